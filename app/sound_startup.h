@@ -1,0 +1,29 @@
+#pragma once
+// Sound, music and film in the running program: their start-up steps and
+// clean-ups, their loop and tick steps, the music and sound switches of the
+// window's commands, and the redraw of a playing film. Main thread only.
+
+#include <cstdint>
+
+class BackBuffer;
+class GameTick;
+class MainLoop;
+namespace platform {
+class Window;
+}
+
+// The sound layer's first state and the clean-ups of music and sound (music's
+// runs first at exit), before the main window exists.
+void initSoundLayer();
+// Opens the audio device, the eight channels and the MIDI synthesizer, and
+// starts music; MIDI completions arrive as music-notify messages on `window`.
+void startSoundAndMusic(platform::Window& window);
+// updateSound after each message and pump, and music and sound in each frame.
+void wireSoundSteps(MainLoop& loop, GameTick& tick);
+// The window's music (40073) and sound (40074) commands; false for others.
+bool runSoundCommand(uint16_t command);
+// Draws a playing film into the back buffer; false when none plays.
+bool drawVideoInto(BackBuffer& buffer);
+// The shutdown step: the film closes, nothing posts to the window any more,
+// and the tick's music, sound and film steps are unwired.
+void stopSoundAndVideoOutput(GameTick& tick);
