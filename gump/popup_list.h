@@ -1,0 +1,50 @@
+#pragma once
+// A framed pop-up menu of lines with a scroll bar (the conference chat's
+// menus): a selectable TextList in four frame panes. Clicking a line reports
+// it to the popup's parent through notify; a right-button release closes the
+// popup, and its parent is told to forget it (forgetGump). At most eleven
+// lines show at once; the rest scroll. Main thread only.
+
+#include "gump/control_gump.h"
+
+#include <string>
+#include <vector>
+
+class TextList;
+
+class PopupList : public ControlGump {
+public:
+    static constexpr int32_t kEdgeArt = 2700; // top and bottom
+    static constexpr int32_t kSideArt = 2701; // left and right
+    static constexpr int32_t kMaxShownItems = 11;
+    static constexpr int32_t kMaxLines = 2048;
+
+    // Made and linked to `parent`, sized to the items and laid out.
+    PopupList(CGump* parent, const std::vector<std::u16string>& items, int32_t background);
+    ~PopupList() override;
+
+    // The size the items need, cut to the maximum.
+    static void computeSize(
+        const std::vector<std::u16string>& items, int32_t maxWidth, int32_t maxHeight, int32_t& width, int32_t& height);
+    void layout();
+    // Cuts the popup to its parent (less room for the arrow and the edge).
+    void fitToParent();
+
+    void draw(GumpCanvas& canvas) override;
+    bool containsPoint(int32_t x, int32_t y) override;
+    void onRightUp(int32_t x, int32_t y) override;
+    void onLeftDown(int32_t x, int32_t y) override;
+    void onLeftUp(int32_t x, int32_t y) override;
+    void onDrag(int32_t x, int32_t y) override;
+    void setScrollRange(int32_t position, int32_t maximum, int32_t sender) override;
+    void scrollTo(int32_t position, int32_t range, CGump* sender) override;
+    void scrollStep(int32_t direction, CGump* sender) override;
+
+    TextList* list() const;
+    ScrollBar* scrollBar() const;
+
+private:
+    GumpHandle m_panes[4];
+    GumpHandle m_list;
+    GumpHandle m_scrollBar;
+};
