@@ -6,11 +6,14 @@
 // is due, so an idle client sleeps instead of spinning. Main thread only.
 
 #include "app/game_tick.h"
+#include "platform/sockets.h"
 #include "platform/window.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <vector>
 
 enum class LoopStep : uint8_t {
     RefreshPlayerSerial, // every 100 passes
@@ -25,14 +28,19 @@ public:
     static constexpr uint32_t kTickIntervalMs = 50;
     static constexpr int32_t kPassesPerSerialRefresh = 100;
     // The longest the network pump may wait in one pass, so that window input
-    // is picked up promptly while the pump sleeps.
+    // is picked up promptly while the pump sleeps, unless the window gives
+    // descriptors that wake the pump on input (then it waits for the tick).
     static constexpr uint32_t kMaxNetworkWaitMs = 10;
+    // After a pass that only saw the pointer move, how long further input is
+    // left to gather before the next pass reads it (with descriptors only).
+    static constexpr uint32_t kMotionGatherMs = 20;
 
     using Dispatcher = std::function<void(const platform::WindowMessage&)>;
     // Pumps every connection, waiting at most the given milliseconds for one
-    // to become ready. Answers false when there was no connection to wait
-    // on: the loop then waits for window input instead.
-    using NetworkPump = std::function<bool(uint32_t maxWaitMs)>;
+    // to become ready or one of the window's descriptors to become readable.
+    // Answers false when there was no connection to wait on: the loop then
+    // waits for window input instead.
+    using NetworkPump = std::function<bool(uint32_t maxWaitMs, std::span<const int32_t> windowDescriptors)>;
 
     MainLoop(platform::Window& window, GameTick& tick, Dispatcher dispatch);
 
@@ -57,11 +65,15 @@ private:
     void runStep(LoopStep step);
     uint32_t millisecondsUntilTick() const;
     void scheduleTick();
+    // Sleeps until one of the window's descriptors is readable or the time is up.
+    void waitForDescriptors(uint32_t timeoutMs);
 
     platform::Window& m_window;
     GameTick& m_tick;
     Dispatcher m_dispatch;
     NetworkPump m_networkPump;
+    std::vector<int32_t> m_windowDescriptors;
+    std::vector<platform::SocketPoll> m_descriptorPolls;
     std::array<std::function<void()>, static_cast<size_t>(LoopStep::Count)> m_steps;
     uint32_t m_lastTickTime = 0;
     int32_t m_passCounter = kPassesPerSerialRefresh;
