@@ -168,6 +168,31 @@ void GumpArtImage::decodeRow(int32_t row, uint16_t* out) const
     }
 }
 
+void GumpArtImage::copyRowPart(
+    int32_t row, int32_t left, int32_t right, uint16_t* destination, bool keyed, bool to565) const
+{
+    int32_t column = 0;
+    if (row >= 0 && row < m_height) {
+        uint64_t at = uint64_t(readLe32(m_record, size_t(row) * 4)) * 4;
+        while (column < right && at + 4 <= m_record.size()) {
+            uint32_t run = readLe32(m_record, size_t(at));
+            at += 4;
+            uint16_t colour = uint16_t(run & 0xFFFF);
+            int32_t length = int32_t(std::min<uint32_t>(run >> 16, uint32_t(m_width - column)));
+            const int32_t from = std::max(column, left);
+            const int32_t to = std::min(column + length, right);
+            if (from < to && (colour != 0 || !keyed))
+                std::fill_n(destination + (from - left), to - from, to565 ? convert555To565(colour) : colour);
+            column += length;
+        }
+    }
+    // Columns no run covers read 0.
+    if (!keyed && column < right) {
+        const int32_t from = std::max(column, left);
+        std::fill_n(destination + (from - left), right - from, uint16_t(0));
+    }
+}
+
 uint16_t GumpArtImage::pixel(int32_t x, int32_t y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
@@ -213,6 +238,15 @@ void drawGumpImageClipped(
     ImageWindow window = visibleWindow(*clip, target, x, y, image.width(), image.height());
     if (window.isEmpty())
         return;
+    // The plain copies write the runs straight to the target, without the
+    // decoded row between.
+    if (fn == copySpanTransparent || fn == copySpan) {
+        const bool keyed = fn == copySpanTransparent;
+        for (int32_t line = window.top; line < window.bottom; ++line)
+            image.copyRowPart(
+                line, window.left, window.right, target.at(x + window.left, y + line), keyed, g_gumpArt565);
+        return;
+    }
     uint16_t* row = rowBuffer(image.width());
     const int32_t count = window.right - window.left;
     for (int32_t line = window.top; line < window.bottom; ++line) {

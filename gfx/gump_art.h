@@ -34,6 +34,11 @@ public:
     // Decodes row `row` into `out` (width() pixels). A run is cut at the
     // width and at the record's end; columns no run covers stay 0.
     void decodeRow(int32_t row, uint16_t* out) const;
+    // Columns [left, right) of row `row` written straight to `destination`
+    // (which takes column `left`), as decodeRow and then copySpan would
+    // write them, or copySpanTransparent when `keyed`; each written pixel
+    // turned into 5-6-5 when `to565`.
+    void copyRowPart(int32_t row, int32_t left, int32_t right, uint16_t* destination, bool keyed, bool to565) const;
     // The colour at (x, y); 0 where transparent or outside.
     uint16_t pixel(int32_t x, int32_t y) const;
 

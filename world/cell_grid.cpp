@@ -42,6 +42,7 @@ void WorldCellGrid::clear()
     m_cornerX = kNoCorner;
     m_cornerY = kNoCorner;
     m_reachStale = true;
+    ++m_landDepartures;
 }
 
 int32_t WorldCellGrid::findHead(const WorldObject* object) const

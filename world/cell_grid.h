@@ -53,6 +53,12 @@ public:
     // not touched: only for start-up, or once every object is unlinked.
     void clear();
 
+    // Counts the land objects that left the grid (and clear()): while it
+    // stands still, every land object seen linked is linked still, where it
+    // was seen.
+    uint64_t landDepartures() const { return m_landDepartures; }
+    void noteLandDeparted() { ++m_landDepartures; }
+
     int32_t cornerX() const { return m_cornerX; }
     int32_t cornerY() const { return m_cornerY; }
     void setCorner(int32_t x, int32_t y)
@@ -121,6 +127,7 @@ private:
     mutable std::array<int32_t, kColumnCount> m_columnLefts {};
     mutable std::array<int32_t, kColumnCount> m_columnRights {};
     mutable bool m_reachStale = true;
+    uint64_t m_landDepartures = 0;
 };
 
 template <typename Visit>

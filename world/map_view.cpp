@@ -34,6 +34,7 @@ void forgetWindow(MapView& view)
     view.windowBlockY = MapView::kNoWindow;
     view.positionFacet = -1;
     view.blockWindow.fill(-1);
+    view.landSquareWhole = false;
 }
 
 bool inWindow(int32_t blockX, int32_t blockY, int32_t cornerX, int32_t cornerY)
@@ -97,17 +98,35 @@ void loadStaticsWindow()
 
 void loadLandSquare()
 {
-    const MapView& view = mapView();
-    for (int32_t y = view.centreY - MapView::kLandRadius; y <= view.centreY + MapView::kLandRadius; ++y) {
-        for (int32_t x = view.centreX - MapView::kLandRadius; x <= view.centreX + MapView::kLandRadius; ++x) {
-            if (hasLandAt(x, y))
+    MapView& view = mapView();
+    const WorldCellGrid& grid = worldCellGrid();
+    constexpr int32_t kSide = 2 * MapView::kLandRadius + 1;
+    const int32_t left = view.centreX - MapView::kLandRadius;
+    const int32_t top = view.centreY - MapView::kLandRadius;
+    const uint64_t departures = grid.landDepartures();
+    // No land has left the grid since the last square was found whole: its
+    // cells have their land still.
+    const bool known = view.landSquareWhole && view.landSquareDepartures == departures;
+    const auto wasWhole = [&view, known](int32_t x, int32_t y) {
+        return known && x >= view.landSquareX && x < view.landSquareX + kSide && y >= view.landSquareY
+            && y < view.landSquareY + kSide;
+    };
+    bool whole = true;
+    for (int32_t y = top; y < top + kSide; ++y) {
+        for (int32_t x = left; x < left + kSide; ++x) {
+            if (wasWhole(x, y) || hasLandAt(x, y))
                 continue;
             if (view.centreX >= view.wrapWidth)
                 createLandTile(x, y);
             else
                 createWrappedLandTile(x, y);
+            whole = whole && hasLandAt(x, y);
         }
     }
+    view.landSquareWhole = whole && grid.landDepartures() == departures;
+    view.landSquareX = left;
+    view.landSquareY = top;
+    view.landSquareDepartures = departures;
 }
 
 const WorldObject* landInCell(int32_t x, int32_t y)

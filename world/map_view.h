@@ -41,6 +41,13 @@ struct MapView {
     // Set while the player stands well below the land of its cell.
     bool playerUnderground = false;
     int32_t undergroundCeilingZ = 0;
+    // The land square last found whole (every cell with its land), by its
+    // top-left cell, and the grid's land departures then: a step looks
+    // only at the cells that square did not hold.
+    bool landSquareWhole = false;
+    int32_t landSquareX = 0;
+    int32_t landSquareY = 0;
+    uint64_t landSquareDepartures = 0;
 
 private:
     static constexpr std::array<int32_t, kWindowSlots> filledWindow()

@@ -101,6 +101,7 @@ void WorldObject::linkIntoCellList(int32_t cellIndex)
         }
     }
     m_cellIndex = cellIndex;
+    m_linkedAsLand = isLand();
     m_cellPrev = previous;
     m_cellNext = previous ? previous->m_cellNext : grid.head(cellIndex);
     if (previous)
@@ -138,6 +139,8 @@ void WorldObject::removeFromGrid()
     m_cellNext = nullptr;
     m_cellPrev = nullptr;
     m_placed = false;
+    if (m_linkedAsLand)
+        worldCellGrid().noteLandDeparted();
     worldCellGrid().measureBounds(m_cellIndex);
 }
 

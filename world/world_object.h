@@ -116,6 +116,9 @@ private:
     // change while it is linked.
     int32_t m_cellIndex = 0;
     bool m_placed = false;
+    // Whether it was land when linked: its unlinking, even from the base
+    // destructor, tells the grid that land left.
+    bool m_linkedAsLand = false;
 };
 
 inline bool isValidWorldObject(const WorldObject* object) { return isValidObject(object); }

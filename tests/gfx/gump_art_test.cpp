@@ -85,9 +85,10 @@ private:
 };
 
 // The picture a plain copy through `clip` must leave: each surface pixel
-// inside the clip and the image takes the image's pixel, the rest stays.
+// inside the clip and the image takes the image's pixel (but for 0 when
+// `keyed`), the rest stays.
 std::vector<uint16_t> referenceCopy(const GumpArtPicture& picture, int32_t surfaceWidth, int32_t surfaceHeight,
-    const ScreenRect& clip, int32_t x, int32_t y)
+    const ScreenRect& clip, int32_t x, int32_t y, bool keyed = false)
 {
     std::vector<uint16_t> out(size_t(surfaceWidth) * size_t(surfaceHeight), kBackground);
     for (int32_t sy = 0; sy < surfaceHeight; ++sy) {
@@ -95,6 +96,8 @@ std::vector<uint16_t> referenceCopy(const GumpArtPicture& picture, int32_t surfa
             int64_t ix = int64_t(sx) - x;
             int64_t iy = int64_t(sy) - y;
             if (!clip.contains(sx, sy) || ix < 0 || iy < 0 || ix >= picture.width || iy >= picture.height)
+                continue;
+            if (keyed && picture.at(int32_t(ix), int32_t(iy)) == 0)
                 continue;
             out[size_t(sy) * size_t(surfaceWidth) + size_t(sx)] = picture.at(int32_t(ix), int32_t(iy));
         }
@@ -191,6 +194,14 @@ TEST_P(GumpArtClipSweep, MatchesThePerPixelReference)
                 ASSERT_TRUE(art.guardsIntact()) << "gump art at " << x << "," << y;
                 ASSERT_EQ(art.inside(), expected) << "gump art at " << x << "," << y;
 
+                GuardedSurface keyed(c.surfaceWidth, c.surfaceHeight);
+                drawGumpImageClipped(copySpanTransparent, image, keyed.target(), &clip, x, y);
+                ASSERT_TRUE(keyed.guardsIntact()) << "keyed gump art at " << x << "," << y;
+                ASSERT_EQ(keyed.inside(),
+                    referenceCopy(picture, c.surfaceWidth, c.surfaceHeight,
+                        clip.intersected({ 0, 0, c.surfaceWidth, c.surfaceHeight }), x, y, true))
+                    << "keyed gump art at " << x << "," << y;
+
                 GuardedSurface raw(c.surfaceWidth, c.surfaceHeight);
                 drawImageClipped(copySpan, picture.pixels.data(), picture.width, picture.height, raw.target(), &clip, x, y);
                 ASSERT_TRUE(raw.guardsIntact()) << "raw image at " << x << "," << y;
@@ -284,6 +295,17 @@ struct DamagedRecord {
 
 class GumpArtBadInput : public testing::TestWithParam<DamagedRecord> { };
 
+// The plain copies, but not recognised as them: drawn through the decoded row.
+void copySpanThroughRow(uint16_t* destination, const uint16_t* source, int32_t count)
+{
+    copySpan(destination, source, count);
+}
+
+void copySpanTransparentThroughRow(uint16_t* destination, const uint16_t* source, int32_t count)
+{
+    copySpanTransparent(destination, source, count);
+}
+
 TEST_P(GumpArtBadInput, DrawsNothingOutsideAndNeverReadsPastTheRecord)
 {
     const DamagedRecord& c = GetParam();
@@ -298,6 +320,21 @@ TEST_P(GumpArtBadInput, DrawsNothingOutsideAndNeverReadsPastTheRecord)
     for (int32_t y = -1; y <= image->height(); ++y)
         for (int32_t x = -1; x <= image->width(); ++x)
             image->pixel(x, y);
+    // The plain copies write the runs straight out, as the decoded row
+    // would have drawn them, the window starting left of, at and inside
+    // the image.
+    const std::pair<PixelSpanFn, PixelSpanFn> copies[] = { { copySpan, copySpanThroughRow },
+        { copySpanTransparent, copySpanTransparentThroughRow } };
+    for (const auto& [straight, throughRow] : copies) {
+        for (int32_t x : { 3, 0, -1 }) {
+            GuardedSurface direct(16, 16);
+            GuardedSurface decoded(16, 16);
+            drawGumpImageClipped(straight, *image, direct.target(), &direct.whole, x, 0);
+            drawGumpImageClipped(throughRow, *image, decoded.target(), &decoded.whole, x, 0);
+            EXPECT_TRUE(direct.guardsIntact());
+            EXPECT_EQ(direct.inside(), decoded.inside()) << "at column " << x;
+        }
+    }
 }
 
 std::vector<DamagedRecord> damagedRecords()

@@ -161,6 +161,42 @@ TEST_F(MapViewTest, LoadsStaticsAndLandRoundTheCentreFromSparseFiles)
     EXPECT_EQ(checkWorldInvariants(), "");
 }
 
+// A step looks only at the cells new to the land square; land that left the
+// grid inside the square, whichever way, is made again by the next step.
+TEST_F(MapViewTest, LandThatLeftTheGridInsideTheSquareComesBackWithTheNextStep)
+{
+    fixture::FacetFiles facet;
+    for (int32_t bx = 120; bx < 130; ++bx) {
+        for (int32_t by = 120; by < 130; ++by)
+            facet.terrain[bx * kBlocksHigh + by] = level(3, 0);
+    }
+    load(facet);
+    const struct {
+        const char* way;
+        bool destroyed;
+    } ways[] = { { "unlinked", false }, { "destroyed", true } };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        setPlayerPosition(1000, 1000, 0, 0);
+        moveMapViewCentre(1, 0, 0);
+        WorldObject* land = worldCellGrid().head(WorldCellGrid::cellIndex(995, 1003));
+        while (land && !land->isLand())
+            land = land->cellNext();
+        ASSERT_NE(land, nullptr);
+        if (way.destroyed)
+            land->destroy();
+        else
+            land->removeFromGrid();
+        ASSERT_FALSE(hasLandAt(995, 1003));
+        moveMapViewCentre(0, 1, 0);
+        EXPECT_TRUE(hasLandAt(995, 1003));
+        EXPECT_TRUE(hasLandAt(1019, 1019)) << "the new row";
+        if (!way.destroyed)
+            land->destroy();
+    }
+    EXPECT_EQ(checkWorldInvariants(), "");
+}
+
 TEST_F(MapViewTest, TheDifferenceFilesReplaceBlocks)
 {
     fixture::FacetFiles facet;
