@@ -4,6 +4,7 @@
 #include "gfx/colour_tables.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -168,6 +169,25 @@ void GumpArtImage::decodeRow(int32_t row, uint16_t* out) const
     }
 }
 
+namespace {
+
+// One run's colour over `count` pixels, eight at a time: runs of window
+// backgrounds are long, and a pixel-at-a-time loop is what the compiler
+// makes of fill_n here.
+void fillGumpArtRun(uint16_t* destination, int32_t count, uint16_t colour)
+{
+    using Pixels = uint16_t __attribute__((vector_size(16)));
+    constexpr int32_t kLanes = int32_t(sizeof(Pixels) / sizeof(uint16_t));
+    const Pixels lanes = Pixels {} + colour;
+    int32_t i = 0;
+    for (; i + kLanes <= count; i += kLanes)
+        std::memcpy(destination + i, &lanes, sizeof lanes);
+    for (; i < count; ++i)
+        destination[i] = colour;
+}
+
+} // namespace
+
 void GumpArtImage::copyRowPart(
     int32_t row, int32_t left, int32_t right, uint16_t* destination, bool keyed, bool to565) const
 {
@@ -182,14 +202,14 @@ void GumpArtImage::copyRowPart(
             const int32_t from = std::max(column, left);
             const int32_t to = std::min(column + length, right);
             if (from < to && (colour != 0 || !keyed))
-                std::fill_n(destination + (from - left), to - from, to565 ? convert555To565(colour) : colour);
+                fillGumpArtRun(destination + (from - left), to - from, to565 ? convert555To565(colour) : colour);
             column += length;
         }
     }
     // Columns no run covers read 0.
     if (!keyed && column < right) {
         const int32_t from = std::max(column, left);
-        std::fill_n(destination + (from - left), right - from, uint16_t(0));
+        fillGumpArtRun(destination + (from - left), right - from, 0);
     }
 }
 

@@ -86,21 +86,27 @@ void WorldCellGrid::measureReach() const
     m_rowBottoms.fill(INT32_MIN);
     m_columnLefts.fill(INT32_MAX);
     m_columnRights.fill(INT32_MIN);
-    for (int32_t row = 0; row < kRowCount; ++row) {
-        int32_t top = INT32_MAX;
-        int32_t bottom = INT32_MIN;
-        for (int32_t at = m_rowStarts[size_t(row)]; at < m_rowStarts[size_t(row) + 1]; ++at) {
-            const int32_t x = m_drawOrder[size_t(at)] & 63;
-            const int32_t y = m_drawOrder[size_t(at)] >> 6;
-            const ScreenRect& bounds = m_bounds[size_t(cellIndex(m_cornerX + x, m_cornerY + y))];
-            top = std::min(top, bounds.top);
-            bottom = std::max(bottom, bounds.bottom);
+    if (m_drawOrder.empty()) {
+        m_reachStale = false;
+        return;
+    }
+    // The cells of the draw order taken in the grid's memory order, a run
+    // of neighbours per relative row: after a scroll this is the first walk
+    // and the bounds are no longer in the cache. Relative row y holds the
+    // x with |x - y| <= 29 and 31 <= x + y <= 97.
+    for (int32_t y = 0; y < kSide; ++y) {
+        const int32_t fromX = std::max({ 0, y - kColumnReach, kFirstRow - y });
+        const int32_t toX = std::min({ kSide - 1, y + kColumnReach, kFirstRow + kRowCount - 1 - y });
+        const ScreenRect* line = m_bounds.data() + size_t(((m_cornerY + y) & 63) << 6);
+        for (int32_t x = fromX; x <= toX; ++x) {
+            const ScreenRect& bounds = line[size_t((m_cornerX + x) & 63)];
+            const size_t row = size_t(x + y - kFirstRow);
             const size_t column = size_t(x - y + kColumnReach);
+            m_rowTops[row] = std::min(m_rowTops[row], bounds.top);
+            m_rowBottoms[row] = std::max(m_rowBottoms[row], bounds.bottom);
             m_columnLefts[column] = std::min(m_columnLefts[column], bounds.left);
             m_columnRights[column] = std::max(m_columnRights[column], bounds.right);
         }
-        m_rowTops[size_t(row)] = top;
-        m_rowBottoms[size_t(row)] = bottom;
     }
     m_reachStale = false;
 }

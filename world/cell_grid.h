@@ -59,6 +59,14 @@ public:
     uint64_t landDepartures() const { return m_landDepartures; }
     void noteLandDeparted() { ++m_landDepartures; }
 
+    // How many linked objects of a cell range from elsewhere than their cell
+    // (WorldObject::rangesFromOwnCell): a range walk reads the lists of
+    // those cells only where the cell's own place cannot decide. Each
+    // object takes back what it added when it is unlinked, so clear()
+    // leaves the counts alone.
+    void countRangingElsewhere(int32_t index, int32_t change) { m_rangingElsewhere[size_t(index)] += change; }
+    bool holdsObjectsRangingElsewhere(int32_t index) const { return m_rangingElsewhere[size_t(index)] != 0; }
+
     int32_t cornerX() const { return m_cornerX; }
     int32_t cornerY() const { return m_cornerY; }
     void setCorner(int32_t x, int32_t y)
@@ -128,6 +136,7 @@ private:
     mutable std::array<int32_t, kColumnCount> m_columnRights {};
     mutable bool m_reachStale = true;
     uint64_t m_landDepartures = 0;
+    std::array<int32_t, kCellCount> m_rangingElsewhere {};
 };
 
 template <typename Visit>

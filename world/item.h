@@ -46,6 +46,7 @@ public:
     void anchorPoint(int32_t& anchorX, int32_t& anchorY) const override;
     // Measured from the outermost parent, widened by a multi's extent.
     bool isWithinRangeOf(int32_t range, int32_t atX, int32_t atY) const override;
+    bool rangesFromOwnCell() const override { return false; }
 
     // Puts the item into `container` at a position inside it, keeping the
     // container's order. False (and nothing changed) when the container is

@@ -22,6 +22,7 @@ public:
     void computeBounds() override;
     void place() override { placeWithDepthKey(z - 1); }
     bool isLand() const override { return true; }
+    bool rangesFromOwnCell() const override { return true; }
     bool isHidden() const override;
 
     uint16_t graphic = 0;
@@ -41,6 +42,7 @@ public:
     void place() override { placeWithDepthKey(topZ() - 1); }
     bool isLand() const override { return true; }
     bool isStretchedLand() const override { return true; }
+    bool rangesFromOwnCell() const override { return true; }
     bool isHidden() const override;
     int32_t topZ() const override;
     int32_t baseZ() const override;

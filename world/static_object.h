@@ -33,6 +33,7 @@ public:
     int32_t topZ() const override;
     void leaveWorld() override;
     bool isWithinRangeOf(int32_t range, int32_t atX, int32_t atY) const override;
+    bool rangesFromOwnCell() const override { return true; }
 
     // Joins the world lists at (atX, atY, atZ) and places the object; an
     // object still somewhere else leaves that place first.

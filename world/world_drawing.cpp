@@ -12,6 +12,7 @@
 #include "world/world_screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -96,7 +97,27 @@ void invalidateObjectsBetween(
     // objects away before the picture and hiding are looked at.
     const ScreenRect world = toWorldPixels(worldGameArea());
     const WorldCellGrid& grid = worldCellGrid();
+    // While both squares lie inside the grid's window, an object that ranges
+    // from its own cell and lies in either square stands at its cell's one
+    // place in the window (any other has no square to leave): a cell of such
+    // objects alone changes only where that place is in one square but not
+    // the other. A step touches the lists of a few lines of cells.
+    const int32_t cornerX = grid.cornerX();
+    const int32_t cornerY = grid.cornerY();
+    const auto insideWindow = [cornerX, cornerY](int32_t x, int32_t y, int32_t range) {
+        return int64_t(x) - range >= cornerX && int64_t(x) + range < int64_t(cornerX) + WorldCellGrid::kSide
+            && int64_t(y) - range >= cornerY && int64_t(y) + range < int64_t(cornerY) + WorldCellGrid::kSide;
+    };
+    const bool byCell = !outOfSecondAlso && insideWindow(x1, y1, range1) && insideWindow(x2, y2, range2);
     grid.forEachCellMeeting(world, [&](int32_t index) {
+        if (byCell && !grid.holdsObjectsRangingElsewhere(index)) {
+            const int32_t cellX = cornerX + (((index & 63) - cornerX) & 63);
+            const int32_t cellY = cornerY + (((index >> 6) - cornerY) & 63);
+            const bool inFirst = std::abs(cellX - x1) <= range1 && std::abs(cellY - y1) <= range1;
+            const bool inSecond = std::abs(cellX - x2) <= range2 && std::abs(cellY - y2) <= range2;
+            if (inFirst == inSecond)
+                return;
+        }
         for (WorldObject* object = grid.head(index); object; object = object->cellNext()) {
             bool inFirst = object->isWithinRangeOf(range1, x1, y1);
             bool inSecond = object->isWithinRangeOf(range2, x2, y2);

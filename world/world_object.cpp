@@ -102,6 +102,9 @@ void WorldObject::linkIntoCellList(int32_t cellIndex)
     }
     m_cellIndex = cellIndex;
     m_linkedAsLand = isLand();
+    m_linkedRangingElsewhere = !rangesFromOwnCell();
+    if (m_linkedRangingElsewhere)
+        grid.countRangingElsewhere(cellIndex, 1);
     m_cellPrev = previous;
     m_cellNext = previous ? previous->m_cellNext : grid.head(cellIndex);
     if (previous)
@@ -141,6 +144,8 @@ void WorldObject::removeFromGrid()
     m_placed = false;
     if (m_linkedAsLand)
         worldCellGrid().noteLandDeparted();
+    if (m_linkedRangingElsewhere)
+        worldCellGrid().countRangingElsewhere(m_cellIndex, -1);
     worldCellGrid().measureBounds(m_cellIndex);
 }
 

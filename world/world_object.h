@@ -60,6 +60,10 @@ public:
     virtual int32_t zToward(int32_t direction) const;
     virtual void leaveWorld() { }
     virtual bool isWithinRangeOf(int32_t range, int32_t atX, int32_t atY) const;
+    // True when isWithinRangeOf measures from (x, y) alone and the object is
+    // linked into the cell of (x, y), for as long as it stays linked: the
+    // range walks then answer for the whole cell at once.
+    virtual bool rangesFromOwnCell() const { return false; }
     // Measured from the view centre.
     virtual bool isWithinRangeOfPlayer(int32_t range) const;
     // Within the player's update range (18 without a player).
@@ -119,6 +123,8 @@ private:
     // Whether it was land when linked: its unlinking, even from the base
     // destructor, tells the grid that land left.
     bool m_linkedAsLand = false;
+    // Whether it was counted in its cell as ranging from elsewhere.
+    bool m_linkedRangingElsewhere = false;
 };
 
 inline bool isValidWorldObject(const WorldObject* object) { return isValidObject(object); }

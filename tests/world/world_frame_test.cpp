@@ -7,6 +7,7 @@
 #include "world/map_view.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
+#include "world/tile_data.h"
 #include "world/visibility.h"
 #include "world/world_drawing.h"
 #include "world/world_invariants.h"
@@ -90,6 +91,85 @@ TEST_F(WorldFrame, DirtyRectanglesDrawWhatAFullRedrawDraws)
         std::vector<uint16_t> full = fixture::unrollGameArea(reference);
         ASSERT_EQ(partial, full) << "round " << round << ", ring start " << buffer.ringStart();
     }
+}
+
+// The redraw of a range change finds, in the same order, the objects that a
+// walk of every object of the screen finds: the land and statics answered a
+// cell at a time, the objects that range from elsewhere one at a time (here
+// a mobile whose last queued step lies four cells from where it stands).
+TEST_F(WorldFrame, ARangeChangeRedrawsWhatAWalkOfEveryObjectFinds)
+{
+    world.centreView(kWidth, kHeight);
+    const int32_t x = mapView().centreX;
+    const int32_t y = mapView().centreY;
+    const uint32_t serial = 0x00000BB2;
+    ASSERT_TRUE(onObjectPacket(serial, 400, 0, 1, x + 1, y + 1, 0, 0, 0, 0));
+    auto* walker = static_cast<Mobile*>(findItemBySerial(serial));
+    ASSERT_TRUE(walker && walker->isMobile());
+    MobileStep far;
+    far.x = int16_t(x + 5);
+    far.y = int16_t(y + 1);
+    far.graphic = 400;
+    walker->queueStep(far);
+
+    const WorldCellGrid& grid = worldCellGrid();
+    auto everyObject = [&](int32_t x1, int32_t y1, int32_t r1, int32_t x2, int32_t y2, int32_t r2, bool outAlso) {
+        const ScreenRect area = worldGameArea();
+        const WorldScreen& screen = worldScreen();
+        const ScreenRect shown { area.left + screen.viewPixelX, area.top + screen.viewPixelY,
+            area.right + screen.viewPixelX, area.bottom + screen.viewPixelY };
+        grid.forEachCellMeeting(shown, [&](int32_t index) {
+            for (WorldObject* object = grid.head(index); object; object = object->cellNext()) {
+                bool inFirst = object->isWithinRangeOf(r1, x1, y1);
+                bool inSecond = object->isWithinRangeOf(r2, x2, y2);
+                const ScreenRect& r = object->screenRect;
+                bool meets = r.top <= shown.bottom && r.bottom >= shown.top && r.left <= shown.right
+                    && r.right >= shown.left;
+                bool hiddenTree = object->hasItemTile() && (object->tileFlags() & kTileFoliage) != 0;
+                if ((inFirst != inSecond || (outAlso && !inSecond)) && meets && (!object->isHidden() || hiddenTree))
+                    invalidateWorldRect(r);
+            }
+        });
+    };
+    auto redrawn = [](auto invalidate) {
+        BackBuffer buffer;
+        buffer.create(kWidth, kHeight, BufferFormat::Rgb555);
+        setWorldBackBuffer(&buffer);
+        buffer.renderWorldDirtyRects(nullptr);
+        invalidate();
+        std::vector<ScreenRect> rects(buffer.dirtyRects().begin(), buffer.dirtyRects().end());
+        if (buffer.isFullRedrawPending())
+            rects.push_back({ -1, -1, -1, -1 });
+        setWorldBackBuffer(nullptr);
+        return rects;
+    };
+    const struct {
+        int32_t dx1, dy1, range1, dx2, dy2, range2;
+        bool outOfSecondAlso;
+    } cases[] = {
+        { 0, 0, 4, 1, 0, 4, false },
+        { 1, 0, 4, 0, 0, 4, false },
+        { 0, 0, 3, 0, -1, 3, false },
+        { 0, 0, 2, 0, 0, 6, false },
+        { -1, 1, 5, 0, 0, 5, false },
+        { 0, 0, 4, 1, 0, 4, true },
+        // Squares wider than the grid's window.
+        { 0, 0, 40, 1, 0, 40, false },
+    };
+    bool walkerRedrawn = false;
+    for (const auto& c : cases) {
+        const int32_t x1 = x + c.dx1, y1 = y + c.dy1, x2 = x + c.dx2, y2 = y + c.dy2;
+        std::vector<ScreenRect> expected
+            = redrawn([&] { everyObject(x1, y1, c.range1, x2, y2, c.range2, c.outOfSecondAlso); });
+        std::vector<ScreenRect> found
+            = redrawn([&] { invalidateObjectsBetween(x1, y1, c.range1, x2, y2, c.range2, c.outOfSecondAlso); });
+        EXPECT_EQ(found, expected) << "from (" << c.dx1 << ", " << c.dy1 << ") range " << c.range1 << " to ("
+                                   << c.dx2 << ", " << c.dy2 << ") range " << c.range2;
+        EXPECT_EQ(expected.empty(), c.range1 > 20) << "borders beyond the screen redraw nothing";
+        walkerRedrawn |= walker->isWithinRangeOf(c.range1, x1, y1) != walker->isWithinRangeOf(c.range2, x2, y2);
+    }
+    EXPECT_TRUE(walkerRedrawn) << "the mobile crossed a border its cell did not";
+    walker->destroy();
 }
 
 struct Scene {
