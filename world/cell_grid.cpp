@@ -24,15 +24,16 @@ void WorldCellGrid::growBounds(int32_t index, const ScreenRect& picture)
     ScreenRect& bounds = m_bounds[size_t(index)];
     bounds = { std::min(bounds.left, picture.left), std::min(bounds.top, picture.top),
         std::max(bounds.right, picture.right), std::max(bounds.bottom, picture.bottom) };
-    m_reachStale = true;
+    if (!m_reachStale)
+        growReach(index, picture);
 }
 
 void WorldCellGrid::measureBounds(int32_t index)
 {
+    // The unions may stay wider than the cell is now.
     m_bounds[size_t(index)] = kNoCellBounds;
     for (const WorldObject* object = m_cells[size_t(index)]; object; object = object->cellNext())
         growBounds(index, object->screenRect);
-    m_reachStale = true;
 }
 
 void WorldCellGrid::clear()
@@ -80,12 +81,78 @@ void WorldCellGrid::buildDrawOrder()
     m_reachStale = true;
 }
 
+namespace {
+
+// The columns [first, last] of relative row y that the draw order holds:
+// |x - y| <= 29 and 31 <= x + y <= 97 (empty outside the grid's rows).
+void drawOrderColumnsOfLine(int32_t y, int32_t& first, int32_t& last)
+{
+    first = std::max({ 0, y - 29, 31 - y });
+    last = std::min({ 63, y + 29, 97 - y });
+    if (y < 0 || y > 63)
+        last = first - 1;
+}
+
+} // namespace
+
+void WorldCellGrid::growReach(int32_t index, const ScreenRect& picture) const
+{
+    const int32_t x = ((index & 63) - m_cornerX) & 63;
+    const int32_t y = ((index >> 6) - m_cornerY) & 63;
+    if (std::abs(x - y) > kColumnReach || x + y < kFirstRow || x + y >= kFirstRow + kRowCount)
+        return;
+    const size_t row = size_t(x + y - kFirstRow);
+    const size_t column = size_t(x - y + kColumnReach);
+    m_rowTops[row] = std::min(m_rowTops[row], picture.top);
+    m_rowBottoms[row] = std::max(m_rowBottoms[row], picture.bottom);
+    m_columnLefts[column] = std::min(m_columnLefts[column], picture.left);
+    m_columnRights[column] = std::max(m_columnRights[column], picture.right);
+}
+
+void WorldCellGrid::shiftReach(int32_t dx, int32_t dy)
+{
+    // A cell keeps its world place: what was relative (x + dx, y + dy) is
+    // relative (x, y) now, its row moved by dx + dy and its column by
+    // dx - dy. Rows and columns new at an end start empty.
+    auto carry = [](auto& values, int32_t shift, int32_t empty) {
+        const int32_t count = int32_t(values.size());
+        auto old = values;
+        for (int32_t i = 0; i < count; ++i)
+            values[size_t(i)] = i + shift >= 0 && i + shift < count ? old[size_t(i + shift)] : empty;
+    };
+    carry(m_rowTops, dx + dy, INT32_MAX);
+    carry(m_rowBottoms, dx + dy, INT32_MIN);
+    carry(m_columnLefts, dx - dy, INT32_MAX);
+    carry(m_columnRights, dx - dy, INT32_MIN);
+    // The cells of each relative row that the old draw order did not hold.
+    for (int32_t y = 0; y < kSide; ++y) {
+        int32_t first = 0;
+        int32_t last = 0;
+        drawOrderColumnsOfLine(y, first, last);
+        int32_t oldFirst = 0;
+        int32_t oldLast = 0;
+        drawOrderColumnsOfLine(y + dy, oldFirst, oldLast);
+        oldFirst -= dx;
+        oldLast -= dx;
+        for (int32_t x = first; x <= last; ++x) {
+            if (oldFirst <= oldLast && x >= oldFirst && x <= oldLast) {
+                x = oldLast;
+                continue;
+            }
+            const int32_t index = cellIndex(m_cornerX + x, m_cornerY + y);
+            growReach(index, m_bounds[size_t(index)]);
+        }
+    }
+    ++m_shiftsSinceMeasure;
+}
+
 void WorldCellGrid::measureReach() const
 {
     m_rowTops.fill(INT32_MAX);
     m_rowBottoms.fill(INT32_MIN);
     m_columnLefts.fill(INT32_MAX);
     m_columnRights.fill(INT32_MIN);
+    m_shiftsSinceMeasure = 0;
     if (m_drawOrder.empty()) {
         m_reachStale = false;
         return;
@@ -147,9 +214,22 @@ void WorldCellGrid::follow()
                 clearCell(column, row & 63);
         }
     }
-    m_cornerX = newX;
-    m_cornerY = newY;
-    m_reachStale = true;
+    moveCorner(newX, newY);
+}
+
+void WorldCellGrid::moveCorner(int32_t x, int32_t y)
+{
+    const int64_t dx = int64_t(x) - m_cornerX;
+    const int64_t dy = int64_t(y) - m_cornerY;
+    m_cornerX = x;
+    m_cornerY = y;
+    if (m_reachStale || m_drawOrder.empty() || std::abs(dx) > 1 || std::abs(dy) > 1
+        || m_shiftsSinceMeasure >= kShiftsPerMeasure) {
+        m_reachStale = true;
+        return;
+    }
+    if (dx != 0 || dy != 0)
+        shiftReach(int32_t(dx), int32_t(dy));
 }
 
 void WorldCellGrid::clearCell(int32_t cellX, int32_t cellY)

@@ -69,12 +69,7 @@ public:
 
     int32_t cornerX() const { return m_cornerX; }
     int32_t cornerY() const { return m_cornerY; }
-    void setCorner(int32_t x, int32_t y)
-    {
-        m_cornerX = x;
-        m_cornerY = y;
-        m_reachStale = true;
-    }
+    void setCorner(int32_t x, int32_t y) { moveCorner(x, y); }
 
     // The index of the cell whose head is `object`, or -1; a walk of all
     // 4096 heads, for an object whose position changed while it was linked.
@@ -118,9 +113,21 @@ private:
     static constexpr int32_t kColumnReach = 29;
     static constexpr int32_t kColumnCount = 2 * kColumnReach + 1;
 
-    // The row and column unions, made again when a bound or the corner has
-    // changed since they were last made.
+    // The row and column unions, made again when they were dropped (the
+    // corner jumped, the draw order was built, the grid cleared, or enough
+    // steps went by). Between measures they only grow: a growing cell
+    // widens its row and column, a shrinking one leaves them as wide as they
+    // were, and a corner moved by one cell each way carries them over and
+    // takes in the cells that came into the draw order.
     void measureReach() const;
+    void moveCorner(int32_t x, int32_t y);
+    void growReach(int32_t index, const ScreenRect& picture) const;
+    void shiftReach(int32_t dx, int32_t dy);
+    // Corner moves carried over since the last measure; at kShiftsPerMeasure
+    // the unions are measured again, so that what left a row stops
+    // counting for it.
+    static constexpr int32_t kShiftsPerMeasure = 32;
+    mutable int32_t m_shiftsSinceMeasure = 0;
 
     std::array<WorldObject*, kCellCount> m_cells {};
     std::array<ScreenRect, kCellCount> m_bounds;

@@ -48,7 +48,7 @@ TEST(DrawOrder, HoldsTheBackToFrontDiamondOfCells)
 
 // The walk that passes over whole rows and columns visits exactly the cells
 // whose bounds meet the rectangle, in draw order, as the bounds grow and
-// shrink and the corner moves.
+// shrink and the corner jumps or steps.
 TEST(DrawOrder, CellsMeetingARectangleAreThoseAPlainWalkFinds)
 {
     WorldCellGrid fresh;
@@ -85,6 +85,27 @@ TEST(DrawOrder, CellsMeetingARectangleAreThoseAPlainWalkFinds)
             fresh.forEachCellMeeting(rect, [&visited](int32_t index) { visited.push_back(index); });
             std::vector<int32_t> expected = plainWalk(rect);
             ASSERT_EQ(visited, expected) << "round " << round << ", rectangle " << n;
+        }
+        // Walking: the corner moves a cell at a time (the unions carried
+        // over), while cells grow and shrink between the walks.
+        for (int32_t step = 0; step < 80; ++step) {
+            fresh.setCorner(fresh.cornerX() + int32_t(random() % 3) - 1, fresh.cornerY() + int32_t(random() % 3) - 1);
+            for (int32_t n = int32_t(random() % 4); n > 0; --n) {
+                const int32_t x = int32_t(random() % 800) - 100;
+                const int32_t y = int32_t(random() % 700) - 100;
+                fresh.growBounds(int32_t(random() % WorldCellGrid::kCellCount),
+                    { x, y, x + int32_t(random() % 120), y + int32_t(random() % 150) });
+            }
+            if (random() % 4 == 0)
+                fresh.measureBounds(int32_t(random() % WorldCellGrid::kCellCount));
+            for (int32_t n = 0; n < 4; ++n) {
+                const int32_t left = int32_t(random() % 900) - 150;
+                const int32_t top = int32_t(random() % 800) - 150;
+                const ScreenRect rect { left, top, left + int32_t(random() % 300), top + int32_t(random() % 200) };
+                std::vector<int32_t> visited;
+                fresh.forEachCellMeeting(rect, [&visited](int32_t index) { visited.push_back(index); });
+                ASSERT_EQ(visited, plainWalk(rect)) << "round " << round << ", step " << step << ", rectangle " << n;
+            }
         }
     }
 }
