@@ -20,10 +20,7 @@
 #include "gump/hue_control.h"
 #include "gump/input_control.h"
 #include "gump/list_box.h"
-#include "net/client_packets.h"
-#include "net/game_connection.h"
 #include "net/new_character_record.h"
-#include "net/packet_table.h"
 #include "text/obscenity_filter.h"
 
 #include <algorithm>
@@ -494,14 +491,4 @@ CharCreationGump* openAppearanceWindow()
     gumpLink(window, nullptr);
     records.appearanceWindow = GumpHandle(window);
     return window;
-}
-
-bool sendAppearanceRaceChangeReply(
-    int32_t skinHue, int32_t hairItemId, int32_t hairHue, int32_t facialHairItemId, int32_t facialHairHue)
-{
-    PacketStorage<32> packet;
-    if (!buildRaceChangeReplyPacket(packet, uint16_t(skinHue + 1), uint16_t(hairItemId), uint16_t(hairHue + 1),
-            uint16_t(facialHairItemId), uint16_t(facialHairHue + 1)))
-        return false;
-    return sendPacket(packet);
 }

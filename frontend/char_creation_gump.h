@@ -114,8 +114,3 @@ private:
 
 // Shows the appearance window on top, made when there is none.
 CharCreationGump* openAppearanceWindow();
-
-// The reply of the race change window (0xBF sub-command 0x2A): skin hue + 1,
-// hair item id, hair hue + 1, facial hair item id, facial hair hue + 1.
-bool sendAppearanceRaceChangeReply(int32_t skinHue, int32_t hairItemId, int32_t hairHue, int32_t facialHairItemId,
-    int32_t facialHairHue);

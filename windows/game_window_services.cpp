@@ -11,6 +11,7 @@
 #include "windows/container_gump.h"
 #include "windows/drag_gump.h"
 #include "windows/equipment_layers.h"
+#include "windows/journal.h"
 #include "windows/gump_world_objects.h"
 #include "windows/macro_files.h"
 #include "windows/name_plate_gump.h"
@@ -179,6 +180,9 @@ public:
     }
     void restore(StaticObject& object, const OverheadTextRecord& record) override
     {
+        // A text brought back over an object was journaled when it was first
+        // said: showing it again must not add it twice.
+        ScopedJournalSuppression replaying;
         BarkGump* text = record.isAscii ? makeBarkGump(&object, record.narrowText, record.hue, record.font)
                                         : makeUnicodeBarkGump(&object, record.wideText, record.hue, record.font);
         if (text)

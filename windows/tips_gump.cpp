@@ -129,10 +129,14 @@ void TipsGump::redraw()
     const int32_t bottom = height() - kTipBottomMargin;
     const TextClip clip { kTipTextLeft, kTipTextTop, m_textRight + 1, bottom + 1 };
     const TextSurface surface = face.surface();
+    // A line is cut to 214 pixels when it arrives but the text area is
+    // narrower, so a line can wrap again here: the next one starts below
+    // every row this one took, in rows of the line height, and never over it.
     int32_t y = kTipTextTop;
-    for (size_t i = size_t(m_first); i < m_lines.size() && y <= bottom; ++i, y += kLineHeight)
-        drawAsciiTextWrapped(kTipTextLeft, y, kFont, 0, m_lines[i].c_str(), m_textRight - kTipTextLeft + 1, surface,
-            clip, 0, 0, false);
+    for (size_t i = size_t(m_first); i < m_lines.size() && y <= bottom; ++i)
+        y += std::max(drawAsciiTextWrapped(kTipTextLeft, y, kFont, 0, m_lines[i].c_str(),
+                          m_textRight - kTipTextLeft + 1, surface, clip, 0, kLineHeight, false),
+            kLineHeight);
 }
 
 void TipsGump::syncThumb()

@@ -383,6 +383,38 @@ TEST_F(TipWindows, TheThumbMapsLinesAndAnEmptyTipStaysOnItsFirstLine)
     EXPECT_EQ(empty.firstLine(), 0);
 }
 
+TEST_F(TipWindows, ALineWrappedAgainInTheWindowPushesTheNextOneDown)
+{
+    // Two words of 35 letters: each fills a 214-pixel line of its own, wider
+    // than the window's text area, so each takes two rows there.
+    const std::vector<std::string> both = tipLines(std::string(35, 'a') + " " + std::string(35, 'b'));
+    ASSERT_EQ(both.size(), 2u);
+    TipsGump first(0, 0, { both[0] }, true);
+    TipsGump two(0, 0, both, true);
+    GumpPage frameOnly;
+    frameOnly.allocate(first.width(), first.height());
+    drawTextWindowFrame(frameOnly, 2506, 127, 9);
+    const GumpPage& alone = *first.page(0);
+    const GumpPage& shown = *two.page(0);
+    int32_t lastInkRow = -1;
+    for (int32_t y = 0; y < alone.height; ++y) {
+        for (int32_t x = 0; x < alone.width; ++x)
+            lastInkRow = alone.pixel(x, y) != frameOnly.pixel(x, y) ? y : lastInkRow;
+    }
+    ASSERT_GE(lastInkRow, 68 + TipsGump::kLineHeight) << "the first line took a second row";
+    bool secondLineDrawn = false;
+    for (int32_t y = 0; y < shown.height; ++y) {
+        for (int32_t x = 0; x < shown.width; ++x) {
+            if (y <= lastInkRow)
+                ASSERT_EQ(shown.pixel(x, y), alone.pixel(x, y))
+                    << "the second line drew over the first at " << x << "," << y;
+            else
+                secondLineDrawn = secondLineDrawn || shown.pixel(x, y) != frameOnly.pixel(x, y);
+        }
+    }
+    EXPECT_TRUE(secondLineDrawn);
+}
+
 // A tip's lines in font 6 of the sample data: letters 6 pixels wide, the
 // blank 4, so 35 letters fill the 214-pixel line.
 struct TipSplit {
