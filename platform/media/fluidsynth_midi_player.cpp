@@ -6,6 +6,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -28,6 +29,19 @@ constexpr int kDrumBank = 128;
 constexpr long kMaxScannedFileBytes = 4 << 20;
 
 void quietLog(int, const char*, void*) { }
+
+// Frames the synthesizer renders per call; a longer request is rendered in
+// pieces of this many.
+constexpr size_t kRenderFrames = 512;
+
+// The synthesizer's own 16-bit scale, rounded half away from zero and
+// clipped, but without its dither: that only moves a sample by its last bit,
+// and its conversion took more time than synthesising a one-voice piece.
+int16_t fluidSampleToPcm(float sample)
+{
+    const float scaled = std::clamp(sample * 32766.0f, -32768.0f, 32767.0f);
+    return int16_t(int32_t(scaled >= 0.0f ? scaled + 0.5f : scaled - 0.5f));
+}
 
 std::vector<uint8_t> readSmallFile(const std::string& path)
 {
@@ -367,10 +381,15 @@ private:
             }
             if (m_volumeChanged.exchange(false))
                 applyVolume(m_synth);
-            const int frames = int(destination.size() / 2);
-            if (fluid_synth_write_s16(m_synth, frames, destination.data(), 0, 2, destination.data(), 1, 2)
-                != FLUID_OK)
-                return 0;
+            for (size_t done = 0; done < count;) {
+                const size_t frames = std::min((count - done) / 2, kRenderFrames);
+                if (fluid_synth_write_float(m_synth, int(frames), m_render.data(), 0, 2, m_render.data(), 1, 2)
+                    != FLUID_OK)
+                    return done;
+                for (size_t i = 0; i < 2 * frames; ++i)
+                    destination[done + i] = fluidSampleToPcm(m_render[i]);
+                done += 2 * frames;
+            }
             if (m_player && m_playing.load() && pieceEnded()) {
                 m_playing.store(false);
                 report = std::move(m_onFinished);
@@ -412,6 +431,8 @@ private:
     std::atomic<bool> m_playing { false };
     std::atomic<uint32_t> m_volume { 0xFFFFFFFFu };
     std::atomic<bool> m_volumeChanged { false };
+    // The mixing thread's: one piece of the synthesizer's output, interleaved.
+    std::array<float, 2 * kRenderFrames> m_render {};
 
     // The worker's own: the settings, the soundfont and what is pinned.
     fluid_settings_t* m_settings = nullptr;
