@@ -33,6 +33,11 @@ void quietLog(int, const char*, void*) { }
 // Frames the synthesizer renders per call; a longer request is rendered in
 // pieces of this many.
 constexpr size_t kRenderFrames = 512;
+// Seconds of output that rounded to nothing after which a synthesizer without
+// a voice or a playing piece rests. The reverberation of the last note has
+// died away below the last bit long before (within a second of it, where it
+// never falls silent for more than a few milliseconds before its end).
+constexpr uint32_t kQuietSecondsBeforeRest = 1;
 
 // The synthesizer's own 16-bit scale, rounded half away from zero and
 // clipped, but without its dither: that only moves a sample by its last bit,
@@ -381,13 +386,24 @@ private:
             }
             if (m_volumeChanged.exchange(false))
                 applyVolume(m_synth);
+            // Rendering would give only zeros: nothing is sounding, nothing
+            // is to be played, and what was has died away.
+            if (m_quietFrames >= kQuietSecondsBeforeRest * rate() && !m_playing.load()
+                && fluid_synth_get_active_voice_count(m_synth) == 0) {
+                std::fill(destination.begin(), destination.begin() + ptrdiff_t(count), int16_t(0));
+                return count;
+            }
             for (size_t done = 0; done < count;) {
                 const size_t frames = std::min((count - done) / 2, kRenderFrames);
                 if (fluid_synth_write_float(m_synth, int(frames), m_render.data(), 0, 2, m_render.data(), 1, 2)
                     != FLUID_OK)
                     return done;
-                for (size_t i = 0; i < 2 * frames; ++i)
+                bool heard = false;
+                for (size_t i = 0; i < 2 * frames; ++i) {
                     destination[done + i] = fluidSampleToPcm(m_render[i]);
+                    heard |= destination[done + i] != 0;
+                }
+                m_quietFrames = heard ? 0 : std::min(m_quietFrames + uint32_t(frames), kQuietSecondsBeforeRest * rate());
                 done += 2 * frames;
             }
             if (m_player && m_playing.load() && pieceEnded()) {
@@ -431,8 +447,10 @@ private:
     std::atomic<bool> m_playing { false };
     std::atomic<uint32_t> m_volume { 0xFFFFFFFFu };
     std::atomic<bool> m_volumeChanged { false };
-    // The mixing thread's: one piece of the synthesizer's output, interleaved.
+    // The mixing thread's: one piece of the synthesizer's output, interleaved,
+    // and the frames since the output last held a sound.
     std::array<float, 2 * kRenderFrames> m_render {};
+    uint32_t m_quietFrames = 0;
 
     // The worker's own: the settings, the soundfont and what is pinned.
     fluid_settings_t* m_settings = nullptr;
