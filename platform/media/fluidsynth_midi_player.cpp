@@ -39,13 +39,33 @@ constexpr size_t kRenderFrames = 512;
 // never falls silent for more than a few milliseconds before its end).
 constexpr uint32_t kQuietSecondsBeforeRest = 1;
 
-// The synthesizer's own 16-bit scale, rounded half away from zero and
-// clipped, but without its dither: that only moves a sample by its last bit,
-// and its conversion took more time than synthesising a one-voice piece.
-int16_t fluidSampleToPcm(float sample)
+// The synthesizer's own 16-bit scale, rounded to nearest and clipped, but
+// without its dither: that only moves a sample by its last bit, and its
+// conversion took more time than synthesising a one-voice piece. Runs of a
+// fixed length, in two plain loops, which the compiler turns into vector
+// code. True when any of the `count` samples is not zero.
+bool fluidSamplesToPcm(const float* samples, int16_t* pcm, size_t count)
 {
-    const float scaled = std::clamp(sample * 32766.0f, -32768.0f, 32767.0f);
-    return int16_t(int32_t(scaled >= 0.0f ? scaled + 0.5f : scaled - 0.5f));
+    constexpr size_t kRun = 16;
+    // Offset by 32768.5 the rounding is a truncation of a value that is never
+    // negative.
+    auto offsetSample = [](float sample) { return std::clamp(sample * 32766.0f + 32768.5f, 0.0f, 65535.0f); };
+    int16_t any = 0;
+    size_t i = 0;
+    for (; i + kRun <= count; i += kRun) {
+        float offset[kRun];
+        for (size_t k = 0; k < kRun; ++k)
+            offset[k] = offsetSample(samples[i + k]);
+        for (size_t k = 0; k < kRun; ++k) {
+            pcm[i + k] = int16_t(int32_t(offset[k]) - 32768);
+            any |= pcm[i + k];
+        }
+    }
+    for (; i < count; ++i) {
+        pcm[i] = int16_t(int32_t(offsetSample(samples[i])) - 32768);
+        any |= pcm[i];
+    }
+    return any != 0;
 }
 
 std::vector<uint8_t> readSmallFile(const std::string& path)
@@ -398,11 +418,7 @@ private:
                 if (fluid_synth_write_float(m_synth, int(frames), m_render.data(), 0, 2, m_render.data(), 1, 2)
                     != FLUID_OK)
                     return done;
-                bool heard = false;
-                for (size_t i = 0; i < 2 * frames; ++i) {
-                    destination[done + i] = fluidSampleToPcm(m_render[i]);
-                    heard |= destination[done + i] != 0;
-                }
+                const bool heard = fluidSamplesToPcm(m_render.data(), destination.data() + done, 2 * frames);
                 m_quietFrames = heard ? 0 : std::min(m_quietFrames + uint32_t(frames), kQuietSecondsBeforeRest * rate());
                 done += 2 * frames;
             }
