@@ -19,6 +19,14 @@ int32_t interpolate(int32_t a, int32_t b, uint32_t fraction16)
     return a + int32_t((int64_t(b - a) * int64_t(fraction16)) >> 16);
 }
 
+uint32_t countNonzeroMixerSamples(const int16_t* samples, size_t count)
+{
+    uint32_t nonzero = 0;
+    for (size_t i = 0; i < count; ++i)
+        nonzero += samples[i] != 0;
+    return nonzero;
+}
+
 } // namespace
 
 class MixerBuffer final : public SoundBuffer {
@@ -79,8 +87,15 @@ public:
             // Until unlock the mixer keeps out of these bytes: when it catches
             // up with a slow writer it plays silence, never half-written samples.
             std::lock_guard<std::mutex> guard(m_mixer.m_lock);
+            // A second lock before the first's unlock: the first range's
+            // writes cannot be told apart any more, so the whole ring is
+            // counted again at unlock.
+            if (m_lockBytes)
+                m_recountAtUnlock = true;
             m_lockOffset = offset;
             m_lockBytes = bytes;
+            // What the range holds before it is written, taken out again at unlock.
+            m_nonzeroBeforeWrite = nonzeroInLockedRange();
         }
         uint8_t* base = reinterpret_cast<uint8_t*>(m_samples.data());
         regions.first = base + offset;
@@ -96,6 +111,14 @@ public:
     {
         // Taking the lock also orders the writes before the mixer's next read.
         std::lock_guard<std::mutex> guard(m_mixer.m_lock);
+        if (m_lockBytes == 0)
+            return;
+        if (m_recountAtUnlock) {
+            m_nonzeroSamples = countNonzeroMixerSamples(m_samples.data(), m_samples.size());
+            m_recountAtUnlock = false;
+        } else {
+            m_nonzeroSamples = m_nonzeroSamples - m_nonzeroBeforeWrite + nonzeroInLockedRange();
+        }
         m_lockBytes = 0;
     }
 
@@ -146,8 +169,9 @@ public:
         const int16_t* data = m_samples.data();
         const int32_t left = m_gainLeft;
         const int32_t right = m_gainRight;
-        if (left == 0 && right == 0) {
-            // Silent, but time goes on.
+        if ((left == 0 && right == 0) || m_nonzeroSamples == 0) {
+            // Silent (no gain, or a ring of zeros, which interpolates to
+            // zeros and scales to zeros), but time goes on.
             m_position = (position + (m_step * frames) % end) % end;
             return;
         }
@@ -181,6 +205,18 @@ private:
         const uint32_t from = byte >= m_lockOffset ? byte - m_lockOffset : byte + m_size - m_lockOffset;
         return from < m_lockBytes;
     }
+    // The samples any byte of the locked range falls in, wrapping at the end
+    // of the ring; the same samples at lock and at unlock, so that the
+    // difference is what the writer changed.
+    uint32_t nonzeroInLockedRange() const
+    {
+        const size_t sampleCount = m_samples.size();
+        const size_t first = m_lockOffset / 2;
+        const size_t count = std::min<size_t>((m_lockOffset % 2 + size_t(m_lockBytes) + 1) / 2, sampleCount);
+        const size_t beforeEnd = std::min(count, sampleCount - first);
+        return countNonzeroMixerSamples(m_samples.data() + first, beforeEnd)
+            + countNonzeroMixerSamples(m_samples.data(), count - beforeEnd);
+    }
     void setStepLocked(uint32_t hertz) { m_step = (uint64_t(hertz) << 32) / m_mixer.m_outputRate; }
 
     AudioMixer& m_mixer;
@@ -191,6 +227,11 @@ private:
     uint64_t m_position = 0; // frames, 32.32 fixed point
     uint32_t m_lockOffset = 0; // the bytes handed out for writing
     uint32_t m_lockBytes = 0;
+    // Samples of the ring that are not zero: with none, mixing the ring adds
+    // nothing and is skipped. Kept by lock and unlock, the only way in.
+    uint32_t m_nonzeroSamples = 0;
+    uint32_t m_nonzeroBeforeWrite = 0;
+    bool m_recountAtUnlock = false;
     uint64_t m_step = 0;
     int32_t m_volume = 0;
     int32_t m_pan = 0;

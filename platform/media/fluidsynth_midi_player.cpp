@@ -6,6 +6,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -28,6 +29,44 @@ constexpr int kDrumBank = 128;
 constexpr long kMaxScannedFileBytes = 4 << 20;
 
 void quietLog(int, const char*, void*) { }
+
+// Frames the synthesizer renders per call; a longer request is rendered in
+// pieces of this many.
+constexpr size_t kRenderFrames = 512;
+// Seconds of output that rounded to nothing after which a synthesizer without
+// a voice or a playing piece rests. The reverberation of the last note has
+// died away below the last bit long before (within a second of it, where it
+// never falls silent for more than a few milliseconds before its end).
+constexpr uint32_t kQuietSecondsBeforeRest = 1;
+
+// The synthesizer's own 16-bit scale, rounded to nearest and clipped, but
+// without its dither: that only moves a sample by its last bit, and its
+// conversion took more time than synthesising a one-voice piece. Runs of a
+// fixed length, in two plain loops, which the compiler turns into vector
+// code. True when any of the `count` samples is not zero.
+bool fluidSamplesToPcm(const float* samples, int16_t* pcm, size_t count)
+{
+    constexpr size_t kRun = 16;
+    // Offset by 32768.5 the rounding is a truncation of a value that is never
+    // negative.
+    auto offsetSample = [](float sample) { return std::clamp(sample * 32766.0f + 32768.5f, 0.0f, 65535.0f); };
+    int16_t any = 0;
+    size_t i = 0;
+    for (; i + kRun <= count; i += kRun) {
+        float offset[kRun];
+        for (size_t k = 0; k < kRun; ++k)
+            offset[k] = offsetSample(samples[i + k]);
+        for (size_t k = 0; k < kRun; ++k) {
+            pcm[i + k] = int16_t(int32_t(offset[k]) - 32768);
+            any |= pcm[i + k];
+        }
+    }
+    for (; i < count; ++i) {
+        pcm[i] = int16_t(int32_t(offsetSample(samples[i])) - 32768);
+        any |= pcm[i];
+    }
+    return any != 0;
+}
 
 std::vector<uint8_t> readSmallFile(const std::string& path)
 {
@@ -367,10 +406,22 @@ private:
             }
             if (m_volumeChanged.exchange(false))
                 applyVolume(m_synth);
-            const int frames = int(destination.size() / 2);
-            if (fluid_synth_write_s16(m_synth, frames, destination.data(), 0, 2, destination.data(), 1, 2)
-                != FLUID_OK)
-                return 0;
+            // Rendering would give only zeros: nothing is sounding, nothing
+            // is to be played, and what was has died away.
+            if (m_quietFrames >= kQuietSecondsBeforeRest * rate() && !m_playing.load()
+                && fluid_synth_get_active_voice_count(m_synth) == 0) {
+                std::fill(destination.begin(), destination.begin() + ptrdiff_t(count), int16_t(0));
+                return count;
+            }
+            for (size_t done = 0; done < count;) {
+                const size_t frames = std::min((count - done) / 2, kRenderFrames);
+                if (fluid_synth_write_float(m_synth, int(frames), m_render.data(), 0, 2, m_render.data(), 1, 2)
+                    != FLUID_OK)
+                    return done;
+                const bool heard = fluidSamplesToPcm(m_render.data(), destination.data() + done, 2 * frames);
+                m_quietFrames = heard ? 0 : std::min(m_quietFrames + uint32_t(frames), kQuietSecondsBeforeRest * rate());
+                done += 2 * frames;
+            }
             if (m_player && m_playing.load() && pieceEnded()) {
                 m_playing.store(false);
                 report = std::move(m_onFinished);
@@ -412,6 +463,10 @@ private:
     std::atomic<bool> m_playing { false };
     std::atomic<uint32_t> m_volume { 0xFFFFFFFFu };
     std::atomic<bool> m_volumeChanged { false };
+    // The mixing thread's: one piece of the synthesizer's output, interleaved,
+    // and the frames since the output last held a sound.
+    std::array<float, 2 * kRenderFrames> m_render {};
+    uint32_t m_quietFrames = 0;
 
     // The worker's own: the settings, the soundfont and what is pinned.
     fluid_settings_t* m_settings = nullptr;

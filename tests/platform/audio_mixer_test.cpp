@@ -175,6 +175,88 @@ TEST_F(NullMixer, BytesHandedOutForWritingPlayAsSilenceUntilUnlocked)
         EXPECT_EQ(out[2 * f], int16_t(f + 1)) << f;
 }
 
+// A ring of zeros adds nothing, so the mixer may pass it by; what comes out
+// must still be, frame for frame, what interpolating the ring's current
+// samples at its own frequency gives. The expected output is computed here
+// from a copy of every byte written, and a silent stereo ring plays along
+// throughout.
+struct RingWrite {
+    uint32_t byteOffset = 0;
+    std::vector<uint8_t> bytes;
+    uint32_t mixFrames = 0; // mixed after the write
+};
+
+struct SilentRingCase {
+    const char* name;
+    uint32_t frequency;
+    uint32_t ringSamples;
+    std::vector<RingWrite> steps;
+};
+
+std::vector<uint8_t> sampleBytes(const std::vector<int16_t>& samples)
+{
+    std::vector<uint8_t> bytes(samples.size() * 2);
+    std::memcpy(bytes.data(), samples.data(), bytes.size());
+    return bytes;
+}
+
+TEST(NullMixerSilentRing, PlaysExactlyWhatTheRingHoldsWhenItFallsSilentAndSoundsAgain)
+{
+    const std::vector<SilentRingCase> cases {
+        { "zeros, then a sound written ahead of play", 11024, 64,
+            { { 0, {}, 45 }, { 60, sampleBytes(ramp(20, 300, 1000)), 90 } } },
+        { "a sound, zeros over all of it, a sound again", 17000, 50,
+            { { 0, sampleBytes(ramp(50, 500, -12000)), 70 }, { 0, sampleBytes(std::vector<int16_t>(50)), 100 },
+                { 34, sampleBytes(ramp(10, -700, 3000)), 120 } } },
+        { "zeros over half of a sound leave the other half", 22048, 40,
+            { { 0, sampleBytes(ramp(40, 211, -4000)), 5 }, { 0, sampleBytes(std::vector<int16_t>(20)), 80 } } },
+        { "one odd byte makes a sample", 22048, 32, { { 0, {}, 10 }, { 41, { 0x05 }, 30 } } },
+        { "a write across the end of the ring", 30000, 40,
+            { { 0, {}, 7 }, { 70, sampleBytes(ramp(10, 1234, -6000)), 80 } } },
+    };
+    for (const SilentRingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::NullAudioDevice device { 22048, false };
+        auto silent = device.createBuffer({ 2, 22048 }, 64);
+        auto ring = device.createBuffer({ 1, 22048 }, c.ringSamples * 2);
+        ASSERT_TRUE(ring->setFrequency(c.frequency));
+        silent->play();
+        ring->play();
+        device.setCapture(true);
+        std::vector<uint8_t> copy(c.ringSamples * 2, 0);
+        const uint64_t step = (uint64_t(c.frequency) << 32) / 22048;
+        const uint64_t end = uint64_t(c.ringSamples) << 32;
+        uint64_t position = 0;
+        for (const RingWrite& write : c.steps) {
+            if (!write.bytes.empty()) {
+                platform::LockedRegions regions;
+                ASSERT_TRUE(ring->lock(write.byteOffset, uint32_t(write.bytes.size()), regions));
+                std::memcpy(regions.first, write.bytes.data(), regions.firstBytes);
+                if (regions.second)
+                    std::memcpy(regions.second, write.bytes.data() + regions.firstBytes, regions.secondBytes);
+                ring->unlock(regions);
+                for (size_t i = 0; i < write.bytes.size(); ++i)
+                    copy[(write.byteOffset + i) % copy.size()] = write.bytes[i];
+            }
+            std::vector<int16_t> samples(c.ringSamples);
+            std::memcpy(samples.data(), copy.data(), copy.size());
+            device.mixFrames(write.mixFrames);
+            const std::vector<int16_t> out = device.takeCaptured();
+            ASSERT_EQ(out.size(), 2 * size_t(write.mixFrames));
+            for (uint32_t f = 0; f < write.mixFrames; ++f) {
+                const uint32_t i = uint32_t(position >> 32);
+                const int32_t a = samples[i];
+                const int32_t b = samples[(i + 1) % c.ringSamples];
+                const int64_t fraction = int64_t(uint32_t(position) >> 16);
+                const int32_t expected = a + int32_t((int64_t(b - a) * fraction) >> 16);
+                ASSERT_EQ(out[2 * f], expected) << "frame " << f;
+                ASSERT_EQ(out[2 * f + 1], expected) << "frame " << f;
+                position = (position + step) % end;
+            }
+        }
+    }
+}
+
 TEST(NullAudioDevice, FollowsTheClockItIsGiven)
 {
     platform::FakeClock fake(0xFFFFFF00u);

@@ -86,9 +86,35 @@ TEST_F(MidiRender, VolumeScalesTheSynthesizer)
     ASSERT_TRUE(m_player->play(nullptr));
     m_device.setCapture(true);
     m_device.mixFrames(kRate / 4);
-    // Silence, but for the synthesizer's dither of one step.
     for (int16_t s : m_device.takeCaptured())
-        ASSERT_LE(std::abs(s), 1);
+        ASSERT_EQ(s, 0);
+}
+
+TEST_F(MidiRender, OnceAPieceHasDiedAwayTheNextOneSoundsAgain)
+{
+    ASSERT_TRUE(m_player->open(m_piece));
+    ASSERT_TRUE(m_player->play([this] { ++m_finished; }));
+    std::vector<int16_t> out;
+    ASSERT_TRUE(test::mixUntilHeard(m_device, kStep, out));
+    // The piece ends after half a second; its reverberation dies away and the
+    // synthesizer rests.
+    m_device.mixFrames(3 * kRate);
+    m_device.takeCaptured();
+    EXPECT_EQ(m_finished.load(), 1);
+    m_device.mixFrames(kRate);
+    for (int16_t s : m_device.takeCaptured())
+        ASSERT_EQ(s, 0);
+    ASSERT_TRUE(m_player->open(m_piece));
+    ASSERT_TRUE(m_player->play([this] { ++m_finished; }));
+    ASSERT_TRUE(test::mixUntilHeard(m_device, kStep, out));
+    m_device.mixFrames(kRate);
+    const std::vector<int16_t> rest = m_device.takeCaptured();
+    out.insert(out.end(), rest.begin(), rest.end());
+    double energy = 0;
+    for (size_t i = 0; i < kRate; ++i)
+        energy += double(out[i]) * out[i];
+    EXPECT_GT(std::sqrt(energy / kRate), 200.0) << "the second time the notes are heard too";
+    EXPECT_EQ(m_finished.load(), 2);
 }
 
 TEST_F(MidiRender, WhatIsNotAMidiFileIsRefused)

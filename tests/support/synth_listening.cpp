@@ -13,7 +13,7 @@ bool mixUntilHeard(platform::NullAudioDevice& device, uint32_t stepFrames, std::
     for (int i = 0; i < 10000; ++i) {
         device.mixFrames(stepFrames);
         heard = device.takeCaptured();
-        // The synthesizer's dither may leave a step of one.
+        // Rounding may leave a step of one where nothing sounds.
         if (std::any_of(heard.begin(), heard.end(), [](int16_t s) { return std::abs(s) > 1; }))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
