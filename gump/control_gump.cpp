@@ -108,6 +108,7 @@ void ControlGump::resizePage(int32_t width, int32_t height)
     height = std::max(height, 1);
     setSize(width, height);
     page(0)->allocate(width, height);
+    markLookChanged();
 }
 
 TextPane::TextPane(CGump* parent, ControlSet set)
@@ -218,6 +219,7 @@ void ScrollBar::setGeometry(int32_t x, int32_t y, int32_t height)
     resizePage(width, height);
     GumpPage& face = *page(0);
     tileOpaque(ScrollBarParts::kTrackArt, face, 0, 0, face.width, face.height);
+    markLookChanged();
     m_parts.placeChildren(*this, height);
 }
 

@@ -133,6 +133,13 @@ public:
     // Range 0 counts as 1.
     void setThumbPosition(int32_t position, int32_t range);
 
+    // Its face is the track as setGeometry tiled it; the arrows and the
+    // thumb answer for themselves.
+    bool lookKey(uint64_t& key) override
+    {
+        key = faceLookKey();
+        return true;
+    }
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;
     void onHoverTick() override;

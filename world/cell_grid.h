@@ -9,6 +9,7 @@
 // cell_picking.h. Main thread only.
 
 #include "gfx/screen_rect.h"
+#include "world/world_screen.h"
 
 #include <array>
 #include <cstddef>
@@ -90,8 +91,14 @@ public:
     void clearAll();
 
     // The object under game-area point (x, y), topmost first; land only
-    // when `ignoreLand` is clear.
+    // when `ignoreLand` is clear. The same question asked again while
+    // nothing was redrawn at the point, the view, the window and the
+    // settings the search reads stayed and no object died is answered from
+    // memory, without a search: the pointer resting over the world asks it
+    // on every pointer update.
     WorldObject* pickAt(int32_t x, int32_t y, bool ignoreLand) const;
+    // How many times pickAt searched the cells.
+    uint64_t pickSearches() const { return m_pickSearches; }
     // The land tile whose centre lies nearest the game-area point.
     WorldObject* findLandAt(int32_t x, int32_t y) const;
     // The top object of world cell (x, y), for walking.
@@ -107,6 +114,27 @@ private:
     // The row and column unions, made again when a bound or the corner has
     // changed since they were last made.
     void measureReach() const;
+    WorldObject* searchAt(int32_t x, int32_t y, bool ignoreLand) const;
+
+    // The last pick and everything its answer depended on.
+    struct PickMemo {
+        bool valid = false;
+        int32_t x = 0;
+        int32_t y = 0;
+        bool ignoreLand = false;
+        int32_t viewPixelX = 0;
+        int32_t viewPixelY = 0;
+        int32_t cornerX = 0;
+        int32_t cornerY = 0;
+        WorldPointChanges changes;
+        uint64_t destructions = 0;
+        bool playerUnderground = false;
+        int32_t undergroundCeilingZ = 0;
+        bool circleOfTransparency = false;
+        bool designing = false;
+        WorldObject* found = nullptr;
+        bool operator==(const PickMemo&) const = default;
+    };
 
     std::array<WorldObject*, kCellCount> m_cells {};
     std::array<ScreenRect, kCellCount> m_bounds;
@@ -121,6 +149,8 @@ private:
     mutable std::array<int32_t, kColumnCount> m_columnLefts {};
     mutable std::array<int32_t, kColumnCount> m_columnRights {};
     mutable bool m_reachStale = true;
+    mutable PickMemo m_pickMemo;
+    mutable uint64_t m_pickSearches = 0;
 };
 
 template <typename Visit>
