@@ -128,6 +128,7 @@ void TextPane::setGeometry(bool vertical, int32_t art, int32_t x, int32_t y, int
         resizePage(length, artHeight(art));
     GumpPage& face = *page(0);
     tileOpaque(art, face, 0, 0, face.width, face.height);
+    markLookChanged();
 }
 
 void TextPane::onLeftDown(int32_t x, int32_t y) { passToParent(&CGump::onLeftDown, x, y); }
