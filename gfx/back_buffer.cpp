@@ -35,6 +35,7 @@ void BackBuffer::create(int32_t gameWidth, int32_t gameHeight, BufferFormat form
     m_ringStart = 0;
     m_fullRedrawPending = false;
     m_wholePictureChanged = true;
+    ++m_watchChanges;
     invalidateWholeScreen();
 }
 
@@ -51,6 +52,7 @@ void BackBuffer::release()
     m_dirty.clear();
     m_ringStart = 0;
     m_wholePictureChanged = true;
+    ++m_watchChanges;
 }
 
 int64_t BackBuffer::ringIndex(int32_t x, int32_t y) const
@@ -60,8 +62,29 @@ int64_t BackBuffer::ringIndex(int32_t x, int32_t y) const
     return index < 0 ? index + n : index;
 }
 
+uint64_t BackBuffer::changesAtPoint(int32_t x, int32_t y)
+{
+    if (x != m_watchX || y != m_watchY) {
+        m_watchX = x;
+        m_watchY = y;
+        ++m_watchChanges;
+    }
+    return m_watchChanges;
+}
+
+void BackBuffer::noteRedrawAt(const ScreenRect& rect)
+{
+    // A pixel wider on every side than the request: whatever edge rule its
+    // maker drew by, the point counts as inside.
+    if (int64_t(m_watchX) >= int64_t(rect.left) - 1 && int64_t(m_watchX) <= rect.right
+        && int64_t(m_watchY) >= int64_t(rect.top) - 1 && int64_t(m_watchY) <= rect.bottom)
+        ++m_watchChanges;
+}
+
 void BackBuffer::invalidateScreenRect(const ScreenRect* rect)
 {
+    if (rect)
+        noteRedrawAt(*rect);
     if (!rect || !exists() || m_fullRedrawPending || m_deadScreenFade)
         return;
     ScreenRect r = rect->intersected({ 0, 0, m_gameWidth, m_gameHeight });
@@ -104,6 +127,7 @@ void BackBuffer::addDirtyRect(const ScreenRect& rect)
 
 void BackBuffer::invalidateWholeScreen()
 {
+    ++m_watchChanges;
     if (m_fullRedrawPending || m_deadScreenFade || !exists())
         return;
     m_ringStart = 0;
@@ -138,6 +162,7 @@ void BackBuffer::clearGameRect(const ScreenRect& rect)
 
 void BackBuffer::clearBackBufferRing()
 {
+    ++m_watchChanges;
     if (!exists())
         return;
     clearGameRect({ 0, 0, m_gameWidth, m_gameHeight });
@@ -146,6 +171,8 @@ void BackBuffer::clearBackBufferRing()
 
 void BackBuffer::scrollWorldView(int32_t dx, int32_t dy)
 {
+    if (dx != 0 || dy != 0)
+        ++m_watchChanges;
     if (m_fullRedrawPending || !exists() || (dx == 0 && dy == 0))
         return;
     const int32_t w = m_gameWidth;

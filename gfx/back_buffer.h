@@ -68,6 +68,14 @@ public:
     void scrollWorldView(int32_t dx, int32_t dy);
     void clearBackBufferRing();
 
+    // A count that moves whenever the picture at game-area point (x, y) may
+    // change: a redraw asked for a rectangle that holds it (counted even
+    // while requests are dropped), the whole screen, a scroll, a cleared
+    // ring or a new buffer; asking about another point than the last one
+    // moves it too. A search of what is drawn under a resting pointer is
+    // made again only when the count moved.
+    uint64_t changesAtPoint(int32_t x, int32_t y);
+
     // While set, invalidations and whole-screen invalidations are dropped; the
     // fade ends with a whole-screen invalidation of its own.
     void setDeadScreenFadeActive(bool active) { m_deadScreenFade = active; }
@@ -117,6 +125,7 @@ private:
     void addDirtyRect(const ScreenRect& rect);
     void addPictureChange(std::vector<ScreenRect>& list, const ScreenRect& rect);
     void clearGameRect(const ScreenRect& rect);
+    void noteRedrawAt(const ScreenRect& rect);
 
     std::vector<uint16_t> m_pixels;
     std::vector<uint16_t> m_worldCopy;
@@ -136,4 +145,8 @@ private:
     bool m_wholePictureChanged = true;
     bool m_fullRedrawPending = false;
     bool m_deadScreenFade = false;
+    // The point changesAtPoint watches, and its count.
+    int32_t m_watchX = INT32_MIN;
+    int32_t m_watchY = INT32_MIN;
+    uint64_t m_watchChanges = 0;
 };

@@ -108,6 +108,7 @@ void ControlGump::resizePage(int32_t width, int32_t height)
     height = std::max(height, 1);
     setSize(width, height);
     page(0)->allocate(width, height);
+    markLookChanged();
 }
 
 TextPane::TextPane(CGump* parent, ControlSet set)
@@ -127,6 +128,7 @@ void TextPane::setGeometry(bool vertical, int32_t art, int32_t x, int32_t y, int
         resizePage(length, artHeight(art));
     GumpPage& face = *page(0);
     tileOpaque(art, face, 0, 0, face.width, face.height);
+    markLookChanged();
 }
 
 void TextPane::onLeftDown(int32_t x, int32_t y) { passToParent(&CGump::onLeftDown, x, y); }
@@ -218,6 +220,7 @@ void ScrollBar::setGeometry(int32_t x, int32_t y, int32_t height)
     resizePage(width, height);
     GumpPage& face = *page(0);
     tileOpaque(ScrollBarParts::kTrackArt, face, 0, 0, face.width, face.height);
+    markLookChanged();
     m_parts.placeChildren(*this, height);
 }
 

@@ -75,6 +75,12 @@ public:
     // Moves the pane and tiles `art` (opaque) along `length` pixels, down
     // when vertical (the art's width wide) or across (the art's height high).
     void setGeometry(bool vertical, int32_t art, int32_t x, int32_t y, int32_t length);
+    // Its face is the strip setGeometry tiled.
+    bool lookKey(uint64_t& key) override
+    {
+        key = faceLookKey();
+        return true;
+    }
 
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;
@@ -133,6 +139,13 @@ public:
     // Range 0 counts as 1.
     void setThumbPosition(int32_t position, int32_t range);
 
+    // Its face is the track as setGeometry tiled it; the arrows and the
+    // thumb answer for themselves.
+    bool lookKey(uint64_t& key) override
+    {
+        key = faceLookKey();
+        return true;
+    }
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;
     void onHoverTick() override;

@@ -177,6 +177,7 @@ void HtmlView::layout()
             }
         }
     }
+    markLookChanged();
 }
 
 void HtmlView::takeFocus()

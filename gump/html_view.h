@@ -103,6 +103,12 @@ public:
     void scrollCaretIntoView();
 
     void draw(GumpCanvas& canvas) override;
+    // Its face is page 0 as layout last painted it.
+    bool lookKey(uint64_t& key) override
+    {
+        key = faceLookKey();
+        return true;
+    }
     bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;

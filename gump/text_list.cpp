@@ -312,6 +312,8 @@ void TextList::redraw()
     GumpPage& face = *page(0);
     if (!face.isAllocated())
         return;
+    // All that follows is painted in this call, before any look is read.
+    markLookChanged();
     if (m_background < 0) {
         int32_t artWidth = 0;
         int32_t artHeight = 0;

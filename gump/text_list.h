@@ -74,6 +74,12 @@ public:
     // The line under the pointer and its top, or null.
     const TextListLine* lineAtCursor(int32_t& top);
     void redraw();
+    // Its face is page 0 as the last redraw painted it.
+    bool lookKey(uint64_t& key) override
+    {
+        key = faceLookKey();
+        return true;
+    }
 
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;

@@ -84,6 +84,13 @@ public:
 
     CGump* findChildAt(int32_t x, int32_t y, CGump* excluded) override;
     void draw(GumpCanvas& canvas) override;
+    // Only its children show, or the chat icon while minimised (the alert
+    // icon after a line came in meanwhile).
+    bool lookKey(uint64_t& key) override
+    {
+        key = isMinimised() ? 1 + uint64_t(m_alerted) : 0;
+        return true;
+    }
     bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;

@@ -115,6 +115,8 @@ void MessengerList::paintFrame()
     GumpPage& face = *page(0);
     std::fill(face.pixels.begin(), face.pixels.end(), uint16_t(0));
     drawNinePatchRecord(0, 0, face.width - gumpArtSize(kScrollArrowArt).width, face.height, kListFrameBase, face, true);
+    // What the redraw paints over the frame comes in the same update.
+    markLookChanged();
 }
 
 void MessengerList::deleteRows()

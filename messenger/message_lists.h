@@ -55,6 +55,12 @@ public:
 
     // Frame, rows and scroll bar again.
     virtual void redraw() = 0;
+    // Its face is page 0 as the last redraw painted it.
+    bool lookKey(uint64_t& key) override
+    {
+        key = faceLookKey();
+        return true;
+    }
 
 protected:
     // Takes the rectangle and lays out the list area and scroll bar.
@@ -140,6 +146,13 @@ public:
     HtmlView* cell(size_t index) const;
 
     void draw(GumpCanvas& canvas) override;
+    // Its face is painted once, when the row is made; the cells answer
+    // for themselves.
+    bool lookKey(uint64_t& key) override
+    {
+        key = faceLookKey();
+        return true;
+    }
     bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;

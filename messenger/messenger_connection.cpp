@@ -13,8 +13,10 @@
 
 namespace {
 
-// The readiness wait of one pass.
-constexpr uint32_t kPollWaitMs = 1;
+// The readiness check of one pass waits for nothing: the loop's own wait
+// comes just before it, and a wait here would wake the idle client twice
+// per pass.
+constexpr uint32_t kPollWaitMs = 0;
 // The least time between two connection attempts, in seconds.
 constexpr int64_t kReconnectSeconds = 60;
 

@@ -225,6 +225,7 @@ void MessengerWindow::buildMessengerFrame()
         bottomLeft.width, bottomY);
     drawGumpArt(copySpanTransparent, base + FrameBottomRight, target, w - bottomRight.width, bottomY);
     drawTexts(face);
+    markLookChanged();
 }
 
 void MessengerWindow::drawTexts(GumpPage& face)
@@ -329,6 +330,7 @@ void MessengerWindow::drawToggleLabel(GumpPage& face)
         return;
     drawLine(face, m_toggleLabel, toggle->x() + toggle->width() + kToggleLabelGap, toggle->y(), kHeaderStyle,
         wholeSurface(face.surface()));
+    markLookChanged();
 }
 
 void MessengerWindow::layoutMessengerWindow()
@@ -422,6 +424,15 @@ void MessengerWindow::draw(GumpCanvas& canvas)
     }
     drawOwnBuffer(canvas);
     drawChildren(canvas);
+}
+
+bool MessengerWindow::lookKey(uint64_t& key)
+{
+    // The buttons take the states the coming draw would give them before
+    // their own looks are read (a window is asked before its children).
+    updateButtons();
+    key = faceLookKey() * 8192 + uint64_t(isMinimised() ? iconArt() : 0);
+    return true;
 }
 
 bool MessengerWindow::containsPoint(int32_t x, int32_t y)

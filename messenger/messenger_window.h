@@ -98,6 +98,9 @@ public:
 
     CGump* findChildAt(int32_t x, int32_t y, CGump* excluded) override;
     void draw(GumpCanvas& canvas) override;
+    // Its face is page 0 as the frame and texts were last painted, or the
+    // mail icon while minimised; no window of the family draws more.
+    bool lookKey(uint64_t& key) override;
     bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;

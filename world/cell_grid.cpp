@@ -38,6 +38,7 @@ void WorldCellGrid::measureBounds(int32_t index)
 
 void WorldCellGrid::clear()
 {
+    m_pickMemo.valid = false;
     m_cells.fill(nullptr);
     m_bounds.fill(kNoCellBounds);
     m_cornerX = kNoCorner;
@@ -57,6 +58,7 @@ int32_t WorldCellGrid::findHead(const WorldObject* object) const
 
 void WorldCellGrid::buildDrawOrder()
 {
+    m_pickMemo.valid = false;
     m_drawOrder.clear();
     // Anti-diagonals back to front; within one, left to right.
     for (int32_t sum = 31; sum <= 97; ++sum) {
@@ -234,6 +236,7 @@ void WorldCellGrid::moveCorner(int32_t x, int32_t y)
 
 void WorldCellGrid::clearCell(int32_t cellX, int32_t cellY)
 {
+    m_pickMemo.valid = false;
     int32_t index = cellIndex(cellX, cellY);
     WorldObject* evictedPlayer = nullptr;
     WorldObject* object = m_cells[size_t(index)];
@@ -262,6 +265,7 @@ void WorldCellGrid::clearCell(int32_t cellX, int32_t cellY)
 
 void WorldCellGrid::clearAll()
 {
+    m_pickMemo.valid = false;
     for (int32_t y = 0; y < kSide; ++y) {
         for (int32_t x = 0; x < kSide; ++x)
             clearCell(x, y);

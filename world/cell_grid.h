@@ -9,6 +9,7 @@
 // cell_picking.h. Main thread only.
 
 #include "gfx/screen_rect.h"
+#include "world/world_screen.h"
 
 #include <array>
 #include <cstddef>
@@ -99,8 +100,14 @@ public:
     void clearAll();
 
     // The object under game-area point (x, y), topmost first; land only
-    // when `ignoreLand` is clear.
+    // when `ignoreLand` is clear. The same question asked again while
+    // nothing was redrawn at the point, the view, the window and the
+    // settings the search reads stayed and no object died is answered from
+    // memory, without a search: the pointer resting over the world asks it
+    // on every pointer update.
     WorldObject* pickAt(int32_t x, int32_t y, bool ignoreLand) const;
+    // How many times pickAt searched the cells.
+    uint64_t pickSearches() const { return m_pickSearches; }
     // The land tile whose centre lies nearest the game-area point.
     WorldObject* findLandAt(int32_t x, int32_t y) const;
     // The top object of world cell (x, y), for walking.
@@ -129,6 +136,28 @@ private:
     static constexpr int32_t kShiftsPerMeasure = 32;
     mutable int32_t m_shiftsSinceMeasure = 0;
 
+    WorldObject* searchAt(int32_t x, int32_t y, bool ignoreLand) const;
+
+    // The last pick and everything its answer depended on.
+    struct PickMemo {
+        bool valid = false;
+        int32_t x = 0;
+        int32_t y = 0;
+        bool ignoreLand = false;
+        int32_t viewPixelX = 0;
+        int32_t viewPixelY = 0;
+        int32_t cornerX = 0;
+        int32_t cornerY = 0;
+        WorldPointChanges changes;
+        uint64_t destructions = 0;
+        bool playerUnderground = false;
+        int32_t undergroundCeilingZ = 0;
+        bool circleOfTransparency = false;
+        bool designing = false;
+        WorldObject* found = nullptr;
+        bool operator==(const PickMemo&) const = default;
+    };
+
     std::array<WorldObject*, kCellCount> m_cells {};
     std::array<ScreenRect, kCellCount> m_bounds;
     std::vector<uint16_t> m_drawOrder;
@@ -144,6 +173,8 @@ private:
     mutable bool m_reachStale = true;
     uint64_t m_landDepartures = 0;
     std::array<int32_t, kCellCount> m_rangingElsewhere {};
+    mutable PickMemo m_pickMemo;
+    mutable uint64_t m_pickSearches = 0;
 };
 
 template <typename Visit>

@@ -12,6 +12,7 @@
 #include "world/terrain_blocks.h"
 #include "world/tile_data.h"
 #include "world/world_screen.h"
+#include "world/world_object.h"
 #include "world/world_services.h"
 #include "world/world_settings.h"
 
@@ -58,6 +59,36 @@ bool isInLandDiamond(int32_t dx, int32_t dy)
 
 WorldObject* WorldCellGrid::pickAt(int32_t x, int32_t y, bool ignoreLand) const
 {
+    const WorldScreen& screen = worldScreen();
+    const MapView& view = mapView();
+    PickMemo now;
+    now.valid = true;
+    now.x = x;
+    now.y = y;
+    now.ignoreLand = ignoreLand;
+    now.viewPixelX = screen.viewPixelX;
+    now.viewPixelY = screen.viewPixelY;
+    now.cornerX = m_cornerX;
+    now.cornerY = m_cornerY;
+    now.changes = worldChangesAtPoint(x, y);
+    now.destructions = worldObjectDestructions();
+    now.playerUnderground = view.playerUnderground;
+    now.undergroundCeilingZ = view.undergroundCeilingZ;
+    now.circleOfTransparency = worldObjectSettings().useCircleTrans;
+    now.designing = worldService<HouseDesignerView>().isDesigning();
+    now.found = m_pickMemo.found;
+    // Without a back buffer no redraw request is counted: nothing tells
+    // that the cells stayed as they were.
+    if (now.changes.buffer && now == m_pickMemo)
+        return m_pickMemo.found;
+    now.found = searchAt(x, y, ignoreLand);
+    m_pickMemo = now;
+    return now.found;
+}
+
+WorldObject* WorldCellGrid::searchAt(int32_t x, int32_t y, bool ignoreLand) const
+{
+    ++m_pickSearches;
     const WorldScreen& screen = worldScreen();
     int32_t px = x + screen.viewPixelX;
     int32_t py = y + screen.viewPixelY;

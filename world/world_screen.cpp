@@ -44,6 +44,13 @@ void scrollWorldContent(int32_t dx, int32_t dy)
         g_backBuffer->invalidateWholeScreen();
 }
 
+WorldPointChanges worldChangesAtPoint(int32_t x, int32_t y)
+{
+    if (!g_backBuffer)
+        return {};
+    return { g_backBuffer, g_backBuffer->changesAtPoint(x, y) };
+}
+
 ScreenRect worldGameArea()
 {
     if (!g_backBuffer)

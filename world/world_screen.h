@@ -38,5 +38,16 @@ void invalidateWholeScreen();
 void scrollWorldContent(int32_t dx, int32_t dy);
 // Clears the back buffer's ring (the world goes black under the ground).
 void clearWorldBackBuffer();
+
+// Where the changes to the world drawn at a game-area point are counted
+// (see BackBuffer::changesAtPoint): equal answers for the same point mean
+// nothing was asked to be redrawn there in between. Without a back buffer
+// no request is kept, and the buffer is null.
+struct WorldPointChanges {
+    const BackBuffer* buffer = nullptr;
+    uint64_t count = 0;
+    bool operator==(const WorldPointChanges&) const = default;
+};
+WorldPointChanges worldChangesAtPoint(int32_t x, int32_t y);
 // The game area in game-area pixels; empty without a back buffer.
 ScreenRect worldGameArea();
