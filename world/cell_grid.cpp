@@ -103,8 +103,11 @@ void WorldCellGrid::growReach(int32_t index, const ScreenRect& picture) const
     const int32_t y = ((index >> 6) - m_cornerY) & 63;
     if (std::abs(x - y) > kColumnReach || x + y < kFirstRow || x + y >= kFirstRow + kRowCount)
         return;
-    const size_t row = size_t(x + y - kFirstRow);
-    const size_t column = size_t(x - y + kColumnReach);
+    widenReach(size_t(x + y - kFirstRow), size_t(x - y + kColumnReach), picture);
+}
+
+void WorldCellGrid::widenReach(size_t row, size_t column, const ScreenRect& picture) const
+{
     m_rowTops[row] = std::min(m_rowTops[row], picture.top);
     m_rowBottoms[row] = std::max(m_rowBottoms[row], picture.bottom);
     m_columnLefts[column] = std::min(m_columnLefts[column], picture.left);
@@ -169,12 +172,7 @@ void WorldCellGrid::measureReach() const
         const ScreenRect* line = m_bounds.data() + size_t(((m_cornerY + y) & 63) << 6);
         for (int32_t x = fromX; x <= toX; ++x) {
             const ScreenRect& bounds = line[size_t((m_cornerX + x) & 63)];
-            const size_t row = size_t(x + y - kFirstRow);
-            const size_t column = size_t(x - y + kColumnReach);
-            m_rowTops[row] = std::min(m_rowTops[row], bounds.top);
-            m_rowBottoms[row] = std::max(m_rowBottoms[row], bounds.bottom);
-            m_columnLefts[column] = std::min(m_columnLefts[column], bounds.left);
-            m_columnRights[column] = std::max(m_columnRights[column], bounds.right);
+            widenReach(size_t(x + y - kFirstRow), size_t(x - y + kColumnReach), bounds);
         }
     }
     m_reachStale = false;

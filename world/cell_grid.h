@@ -129,6 +129,7 @@ private:
     void measureReach() const;
     void moveCorner(int32_t x, int32_t y);
     void growReach(int32_t index, const ScreenRect& picture) const;
+    void widenReach(size_t row, size_t column, const ScreenRect& picture) const;
     void shiftReach(int32_t dx, int32_t dy);
     // Corner moves carried over since the last measure; at kShiftsPerMeasure
     // the unions are measured again, so that what left a row stops
