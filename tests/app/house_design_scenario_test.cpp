@@ -4,10 +4,10 @@
 // revision; saying "design" opens the design window; the floors button and a
 // piece of its page choose what to place, and a click in the world places it
 // on the house at once and tells the server; the floor buttons take the
-// player up to floor 2 and down again and its view button dims and hides
-// that floor; the actions button shows the
-// design actions and Commit keeps the design on the server, which ends
-// design mode and sends the new design. Designing again, a piece placed and
+// player up to floor 2 and down again, its view button dims and hides that
+// floor, and a floor piece goes where the pointer shows it on floor 2 and
+// is erased there again; the actions button shows the design actions and Commit keeps the design on the
+// server, which ends design mode and sends the new design. Designing again, a piece placed and
 // Revert bring the kept design back; a right click closes the window, which
 // tells the server the player left design mode.
 
@@ -77,6 +77,9 @@ constexpr uint16_t kFloorMarker = 1174;
 constexpr int32_t kSecondFloorZ = 27;
 constexpr int32_t kPixelsPerZ = 4;
 constexpr uint16_t kHighlightHue = 52;
+constexpr uint16_t kRefusedHue = 38;
+constexpr int32_t kEraseX = 9 + 8;
+constexpr int32_t kEraseY = 100 + 8;
 // The face of the floor-2 button while the player is on that floor.
 constexpr int32_t kLitFloor = 22259;
 
@@ -291,6 +294,63 @@ private:
                 return true;
             });
         step(
+            "the floors page on floor 2", [this] { clickWindow(kFloorsButtonX, kFloorsButtonY); },
+            [this] {
+                housing::HouseDesignGump* window = housing::houseDesignGump();
+                return released() && window && window->panel() == housing::HouseDesignGump::kFloorPanel;
+            });
+        step(
+            "a floor piece", [this] { clickWindow(kFirstCellX, kSecondCellY); },
+            [this] { return housing::houseDesigner().currentComponent() == kUpperFloorPiece && released(); });
+        step(
+            "the pointer over an empty cell of floor 2",
+            [this] {
+                // The cell inside the house east of its sign; floor 2 draws it
+                // above its land.
+                int32_t px = 0;
+                int32_t py = 0;
+                if (landPoint(house()->x + 1, house()->y, px, py))
+                    m_pointAt = { px, py - kSecondFloorZ * kPixelsPerZ };
+                post({ MessageKind::MouseMove, 0, 0, m_pointAt.first, m_pointAt.second });
+            },
+            [this] {
+                MultiPreview* preview = multiPreview();
+                const StaticObject* marker = floorMarkerAt(house()->x + 1, house()->y, kSecondFloorZ);
+                if (!preview || preview->pieces().isEmpty() || !marker || marker->hue != kHighlightHue)
+                    return false;
+                // The preview stands where the pointer shows it.
+                const ScreenRect& drawn = preview->pieces().head()->screenRect;
+                return drawn.contains(m_pointAt.first + worldScreen().viewPixelX,
+                    m_pointAt.second + worldScreen().viewPixelY);
+            });
+        step(
+            "a floor piece placed on floor 2", [this] { press(m_pointAt.first, m_pointAt.second); },
+            [this] {
+                if (!released() || !houseHas(1, 0, kSecondFloorZ, kUpperFloorPiece))
+                    return false;
+                std::fprintf(stderr, "a floor piece placed on floor 2 at 1,0 where the pointer shows it\n");
+                return true;
+            });
+        step(
+            "the erase tool", [this] { clickWindow(kEraseX, kEraseY); },
+            [this] { return released() && housing::houseDesigner().tool() == housing::kEraseTool; });
+        step(
+            "the floor-2 piece marked for erasing",
+            [this] { post({ MessageKind::MouseMove, 0, 0, m_pointAt.first, m_pointAt.second }); },
+            [this] {
+                const std::vector<housing::ComponentMark>& marks = housing::houseDesigner().marks();
+                return marks.size() == 1 && marks[0].id == kUpperFloorPiece && marks[0].hue == kRefusedHue
+                    && marks[0].z == kSecondFloorZ;
+            });
+        step(
+            "the floor-2 piece erased", [this] { press(m_pointAt.first, m_pointAt.second); },
+            [this] {
+                if (!released() || houseHas(1, 0, kSecondFloorZ, kUpperFloorPiece) || !stageHeard(5))
+                    return false;
+                std::fprintf(stderr, "the floor-2 piece marked under the pointer and erased\n");
+                return true;
+            });
+        step(
             "floor 1 chosen by the small button",
             [this] { clickButton(housing::houseDesignGump()->smallFloorButton(1)); },
             [this] {
@@ -329,6 +389,8 @@ TEST_F(HeadlessHouseDesign, DesignModePlacesCommitsRevertsAndLeavesAgainstTheSer
         "piece placed at [-0-9]+,[-0-9]+ and sent\n"
         "floor 2 chosen: the player stands at z 27, its button lit with 22259\n"
         "floor 2 view mode 2, its button showing 22315\n"
+        "a floor piece placed on floor 2 at 1,0 where the pointer shows it\n"
+        "the floor-2 piece marked under the pointer and erased\n"
         "committed; the server's design keeps the piece\n"
         "reverted to the kept design\n"
         "left design mode; the server heard 2 exits\n"
