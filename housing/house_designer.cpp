@@ -251,8 +251,7 @@ bool HouseDesigner::canPlaceAt(int32_t x, int32_t y)
         if (floorOfPlayer() == floorCount() || !getMultiComponents(m_currentComponent, records)
             || !multiExtent(m_currentComponent, own))
             return false;
-        int32_t minX = own.minX, maxX = own.maxX, minY = own.minY, maxY = own.maxY;
-        if (!(x + minX > b.minX && y + minY > b.minY && x + maxX <= b.maxX && y + maxY < b.maxY))
+        if (!(x + own.minX > b.minX && y + own.minY > b.minY && x + own.maxX <= b.maxX && y + own.maxY < b.maxY))
             return false;
         if (plain + int32_t(records.size()) - 1 >= budget)
             return false;
@@ -266,8 +265,8 @@ bool HouseDesigner::canPlaceAt(int32_t x, int32_t y)
             int32_t px = item->x + piece.dx;
             int32_t py = item->y + piece.dy;
             int32_t pz = item->z + piece.dz;
-            if (!isFlat(piece.graphic) && px >= x + minX && px <= x + maxX && py >= y + minY && py <= y + maxY
-                && pz >= low && pz <= high)
+            if (!isFlat(piece.graphic) && px >= x + own.minX && px <= x + own.maxX && py >= y + own.minY
+                && py <= y + own.maxY && pz >= low && pz <= high)
                 return false;
         }
         return true;
