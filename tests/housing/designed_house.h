@@ -25,6 +25,7 @@
 #include "net/packet_dispatcher.h"
 #include "platform/message_box.h"
 #include "protocol/protocol_handlers.h"
+#include "support/queued_packets.h"
 #include "support/recording_notices.h"
 #include "world/house_designer_view.h"
 #include "world/land_tile.h"
@@ -270,19 +271,13 @@ protected:
     std::vector<SentCommand> sentCommands()
     {
         std::vector<SentCommand> commands;
-        const uint8_t* bytes = connection->queuedBytes();
-        uint32_t fill = connection->sendFill();
-        for (uint32_t at = 0; at < fill;) {
-            uint32_t length = packetLength(bytes + at);
-            if (length == 0 || at + length > fill)
-                break;
-            const uint8_t* packet = bytes + at;
-            at += length;
-            if (packet[0] != 0xD7 || length < 10)
+        for (const std::vector<uint8_t>& packet : queuedPackets(*connection)) {
+            if (packet[0] != 0xD7 || packet.size() < 10)
                 continue;
             SentCommand command;
             command.sub = uint16_t(packet[7] << 8 | packet[8]);
-            for (uint32_t arg = 9; arg + 5 <= length - 1 && packet[arg] == 0; arg += 5)
+            // Number arguments (type 0, a 32-bit word) up to the closing 0x0A.
+            for (size_t arg = 9; arg + 5 < packet.size() && packet[arg] == 0; arg += 5)
                 command.arguments.push_back(int32_t(uint32_t(packet[arg + 1]) << 24 | uint32_t(packet[arg + 2]) << 16
                     | uint32_t(packet[arg + 3]) << 8 | packet[arg + 4]));
             commands.push_back(command);
