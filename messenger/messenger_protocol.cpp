@@ -104,9 +104,18 @@ void offerGmChat(std::u16string_view argument)
     const std::u16string_view name = blank == std::u16string_view::npos ? std::u16string_view()
                                                                         : argument.substr(blank + 1);
     offer.name.assign(name.substr(0, size_t(kMaxGmChatNameUnits)));
+    // One request prompt at a time: its OK opens the session offered last,
+    // so a further request only comes to the front in the open prompt. A
+    // service repeating "/i" would otherwise stack a window per line.
+    static GumpHandle prompt;
+    if (CGump* open = prompt.get()) {
+        open->bringToFront(false);
+        return;
+    }
     const GumpScreen& screen = gumpScreen();
-    openMessengerPrompt(nullptr, screen.width / 2 - kSmallPromptWidth / 2, screen.height / 2 - kSmallPromptHeight / 2,
-        kSmallPromptWidth, kSmallPromptHeight, PromptCode::GmChatRequest, kGmRequestText, false);
+    prompt = GumpHandle(openMessengerPrompt(nullptr, screen.width / 2 - kSmallPromptWidth / 2,
+        screen.height / 2 - kSmallPromptHeight / 2, kSmallPromptWidth, kSmallPromptHeight, PromptCode::GmChatRequest,
+        kGmRequestText, false));
 }
 
 void gmChatEnded()

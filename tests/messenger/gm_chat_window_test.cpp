@@ -9,6 +9,7 @@
 #include "messenger/messenger_links.h"
 #include "messenger/messenger_protocol.h"
 #include "messenger/messenger_test_support.h"
+#include "messenger/messenger_windows.h"
 #include "support/messenger_desktop.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,29 @@ TEST_F(GmChatTest, TheEntrySeparatorNeverRisesAbove90)
     window->resize(300, 400, false);
     EXPECT_EQ(window->piece(3)->y(), 400 - kGmChatEntryHeight);
     EXPECT_GT(window->entryLine()->y(), window->piece(3)->y());
+}
+
+// A service that repeats its request line after line keeps one prompt on
+// the screen, and the prompt's OK opens the session asked for last.
+TEST_F(GmChatTest, RepeatedRequestsKeepOnePromptThatOpensTheLastSession)
+{
+    constexpr int32_t kRequests = 400;
+    for (int32_t i = 1; i <= kRequests; ++i)
+        loopback.peer.send(u"/i  " + messengerDecimal(i) + u" Kendra" + messengerDecimal(i));
+    ASSERT_TRUE(loopback.pumpUntil([] { return gmChatOffer().sessionId == kRequests; }));
+    std::vector<MessengerPromptWindow*> prompts;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+        if (std::string_view(gump->typeName()) == "messenger prompt")
+            prompts.push_back(static_cast<MessengerPromptWindow*>(gump));
+    ASSERT_EQ(prompts.size(), 1u);
+    Button* ok = prompts[0]->messengerButton(MessengerButton::Ok);
+    ASSERT_NE(ok, nullptr);
+    int32_t x = 2, y = 2;
+    ok->localToScreen(x, y);
+    click(x, y);
+    ASSERT_NE(gmChatWindow(), nullptr);
+    EXPECT_EQ(loopback.takeSent(),
+        (std::vector<std::u16string> { u"/i 400 Kendra400\r\n", u"/i 400 Kendra400\r\n" }));
 }
 
 TEST_F(GmChatTest, NoWindowOpensWithoutAMessengerConnection)
