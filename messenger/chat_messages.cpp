@@ -71,7 +71,15 @@ void handleChatMessagePacket(const uint8_t* packet)
     const int32_t number = message.number;
     // The messages that need no window.
     if (number == 1003) {
-        new ChatDialog(nullptr, -1, chatEntry(16), chatEntry(17), nullptr);
+        // One name question at a time: a repeated request brings the open
+        // one forward with what the player typed, instead of stacking a
+        // dialog per packet.
+        static GumpHandle nameDialog;
+        if (CGump* open = nameDialog.get()) {
+            open->bringToFront(false);
+            return;
+        }
+        nameDialog = GumpHandle(new ChatDialog(nullptr, -1, chatEntry(16), chatEntry(17), nullptr));
         return;
     }
     if (number == 1005) {

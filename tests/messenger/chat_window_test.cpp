@@ -9,6 +9,7 @@
 #include "messenger/chat_text.h"
 #include "messenger/chat_window.h"
 #include "messenger/messenger_links.h"
+#include "messenger/messenger_protocol.h"
 #include "net/packet_dispatcher.h"
 #include "net/packet_table.h"
 #include "protocol/login_state.h"
@@ -268,6 +269,35 @@ TEST_F(ChatWindowTest, TheNewConferenceDialogSendsItsNameAndPassword)
     dialog->input(1)->appendEditText(u"key");
     dialog->accept();
     EXPECT_EQ(sentLines(), std::vector<std::u16string> { u"cDen{key}" });
+}
+
+// The server asking for a name again and again keeps one question open,
+// with what the player typed into it; OK sends that name.
+TEST_F(ChatWindowTest, RepeatedNameRequestsKeepOneDialog)
+{
+    auto dialogs = [] {
+        int32_t count = 0;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            count += std::string_view(gump->typeName()) == "normal gump";
+        return count;
+    };
+    deliver(chatMessagePacket(1003, u"", u""));
+    ASSERT_EQ(dialogs(), 1);
+    for (char16_t c : std::u16string(u"Ann"))
+        gumpFocus()->onKey(c);
+    for (int32_t i = 0; i < 200; ++i)
+        deliver(chatMessagePacket(1003, u"", u""));
+    ASSERT_EQ(dialogs(), 1);
+    takePackets();
+    gumpFocus()->onKey(13);
+    EXPECT_EQ(dialogs(), 0);
+    const std::vector<Bytes> sent = takePackets();
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0][0], 0xB5);
+    EXPECT_EQ(sent[0][3], 'A');
+    EXPECT_EQ(sent[0][5], 'n');
+    EXPECT_EQ(sent[0][7], 'n');
+    EXPECT_EQ(sent[0][9], 0);
 }
 
 TEST_F(ChatWindowTest, ClosingSendsXOnlyWhileLoggedIn)
