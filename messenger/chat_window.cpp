@@ -234,6 +234,10 @@ void ChatWindow::addConference(std::u16string_view name, bool hasPassword)
             return;
         }
     }
+    // Every new name the server sends would add an element: past the bound
+    // the list takes no more until the server removes some.
+    if (m_conferences.size() > kMaxConferences)
+        return;
     std::u16string display = chatEntry(65);
     display += u'"';
     display += name;

@@ -300,6 +300,25 @@ TEST_F(ChatWindowTest, RepeatedNameRequestsKeepOneDialog)
     EXPECT_EQ(sent[0][9], 0);
 }
 
+// New conference names past the bound are not taken until the server
+// removes some; a known name still changes its mark.
+TEST_F(ChatWindowTest, TheConferenceListIsBounded)
+{
+    ChatWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    const size_t bound = ChatWindow::kMaxConferences;
+    for (size_t i = 0; i < bound + 50; ++i)
+        deliver(chatMessagePacket(1000, u"Room" + messengerDecimal(int64_t(i)), u"0"));
+    ASSERT_EQ(window->conferences().size(), bound + 1);
+    EXPECT_EQ(window->conferences().back().name, u"Room" + messengerDecimal(int64_t(bound - 1)));
+    deliver(chatMessagePacket(1000, u"Room0", u"1"));
+    EXPECT_EQ(window->conferences()[1].display.back(), u' ');
+    deliver(chatMessagePacket(1001, u"Room3", u""));
+    deliver(chatMessagePacket(1000, u"Den", u"0"));
+    ASSERT_EQ(window->conferences().size(), bound + 1);
+    EXPECT_EQ(window->conferences().back().name, u"Den");
+}
+
 TEST_F(ChatWindowTest, ClosingSendsXOnlyWhileLoggedIn)
 {
     ChatWindow* window = open();
