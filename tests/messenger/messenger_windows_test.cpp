@@ -445,6 +445,35 @@ TEST_F(MessengerWindows, TheWebPageWindowLoadsPagesAndGoesBack)
     EXPECT_TRUE(loopback.takeSent().empty());
 }
 
+// A link followed in the page asks for its page; Back then asks for the page
+// the link was on, at the first press.
+TEST_F(MessengerWindows, BackAfterALinkAsksForThePageTheLinkWasOn)
+{
+    // The program's links: a followed messenger link asks for its page.
+    MessengerServices links;
+    toggleWebPageWindow();
+    WebPageWindow* page = webPageWindow();
+    ASSERT_NE(page, nullptr);
+    loopback.takeSent();
+    handleMessengerLine(u"/h\r\n<HTML><BODY>Read the <A HREF=\"news.htm\" INT>news</A> today</BODY></HTML>");
+    composeAll();
+    HtmlDocument* document = page->pageView()->document();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->links().size(), 1u);
+    ASSERT_FALSE(document->links()[0].rects.empty());
+    const HtmlHitRect& link = document->links()[0].rects[0];
+    int32_t x = link.left + 1;
+    int32_t y = link.top + 1;
+    page->pageView()->localToScreen(x, y);
+    click(x, y);
+    EXPECT_EQ(loopback.takeSent(), (std::vector<std::u16string> { u"/g news.htm\r\n" }));
+    handleMessengerLine(u"/h\r\n<HTML><BODY>Fair on Sunday</BODY></HTML>");
+    composeAll();
+    clickButton(page, MessengerButton::Back);
+    EXPECT_EQ(loopback.takeSent(),
+        (std::vector<std::u16string> { u"/g http://messenger.vardun.net/default.htm\r\n" }));
+}
+
 TEST_F(MessengerWindows, AGmRequestAsksThePlayerAndOpensTheChatOnOk)
 {
     handleMessengerLine(u"/ixx42 Kendra the Wise");
