@@ -224,6 +224,12 @@ int32_t sendMessengerCommandAscii(int32_t command, std::string_view argument)
     return sendMessengerCommand(command, widen(argument));
 }
 
+bool messengerLineFits(int32_t command, std::u16string_view argument)
+{
+    const int64_t units = int64_t(buildMessengerCommand(command, argument).size()) + 1;
+    return units * 2 <= MessengerConnection::kSendQueueSize;
+}
+
 std::u16string messengerSenderName(bool signWithAccount)
 {
     const LoginSession& session = loginSession();

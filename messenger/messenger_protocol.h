@@ -78,6 +78,9 @@ std::u16string buildMessengerCommand(int32_t command, std::u16string_view argume
 int32_t sendMessengerCommand(int32_t command, std::u16string_view argument);
 // The same with an 8-bit argument (each byte one unit).
 int32_t sendMessengerCommandAscii(int32_t command, std::string_view argument);
+// Whether the command's line, with its terminator, fits the send queue at
+// all: a longer one is never queued, however long it waits.
+bool messengerLineFits(int32_t command, std::u16string_view argument);
 
 // A mail's recipient and how its sender is named.
 struct MailAddressing {

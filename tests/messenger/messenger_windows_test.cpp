@@ -363,6 +363,68 @@ TEST_F(MessengerWindows, AReplyKeepsItsQuoteWhileTheIncludeToggleIsOn)
     EXPECT_NE(reply->body()->document()->flags & HtmlFlag::kFirstRunOnly, 0u);
 }
 
+// A reply quoting a long mail under a few thousand typed characters is
+// longer than a line can be: Send keeps the window and its text and says
+// why; without the quote the same text goes out.
+TEST_F(MessengerWindows, AMailTooLongToSendKeepsItsWindowAndSaysWhy)
+{
+    handleMessengerLine(u"/b\r\n<Kendra@x> \"Kendra\" (f)\r\n.\r\n");
+    MessageListWindow* window = openMessages(mailBlock(9, "Aldric", "Kendra", 3, 0, "Plans"));
+    clickRow(groupRows(window->list())[0]);
+    clickButton(window, MessengerButton::Reply);
+    handleMessengerLine(u"/r\r\n9\r\nTo: <a>\r\n\r\n" + std::u16string(29000, u'q'));
+    MailEditWindow* reply = sendWindow();
+    ASSERT_NE(reply, nullptr);
+    // The player pastes a long text cut from elsewhere under the quote.
+    type(reply->body(), u"Yes.");
+    const std::u16string pasted(4000, u'w');
+    htmlCutBuffer() = pasted;
+    pointer.shift = true;
+    gumpFocus()->onKey(GumpKey::kInsert);
+    pointer.shift = false;
+    const std::u16string typed = u"Yes." + pasted;
+    loopback.takeSent();
+    clickButton(reply, MessengerButton::Send);
+    ASSERT_EQ(sendWindow(), reply);
+    EXPECT_TRUE(loopback.takeSent().empty());
+    MessengerNoticeWindow* notice = nullptr;
+    for (CGump* child = reply->firstChild(); child; child = child->next())
+        if (std::string_view(child->typeName()) == "messenger notice")
+            notice = static_cast<MessengerNoticeWindow*>(child);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->bodyText(), u"This message is too long to send. Please shorten it.");
+    clickButton(notice, MessengerButton::Ok);
+    clickButton(reply, MessengerButton::Include);
+    clickButton(reply, MessengerButton::Send);
+    EXPECT_EQ(sendWindow(), nullptr);
+    const std::vector<std::u16string> sent = loopback.takeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].ends_with(u"\r\n\r\n" + typed + u"\r\n"));
+}
+
+// Without a connection to queue it on, a written reply stays too.
+TEST_F(MessengerWindows, AMailWithNoConnectionToGoOnKeepsItsWindow)
+{
+    handleMessengerLine(u"/b\r\n<Kendra@x> \"Kendra\" (f)\r\n.\r\n");
+    MessageListWindow* window = openMessages(mailBlock(9, "Aldric", "Kendra", 3, 0, "Plans"));
+    clickRow(groupRows(window->list())[0]);
+    clickButton(window, MessengerButton::Reply);
+    handleMessengerLine(u"/r\r\n9\r\nTo: <a>\r\n\r\nThe plan.");
+    MailEditWindow* reply = sendWindow();
+    ASSERT_NE(reply, nullptr);
+    type(reply->body(), u"Yes.");
+    deleteMessengerSocket();
+    clickButton(reply, MessengerButton::Send);
+    ASSERT_EQ(sendWindow(), reply);
+    EXPECT_EQ(reply->outgoingBody().substr(0, 4), u"Yes.");
+    CGump* notice = reply->firstChild();
+    while (notice && std::string_view(notice->typeName()) != "messenger notice")
+        notice = notice->next();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(static_cast<MessengerNoticeWindow*>(notice)->bodyText(),
+        u"This message could not be sent. Please try again later.");
+}
+
 TEST_F(MessengerWindows, CancellingASendWindowAsksFirst)
 {
     MessageListWindow* window = openMessages(u"");
