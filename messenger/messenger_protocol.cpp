@@ -152,13 +152,21 @@ void bodyArrived(std::u16string_view argument)
     if (index < 0)
         return;
     const int32_t id = messageStore()[size_t(index)].id;
-    const MessengerRequestState& request = messengerRequests();
+    MessengerRequestState& pending = messengerRequests();
+    if (pending.pendingBodyAction == BodyAction::None || pending.requestedId != id)
+        return;
+    // Answered: the answer to a second press, or a body nobody asked for,
+    // only stores its text.
+    const MessengerRequestState request = pending;
+    pending.pendingBodyAction = BodyAction::None;
+    pending.requestedId = 0;
     switch (request.pendingBodyAction) {
     case BodyAction::Reply:
     case BodyAction::Forward: {
         CGump* over = request.bodyRequestFromList ? list
                                                   : (request.bodyRequestFromReader ? readMessageWindow() : nullptr);
-        if (!over)
+        // A mail being written is never closed by another one opening.
+        if (!over || sendWindow())
             return;
         const bool reply = request.pendingBodyAction == BodyAction::Reply;
         openMailEditWindow(over, 0, 0, over->width(), over->height(), std::nullopt, reply ? id : 0, reply ? 0 : id);

@@ -55,6 +55,9 @@ inline constexpr std::string_view kMessengerDefaultPage = "http://messenger.vard
 
 struct MessengerRequestState {
     int32_t pendingBodyAction = BodyAction::None;
+    // The mail whose body was asked for: only its body answers the request,
+    // once; any other "/r" is stored and opens nothing.
+    int32_t requestedId = 0;
     bool bodyRequestFromList = false;
     bool bodyRequestFromReader = false;
 };

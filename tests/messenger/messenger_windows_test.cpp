@@ -255,6 +255,30 @@ TEST_F(MessengerWindows, ReplyingWithoutABodyAsksForItFirst)
     EXPECT_TRUE(window->messengerButton(MessengerButton::New)->isDisabled());
 }
 
+// Two presses on Reply ask twice; the first answer opens the reply, and
+// neither the late second answer nor a body nobody asked for closes what
+// the player has written since.
+TEST_F(MessengerWindows, LateOrUnaskedBodiesLeaveTheReplyBeingWritten)
+{
+    MessageListWindow* window
+        = openMessages(mailBlock(7, "Aldric", "Kendra", 3, 0, "Lunch") + mailBlock(8, "Aldric", "Brom", 4));
+    clickRow(groupRows(window->list())[0]);
+    clickButton(window, MessengerButton::Reply);
+    clickButton(window, MessengerButton::Reply);
+    const std::u16string body = u"/r\r\n7\r\nTo: <a>\r\n\r\nSee you at noon.\r\n.\r\n";
+    handleMessengerLine(body);
+    MailEditWindow* reply = sendWindow();
+    ASSERT_NE(reply, nullptr);
+    type(reply->body(), u"Dear Kendra");
+    handleMessengerLine(body);
+    handleMessengerLine(u"/r\r\n8\r\nTo: <a>\r\n\r\nHammers.\r\n.\r\n");
+    ASSERT_EQ(sendWindow(), reply);
+    EXPECT_TRUE(reply->outgoingBody().starts_with(u"Dear Kendra"));
+    EXPECT_EQ(promptOf(reply), nullptr);
+    EXPECT_EQ(findMessageRecord(8)->body, u"Hammers.") << "the unasked body is kept";
+    EXPECT_EQ(readMessageWindow(), nullptr);
+}
+
 TEST_F(MessengerWindows, ASecondPressOnTheSelectedRowReadsIt)
 {
     MessageListWindow* window = openMessages(mailBlock(8, "Aldric", "Kendra", 3, 0, "News"));
