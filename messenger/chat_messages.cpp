@@ -7,6 +7,7 @@
 
 #include "gump/gump_manager.h"
 #include "gump/text_list.h"
+#include "messenger/messenger_services.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "net/packet_table.h"
@@ -30,11 +31,18 @@ void addSpeakerLine(ChatWindow& window, const ChatMessage& message)
     const std::u16string_view name = chatNameOf(message.first);
     if (name == window.ownName())
         type = 4;
+    // With automatic translation the line shows once its translation is
+    // back, under the speaker's name.
+    ChatTranslations& translations = service<ChatTranslations>();
+    const std::string language = languageTag(message.language);
+    if (translations.isAutomatic()
+        && translations.requestTranslation(language, name, message.second, *window.list(ChatList::kMessages)))
+        return;
     int32_t nameStart = -1;
     int32_t nameEnd = -1;
     const std::u16string text
         = formatChatMessage(chatEntry(message.number + kEntryOffset), name, message.second, nameStart, nameEnd);
-    window.addSpeechLine(text, type, nameStart, nameEnd, languageTag(message.language));
+    window.addSpeechLine(text, type, nameStart, nameEnd, language);
 }
 
 void openChatWindow(std::u16string_view ownName)

@@ -10,6 +10,7 @@
 #include "messenger/chat_window.h"
 #include "messenger/messenger_links.h"
 #include "messenger/messenger_protocol.h"
+#include "messenger/messenger_test_support.h"
 #include "net/packet_dispatcher.h"
 #include "net/packet_table.h"
 #include "protocol/login_state.h"
@@ -25,17 +26,18 @@ namespace {
 using fixture::ServerPacket;
 using windows_test::Bytes;
 
-Bytes chatMessagePacket(uint16_t number, std::u16string_view first, std::u16string_view second)
+Bytes chatMessagePacket(
+    uint16_t number, std::u16string_view first, std::u16string_view second, std::string_view language = {})
 {
     ServerPacket packet(0xB2);
-    packet.u16(number).fill(4, 0).unicode(first).unicode(second);
+    packet.u16(number).text(language, 4).unicode(first).unicode(second);
     return packet.bytes();
 }
 
-Bytes chatLinePacket(uint16_t type, std::u16string_view text)
+Bytes chatLinePacket(uint16_t type, std::u16string_view text, std::string_view language = {})
 {
     ServerPacket packet(0xB3);
-    packet.fill(4, 0).u16(type).unicode(text);
+    packet.text(language, 4).u16(type).unicode(text);
     return packet.bytes();
 }
 
@@ -269,6 +271,46 @@ TEST_F(ChatWindowTest, TheNewConferenceDialogSendsItsNameAndPassword)
     dialog->input(1)->appendEditText(u"key");
     dialog->accept();
     EXPECT_EQ(sentLines(), std::vector<std::u16string> { u"cDen{key}" });
+}
+
+// A clicked message goes for translation from its language into the list;
+// with automatic translation arriving speakers' lines go instead and show
+// when the answer comes, and a click asks nothing more.
+TEST_F(ChatWindowTest, ClickedAndArrivingLinesGoForTranslation)
+{
+    messenger_test::RecordingTranslations translations;
+    ChatWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    TextList* messages = window->list(ChatList::kMessages);
+    auto clickNewest = [&] {
+        int32_t x = messages->width() / 2;
+        int32_t y = messages->height() + messages->maxScroll() - messages->scrollPos()
+            - messages->lines().back().height / 2;
+        messages->localToScreen(x, y);
+        click(x, y);
+    };
+    deliver(chatLinePacket(0, u"hallo zusammen", "DEU"));
+    clickNewest();
+    ASSERT_EQ(translations.requests.size(), 1u);
+    EXPECT_EQ(translations.requests[0].language, "DEU");
+    EXPECT_EQ(translations.requests[0].prefix, u"");
+    EXPECT_EQ(translations.requests[0].text, u"hallo zusammen");
+    EXPECT_EQ(translations.requests[0].receiver, messages);
+
+    translations.automatic = true;
+    clickNewest();
+    EXPECT_EQ(translations.requests.size(), 1u);
+    const int32_t lines = messages->lineCount();
+    deliver(chatMessagePacket(37, u"0Robot", u"guten Tag", "DEU"));
+    ASSERT_EQ(translations.requests.size(), 2u);
+    EXPECT_EQ(translations.requests[1].language, "DEU");
+    EXPECT_EQ(translations.requests[1].prefix, u"Robot");
+    EXPECT_EQ(translations.requests[1].text, u"guten Tag");
+    EXPECT_EQ(messages->lineCount(), lines) << "the line waits for its translation";
+    // No server to take it: the line shows as it came.
+    translations.running = false;
+    deliver(chatMessagePacket(37, u"0Robot", u"guten Tag", "DEU"));
+    EXPECT_EQ(lastMessage(*window).text, u"Robot: guten Tag");
 }
 
 // The server asking for a name again and again keeps one question open,

@@ -76,6 +76,27 @@ TEST_F(GmChatTest, TheGmsLinesShowInTheOrdinaryColoursAndAnEndClosesTheWindow)
     handleMessengerLine(u"/m  7 Kendra late");
 }
 
+// A clicked line of the GM goes for translation, its answer to the chat.
+TEST_F(GmChatTest, AClickedLineGoesForTranslation)
+{
+    messenger_test::RecordingTranslations translations;
+    handleMessengerLine(u"/i  7 Kendra");
+    openGmChatWindow();
+    GmChatWindow* window = gmChatWindow();
+    ASSERT_NE(window, nullptr);
+    handleMessengerLine(u"/m  7 Kendra Where is your horse?");
+    TextList* chat = window->chatList();
+    int32_t x = chat->width() / 2;
+    int32_t y = chat->height() + chat->maxScroll() - chat->scrollPos() - chat->lines().back().height / 2;
+    chat->localToScreen(x, y);
+    click(x, y);
+    ASSERT_EQ(translations.requests.size(), 1u);
+    EXPECT_EQ(translations.requests[0].language, "ENU");
+    EXPECT_EQ(translations.requests[0].prefix, u"");
+    EXPECT_EQ(translations.requests[0].text, u"Kendra: Where is your horse?");
+    EXPECT_EQ(translations.requests[0].receiver, chat);
+}
+
 TEST_F(GmChatTest, TheCloseButtonEndsTheSessionAndARightClickDoesNot)
 {
     handleMessengerLine(u"/i  3 Brom");
