@@ -37,6 +37,7 @@ public:
 class AppContextHelpWindow final : public ContextHelpWindow {
 public:
     void openOrRaiseContextHelp() override { ::openOrRaiseContextHelp(); }
+    bool isHelpButtonHighlighted() override { return helpButtonHighlighted(); }
 };
 
 // The menubar's chat button and the macro that opens chat.

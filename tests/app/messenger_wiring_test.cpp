@@ -1,13 +1,16 @@
 // The messenger's part of the running program: the chat windows' lines go
 // to the translation client the program starts, and the translation comes
-// back as a line of the list that asked, or nowhere once that list is gone.
+// back as a line of the list that asked, or nowhere once that list is gone;
+// the help system's mark reaches the menubar's help button.
 
 #include "app/messenger_wiring.h"
 #include "gump/gump.h"
 #include "gump/text_list.h"
+#include "messenger/context_help_window.h"
 #include "messenger/messenger_services.h"
 #include "platform/sockets.h"
 #include "windows/translation_client.h"
+#include "windows/window_services.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +146,21 @@ TEST_F(MessengerTranslations, AChatLineComesBackTranslatedIntoItsList)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(translationClient().pendingCount(), 0u) << "the answer was taken";
+}
+
+// A help topic opened while the Context Help window is closed marks the
+// menubar's "< ? >" button until the window opens.
+TEST(MessengerWiring, AWaitingHelpTopicMarksTheMenubarsHelpButton)
+{
+    startMessenger();
+    helpButtonHighlighted() = false;
+    ContextHelpWindow& help = service<ContextHelpWindow>();
+    EXPECT_FALSE(help.isHelpButtonHighlighted());
+    openHelpTopic(2, false);
+    EXPECT_TRUE(help.isHelpButtonHighlighted());
+    helpControl(2, 0, 0);
+    EXPECT_FALSE(help.isHelpButtonHighlighted());
+    stopMessenger();
 }
 
 } // namespace
