@@ -109,7 +109,12 @@ TEST_F(ContextHelpWindowTest, ATopicForAClosedWindowHighlightsTheButtonUntilF1)
     openOrRaiseContextHelp();
     EXPECT_FALSE(helpButtonHighlighted());
     EXPECT_EQ(shownText(), page(buildHelpTopicPage(2)));
-    EXPECT_FALSE(service<HtmlHelpLinks>().passToContextHelp(u"?Index") && contextHelpWindow() == nullptr);
+    // A "?" link reaches the open window, and a closed one opens nothing.
+    EXPECT_TRUE(service<HtmlHelpLinks>().passToContextHelp(u"?Index"));
+    EXPECT_EQ(shownText(), page(buildHelpIndexPage()));
+    closeGump(contextHelpWindow());
+    EXPECT_FALSE(service<HtmlHelpLinks>().passToContextHelp(u"?Index"));
+    EXPECT_EQ(contextHelpWindow(), nullptr);
 }
 
 // The title is drawn from the string table as it reads at each draw: a

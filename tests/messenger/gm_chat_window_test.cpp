@@ -155,6 +155,29 @@ TEST_F(GmChatTest, RepeatedRequestsKeepOnePromptThatOpensTheLastSession)
         (std::vector<std::u16string> { u"/i 400 Kendra400\r\n", u"/i 400 Kendra400\r\n" }));
 }
 
+// A GM name as long as a line may hold is kept to 499 units from the
+// request, and the window it opens keeps and sends 255 of them.
+TEST_F(GmChatTest, ALongGmNameIsCutWhereItIsKept)
+{
+    const std::u16string name(600, u'n');
+    loopback.peer.send(u"/i  7 " + name);
+    ASSERT_TRUE(loopback.pumpUntil([] { return gmChatOffer().sessionId == 7; }));
+    EXPECT_EQ(gmChatOffer().name, name.substr(0, 499));
+    MessengerPromptWindow* prompt = nullptr;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+        if (std::string_view(gump->typeName()) == "messenger prompt")
+            prompt = static_cast<MessengerPromptWindow*>(gump);
+    ASSERT_NE(prompt, nullptr);
+    Button* ok = prompt->messengerButton(MessengerButton::Ok);
+    int32_t x = 2, y = 2;
+    ok->localToScreen(x, y);
+    click(x, y);
+    ASSERT_NE(gmChatWindow(), nullptr);
+    EXPECT_EQ(gmChatWindow()->gmName(), name.substr(0, 255));
+    const std::u16string join = u"/i 7 " + name.substr(0, 255) + u"\r\n";
+    EXPECT_EQ(loopback.takeSent(), (std::vector<std::u16string> { join, join }));
+}
+
 TEST_F(GmChatTest, NoWindowOpensWithoutAMessengerConnection)
 {
     deleteMessengerSocket();
