@@ -381,6 +381,43 @@ TEST_F(MahjongBoardWindow, TheSeatPickNamesTheSideClickedInTableTerms)
     EXPECT_TRUE(sent().empty());
 }
 
+// A click on the board while targeting is suspended leaves the pick
+// waiting; once the suspension ends the next click picks the side.
+TEST_F(MahjongBoardWindow, ASuspendedTargetIsNotPickedByAClickOnTheBoard)
+{
+    MahjongBoardGump& board = seated(kSeatKindManager, 2);
+    tickPanel(board);
+    std::vector<Button*> buttons;
+    for (CGump* child = board.panel()->lastChild(); child; child = child->previous())
+        if (child->is(GumpKind::Button))
+            buttons.push_back(static_cast<Button*>(child));
+    ASSERT_EQ(buttons.size(), 4u);
+    clickButton(buttons[2]);
+    ASSERT_TRUE(targetingState().targetingActive);
+    // A press and release at a screen point on the left side, as the mouse
+    // code delivers them to the gump under the pointer.
+    auto click = [&](int32_t x, int32_t y) {
+        pointer.x = x;
+        pointer.y = y;
+        CGump* under = gumpHitTest(x, y, nullptr, true);
+        ASSERT_EQ(under, &board);
+        int32_t localX = x, localY = y;
+        under->screenToLocal(localX, localY);
+        under->onLeftDown(localX, localY);
+        under->onLeftUp(localX, localY);
+    };
+    targetingState().suspended = true;
+    click(kBoardX + 160, kBoardY + 300);
+    EXPECT_TRUE(targetingState().targetingActive);
+    EXPECT_TRUE(sent().empty());
+    targetingState().suspended = false;
+    click(kBoardX + 160, kBoardY + 300);
+    EXPECT_FALSE(targetingState().targetingActive);
+    const std::vector<Bytes> requests = sent();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(subcommandOf(requests[0]), 15);
+}
+
 TEST_F(MahjongBoardWindow, TheOptionBoxesAndTheOwnSeatBoxSendTheirRequests)
 {
     MahjongBoardGump& board = seated(kSeatKindManager, 1);
