@@ -101,6 +101,59 @@ TEST_F(PointerMenuTest, AClickOnALineChoosesItAfterTheMenuClosesAndGreyedLinesAr
     EXPECT_EQ(gumpModal(), nullptr);
 }
 
+// A line with a submenu opens it beside itself instead of being chosen; a
+// separator is no choice; a line of the submenu is chosen and closes both.
+TEST_F(PointerMenuTest, ASubmenuOpensBesideItsLineAndItsLinesAreChosen)
+{
+    pointer.x = 50;
+    pointer.y = 60;
+    PointerMenuItem more { u"&More", 1 };
+    more.submenu = { { u"Inner", 21 }, pointerMenuSeparator(), { u"Last", 22 } };
+    GumpHandle menu(openPointerMenu({ { u"Plain", 11 }, pointerMenuSeparator(), std::move(more) },
+        [this](int32_t id) { chosen.push_back(id); }));
+    ASSERT_NE(menu.get(), nullptr);
+    auto* top = static_cast<PopupList*>(menu.get()->firstChild());
+    EXPECT_EQ(top->list()->lines()[1].text, u"----------");
+    EXPECT_EQ(top->list()->lines()[2].text, u"More  >");
+    int32_t x = 0;
+    int32_t y = 0;
+    linePoint(menu.get(), 1, x, y);
+    click(x, y);
+    linePoint(menu.get(), 2, x, y);
+    click(x, y);
+    EXPECT_TRUE(chosen.empty());
+    ASSERT_NE(menu.get(), nullptr);
+    // The submenu stands right of the line that opened it.
+    PopupList* sub = nullptr;
+    for (CGump* child = menu.get()->firstChild(); child; child = child->next())
+        if (child != top)
+            sub = static_cast<PopupList*>(child);
+    ASSERT_NE(sub, nullptr);
+    int32_t subX = 0, subY = 0, topX = 0, topY = 0;
+    sub->localToScreen(subX, subY);
+    top->localToScreen(topX, topY);
+    EXPECT_EQ(subX, topX + top->width());
+    EXPECT_GT(subY, topY);
+    ASSERT_EQ(sub->list()->lineCount(), 3);
+    auto subLine = [&](int32_t index) {
+        TextList* list = sub->list();
+        int32_t bottom = list->height() + list->maxScroll() - list->scrollPos();
+        for (int32_t i = list->lineCount(); i-- > index;)
+            bottom -= list->lines()[size_t(i)].height;
+        x = list->width() / 2;
+        y = bottom + list->lines()[size_t(index)].height / 2;
+        list->localToScreen(x, y);
+    };
+    subLine(1);
+    click(x, y);
+    EXPECT_TRUE(chosen.empty()) << "the separator";
+    subLine(2);
+    click(x, y);
+    EXPECT_EQ(chosen, std::vector<int32_t> { 22 });
+    EXPECT_EQ(menu.get(), nullptr);
+    EXPECT_EQ(gumpModal(), nullptr);
+}
+
 TEST_F(PointerMenuTest, AClickElsewhereARightClickOrEscapeClosesItWithoutAChoice)
 {
     GumpHandle menu(open(50, 60));
