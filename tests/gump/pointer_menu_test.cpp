@@ -51,7 +51,11 @@ protected:
     // The screen point in the middle of line `index` of the menu's list.
     void linePoint(CGump* menu, int32_t index, int32_t& x, int32_t& y)
     {
-        auto* popup = static_cast<PopupList*>(menu->firstChild());
+        listLinePoint(static_cast<PopupList*>(menu->firstChild()), index, x, y);
+    }
+    // The same in one of its lists.
+    static void listLinePoint(PopupList* popup, int32_t index, int32_t& x, int32_t& y)
+    {
         TextList* list = popup->list();
         int32_t bottom = list->height() + list->maxScroll() - list->scrollPos();
         for (int32_t i = list->lineCount(); i-- > index;)
@@ -135,19 +139,10 @@ TEST_F(PointerMenuTest, ASubmenuOpensBesideItsLineAndItsLinesAreChosen)
     EXPECT_EQ(subX, topX + top->width());
     EXPECT_GT(subY, topY);
     ASSERT_EQ(sub->list()->lineCount(), 3);
-    auto subLine = [&](int32_t index) {
-        TextList* list = sub->list();
-        int32_t bottom = list->height() + list->maxScroll() - list->scrollPos();
-        for (int32_t i = list->lineCount(); i-- > index;)
-            bottom -= list->lines()[size_t(i)].height;
-        x = list->width() / 2;
-        y = bottom + list->lines()[size_t(index)].height / 2;
-        list->localToScreen(x, y);
-    };
-    subLine(1);
+    listLinePoint(sub, 1, x, y);
     click(x, y);
     EXPECT_TRUE(chosen.empty()) << "the separator";
-    subLine(2);
+    listLinePoint(sub, 2, x, y);
     click(x, y);
     EXPECT_EQ(chosen, std::vector<int32_t> { 22 });
     EXPECT_EQ(menu.get(), nullptr);

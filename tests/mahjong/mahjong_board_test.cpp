@@ -145,6 +145,15 @@ protected:
         if (board.panel())
             board.panel()->tick();
     }
+    // The table-area panel's four buttons, first to last.
+    static std::vector<Button*> panelButtons(MahjongBoardGump& board)
+    {
+        std::vector<Button*> buttons;
+        for (CGump* child = board.panel()->lastChild(); child; child = child->previous())
+            if (child->is(GumpKind::Button))
+                buttons.push_back(static_cast<Button*>(child));
+        return buttons;
+    }
 
     test::PacketTap tap;
     QuestionPrompts prompts;
@@ -350,10 +359,7 @@ TEST_F(MahjongBoardWindow, TheSeatPickNamesTheSideClickedInTableTerms)
     ASSERT_EQ(board.table()->viewRotation(), 2);
     tickPanel(board);
     ASSERT_TRUE(board.panel()->isVisible());
-    std::vector<Button*> buttons;
-    for (CGump* child = board.panel()->lastChild(); child; child = child->previous())
-        if (child->is(GumpKind::Button))
-            buttons.push_back(static_cast<Button*>(child));
+    std::vector<Button*> buttons = panelButtons(board);
     ASSERT_EQ(buttons.size(), 4u);
     clickButton(buttons[0]);
     clickButton(buttons[1]);
@@ -387,10 +393,7 @@ TEST_F(MahjongBoardWindow, ASuspendedTargetIsNotPickedByAClickOnTheBoard)
 {
     MahjongBoardGump& board = seated(kSeatKindManager, 2);
     tickPanel(board);
-    std::vector<Button*> buttons;
-    for (CGump* child = board.panel()->lastChild(); child; child = child->previous())
-        if (child->is(GumpKind::Button))
-            buttons.push_back(static_cast<Button*>(child));
+    std::vector<Button*> buttons = panelButtons(board);
     ASSERT_EQ(buttons.size(), 4u);
     clickButton(buttons[2]);
     ASSERT_TRUE(targetingState().targetingActive);

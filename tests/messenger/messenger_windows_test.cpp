@@ -101,13 +101,21 @@ protected:
                 rows.push_back(static_cast<MessageRow*>(row));
         return rows;
     }
-    // The prompt the window opened over itself.
-    MessengerPromptWindow* promptOf(CGump* window)
+    // The first window of that type the window opened over itself.
+    static CGump* childNamed(CGump* window, std::string_view type)
     {
         for (CGump* child = window->firstChild(); child; child = child->next())
-            if (std::string_view(child->typeName()) == "messenger prompt")
-                return static_cast<MessengerPromptWindow*>(child);
+            if (std::string_view(child->typeName()) == type)
+                return child;
         return nullptr;
+    }
+    static MessengerPromptWindow* promptOf(CGump* window)
+    {
+        return static_cast<MessengerPromptWindow*>(childNamed(window, "messenger prompt"));
+    }
+    static MessengerNoticeWindow* noticeOf(CGump* window)
+    {
+        return static_cast<MessengerNoticeWindow*>(childNamed(window, "messenger notice"));
     }
 
     test::ScopedEnvironment zone { "TZ", "UTC" };
@@ -411,10 +419,7 @@ TEST_F(MessengerWindows, AMailTooLongToSendKeepsItsWindowAndSaysWhy)
     clickButton(reply, MessengerButton::Send);
     ASSERT_EQ(sendWindow(), reply);
     EXPECT_TRUE(loopback.takeSent().empty());
-    MessengerNoticeWindow* notice = nullptr;
-    for (CGump* child = reply->firstChild(); child; child = child->next())
-        if (std::string_view(child->typeName()) == "messenger notice")
-            notice = static_cast<MessengerNoticeWindow*>(child);
+    MessengerNoticeWindow* notice = noticeOf(reply);
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->bodyText(), u"This message is too long to send. Please shorten it.");
     clickButton(notice, MessengerButton::Ok);
@@ -441,11 +446,9 @@ TEST_F(MessengerWindows, AMailWithNoConnectionToGoOnKeepsItsWindow)
     clickButton(reply, MessengerButton::Send);
     ASSERT_EQ(sendWindow(), reply);
     EXPECT_EQ(reply->outgoingBody().substr(0, 4), u"Yes.");
-    CGump* notice = reply->firstChild();
-    while (notice && std::string_view(notice->typeName()) != "messenger notice")
-        notice = notice->next();
+    MessengerNoticeWindow* notice = noticeOf(reply);
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(static_cast<MessengerNoticeWindow*>(notice)->bodyText(),
+    EXPECT_EQ(notice->bodyText(),
         u"This message could not be sent. Please try again later.");
 }
 
@@ -483,10 +486,7 @@ TEST_F(MessengerWindows, TheAddressBookEditsAndDeletesCards)
     composeAll();
     EXPECT_FALSE(book->messengerButton(MessengerButton::Edit)->isDisabled());
     clickButton(book, MessengerButton::Edit);
-    DescriptionEditWindow* editor = nullptr;
-    for (CGump* child = book->firstChild(); child; child = child->next())
-        if (std::string_view(child->typeName()) == "description editor")
-            editor = static_cast<DescriptionEditWindow*>(child);
+    auto* editor = static_cast<DescriptionEditWindow*>(childNamed(book, "description editor"));
     ASSERT_NE(editor, nullptr);
     type(editor->editor(), u"");
     gumpFocus()->onKey(GumpKey::kEnd);
