@@ -236,7 +236,7 @@ void MahjongBoardGump::onLeftUp(int32_t, int32_t)
 {
     GumpHandle self(this);
     TargetingState& targeting = targetingState();
-    if (targeting.targetingActive && targeting.callback) {
+    if (targeting.targetingActive && targeting.callback && !targeting.suspended) {
         // The pick clears the callback it runs in: run a copy.
         auto pick = targeting.callback;
         TargetChoice player;

@@ -145,6 +145,15 @@ protected:
         if (board.panel())
             board.panel()->tick();
     }
+    // The table-area panel's four buttons, first to last.
+    static std::vector<Button*> panelButtons(MahjongBoardGump& board)
+    {
+        std::vector<Button*> buttons;
+        for (CGump* child = board.panel()->lastChild(); child; child = child->previous())
+            if (child->is(GumpKind::Button))
+                buttons.push_back(static_cast<Button*>(child));
+        return buttons;
+    }
 
     test::PacketTap tap;
     QuestionPrompts prompts;
@@ -350,10 +359,7 @@ TEST_F(MahjongBoardWindow, TheSeatPickNamesTheSideClickedInTableTerms)
     ASSERT_EQ(board.table()->viewRotation(), 2);
     tickPanel(board);
     ASSERT_TRUE(board.panel()->isVisible());
-    std::vector<Button*> buttons;
-    for (CGump* child = board.panel()->lastChild(); child; child = child->previous())
-        if (child->is(GumpKind::Button))
-            buttons.push_back(static_cast<Button*>(child));
+    std::vector<Button*> buttons = panelButtons(board);
     ASSERT_EQ(buttons.size(), 4u);
     clickButton(buttons[0]);
     clickButton(buttons[1]);
@@ -379,6 +385,40 @@ TEST_F(MahjongBoardWindow, TheSeatPickNamesTheSideClickedInTableTerms)
     board.onLeftUp(300, 600);
     EXPECT_FALSE(targetingState().targetingActive);
     EXPECT_TRUE(sent().empty());
+}
+
+// A click on the board while targeting is suspended leaves the pick
+// waiting; once the suspension ends the next click picks the side.
+TEST_F(MahjongBoardWindow, ASuspendedTargetIsNotPickedByAClickOnTheBoard)
+{
+    MahjongBoardGump& board = seated(kSeatKindManager, 2);
+    tickPanel(board);
+    std::vector<Button*> buttons = panelButtons(board);
+    ASSERT_EQ(buttons.size(), 4u);
+    clickButton(buttons[2]);
+    ASSERT_TRUE(targetingState().targetingActive);
+    // A press and release at a screen point on the left side, as the mouse
+    // code delivers them to the gump under the pointer.
+    auto click = [&](int32_t x, int32_t y) {
+        pointer.x = x;
+        pointer.y = y;
+        CGump* under = gumpHitTest(x, y, nullptr, true);
+        ASSERT_EQ(under, &board);
+        int32_t localX = x, localY = y;
+        under->screenToLocal(localX, localY);
+        under->onLeftDown(localX, localY);
+        under->onLeftUp(localX, localY);
+    };
+    targetingState().suspended = true;
+    click(kBoardX + 160, kBoardY + 300);
+    EXPECT_TRUE(targetingState().targetingActive);
+    EXPECT_TRUE(sent().empty());
+    targetingState().suspended = false;
+    click(kBoardX + 160, kBoardY + 300);
+    EXPECT_FALSE(targetingState().targetingActive);
+    const std::vector<Bytes> requests = sent();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(subcommandOf(requests[0]), 15);
 }
 
 TEST_F(MahjongBoardWindow, TheOptionBoxesAndTheOwnSeatBoxSendTheirRequests)
