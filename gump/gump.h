@@ -100,6 +100,7 @@ enum class GumpKind : uint8_t {
     EquipInfo,
     HouseDesign,
     ItemProperties,
+    ItemPropertiesIcon,
     ListBox,
     MahjongBoard,
     TextGump,

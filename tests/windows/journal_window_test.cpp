@@ -309,19 +309,11 @@ TEST_F(JournalWindows, TheDesktopFileRestoresTheJournalsPlaceAndHeightAndWritesI
     EXPECT_EQ(window->height(), 380);
 
     window->moveTo(60, 70, true, nullptr, false);
-    DesktopFileImage image;
-    ASSERT_TRUE(splitDesktopFile(desktopLayoutBytes(), image));
-    int32_t written = 0;
-    for (const DesktopRecord& record : image.records) {
-        DesktopEntry read;
-        if (record.type != DesktopRecordType::kTextWindow || !decodeDesktopRecord(record, read))
-            continue;
-        ++written;
-        EXPECT_EQ(read.x, 60);
-        EXPECT_EQ(read.y, 70);
-        EXPECT_EQ(read.height, 380);
-    }
-    EXPECT_EQ(written, 1);
+    const std::vector<DesktopEntry> written = windows_test::writtenDesktopRecords(DesktopRecordType::kTextWindow);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].x, 60);
+    EXPECT_EQ(written[0].y, 70);
+    EXPECT_EQ(written[0].height, 380);
 }
 
 class TipWindows : public JournalWindows { };
