@@ -1,6 +1,8 @@
 #include "windows/windows_test_support.h"
 
 #include "data/config_key_rules.h"
+#include "fixtures/client_directory.h"
+#include "fixtures/gump_art_writer.h"
 #include "gump/button.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
@@ -263,7 +265,7 @@ TEST_F(JournalWindows, TheJournalsLinesStayInsideTheTextAreaAndItsPictureIsKept)
     const std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("journal_window.png"), shown.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0xc208409bd21aaba3ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x37c84b64f5627167ull) << std::hex << hash;
 }
 
 TEST_F(JournalWindows, TheMahjongLogFollowsTheJournalAndPassesItsRightClickToTheBoard)
@@ -315,6 +317,91 @@ TEST_F(JournalWindows, TheDesktopFileRestoresTheJournalsPlaceAndHeightAndWritesI
     EXPECT_EQ(written[0].y, 70);
     EXPECT_EQ(written[0].height, 380);
 }
+
+// The frame drawn from pieces of made-up sizes, every pixel of a piece its
+// own colour, against a reference laid out as the strip's rule says: the top
+// piece at the page's left edge one row over the minimise button's bottom,
+// the middle pieces from the top piece's last row on, centred under it when
+// narrower and cut where the bottom piece's place begins, and the bottom
+// piece over the middle's last row, the grip's height above the page's end.
+struct StripCase {
+    const char* name;
+    fixture::GumpArtPicture top;
+    fixture::GumpArtPicture first;
+    fixture::GumpArtPicture second;
+    fixture::GumpArtPicture bottom;
+};
+
+void PrintTo(const StripCase& c, std::ostream* out) { *out << c.name; }
+
+class JournalStrips : public JournalWindows, public testing::WithParamInterface<StripCase> {
+protected:
+    static constexpr int32_t kMinimiseHeight = 12;
+    static constexpr int32_t kGripHeight = 16;
+
+    static void paint(std::vector<uint16_t>& page, int32_t pageWidth, const fixture::GumpArtPicture& piece, int32_t x,
+        int32_t y, int32_t bottom)
+    {
+        const int32_t pageHeight = int32_t(page.size()) / pageWidth;
+        for (int32_t row = 0; row < piece.height; ++row) {
+            for (int32_t column = 0; column < piece.width; ++column) {
+                const int32_t px = x + column, py = y + row;
+                if (piece.at(column, row) != 0 && px >= 0 && px < pageWidth && py >= 0 && py < std::min(bottom, pageHeight))
+                    page[size_t(py) * size_t(pageWidth) + size_t(px)] = piece.at(column, row);
+            }
+        }
+    }
+    static std::vector<uint16_t> reference(const StripCase& c, int32_t pageWidth, int32_t pageHeight)
+    {
+        std::vector<uint16_t> page(size_t(pageWidth) * size_t(pageHeight), 0);
+        auto centred = [&](const fixture::GumpArtPicture& piece) {
+            return piece.width < c.top.width ? (c.top.width - piece.width) / 2 : 0;
+        };
+        const int32_t topY = kMinimiseHeight - 1;
+        paint(page, pageWidth, c.top, 0, topY, pageHeight);
+        const int32_t end = pageHeight - kGripHeight - c.bottom.height;
+        int32_t y = topY + c.top.height - 1;
+        for (int32_t piece = 0; y < end; piece = 1 - piece) {
+            const fixture::GumpArtPicture& middle = piece == 0 ? c.first : c.second;
+            paint(page, pageWidth, middle, centred(middle), y, end);
+            y += middle.height;
+        }
+        paint(page, pageWidth, c.bottom, centred(c.bottom), end - 1, pageHeight);
+        return page;
+    }
+};
+
+TEST_P(JournalStrips, LieWhereTheRuleSays)
+{
+    const StripCase& c = GetParam();
+    fixture::ClientDirectory client;
+    fixture::GumpArtFiles art(client);
+    art.add(JournalGump::kFrameArt, c.top);
+    art.add(JournalGump::kFrameArt + 1, c.first);
+    art.add(JournalGump::kFrameArt + 2, c.second);
+    art.add(JournalGump::kFrameArt + 3, c.bottom);
+    art.add(JournalGump::kMinimiseArt, fixture::solidPicture(10, kMinimiseHeight, 0x1234));
+    art.add(JournalGump::kGripArt, fixture::solidPicture(8, kGripHeight, 0x4321));
+    art.install();
+    JournalGump* window = openFromMenubar();
+    ASSERT_NE(window, nullptr);
+    const GumpPage& face = *window->page(0);
+    ASSERT_EQ(face.width, (c.top.width + 7) / 8 * 8);
+    const std::vector<uint16_t> expected = reference(c, face.width, face.height);
+    for (int32_t y = 0; y < face.height; ++y) {
+        for (int32_t x = 0; x < face.width; ++x)
+            ASSERT_EQ(face.pixel(x, y), expected[size_t(y) * size_t(face.width) + size_t(x)]) << x << "," << y;
+    }
+    closeGump(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, JournalStrips,
+    testing::Values(StripCase { "NarrowMiddleFullBottom", fixture::patternPicture(60, 9, 0x0101),
+                        fixture::patternPicture(40, 7, 0x0202), fixture::patternPicture(40, 5, 0x0303),
+                        fixture::patternPicture(60, 6, 0x0404) },
+        StripCase { "NarrowBottom", fixture::patternPicture(61, 9, 0x0505), fixture::patternPicture(41, 7, 0x0606),
+            fixture::patternPicture(41, 13, 0x0707), fixture::patternPicture(33, 6, 0x0808) }),
+    [](const testing::TestParamInfo<StripCase>& row) { return std::string(row.param.name); });
 
 class TipWindows : public JournalWindows { };
 
