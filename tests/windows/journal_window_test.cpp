@@ -187,15 +187,20 @@ TEST_F(JournalWindows, TheGripsOutlineKeepsTheWidthEvenAndTheJournalAtLeast300Hi
     ASSERT_NE(window, nullptr);
     window->moveTo(100, 40, true, nullptr, false);
     const int32_t width = window->width();
-    startWindowResize(*window);
+    // The grip's centre, below the frame's last row.
+    const GumpArtSize grip = gumpArtSize(JournalGump::kGripArt);
+    const int32_t gripX = 100 + 137 + grip.width / 2;
+    const int32_t gripY = 40 + JournalGump::kHeight - grip.height - 3 + grip.height / 2;
+    pressLeft(gripX, gripY);
+    releaseLeft(gripX, gripY);
     auto* outline = static_cast<ResizeGump*>(capture());
     ASSERT_TRUE(isValidGump(outline));
     EXPECT_STREQ(outline->typeName(), "resize gump");
     // The width never changes; the height stops at the limits.
-    outline->onDrag(width + 37, 1000);
+    pointAt(100 + width + 37, 40 + 1000);
     EXPECT_EQ(outline->width(), width + (width & 1));
     EXPECT_EQ(outline->height(), gumpScreen().height - 40 - 20);
-    outline->onDrag(3, 5);
+    pointAt(103, 45);
     EXPECT_EQ(outline->height(), 220);
     releaseLeft(103, 45);
     EXPECT_FALSE(isValidGump(outline));
@@ -206,6 +211,67 @@ TEST_F(JournalWindows, TheGripsOutlineKeepsTheWidthEvenAndTheJournalAtLeast300Hi
     EXPECT_EQ(window->height(), 400);
     EXPECT_EQ(window->textArea().bottom, 400 - 78);
     EXPECT_EQ(window->thumb()->maxY() - window->thumb()->minY() > 100, true);
+}
+
+TEST_F(JournalWindows, TheMinimiseButtonTakesAClickAnywhereOnItAndADoubleClickRestores)
+{
+    JournalGump* window = openFromMenubar();
+    ASSERT_NE(window, nullptr);
+    window->moveTo(100, 40, true, nullptr, false);
+    // Its top rows stand above the frame.
+    const GumpArtSize button = gumpArtSize(JournalGump::kMinimiseArt);
+    for (int32_t row : { 0, button.height / 2 }) {
+        SCOPED_TRACE(row);
+        const int32_t x = 100 + 137 + button.width / 2;
+        const int32_t y = 40 + row;
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        ASSERT_TRUE(window->isMinimised());
+        // The minimised face, double-clicked.
+        int32_t faceX = 2, faceY = 2;
+        window->localToScreen(faceX, faceY);
+        for (int32_t i = 0; i < 2; ++i) {
+            pressLeft(faceX, faceY);
+            releaseLeft(faceX, faceY);
+        }
+        ASSERT_FALSE(window->isMinimised());
+        EXPECT_EQ(window->x(), 100);
+        advance(kDoubleClickMs + 10);
+    }
+}
+
+// Held in the scroll column below the thumb, the button pages toward the
+// newest line ten lines a time, every second hover tick (one pointer
+// update: the window holding the pointer is also the one under it).
+TEST_F(JournalWindows, HoldingTheButtonBelowTheThumbPagesTenLinesAtATime)
+{
+    addLines(60);
+    JournalGump* window = openFromMenubar();
+    ASSERT_NE(window, nullptr);
+    window->moveTo(100, 40, true, nullptr, false);
+    // The thumb dragged to the top shows the oldest line.
+    int32_t thumbX = 3, thumbY = 3;
+    window->thumb()->localToScreen(thumbX, thumbY);
+    pressLeft(thumbX, thumbY);
+    pointAt(thumbX, thumbY - 300);
+    releaseLeft(thumbX, thumbY - 300);
+    const auto& entries = journal().entries();
+    ASSERT_EQ(window->firstVisible(), &entries[0]);
+
+    int32_t x = window->width() - 30;
+    int32_t y = window->textArea().bottom;
+    window->localToScreen(x, y);
+    pressLeft(x, y);
+    ASSERT_EQ(capture(), window);
+    for (size_t page = 1; page <= 3; ++page) {
+        pointAt(x, y);
+        ASSERT_NE(window->firstVisible(), nullptr);
+        EXPECT_EQ(window->firstVisible()->sequence - entries.front().sequence, 10 * page) << "the first line shown";
+        EXPECT_EQ(window->offset(), 0);
+        EXPECT_LT(window->thumb()->y(), y - 8 - window->y()) << "the thumb has not reached the press";
+    }
+    EXPECT_TRUE(window->isScrollLocked());
+    releaseLeft(x, y);
 }
 
 struct OutlineCase {
@@ -270,10 +336,10 @@ TEST_F(JournalWindows, TheJournalsLinesStayInsideTheTextAreaAndItsPictureIsKept)
 
 TEST_F(JournalWindows, TheMahjongLogFollowsTheJournalAndPassesItsRightClickToTheBoard)
 {
-    class Board final : public CGump {
+    class Board final : public gump_test::PageGump {
     public:
         Board()
-            : CGump(50, 20, nullptr, 0, 520, 520)
+            : PageGump(20, -60, 520, 520, 0x1234)
         {
         }
         void onRightUp(int32_t x, int32_t y) override { rightUps.push_back({ x, y }); }
@@ -289,6 +355,23 @@ TEST_F(JournalWindows, TheMahjongLogFollowsTheJournalAndPassesItsRightClickToThe
     log->onRightUp(7, 9);
     ASSERT_EQ(board->rightUps.size(), 1u);
     EXPECT_EQ(board->rightUps[0], std::make_pair(7, 9));
+
+    // The log's transparent page lets a press through to the board; its
+    // thumb and its scroll lock stand on it and take theirs.
+    int32_t x = 200, y = 200;
+    log->localToScreen(x, y);
+    EXPECT_EQ(gumpHitTest(x, y, nullptr, true), board);
+    int32_t thumbX = 2, thumbY = 2;
+    log->thumb()->localToScreen(thumbX, thumbY);
+    pressLeft(thumbX, thumbY);
+    EXPECT_EQ(capture(), log->thumb());
+    releaseLeft(thumbX, thumbY);
+    int32_t lockX = 3, lockY = 3;
+    log->lockToggle()->localToScreen(lockX, lockY);
+    pressLeft(lockX, lockY);
+    releaseLeft(lockX, lockY);
+    EXPECT_TRUE(log->isScrollLocked());
+
     closeGump(board);
     journal().addText("after the board", 0);
 }
