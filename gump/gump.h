@@ -58,6 +58,7 @@ enum class GumpKind : uint8_t {
     ControlGump,
     ContainerGump,
     TextWindow,
+    TipsWindow,
     Thumb,
     StackGump,
     ShopGump,

@@ -3,6 +3,7 @@
 #include "data/config_key_rules.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/gump_art_writer.h"
+#include "fixtures/server_packet.h"
 #include "gump/button.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
@@ -10,6 +11,8 @@
 #include "gump/gump_painters.h"
 #include "gump/thumb.h"
 #include "gump/toggle_control.h"
+#include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
 #include "support/png_writer.h"
 #include "windows/dye_and_tip_packets.h"
 #include "windows/journal.h"
@@ -19,6 +22,7 @@
 #include "windows/text_log_gump.h"
 #include "windows/text_window_services.h"
 #include "windows/tips_gump.h"
+#include "windows/trade_window_services.h"
 #include "windows/window_services.h"
 
 #include <gtest/gtest.h>
@@ -486,7 +490,60 @@ INSTANTIATE_TEST_SUITE_P(Pieces, JournalStrips,
             fixture::patternPicture(41, 13, 0x0707), fixture::patternPicture(33, 6, 0x0808) }),
     [](const testing::TestParamInfo<StripCase>& row) { return std::string(row.param.name); });
 
-class TipWindows : public JournalWindows { };
+class TipWindows : public JournalWindows {
+protected:
+    TipWindows() { registerTradeWindowHandlers(); }
+    ~TipWindows() override { clearPacketHandlers(); }
+
+    // A tip of the day (type 0) as the server sends it.
+    static void receiveTip(const std::string& text)
+    {
+        const std::vector<uint8_t> packet
+            = fixture::ServerPacket(0xA6).u8(0).u32(7).u16(uint16_t(text.size())).text(text, text.size()).bytes();
+        dispatchGamePacket(*currentGameConnection(), packet.data());
+    }
+    static TipsGump* newestTip()
+    {
+        for (CGump* gump = gumpListTail(); gump; gump = gump->previous()) {
+            if (gump->is(GumpKind::TipsWindow))
+                return static_cast<TipsGump*>(gump);
+        }
+        return nullptr;
+    }
+};
+
+// On a 1024 x 768 screen around an 800 x 600 game area the tip docks below
+// the game area and is kept on the screen whole, its buttons and its box
+// with it.
+TEST_F(TipWindows, ADockedTipStaysOnTheScreenWithItsControls)
+{
+    windows_test::InWorldSession session;
+    ScopedService<GameSession> scopedSession { session };
+    GumpScreen screen = gumpScreen();
+    screen.width = 1024;
+    screen.height = 768;
+    screen.gameWidth = 800;
+    screen.gameHeight = 600;
+    gumpSetScreen(screen);
+    receiveTip("a tip");
+    TipsGump* tip = newestTip();
+    ASSERT_NE(tip, nullptr);
+    const ScreenRect shown = tip->screenRect();
+    EXPECT_GE(shown.top, 0);
+    EXPECT_LE(shown.bottom, 768);
+    EXPECT_LE(shown.right, 1024);
+    for (CGump* child = tip->firstChild(); child; child = child->next()) {
+        const ScreenRect control = child->screenRect();
+        EXPECT_LE(control.bottom, 768) << child->typeName() << " at " << child->x() << "," << child->y();
+    }
+    // Its next button takes a click.
+    const int32_t grip = gumpArtSize(JournalGump::kGripArt).height;
+    int32_t x = 251 + 4, y = JournalGump::kHeight - grip - 24 + 4;
+    tip->localToScreen(x, y);
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    EXPECT_FALSE(isValidGump(tip));
+}
 
 TEST_F(TipWindows, ATipHasItsButtonsAndTheBoxWritesShowTipsWhenItCloses)
 {

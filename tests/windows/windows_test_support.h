@@ -43,6 +43,13 @@ public:
     std::vector<int32_t> played;
 };
 
+// A session in the world, without property lists.
+class InWorldSession final : public GameSession {
+public:
+    bool isInWorld() override { return true; }
+    bool hasObjectPropertyLists() override { return false; }
+};
+
 // The records of one type in the desktop file as it would be written now.
 std::vector<DesktopEntry> writtenDesktopRecords(uint8_t type);
 
