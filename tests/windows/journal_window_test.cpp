@@ -14,6 +14,7 @@
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "support/png_writer.h"
+#include "text/ascii_font.h"
 #include "windows/dye_and_tip_packets.h"
 #include "windows/journal.h"
 #include "windows/journal_gump.h"
@@ -543,6 +544,24 @@ TEST_F(TipWindows, ADockedTipStaysOnTheScreenWithItsControls)
     pressLeft(x, y);
     releaseLeft(x, y);
     EXPECT_FALSE(isValidGump(tip));
+}
+
+// Bytes the font has no glyph for take no width, so the whole text would
+// fit one line: it is cut where the window's line store ends, and every
+// byte of it is kept.
+TEST_F(TipWindows, ALongPieceLosesNoByte)
+{
+    const std::string text(100, '\xE9');
+    ASSERT_EQ(asciiGlyphWidth(TipsGump::kFont, 0xE9), 0) << "no glyph in the sample font";
+    receiveTip(text);
+    TipsGump* tip = newestTip();
+    ASSERT_NE(tip, nullptr);
+    std::string kept;
+    for (const std::string& line : tip->lines()) {
+        EXPECT_LE(line.size(), TipsGump::kMaxLineLength);
+        kept += line;
+    }
+    EXPECT_EQ(kept, text);
 }
 
 TEST_F(TipWindows, ATipHasItsButtonsAndTheBoxWritesShowTipsWhenItCloses)
