@@ -55,6 +55,7 @@ TipsGump::TipsGump(int32_t x, int32_t y, const std::vector<std::string>& lines, 
     , m_isTip(isTip)
 {
     setTypeName("tips gump");
+    addKind(GumpKind::TipsWindow);
     // The window holds 100 lines of 79 characters; the rest of a longer
     // text is left out.
     for (size_t i = 0; i < std::min(lines.size(), kMaxLines); ++i)

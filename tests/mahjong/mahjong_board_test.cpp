@@ -272,7 +272,10 @@ INSTANTIATE_TEST_SUITE_P(Seats, MahjongSeatStrips,
         SeatStripCase { "BracketedWithoutName", 0x55, 2, 1, "", 0, u"----", u"[???]", 31710 },
         SeatStripCase { "PlainWithoutName", 0x55, 2, 0, "", 0, u"----", u"???", 31710 },
         SeatStripCase { "Bracketed", 0x55, 2, 1, "Bo", 0, u"----", u"[Bo]", 31710 },
-        SeatStripCase { "KindZeroIsNoSeat", 0x55, 0, 0, "Bo", 1, u"----", u"[---]", 31710 }),
+        SeatStripCase { "KindZeroIsNoSeat", 0x55, 0, 0, "Bo", 1, u"----", u"[---]", 31710 },
+        // A byte above 0x7F is the character of its own value, not a
+        // sign-extended one.
+        SeatStripCase { "AHighByteKeepsItsCharacter", 0x55, 2, 0, "caf\xE9", 0, u"----", u"caf\u00E9", 31710 }),
     [](const testing::TestParamInfo<SeatStripCase>& seatCase) { return std::string(seatCase.param.name); });
 
 TEST_F(MahjongBoardWindow, TheOwnScoreShowsWithoutTheOptionAndADragFromItOpensTheChooserPastFourPixels)

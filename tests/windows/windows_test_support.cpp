@@ -1,6 +1,7 @@
 #include "windows/windows_test_support.h"
 
 #include "fixtures/font_writers.h"
+#include "gump/desktop_file.h"
 #include "net/game_connection.h"
 #include "net/packet_table.h"
 #include "text/ascii_font.h"
@@ -184,6 +185,20 @@ void WindowDesktop::advance(uint32_t milliseconds)
 {
     clock.advance(milliseconds);
     pointAt(pointer.x, pointer.y);
+}
+
+std::vector<DesktopEntry> writtenDesktopRecords(uint8_t type)
+{
+    std::vector<DesktopEntry> found;
+    DesktopFileImage image;
+    if (!splitDesktopFile(desktopLayoutBytes(), image))
+        return found;
+    for (const DesktopRecord& record : image.records) {
+        DesktopEntry read;
+        if (record.type == type && decodeDesktopRecord(record, read))
+            found.push_back(read);
+    }
+    return found;
 }
 
 std::vector<Bytes> WindowDesktop::takePackets()

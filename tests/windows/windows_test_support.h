@@ -6,6 +6,7 @@
 // and presenter, and recorders of the packets sent and the sounds played.
 
 #include "gfx/back_buffer.h"
+#include "gump/desktop_records.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
@@ -41,6 +42,16 @@ public:
     }
     std::vector<int32_t> played;
 };
+
+// A session in the world, without property lists.
+class InWorldSession final : public GameSession {
+public:
+    bool isInWorld() override { return true; }
+    bool hasObjectPropertyLists() override { return false; }
+};
+
+// The records of one type in the desktop file as it would be written now.
+std::vector<DesktopEntry> writtenDesktopRecords(uint8_t type);
 
 // Hex bytes, "01 02 ...", for golden packets.
 std::string hexOf(const Bytes& bytes);
