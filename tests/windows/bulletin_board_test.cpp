@@ -301,6 +301,39 @@ TEST_F(Boards, OneMessageIsAskedForAtATime)
     EXPECT_EQ(takePacketsWithId(0x71).size(), 1u);
 }
 
+TEST_F(Boards, ASecondSummaryOfAMessageKeepsItsOneLine)
+{
+    BulletinBoardGump* board = openBoard();
+    post(kFirstMessage, 0, "First");
+    dispatch(test::boardSummaryPacket(kBoard, kFirstMessage, 0, "Aldo", "First again", "noon"));
+    post(kFirstMessage + 1, 0, "Second");
+    ASSERT_EQ(board->lines().size(), 2u);
+    EXPECT_EQ(board->lines()[0]->message(), kFirstMessage);
+    EXPECT_EQ(yOf(*board, kFirstMessage + 1), BulletinBoardGump::kListTop + 18) << "right below the only first line";
+}
+
+TEST_F(Boards, ABoardClosedBeforeItsMessageCameLetsTheNextBeAskedFor)
+{
+    BulletinBoardGump* board = openBoard();
+    post(kFirstMessage, 0, "First");
+    takePackets();
+    doubleClickLine(*board, kFirstMessage);
+    ASSERT_EQ(takePacketsWithId(0x71).size(), 1u);
+    // No answer; a right click on a line closes the board.
+    BBLineGump* line = board->lineFor(kFirstMessage);
+    const int32_t x = board->x() + line->x() + 60;
+    const int32_t y = board->y() + line->y() + 5;
+    pressRight(x, y);
+    releaseRight(x, y);
+    ASSERT_EQ(findBulletinBoard(kBoard), nullptr);
+    board = openBoard();
+    ASSERT_NE(board, nullptr);
+    post(kFirstMessage, 0, "First");
+    takePackets();
+    doubleClickLine(*board, kFirstMessage);
+    EXPECT_EQ(takePacketsWithId(0x71).size(), 1u) << "the lost answer no longer holds the board";
+}
+
 TEST_F(Boards, AMessageShowsItsFirstEightyLines)
 {
     openBoard();
