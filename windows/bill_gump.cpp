@@ -370,13 +370,14 @@ void BillGump::onLeftUp(int32_t x, int32_t y)
     DialogWindow::onLeftUp(x, y);
 }
 
+// A row counts its goods itself: the property title leaves the amount out.
 void BillGump::onHoverTick()
 {
     const ClickEvent event = m_clicks.expire();
     if (event == ClickEvent::Hold)
         m_clickSuppressed = true;
     else if (event == ClickEvent::Single && m_hoverSerial)
-        service<ItemProperties>().showItemProperties(m_hoverSerial, true, true);
+        service<ItemProperties>().showItemProperties(m_hoverSerial, true, false);
 }
 
 void BillGump::onMouseOver(int32_t x, int32_t y)
@@ -387,7 +388,7 @@ void BillGump::onMouseOver(int32_t x, int32_t y)
         return;
     m_hoverSerial = serial;
     if (serial)
-        service<ItemProperties>().showItemProperties(serial, false, true);
+        service<ItemProperties>().showItemProperties(serial, false, false);
     else
         service<ItemProperties>().hideItemProperties();
 }

@@ -19,7 +19,9 @@
 #include "support/png_writer.h"
 #include "text/localization.h"
 #include "windows/bill_gump.h"
+#include "windows/item_property_gump.h"
 #include "windows/shop_gump.h"
+#include "windows/text_window_services.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +371,79 @@ TEST_F(Shop, MinusToNothingTakesTheRowAndItsButtonsAndAScrolledBillsButtonsFollo
     EXPECT_EQ(quantityOf(*shop, second), 2);
     EXPECT_FALSE(buttonAt(1, true)) << "no row below the last";
 }
+
+// The property window of a shop or bill row: the row shows the amount
+// itself, so the window's title leaves the stack's amount out.
+struct RowPropertiesCase {
+    const char* name;
+    int32_t mode;
+    bool onBill;
+};
+
+class GameWithPropertyLists final : public GameSession {
+public:
+    bool isInWorld() override { return true; }
+    bool hasObjectPropertyLists() override { return true; }
+};
+
+class RowProperties : public Shop, public testing::WithParamInterface<RowPropertiesCase> {
+protected:
+    RowProperties() { itemPropertyState() = ItemPropertyState {}; }
+    ~RowProperties() override
+    {
+        while (CGump* window = findItemPropertyGump())
+            closeGump(window);
+        for (uint32_t good : { kSteak, kBottle, kStaff })
+            propertyListDrop(good);
+        itemPropertyState() = ItemPropertyState {};
+    }
+    GameWithPropertyLists session;
+    ScopedService<GameSession> scopedSession { session };
+    TextWindowServices textServices;
+};
+
+TEST_P(RowProperties, ShowTheStacksNameWithoutItsAmount)
+{
+    stockVendor();
+    setItemPropsMode(GetParam().mode, false);
+    ShopGump* shop = openBuyWindow();
+    ASSERT_NE(shop, nullptr);
+    const uint32_t good = rowSerial(*shop, 0);
+    propertyListAddEntry(good, 1, kStackNameMessage, u"7\tfine goods");
+    // Left of the row's text: the shop's picture, the bill's quantity.
+    int32_t x = ShopGump::kListLeft + 10;
+    int32_t y = ShopGump::kListTop + 20;
+    CGump* window = shop;
+    if (GetParam().onBill) {
+        doubleClickShopRow(*shop, 0);
+        ASSERT_EQ(quantityOf(*shop, good), 1);
+        window = shop->bill();
+        x = BillGump::kListLeft + 10;
+        y = BillGump::kListTop + 10;
+    }
+    screenPoint(window, x, y);
+    pointAt(x, y);
+    if (GetParam().mode == item_props::kSingleClick) {
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        advance(kDoubleClickMs + 10);
+    }
+    ItemPropertyGump* properties = findItemPropertyGump();
+    ASSERT_NE(properties, nullptr);
+    ASSERT_EQ(itemPropertyState().currentSerial, good);
+    std::u16string title;
+    for (const HtmlRun& run : properties->titleView()->document()->runs())
+        title += run.text;
+    EXPECT_NE(title.find(u"Fine Goods"), std::u16string::npos) << std::string(title.begin(), title.end());
+    EXPECT_EQ(title.find(u"7"), std::u16string::npos) << std::string(title.begin(), title.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RowProperties,
+    testing::Values(RowPropertiesCase { "HoveredShopRow", item_props::kAlwaysUp, false },
+        RowPropertiesCase { "HoveredBillRow", item_props::kAlwaysUp, true },
+        RowPropertiesCase { "ClickedShopRow", item_props::kSingleClick, false },
+        RowPropertiesCase { "ClickedBillRow", item_props::kSingleClick, true }),
+    [](const testing::TestParamInfo<RowPropertiesCase>& row) { return row.param.name; });
 
 struct ListCase {
     const char* name;

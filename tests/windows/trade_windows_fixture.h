@@ -39,6 +39,7 @@ protected:
         std::vector<std::pair<int32_t, std::string>> messages = fixture::sampleTradeMessages();
         messages.push_back({ 1020000, "a ham" });
         messages.push_back({ 1042971, "~1_VAL~" });
+        messages.push_back({ 1050039, "~1_NUMBER~ ~2_ITEMNAME~" });
         const std::string image = fixture::clilocImage(messages);
         auto table = std::make_unique<ClilocTable>();
         table->loadBytes(reinterpret_cast<const uint8_t*>(image.data()), image.size());
