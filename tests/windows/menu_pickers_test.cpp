@@ -161,22 +161,6 @@ INSTANTIATE_TEST_SUITE_P(Closing, TextPickerNone,
     testing::Values(NoneCase { "CancelButton", false }, NoneCase { "RightClick", true }),
     [](const testing::TestParamInfo<NoneCase>& row) { return std::string(row.param.name); });
 
-// A text query of serial 0x40000001, id 7, Cancel allowed or not.
-std::vector<uint8_t> query(bool cancelAllowed)
-{
-    return ServerPacket(0xAB)
-        .u32(0x40000001)
-        .u16(7)
-        .u16(15)
-        .text("Name the horse", 15)
-        .u8(cancelAllowed ? 1 : 0)
-        .u8(StringQueryGump::kTextStyle)
-        .u32(12)
-        .u16(4)
-        .text("Max", 4)
-        .bytes();
-}
-
 struct QueryCase {
     const char* name;
     bool cancelAllowed;
@@ -190,7 +174,7 @@ class QueryAnswers : public Pickers, public testing::WithParamInterface<QueryCas
 
 TEST_P(QueryAnswers, SendTheButtonAndTheEntrysText)
 {
-    dispatch(query(GetParam().cancelAllowed));
+    dispatch(windows_test::textQueryPacket(GetParam().cancelAllowed, 12));
     CGump* asked = findTopLevel("Stringquery gump");
     ASSERT_NE(asked, nullptr);
     ASSERT_EQ(gumpModal(), asked);
