@@ -176,7 +176,13 @@ void WindowDesktop::button(int32_t x, int32_t y, bool press, void (CGump::*handl
     }
 }
 
-void WindowDesktop::pressLeft(int32_t x, int32_t y) { button(x, y, true, &CGump::onLeftDown); }
+void WindowDesktop::pressLeft(int32_t x, int32_t y)
+{
+    button(x, y, true, &CGump::onLeftDown);
+    // The point of the last left press, kept after the press is handled.
+    pointer.pressX = x;
+    pointer.pressY = y;
+}
 void WindowDesktop::releaseLeft(int32_t x, int32_t y) { button(x, y, false, &CGump::onLeftUp); }
 void WindowDesktop::pressRight(int32_t x, int32_t y) { button(x, y, true, &CGump::onRightDown); }
 void WindowDesktop::releaseRight(int32_t x, int32_t y) { button(x, y, false, &CGump::onRightUp); }

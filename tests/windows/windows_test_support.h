@@ -84,7 +84,8 @@ protected:
     ContainerItem* playerBackpack();
 
     // The pointer at a client point, then one pointer update of the gumps
-    // under it and holding it, as the mouse-button code runs them.
+    // under it and holding it, as the mouse-button code runs them (a left
+    // press also keeps its point as the press point).
     void pointAt(int32_t x, int32_t y);
     void pressLeft(int32_t x, int32_t y);
     void releaseLeft(int32_t x, int32_t y);
