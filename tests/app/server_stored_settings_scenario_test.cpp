@@ -107,6 +107,8 @@ private:
             taken += " CdRomDataPath";
         if (dotted(values.userCentral) == "10.9.8.7,9999")
             taken += " UserCentral";
+        if (dotted(values.editServer) == "10.9.8.7,7776")
+            taken += " EditServer";
         for (const LoginServerEntry& entry : values.loginServers) {
             if (entry.address == 0x0A090807u)
                 taken += " LoginServer";
@@ -216,6 +218,7 @@ std::vector<uint8_t> damagedLayout()
           "LoginServerFile=server-login.cfg\r\n"
           "LoginServer=10.9.8.7,7775\r\n"
           "UserCentral=10.9.8.7,9999\r\n"
+          "EditServer=10.9.8.7,7776\r\n"
           "CdRomDataPath="
         + elsewhere + "\r\nFileManagerAddSearchPath=" + elsewhere + "\r\n";
     test::TestShardConfig config = test::stageShardConfig();

@@ -578,6 +578,17 @@ std::vector<DamagedCase> damagedCases()
                            .geometry(0x7FFFFFFF, -1)
                            .bytes,
             2, 0 },
+        { "PlacesAtTheEndsOf32Bits",
+            LayoutFile(kPlayer)
+                .paperdoll(INT32_MAX, INT32_MIN)
+                .container(INT32_MIN, INT32_MAX, kBackpack)
+                .type(Type::kTextWindow)
+                .xy(INT32_MIN, INT32_MIN)
+                .u8(0)
+                .u16(65535)
+                .u16(65535)
+                .bytes,
+            3, 2 },
         { "SkippedRecord", LayoutFile(kPlayer).type(Type::kSkipped).xy(0, 0).xy(0, 0).xy(0, 0).options(1, 1).bytes, 1,
             0 },
     };
