@@ -31,7 +31,6 @@
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
 #include "support/world_player.h"
-#include "windows/journal.h"
 #include "world/object_manager.h"
 
 #include "headless_client_fixture.h"
@@ -53,21 +52,6 @@ constexpr int32_t kExtraStatusBars = 3000;
 // How long the program is given to end once the server is gone, in client
 // time.
 constexpr uint32_t kCloseGraceMs = 20000;
-
-bool journalHolds(const std::string& text)
-{
-    for (const JournalEntry& entry : journal().entries()) {
-        std::string line = entry.narrow;
-        if (entry.wide) {
-            line.clear();
-            for (char16_t unit : entry.text)
-                line.push_back(char(unit));
-        }
-        if (line.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
 
 CGump* firstStatusBar()
 {

@@ -597,18 +597,33 @@ std::vector<DamagedCase> damagedCases()
 INSTANTIATE_TEST_SUITE_P(Files, DamagedDesktop, testing::ValuesIn(damagedCases()),
     [](const testing::TestParamInfo<DamagedCase>& row) { return std::string(row.param.name); });
 
-// A layout whose places and sizes lie at the ends of 32 bits, read from the
-// character's file as the world entry reads it: what the windows, the
-// pending table, the help popup and the main window are given stays within
-// the bounds, and the frame composes.
-TEST_F(DesktopLayout, PlacesAndSizesAtTheEndsOf32BitsAreBoundedAndTheFrameComposes)
-{
+// The windows the factory makes and the main window, restored from the
+// character's own file as the world entry opens it.
+class RestoredDesktop : public DesktopLayout {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.isReady()); }
+    void openAtWorldEntry(const LayoutFile& file)
+    {
+        useCharacter("acct", "shard", "Hero");
+        const std::optional<std::string> path = configFiles().perCharacterPath(kDesktopFileName);
+        ASSERT_TRUE(path);
+        client.write(*path, std::string(file.bytes.begin(), file.bytes.end()));
+        desktopOpen();
+    }
+
     TestShell shell;
     ScopedService<DesktopShell> scopedShell { shell };
     TestWindows windows;
     ScopedService<FactoryWindows> scopedWindows { windows };
     gump_test::LoopbackServer server;
-    ASSERT_TRUE(server.isReady());
+};
+
+// A layout whose places and sizes lie at the ends of 32 bits, read from the
+// character's file as the world entry reads it: what the windows, the
+// pending table, the help popup and the main window are given stays within
+// the bounds, and the frame composes.
+TEST_F(RestoredDesktop, PlacesAndSizesAtTheEndsOf32BitsAreBoundedAndTheFrameComposes)
+{
     constexpr int32_t kMost = INT32_MAX;
     constexpr int32_t kLeast = INT32_MIN;
     LayoutFile file(kPlayer);
@@ -617,11 +632,7 @@ TEST_F(DesktopLayout, PlacesAndSizesAtTheEndsOf32BitsAreBoundedAndTheFrameCompos
     file.paperdoll(kMost, kLeast).container(kLeast, kMost, kBackpack);
     file.type(Type::kHelpPopup).xy(kMost, kLeast);
     file.type(Type::kWindowGeometry).xy(kMost, kLeast).xy(kLeast, kMost).xy(kMost, kLeast).u8(0);
-    useCharacter("acct", "shard", "Hero");
-    const std::optional<std::string> path = configFiles().perCharacterPath(kDesktopFileName);
-    ASSERT_TRUE(path);
-    client.write(*path, std::string(file.bytes.begin(), file.bytes.end()));
-    desktopOpen();
+    openAtWorldEntry(file);
     composeAll(false);
 
     auto bounded = [](int32_t position) { return position >= -32768 && position <= 32767; };
@@ -661,26 +672,16 @@ struct FamilyCase {
     size_t kept;
 };
 
-class DesktopFamily : public DesktopLayout, public testing::WithParamInterface<FamilyCase> { };
+class DesktopFamily : public RestoredDesktop, public testing::WithParamInterface<FamilyCase> { };
 
 TEST_P(DesktopFamily, IsBoundedWhereTheFileIsRead)
 {
-    TestShell shell;
-    ScopedService<DesktopShell> scopedShell { shell };
-    TestWindows windows;
-    ScopedService<FactoryWindows> scopedWindows { windows };
-    gump_test::LoopbackServer server;
-    ASSERT_TRUE(server.isReady());
     LayoutFile file(kPlayer);
     for (int32_t i = 0; i < GetParam().records; ++i) {
         const Bytes record = GetParam().record(i).bytes;
         file.bytes.insert(file.bytes.end(), record.begin() + 4, record.end());
     }
-    useCharacter("acct", "shard", "Hero");
-    const std::optional<std::string> path = configFiles().perCharacterPath(kDesktopFileName);
-    ASSERT_TRUE(path);
-    client.write(*path, std::string(file.bytes.begin(), file.bytes.end()));
-    desktopOpen();
+    openAtWorldEntry(file);
     EXPECT_EQ(windows.made.size(), GetParam().made);
     EXPECT_EQ(shell.applied.size(), GetParam().geometries);
     EXPECT_EQ(desktopKeptRecords().size(), GetParam().kept);
