@@ -103,5 +103,6 @@ inline constexpr int32_t kDesktopMaxSize = 32767;
 // kDesktopMaxPosition and every size (the chat window's two layout values
 // included) into 0 .. kDesktopMaxSize.
 void boundDesktopEntry(DesktopEntry& entry);
+
 // The record of an entry; an empty payload for a type without one.
 DesktopRecord encodeDesktopRecord(const DesktopEntry& entry);

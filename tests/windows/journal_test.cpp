@@ -220,8 +220,9 @@ TEST_P(JournalFileName, StaysInsideTheClientFolder)
     files.setRules(&settingsKeyRules());
     ASSERT_TRUE(files.readConfigFile("vo.cfg", true));
     addSystemMessage(0, 3, "Welcome");
-    if (GetParam().written)
+    if (GetParam().written) {
         EXPECT_EQ(m_client.read(GetParam().written), "Welcome\r\n");
+    }
     EXPECT_FALSE(std::filesystem::exists(m_client.root().file("outside.txt")));
 }
 
