@@ -184,6 +184,11 @@ bool decodeDesktopRecord(const DesktopRecord& record, DesktopEntry& entry)
 
 void boundDesktopEntry(DesktopEntry& entry)
 {
+    // These places are 16-bit: the file's meaning is their low 16 bits.
+    if (entry.type == Type::kSpellbook || entry.type == Type::kAbilityBook || entry.type == Type::kItemProperties) {
+        entry.x = int16_t(entry.x);
+        entry.y = int16_t(entry.y);
+    }
     for (int32_t* position : { &entry.x, &entry.y, &entry.windowLeft, &entry.windowTop })
         *position = std::clamp(*position, kDesktopMinPosition, kDesktopMaxPosition);
     for (int32_t* size : { &entry.width, &entry.height, &entry.layoutA, &entry.layoutB })

@@ -101,7 +101,8 @@ inline constexpr int32_t kDesktopMaxPosition = 32767;
 inline constexpr int32_t kDesktopMaxSize = 32767;
 // Brings every position of the entry into kDesktopMinPosition ..
 // kDesktopMaxPosition and every size (the chat window's two layout values
-// included) into 0 .. kDesktopMaxSize.
+// included) into 0 .. kDesktopMaxSize. The 16-bit places of the spellbook,
+// the ability book and the item properties keep their low 16 bits.
 void boundDesktopEntry(DesktopEntry& entry);
 
 // The record of an entry; an empty payload for a type without one.
