@@ -27,7 +27,6 @@
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
-#include "windows/journal.h"
 #include "windows/edit_list_gump.h"
 #include "windows/macro_files.h"
 #include "windows/options_gump.h"
@@ -50,20 +49,6 @@ constexpr int32_t kF2ScanCode = 60;
 
 class MacrosAndOptionsSession final : public app_test::SteppedScenario {
 private:
-    static bool journalHolds(const std::string& text)
-    {
-        for (const JournalEntry& entry : journal().entries()) {
-            std::string line = entry.narrow;
-            if (entry.wide) {
-                line.clear();
-                for (char16_t unit : entry.text)
-                    line.push_back(char(unit));
-            }
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
     void clickWindow(int32_t x, int32_t y)
     {
         OptionsGump* window = openOptionsWindow();

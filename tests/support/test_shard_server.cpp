@@ -138,6 +138,8 @@ void TestShardServer::run(const std::atomic<bool>& stop)
 
 void TestShardServer::pump(uint32_t waitMs)
 {
+    if (m_dropClients.exchange(false))
+        closeClients();
     std::vector<platform::SocketPoll> polls;
     for (platform::SocketHandle listener : { m_loginListener, m_gameListener }) {
         platform::SocketPoll entry;

@@ -131,6 +131,10 @@ public:
     // client sent, or after sending the server's answer).
     void dropConnectionAfter(ServerStep step) { m_dropAfter = int32_t(step); }
 
+    // From any thread: every client connection is closed at the next pump,
+    // as by a server that goes away.
+    void dropClientsSoon() { m_dropClients = true; }
+
     // Accepts, reads and answers whatever arrived, waiting at most `waitMs`
     // for something to happen.
     void pump(uint32_t waitMs);
@@ -187,6 +191,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_createdCharacters;
     ServerEvents m_events;
     int32_t m_dropAfter { -1 };
+    std::atomic<bool> m_dropClients { false };
     GamePacketHook m_gamePacketHook;
     WorldEntryHook m_worldEntryHook;
 };

@@ -6,6 +6,8 @@
 
 #include "windows/options_gump.h"
 
+#include "data/client_file_path.h"
+#include "data/config_file.h"
 #include "data/config_key_rules.h"
 #include "data/managed_files.h"
 #include "gfx/gump_art.h"
@@ -27,6 +29,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -474,6 +478,71 @@ TEST_F(MacroPageTest, ANewMacroTakesAKeyAndAnActionAndApplyWritesIt)
     EXPECT_EQ(window->currentMacro(), -1);
     EXPECT_EQ(rowActions(), std::vector<int32_t> { macro::kNone });
 }
+
+// A macros file the client could not read whole (here, one over the 1 MiB
+// it reads) gave an empty list; pressing Okay keeps the file as it is and
+// says so, whether it was the only file or the character's own beside a
+// "macros.txt" that was read.
+struct UnreadMacrosCase {
+    const char* label;
+    bool characterFile;
+};
+
+class UnreadMacrosFile : public MacroPageTest, public testing::WithParamInterface<UnreadMacrosCase> {
+protected:
+    ~UnreadMacrosFile() override
+    {
+        configFiles().setShardName("");
+        configFiles().setCharacterName("");
+    }
+    static void writeClientFile(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = clientFilePath(name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string clientFileBytes(const std::string& name)
+    {
+        std::ifstream in(clientFilePath(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_P(UnreadMacrosFile, IsKeptWhenOkayIsPressed)
+{
+    std::string oversized = "F2 0 0 0\r\nSay Hail\r\n########\r\n";
+    oversized.resize((1u << 20) + 1, '\n');
+    std::string name = "macros.txt";
+    if (GetParam().characterFile) {
+        configFiles().setAccountName("acct");
+        configFiles().setShardName("Shard");
+        configFiles().setCharacterName("Hero");
+        name = macro::macrosPath();
+        writeClientFile("macros.txt", "");
+    }
+    writeClientFile(name, oversized);
+    macro::loadMacros();
+    ASSERT_TRUE(macro::macroList().macros.empty());
+    open();
+    // Okay, the last of the buttons along the bottom.
+    int32_t x = 453 + 5;
+    int32_t y = OptionsGump::kButtonY + 5;
+    window->localToScreen(x, y);
+    testing::internal::CaptureStderr();
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    const std::string said = testing::internal::GetCapturedStderr();
+    window = nullptr;
+    EXPECT_EQ(openOptionsWindow(), nullptr) << "Okay closed the window";
+    EXPECT_TRUE(clientFileBytes(name) == oversized) << "the file was written over";
+    EXPECT_NE(said.find("Not saved: " + name + " could not be read whole, so it was kept as it was."),
+        std::string::npos)
+        << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadMacrosFile,
+    testing::Values(UnreadMacrosCase { "TheOnlyFile", false }, UnreadMacrosCase { "TheCharactersOwn", true }),
+    [](const testing::TestParamInfo<UnreadMacrosCase>& row) { return std::string(row.param.label); });
 
 // The ignore list as the filter page shows it: a row per name on the ruled
 // lines of its art, then the "(new)" row.
