@@ -6,6 +6,7 @@
 
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/facet_writer.h"
+#include "fixtures/font_writers.h"
 #include "fixtures/sample_reading_art.h"
 #include "gump/unicode_input_control.h"
 #include "support/png_writer.h"
@@ -379,4 +380,23 @@ TEST_F(Books, APageShowsTheLinesThatFitItsAreaAndNothingOutside)
     for (size_t side = 0; side < 2; ++side)
         for (int32_t band = 0; band < pages[side].lines; ++band)
             EXPECT_GT(inked[side * 20 + size_t(band)], 0) << side << " " << band;
+}
+
+TEST_F(Books, APrivateUseOrHighCharacterTheFontDrawsIsTyped)
+{
+    // The edit font with two glyphs past the old key range's start.
+    fixture::UnicodeFontWriter::Glyph mark;
+    mark.yOffset = 6;
+    mark.width = 5;
+    mark.height = 2;
+    mark.rows = { "#####", "#####" };
+    const std::string face
+        = fixture::UnicodeFontWriter().addTestFace().setGlyph(0xE024, mark).setGlyph(0xFF21, mark).bytes();
+    installUnicodeFont(1, reinterpret_cast<const uint8_t*>(face.data()), face.size());
+    BookGump* book = openWritable(4);
+    clickBook(*book, kNextCornerX, kCornerY);
+    clickBook(*book, BookGump::kRightTextX + 2, BookGump::kTextTop + 2);
+    ASSERT_EQ(gumpFocus(), book);
+    typeInto(*book, u"a\uE024b\uFF21");
+    EXPECT_EQ(line(*book, 3, 0), u"a\uE024b\uFF21");
 }
