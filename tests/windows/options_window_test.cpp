@@ -746,7 +746,9 @@ TEST_F(OptionsWindowTest, ARowFromTheFileNamesItsChoiceOrSaysItIsMissing)
              ChoiceLabelCase { macro::kWalk, 77, "77 missing name" }, ChoiceLabelCase { macro::kOpen, 19, "QuestLog" },
              ChoiceLabelCase { macro::kMinimize, 8, "8 missing name" },
              ChoiceLabelCase { macro::kArmDisarm, 0, "" }, ChoiceLabelCase { macro::kArmDisarm, 2, "Right Hand" },
-             ChoiceLabelCase { macro::kInvokeVirtue, -4, "-4 missing name" } }) {
+             ChoiceLabelCase { macro::kInvokeVirtue, -4, "-4 missing name" },
+             // A spell no table knows keeps its number and the file's name for it.
+             ChoiceLabelCase { macro::kCastSpell, 0, "Bad Spell" } }) {
         SCOPED_TRACE(c.shown);
         macro::MacroAction action;
         action.action = c.action;
