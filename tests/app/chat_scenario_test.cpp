@@ -80,6 +80,22 @@ private:
         click(x, y);
     }
 
+    // The window taken by its left edge and moved by (dx, dy), over a few
+    // frames.
+    void dragWindowBy(int32_t dx, int32_t dy)
+    {
+        using platform::MessageKind;
+        ChatWindow* chat = chatWindow();
+        int32_t x = 0, y = 0;
+        pointOf(chat, 1, chat->height() / 2, x, y);
+        const uint32_t now = platform::clock().tickMs();
+        post({ MessageKind::MouseMove, 0, 0, x, y });
+        post({ MessageKind::LeftButtonDown, 1, 0, x, y });
+        window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + dx / 2, y + dy / 2 });
+        window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, x + dx, y + dy });
+        window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, x + dx, y + dy });
+    }
+
     void addSteps() override
     {
         step("the menubar in the world", nullptr, [this] { return settled(chatMenubar() != nullptr); });
@@ -133,19 +149,7 @@ private:
                 return true;
             });
         step(
-            "dragging the window out from under the menubar",
-            [this] {
-                using platform::MessageKind;
-                ChatWindow* chat = chatWindow();
-                int32_t x = 0, y = 0;
-                pointOf(chat, 1, chat->height() / 2, x, y);
-                const uint32_t now = platform::clock().tickMs();
-                post({ MessageKind::MouseMove, 0, 0, x, y });
-                post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-                window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + 30, y + 40 });
-                window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, x + 60, y + 80 });
-                window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, x + 60, y + 80 });
-            },
+            "dragging the window out from under the menubar", [this] { dragWindowBy(60, 80); },
             [this] {
                 ChatWindow* window = chatWindow();
                 if (window->x() == 0 || !settled(true))
@@ -216,19 +220,7 @@ private:
         // screen keeps the window's first 300 pixels when it clamps it.
         step(
             "the window dragged to the screen's right edge",
-            [this] {
-                using platform::MessageKind;
-                ChatWindow* chat = chatWindow();
-                int32_t x = 0, y = 0;
-                pointOf(chat, 1, chat->height() / 2, x, y);
-                const int32_t to = gumpScreen().width - 100;
-                const uint32_t now = platform::clock().tickMs();
-                post({ MessageKind::MouseMove, 0, 0, x, y });
-                post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-                window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, (x + to) / 2, y });
-                window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, to, y });
-                window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, to, y });
-            },
+            [this] { dragWindowBy(gumpScreen().width - 100 - chatWindow()->x(), 0); },
             [this] { return chatWindow()->x() > gumpScreen().width - 300 && settled(true); });
         step(
             "the menubar's chat button again", [this] { clickMenubar(kChatButton); },

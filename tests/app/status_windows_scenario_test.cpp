@@ -87,6 +87,20 @@ private:
             }
         }
     }
+    // A mobile taken in the world view and let go at (toX, toY), over a few
+    // frames.
+    void dragOutOfWorld(uint32_t serial, int32_t toX, int32_t toY)
+    {
+        int32_t x = 0, y = 0;
+        findOnScreen(findObjectBySerial(serial), x, y);
+        const uint32_t now = platform::clock().tickMs();
+        post({ MessageKind::MouseMove, 0, 0, x, y });
+        post({ MessageKind::LeftButtonDown, 1, 0, x, y });
+        window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + 10, y + 10 });
+        window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, toX, toY });
+        window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, toX, toY });
+        m_releasedAt = now + 300;
+    }
     static Menubar* menubar()
     {
         CGump* bar = gumpManager().menubar;
@@ -245,15 +259,7 @@ private:
             [this] {
                 closeGump(findPaperdoll(*player()));
                 closeGump(ownStatus());
-                int32_t x = 0, y = 0;
-                findOnScreen(findObjectBySerial(fixture::kSceneWomanSerial), x, y);
-                const uint32_t now = platform::clock().tickMs();
-                post({ MessageKind::MouseMove, 0, 0, x, y });
-                post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-                window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + 10, y + 10 });
-                window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, 500, 400 });
-                window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, 500, 400 });
-                m_releasedAt = now + 300;
+                dragOutOfWorld(fixture::kSceneWomanSerial, 500, 400);
             },
             [this] {
                 StatusGump* bar = findStatusGumpOf(fixture::kSceneWomanSerial);
@@ -266,16 +272,7 @@ private:
             });
         step(
             "the horse's bar dragged out of the world",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(findObjectBySerial(fixture::kSceneHorseSerial), x, y);
-                const uint32_t now = platform::clock().tickMs();
-                post({ MessageKind::MouseMove, 0, 0, x, y });
-                post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-                window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + 10, y + 10 });
-                window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, 500, 300 });
-                window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, 500, 300 });
-            },
+            [this] { dragOutOfWorld(fixture::kSceneHorseSerial, 500, 300); },
             [] {
                 StatusGump* bar = findStatusGumpOf(fixture::kSceneHorseSerial);
                 if (!bar || !bar->nameEntry() || gumpFocus() != bar->nameEntry())

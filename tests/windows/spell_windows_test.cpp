@@ -267,14 +267,7 @@ TEST_F(SpellWindows, AClickOnAnIndexEntryTurnsToItsSpellAndItsIconCasts)
     SpellbookGump* gump = openBook();
     ASSERT_NE(gump, nullptr);
     EXPECT_EQ(gump->spreadPageCount(), 10);
-    int32_t x = 60, y = SpellbookGump::kIndexFirstRow + 1;
-    gump->localToScreen(x, y);
-    pointAt(x, y);
-    pressLeft(x, y);
-    advance(40);
-    releaseLeft(x, y);
-    advance(600);
-    pointAt(x, y);
+    clickBook(*gump, 60, SpellbookGump::kIndexFirstRow + 1);
     ASSERT_EQ(gump->spread(), 9);
     EXPECT_EQ(gump->spellAtPoint(60, 50, true), 1);
     EXPECT_EQ(gump->spellAtPoint(230, 50, true), 3);
@@ -318,6 +311,17 @@ protected:
         const fixture::GumpArtPicture& book = art.at(2220);
         EXPECT_EQ(screenPixel(kBookX + x, kBookY + y), book.pixels[size_t(y * book.width + x)]) << x << "," << y;
     }
+    // The book of spells 1 and 3 (the first circle) and 9 (the second),
+    // opened by the server and standing at (kBookX, kBookY).
+    SpellbookGump* openPlacedBook()
+    {
+        storeCharacterListFlags(1u << 5);
+        dispatch(contentRecord(kMageBook, 1, { 0x05, 0x01, 0, 0, 0, 0, 0, 0 }));
+        SpellbookGump* gump = openBook();
+        if (gump)
+            gump->moveTo(kBookX, kBookY, true, nullptr, false);
+        return gump;
+    }
     uint64_t shownHash(const char* name)
     {
         composeAll();
@@ -331,12 +335,8 @@ protected:
 
 TEST_F(SpellbookPicture, TheIndexAndTheSpellPagesStandWhereTheLayoutPutsThem)
 {
-    storeCharacterListFlags(1u << 5);
-    // Spells 1 and 3 of the first circle and 9 of the second.
-    dispatch(contentRecord(kMageBook, 1, { 0x05, 0x01, 0, 0, 0, 0, 0, 0 }));
-    SpellbookGump* gump = openBook();
+    SpellbookGump* gump = openPlacedBook();
     ASSERT_NE(gump, nullptr);
-    gump->moveTo(kBookX, kBookY, true, nullptr, false);
     ASSERT_EQ(gump->spreadPageCount(), 11);
 
     // The first index spread: only the next corner, and the eight tabs.
@@ -369,8 +369,8 @@ TEST_F(SpellbookPicture, TheIndexAndTheSpellPagesStandWhereTheLayoutPutsThem)
     expectPaperAt(321 + 8, 8 + 8);
 }
 
-// The spell spread's icon height and the index's first line, as the book
-// measures them.
+// Where the index's first line is drawn and how far apart its lines are: the
+// fonts' measures the book lays the index out with.
 struct IndexRows {
     int32_t firstLine;
     int32_t step;
@@ -387,11 +387,8 @@ IndexRows indexRows()
 
 TEST_F(SpellbookPicture, TheLastSpellCastIsMarkedOnItsIndexLineAndOnItsPage)
 {
-    storeCharacterListFlags(1u << 5);
-    dispatch(contentRecord(kMageBook, 1, { 0x05, 0x01, 0, 0, 0, 0, 0, 0 }));
-    SpellbookGump* gump = openBook();
+    SpellbookGump* gump = openPlacedBook();
     ASSERT_NE(gump, nullptr);
-    gump->moveTo(kBookX, kBookY, true, nullptr, false);
     const IndexRows rows = indexRows();
 
     // Spell 9, the right index page's first line, cast from there; the book
