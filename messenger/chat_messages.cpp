@@ -172,6 +172,8 @@ void requestChatOpen(std::u16string_view name)
 void openOrRaiseChat()
 {
     if (ChatWindow* window = chatWindow()) {
+        // A window dragged partly off the screen comes back whole.
+        window->clampToScreen();
         window->bringToFront(false);
         return;
     }

@@ -181,7 +181,7 @@ void handleChatMessagePacket(const uint8_t* packet);
 void handleChatTextPacket(const uint8_t* packet);
 void registerChatHandlers();
 // The menubar's chat button and the macro: the open window comes to the top,
-// or the server is asked to open chat.
+// whole on the screen, or the server is asked to open chat.
 void openOrRaiseChat();
 // Asks the server to open chat under `name` (empty: the server asks).
 void requestChatOpen(std::u16string_view name);

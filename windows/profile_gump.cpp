@@ -37,14 +37,6 @@ constexpr int32_t kSeparatorGap = 30;
 constexpr int32_t kProfileGap = 44;
 constexpr int32_t kFixedGap = 26;
 constexpr int32_t kLowerMiddleDrop = 9;
-constexpr uint32_t kExtendedKey = 0xE000;
-constexpr uint32_t kEnd = 0xE023;
-constexpr uint32_t kHome = 0xE024;
-constexpr uint32_t kLeftKey = 0xE025;
-constexpr uint32_t kUp = 0xE026;
-constexpr uint32_t kRightKey = 0xE027;
-constexpr uint32_t kDown = 0xE028;
-constexpr uint32_t kDelete = 0xE02E;
 
 uint16_t colourSetting(const char16_t* name)
 {
@@ -225,6 +217,9 @@ void ProfileGump::onLeftDown(int32_t x, int32_t y)
         return;
     setDragAnchor(x, y);
     m_pressed = true;
+    // A first press older than the double-click time starts a new count.
+    m_clicks.expire();
+    m_clicks.press();
 }
 
 void ProfileGump::onLeftUp(int32_t x, int32_t y)
@@ -233,7 +228,11 @@ void ProfileGump::onLeftUp(int32_t x, int32_t y)
     const bool moved = x != dragAnchorX() || y != dragAnchorY();
     m_pressed = false;
     if (isMinimised()) {
-        restore();
+        // Only a double click stands the laid-down window up again.
+        if (m_clicks.state == 2) {
+            m_clicks.reset();
+            restore();
+        }
     } else if (m_editable && !m_editing && !moved) {
         startEditing();
     }
@@ -302,41 +301,43 @@ void ProfileGump::onKey(uint32_t code)
         return;
     const int32_t length = int32_t(m_profile.size());
     switch (code) {
-    case 8:
+    case GumpKey::kBackspace:
         if (m_caret > 0) {
             --m_caret;
             m_profile.erase(size_t(m_caret), 1);
         }
         break;
-    case 9:
+    case GumpKey::kTab:
         return;
-    case 27:
+    case GumpKey::kEscape:
         gumpReleaseFocus();
         return;
-    case kEnd:
-    case kDown:
+    case GumpKey::kEnd:
+    case GumpKey::kDown:
         m_caret = length;
         break;
-    case kHome:
-    case kUp:
+    case GumpKey::kHome:
+    case GumpKey::kUp:
         m_caret = 0;
         break;
-    case kLeftKey:
+    case GumpKey::kLeft:
         m_caret = std::max(m_caret - 1, 0);
         break;
-    case kRightKey:
+    case GumpKey::kRight:
         m_caret = std::min(m_caret + 1, length);
         break;
-    case kDelete:
+    case GumpKey::kDelete:
         if (m_caret < length)
             m_profile.erase(size_t(m_caret), 1);
         break;
     default: {
-        if (code >= kExtendedKey)
+        // The other navigation keys type nothing; a 16-bit character,
+        // private-use ones too, is typed when the font draws it.
+        if (GumpKey::isNavigationKey(code) || code > 0xFFFF)
             return;
         const int32_t previousFont = getUnicodeFont();
         selectUnicodeFont(kProfileTextFont);
-        const bool drawable = code == 13 || hasUnicodeGlyph(char16_t(code));
+        const bool drawable = code == GumpKey::kEnter || hasUnicodeGlyph(char16_t(code));
         selectUnicodeFont(previousFont);
         if (!drawable || m_profile.size() >= kMaxText)
             return;

@@ -79,6 +79,8 @@ enum class QuestionKind : uint8_t {
     Attack,
     // Log out (yes) or stay (no).
     Logout,
+    // End the program (yes) or stay (no).
+    Quit,
 };
 
 // The yes/no question box.

@@ -3,7 +3,9 @@
 // the F2 key starts the player's macro, whose Say reaches the server and
 // comes back as the player's speech; Alt+O opens the options window, a click
 // ticks "Always run", the filter tab takes a name typed into the ignore
-// list's new row, and Okay writes both (the settings file, ignore.lst). The
+// list's new row, the macro tab shows a macro whose spell no table knows by
+// that file's name and takes a key pressed in its key entry without typing
+// the key's character, and Okay writes both (the settings file, ignore.lst). The
 // window opened again and applied stays open at the quit, and the next
 // login's desktop file brings it back where it was.
 
@@ -28,6 +30,7 @@
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
 #include "windows/edit_list_gump.h"
+#include "windows/macro_editor.h"
 #include "windows/macro_files.h"
 #include "windows/options_gump.h"
 #include "world/object_manager.h"
@@ -46,6 +49,8 @@ namespace {
 using platform::MessageKind;
 constexpr uint16_t kF2 = 0x71;
 constexpr int32_t kF2ScanCode = 60;
+constexpr uint16_t kG = 0x47;
+constexpr int32_t kGScanCode = 34;
 
 class MacrosAndOptionsSession final : public app_test::SteppedScenario {
 private:
@@ -136,6 +141,70 @@ private:
                 return true;
             });
         step(
+            "the macro tab",
+            [this] {
+                OptionsGump* window = openOptionsWindow();
+                int32_t x = 0;
+                int32_t y = 0;
+                m_clickedAt = platform::clock().tickMs();
+                if (window && OptionsGump::tabPlace(OptionsGump::kMacroTab, window->width(), x, y))
+                    clickWindow(x + 5, y + 5);
+            },
+            [this] {
+                OptionsGump* window = openOptionsWindow();
+                return window && window->group() == OptionsGump::kMacroTab
+                    && platform::clock().tickMs() - m_clickedAt > 4 * test::kClickPressMs;
+            });
+        // The second macro's spell is none the spell table knows.
+        step(
+            "the next macro",
+            [this] {
+                m_clickedAt = platform::clock().tickMs();
+                clickWindow(367 + 5, 111 + 5);
+            },
+            [this] {
+                OptionsGump* window = openOptionsWindow();
+                if (!window || window->currentMacro() != 1 || window->actionList()->rows().empty()
+                    || platform::clock().tickMs() - m_clickedAt < 4 * test::kClickPressMs)
+                    return false;
+                const MacroCmdGump* row = window->actionList()->rows().front();
+                if (!row->choiceField())
+                    return false;
+                std::fprintf(stderr, "the second macro shows %s \"%s\", number %d\n",
+                    row->actionField()->narrowText().c_str(), row->choiceField()->narrowText().c_str(),
+                    row->choiceField()->value());
+                return true;
+            });
+        step(
+            "the key entry",
+            [this] {
+                m_clickedAt = platform::clock().tickMs();
+                clickWindow(143 + 5, 163 + 5);
+            },
+            [this] {
+                OptionsGump* window = openOptionsWindow();
+                return window && window->keyEntryFocused()
+                    && platform::clock().tickMs() - m_clickedAt > 4 * test::kClickPressMs;
+            });
+        // A letter's key-down is followed by its character, as the window
+        // sends them.
+        step(
+            "a key pressed for the macro",
+            [this] {
+                const uint32_t keyData = 1u | (uint32_t(kGScanCode) << 16);
+                post({ MessageKind::KeyDown, kG, keyData, 0, 0 });
+                post({ MessageKind::Char, uint32_t('g'), keyData, 0, 0 });
+                post({ MessageKind::KeyUp, kG, keyData | (3u << 30), 0, 0 });
+                m_clickedAt = platform::clock().tickMs();
+            },
+            [this] {
+                OptionsGump* window = openOptionsWindow();
+                if (!window || platform::clock().tickMs() - m_clickedAt < 4 * test::kClickPressMs)
+                    return false;
+                std::fprintf(stderr, "the key entry shows \"%s\"\n", window->keyEntry()->narrowText().c_str());
+                return true;
+            });
+        step(
             "Okay", [this] { clickWindow(453 + 5, OptionsGump::kButtonY + 5); },
             [] {
                 if (openOptionsWindow())
@@ -218,16 +287,19 @@ protected:
     HeadlessMacrosAndOptions()
         : HeadlessClientTest("600000")
     {
-        client.write("macros.txt", "F2 0 0 0\r\nSay Hail from a macro\r\n########\r\n");
+        client.write("macros.txt",
+            "F2 0 0 0\r\nSay Hail from a macro\r\n########\r\nF3 0 0 0\r\nCastSpell Nothing Known\r\n########\r\n");
     }
 };
 
 TEST_F(HeadlessMacrosAndOptions, AMacroKeySpeaksAndTheOptionsWindowSavesASettingAndAnIgnoredName)
 {
     EXPECT_EXIT(playMacrosAndOptions<MacrosAndOptionsSession>(client), ::testing::ExitedWithCode(0),
-        "1 macro, its speech came back\n"
+        "2 macro, its speech came back\n"
         "options open on tab 0 with 2 rows\n"
         "the ignore list takes \"Pest\" and shows 2 rows\n"
+        "the second macro shows CastSpell \"Bad Spell\", number 0\n"
+        "the key entry shows \"G\"\n"
         "AlwaysRun 1, saved as on\n"
         "ignore.lst holds 34 bytes, \"Pest\"\n"
         "applied, the window stays at 142,218\n"

@@ -6,6 +6,7 @@
 
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/facet_writer.h"
+#include "fixtures/font_writers.h"
 #include "fixtures/sample_reading_art.h"
 #include "gump/unicode_input_control.h"
 #include "support/png_writer.h"
@@ -429,4 +430,23 @@ TEST_F(Books, APageShowsEveryLineItHoldsAndAClickPutsTheCaretOnTheLineClicked)
         EXPECT_FALSE(book->caretOnLeft());
         EXPECT_EQ(book->caretLine(), int32_t(line)) << "clicked at " << runs[line].first;
     }
+}
+
+TEST_F(Books, APrivateUseOrHighCharacterTheFontDrawsIsTyped)
+{
+    // The edit font with two glyphs past the old key range's start.
+    fixture::UnicodeFontWriter::Glyph mark;
+    mark.yOffset = 6;
+    mark.width = 5;
+    mark.height = 2;
+    mark.rows = { "#####", "#####" };
+    const std::string face
+        = fixture::UnicodeFontWriter().addTestFace().setGlyph(0xE024, mark).setGlyph(0xFF21, mark).bytes();
+    installUnicodeFont(1, reinterpret_cast<const uint8_t*>(face.data()), face.size());
+    BookGump* book = openWritable(4);
+    clickBook(*book, kNextCornerX, kCornerY);
+    clickBook(*book, BookGump::kRightTextX + 2, BookGump::kTextTop + 2);
+    ASSERT_EQ(gumpFocus(), book);
+    typeInto(*book, u"a\uE024b\uFF21");
+    EXPECT_EQ(line(*book, 3, 0), u"a\uE024b\uFF21");
 }

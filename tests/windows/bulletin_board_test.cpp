@@ -501,3 +501,18 @@ TEST_F(MessageEditor, BackspaceJoinsLinesAndSplitsThemAgainWhenTooWide)
 }
 
 } // namespace
+
+TEST_F(Boards, APrivateUseCharacterIsTypedIntoTheBody)
+{
+    BulletinBoardGump* board = openBoard();
+    board->composeMessage(0, u"");
+    BBMessageGump* compose = findMessageWindow(kBoard);
+    ASSERT_NE(compose, nullptr);
+    pressLeft(compose->x() + 40, compose->y() + BBMessageGump::kBodyTop + 2);
+    releaseLeft(compose->x() + 40, compose->y() + BBMessageGump::kBodyTop + 2);
+    ASSERT_EQ(gumpFocus(), compose);
+    for (char16_t c : std::u16string(u"a\uE024b\uE0FF"))
+        compose->onKey(c);
+    ASSERT_EQ(compose->body().lineCount(), 1);
+    EXPECT_EQ(compose->body().lines[0], u"a\uE024b\uE0FF");
+}

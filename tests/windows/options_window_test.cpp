@@ -21,6 +21,9 @@
 #include "windows/picture_windows.h"
 #include "data/player_lists.h"
 #include "data/settings_registry.h"
+#include "data/settings_services.h"
+#include "gfx/colour_tables.h"
+#include "windows/translation_client.h"
 #include "gump/gump_factory.h"
 #include "support/recording_notices.h"
 #include "windows_test_support.h"
@@ -109,7 +112,16 @@ INSTANTIATE_TEST_SUITE_P(Language, OptionsLayoutTable,
         LayoutCase { "ASliderWithoutWidth",
             { u"n", u"##", u"#TAB0", u"t", u"x", u"Volume", u"#SLIDER[5-5]%SoundVol", u"Run", u"#CHECKBOX%AlwaysRun" },
             {} },
-        LayoutCase { "AMissingSpecOrHeader", { u"n", u"##", u"#TAB0", u"t" }, {} }),
+        LayoutCase { "AMissingSpecOrHeader", { u"n", u"##", u"#TAB0", u"t" }, {} },
+        // Bounds past 32 bits are refused, not wrapped round to a range.
+        LayoutCase { "ASliderMaximumPastThirtyTwoBits",
+            { u"n", u"##", u"#TAB0", u"t", u"x", u"Steps", u"#CHECKBOX%Footsteps", u"Volume",
+                u"#SLIDER[0-4294967306]%SoundVol", u"Run", u"#CHECKBOX%AlwaysRun" },
+            { "0:Footsteps" } },
+        LayoutCase { "ASliderMinimumPastThirtyTwoBits",
+            { u"n", u"##", u"#TAB0", u"t", u"x", u"Volume", u"#SLIDER[4294967296-9]%SoundVol", u"Run",
+                u"#CHECKBOX%AlwaysRun" },
+            {} }),
     [](const ::testing::TestParamInfo<LayoutCase>& row) { return std::string(row.param.name); });
 
 // A layout of tab 0 with a check box, a slider from 5 to 20 and twenty
@@ -334,6 +346,59 @@ TEST_F(OptionsWindowTest, TheWindowDrawsItsTabsAndRowsWhereTheLayoutSays)
     EXPECT_TRUE(artAt(210, OptionItem::kControlX, OptionsGump::kRowsTop, 2, 2));
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
     EXPECT_EQ(hash, 0xd4f9bb6a9be62ef2ull) << std::hex << hash;
+}
+
+// Turns the gump art's 5-6-5 form on for a test's duration.
+struct ScopedGumpArt565 {
+    ScopedGumpArt565() { setGumpArt565(true); }
+    ~ScopedGumpArt565() { setGumpArt565(false); }
+};
+
+TEST_F(OptionsWindowTest, TheSwatchIsDrawnInTheScreensFormAsTheArtIs)
+{
+    constexpr uint16_t kGreen555 = 0x03E0;
+    m_settings.setColourSetting(u"ChatColorSystemMessage", kGreen555);
+    ScopedGumpArt565 form565;
+    window = new OptionsGump(
+        parseEntries({ u"n", u"##", u"#TAB0", u"t", u"x", u"Tint", u"#COLOR%ChatColorSystemMessage" }));
+    gumpLink(window, nullptr);
+    window->setLocation(0, 0);
+    window->redraw();
+    composeAll();
+    // The middle of the swatch's frame, at (70, 104) in the window.
+    EXPECT_EQ(screenPixel(OptionItem::kControlX + 8, OptionsGump::kRowsTop + 8), convert555To565(kGreen555) | 1);
+}
+
+TEST_F(OptionsWindowTest, OkayTellsTheTranslationClientItsAutomaticModeFromTheWrittenValue)
+{
+    // The program's translation settings, for the test's duration.
+    struct KeptSettings {
+        TranslationSettingsService* previous = installedServiceSlot<TranslationSettingsService>();
+        ~KeptSettings() { installTranslationSettings(previous); }
+    } kept;
+    installTranslationSettingsService();
+    translationClient().setAutomatic(false);
+    ASSERT_EQ(m_settings.getBoolSettingDefault(u"TranslationServerAutomatic"), 1);
+    m_settings.setBoolSetting(u"TranslationServerAutomatic", 1);
+    window = new OptionsGump(
+        parseEntries({ u"n", u"##", u"#TAB0", u"t", u"x", u"Translate", u"#CHECKBOX%TranslationServerAutomatic" }));
+    gumpLink(window, nullptr);
+    window->setLocation(0, 0);
+    const auto click = [this](int32_t x, int32_t y) {
+        pressLeft(x, y);
+        releaseLeft(x, y);
+    };
+    // The box unticked differs from the default: the mode is on.
+    click(OptionItem::kControlX + 2, OptionsGump::kRowsTop + 2);
+    click(258 + 5, OptionsGump::kButtonY + 5);
+    EXPECT_EQ(m_settings.getBoolSetting(u"TranslationServerAutomatic"), 0);
+    EXPECT_TRUE(translationClient().isAutomatic());
+    // Ticked again, as the default: off.
+    click(OptionItem::kControlX + 2, OptionsGump::kRowsTop + 2);
+    click(453 + 5, OptionsGump::kButtonY + 5);
+    window = nullptr;
+    EXPECT_EQ(m_settings.getBoolSetting(u"TranslationServerAutomatic"), 1);
+    EXPECT_FALSE(translationClient().isAutomatic());
 }
 
 TEST(MacroEditorChoices, CommandIsNeverOfferedAndNoneEndsTheList)
@@ -789,7 +854,9 @@ TEST_F(OptionsWindowTest, ARowFromTheFileNamesItsChoiceOrSaysItIsMissing)
              ChoiceLabelCase { macro::kWalk, 77, "77 missing name" }, ChoiceLabelCase { macro::kOpen, 19, "QuestLog" },
              ChoiceLabelCase { macro::kMinimize, 8, "8 missing name" },
              ChoiceLabelCase { macro::kArmDisarm, 0, "" }, ChoiceLabelCase { macro::kArmDisarm, 2, "Right Hand" },
-             ChoiceLabelCase { macro::kInvokeVirtue, -4, "-4 missing name" } }) {
+             ChoiceLabelCase { macro::kInvokeVirtue, -4, "-4 missing name" },
+             // A spell no table knows keeps its number and the file's name for it.
+             ChoiceLabelCase { macro::kCastSpell, 0, "Bad Spell" } }) {
         SCOPED_TRACE(c.shown);
         macro::MacroAction action;
         action.action = c.action;

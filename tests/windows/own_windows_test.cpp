@@ -9,6 +9,7 @@
 #include "fixtures/sample_status_art.h"
 #include "gfx/hue_table.h"
 #include "gump/button.h"
+#include "gump/entry_core.h"
 #include "gump/hue_control.h"
 #include "gump/input_control.h"
 #include "gump/toggle_control.h"
@@ -218,7 +219,7 @@ TEST_F(Profiles, TheOwnProfileIsEditedAndItsNewTextGoesBackOnClose)
     releaseLeft(profile->x() + 100, profile->y() + 150);
     ASSERT_TRUE(profile->isEditing());
     profile->onKey('!');
-    profile->onKey(0xE024); // Home
+    profile->onKey(GumpKey::kHome);
     profile->onKey('>');
     EXPECT_EQ(profile->profileText(), u">Hi!");
     takePackets();
@@ -244,6 +245,33 @@ TEST_F(Profiles, AnUnchangedOrAnotherPlayersProfileSendsNothingAndARepeatKeepsTh
     closeGump(findProfileGump(player()->serial));
     closeGump(theirs);
     EXPECT_TRUE(takePackets().empty());
+}
+
+TEST_F(Profiles, OnlyADoubleClickStandsALaidDownProfileUpAgain)
+{
+    const Bytes packet = profilePacket(0x777, "Them", u"", u"Theirs");
+    dispatchGamePacket(*currentGameConnection(), packet.data());
+    ProfileGump* profile = findProfileGump(0x777);
+    ASSERT_NE(profile, nullptr);
+    const auto click = [this](int32_t x, int32_t y) {
+        pressLeft(x, y);
+        advance(40);
+        releaseLeft(x, y);
+        advance(40);
+    };
+    // The minimise button, where it lies over the frame's top.
+    click(profile->x() + 137 + 4, profile->y() + 11);
+    ASSERT_TRUE(profile->isMinimised());
+    advance(1000);
+    const int32_t x = profile->x() + profile->minimisedWidth() / 2;
+    const int32_t y = profile->y() + profile->minimisedHeight() / 2;
+    click(x, y);
+    advance(1000);
+    EXPECT_TRUE(profile->isMinimised()) << "a single click";
+    click(x, y);
+    click(x, y);
+    EXPECT_FALSE(profile->isMinimised()) << "a double click";
+    closeGump(profile);
 }
 
 TEST_F(Profiles, TheFiveHundredTwelfthCharacterIsRefused)
