@@ -272,6 +272,24 @@ bool CGump::containsPoint(int32_t x, int32_t y)
     return shown->pixel(x, y) != 0;
 }
 
+bool CGump::faceContains(const GumpPage* face, int32_t x, int32_t y)
+{
+    return face && face->isAllocated() && x >= 0 && y >= 0 && x < face->width && y < face->height
+        && face->pixel(x, y) != 0;
+}
+
+bool CGump::faceOrChildContains(const GumpPage* face, int32_t x, int32_t y)
+{
+    if (faceContains(face, x, y))
+        return true;
+    bool hit = false;
+    forEachChildBottomUp([&](CGump* child) {
+        if (!hit && child->isVisible())
+            hit = child->containsPoint(x - child->x(), y - child->y());
+    });
+    return hit;
+}
+
 CGump* CGump::findChildAt(int32_t x, int32_t y, CGump* excluded)
 {
     if (!containsPoint(x, y))

@@ -387,6 +387,12 @@ protected:
     // The child list from the bottom up, stopping at an invalid child.
     template <typename Visit>
     void forEachChildBottomUp(Visit visit);
+    // A pixel of value 0 of the face is no hit.
+    static bool faceContains(const GumpPage* face, int32_t x, int32_t y);
+    // The face, then the visible children: for windows whose controls stand
+    // partly off their face (a grip below the frame, a minimise button above
+    // it, a thumb on a transparent page).
+    bool faceOrChildContains(const GumpPage* face, int32_t x, int32_t y);
 
 private:
     friend void gumpLink(CGump* gump, CGump* parent);

@@ -203,10 +203,9 @@ void ProfileGump::draw(GumpCanvas& canvas)
 
 bool ProfileGump::containsPoint(int32_t x, int32_t y)
 {
-    GumpPage* shown = page(isMinimised() ? 1 : 0);
-    if (!shown || !shown->isAllocated() || x < 0 || y < 0 || x >= shown->width || y >= shown->height)
-        return false;
-    return shown->pixel(x, y) != 0;
+    // As the journal: the minimised face stands alone; the open one is hit
+    // on its face and on its controls, which stand partly above and below it.
+    return isMinimised() ? faceContains(page(1), x, y) : faceOrChildContains(page(0), x, y);
 }
 
 void ProfileGump::onLeftDown(int32_t x, int32_t y)

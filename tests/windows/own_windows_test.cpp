@@ -24,6 +24,7 @@
 #include "windows/profile_gump.h"
 #include "windows/race_change_gump.h"
 #include "windows/status_window_services.h"
+#include "windows/text_window_services.h"
 #include "windows/window_services.h"
 #include "world/container_item.h"
 #include "world/mobile.h"
@@ -271,6 +272,36 @@ TEST_F(Profiles, OnlyADoubleClickStandsALaidDownProfileUpAgain)
     click(x, y);
     click(x, y);
     EXPECT_FALSE(profile->isMinimised()) << "a double click";
+    closeGump(profile);
+}
+
+// The minimise button's top rows stand above the frame and the grip below
+// it: a press there reaches them through the hit test.
+TEST_F(Profiles, TheMinimiseButtonAndTheGripTakePressesOffTheFrame)
+{
+    // The grip's outline, as the program installs it.
+    TextWindowServices textServices;
+    const Bytes packet = profilePacket(0x777, "Them", u"", u"Theirs");
+    dispatchGamePacket(*currentGameConnection(), packet.data());
+    ProfileGump* profile = findProfileGump(0x777);
+    ASSERT_NE(profile, nullptr);
+    profile->moveTo(100, 40, true, nullptr, false);
+    const GumpArtSize grip = gumpArtSize(ProfileGump::kGripArt);
+    const int32_t gripX = 100 + 137 + grip.width / 2;
+    const int32_t gripY = 40 + ProfileGump::kHeight - grip.height - 3 + grip.height / 2;
+    pressLeft(gripX, gripY);
+    releaseLeft(gripX, gripY);
+    auto* outline = capture();
+    ASSERT_TRUE(isValidGump(outline));
+    EXPECT_STREQ(outline->typeName(), "resize gump");
+    releaseLeft(gripX, gripY);
+    EXPECT_FALSE(isValidGump(outline));
+    advance(1000);
+
+    const GumpArtSize button = gumpArtSize(ProfileGump::kMinimiseArt);
+    pressLeft(100 + 137 + button.width / 2, 40);
+    releaseLeft(100 + 137 + button.width / 2, 40);
+    EXPECT_TRUE(profile->isMinimised()) << "the button's top row";
     closeGump(profile);
 }
 
