@@ -198,14 +198,18 @@ bool clampGameViewOffset(int32_t& x, int32_t& y, const GumpScreen& screen)
     return changed;
 }
 
-void gumpLink(CGump* gump, CGump* parent)
+bool gumpLink(CGump* gump, CGump* parent)
 {
     if (!isValidGump(gump) || (parent && !isValidGump(parent)))
-        return;
+        return false;
+    if (!parent && gump->hasFailedPage()) {
+        closeGump(gump);
+        return false;
+    }
     // A gump never becomes its own ancestor.
     for (CGump* ancestor = parent; ancestor; ancestor = ancestor->m_parent) {
         if (ancestor == gump)
-            return;
+            return false;
     }
     GumpManager& manager = gumpManager();
     if (gump->m_parent || gump->m_next || gump->m_previous || manager.head == gump)
@@ -220,6 +224,7 @@ void gumpLink(CGump* gump, CGump* parent)
     first = gump;
     if (!last)
         last = gump;
+    return true;
 }
 
 void gumpUnlink(CGump* gump)
@@ -294,7 +299,11 @@ CGump* gumpModal()
     return manager.modal;
 }
 
-void gumpSetModal(CGump* gump) { gumpManager().modal = isValidGump(gump) ? gump : nullptr; }
+void gumpSetModal(CGump* gump)
+{
+    const bool shown = isValidGump(gump) && !gump->parent() && !gump->hasFailedPage();
+    gumpManager().modal = shown ? gump : nullptr;
+}
 
 void gumpClearModalIf(CGump* gump)
 {

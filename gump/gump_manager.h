@@ -166,8 +166,11 @@ void gumpBackBufferRecreated();
 bool clampGameViewOffset(int32_t& x, int32_t& y, const GumpScreen& screen);
 
 // Makes `gump` the top of `parent`'s children, or of the desktop when parent
-// is null. Unlinking happens only when a gump is destroyed.
-void gumpLink(CGump* gump, CGump* parent);
+// is null. Unlinking happens only when a gump is destroyed. A window (a gump
+// linked to the desktop) one of whose pages could not be made is destroyed
+// instead, as no one could see, reach or close it: false then, and the
+// caller's pointer is gone.
+bool gumpLink(CGump* gump, CGump* parent);
 void gumpUnlink(CGump* gump);
 
 CGump* gumpListHead();
@@ -184,6 +187,8 @@ CGump* gumpHovered();
 void gumpSetHovered(CGump* gump);
 // The modal gump; one found no longer valid counts as none and is cleared.
 CGump* gumpModal();
+// Only a window on the desktop whose pages were made becomes modal: any
+// other would take every click and key and show nothing to close.
 void gumpSetModal(CGump* gump);
 void gumpClearModalIf(CGump* gump);
 

@@ -48,7 +48,10 @@ StringQueryGump::StringQueryGump(uint32_t serial, uint16_t parentId, std::string
     , m_cancelAllowed(cancelAllowed)
 {
     setTypeName("Stringquery gump");
-    makePageFromArt(kFaceArt);
+    // Without its art the query would be a modal window of no pixels, which
+    // takes every click and shows nothing to answer: it is not opened.
+    if (!makePageFromArt(kFaceArt))
+        page(0)->failed = true;
     if (GumpPage* face = page(0); face && face->isAllocated()) {
         const TextSurface surface = face->surface();
         drawAsciiTextWrapped(kQueryTitleX, kQueryTitleTop, kQueryTextFont, kQueryTextHue, std::string(title).c_str(), width() - 120, surface,
@@ -131,6 +134,6 @@ void handleTextEntryGump(const uint8_t* packet)
     if (!reader.ok())
         return;
     auto* query = new StringQueryGump(serial, parentId, title, (cancelFlag & 1) != 0, style, limit, description);
-    gumpLink(query, nullptr);
-    gumpSetModal(query);
+    if (gumpLink(query, nullptr))
+        gumpSetModal(query);
 }
