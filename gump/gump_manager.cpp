@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,23 @@ uint32_t masterOf(const GumpManager& manager, uint32_t typeId)
 {
     auto found = manager.masterGumps.find(typeId);
     return found == manager.masterGumps.end() ? typeId : found->second;
+}
+
+// Windows whose pages could not be made: gumpLink leaves them out of the
+// desktop, and they are destroyed at the next update, when the code that
+// made them is done with them.
+std::vector<GumpHandle>& unmadeWindows()
+{
+    static std::vector<GumpHandle> windows;
+    return windows;
+}
+
+void destroyUnmadeWindows()
+{
+    std::vector<GumpHandle> windows;
+    windows.swap(unmadeWindows());
+    for (const GumpHandle& window : windows)
+        closeGump(window.get());
 }
 
 void sendSingleClick(uint32_t serial)
@@ -152,6 +170,7 @@ void gumpSystemShutdown()
         delete head;
     }
     closeGump(manager.tooltip);
+    destroyUnmadeWindows();
     manager.reset();
 }
 
@@ -203,7 +222,7 @@ bool gumpLink(CGump* gump, CGump* parent)
     if (!isValidGump(gump) || (parent && !isValidGump(parent)))
         return false;
     if (!parent && gump->hasFailedPage()) {
-        closeGump(gump);
+        unmadeWindows().emplace_back(gump);
         return false;
     }
     // A gump never becomes its own ancestor.
@@ -357,6 +376,7 @@ void gumpExpireTimed()
 
 void gumpManagerUpdate()
 {
+    destroyUnmadeWindows();
     gumpExpireTimed();
     // The radar's step (its rebuild when due, then the blink) comes before
     // the other gumps tick; there is one radar at most.

@@ -167,9 +167,9 @@ bool clampGameViewOffset(int32_t& x, int32_t& y, const GumpScreen& screen);
 
 // Makes `gump` the top of `parent`'s children, or of the desktop when parent
 // is null. Unlinking happens only when a gump is destroyed. A window (a gump
-// linked to the desktop) one of whose pages could not be made is destroyed
-// instead, as no one could see, reach or close it: false then, and the
-// caller's pointer is gone.
+// linked to the desktop) one of whose pages could not be made is left out,
+// as no one could see, reach or close it: false then, and the window is
+// destroyed at the next update (gumpManagerUpdate) or shutdown.
 bool gumpLink(CGump* gump, CGump* parent);
 void gumpUnlink(CGump* gump);
 

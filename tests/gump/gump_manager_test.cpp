@@ -40,8 +40,9 @@ TEST_F(GumpManagerTest, AModalGumpIsTheOnlyOneHitTestsSee)
 }
 
 // A window whose size came out past what a page may have gets no page: it
-// could neither be seen nor take a click, so it is destroyed rather than
-// linked, and as a modal window it would take every click: it never is one.
+// could neither be seen nor take a click, so it is left out of the desktop
+// and destroyed at the next update, and as a modal window it would take
+// every click: it never is one.
 TEST_F(GumpManagerTest, AWindowWhosePageCouldNotBeMadeIsNeitherLinkedNorModal)
 {
     PageGump* window = addTopGump(0, 0, 100, 100);
@@ -51,10 +52,12 @@ TEST_F(GumpManagerTest, AWindowWhosePageCouldNotBeMadeIsNeitherLinkedNorModal)
     tooLarge->page(0)->allocate(10, GumpPage::kMaxSide + 1);
     ASSERT_TRUE(tooLarge->page(0)->failed);
     EXPECT_FALSE(gumpLink(tooLarge, nullptr));
-    EXPECT_TRUE(destroyed) << "the window is destroyed, not left unlinked";
     EXPECT_EQ(gumpListHead(), window);
+    gumpSetModal(tooLarge);
     EXPECT_EQ(gumpModal(), nullptr);
     EXPECT_EQ(gumpHitTest(10, 10, nullptr, true), window) << "clicks still reach the windows";
+    gumpManagerUpdate();
+    EXPECT_TRUE(destroyed) << "the window is destroyed, not left unlinked";
 
     // A page that fails after the window was linked keeps it from being modal.
     PageGump* shrunk = addTopGump(200, 200, 50, 50);
