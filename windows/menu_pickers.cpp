@@ -17,6 +17,7 @@
 #include "world/tile_data.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -73,6 +74,24 @@ StripPicture stripPicture(const MenuChoice& choice)
     if (!picture.image)
         picture.image = getArtImage(ArtImageCache::kStaticArtBase);
     return picture;
+}
+
+// One menu at a time: a server may send menus without end, and only the
+// newest could be answered (the string picker is modal). The open one
+// answers as cancelled, as a right click would.
+void closeOpenPicker()
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        const std::string_view type = gump->typeName();
+        if (type == "stringpicker gump") {
+            static_cast<StringPickerGump*>(gump)->cancel();
+            return;
+        }
+        if (type == "objpicker gump") {
+            closeGump(gump);
+            return;
+        }
+    }
 }
 
 int32_t wrappedHeight(int32_t font, const std::string& text, int32_t width)
@@ -399,6 +418,7 @@ void handleItemListMenu(const uint8_t* packet)
     // nothing to pick: it opens nothing.
     if (!reader.ok() || choices.empty())
         return;
+    closeOpenPicker();
     if (choices.front().graphic != 0) {
         gumpLink(new ObjPickerGump(0, 0, serial, menuId, title, std::move(choices)), nullptr);
         return;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace {
 
@@ -133,6 +134,15 @@ void handleTextEntryGump(const uint8_t* packet)
     const std::string description = cutAtNul(reader.bytes(reader.u16()));
     if (!reader.ok())
         return;
+    // One query at a time: a server may send them without end, and only the
+    // newest could be answered (each is modal). The open one answers as
+    // cancelled.
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (std::string_view(gump->typeName()) == "Stringquery gump") {
+            static_cast<StringQueryGump*>(gump)->cancel();
+            break;
+        }
+    }
     auto* query = new StringQueryGump(serial, parentId, title, (cancelFlag & 1) != 0, style, limit, description);
     if (gumpLink(query, nullptr))
         gumpSetModal(query);

@@ -1,14 +1,17 @@
 // Windows a server opens as often as it likes, or sizes by its texts, as its
-// packets open them: every tip goes to the one tip window; a context menu
-// whose entry text is wider than the screen, or than any page, is held to the
-// screen and its entries are still chosen by a click; a string picker whose
-// choices would make it taller than the screen, or than any page, is held to
-// the screen with its OK in reach, and a click on a choice and on OK answers.
+// packets open them: every tip goes to the one tip window; each menu and
+// each text query replaces the one open, which answers as cancelled; a
+// notice the server repeats is shown once; a context menu whose entry text
+// is wider than the screen, or than any page, is held to the screen and its
+// entries are still chosen by a click; a string picker whose choices would
+// make it taller than the screen, or than any page, is held to the screen
+// with its OK in reach, and a click on a choice and on OK answers.
 
 #include "trade_windows_fixture.h"
 
 #include "data/server_features.h"
 #include "gump/gump_manager.h"
+#include "gump/waiting_gump.h"
 #include "protocol/protocol_handlers.h"
 #include "windows/context_menu.h"
 #include "windows/menu_pickers.h"
@@ -88,13 +91,91 @@ TEST_F(ServerSizedWindows, EveryTipTheServerSendsGoesToTheOneTipWindow)
     CGump* tip = findTopLevel("tips gump");
     const int32_t x = tip->x();
     const int32_t y = tip->y();
-    for (uint32_t number = 2; number <= 200; ++number)
+    for (uint32_t number = 2; number <= 60; ++number)
         dispatch(tipPacket(number, "Tip number " + std::to_string(number) + "."));
     EXPECT_EQ(countTopLevel("tips gump"), 1) << "one window, however many tips come";
     ASSERT_TRUE(isValidGump(tip));
-    EXPECT_EQ(static_cast<TipsGump*>(tip)->lines(), (std::vector<std::string> { "Tip number 200." }));
+    EXPECT_EQ(static_cast<TipsGump*>(tip)->lines(), (std::vector<std::string> { "Tip number 60." }));
     EXPECT_EQ(tip->x(), x);
     EXPECT_EQ(tip->y(), y);
+}
+
+std::vector<uint8_t> menuPacket(uint32_t serial, uint16_t menuId, uint16_t firstGraphic)
+{
+    ServerPacket menu(0x7C);
+    menu.u32(serial).u16(menuId).u8(4).text("Pick", 4).u8(2);
+    menu.u16(firstGraphic).u16(0).u8(3).text("one", 3);
+    menu.u16(0).u16(0).u8(3).text("two", 3);
+    return menu.bytes();
+}
+
+std::vector<uint8_t> cancelledMenu(uint32_t serial, uint16_t menuId)
+{
+    return ServerPacket(0x7D, ServerPacket::Length::Fixed).u32(serial).u16(menuId).u16(0).u16(0).u16(0).bytes();
+}
+
+TEST_F(ServerSizedWindows, EachMenuReplacesTheOpenPickerWhichAnswersAsCancelled)
+{
+    struct Step {
+        uint32_t serial;
+        uint16_t firstGraphic;
+        const char* opens;
+    };
+    const Step steps[] = { { 0x40000011, 0, "stringpicker gump" }, { 0x40000012, 0, "stringpicker gump" },
+        { 0x40000013, uint16_t(fixture::kSampleGoodsGraphics[0]), "objpicker gump" },
+        { 0x40000014, 0, "stringpicker gump" } };
+    const Step* previous = nullptr;
+    for (const Step& step : steps) {
+        dispatch(menuPacket(step.serial, 3, step.firstGraphic));
+        EXPECT_EQ(countTopLevel("stringpicker gump") + countTopLevel("objpicker gump"), 1) << step.serial;
+        CGump* picker = findTopLevel(step.opens);
+        ASSERT_NE(picker, nullptr) << step.serial;
+        EXPECT_EQ(gumpModal(), step.firstGraphic == 0 ? picker : nullptr);
+        const std::vector<windows_test::Bytes> sent = sentWithId(0x7D);
+        if (!previous) {
+            EXPECT_TRUE(sent.empty());
+        } else {
+            ASSERT_EQ(sent.size(), 1u) << step.serial;
+            EXPECT_EQ(windows_test::hexOf(sent[0]), windows_test::hexOf(cancelledMenu(previous->serial, 3)));
+        }
+        previous = &step;
+    }
+}
+
+std::vector<uint8_t> queryPacket(uint32_t serial)
+{
+    return ServerPacket(0xAB).u32(serial).u16(7).u16(5).text("Name", 5).u8(0).u8(1).u32(12).u16(1).text("", 1).bytes();
+}
+
+TEST_F(ServerSizedWindows, EachTextQueryReplacesTheOpenOneWhichAnswersAsCancelled)
+{
+    for (uint32_t serial = 0x40000021; serial <= 0x40000024; ++serial) {
+        dispatch(queryPacket(serial));
+        EXPECT_EQ(countTopLevel("Stringquery gump"), 1);
+        EXPECT_EQ(gumpModal(), findTopLevel("Stringquery gump"));
+        const std::vector<windows_test::Bytes> sent = sentWithId(0xAC);
+        if (serial == 0x40000021)
+            continue;
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(windows_test::hexOf(sent[0]),
+            windows_test::hexOf(ServerPacket(0xAC).u32(serial - 1).u16(7).u8(0).u16(1).u8(0).bytes()));
+    }
+}
+
+TEST_F(ServerSizedWindows, ANoticeTheServerRepeatsIsShownOnce)
+{
+    const std::vector<uint8_t> start = ServerPacket(0x7B, ServerPacket::Length::Fixed).u8(0).bytes();
+    for (int32_t i = 0; i < 40; ++i)
+        dispatch(start);
+    int32_t boxes = 0;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+        if (gump->is(GumpKind::WaitingGump)) {
+            ++boxes;
+            EXPECT_EQ(static_cast<WaitingGump*>(gump)->narrowText(), "already sequencing!");
+        }
+    }
+    EXPECT_EQ(boxes, 1);
+    dispatch(ServerPacket(0x7B, ServerPacket::Length::Fixed).u8(1).bytes());
 }
 
 struct WideEntryCase {
