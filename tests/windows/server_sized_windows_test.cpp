@@ -11,7 +11,10 @@
 
 #include "data/server_features.h"
 #include "gump/gump_manager.h"
+#include "gump/gump_test_support.h"
 #include "gump/waiting_gump.h"
+#include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
 #include "protocol/protocol_handlers.h"
 #include "windows/context_menu.h"
 #include "windows/menu_pickers.h"
@@ -160,6 +163,35 @@ TEST_F(ServerSizedWindows, EachTextQueryReplacesTheOpenOneWhichAnswersAsCancelle
         EXPECT_EQ(windows_test::hexOf(sent[0]),
             windows_test::hexOf(ServerPacket(0xAC).u32(serial - 1).u16(7).u8(0).u16(1).u8(0).bytes()));
     }
+}
+
+// On a desktop whose data lack the query's art, a query would be a modal
+// window of no pixels, taking every click: it is not opened.
+class QueryWithoutItsArt : public gump_test::Desktop {
+protected:
+    QueryWithoutItsArt()
+    {
+        registerTradeWindowHandlers();
+        createGameConnection();
+    }
+    ~QueryWithoutItsArt() override
+    {
+        destroyAllConnections();
+        clearPacketHandlers();
+    }
+};
+
+TEST_F(QueryWithoutItsArt, IsNotOpenedAndTheClicksReachTheWindows)
+{
+    auto* window = new gump_test::PageGump(0, 0, 100, 100, 0x0111);
+    gumpLink(window, nullptr);
+    const std::vector<uint8_t> query = queryPacket(0x40000031);
+    dispatchGamePacket(*currentGameConnection(), query.data());
+    EXPECT_EQ(gumpModal(), nullptr);
+    EXPECT_EQ(gumpHitTest(10, 10, nullptr, true), window);
+    gumpManagerUpdate();
+    EXPECT_EQ(gumpListHead(), window);
+    EXPECT_EQ(window->next(), nullptr) << "nothing else is left on the desktop";
 }
 
 TEST_F(ServerSizedWindows, ANoticeTheServerRepeatsIsShownOnce)
