@@ -352,21 +352,8 @@ void GenericGump::sendReply(uint32_t buttonId)
 GenericGump* openGenericGump(int32_t x, int32_t y, std::string_view layoutText, std::vector<std::u16string> lines,
     uint32_t senderSerial, uint32_t typeId)
 {
-    // A server may open gumps without end: past the bound the one the player
-    // looked at longest ago (the lowest on the desktop) closes, answering as
-    // a close-all would.
-    int32_t open = 0;
-    CGump* oldest = nullptr;
-    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (gump->is(GumpKind::GenericGump)) {
-            ++open;
-            oldest = gump;
-        }
-    }
-    if (open >= GenericGump::kMaxOpen && oldest) {
-        oldest->replyBeforeCloseAll();
-        closeGump(oldest);
-    }
+    // A server may open gumps without end.
+    gumpMakeRoomFor(GumpKind::GenericGump, GenericGump::kMaxOpen);
     auto* gump = new GenericGump(x, y, layoutText, std::move(lines), senderSerial, typeId);
     return gumpLink(gump, nullptr) ? gump : nullptr;
 }

@@ -469,6 +469,23 @@ void genericGumpCloseById(uint32_t typeId)
     });
 }
 
+void gumpMakeRoomFor(GumpKind kind, int32_t cap)
+{
+    int32_t open = 0;
+    CGump* lowest = nullptr;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->is(kind)) {
+            ++open;
+            lowest = gump;
+        }
+    }
+    if (open < cap || !lowest)
+        return;
+    GumpHandle alive(lowest);
+    lowest->replyBeforeCloseAll();
+    closeGump(alive.get());
+}
+
 void missileGumpsShiftBy(int32_t dx, int32_t dy)
 {
     walkDesktop([dx, dy](CGump* gump) {

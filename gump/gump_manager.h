@@ -232,6 +232,10 @@ void gumpCloseWorldGumps();
 void gumpCloseObjectGumps();
 void gumpCloseAllButPersistent();
 void genericGumpCloseById(uint32_t typeId);
+// The bound of a family of windows a server may open without end: with
+// `cap` windows of the kind open, the lowest on the desktop (the one the
+// player looked at longest ago) answers as a close-all lets it and closes.
+void gumpMakeRoomFor(GumpKind kind, int32_t cap);
 void missileGumpsShiftBy(int32_t dx, int32_t dy);
 void missileGumpsCloseAll();
 
