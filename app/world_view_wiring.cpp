@@ -10,6 +10,7 @@
 #include "gfx/terrain_rasteriser.h"
 #include "world/cell_grid.h"
 #include "world/circle_of_transparency.h"
+#include "world/house_designer_view.h"
 #include "world/map_view.h"
 #include "world/multi_cache.h"
 #include "world/multi_components.h"
@@ -100,6 +101,11 @@ void renderWorldFrame(BackBuffer& buffer, const std::function<void(int32_t&, int
         int32_t x = 0;
         int32_t y = 0;
         pointer(x, y);
+        // The designer's pieces go on the floor the player stands on, drawn
+        // above the ground: the cell is the one under the floor there.
+        HouseDesignerView& designer = worldService<HouseDesignerView>();
+        if (isDesignPlacementTool(designer.currentTool()))
+            y += designer.floorPixelOffset();
         if (const WorldObject* land = worldCellGrid().findLandAt(x, y))
             preview->update(land->x, land->y);
     }

@@ -38,7 +38,8 @@ void clampGumpSize(CGump& gump, int32_t& width, int32_t& height)
     } else if (gump.is(GumpKind::ContextHelp)) {
         width = 400;
         height = 300;
-    } else if (gump.is(GumpKind::ItemProperties)) {
+    } else if (gump.is(GumpKind::ItemProperties) || gump.is(GumpKind::TipsWindow)) {
+        // Windows drawn from pieces have no art of their size.
         width = gump.width();
         height = gump.height();
     } else {

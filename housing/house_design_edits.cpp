@@ -21,104 +21,46 @@ constexpr int32_t kStaircaseWindow = 40;
 
 } // namespace
 
-void HouseDesigner::setMark(StaticObject& piece, uint16_t hue)
-{
-    piece.invalidate();
-    auto x = int16_t(piece.x);
-    auto y = int16_t(piece.y);
-    auto z = int16_t(piece.z);
-    for (ComponentMark& mark : m_marks)
-        if (mark.id == piece.graphic && mark.x == x && mark.y == y && mark.z == z) {
-            mark.hue = hue;
-            return;
-        }
-    m_marks.push_back({ piece.graphic, hue, x, y, z });
-}
-
-void HouseDesigner::applyToolAtCursor(int32_t x, int32_t y, bool force)
-{
-    Item* item = house();
-    if (!item || !item->multi())
-        return;
-    bool placing = m_tool == kPlacePieceTool || m_tool == kWallTool || m_tool == kStaircaseTool
-        || m_tool == kFrontStairTool;
-    if (m_tool == kEraseTool) {
-        WorldObject* object = worldCellGrid().pickAt(x, y, true);
-        if (!force && object == m_lastHoverObject)
-            return;
-        m_lastHoverObject = object;
-        clearMarks();
-        int32_t low = 0;
-        int32_t high = 0;
-        floorZRange(-1, low, high);
-        for (const MultiComponent& component : item->multi()->components())
-            if (component.object && component.object == object
-                && inFloorWindow(component.object->graphic, component.object->z, low, high))
-                setMark(*component.object, kRefusedHue);
-        return;
-    }
-    if (!placing)
-        return;
-    WorldObject* land = worldCellGrid().findLandAt(x, y);
-    if (!land || (!force && land->x == m_lastHoverX && land->y == m_lastHoverY))
-        return;
-    m_lastHoverX = land->x;
-    m_lastHoverY = land->y;
-    clearMarks();
-    if (m_currentComponent > 0 && (m_tool == kStaircaseTool || !isFlat(uint16_t(m_currentComponent)))) {
-        int32_t low = 0;
-        int32_t high = 0;
-        floorZRange(-1, low, high);
-        for (const MultiComponent& component : item->multi()->components()) {
-            StaticObject* piece = component.object;
-            if (!piece || piece->x != land->x || piece->y != land->y || piece->graphic == m_currentComponent
-                || !inFloorWindow(piece->graphic, piece->z, low, high + (m_tool == kStaircaseTool ? 20 : 0)))
-                continue;
-            setMark(*piece, m_tool == kStaircaseTool && !isFlat(piece->graphic) ? kRefusedHue : kReplacedHue);
-        }
-    }
-    if (MultiPreview* preview = multiPreview(); preview && preview->hasDesign())
-        preview->setHue(canPlaceAt(land->x, land->y) ? 0 : kRefusedHue);
-}
-
 void HouseDesigner::onDesignTarget(const std::optional<TargetChoice>& choice)
 {
     if (!house()) {
         m_houseSerial = 0;
         return;
     }
-    if (!choice)
-        return;
     switch (m_tool) {
     case kPlacePieceTool:
     case kWallTool:
     case kFrontStairTool:
-        placePiece(choice->x, choice->y);
-        break;
-    case kEraseTool:
-        erasePiece(*choice);
+        placePiece();
         break;
     case kStaircaseTool:
-        placeStaircase(choice->x, choice->y);
+        placeStaircase();
+        break;
+    case kEraseTool:
+        if (choice)
+            erasePiece(*choice);
         break;
     case kPickTool:
-        pickPiece(*choice);
+        if (choice)
+            pickPiece(*choice);
         break;
     default:
         break;
     }
 }
 
-void HouseDesigner::placePiece(int32_t x, int32_t y)
+void HouseDesigner::placePiece()
 {
     beginPlacement();
     Item* item = house();
-    if (!item || m_currentComponent <= 0)
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!item || m_currentComponent <= 0 || !pointerCell(x, y))
         return;
     if (!canPlaceAt(x, y)) {
-        // The refusal shows: the preview turns to the warning hue.
-        if (MultiPreview* preview = multiPreview(); preview && preview->hasDesign())
-            preview->setHue(kRefusedHue);
+        // The refusal shows: the preview turns to the warning hue and the
+        // marks come back.
+        applyToolAtCursor(true);
         return;
     }
     auto id = uint16_t(m_currentComponent);
@@ -137,20 +79,26 @@ void HouseDesigner::placePiece(int32_t x, int32_t y)
     predictPlacement(id, relX, relY, relZ, kPieceWindow);
 }
 
-void HouseDesigner::placeStaircase(int32_t x, int32_t y)
+void HouseDesigner::placeStaircase()
 {
     beginStairsPlacement();
     Item* item = house();
+    int32_t x = 0;
+    int32_t y = 0;
     std::vector<MultiRecord> records;
-    if (!item || !canPlaceAt(x, y) || !getMultiComponents(m_currentComponent, records))
+    if (!item || !pointerCell(x, y) || !getMultiComponents(m_currentComponent, records))
         return;
+    if (!canPlaceAt(x, y)) {
+        applyToolAtCursor(true);
+        return;
+    }
     int32_t relX = x - item->x;
     int32_t relY = y - item->y;
     int32_t relZ = floorLowZ(-1) - item->z;
     sendDesignCommand(DesignCommand::PlaceStairs, { uint32_t(m_currentComponent), uint32_t(relX), uint32_t(relY) });
+    // Every record of the staircase is a step, whatever its shown flag.
     for (const MultiRecord& record : records)
-        if (record.flags & 1)
-            predictPlacement(record.graphic, relX + record.x, relY + record.y, relZ + record.z, kStaircaseWindow);
+        predictPlacement(record.graphic, relX + record.x, relY + record.y, relZ + record.z, kStaircaseWindow);
 }
 
 void HouseDesigner::predictPlacement(uint16_t id, int32_t x, int32_t y, int32_t z, int32_t window)
@@ -182,11 +130,7 @@ void HouseDesigner::erasePiece(const TargetChoice& choice)
     int32_t floor = floorOfPlayer();
     int32_t low = 0;
     int32_t high = 0;
-    floorZRange(-1, low, high);
-    if (floor == 1)
-        low = houseBaseZ();
-    else if (floor == 0)
-        high = houseBaseZ() + 26;
+    eraseWindow(low, high);
     if (!inFloorWindow(choice.graphic, choice.z, low, high))
         return;
     DesignRecord record { choice.graphic, 0, int16_t(choice.x - item->x), int16_t(choice.y - item->y),

@@ -74,6 +74,7 @@ public:
     Button* backButton() const { return m_back; }
     Button* floorButton(int32_t floor) const { return m_floorButtons[size_t(floor - 1)]; }
     Button* viewButton(int32_t floor) const { return m_viewButtons[size_t(floor - 1)]; }
+    Button* smallFloorButton(int32_t floor) const { return m_smallFloorButtons[size_t(floor - 1)]; }
 
     // Command handlers the buttons run.
     void showWalls() { showPanel(kWallCategories); }

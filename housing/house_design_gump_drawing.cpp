@@ -59,10 +59,13 @@ constexpr std::array<std::array<FacePair, 3>, 3> kViewFaces { {
     { { { 22300, 22302 }, { 22303, 22305 }, { 22306, 22308 } } },
 } };
 
+// A new face brings its size: the button is hit where its art lies.
 void setFaces(Button* button, FacePair pair)
 {
     button->setArtId(pair.up);
     button->setDownArt(pair.down);
+    GumpArtSize size = gumpArtSize(pair.up);
+    button->setSize(size.width, size.height);
 }
 
 void drawArtAt(GumpPage& face, int32_t art, int32_t x, int32_t y)

@@ -50,11 +50,10 @@ HouseDesigner& houseDesigner()
     return designer;
 }
 
-bool multiRecordExtent(const Item& house, HouseBounds& out)
+bool multiExtent(int32_t multiId, HouseBounds& out)
 {
-    const MultiComponentList* list = house.multi();
     std::vector<MultiRecord> records;
-    if (!list || !getMultiComponents(list->multiId(), records) || records.empty())
+    if (!getMultiComponents(multiId, records) || records.empty())
         return false;
     out = { records[0].x, records[0].y, records[0].x, records[0].y };
     for (const MultiRecord& record : records) {
@@ -64,6 +63,12 @@ bool multiRecordExtent(const Item& house, HouseBounds& out)
         out.maxY = std::max<int32_t>(out.maxY, record.y);
     }
     return true;
+}
+
+bool multiRecordExtent(const Item& house, HouseBounds& out)
+{
+    const MultiComponentList* list = house.multi();
+    return list && multiExtent(list->multiId(), out);
 }
 
 bool computeHouseBounds(const Item& house, HouseBounds& out)
@@ -242,16 +247,11 @@ bool HouseDesigner::canPlaceAt(int32_t x, int32_t y)
         return x > b.minX && x <= b.maxX && y == b.maxY && floorOfPlayer() <= 1 && plain < budget;
     if (m_tool == kStaircaseTool) {
         std::vector<MultiRecord> records;
-        if (floorOfPlayer() == floorCount() || !getMultiComponents(m_currentComponent, records) || records.empty())
+        HouseBounds own;
+        if (floorOfPlayer() == floorCount() || !getMultiComponents(m_currentComponent, records)
+            || !multiExtent(m_currentComponent, own))
             return false;
-        int32_t minX = records[0].x, maxX = records[0].x, minY = records[0].y, maxY = records[0].y;
-        for (const MultiRecord& r : records) {
-            minX = std::min<int32_t>(minX, r.x);
-            maxX = std::max<int32_t>(maxX, r.x);
-            minY = std::min<int32_t>(minY, r.y);
-            maxY = std::max<int32_t>(maxY, r.y);
-        }
-        if (!(x + minX > b.minX && y + minY > b.minY && x + maxX <= b.maxX && y + maxY < b.maxY))
+        if (!(x + own.minX > b.minX && y + own.minY > b.minY && x + own.maxX <= b.maxX && y + own.maxY < b.maxY))
             return false;
         if (plain + int32_t(records.size()) - 1 >= budget)
             return false;
@@ -265,8 +265,8 @@ bool HouseDesigner::canPlaceAt(int32_t x, int32_t y)
             int32_t px = item->x + piece.dx;
             int32_t py = item->y + piece.dy;
             int32_t pz = item->z + piece.dz;
-            if (!isFlat(piece.graphic) && px >= x + minX && px <= x + maxX && py >= y + minY && py <= y + maxY
-                && pz >= low && pz <= high)
+            if (!isFlat(piece.graphic) && px >= x + own.minX && px <= x + own.maxX && py >= y + own.minY
+                && py <= y + own.maxY && pz >= low && pz <= high)
                 return false;
         }
         return true;
@@ -392,6 +392,10 @@ void HouseDesigner::beginCustomizing(uint32_t serial)
     m_shownSpecialCount = -1;
     m_boundsCached = false;
     m_checker.reset();
+    // The window designs the house the player stands in, which may not be
+    // the one the server named: the checker, the counts and the preview
+    // pieces are made for the house it takes on.
+    window().open();
     HouseBounds bounds;
     if (houseBounds(bounds)) {
         Item* item = house();
@@ -402,9 +406,19 @@ void HouseDesigner::beginCustomizing(uint32_t serial)
     }
     recountComponents();
     rebuildChecker();
-    window().open();
     rebuildPreviewPieces();
+    window().redraw();
     invalidateWholeScreen();
+}
+
+void HouseDesigner::setHouseSerial(uint32_t serial)
+{
+    if (serial == m_houseSerial)
+        return;
+    // Nothing known of the other house holds for this one.
+    m_houseSerial = serial;
+    m_boundsCached = false;
+    m_baseZ = kUnknownZ;
 }
 
 void HouseDesigner::resetDesignState()
@@ -516,6 +530,8 @@ void HouseDesigner::clearViewFlags() { applyFloorView(0, 0, true); }
 
 void HouseDesigner::clearMarks()
 {
+    // The lit empty cell goes back to its floor's hue with the marks.
+    lightPreviewPiece(nullptr);
     Item* item = house();
     if (m_marks.empty())
         return;
@@ -560,10 +576,10 @@ void HouseDesigner::beginStairsPlacement()
     std::vector<MultiRecord> records;
     if (!preview || !getMultiComponents(m_currentComponent, records))
         return;
+    // Every record of the staircase is a step, whatever its shown flag.
     std::vector<PreviewComponent> pieces;
     for (const MultiRecord& record : records)
-        if (record.flags & 1)
-            pieces.push_back({ record.x, record.y, record.z, record.graphic, 0 });
+        pieces.push_back({ record.x, record.y, record.z, record.graphic, 0 });
     preview->setDesign("house design", std::move(pieces));
     preview->setZOffset(0);
 }
@@ -655,6 +671,8 @@ void HouseDesigner::deletePreviewPiecesAt(int32_t x, int32_t y, int32_t z)
             return true;
         if (piece->homeX != x || piece->homeY != y || piece->homeZ != z)
             return false;
+        if (piece == m_litPreviewPiece)
+            m_litPreviewPiece = nullptr;
         piece->invalidate();
         delete piece;
         return true;
@@ -664,6 +682,7 @@ void HouseDesigner::deletePreviewPiecesAt(int32_t x, int32_t y, int32_t z)
 void HouseDesigner::deletePreviewPieces()
 {
     // A world reset (a new connection) may have taken the pieces already.
+    m_litPreviewPiece = nullptr;
     for (HousePiece* piece : m_previewPieces) {
         if (!isValidWorldObject(piece))
             continue;
@@ -696,7 +715,13 @@ void HouseDesigner::hidePreviewPiecesAbovePlayer()
     const PlayerMobile* self = player();
     if (!self)
         return;
-    std::erase_if(m_previewPieces, [](HousePiece* piece) { return !isValidWorldObject(piece); });
+    std::erase_if(m_previewPieces, [this](HousePiece* piece) {
+        if (isValidWorldObject(piece))
+            return false;
+        if (piece == m_litPreviewPiece)
+            m_litPreviewPiece = nullptr;
+        return true;
+    });
     for (HousePiece* piece : m_previewPieces) {
         bool above = piece->homeZ > self->z;
         if (above && !piece->isDetached())

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -103,7 +104,9 @@ public:
     int32_t currentFloor() override { return floorOfPlayer(); }
     int32_t floorLowZ(int32_t floor) override;
     bool acceptsCell(int32_t x, int32_t y) override { return canPlaceAt(x, y); }
-    void pointerOverWorld(int32_t x, int32_t y) override { applyToolAtCursor(x, y, false); }
+    void pointerOverWorld(int32_t x, int32_t y) override { hoverAt(x, y, false); }
+    // (The player's drawn z - the house's z) x 4 while a house is designed.
+    int32_t floorPixelOffset() override;
     // The mark's hue for a piece of the designed house, 43 for an unsupported
     // piece, else -1.
     int32_t componentHue(const StaticObject& object) override;
@@ -144,13 +147,15 @@ public:
     // committing!" while a floor is not legal.
     void commitDesign();
 
-    // The hover of the chosen tool at a game-area point: the pieces a
-    // placement would replace marked in hue 52 and the preview drawn in hue
-    // 0 where the piece may go, 38 where not; the piece the erase tool would
+    // The hover of the chosen tool under the pointer: the pieces a
+    // placement would replace marked in hue 52 (or the empty floor cell's
+    // preview piece lit in 52 when none is), and the preview drawn in hue 0
+    // where the piece may go, 38 where not; the piece the erase tool would
     // remove marked in hue 38. Unless forced, nothing when the cell (or
     // object) is the one of the last hover.
-    void applyToolAtCursor(int32_t x, int32_t y, bool force);
-    // The design click: the object or cell the player chose with the active tool.
+    void applyToolAtCursor(bool force);
+    // The design click: the placing tools act at the pointer; the erase and
+    // pick tools on the object the player chose.
     void onDesignTarget(const std::optional<TargetChoice>& choice);
     // A new design of a house arrived (0xD8): the designed house refreshes.
     void designReceived(uint32_t serial);
@@ -179,7 +184,8 @@ public:
     int32_t currentComponent() const { return m_currentComponent; }
     void setCurrentComponent(int32_t id) { m_currentComponent = id; }
     uint32_t houseSerial() const { return m_houseSerial; }
-    void setHouseSerial(uint32_t serial) { m_houseSerial = serial; }
+    // Another house forgets the bounds and height of the one before.
+    void setHouseSerial(uint32_t serial);
     int32_t componentCount() const { return m_componentCount; }
     int32_t specialCount() const { return m_specialCount; }
     int32_t floorViewMode(int32_t floor) const;
@@ -201,10 +207,27 @@ private:
     bool inFloorWindow(uint16_t id, int32_t z, int32_t low, int32_t high) const;
     void startDesignTargeting();
     void clearMarks();
-    // Marks (or re-hues) a piece of the house and redraws it.
-    void setMark(StaticObject& piece, uint16_t hue);
-    void placePiece(int32_t x, int32_t y);
-    void placeStaircase(int32_t x, int32_t y);
+    // The marks again: each piece of the house gets the hue `hueOf` gives
+    // it (given its mark so far, or null), none for -1; a piece whose mark
+    // changed is redrawn.
+    void remark(const std::function<int32_t(const StaticObject&, const ComponentMark*)>& hueOf);
+    // The hover at a game-area point.
+    void hoverAt(int32_t x, int32_t y, bool force);
+    void placementHover(int32_t x, int32_t y, bool force);
+    void eraseHover(int32_t x, int32_t y, bool force);
+    // The cell a placing tool means at a game-area point: the land under
+    // the point moved down by the floor's pixel offset.
+    bool placementCell(int32_t x, int32_t y, int32_t& cellX, int32_t& cellY);
+    // The same under the pointer.
+    bool pointerCell(int32_t& cellX, int32_t& cellY);
+    // The erase tool's floor window.
+    void eraseWindow(int32_t& low, int32_t& high);
+    // Lights the preview piece in hue 52, the one lit before going back to
+    // its own hue; null only puts the lit one back.
+    void lightPreviewPiece(HousePiece* piece);
+
+    void placePiece();
+    void placeStaircase();
     void erasePiece(const TargetChoice& choice);
     void pickPiece(const TargetChoice& choice);
     void removeStaircase(uint16_t id, int32_t x, int32_t y, int32_t z);
@@ -244,10 +267,16 @@ private:
     int32_t m_lastHoverX = -1;
     int32_t m_lastHoverY = -1;
     const void* m_lastHoverObject = nullptr;
+    // The preview piece under the pointer, lit, and its own hue.
+    HousePiece* m_litPreviewPiece = nullptr;
+    uint16_t m_savedPreviewHue = 81;
 };
 
 HouseDesigner& houseDesigner();
 
+// The rectangle of a multi's own records (offsets); false when the multi has
+// no records.
+bool multiExtent(int32_t multiId, HouseBounds& out);
 // The rectangle of the house multi's own records (offsets from the house);
 // false when the item has no component list or its multi has no records.
 bool multiRecordExtent(const Item& house, HouseBounds& out);

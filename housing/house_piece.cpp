@@ -23,6 +23,13 @@ HousePiece::~HousePiece()
         leaveWorld();
 }
 
+void HousePiece::setPieceHue(uint16_t pieceHue)
+{
+    baseHue = pieceHue;
+    hue = normalizeHue(pieceHue);
+    invalidate();
+}
+
 void HousePiece::draw(const BlitTarget& target, const ScreenRect& dirty)
 {
     TileData& tiles = tileData();

@@ -20,6 +20,9 @@ public:
     void destroy() override { delete this; }
     // Drawn see-through, whatever its tile flags say.
     void draw(const BlitTarget& target, const ScreenRect& dirty) override;
+    // Tints the piece (the designer lights the one under the pointer).
+    void setPieceHue(uint16_t pieceHue);
+    uint16_t pieceHue() const { return baseHue; }
 
     // Where the piece stands; it keeps it while out of the world.
     int32_t homeX = 0;

@@ -246,13 +246,33 @@ void JournalLogGump::pageAt(int32_t x, int32_t y)
             m_offset = entryHeight(entries[last]) - 1;
         setFirst(index + steps, m_offset);
         syncThumb();
-        if (t <= knob->y()) {
+        // Until the thumb has come down past the press point, each tick pages
+        // on by another ten lines.
+        if (knob->y() <= t) {
             redrawText();
             return;
         }
         knob->setLocation(knob->x(), std::min(t, knob->maxY()));
     }
     onSlider(knob->y() - knob->minY(), knob->maxY() - knob->minY(), knob);
+}
+
+bool JournalLogGump::faceContains(const GumpPage* face, int32_t x, int32_t y)
+{
+    return face && face->isAllocated() && x >= 0 && y >= 0 && x < face->width && y < face->height
+        && face->pixel(x, y) != 0;
+}
+
+bool JournalLogGump::faceOrChildContains(const GumpPage* face, int32_t x, int32_t y)
+{
+    if (faceContains(face, x, y))
+        return true;
+    bool hit = false;
+    forEachChildBottomUp([&](CGump* child) {
+        if (!hit && child->isVisible())
+            hit = child->containsPoint(x - child->x(), y - child->y());
+    });
+    return hit;
 }
 
 void JournalLogGump::drawLines(GumpPage& page) const

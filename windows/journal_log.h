@@ -73,6 +73,12 @@ protected:
     void setTextArea(const TextArea& area) { m_area = area; }
     // Links the two children the view scrolls with.
     void attachScrollControls(Thumb* thumb, Button* lock);
+    // A pixel of value 0 of the face is no hit.
+    static bool faceContains(const GumpPage* face, int32_t x, int32_t y);
+    // The face, then the children: the controls stand partly off the face
+    // (the grip below the frame, the minimise button above it, the log's
+    // thumb and lock on its transparent page).
+    bool faceOrChildContains(const GumpPage* face, int32_t x, int32_t y);
     // The lines from the first visible one, clipped to the text area.
     void drawLines(GumpPage& page) const;
     // The window (or the board holding the control) follows the pointer.

@@ -1,5 +1,6 @@
 #include "windows/profile_gump.h"
 
+#include "core/wide_text.h"
 #include "data/settings_registry.h"
 #include "gfx/gump_art.h"
 #include "gfx/pixel_spans.h"
@@ -73,14 +74,6 @@ int32_t profileTextHeight(const std::u16string& text, int32_t width)
     int32_t maxWidth = 0, height = 0, zero = 0;
     measureUnicodeTextWrapped(text.c_str(), width, maxWidth, height, zero);
     return height;
-}
-
-std::u16string widen(const std::string& narrow)
-{
-    std::u16string wide;
-    for (char c : narrow)
-        wide.push_back(char16_t(uint8_t(c)));
-    return wide;
 }
 
 // 16-bit units to a 0 unit; none when the packet ends first.
@@ -379,7 +372,7 @@ void handleProfilePacket(const uint8_t* packet)
         open->clampToScreen();
         return;
     }
-    std::u16string wideTitle = widen(title);
+    std::u16string wideTitle = bytesToWideString(title);
     wideTitle.resize(std::min(wideTitle.size(), ProfileGump::kMaxText));
     gumpLink(new ProfileGump(serial, std::move(wideTitle), *fixedText, *profile), nullptr);
 }

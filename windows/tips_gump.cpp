@@ -16,7 +16,6 @@
 #include "windows/resize_gump.h"
 
 #include <algorithm>
-#include <string_view>
 
 namespace {
 
@@ -56,6 +55,7 @@ TipsGump::TipsGump(int32_t x, int32_t y, const std::vector<std::string>& lines, 
     , m_isTip(isTip)
 {
     setTypeName("tips gump");
+    addKind(GumpKind::TipsWindow);
     keepLines(lines);
     const int32_t minimisedArt = isTip ? kTipMinimisedArt : kNoticeMinimisedArt;
     const GumpArtSize minimised = gumpArtSize(minimisedArt);
@@ -272,7 +272,7 @@ void openTipWindow(const std::vector<std::string>& lines, int32_t x, int32_t y, 
     // One tip window at a time: a server may send tips without end, and the
     // window already open takes the new one where the player has it.
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (std::string_view(gump->typeName()) == "tips gump") {
+        if (gump->is(GumpKind::TipsWindow)) {
             static_cast<TipsGump*>(gump)->takeLines(lines);
             gump->bringToFront(false);
             return;

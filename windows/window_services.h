@@ -157,16 +157,19 @@ public:
 };
 
 // The context-help window: the menubar's "< ? >" button raises it, or opens
-// it on the current help page.
+// it on the current help page. The help system marks the button while a
+// topic waits for the window (isHelpButtonHighlighted).
 class ContextHelpWindow {
 public:
     virtual ~ContextHelpWindow() = default;
     virtual void openOrRaiseContextHelp() = 0;
+    virtual bool isHelpButtonHighlighted() = 0;
 };
 
 class NoContextHelpWindow final : public ContextHelpWindow {
 public:
     void openOrRaiseContextHelp() override { }
+    bool isHelpButtonHighlighted() override { return false; }
 };
 
 // The resize outline of windows with a grip: it follows the pointer within

@@ -36,4 +36,12 @@ public:
     virtual void pointerOverWorld(int32_t, int32_t) { }
     // Whether the designer accepts a piece at the cell.
     virtual bool acceptsCell(int32_t, int32_t) { return false; }
+    // How far down the pointer is moved before it is mapped to a cell while
+    // a tool places pieces: the floor the player stands on is drawn that
+    // many pixels above the ground.
+    virtual int32_t floorPixelOffset() { return 0; }
 };
+
+// The designer's tools that place pieces (single pieces, walls, staircases
+// and front-row stairs).
+inline bool isDesignPlacementTool(int32_t tool) { return tool == 0 || tool == 2 || tool == 3 || tool == 4; }

@@ -3,9 +3,11 @@
 // in his own house. The house's design comes when the client asks for its
 // revision; saying "design" opens the design window; the floors button and a
 // piece of its page choose what to place, and a click in the world places it
-// on the house at once and tells the server; the actions button shows the
-// design actions and Commit keeps the design on the server, which ends
-// design mode and sends the new design. Designing again, a piece placed and
+// on the house at once and tells the server; the floor buttons take the
+// player up to floor 2 and down again, its view button dims and hides that
+// floor, and a floor piece goes where the pointer shows it on floor 2 and
+// is erased there again; the actions button shows the design actions and Commit keeps the design on the
+// server, which ends design mode and sends the new design. Designing again, a piece placed and
 // Revert bring the kept design back; a right click closes the window, which
 // tells the server the player left design mode.
 
@@ -35,7 +37,9 @@
 #include "world/mobile.h"
 #include "world/multi_cache.h"
 #include "world/multi_components.h"
+#include "world/multi_preview.h"
 #include "world/object_manager.h"
+#include "world/world_screen.h"
 
 #include "headless_client_fixture.h"
 #include "stepped_scenario.h"
@@ -46,6 +50,7 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,7 +67,21 @@ constexpr int32_t kCommitX = 390 + 30;
 constexpr int32_t kCommitY = 50 + 10;
 constexpr int32_t kRevertX = 390 + 30;
 constexpr int32_t kRevertY = 90 + 10;
+constexpr int32_t kFirstCellX = 132 + 20;
 constexpr uint16_t kPlacedPiece = fixture::kSampleRoof;
+constexpr uint16_t kUpperFloorPiece = fixture::kSampleFloor;
+// The picture that marks an empty cell of an upper floor while designing.
+constexpr uint16_t kFloorMarker = 1174;
+// Floor 2 of a house at z 0 lies at z 27; a height is drawn 4 pixels a unit
+// higher.
+constexpr int32_t kSecondFloorZ = 27;
+constexpr int32_t kPixelsPerZ = 4;
+constexpr uint16_t kHighlightHue = 52;
+constexpr uint16_t kRefusedHue = 38;
+constexpr int32_t kEraseX = 9 + 8;
+constexpr int32_t kEraseY = 100 + 8;
+// The face of the floor-2 button while the player is on that floor.
+constexpr int32_t kLitFloor = 22259;
 
 class HouseDesignSession final : public app_test::SteppedScenario {
 private:
@@ -90,18 +109,40 @@ private:
         window->localToScreen(x, y);
         press(x, y);
     }
-    // Clicks the game-area point of the land cell (dx, dy) from the player,
-    // below the design window.
+    // The game-area point, below the design window, where the land of cell
+    // (x, y) is drawn; false when it is not in sight.
+    bool landPoint(int32_t x, int32_t y, int32_t& atX, int32_t& atY) const
+    {
+        for (int32_t py = 240; py < m_session->mainWindow.gameHeight(); py += 2)
+            for (int32_t px = 0; px < m_session->mainWindow.gameWidth(); px += 2)
+                if (WorldObject* land = worldCellGrid().findLandAt(px, py); land && land->x == x && land->y == y) {
+                    atX = px;
+                    atY = py;
+                    return true;
+                }
+        return false;
+    }
+    // Clicks the game-area point of the land cell (dx, dy) from the player.
     void clickCellBesidePlayer(int32_t dx, int32_t dy)
     {
         const PlayerMobile* self = player();
-        for (int32_t py = 240; py < m_session->mainWindow.gameHeight(); py += 2)
-            for (int32_t px = 0; px < m_session->mainWindow.gameWidth(); px += 2)
-                if (WorldObject* land = worldCellGrid().findLandAt(px, py);
-                    land && land->x == self->x + dx && land->y == self->y + dy) {
-                    press(px, py);
-                    return;
-                }
+        int32_t px = 0;
+        int32_t py = 0;
+        if (landPoint(self->x + dx, self->y + dy, px, py))
+            press(px, py);
+    }
+    // Clicks a button of the design window a little inside its corner.
+    void clickButton(CGump* button) { clickWindow(button->x() + 6, button->y() + 6); }
+    // The preview piece of the empty floor cell (x, y, z), if the designer
+    // shows one there.
+    static const StaticObject* floorMarkerAt(int32_t x, int32_t y, int32_t z)
+    {
+        for (WorldObject* object = worldCellGrid().head(worldCellGrid().cellIndex(x, y)); object;
+             object = object->cellNext())
+            if (object->x == x && object->y == y && object->z == z && object->hasItemTile() && !object->isMobile()
+                && static_cast<const StaticObject*>(object)->graphic == kFloorMarker)
+                return static_cast<const StaticObject*>(object);
+        return nullptr;
     }
     void rightClick(int32_t x, int32_t y)
     {
@@ -155,6 +196,7 @@ private:
                 std::fprintf(stderr, "piece placed at %d,%d and sent\n", besideX(1), besideY(2));
                 return true;
             });
+        addUpperFloorSteps();
         step(
             "the design actions", [this] { clickWindow(kActionsButtonX, kActionsButtonY); },
             [this] {
@@ -223,7 +265,102 @@ private:
             });
     }
 
+    // The floor buttons take the player up to floor 2, whose view button
+    // then dims and hides its pieces; a floor piece goes where the pointer
+    // shows it on that floor; the small floor-1 button takes him down again.
+    void addUpperFloorSteps()
+    {
+        step(
+            "floor 2 chosen", [this] { clickButton(housing::houseDesignGump()->floorButton(2)); },
+            [this] {
+                housing::HouseDesignGump* window = housing::houseDesignGump();
+                if (!released() || !window || !stageHeard(18) || player()->z != kSecondFloorZ
+                    || housing::houseDesigner().floorOfPlayer() != 2 || window->floorButton(2)->upArt() != kLitFloor)
+                    return false;
+                std::fprintf(stderr, "floor 2 chosen: the player stands at z %d, its button lit with %d\n",
+                    player()->z, window->floorButton(2)->upArt());
+                return true;
+            });
+        step(
+            "floor 2 dimmed", [this] { clickButton(housing::houseDesignGump()->viewButton(2)); },
+            [this] { return released() && housing::houseDesigner().floorViewMode(2) == 1; });
+        step(
+            "floor 2 hidden", [this] { clickButton(housing::houseDesignGump()->viewButton(2)); },
+            [this] {
+                if (!released() || housing::houseDesigner().floorViewMode(2) != 2)
+                    return false;
+                std::fprintf(stderr, "floor 2 view mode 2, its button showing %d\n",
+                    housing::houseDesignGump()->viewButton(2)->upArt());
+                return true;
+            });
+        step(
+            "the floors page on floor 2", [this] { clickWindow(kFloorsButtonX, kFloorsButtonY); },
+            [this] {
+                housing::HouseDesignGump* window = housing::houseDesignGump();
+                return released() && window && window->panel() == housing::HouseDesignGump::kFloorPanel;
+            });
+        step(
+            "a floor piece", [this] { clickWindow(kFirstCellX, kSecondCellY); },
+            [this] { return housing::houseDesigner().currentComponent() == kUpperFloorPiece && released(); });
+        step(
+            "the pointer over an empty cell of floor 2",
+            [this] {
+                // The cell inside the house east of its sign; floor 2 draws it
+                // above its land.
+                int32_t px = 0;
+                int32_t py = 0;
+                if (landPoint(house()->x + 1, house()->y, px, py))
+                    m_pointAt = { px, py - kSecondFloorZ * kPixelsPerZ };
+                post({ MessageKind::MouseMove, 0, 0, m_pointAt.first, m_pointAt.second });
+            },
+            [this] {
+                MultiPreview* preview = multiPreview();
+                const StaticObject* marker = floorMarkerAt(house()->x + 1, house()->y, kSecondFloorZ);
+                if (!preview || preview->pieces().isEmpty() || !marker || marker->hue != kHighlightHue)
+                    return false;
+                // The preview stands where the pointer shows it.
+                const ScreenRect& drawn = preview->pieces().head()->screenRect;
+                return drawn.contains(m_pointAt.first + worldScreen().viewPixelX,
+                    m_pointAt.second + worldScreen().viewPixelY);
+            });
+        step(
+            "a floor piece placed on floor 2", [this] { press(m_pointAt.first, m_pointAt.second); },
+            [this] {
+                if (!released() || !houseHas(1, 0, kSecondFloorZ, kUpperFloorPiece))
+                    return false;
+                std::fprintf(stderr, "a floor piece placed on floor 2 at 1,0 where the pointer shows it\n");
+                return true;
+            });
+        step(
+            "the erase tool", [this] { clickWindow(kEraseX, kEraseY); },
+            [this] { return released() && housing::houseDesigner().tool() == housing::kEraseTool; });
+        step(
+            "the floor-2 piece marked for erasing",
+            [this] { post({ MessageKind::MouseMove, 0, 0, m_pointAt.first, m_pointAt.second }); },
+            [this] {
+                const std::vector<housing::ComponentMark>& marks = housing::houseDesigner().marks();
+                return marks.size() == 1 && marks[0].id == kUpperFloorPiece && marks[0].hue == kRefusedHue
+                    && marks[0].z == kSecondFloorZ;
+            });
+        step(
+            "the floor-2 piece erased", [this] { press(m_pointAt.first, m_pointAt.second); },
+            [this] {
+                if (!released() || houseHas(1, 0, kSecondFloorZ, kUpperFloorPiece) || !stageHeard(5))
+                    return false;
+                std::fprintf(stderr, "the floor-2 piece marked under the pointer and erased\n");
+                return true;
+            });
+        step(
+            "floor 1 chosen by the small button",
+            [this] { clickButton(housing::houseDesignGump()->smallFloorButton(1)); },
+            [this] {
+                return released() && player()->z == 7 && housing::houseDesigner().floorOfPlayer() == 1
+                    && housing::houseDesigner().floorViewMode(2) == 0;
+            });
+    }
+
     uint32_t m_clickedAt { 0 };
+    std::pair<int32_t, int32_t> m_pointAt { 0, 0 };
 };
 
 } // namespace
@@ -250,6 +387,10 @@ TEST_F(HeadlessHouseDesign, DesignModePlacesCommitsRevertsAndLeavesAgainstTheSer
         "house design received: 43 records; 2 support records\n"
         "design window open: 3 floors, budget [0-9]+/[0-9]+\n"
         "piece placed at [-0-9]+,[-0-9]+ and sent\n"
+        "floor 2 chosen: the player stands at z 27, its button lit with 22259\n"
+        "floor 2 view mode 2, its button showing 22315\n"
+        "a floor piece placed on floor 2 at 1,0 where the pointer shows it\n"
+        "the floor-2 piece marked under the pointer and erased\n"
         "committed; the server's design keeps the piece\n"
         "reverted to the kept design\n"
         "left design mode; the server heard 2 exits\n"

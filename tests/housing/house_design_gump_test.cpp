@@ -1,8 +1,10 @@
 // The house design window on the gump desktop: picker hits, the way back
-// from a style page, the page arrows, and a page whose server feature is not
-// granted.
+// from a style page, the page arrows, a page whose server feature is not
+// granted, and the floor and view buttons under the pointer.
 #include "fixtures/house_table_files.h"
 #include "gump/button.h"
+#include "gump/gump_manager.h"
+#include "gump/gump_painters.h"
 #include "gump/gump_test_support.h"
 #include "data/server_features.h"
 #include "data/targeting.h"
@@ -195,6 +197,56 @@ TEST_F(HouseDesignPicture, TheFloorsPageCentresEachPictureInItsCell)
         face.width);
     EXPECT_EQ(test::surfaceHash(face.pixels.data(), face.width, face.height, face.width), 0x72d4093c2a913542ull)
         << std::hex << test::surfaceHash(face.pixels.data(), face.width, face.height, face.width);
+}
+
+} // namespace
+
+namespace {
+
+// The floor and view buttons of the sample window are what the hit test
+// finds under their art, and a view button pressed there dims its floor.
+TEST_F(HouseDesignPicture, TheFloorAndViewButtonsAreFoundUnderTheirArtAndAViewButtonCyclesItsFloor)
+{
+    struct Place {
+        const char* name;
+        Button* button;
+        int32_t x;
+        int32_t y;
+        int32_t art;
+    };
+    const int32_t floorWidth = gumpArtSize(22256).width;
+    const int32_t floorHeight = gumpArtSize(22256).height;
+    // A house of three floors: the top floor's buttons wear the top faces.
+    const Place places[] = {
+        { "view 1", window->viewButton(1), 533, 108, 22318 },
+        { "view 2", window->viewButton(2), 533, 86, 22309 },
+        { "view 3", window->viewButton(3), 533, 64, 22300 },
+        { "floor 1", window->floorButton(1), 640 - floorWidth - 6, 3 * floorHeight + 52, 22262 },
+        { "floor 2", window->floorButton(2), 640 - floorWidth - 6, 2 * floorHeight + 52, 22256 },
+        { "floor 3", window->floorButton(3), 640 - floorWidth - 6, floorHeight + 52, 22250 },
+        { "small floor 1", window->smallFloorButton(1), 583, 96, 22221 },
+        { "small floor 2", window->smallFloorButton(2), 583, 73, 22222 },
+        { "small floor 3", window->smallFloorButton(3), 582, 56, 22224 },
+    };
+    for (const Place& place : places) {
+        GumpArtSize face = gumpArtSize(place.art);
+        ASSERT_GT(face.width, 0) << place.name;
+        int32_t x = window->x() + place.x + face.width / 2;
+        int32_t y = window->y() + place.y + face.height / 2;
+        EXPECT_EQ(gumpHitTest(x, y, nullptr, true), place.button) << place.name;
+    }
+
+    // A press and release there, as the mouse code hands them to the gump
+    // it found.
+    int32_t x = window->x() + 533 + 4;
+    int32_t y = window->y() + 86 + 4;
+    CGump* pressed = gumpHitTest(x, y, nullptr, true);
+    ASSERT_NE(pressed, nullptr);
+    pressed->screenToLocal(x, y);
+    pressed->onLeftDown(x, y);
+    pressed->onLeftUp(x, y);
+    EXPECT_EQ(housing::houseDesigner().floorViewMode(2), 1);
+    EXPECT_EQ(window->viewButton(2)->upArt(), 22312) << "the face of a dimmed floor";
 }
 
 } // namespace

@@ -1,97 +1,22 @@
-// The house designer over a real house item of the world: floors, budgets,
-// the edge rules of placement, edits applied to the house at once, and the
-// commit refused while the design is not legal.
-#include "world/world_fixture.h"
-
-#include "data/data_files.h"
-#include "fixtures/byte_writer.h"
-#include "fixtures/client_directory.h"
-#include "fixtures/data_file_writer.h"
-#include "fixtures/house_table_files.h"
-#include "gump/gump_manager.h"
-#include "housing/house_design_gump.h"
-#include "housing/house_designer.h"
-#include "platform/message_box.h"
-#include "support/recording_notices.h"
-#include "world/multi_cache.h"
-#include "world/multi_components.h"
-#include "world/multi_preview.h"
+// The house designer over a real house item of the world, its design mode
+// started by the server: floors, budgets, the edge rules of placement, edits
+// applied to the house at once, height mode, the commit refused while the
+// design is not legal, and the house the design window takes on.
+#include "housing/designed_house.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
-using namespace test;
-using housing::HouseDesigner;
+using namespace housing_test;
 
-constexpr uint32_t kDesignedHouse = 0x40000300;
-constexpr uint16_t kHouseSign = 0x0BD2;
-constexpr uint16_t kFloorPiece = 0x0519; // flat
-constexpr uint16_t kWallPiece = 0x0080; // tall wall
-constexpr uint16_t kNorthRowPiece = 0x0081; // tall, may stand on the north row only
-
-std::string designerMultiRecord(uint16_t graphic, int16_t x, int16_t y)
-{
-    return fixture::le16(graphic) + fixture::le16(uint16_t(x)) + fixture::le16(uint16_t(y)) + fixture::le16(0)
-        + fixture::le32(1);
-}
-
-class HouseDesignerTest : public WorldTest {
+// Design mode is started by each test.
+class NotYetDesigning : public DesignedHouse {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        setItemTile(kFloorPiece, 0, 0, 255, "floor");
-        setItemTile(kNorthRowPiece, kTileWall, 20, 255, "post");
-        fixture::writeRequiredDataFiles(client.root(), "client", { "multi.idx", "multi.mul" });
-        // A 10 x 8 house: its own records span x -4..5 and y -4..3; the row in
-        // front (y 4) belongs to its bounds too.
-        fixture::writeIndexedPair(client.root(), "client", "multi.idx", "multi.mul",
-            { { designerMultiRecord(kHouseSign, 0, 0) + designerMultiRecord(kWallPiece, -4, -4)
-                    + designerMultiRecord(kWallPiece, 5, 3),
-                0 } });
-        files = std::make_unique<DataFiles>();
-        installDataFiles(files.get());
-        files->reset();
-        files->load();
-        installWorldService<MultiComponents>(&multis);
-        installWindowNotices(&notices);
-        setMultiPreview(&preview);
-        onObjectPacket(kDesignedHouse, 0x4000, 0, 1, kCentreX, kCentreY, 0, 0, 0, 0);
-        designer().beginCustomizing(kDesignedHouse);
-        designer().setTool(housing::kIdleTool);
-        designer().supportTable().loadFromBytes(
-            fixture::supportInfoText({ { "post", kNorthRowPiece, { 1, 11 } } }));
-    }
-
-    void TearDown() override
-    {
-        designer().setTool(housing::kNoDesign);
-        designer().exitDesign();
-        setMultiPreview(nullptr);
-        installWindowNotices(nullptr);
-        multiCache().clear();
-        WorldTest::TearDown();
-        installWorldService<MultiComponents>(nullptr);
-        installDataFiles(nullptr);
-    }
-
-    static HouseDesigner& designer() { return housing::houseDesigner(); }
-
-    void standAt(int32_t z) { player()->enterWorldAt(kCentreX, kCentreY, z); }
-
-    fixture::ClientDirectory client;
-    platform::RecordingMessageBoxSink boxes;
-    platform::ScopedMessageBoxSink boxGuard { boxes };
-    std::unique_ptr<DataFiles> files;
-    MultiComponentService multis;
-    RecordingNotices notices;
-    MultiPreview preview;
+    NotYetDesigning() { designAtStart = false; }
 };
 
-TEST_F(HouseDesignerTest, FloorsChangeAtTheirHeightsAndTheBudgetFollowsTheFootprint)
+TEST_F(DesignedHouse, FloorsChangeAtTheirHeightsAndTheBudgetFollowsTheFootprint)
 {
     ASSERT_TRUE(designer().isPlayerInDesign());
     const std::pair<int32_t, int32_t> heights[] = { { 6, 0 }, { 7, 1 }, { 26, 1 }, { 27, 2 }, { 66, 3 }, { 67, 4 } };
@@ -109,67 +34,166 @@ TEST_F(HouseDesignerTest, FloorsChangeAtTheirHeightsAndTheBudgetFollowsTheFootpr
     EXPECT_EQ(high, 46);
 }
 
-TEST_F(HouseDesignerTest, APieceAllowedOnlyOnTheNorthRowIsRefusedOnTheWestColumn)
+struct FootprintCase {
+    int32_t multi;
+    int32_t floors;
+};
+
+class FootprintFloors : public NotYetDesigning, public testing::WithParamInterface<FootprintCase> { };
+
+// A house wider or deeper than 13 cells has a fourth floor: the design window
+// shows its buttons.
+TEST_P(FootprintFloors, ShowTheirFloorButtons)
 {
-    designer().setCurrentComponent(kNorthRowPiece);
-    designer().setTool(housing::kWallTool);
-    EXPECT_FALSE(designer().canPlaceAt(kCentreX - 4, kCentreY - 1)) << "west column";
-    EXPECT_TRUE(designer().canPlaceAt(kCentreX - 1, kCentreY - 4)) << "north row";
-    EXPECT_FALSE(designer().canPlaceAt(kCentreX - 4, kCentreY - 4)) << "corner";
-    EXPECT_TRUE(designer().canPlaceAt(kCentreX, kCentreY)) << "inside";
-    EXPECT_FALSE(designer().canPlaceAt(kCentreX, kCentreY + 4)) << "the front row takes only stair pieces";
-    EXPECT_FALSE(designer().canPlaceAt(kCentreX + 6, kCentreY)) << "outside";
+    standAt(0, kCentreX - 8, kCentreY + 8);
+    onObjectPacket(kNeighbour, uint16_t(0x4000 + GetParam().multi), 0, 1, kCentreX + 20, kCentreY - 20, 0, 0, 0, 0);
+    designMode(kNeighbour, kBeginDesign);
+    housing::HouseDesignGump* window = housing::houseDesignGump();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(designer().houseSerial(), kNeighbour);
+    EXPECT_EQ(designer().floorCount(), GetParam().floors);
+    EXPECT_EQ(window->floorButton(4)->isVisible(), GetParam().floors == 4);
+    EXPECT_EQ(window->viewButton(4)->isVisible(), GetParam().floors == 4);
 }
 
-TEST_F(HouseDesignerTest, APlacedPieceIsOnTheHouseAtOnceAndAnErasedOneLeavesIt)
+INSTANTIATE_TEST_SUITE_P(Houses, FootprintFloors,
+    testing::Values(FootprintCase { kWideHouseMulti, 4 }, FootprintCase { kDeepHouseMulti, 4 },
+        FootprintCase { kSquareHouseMulti, 3 }));
+
+struct EdgeCase {
+    int32_t dx;
+    int32_t dy;
+    bool placed;
+    const char* where;
+};
+
+TEST_F(DesignedHouse, APieceAllowedOnlyOnTheNorthRowIsRefusedOnTheWestColumn)
+{
+    choose(housing::kWallTool, kNorthRowPiece);
+    sentCommands();
+    const EdgeCase cases[] = { { -4, -1, false, "west column" }, { -1, -4, true, "north row" },
+        { -4, -4, false, "corner" }, { 1, 1, true, "inside" },
+        { 1, 4, false, "the front row takes only stair pieces" }, { 6, 0, false, "outside" } };
+    for (const EdgeCase& c : cases) {
+        pressAt(pointOf(kCentreX + c.dx, kCentreY + c.dy));
+        std::vector<SentCommand> expected;
+        if (c.placed)
+            expected.push_back({ kPlaceComponent, { kNorthRowPiece, c.dx, c.dy } });
+        EXPECT_EQ(sentCommands(), expected) << c.where;
+        EXPECT_EQ(houseHas(c.dx, c.dy, 0, kNorthRowPiece), c.placed) << c.where;
+    }
+}
+
+TEST_F(DesignedHouse, APlacedPieceIsOnTheHouseAtOnceAndAnErasedOneLeavesIt)
 {
     standAt(7);
-    designer().setCurrentComponent(kFloorPiece);
-    designer().setTool(housing::kPlacePieceTool);
+    choose(housing::kPlacePieceTool, kFloorPiece);
+    sentCommands();
     int32_t before = designer().componentCount();
-    TargetChoice cell;
-    cell.x = kCentreX + 1;
-    cell.y = kCentreY + 1;
-    designer().onDesignTarget(cell);
-    Item* house = findItemBySerial(kDesignedHouse);
-    ASSERT_TRUE(house && house->multi());
-    EXPECT_NE(house->multi()->find(1, 1, 7, kFloorPiece), nullptr) << "the piece lies on floor 1's low z";
+    pressAt(pointOf(kCentreX + 1, kCentreY + 1, 7));
+    EXPECT_EQ(sentCommands(), (std::vector<SentCommand> { { kPlaceComponent, { kFloorPiece, 1, 1 } } }));
+    EXPECT_TRUE(houseHas(1, 1, 7, kFloorPiece)) << "the piece lies on floor 1's low z";
     EXPECT_EQ(designer().componentCount(), before + 1);
 
+    // The erase toggle.
     designer().setTool(housing::kEraseTool);
-    TargetChoice piece = cell;
-    piece.z = 7;
-    piece.graphic = kFloorPiece;
-    designer().onDesignTarget(piece);
-    EXPECT_EQ(house->multi()->find(1, 1, 7, kFloorPiece), nullptr);
-    EXPECT_NE(house->multi()->find(1, 1, 7, housing::kGroundFloorPiece), nullptr)
-        << "floor 1 gets its ground tile back";
+    designer().beginEraseTool();
+    pressAt(pointOf(kCentreX + 1, kCentreY + 1, 7));
+    EXPECT_EQ(sentCommands(), (std::vector<SentCommand> { { kEraseComponent, { kFloorPiece, 1, 1, 7 } } }));
+    EXPECT_FALSE(houseHas(1, 1, 7, kFloorPiece));
+    EXPECT_TRUE(houseHas(1, 1, 7, housing::kGroundFloorPiece)) << "floor 1 gets its ground tile back";
     EXPECT_TRUE(targetingState().targetingActive) << "the erase tool stays armed";
 
     // The ground tile itself cannot be erased.
-    piece.graphic = housing::kGroundFloorPiece;
     int32_t count = designer().componentCount();
-    designer().onDesignTarget(piece);
+    pressAt(pointOf(kCentreX + 1, kCentreY + 1, 7));
+    EXPECT_TRUE(sentCommands().empty());
     EXPECT_EQ(designer().componentCount(), count);
 }
 
-TEST_F(HouseDesignerTest, ACommitOfAnIllegalDesignIsRefusedWithTheCheckersMessage)
+// On the roof page pieces go at a height: the server is told the height,
+// and the house holds the piece that much higher (a lowered roof edge 3 less).
+TEST_F(DesignedHouse, HeightModeSendsTheHeightAndKeepsThePieceThatMuchHigher)
+{
+    standAt(7);
+    designer().setHeightMode(true);
+    designer().adjustHeight(3);
+    designer().adjustHeight(3);
+    ASSERT_EQ(designer().heightAdjust(), 6);
+    choose(housing::kPlacePieceTool, kRoofPiece);
+    sentCommands();
+    pressAt(pointOf(kCentreX + 1, kCentreY + 1, 7));
+    EXPECT_EQ(sentCommands(), (std::vector<SentCommand> { { kPlaceComponentAtHeight, { kRoofPiece, 1, 1, 6 } } }));
+    EXPECT_TRUE(houseHas(1, 1, 13, kRoofPiece));
+
+    choose(housing::kPlacePieceTool, kLoweredRoofPiece);
+    pressAt(pointOf(kCentreX + 2, kCentreY + 1, 7));
+    EXPECT_EQ(sentCommands(),
+        (std::vector<SentCommand> { { kPlaceComponentAtHeight, { kLoweredRoofPiece, 2, 1, 3 } } }));
+    EXPECT_TRUE(houseHas(2, 1, 10, kLoweredRoofPiece));
+}
+
+struct BudgetCase {
+    uint16_t piece;
+    int32_t plainPieces;
+    int32_t doors;
+    bool placed;
+    const char* what;
+};
+
+// A 3 x 3 house: 49 pieces and 2 doors at most.
+class SmallHouse : public DesignedHouse, public testing::WithParamInterface<BudgetCase> {
+protected:
+    SmallHouse() { houseMulti = kSmallHouseMulti; }
+};
+
+TEST_P(SmallHouse, PlacesPiecesOnlyWithinItsBudget)
+{
+    const BudgetCase& c = GetParam();
+    standAt(7, kCentreX, kCentreY);
+    ASSERT_EQ(designer().componentBudget(), 49);
+    ASSERT_EQ(designer().specialBudget(), 2);
+    std::vector<Piece> pieces;
+    for (int32_t n = 0; n < c.plainPieces + c.doors; ++n)
+        pieces.push_back({ n < c.plainPieces ? kFloorPiece : kDoorPiece, int8_t(n % 3), int8_t(n / 3 % 3),
+            int8_t(30 + n / 9) });
+    design(kDesignedHouse, pieces);
+    ASSERT_EQ(designer().componentCount(), c.plainPieces + c.doors);
+    choose(housing::kPlacePieceTool, c.piece);
+    sentCommands();
+    pressAt(pointOf(kCentreX + 1, kCentreY + 1, 7));
+    EXPECT_EQ(sentCommands().size(), c.placed ? 1u : 0u) << c.what;
+    EXPECT_EQ(houseHas(1, 1, 7, c.piece), c.placed) << c.what;
+    if (!c.placed) {
+        EXPECT_EQ(preview.components().at(0).hue, housing::kRefusedHue) << "the preview shows the refusal";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, SmallHouse,
+    testing::Values(BudgetCase { kFloorPiece, 48, 0, true, "the last piece" },
+        BudgetCase { kFloorPiece, 49, 0, false, "one piece too many" },
+        BudgetCase { kDoorPiece, 48, 1, true, "the last door" },
+        BudgetCase { kDoorPiece, 10, 2, false, "one door too many" },
+        BudgetCase { kFloorPiece, 10, 2, true, "doors leave the pieces' budget alone" }));
+
+TEST_F(DesignedHouse, ACommitOfAnIllegalDesignIsRefusedWithTheCheckersMessage)
 {
     // A floor piece on the west column of floor 1 has no support.
-    designer().addComponent(kDesignedHouse, { kFloorPiece, 0, -4, 0, 7 });
+    designMode(kDesignedHouse, kAddPiece, kFloorPiece, -4, 0, 7);
+    sentCommands();
     designer().commitDesign();
     ASSERT_EQ(notices.messages.size(), 2u);
     EXPECT_EQ(notices.messages[0], "Illegal Floor!");
     EXPECT_EQ(notices.messages[1], "House not legal, not committing!");
     EXPECT_EQ(notices.hues, (std::vector<uint16_t> { 946, 946 }));
     EXPECT_EQ(notices.fonts, (std::vector<uint16_t> { 1, 1 }));
+    EXPECT_TRUE(sentCommands().empty());
 }
 
-TEST_F(HouseDesignerTest, ViewModesCycleThroughSevenAndHideOrDimTheFloor)
+TEST_F(DesignedHouse, ViewModesCycleThroughSevenAndHideOrDimTheFloor)
 {
-    designer().addComponent(kDesignedHouse, { kWallPiece, 0, 1, 1, 7 });
-    Item* house = findItemBySerial(kDesignedHouse);
-    const MultiComponent* wall = house->multi()->find(1, 1, 7, kWallPiece);
+    designMode(kDesignedHouse, kAddPiece, kWallPiece, 1, 1, 7);
+    const MultiComponent* wall = houseItem()->multi()->find(1, 1, 7, kWallPiece);
     ASSERT_NE(wall, nullptr);
     const int32_t expected[] = { 8, 4, 0, 0, 8, 4, 0 };
     for (int32_t flags : expected) {
@@ -179,12 +203,11 @@ TEST_F(HouseDesignerTest, ViewModesCycleThroughSevenAndHideOrDimTheFloor)
     EXPECT_EQ(designer().floorViewMode(1), 0);
 }
 
-TEST_F(HouseDesignerTest, TheHouseAtAPointIsTheFirstWhoseBoundsHoldItAndTheWindowTakesTheOneThePlayerIsIn)
+TEST_F(NotYetDesigning, TheHouseAtAPointIsTheFirstWhoseBoundsHoldIt)
 {
-    constexpr uint32_t kNeighbour = 0x40000301;
     onObjectPacket(kNeighbour, 0x4000, 0, 1, kCentreX + 20, kCentreY, 0, 0, 0, 0);
-    Item* house = findItemBySerial(kDesignedHouse);
-    Item* neighbour = findItemBySerial(kNeighbour);
+    Item* house = houseItem();
+    Item* neighbour = houseItem(kNeighbour);
     ASSERT_TRUE(house && house->multi() && neighbour && neighbour->multi());
     struct Case {
         int32_t dx;
@@ -195,14 +218,34 @@ TEST_F(HouseDesignerTest, TheHouseAtAPointIsTheFirstWhoseBoundsHoldItAndTheWindo
         { 6, 0, nullptr }, { -5, 0, nullptr }, { 16, 0, neighbour }, { 25, 4, neighbour } };
     for (const Case& c : cases)
         EXPECT_EQ(housing::findHouseAtPoint(kCentreX + c.dx, kCentreY + c.dy), c.found) << c.dx << "," << c.dy;
+}
 
-    // The server names the neighbour, but the player stands in his own house:
-    // the design window designs that one.
-    designer().setHouseSerial(kNeighbour);
-    auto* window = new housing::HouseDesignGump(50, 50);
-    gumpLink(window, nullptr);
+// The server names the neighbour's house while the player stands in his
+// own: the design window designs his own, and so do the placement rules, the
+// preview pieces of its empty floor cells and the placement checker.
+TEST_F(NotYetDesigning, TheHouseThePlayerStandsInIsDesignedWhenTheServerNamesANeighbour)
+{
+    onObjectPacket(kNeighbour, 0x4000, 0, 1, kCentreX + 12, kCentreY, 0, 0, 0, 0);
+    standAt(7);
+    designMode(kNeighbour, kBeginDesign);
+    ASSERT_NE(housing::houseDesignGump(), nullptr);
     EXPECT_EQ(designer().houseSerial(), kDesignedHouse);
-    closeGump(window);
+
+    choose(housing::kPlacePieceTool, kFloorPiece);
+    sentCommands();
+    pressAt(pointOf(kCentreX + 13, kCentreY + 1, 7));
+    EXPECT_TRUE(sentCommands().empty()) << "a cell of the neighbour's house is refused";
+    pressAt(pointOf(kCentreX + 1, kCentreY + 1, 7));
+    EXPECT_EQ(sentCommands(), (std::vector<SentCommand> { { kPlaceComponent, { kFloorPiece, 1, 1 } } }));
+    EXPECT_TRUE(houseHas(1, 1, 7, kFloorPiece));
+
+    standAt(27);
+    EXPECT_NE(emptyCellPiece(kCentreX + 1, kCentreY + 2, 27), nullptr);
+    EXPECT_EQ(emptyCellPiece(kCentreX + 13, kCentreY + 2, 27), nullptr);
+
+    designMode(kDesignedHouse, kAddPiece, kFloorPiece, -4, 0, 7);
+    EXPECT_EQ(shownHue(-4, 0, 7, kFloorPiece), housing::kUnsupportedHue)
+        << "the checker judges the player's house: a floor piece on its west column is unsupported";
 }
 
 } // namespace

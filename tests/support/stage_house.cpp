@@ -1,10 +1,11 @@
 // The house designer's share of the stage: the player owns the sample house
 // west of the scene. On entering its revision is announced and its design
 // sent when the client asks for it. Saying "design" takes the player to its
-// porch and starts design mode (leaving or committing takes him back); the stage then keeps a working design that every edit the client
-// sends changes (place, erase, floors, backup, restore, clear), answers
-// synch and revert with the design, and on commit keeps the working design
-// as the house's, raises the revision and ends design mode.
+// porch and starts design mode (leaving or committing takes him back); the
+// stage then keeps a working design that every edit the client sends changes
+// (place, erase, backup, restore, clear), takes the player to the floor he
+// chooses, answers synch and revert with the design, and on commit keeps the
+// working design as the house's, raises the revision and ends design mode.
 #include "support/stage_house.h"
 
 #include "fixtures/sample_house.h"
@@ -105,6 +106,7 @@ public:
         case 0xAD:
             if (!m_designing && spokenText(packet).find(u"design") != std::u16string::npos) {
                 m_designing = true;
+                m_floor = 0;
                 m_working = m_committed;
                 stage.cellOf(stage.playerSerial(), m_leftX, m_leftY);
                 stage.placePlayer(m_houseX, m_houseY + kPorchY, out);
@@ -231,9 +233,17 @@ private:
             m_working.clear();
             out.push_back(designPacket(m_working, true));
             break;
-        case 18: // select floor
-            if (!args.empty() && args[0] >= 1 && args[0] <= 4)
+        case 18: // select floor: the player is taken up (or down) to it,
+                 // and the design's revision told again so that the client
+                 // shows the floor he is on
+            if (!args.empty() && args[0] >= 1 && args[0] <= 4) {
                 m_floor = args[0];
+                int32_t x = 0;
+                int32_t y = 0;
+                stage.cellOf(stage.playerSerial(), x, y);
+                stage.placePlayer(x, y, out, floorZ());
+                out.push_back(revisionPacket());
+            }
             break;
         case 26: // revert
             m_working = m_committed;

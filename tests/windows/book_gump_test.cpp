@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using windows_test::Bytes;
@@ -379,4 +381,52 @@ TEST_F(Books, APageShowsTheLinesThatFitItsAreaAndNothingOutside)
     for (size_t side = 0; side < 2; ++side)
         for (int32_t band = 0; band < pages[side].lines; ++band)
             EXPECT_GT(inked[side * 20 + size_t(band)], 0) << side << " " << band;
+}
+
+namespace {
+
+// The rows of the right page's text column (left of the page number) that
+// differ from the book's art, gathered into runs: one run a drawn line.
+std::vector<std::pair<int32_t, int32_t>> inkedRuns(const std::function<uint16_t(int32_t, int32_t)>& shown,
+    const fixture::GumpArtPicture& art)
+{
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    for (int32_t y = BookGump::kTextTop; y <= BookGump::kTextBottom; ++y) {
+        bool inked = false;
+        for (int32_t x = BookGump::kRightTextX; x < BookGump::kRightTextX + 50 && !inked; ++x)
+            inked = shown(x, y) != art.at(x, y);
+        if (!inked)
+            continue;
+        if (!runs.empty() && runs.back().second == y - 1)
+            runs.back().second = y;
+        else
+            runs.push_back({ y, y });
+    }
+    return runs;
+}
+
+} // namespace
+
+TEST_F(Books, APageShowsEveryLineItHoldsAndAClickPutsTheCaretOnTheLineClicked)
+{
+    BookGump* book = openWritable(4);
+    ASSERT_NE(book, nullptr);
+    book->moveTo(100, 80, true, nullptr, false);
+    // A full page 1, the right page of the title spread.
+    std::vector<std::string> full;
+    for (int32_t i = 0; i < book->pageCapacity(); ++i)
+        full.push_back("Line " + std::to_string(i));
+    dispatch(test::bookPagesPacket(kBook, { { 1, full } }));
+    composeAll();
+    const fixture::GumpArtPicture art = spreadArt(false, true);
+    const auto runs
+        = inkedRuns([this, book](int32_t x, int32_t y) { return screenPixel(book->x() + x, book->y() + y); }, art);
+    EXPECT_EQ(int32_t(runs.size()), book->pageCapacity()) << "every line the page holds is drawn";
+    // A click on the middle of each drawn line's ink puts the caret there.
+    for (size_t line = 0; line < runs.size(); ++line) {
+        clickBook(*book, BookGump::kRightTextX + 4, (runs[line].first + runs[line].second) / 2);
+        ASSERT_EQ(gumpFocus(), book);
+        EXPECT_FALSE(book->caretOnLeft());
+        EXPECT_EQ(book->caretLine(), int32_t(line)) << "clicked at " << runs[line].first;
+    }
 }

@@ -20,11 +20,13 @@
 #include "data/player_lists.h"
 #include "data/settings_registry.h"
 #include "gump/gump_factory.h"
+#include "support/recording_notices.h"
 #include "windows_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -226,6 +228,43 @@ TEST_F(OptionsWindowTest, OkayWithoutChangesWritesEveryOutputAndClosesTheWindow)
     // A word keeps room for its terminator in its 30-unit slot.
     ASSERT_EQ(playerLists().filterWords.size(), 2u);
     EXPECT_EQ(playerLists().filterWords[1].size(), OptionsGump::kMaxWordLength);
+}
+
+// A list file that cannot be written (a folder stands where it goes) is
+// left as it was, and Apply tells the player so, as every failed save does.
+TEST_F(OptionsWindowTest, ApplySaysWhichListCouldNotBeSaved)
+{
+    const std::vector<std::string> names = { "vobscene.lst", "ignore.lst" };
+    std::vector<std::string> folders;
+    for (const std::string& name : names) {
+        const std::optional<std::string> path = managedRealPath(name, true);
+        ASSERT_TRUE(path);
+        std::filesystem::remove(*path);
+        std::filesystem::create_directory(*path);
+        folders.push_back(*path);
+    }
+    open();
+    Button* applyButton = nullptr;
+    for (CGump* child = window->firstChild(); child; child = child->next()) {
+        if (child->is(GumpKind::Button) && static_cast<Button*>(child)->id() == OptionsGump::kApplyCommand)
+            applyButton = static_cast<Button*>(child);
+    }
+    ASSERT_NE(applyButton, nullptr);
+    int32_t x = applyButton->width() / 2, y = applyButton->height() / 2;
+    applyButton->localToScreen(x, y);
+    test::RecordingNotices notices;
+    WindowNotices* previous = installWindowNotices(&notices);
+    testing::internal::CaptureStderr();
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    testing::internal::GetCapturedStderr();
+    installWindowNotices(previous);
+    for (const std::string& name : names) {
+        const std::string said = "Could not save " + name + "; the file was left as it was.";
+        EXPECT_NE(std::find(notices.messages.begin(), notices.messages.end(), said), notices.messages.end()) << said;
+    }
+    for (const std::string& folder : folders)
+        std::filesystem::remove(folder);
 }
 
 TEST_F(OptionsWindowTest, DefaultsOnTheFilterTabEmptiesTheWordList)

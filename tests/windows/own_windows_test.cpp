@@ -23,6 +23,7 @@
 #include "windows/profile_gump.h"
 #include "windows/race_change_gump.h"
 #include "windows/status_window_services.h"
+#include "windows/window_services.h"
 #include "world/container_item.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -133,6 +134,50 @@ TEST_F(Menubars, TheToggleFoldsTheBarToItsStub)
     EXPECT_EQ(gumpHitTest(200, 10, nullptr, false) == bar, false);
 }
 
+// The help system's mark on the "< ? >" button: a topic waits for the
+// Context Help window.
+class HelpMark final : public ContextHelpWindow {
+public:
+    void openOrRaiseContextHelp() override { }
+    bool isHelpButtonHighlighted() override { return marked; }
+    bool marked = false;
+};
+
+// While marked the button flashes its highlighted face over the frames the
+// program draws; unmarked it shows its plain face again.
+TEST_F(Menubars, TheHelpButtonFlashesWhileTheHelpSystemMarksIt)
+{
+    HelpMark help;
+    ScopedService<ContextHelpWindow> scopedHelp { help };
+    ASSERT_NE(menubar(), nullptr);
+    LabelButton* button = menubar()->button(7);
+    auto face = [&] {
+        std::vector<uint16_t> pixels;
+        for (int32_t y = button->y(); y < button->y() + button->height(); ++y)
+            for (int32_t x = button->x(); x < button->x() + button->width(); ++x)
+                pixels.push_back(screenPixel(x, y));
+        return pixels;
+    };
+    auto frame = [&] {
+        gumpManagerUpdate();
+        composeAll();
+    };
+    frame();
+    const std::vector<uint16_t> plain = face();
+    help.marked = true;
+    int32_t highlighted = 0;
+    for (int32_t i = 0; i < 24; ++i) {
+        frame();
+        highlighted += face() != plain;
+    }
+    EXPECT_GT(highlighted, 0) << "the flash shows";
+    EXPECT_LT(highlighted, 24) << "and goes off again";
+    help.marked = false;
+    frame();
+    frame();
+    EXPECT_EQ(face(), plain);
+}
+
 // The profile packet: serial, title, fixed text and profile text.
 Bytes profilePacket(uint32_t serial, const std::string& title, const std::u16string& fixed, const std::u16string& text)
 {
@@ -166,7 +211,7 @@ TEST_F(Profiles, TheOwnProfileIsEditedAndItsNewTextGoesBackOnClose)
     composeAll();
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("profile_own.png"), shown.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0xce4b1ff64f835a79ull) << std::hex
+    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0x6ad40e0e644f4621ull) << std::hex
                                                                     << test::surfaceHash(shown.data(), 640, 480, 640);
 
     pressLeft(profile->x() + 100, profile->y() + 150);
