@@ -13,9 +13,6 @@
 
 namespace {
 
-// Pages are made by the program's own windows, but some take sizes from the
-// server or a file; nothing larger than this is ever allocated.
-constexpr int32_t kMaxPageSide = 8192;
 constexpr int32_t kMaxPageCount = 256;
 // A moved gump keeps at least this much of itself on the screen.
 constexpr int32_t kKeepOnScreen = 50;
@@ -79,12 +76,17 @@ void copyRowColourKeyed(uint16_t* destination, const uint16_t* source, int32_t c
 
 void GumpPage::allocate(int32_t pageWidth, int32_t pageHeight)
 {
-    if (pageWidth <= 0 || pageHeight <= 0 || pageWidth > kMaxPageSide || pageHeight > kMaxPageSide) {
+    // Pages are made by the program's own windows, but some take sizes from
+    // the server or a file: nothing larger than kMaxSide is ever allocated,
+    // and the window is told so rather than drawn into an empty page.
+    if (pageWidth <= 0 || pageHeight <= 0 || pageWidth > kMaxSide || pageHeight > kMaxSide) {
         release();
+        failed = pageWidth < 0 || pageHeight < 0 || pageWidth > kMaxSide || pageHeight > kMaxSide;
         return;
     }
     width = pageWidth;
     height = pageHeight;
+    failed = false;
     pixels.assign(size_t(pageWidth) * size_t(pageHeight), 0);
 }
 
@@ -92,6 +94,7 @@ void GumpPage::release()
 {
     width = 0;
     height = 0;
+    failed = false;
     pixels.clear();
     pixels.shrink_to_fit();
 }
@@ -181,6 +184,11 @@ uint16_t* CGump::pagePixels()
 {
     GumpPage* first = page(0);
     return first && first->isAllocated() ? first->pixels.data() : nullptr;
+}
+
+bool CGump::hasFailedPage() const
+{
+    return std::any_of(m_pages.begin(), m_pages.end(), [](const GumpPage& page) { return page.failed; });
 }
 
 void CGump::setSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight)
