@@ -3,8 +3,10 @@
 // watches the desktop on every gump update and, as each screen appears,
 // types and clicks through the window's event queue: the account and the
 // password into the login window, a click on the shard, and the character
-// list is reached. The main menu, the shard list and the character list are
-// kept as pictures (PNG beside the build, golden by hash); the refusals of a
+// list is reached; on the way the shard list shows the round trip and the
+// loss the server's echo of its probes gives. The main menu, the shard list
+// and the character list are kept as pictures (PNG beside the build, golden
+// by hash); the refusals of a
 // wrong password, a full shard and a lost connection are read off the
 // message box.
 
@@ -13,6 +15,8 @@
 #include "app/scenario_runner.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/sample_data_writer.h"
+#include "frontend/scroll_choice_gump.h"
+#include "frontend/shard_list_gump.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/waiting_gump.h"
@@ -172,12 +176,29 @@ void LoginScenario::update()
         if (!settled(findGump("ShardList gump") != nullptr))
             return;
         std::fprintf(stderr, "shard list shown\n");
-        if (m_goal == Goal::CharacterList)
+        if (m_goal == Goal::CharacterList) {
             capture("login_shard_list");
+            m_step = 3;
+            return;
+        }
         // The first row of the list.
         click(260, 104);
         m_step = 2;
         return;
+    case 3: { // The round trips the server's echo gives, in every row.
+        auto* shards = static_cast<ShardListGump*>(findGump("ShardList gump"));
+        ScrollChoiceGump* list = shards ? shards->list() : nullptr;
+        int32_t measured = 0;
+        for (int32_t row = 0; list && row < list->count(); ++row)
+            if (list->secondAt(row).ends_with("ms") && list->thirdAt(row).ends_with("%"))
+                ++measured;
+        if (!list || measured < list->count())
+            return;
+        std::fprintf(stderr, "ping and loss shown for %d of %d shards\n", measured, list->count());
+        click(260, 104);
+        m_step = 2;
+        return;
+    }
     case 2: // The character list, or a refusal.
         if (reportedRefusal())
             return;
@@ -237,6 +258,7 @@ TEST_F(HeadlessLogin, APlayerTypesTheAccountChoosesTheShardAndReachesTheCharacte
         "login_main_menu picture e70b75c16f6b81f0\n"
         "shard list shown\n"
         "login_shard_list picture ec819d628b503ff1\n"
+        "ping and loss shown for 3 of 3 shards\n"
         "character list shown\n"
         "login_character_list picture 2e09e7b2831857c3\n"
         "server saw account tester, shard 1\n");
