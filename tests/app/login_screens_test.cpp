@@ -50,9 +50,6 @@ using platform::MessageKind;
 
 // The clock runs ten times faster than real time.
 constexpr uint32_t kLoginSpeedUp = 10;
-// Updates to let pass after a screen appeared before its picture is taken,
-// so that it has been drawn and shown.
-constexpr int32_t kLoginSettleUpdates = 6;
 // The shard list takes a press when its hover tick, once a frame, sees the
 // button down; when one slow frame handles the press and the release together
 // the press is lost, and after this many updates the player presses again.
@@ -108,11 +105,10 @@ private:
         m_step = 9;
         return true;
     }
-    // Counts the updates a screen has been up; true once it has settled.
+    // True once the screen is up and the display has shown it unchanged.
     bool settled(bool shown)
     {
-        m_settle = shown ? m_settle + 1 : 0;
-        return m_settle > kLoginSettleUpdates;
+        return m_screen.settled(shown, static_cast<platform::HeadlessDisplay&>(m_session->display));
     }
 
     Goal m_goal;
@@ -120,7 +116,7 @@ private:
     std::string m_password;
     ClientSession* m_session = nullptr;
     int32_t m_step = 0;
-    int32_t m_settle = 0;
+    test::ScreenSettle m_screen;
     int32_t m_unanswered = 0;
 };
 

@@ -37,4 +37,43 @@ inline uint64_t keepPicture(const ShownPicture& picture, const std::string& file
     return surfaceHash(picture.pixels.data(), picture.width, picture.height, picture.width);
 }
 
+// Whether a screen a test waits for has settled, judged by what the display
+// shows rather than by a count of updates: once the awaited state holds, the
+// display must present the same picture twice. A frame presented before the
+// state was reached, or while the program was still filling the screen,
+// does not count, however slowly the frames come. Main thread only.
+class ScreenSettle {
+public:
+    bool settled(bool state, const platform::HeadlessDisplay& display)
+    {
+        if (!state) {
+            m_seenPresent = -1;
+            m_hasHash = false;
+            return false;
+        }
+        if (m_seenPresent < 0) {
+            m_seenPresent = display.presentCount();
+            return false;
+        }
+        if (display.presentCount() == m_seenPresent)
+            return false;
+        m_seenPresent = display.presentCount();
+        const ShownPicture picture = shownPicture(display);
+        const uint64_t hash = surfaceHash(picture.pixels.data(), picture.width, picture.height, picture.width);
+        if (m_hasHash && hash == m_hash) {
+            m_seenPresent = -1;
+            m_hasHash = false;
+            return true;
+        }
+        m_hash = hash;
+        m_hasHash = true;
+        return false;
+    }
+
+private:
+    int32_t m_seenPresent = -1;
+    bool m_hasHash = false;
+    uint64_t m_hash = 0;
+};
+
 } // namespace test
