@@ -48,6 +48,10 @@ using test::findMessage;
 
 using platform::MessageKind;
 
+// The colour the message box draws its Unicode text in, and the least
+// contrast with the art behind it at which such text reads.
+constexpr uint16_t kMessageTextColour = 1;
+constexpr double kReadableContrast = 3.0;
 // The clock runs ten times faster than real time.
 constexpr uint32_t kLoginSpeedUp = 10;
 // The shard list takes a press when its hover tick, once a frame, sees the
@@ -100,7 +104,16 @@ private:
         WaitingGump* box = findMessage();
         if (!box || m_goal != Goal::Refusal || box->wideText().empty())
             return false;
+        // The box is read once the display shows it.
+        if (!settled(true))
+            return true;
         std::fprintf(stderr, "message: %s\n", loginNarrow(box->wideText()).c_str());
+        // Its text, in the colour the Part gives it, against the box's art.
+        const test::ShownPicture picture
+            = test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
+        const double contrast = test::textContrast(
+            picture, box->x(), box->y(), box->x() + box->width(), box->y() + box->height(), kMessageTextColour);
+        std::fprintf(stderr, "it reads against the box: %s\n", contrast >= kReadableContrast ? "yes" : "no");
         finish();
         m_step = 9;
         return true;
@@ -251,12 +264,12 @@ TEST_F(HeadlessLogin, APlayerTypesTheAccountChoosesTheShardAndReachesTheCharacte
     EXPECT_EXIT(runAgainstServer(client, config, test::ServerStep::LoginSeed, false, scenario),
         ::testing::ExitedWithCode(0),
         "main menu shown\n"
-        "login_main_menu picture e70b75c16f6b81f0\n"
+        "login_main_menu picture 06bdfe0438f9e6b8\n"
         "shard list shown\n"
-        "login_shard_list picture ec819d628b503ff1\n"
+        "login_shard_list picture 45104f3dc184df81\n"
         "ping and loss shown for 3 of 3 shards\n"
         "character list shown\n"
-        "login_character_list picture 2e09e7b2831857c3\n"
+        "login_character_list picture dfe78e46d2dc1a82\n"
         "server saw account tester, shard 1\n");
 }
 
@@ -266,7 +279,8 @@ TEST_F(HeadlessLogin, AWrongPasswordIsRefused)
     EXPECT_EXIT(runAgainstServer(client, config, test::ServerStep::LoginSeed, false, scenario),
         ::testing::ExitedWithCode(0),
         "main menu shown\n"
-        "message: That password is not correct for this account.\n");
+        "message: That password is not correct for this account.\n"
+        "it reads against the box: yes\n");
 }
 
 TEST_F(HeadlessLogin, AFullShardIsRefused)
@@ -276,14 +290,15 @@ TEST_F(HeadlessLogin, AFullShardIsRefused)
     EXPECT_EXIT(runAgainstServer(client, config, test::ServerStep::LoginSeed, false, scenario),
         ::testing::ExitedWithCode(0),
         "shard list shown\n"
-        "message: That shard is full. Please choose another shard or try again later.\n");
+        "message: That shard is full. Please choose another shard or try again later.\n"
+        "it reads against the box: yes\n");
 }
 
 TEST_F(HeadlessLogin, ALostConnectionIsReported)
 {
     LoginScenario scenario(Goal::Refusal, "tester", "secret");
     EXPECT_EXIT(runAgainstServer(client, config, test::ServerStep::ShardList, true, scenario),
-        ::testing::ExitedWithCode(0), "message: Connection lost\n");
+        ::testing::ExitedWithCode(0), "message: Connection lost\nit reads against the box: yes\n");
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include "platform/headless/headless_display.h"
 #include "support/png_writer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,41 @@ inline uint64_t keepPicture(const ShownPicture& picture, const std::string& file
 {
     writeSurfacePng(picturePath(fileName), picture.pixels.data(), picture.width, picture.height, picture.width);
     return surfaceHash(picture.pixels.data(), picture.width, picture.height, picture.width);
+}
+
+// How well text of a 5-5-5 colour reads in a rectangle of a picture (left,
+// top inclusive; right, bottom exclusive): the contrast ratio, from 1 to 21,
+// between the colour's luminance and that of the rectangle's commonest other
+// colour, the background the text stands on. 0 when the rectangle holds no
+// pixel of the colour.
+inline double textContrast(
+    const ShownPicture& picture, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t textColour)
+{
+    const auto luminance = [](uint16_t colour) {
+        const auto linear = [](int32_t level) {
+            const double value = level / 31.0;
+            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour >> 10 & 31) + 0.7152 * linear(colour >> 5 & 31) + 0.0722 * linear(colour & 31);
+    };
+    std::map<uint16_t, int32_t> counts;
+    for (int32_t y = std::max(top, 0); y < std::min(bottom, picture.height); ++y)
+        for (int32_t x = std::max(left, 0); x < std::min(right, picture.width); ++x)
+            ++counts[uint16_t(picture.at(x, y) & 0x7FFF)];
+    const uint16_t text = uint16_t(textColour & 0x7FFF);
+    if (!counts.count(text))
+        return 0;
+    uint16_t background = text;
+    int32_t most = 0;
+    for (const auto& [colour, count] : counts) {
+        if (colour != text && count > most) {
+            most = count;
+            background = colour;
+        }
+    }
+    const double a = luminance(text) + 0.05;
+    const double b = luminance(background) + 0.05;
+    return a > b ? a / b : b / a;
 }
 
 // Whether a screen a test waits for has settled, judged by what the display

@@ -336,8 +336,10 @@ void StageMessenger::answer(Client& client, std::u16string_view line)
     } else if (command == u"/e") {
         client.gmGreeted = false;
     } else if (command == u"/g") {
+        // Dark links: the page is drawn on the light paper of the view.
         sendTo(client, u"/h\r\n<HTML><HEAD><TITLE>" + std::u16string(kPageTitle)
-                + u"</TITLE></HEAD><BODY>The stage's pages: <A HREF=\"news.htm\" INT>news</A>.</BODY></HTML>");
+                + u"</TITLE></HEAD><BODY LINK=\"NAVY\" VLINK=\"PURPLE\">The stage's pages: <A HREF=\"news.htm\" "
+                  u"INT>news</A>.</BODY></HTML>");
     }
 }
 

@@ -235,7 +235,7 @@ TEST_F(Boards, AScrolledMessageShowsItsLinesFromTheFirstShownDownToTheTextBottom
     composeAll();
     std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("reading_message.png"), picture.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0x1d10b541f02801e6ull) << std::hex
+    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0x152954ad0ba5c5faull) << std::hex
         << test::surfaceHash(picture.data(), 640, 480, 640);
 
     // The label font's line step; a line is drawn while it ends above the

@@ -263,7 +263,7 @@ TEST_F(JournalWindows, TheJournalsLinesStayInsideTheTextAreaAndItsPictureIsKept)
     const std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("journal_window.png"), shown.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0xc208409bd21aaba3ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x8932e159ee3eb9ebull) << std::hex << hash;
 }
 
 TEST_F(JournalWindows, TheMahjongLogFollowsTheJournalAndPassesItsRightClickToTheBoard)
