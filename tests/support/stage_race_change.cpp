@@ -5,9 +5,8 @@
 // noted: the stage has no hair to give.
 #include "support/stage_race_change.h"
 
+#include "support/heard_log.h"
 #include "support/world_packets.h"
-
-#include <mutex>
 
 namespace test {
 
@@ -17,15 +16,9 @@ constexpr uint16_t kRaceChange = 0x2A;
 constexpr uint8_t kMale = 0;
 constexpr uint8_t kHuman = 1;
 
-std::mutex& raceLogLock()
+HeardLog<StageRaceChoice>& raceLog()
 {
-    static std::mutex lock;
-    return lock;
-}
-
-std::vector<StageRaceChoice>& raceLog()
-{
-    static std::vector<StageRaceChoice> log;
+    static HeardLog<StageRaceChoice> log;
     return log;
 }
 
@@ -33,11 +26,7 @@ uint16_t raceBe16(const WirePacket& packet, size_t at) { return uint16_t(packet[
 
 class StageRaceChange final : public StagePart {
 public:
-    void populate(StageWorld&) override
-    {
-        std::lock_guard<std::mutex> guard(raceLogLock());
-        raceLog().clear();
-    }
+    void populate(StageWorld&) override { raceLog().clear(); }
 
     bool answer(StageWorld&, const WirePacket& packet, std::vector<WirePacket>& out) override
     {
@@ -57,8 +46,7 @@ public:
             choice.facialHair = raceBe16(packet, 11);
             choice.facialHairHue = raceBe16(packet, 13);
         }
-        std::lock_guard<std::mutex> guard(raceLogLock());
-        raceLog().push_back(choice);
+        raceLog().add(choice);
         return true;
     }
 };
@@ -67,10 +55,6 @@ public:
 
 std::unique_ptr<StagePart> makeStageRaceChange() { return std::make_unique<StageRaceChange>(); }
 
-std::vector<StageRaceChoice> stageRaceChoices()
-{
-    std::lock_guard<std::mutex> guard(raceLogLock());
-    return raceLog();
-}
+std::vector<StageRaceChoice> stageRaceChoices() { return raceLog().entries(); }
 
 } // namespace test
