@@ -1,13 +1,14 @@
 // Macros and the options window as a player uses them: the real program runs
 // headless on the sample data against the test server's stage. In the world
 // the F2 key starts the player's macro, whose Say reaches the server and
-// comes back as the player's speech; Alt+O opens the options window, a click
-// ticks "Always run", the filter tab takes a name typed into the ignore
-// list's new row, the macro tab shows a macro whose spell no table knows by
-// that file's name and takes a key pressed in its key entry without typing
-// the key's character, and Okay writes both (the settings file, ignore.lst). The
-// window opened again and applied stays open at the quit, and the next
-// login's desktop file brings it back where it was.
+// comes back as the player's speech; Alt+O opens the options window, whose
+// dark text reads against its art; a click ticks "Always run", the filter
+// tab takes a name typed into the ignore list's new row, the macro tab shows
+// a macro whose spell no table knows by that file's name and takes a key
+// pressed in its key entry without typing the key's character, and Okay
+// writes both (the settings file, ignore.lst). The window opened again and
+// applied stays open at the quit, and the next login's desktop file brings it
+// back where it was.
 
 #include "app/client_scenario.h"
 #include "app/scenario_runner.h"
@@ -23,9 +24,11 @@
 #include "gump/input_control.h"
 #include "orderly_cleanups.h"
 #include "platform/clock.h"
+#include "platform/headless/headless_display.h"
 #include "platform/headless/headless_window.h"
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
+#include "support/shown_picture.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
@@ -48,6 +51,10 @@ namespace {
 
 using platform::MessageKind;
 constexpr uint16_t kF2 = 0x71;
+// The colour of the options window's titles and labels, and the least
+// contrast with the art behind it at which such text reads.
+constexpr uint16_t kOptionsTextColour = 0x0842;
+constexpr double kReadableContrast = 3.0;
 constexpr int32_t kF2ScanCode = 60;
 constexpr uint16_t kG = 0x47;
 constexpr int32_t kGScanCode = 34;
@@ -65,6 +72,7 @@ private:
 
     uint32_t m_clickedAt = 0;
     int32_t m_draggedFrom = 0;
+    test::ScreenSettle m_screen;
 
     void addSteps() override
     {
@@ -87,10 +95,16 @@ private:
             "the options window from Alt+O", [this] { post({ MessageKind::Command, command::kOptions, 0, 0, 0 }); },
             [this] {
                 OptionsGump* window = openOptionsWindow();
-                if (!settled(window != nullptr))
+                auto& display = static_cast<platform::HeadlessDisplay&>(m_session->display);
+                if (!m_screen.settled(window != nullptr, display))
                     return false;
                 std::fprintf(stderr, "options open on tab %d with %zu rows\n", window->currentTab(),
                     window->tabRows().size());
+                // Its titles and labels, in the colour the Part gives them,
+                // against the window's art.
+                const double contrast = test::textContrast(test::shownPicture(display), window->x(), window->y(),
+                    window->x() + window->width(), window->y() + window->height(), kOptionsTextColour);
+                std::fprintf(stderr, "its text reads: %s\n", contrast >= kReadableContrast ? "yes" : "no");
                 return true;
             });
         // The row keeps its value until Okay; the click is over once its
@@ -297,6 +311,7 @@ TEST_F(HeadlessMacrosAndOptions, AMacroKeySpeaksAndTheOptionsWindowSavesASetting
     EXPECT_EXIT(playMacrosAndOptions<MacrosAndOptionsSession>(client), ::testing::ExitedWithCode(0),
         "2 macro, its speech came back\n"
         "options open on tab 0 with 2 rows\n"
+        "its text reads: yes\n"
         "the ignore list takes \"Pest\" and shows 2 rows\n"
         "the second macro shows CastSpell \"Bad Spell\", number 0\n"
         "the key entry shows \"G\"\n"

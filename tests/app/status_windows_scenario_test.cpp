@@ -10,7 +10,12 @@
 // world view becomes a status bar the server fills; the horse's bar asks
 // for a new name and sends as much of the typed one as the packet holds;
 // the inventory button opens the backpack and a click on the shirt in it
-// brings the equipment popup; every window closes on a right click and the
+// brings the equipment popup; every window closes on a right click. With
+// Tab held (war mode) a double-click on the woman asks whether to attack
+// her; Yes sends the attack, the stage names her the combatant and her
+// target bar hangs under her, and stays when Tab is let go. Saying "race"
+// brings the stage's race change request; its window offers a man's human
+// styles and OK sends the choice. The
 // program ends cleanly.
 
 #include "app/client_scenario.h"
@@ -27,18 +32,23 @@
 #include "orderly_cleanups.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window.h"
+#include "platform/virtual_keys.h"
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
 #include "support/shown_picture.h"
+#include "support/stage_race_change.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
+#include "support/world_point.h"
 #include "support/world_player.h"
 #include "windows/container_gump.h"
 #include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/profile_gump.h"
+#include "windows/race_change_gump.h"
 #include "windows/status_gump.h"
+#include "windows/target_gump.h"
 #include "world/cell_picking.h"
 #include "world/container_item.h"
 #include "world/mobile.h"
@@ -59,6 +69,8 @@ namespace {
 
 using platform::MessageKind;
 constexpr uint32_t kShirtSerial = 0x40000205;
+// Tab's key data: one press of the key with scan code 15.
+constexpr uint32_t kTabKeyData = 1u | (15u << 16);
 
 class StatusWindowsSession final : public app_test::SteppedScenario {
 private:
@@ -346,6 +358,67 @@ private:
                 const test::ShownPicture picture
                     = test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
                 test::keepPicture(picture, "status_windows_session.png");
+                return true;
+            });
+        // Held down, Tab asks for war mode; the stage grants it.
+        step(
+            "war mode while Tab is held",
+            [this] { post({ MessageKind::KeyDown, platform::vk::kTab, kTabKeyData, 0, 0 }); },
+            [] { return player() && player()->warMode != 0; });
+        // In war mode a double-click attacks; the woman is innocent, so the
+        // player is asked first.
+        step(
+            "the woman attacked",
+            [this] {
+                // The backpack's window may lie over her.
+                if (auto* pack = static_cast<ContainerItem*>(findItemBySerial(fixture::kSceneBackpackSerial)))
+                    closeGump(findContainerGump(*pack));
+                int32_t x = 0, y = 0;
+                test::worldObjectPoint(findObjectBySerial(fixture::kSceneWomanSerial),
+                    m_session->mainWindow.gameWidth(), m_session->mainWindow.gameHeight(), 2, x, y);
+                doubleClick(x, y);
+            },
+            [this] { return settled(test::findGump("YesNo gump") != nullptr); });
+        step(
+            "the attack confirmed", [this] { clickGump(test::findGump("YesNo gump"), 100 + 5, 75 + 5); },
+            [] {
+                TargetGump* bar = findTargetGump(fixture::kSceneWomanSerial);
+                if (!bar || bar->kind() != TargetGump::kCombatant || !bar->isVisible())
+                    return false;
+                std::fprintf(stderr, "the woman is the combatant, her bar under her\n");
+                return true;
+            });
+        step(
+            "Tab let go",
+            [this] {
+                post({ MessageKind::KeyUp, platform::vk::kTab,
+                    kTabKeyData | platform::kKeyDataReleased | platform::kKeyDataWasDown, 0, 0 });
+            },
+            [this] {
+                if (!settled(player() && player()->warMode == 0))
+                    return false;
+                std::fprintf(stderr, "peace again, the bar %s\n",
+                    findTargetGump(fixture::kSceneWomanSerial) ? "stays" : "is gone");
+                return true;
+            });
+        step(
+            "the race change window from speech", [this] { type("race\r"); },
+            [this] {
+                RaceChangeGump* window = findRaceChangeGump();
+                if (!settled(window != nullptr))
+                    return false;
+                std::fprintf(stderr, "race change window: %s %s, hair %u\n", window->isFemale() ? "woman" : "man",
+                    window->isElf() ? "elf" : "human", window->hairGraphic());
+                return true;
+            });
+        step(
+            "the race change accepted", [this] { clickGump(findRaceChangeGump(), 550 + 5, 360 + 5); },
+            [this] {
+                const std::vector<test::StageRaceChoice> choices = test::stageRaceChoices();
+                if (findRaceChangeGump() || choices.empty())
+                    return false;
+                const test::StageRaceChoice& choice = choices.back();
+                std::fprintf(stderr, "the stage heard hair %u, facial hair %u\n", choice.hair, choice.facialHair);
                 end();
                 return true;
             });
@@ -388,6 +461,10 @@ TEST_F(HeadlessStatusWindows, TheMenubarPaperdollStatusProfileBarsAndEquipmentPo
         "the entry holds \"Dobbin Trotwood of Stablemars\"\n"
         "the horse is now called Dobbin Trotwood of Stablemars\n"
         "equipment popup shown\n"
+        "the woman is the combatant, her bar under her\n"
+        "peace again, the bar stays\n"
+        "race change window: man human, hair 8251\n"
+        "the stage heard hair 8251, facial hair 0\n"
             + app_test::kOrderlyCleanups);
 }
 

@@ -236,7 +236,7 @@ TEST_F(Boards, AScrolledMessageShowsItsLinesFromTheFirstShownDownToTheTextBottom
     composeAll();
     std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("reading_message.png"), picture.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0x79891befb59b07b2ull) << std::hex
+    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0xdb21d346cbac088eull) << std::hex
         << test::surfaceHash(picture.data(), 640, 480, 640);
 
     // The label font's line step; a line is drawn while it ends above the

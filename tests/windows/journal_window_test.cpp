@@ -336,7 +336,7 @@ TEST_F(JournalWindows, TheJournalsLinesStayInsideTheTextAreaAndItsPictureIsKept)
     const std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("journal_window.png"), shown.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x37c84b64f5627167ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x2c00e026fbf49c91ull) << std::hex << hash;
 }
 
 TEST_F(JournalWindows, TheMahjongLogFollowsTheJournalAndPassesItsRightClickToTheBoard)

@@ -213,7 +213,7 @@ TEST_F(Profiles, TheOwnProfileIsEditedAndItsNewTextGoesBackOnClose)
     composeAll();
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("profile_own.png"), shown.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0x6ad40e0e644f4621ull) << std::hex
+    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0xb84bc584a73021cfull) << std::hex
                                                                     << test::surfaceHash(shown.data(), 640, 480, 640);
 
     pressLeft(profile->x() + 100, profile->y() + 150);
@@ -359,7 +359,7 @@ TEST_F(RaceChanges, AFemaleElfChoosesAStyleAndAHueAndOkSendsTheFiveValues)
     composeAll();
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("race_change.png"), shown.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0xbee5872d81085050ull) << std::hex
+    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0xb284c7dfe8b36ed3ull) << std::hex
                                                                     << test::surfaceHash(shown.data(), 640, 480, 640);
 
     // The fourth row of her list ("Mullet") is table row 4.
