@@ -59,16 +59,11 @@ public:
 
 struct MessengerWiring {
     MessengerServices services;
-    AppMessengerSocket socket;
-    AppMessengerNotices notices;
-    AppContextHelpWindow contextHelp;
-    AppConferenceChat chat;
-    AppResizeHandles resize;
-    MessengerSocket* previousSocket = nullptr;
-    MessengerNotices* previousNotices = nullptr;
-    ContextHelpWindow* previousContextHelp = nullptr;
-    ConferenceChat* previousChat = nullptr;
-    ResizeHandles* previousResize = nullptr;
+    InstalledService<MessengerSocket, AppMessengerSocket> socket;
+    InstalledService<MessengerNotices, AppMessengerNotices> notices;
+    InstalledService<ContextHelpWindow, AppContextHelpWindow> contextHelp;
+    InstalledService<ConferenceChat, AppConferenceChat> chat;
+    InstalledService<ResizeHandles, AppResizeHandles> resize;
 };
 
 std::unique_ptr<MessengerWiring>& wiring()
@@ -85,23 +80,7 @@ void startMessenger()
     // The GM tools' part of the HTML views, which the messenger's links pass on.
     installService<HtmlViewMessenger>(&gmPageQueueLinks());
     registerGmPageQueueHandlers();
-    auto made = std::make_unique<MessengerWiring>();
-    made->previousSocket = installService<MessengerSocket>(&made->socket);
-    made->previousNotices = installService<MessengerNotices>(&made->notices);
-    made->previousContextHelp = installService<ContextHelpWindow>(&made->contextHelp);
-    made->previousChat = installService<ConferenceChat>(&made->chat);
-    made->previousResize = installService<ResizeHandles>(&made->resize);
-    wiring() = std::move(made);
+    wiring() = std::make_unique<MessengerWiring>();
 }
 
-void stopMessenger()
-{
-    std::unique_ptr<MessengerWiring> installed = std::move(wiring());
-    if (!installed)
-        return;
-    installService<ResizeHandles>(installed->previousResize);
-    installService<ConferenceChat>(installed->previousChat);
-    installService<ContextHelpWindow>(installed->previousContextHelp);
-    installService<MessengerNotices>(installed->previousNotices);
-    installService<MessengerSocket>(installed->previousSocket);
-}
+void stopMessenger() { wiring().reset(); }

@@ -53,7 +53,9 @@ void installServiceDefault()
     installService<Service>(&serviceFallback<Service>());
 }
 
-// Installs a service for the life of the object (tests).
+// Installs a service for the life of the object and puts back what was
+// installed before when it ends: how a window family installs each service
+// it answers, and how a test installs its double.
 template <typename Service>
 class ScopedService {
 public:
@@ -67,4 +69,24 @@ public:
 
 private:
     Service* m_previous;
+};
+
+// A family's answer to one service, made and installed together: the answer
+// is installed once it is made and taken out again before it goes.
+template <typename Service, typename Answer = Service>
+class InstalledService {
+public:
+    template <typename... Arguments>
+    explicit InstalledService(Arguments&&... arguments)
+        : m_answer(std::forward<Arguments>(arguments)...)
+    {
+    }
+    InstalledService(const InstalledService&) = delete;
+    InstalledService& operator=(const InstalledService&) = delete;
+
+    Answer& answer() { return m_answer; }
+
+private:
+    Answer m_answer;
+    ScopedService<Service> m_installed { m_answer };
 };

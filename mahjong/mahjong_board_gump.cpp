@@ -18,6 +18,7 @@
 #include "world/world_services.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -121,12 +122,13 @@ private:
     ObjectViews& m_next;
 };
 
-BoardWindowControl g_boardControl;
-std::unique_ptr<MahjongTableObjectViews> g_tableObjectViews;
-ObjectViews* g_objectViewsBeforeMahjong = nullptr;
-MahjongBoardControl* g_previousBoards = nullptr;
-std::unique_ptr<SeatPropertyLists> g_seatLists;
-PropertyListWindows* g_previousLists = nullptr;
+struct BoardWindowServices {
+    InstalledService<MahjongBoardControl, BoardWindowControl> boards;
+    InstalledService<PropertyListWindows, SeatPropertyLists> seatLists { service<PropertyListWindows>() };
+    InstalledService<ObjectViews, MahjongTableObjectViews> tableViews { worldService<ObjectViews>() };
+};
+
+std::unique_ptr<BoardWindowServices> g_services;
 
 } // namespace
 
@@ -521,21 +523,14 @@ void closeMahjongBoard()
 
 void installMahjongBoardWindow()
 {
-    g_previousBoards = installMahjongBoards(&g_boardControl);
-    g_seatLists = std::make_unique<SeatPropertyLists>(service<PropertyListWindows>());
-    g_previousLists = installService<PropertyListWindows>(g_seatLists.get());
-    g_tableObjectViews = std::make_unique<MahjongTableObjectViews>(worldService<ObjectViews>());
-    g_objectViewsBeforeMahjong = installWorldService<ObjectViews>(g_tableObjectViews.get());
+    g_services.reset();
+    g_services = std::make_unique<BoardWindowServices>();
 }
 
 void uninstallMahjongBoardWindow()
 {
     closeMahjongBoard();
-    installWorldService<ObjectViews>(g_objectViewsBeforeMahjong);
-    g_tableObjectViews.reset();
-    installService<PropertyListWindows>(g_previousLists);
-    g_seatLists.reset();
-    installMahjongBoards(g_previousBoards);
+    g_services.reset();
 }
 
 } // namespace mahjong

@@ -208,49 +208,23 @@ public:
 } // namespace
 
 struct MessengerServices::Objects {
-    MessengerProtocolLink link;
-    MessengerHtmlLinks htmlLinks { service<HtmlViewMessenger>() };
-    MessengerDesktopWindows desktop { service<DesktopWindows>() };
-    MessengerMail mail { service<GeneralInfoWindows>() };
-    MessengerPrompts prompts;
-    MessengerMailWindows mailWindows;
-    MessengerHelpLinks helpLinks;
-    MessengerGmChat gmChat;
-    MessengerLink* previousLink = nullptr;
-    GmChatWindows* previousGmChat = nullptr;
-    HtmlViewMessenger* previousHtmlLinks = nullptr;
-    DesktopWindows* previousDesktop = nullptr;
-    GeneralInfoWindows* previousMail = nullptr;
-    PromptWindows* previousPrompts = nullptr;
-    MailWindows* previousMailWindows = nullptr;
-    HtmlHelpLinks* previousHelpLinks = nullptr;
+    InstalledService<MessengerLink, MessengerProtocolLink> link;
+    InstalledService<HtmlViewMessenger, MessengerHtmlLinks> htmlLinks { service<HtmlViewMessenger>() };
+    InstalledService<DesktopWindows, MessengerDesktopWindows> desktop { service<DesktopWindows>() };
+    InstalledService<GeneralInfoWindows, MessengerMail> mail { service<GeneralInfoWindows>() };
+    InstalledService<PromptWindows, MessengerPrompts> prompts;
+    InstalledService<MailWindows, MessengerMailWindows> mailWindows;
+    InstalledService<HtmlHelpLinks, MessengerHelpLinks> helpLinks;
+    InstalledService<GmChatWindows, MessengerGmChat> gmChat;
 };
 
 MessengerServices::MessengerServices()
     : m_objects(std::make_unique<Objects>())
 {
-    m_objects->previousLink = installMessengerLink(&m_objects->link);
-    m_objects->previousHtmlLinks = installService<HtmlViewMessenger>(&m_objects->htmlLinks);
-    m_objects->previousDesktop = installService<DesktopWindows>(&m_objects->desktop);
-    m_objects->previousMail = installService<GeneralInfoWindows>(&m_objects->mail);
-    m_objects->previousPrompts = installService<PromptWindows>(&m_objects->prompts);
-    m_objects->previousMailWindows = installService<MailWindows>(&m_objects->mailWindows);
-    m_objects->previousHelpLinks = installService<HtmlHelpLinks>(&m_objects->helpLinks);
-    m_objects->previousGmChat = installService<GmChatWindows>(&m_objects->gmChat);
     registerChatHandlers();
 }
 
-MessengerServices::~MessengerServices()
-{
-    installService<GmChatWindows>(m_objects->previousGmChat);
-    installService<HtmlHelpLinks>(m_objects->previousHelpLinks);
-    installService<MailWindows>(m_objects->previousMailWindows);
-    installService<PromptWindows>(m_objects->previousPrompts);
-    installService<GeneralInfoWindows>(m_objects->previousMail);
-    installService<DesktopWindows>(m_objects->previousDesktop);
-    installService<HtmlViewMessenger>(m_objects->previousHtmlLinks);
-    installMessengerLink(m_objects->previousLink);
-}
+MessengerServices::~MessengerServices() = default;
 
 void restartMessenger()
 {

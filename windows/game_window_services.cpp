@@ -381,79 +381,27 @@ private:
 };
 
 struct GameWindowServices::Objects {
-    explicit Objects()
-        : containers(worldService<ContainerViews>())
-        , objects(worldService<ObjectViews>())
-        , notices(windowNotices())
-        , factory(service<FactoryWindows>())
-        , worldEvents(service<WorldEventWindows>())
-    {
-    }
-    WindowContainerViews containers;
-    WindowPaperdollViews paperdolls;
-    WindowObjectViews objects;
-    WindowOverheadTexts texts;
-    WindowDragViews drags;
-    WindowTexts textWindows;
-    PaperdollEquipmentRules rules;
-    WindowSystemNotices notices;
-    WindowFactory factory;
-    WindowNamePlates plates;
-    WorldObjectsForGumps objectsForGumps;
-    WindowStepClosing stepClosing;
-    WindowWorldEvents worldEvents;
-
-    ContainerViews* previousContainers = nullptr;
-    PaperdollViews* previousPaperdolls = nullptr;
-    ObjectViews* previousObjects = nullptr;
-    OverheadTextViews* previousTexts = nullptr;
-    DragViews* previousDrags = nullptr;
-    TextWindows* previousTextWindows = nullptr;
-    EquipmentRules* previousRules = nullptr;
-    WindowNotices* previousNotices = nullptr;
-    FactoryWindows* previousFactory = nullptr;
-    NamePlates* previousPlates = nullptr;
-    GumpWorld* previousObjectsForGumps = nullptr;
-    StepClosedWindows* previousStepClosing = nullptr;
-    WorldEventWindows* previousWorldEvents = nullptr;
+    InstalledService<ContainerViews, WindowContainerViews> containers { worldService<ContainerViews>() };
+    InstalledService<PaperdollViews, WindowPaperdollViews> paperdolls;
+    InstalledService<ObjectViews, WindowObjectViews> objects { worldService<ObjectViews>() };
+    InstalledService<OverheadTextViews, WindowOverheadTexts> texts;
+    InstalledService<DragViews, WindowDragViews> drags;
+    InstalledService<TextWindows, WindowTexts> textWindows;
+    InstalledService<EquipmentRules, PaperdollEquipmentRules> rules;
+    InstalledService<WindowNotices, WindowSystemNotices> notices { windowNotices() };
+    InstalledService<FactoryWindows, WindowFactory> factory { service<FactoryWindows>() };
+    InstalledService<NamePlates, WindowNamePlates> plates;
+    InstalledService<GumpWorld, WorldObjectsForGumps> objectsForGumps;
+    InstalledService<StepClosedWindows, WindowStepClosing> stepClosing;
+    InstalledService<WorldEventWindows, WindowWorldEvents> worldEvents { service<WorldEventWindows>() };
 };
 
 GameWindowServices::GameWindowServices()
     : m_objects(std::make_unique<Objects>())
 {
-    Objects& o = *m_objects;
-    o.previousContainers = installWorldService<ContainerViews>(&o.containers);
-    o.previousPaperdolls = installWorldService<PaperdollViews>(&o.paperdolls);
-    o.previousObjects = installWorldService<ObjectViews>(&o.objects);
-    o.previousTexts = installWorldService<OverheadTextViews>(&o.texts);
-    o.previousDrags = installWorldService<DragViews>(&o.drags);
-    o.previousTextWindows = installService<TextWindows>(&o.textWindows);
-    o.previousRules = installWorldService<EquipmentRules>(&o.rules);
-    o.previousNotices = installWindowNotices(&o.notices);
-    o.previousFactory = installService<FactoryWindows>(&o.factory);
-    o.previousPlates = installService<NamePlates>(&o.plates);
-    o.previousObjectsForGumps = installService<GumpWorld>(&o.objectsForGumps);
-    o.previousStepClosing = installWorldService<StepClosedWindows>(&o.stepClosing);
-    o.previousWorldEvents = installService<WorldEventWindows>(&o.worldEvents);
 }
 
-GameWindowServices::~GameWindowServices()
-{
-    Objects& o = *m_objects;
-    installWorldService<ContainerViews>(o.previousContainers);
-    installWorldService<PaperdollViews>(o.previousPaperdolls);
-    installWorldService<ObjectViews>(o.previousObjects);
-    installWorldService<OverheadTextViews>(o.previousTexts);
-    installWorldService<DragViews>(o.previousDrags);
-    installService<TextWindows>(o.previousTextWindows);
-    installWorldService<EquipmentRules>(o.previousRules);
-    installWindowNotices(o.previousNotices);
-    installService<FactoryWindows>(o.previousFactory);
-    installService<NamePlates>(o.previousPlates);
-    installService<GumpWorld>(o.previousObjectsForGumps);
-    installWorldService<StepClosedWindows>(o.previousStepClosing);
-    installService<WorldEventWindows>(o.previousWorldEvents);
-}
+GameWindowServices::~GameWindowServices() = default;
 
 void installGameWindowServices() { installProgramServices<GameWindowServices>(); }
 

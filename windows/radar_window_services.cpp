@@ -64,27 +64,9 @@ public:
     }
 };
 
-class RadarServices {
-public:
-    RadarServices()
-        : m_factory(service<FactoryWindows>())
-    {
-        m_previousFactory = installService<FactoryWindows>(&m_factory);
-        m_previousView = installWorldService<RadarView>(&m_view);
-    }
-    ~RadarServices()
-    {
-        installService<FactoryWindows>(m_previousFactory);
-        installWorldService<RadarView>(m_previousView);
-    }
-    RadarServices(const RadarServices&) = delete;
-    RadarServices& operator=(const RadarServices&) = delete;
-
-private:
-    RadarFactory m_factory;
-    RadarRebuilds m_view;
-    FactoryWindows* m_previousFactory = nullptr;
-    RadarView* m_previousView = nullptr;
+struct RadarServices {
+    InstalledService<FactoryWindows, RadarFactory> factory { service<FactoryWindows>() };
+    InstalledService<RadarView, RadarRebuilds> view;
 };
 
 void installRadarServices() { installProgramServices<RadarServices>(); }

@@ -4,6 +4,7 @@
 #include "protocol/world_packet_windows.h"
 #include "windows/bulletin_board.h"
 #include "windows/course_map.h"
+#include "windows/program_services.h"
 #include "windows/server_window_packets.h"
 #include "windows/window_packets.h"
 #include "world/container_item.h"
@@ -108,58 +109,23 @@ private:
 } // namespace
 
 struct ReadingWindowServices::Objects {
-    Objects()
-        : containers(worldService<ContainerViews>())
-        , objects(worldService<ObjectViews>())
-        , events(service<WorldEventWindows>())
-    {
-    }
-    ReadingContainerViews containers;
-    ReadingObjectViews objects;
-    CourseMapWindows maps;
-    ReadingWorldEvents events;
-
-    ContainerViews* previousContainers = nullptr;
-    ObjectViews* previousObjects = nullptr;
-    MapWindows* previousMaps = nullptr;
-    WorldEventWindows* previousEvents = nullptr;
+    InstalledService<ContainerViews, ReadingContainerViews> containers { worldService<ContainerViews>() };
+    InstalledService<ObjectViews, ReadingObjectViews> objects { worldService<ObjectViews>() };
+    InstalledService<MapWindows, CourseMapWindows> maps;
+    InstalledService<WorldEventWindows, ReadingWorldEvents> events { service<WorldEventWindows>() };
 };
 
 ReadingWindowServices::ReadingWindowServices()
     : m_objects(std::make_unique<Objects>())
 {
-    Objects& o = *m_objects;
-    o.previousContainers = installWorldService<ContainerViews>(&o.containers);
-    o.previousObjects = installWorldService<ObjectViews>(&o.objects);
-    o.previousMaps = installWorldService<MapWindows>(&o.maps);
-    o.previousEvents = installService<WorldEventWindows>(&o.events);
 }
 
-ReadingWindowServices::~ReadingWindowServices()
-{
-    Objects& o = *m_objects;
-    installWorldService<ContainerViews>(o.previousContainers);
-    installWorldService<ObjectViews>(o.previousObjects);
-    installWorldService<MapWindows>(o.previousMaps);
-    installService<WorldEventWindows>(o.previousEvents);
-}
-
-namespace {
-
-std::unique_ptr<ReadingWindowServices>& programReadingServices()
-{
-    static std::unique_ptr<ReadingWindowServices> services;
-    return services;
-}
-
-} // namespace
+ReadingWindowServices::~ReadingWindowServices() = default;
 
 void installReadingWindowServices()
 {
-    std::unique_ptr<ReadingWindowServices>& services = programReadingServices();
-    services.reset();
-    services = std::make_unique<ReadingWindowServices>();
+    installProgramServices<ReadingWindowServices>();
     registerServerWindowHandlers();
 }
 
-void uninstallReadingWindowServices() { programReadingServices().reset(); }
+void uninstallReadingWindowServices() { uninstallProgramServices<ReadingWindowServices>(); }

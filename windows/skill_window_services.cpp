@@ -74,36 +74,18 @@ private:
 } // namespace
 
 struct SkillWindowServices::Objects {
-    Objects()
-        : desktop(service<DesktopWindows>())
-    {
-    }
-    SkillRequests requests;
-    StoredSkillGroups groups;
-    SkillDesktop desktop;
-
-    SkillWindow* previousRequests = nullptr;
-    SkillGroups* previousGroups = nullptr;
-    DesktopWindows* previousDesktop = nullptr;
+    InstalledService<SkillWindow, SkillRequests> requests;
+    InstalledService<SkillGroups, StoredSkillGroups> groups;
+    InstalledService<DesktopWindows, SkillDesktop> desktop { service<DesktopWindows>() };
 };
 
 SkillWindowServices::SkillWindowServices()
     : m_objects(std::make_unique<Objects>())
 {
-    Objects& o = *m_objects;
-    o.previousRequests = installService<SkillWindow>(&o.requests);
-    o.previousGroups = installService<SkillGroups>(&o.groups);
-    o.previousDesktop = installService<DesktopWindows>(&o.desktop);
     registerSkillHandler();
 }
 
-SkillWindowServices::~SkillWindowServices()
-{
-    Objects& o = *m_objects;
-    installService<SkillWindow>(o.previousRequests);
-    installService<SkillGroups>(o.previousGroups);
-    installService<DesktopWindows>(o.previousDesktop);
-}
+SkillWindowServices::~SkillWindowServices() = default;
 
 void installSkillWindowServices() { installProgramServices<SkillWindowServices>(); }
 

@@ -233,55 +233,21 @@ public:
 } // namespace
 
 struct SpellWindowServices::Objects {
-    Objects()
-        : info(service<GeneralInfoWindows>())
-        , events(service<WorldEventWindows>())
-        , containers(worldService<ContainerViews>())
-        , desktop(service<DesktopWindows>())
-        , factory(service<FactoryWindows>())
-    {
-    }
-    SpellbookInfoWindows info;
-    SpellbookEventWindows events;
-    SpellbookContainerViews containers;
-    BookSpellCasting casting;
-    SkillIconWindows skillIcons;
-    IconDesktop desktop;
-    AbilityBookFactory factory;
-
-    GeneralInfoWindows* previousInfo = nullptr;
-    WorldEventWindows* previousEvents = nullptr;
-    ContainerViews* previousContainers = nullptr;
-    SpellCasting* previousCasting = nullptr;
-    SkillIcons* previousSkillIcons = nullptr;
-    DesktopWindows* previousDesktop = nullptr;
-    FactoryWindows* previousFactory = nullptr;
+    InstalledService<GeneralInfoWindows, SpellbookInfoWindows> info { service<GeneralInfoWindows>() };
+    InstalledService<WorldEventWindows, SpellbookEventWindows> events { service<WorldEventWindows>() };
+    InstalledService<ContainerViews, SpellbookContainerViews> containers { worldService<ContainerViews>() };
+    InstalledService<SpellCasting, BookSpellCasting> casting;
+    InstalledService<SkillIcons, SkillIconWindows> skillIcons;
+    InstalledService<DesktopWindows, IconDesktop> desktop { service<DesktopWindows>() };
+    InstalledService<FactoryWindows, AbilityBookFactory> factory { service<FactoryWindows>() };
 };
 
 SpellWindowServices::SpellWindowServices()
     : m_objects(std::make_unique<Objects>())
 {
-    Objects& o = *m_objects;
-    o.previousInfo = installService<GeneralInfoWindows>(&o.info);
-    o.previousEvents = installService<WorldEventWindows>(&o.events);
-    o.previousContainers = installWorldService<ContainerViews>(&o.containers);
-    o.previousCasting = installService<SpellCasting>(&o.casting);
-    o.previousSkillIcons = installService<SkillIcons>(&o.skillIcons);
-    o.previousDesktop = installService<DesktopWindows>(&o.desktop);
-    o.previousFactory = installService<FactoryWindows>(&o.factory);
 }
 
-SpellWindowServices::~SpellWindowServices()
-{
-    Objects& o = *m_objects;
-    installService<GeneralInfoWindows>(o.previousInfo);
-    installService<WorldEventWindows>(o.previousEvents);
-    installWorldService<ContainerViews>(o.previousContainers);
-    installService<SpellCasting>(o.previousCasting);
-    installService<SkillIcons>(o.previousSkillIcons);
-    installService<DesktopWindows>(o.previousDesktop);
-    installService<FactoryWindows>(o.previousFactory);
-}
+SpellWindowServices::~SpellWindowServices() = default;
 
 void installSpellWindowServices() { installProgramServices<SpellWindowServices>(); }
 

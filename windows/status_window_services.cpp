@@ -255,51 +255,22 @@ private:
 };
 
 struct StatusWindowServices::Objects {
-    Objects()
-        : statusWindows(service<StatusWindows>())
-        , objects(worldService<ObjectViews>())
-        , factory(service<FactoryWindows>())
-        , generalInfo(service<GeneralInfoWindows>())
-    {
-    }
-    StatusBarWindows statusWindows;
-    StatusObjectViews objects;
-    StatusFactory factory;
-    GameMenubar menubar;
-    OwnGeneralInfoWindows generalInfo;
-
-    StatusWindows* previousStatusWindows = nullptr;
-    ObjectViews* previousObjects = nullptr;
-    FactoryWindows* previousFactory = nullptr;
-    MenubarWindow* previousMenubar = nullptr;
-    GeneralInfoWindows* previousGeneralInfo = nullptr;
-    PartyState* previousParty = nullptr;
+    InstalledService<StatusWindows, StatusBarWindows> statusWindows { service<StatusWindows>() };
+    InstalledService<ObjectViews, StatusObjectViews> objects { worldService<ObjectViews>() };
+    InstalledService<FactoryWindows, StatusFactory> factory { service<FactoryWindows>() };
+    InstalledService<MenubarWindow, GameMenubar> menubar;
+    InstalledService<GeneralInfoWindows, OwnGeneralInfoWindows> generalInfo { service<GeneralInfoWindows>() };
+    ScopedService<PartyState> party { partyTable() };
 };
 
 StatusWindowServices::StatusWindowServices()
     : m_objects(std::make_unique<Objects>())
 {
-    Objects& o = *m_objects;
-    o.previousStatusWindows = installService<StatusWindows>(&o.statusWindows);
-    o.previousObjects = installWorldService<ObjectViews>(&o.objects);
-    o.previousFactory = installService<FactoryWindows>(&o.factory);
-    o.previousMenubar = installService<MenubarWindow>(&o.menubar);
-    o.previousGeneralInfo = installService<GeneralInfoWindows>(&o.generalInfo);
     partyTable().init();
-    o.previousParty = installService<PartyState>(&partyTable());
     registerProfileHandler();
 }
 
-StatusWindowServices::~StatusWindowServices()
-{
-    Objects& o = *m_objects;
-    installService<StatusWindows>(o.previousStatusWindows);
-    installWorldService<ObjectViews>(o.previousObjects);
-    installService<FactoryWindows>(o.previousFactory);
-    installService<MenubarWindow>(o.previousMenubar);
-    installService<GeneralInfoWindows>(o.previousGeneralInfo);
-    installService<PartyState>(o.previousParty);
-}
+StatusWindowServices::~StatusWindowServices() = default;
 
 void installStatusWindowServices() { installProgramServices<StatusWindowServices>(); }
 

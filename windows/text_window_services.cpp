@@ -159,54 +159,21 @@ private:
 } // namespace
 
 struct TextWindowServices::Objects {
-    Objects()
-        : factory(service<FactoryWindows>())
-        , lists(service<PropertyListWindows>())
-        , desktop(service<DesktopWindows>())
-        , modeSettings(windowSettings())
-    {
-    }
-    TextWindowFactory factory;
-    OutlineResizing resizing;
-    TipWindows tips;
-    PropertyWindow properties;
-    PropertyWindowLists lists;
-    PropertyWindowDesktop desktop;
-    PropertyModeSettings modeSettings;
-
-    FactoryWindows* previousFactory = nullptr;
-    WindowResizing* previousResizing = nullptr;
-    TipsWindows* previousTips = nullptr;
-    ItemProperties* previousProperties = nullptr;
-    PropertyListWindows* previousLists = nullptr;
-    DesktopWindows* previousDesktop = nullptr;
-    WindowSettingsService* previousSettings = nullptr;
+    InstalledService<FactoryWindows, TextWindowFactory> factory { service<FactoryWindows>() };
+    InstalledService<WindowResizing, OutlineResizing> resizing;
+    InstalledService<TipsWindows, TipWindows> tips;
+    InstalledService<ItemProperties, PropertyWindow> properties;
+    InstalledService<PropertyListWindows, PropertyWindowLists> lists { service<PropertyListWindows>() };
+    InstalledService<DesktopWindows, PropertyWindowDesktop> desktop { service<DesktopWindows>() };
+    InstalledService<WindowSettingsService, PropertyModeSettings> modeSettings { windowSettings() };
 };
 
 TextWindowServices::TextWindowServices()
     : m_objects(std::make_unique<Objects>())
 {
-    Objects& o = *m_objects;
-    o.previousFactory = installService<FactoryWindows>(&o.factory);
-    o.previousResizing = installService<WindowResizing>(&o.resizing);
-    o.previousTips = installService<TipsWindows>(&o.tips);
-    o.previousProperties = installService<ItemProperties>(&o.properties);
-    o.previousLists = installService<PropertyListWindows>(&o.lists);
-    o.previousDesktop = installService<DesktopWindows>(&o.desktop);
-    o.previousSettings = installWindowSettings(&o.modeSettings);
 }
 
-TextWindowServices::~TextWindowServices()
-{
-    Objects& o = *m_objects;
-    installService<FactoryWindows>(o.previousFactory);
-    installService<WindowResizing>(o.previousResizing);
-    installService<TipsWindows>(o.previousTips);
-    installService<ItemProperties>(o.previousProperties);
-    installService<PropertyListWindows>(o.previousLists);
-    installService<DesktopWindows>(o.previousDesktop);
-    installWindowSettings(o.previousSettings);
-}
+TextWindowServices::~TextWindowServices() = default;
 
 void installTextWindowServices() { installProgramServices<TextWindowServices>(); }
 

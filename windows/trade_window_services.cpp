@@ -284,52 +284,20 @@ private:
 } // namespace
 
 struct TradeWindowServices::Objects {
-    Objects()
-        : factory(service<FactoryWindows>())
-        , containers(worldService<ContainerViews>())
-        , objects(worldService<ObjectViews>())
-        , gold(service<StatusWindows>())
-        , propertyLists(service<PropertyListWindows>())
-        , contextMenus(service<GeneralInfoWindows>())
-    {
-    }
-    TradeFactory factory;
-    VendorContainerViews containers;
-    TradeObjectViews objects;
-    ShopGoldWindows gold;
-    ShopPropertyLists propertyLists;
-    ContextMenuWindows contextMenus;
-
-    FactoryWindows* previousFactory = nullptr;
-    ContainerViews* previousContainers = nullptr;
-    ObjectViews* previousObjects = nullptr;
-    StatusWindows* previousGold = nullptr;
-    PropertyListWindows* previousPropertyLists = nullptr;
-    GeneralInfoWindows* previousContextMenus = nullptr;
+    InstalledService<FactoryWindows, TradeFactory> factory { service<FactoryWindows>() };
+    InstalledService<ContainerViews, VendorContainerViews> containers { worldService<ContainerViews>() };
+    InstalledService<ObjectViews, TradeObjectViews> objects { worldService<ObjectViews>() };
+    InstalledService<StatusWindows, ShopGoldWindows> gold { service<StatusWindows>() };
+    InstalledService<PropertyListWindows, ShopPropertyLists> propertyLists { service<PropertyListWindows>() };
+    InstalledService<GeneralInfoWindows, ContextMenuWindows> contextMenus { service<GeneralInfoWindows>() };
 };
 
 TradeWindowServices::TradeWindowServices()
     : m_objects(std::make_unique<Objects>())
 {
-    Objects& o = *m_objects;
-    o.previousFactory = installService<FactoryWindows>(&o.factory);
-    o.previousContainers = installWorldService<ContainerViews>(&o.containers);
-    o.previousObjects = installWorldService<ObjectViews>(&o.objects);
-    o.previousGold = installService<StatusWindows>(&o.gold);
-    o.previousPropertyLists = installService<PropertyListWindows>(&o.propertyLists);
-    o.previousContextMenus = installService<GeneralInfoWindows>(&o.contextMenus);
 }
 
-TradeWindowServices::~TradeWindowServices()
-{
-    Objects& o = *m_objects;
-    installService<FactoryWindows>(o.previousFactory);
-    installWorldService<ContainerViews>(o.previousContainers);
-    installWorldService<ObjectViews>(o.previousObjects);
-    installService<StatusWindows>(o.previousGold);
-    installService<PropertyListWindows>(o.previousPropertyLists);
-    installService<GeneralInfoWindows>(o.previousContextMenus);
-}
+TradeWindowServices::~TradeWindowServices() = default;
 
 void registerTradeWindowHandlers()
 {

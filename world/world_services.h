@@ -7,6 +7,8 @@
 // keeps window pointers: a window that shows an object finds it again by
 // serial, or tests a stored pointer with isValidWorldObject. Main thread only.
 
+#include "core/installed_service.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -203,11 +205,13 @@ public:
     virtual bool isConnected();
 };
 
+// The world's services share the program's service slots
+// (core/installed_service.h); only their do-nothing form differs: the base
+// class itself.
 template <typename Service>
 Service*& installedWorldService()
 {
-    static Service* installed = nullptr;
-    return installed;
+    return installedServiceSlot<Service>();
 }
 
 // The installed service, or the do-nothing base when none is.
@@ -232,25 +236,11 @@ Service& doNothingWorldService()
 template <typename Service>
 Service* installWorldService(Service* replacement)
 {
-    Service* previous = installedWorldService<Service>();
-    installedWorldService<Service>() = replacement;
-    return previous;
+    return installService<Service>(replacement);
 }
 
 template <typename Service>
-class ScopedWorldService {
-public:
-    explicit ScopedWorldService(Service& replacement)
-        : m_previous(installWorldService(&replacement))
-    {
-    }
-    ~ScopedWorldService() { installWorldService(m_previous); }
-    ScopedWorldService(const ScopedWorldService&) = delete;
-    ScopedWorldService& operator=(const ScopedWorldService&) = delete;
-
-private:
-    Service* m_previous;
-};
+using ScopedWorldService = ScopedService<Service>;
 
 // Sends through the installed sink.
 bool sendWorldPacket(const PacketBuffer& packet);
