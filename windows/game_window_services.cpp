@@ -11,7 +11,6 @@
 #include "windows/container_gump.h"
 #include "windows/drag_gump.h"
 #include "windows/equipment_layers.h"
-#include "windows/journal.h"
 #include "windows/gump_world_objects.h"
 #include "windows/macro_files.h"
 #include "windows/name_plate_gump.h"
@@ -181,8 +180,7 @@ public:
     void restore(StaticObject& object, const OverheadTextRecord& record) override
     {
         // A text brought back over an object was journaled when it was first
-        // said: showing it again must not add it twice.
-        ScopedJournalSuppression replaying;
+        // said: its window is made without the journal step.
         BarkGump* text = record.isAscii ? makeBarkGump(&object, record.narrowText, record.hue, record.font)
                                         : makeUnicodeBarkGump(&object, record.wideText, record.hue, record.font);
         if (text)

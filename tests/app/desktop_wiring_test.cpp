@@ -87,9 +87,9 @@ TEST_F(DesktopShellOfTheMainWindow, TakesASupportedGeometryAndRefusesAnOther)
 
 TEST_F(DesktopShellOfTheMainWindow, WorldEntryStepsAreTheDesktopsOwn)
 {
-    EXPECT_NE(&worldEntrySteps(), doNothingWorldEntrySteps());
+    EXPECT_NE(installedServiceSlot<WorldEntrySteps>(), nullptr);
     unwireDesktop(tick);
-    EXPECT_EQ(&worldEntrySteps(), doNothingWorldEntrySteps());
+    EXPECT_EQ(installedServiceSlot<WorldEntrySteps>(), nullptr);
     DesktopWindowGeometry geometry;
     EXPECT_FALSE(service<DesktopShell>().windowGeometry(geometry));
     wireDesktop(tick, main, window);

@@ -75,24 +75,6 @@ TEST_F(JournalTest, The101stLineDropsTheOldestAndMovesTheViewOn)
     EXPECT_EQ(journal().find(second)->narrow, "line 1");
 }
 
-TEST_F(JournalTest, SuppressedLinesGoNowhere)
-{
-    saveTo(m_dir.file("journal.txt"), false);
-    FollowingView view;
-    journal().addView(&view);
-    {
-        ScopedJournalSuppression replaying;
-        EXPECT_TRUE(addSystemMessage(0, 3, "again"));
-        journal().addTextWide(u"again", 0);
-    }
-    journal().removeView(&view);
-    EXPECT_TRUE(journal().entries().empty());
-    EXPECT_EQ(view.added, 0);
-    EXPECT_EQ(TempDir::read(m_dir.file("journal.txt")), "");
-    EXPECT_EQ(windows.texts.size(), 1u) << "the line is still shown";
-    EXPECT_FALSE(journal().isSuppressed());
-}
-
 TEST_F(JournalTest, WindowTextsTakeThePrefixStateAndResetIt)
 {
     journal().setPrefix(JournalPrefix::Speaker, std::string_view("Mira\0junk", 9));
