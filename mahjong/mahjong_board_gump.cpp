@@ -101,31 +101,19 @@ private:
 // The table item leaving the world takes its board window with it.
 class MahjongTableObjectViews final : public ObjectViews {
 public:
-    explicit MahjongTableObjectViews(ObjectViews& next)
-        : m_next(next)
-    {
-    }
     void objectLeftWorld(Item& item) override
     {
         MahjongBoardGump* board = openMahjongBoardGump();
         MahjongTable* table = board ? board->table() : nullptr;
         if (table && table->tableSerial() == item.serial)
             closeGump(board);
-        m_next.objectLeftWorld(item);
     }
-    void mobileHidden(Mobile& mobile) override { m_next.mobileHidden(mobile); }
-    void objectDestroyed(Item& item) override { m_next.objectDestroyed(item); }
-    void refreshStatusBars(Item& item, int32_t kind) override { m_next.refreshStatusBars(item, kind); }
-    void mobileMoved(Mobile& mobile, bool wasMoving) override { m_next.mobileMoved(mobile, wasMoving); }
-
-private:
-    ObjectViews& m_next;
 };
 
 struct BoardWindowServices {
     InstalledService<MahjongBoardControl, BoardWindowControl> boards;
     InstalledService<PropertyListWindows, SeatPropertyLists> seatLists { service<PropertyListWindows>() };
-    InstalledService<ObjectViews, MahjongTableObjectViews> tableViews { worldService<ObjectViews>() };
+    InstalledListener<ObjectViews, MahjongTableObjectViews> tableViews;
 };
 
 std::unique_ptr<BoardWindowServices> g_services;

@@ -39,16 +39,11 @@
 
 class WindowContainerViews final : public ContainerViews {
 public:
-    explicit WindowContainerViews(ContainerViews& next)
-        : m_next(next)
-    {
-    }
     void itemEntered(ContainerItem& container, Item& item) override
     {
         ContainerGump* window = findContainerGump(container);
         if (window && !window->isClosing())
             window->redrawItem(item);
-        m_next.itemEntered(container, item);
     }
     void itemLeft(Item& parent, Item& item) override
     {
@@ -61,7 +56,6 @@ public:
             if (PaperdollGump* doll = findPaperdoll(static_cast<Mobile&>(parent)))
                 doll->markDirty();
         }
-        m_next.itemLeft(parent, item);
     }
     void containerDestroyed(ContainerItem& container) override
     {
@@ -69,17 +63,12 @@ public:
             window->containerGoing();
             closeGump(window);
         }
-        m_next.containerDestroyed(container);
     }
     void contentsArrived(ContainerItem& container) override
     {
         if (ContainerGump* window = findContainerGump(container); window && !window->isClosing())
             window->redrawWhole();
-        m_next.contentsArrived(container);
     }
-
-private:
-    ContainerViews& m_next;
 };
 
 class WindowPaperdollViews final : public PaperdollViews {
@@ -93,17 +82,11 @@ public:
 
 class WindowObjectViews final : public ObjectViews {
 public:
-    explicit WindowObjectViews(ObjectViews& next)
-        : m_next(next)
-    {
-    }
     void objectLeftWorld(Item& item) override
     {
         if (WorldViewGump* view = worldViewGump())
             view->forgetObject(&item);
-        m_next.objectLeftWorld(item);
     }
-    void mobileHidden(Mobile& mobile) override { m_next.mobileHidden(mobile); }
     void objectDestroyed(Item& item) override
     {
         if (WorldViewGump* view = worldViewGump())
@@ -113,19 +96,13 @@ public:
             if (PaperdollGump* doll = findPaperdoll(static_cast<Mobile&>(item)))
                 closeGump(doll);
         }
-        m_next.objectDestroyed(item);
     }
-    void refreshStatusBars(Item& item, int32_t kind) override { m_next.refreshStatusBars(item, kind); }
-    void mobileMoved(Mobile& mobile, bool wasMoving) override
+    void mobileMoved(Mobile& mobile, bool) override
     {
         followOwnerTexts(mobile);
         if (CGump* plate = allNamesFind(mobile.serial); plate && plate->is(GumpKind::NamePlate))
             static_cast<NamePlateGump*>(plate)->followMobile();
-        m_next.mobileMoved(mobile, wasMoving);
     }
-
-private:
-    ObjectViews& m_next;
 };
 
 class WindowOverheadTexts final : public OverheadTextViews {
@@ -379,9 +356,9 @@ private:
 };
 
 struct GameWindowServices::Objects {
-    InstalledService<ContainerViews, WindowContainerViews> containers { worldService<ContainerViews>() };
+    InstalledListener<ContainerViews, WindowContainerViews> containers;
     InstalledService<PaperdollViews, WindowPaperdollViews> paperdolls;
-    InstalledService<ObjectViews, WindowObjectViews> objects { worldService<ObjectViews>() };
+    InstalledListener<ObjectViews, WindowObjectViews> objects;
     InstalledService<OverheadTextViews, WindowOverheadTexts> texts;
     InstalledService<DragViews, WindowDragViews> drags;
     InstalledService<TextWindows, WindowTexts> textWindows;

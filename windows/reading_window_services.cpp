@@ -25,10 +25,6 @@ void removePostingLine(const Item& message)
 
 class ReadingContainerViews final : public ContainerViews {
 public:
-    explicit ReadingContainerViews(ContainerViews& next)
-        : m_next(next)
-    {
-    }
     void itemEntered(ContainerItem& container, Item& item) override
     {
         BulletinBoardGump* board = findBulletinBoard(container.serial);
@@ -38,44 +34,26 @@ public:
             if (buildBulletinBoardRequestPacket(packet, kRequestSummary, container.serial, item.serial))
                 sendWindowPacket(packet);
         }
-        m_next.itemEntered(container, item);
     }
-    void itemLeft(Item& parent, Item& item) override { m_next.itemLeft(parent, item); }
     void containerDestroyed(ContainerItem& container) override
     {
         if (BulletinBoardGump* board = findBulletinBoard(container.serial); board && !board->isClosing()) {
             board->boardGoing();
             closeGump(board);
         }
-        m_next.containerDestroyed(container);
     }
-
-private:
-    ContainerViews& m_next;
 };
 
 class ReadingObjectViews final : public ObjectViews {
 public:
-    explicit ReadingObjectViews(ObjectViews& next)
-        : m_next(next)
-    {
-    }
     void objectLeftWorld(Item& item) override
     {
         removePostingLine(item);
-        m_next.objectLeftWorld(item);
     }
-    void mobileHidden(Mobile& mobile) override { m_next.mobileHidden(mobile); }
     void objectDestroyed(Item& item) override
     {
         removePostingLine(item);
-        m_next.objectDestroyed(item);
     }
-    void refreshStatusBars(Item& item, int32_t kind) override { m_next.refreshStatusBars(item, kind); }
-    void mobileMoved(Mobile& mobile, bool wasMoving) override { m_next.mobileMoved(mobile, wasMoving); }
-
-private:
-    ObjectViews& m_next;
 };
 
 class CourseMapWindows final : public MapWindows {
@@ -109,8 +87,8 @@ private:
 } // namespace
 
 struct ReadingWindowServices::Objects {
-    InstalledService<ContainerViews, ReadingContainerViews> containers { worldService<ContainerViews>() };
-    InstalledService<ObjectViews, ReadingObjectViews> objects { worldService<ObjectViews>() };
+    InstalledListener<ContainerViews, ReadingContainerViews> containers;
+    InstalledListener<ObjectViews, ReadingObjectViews> objects;
     InstalledService<MapWindows, CourseMapWindows> maps;
     InstalledService<WorldEventWindows, ReadingWorldEvents> events { service<WorldEventWindows>() };
 };

@@ -93,29 +93,21 @@ private:
 // drawn anew as they arrive, and closes with its item.
 class SpellbookContainerViews final : public ContainerViews {
 public:
-    explicit SpellbookContainerViews(ContainerViews& next)
-        : m_next(next)
+    void itemEntered(ContainerItem& container, Item&) override
     {
-    }
-    void itemEntered(ContainerItem& container, Item& item) override
-    {
-        m_next.itemEntered(container, item);
         redrawBookOf(container);
     }
-    void itemLeft(Item& parent, Item& item) override
+    void itemLeft(Item& parent, Item&) override
     {
-        m_next.itemLeft(parent, item);
         if (parent.isSpellbook())
             redrawBookOf(parent);
     }
     void containerDestroyed(ContainerItem& container) override
     {
         closeGump(SpellbookGump::findFor(container.serial));
-        m_next.containerDestroyed(container);
     }
     void contentsArrived(ContainerItem& container) override
     {
-        m_next.contentsArrived(container);
         redrawBookOf(container);
     }
 
@@ -127,7 +119,6 @@ private:
             book->redrawBook();
         }
     }
-    ContainerViews& m_next;
 };
 
 // A skill dragged out of the skill window becomes its icon.
@@ -235,7 +226,7 @@ public:
 struct SpellWindowServices::Objects {
     InstalledService<GeneralInfoWindows, SpellbookInfoWindows> info { service<GeneralInfoWindows>() };
     InstalledService<WorldEventWindows, SpellbookEventWindows> events { service<WorldEventWindows>() };
-    InstalledService<ContainerViews, SpellbookContainerViews> containers { worldService<ContainerViews>() };
+    InstalledListener<ContainerViews, SpellbookContainerViews> containers;
     InstalledService<SpellCasting, BookSpellCasting> casting;
     InstalledService<SkillIcons, SkillIconWindows> skillIcons;
     InstalledService<DesktopWindows, IconDesktop> desktop { service<DesktopWindows>() };

@@ -121,12 +121,6 @@ private:
 
 class StatusObjectViews final : public ObjectViews {
 public:
-    explicit StatusObjectViews(ObjectViews& next)
-        : m_next(next)
-    {
-    }
-    void objectLeftWorld(Item& item) override { m_next.objectLeftWorld(item); }
-    void mobileHidden(Mobile& mobile) override { m_next.mobileHidden(mobile); }
     void objectDestroyed(Item& item) override
     {
         // The bars stay, drawn as an unknown mobile, until it comes back.
@@ -136,7 +130,6 @@ public:
                 static_cast<StatusGump*>(gump)->update();
             }
         }
-        m_next.objectDestroyed(item);
     }
     void refreshStatusBars(Item& item, int32_t kind) override
     {
@@ -146,12 +139,7 @@ public:
                     static_cast<StatusGump*>(gump)->update();
             }
         }
-        m_next.refreshStatusBars(item, kind);
     }
-    void mobileMoved(Mobile& mobile, bool wasMoving) override { m_next.mobileMoved(mobile, wasMoving); }
-
-private:
-    ObjectViews& m_next;
 };
 
 class StatusFactory final : public FactoryWindows {
@@ -256,7 +244,7 @@ private:
 
 struct StatusWindowServices::Objects {
     InstalledService<StatusWindows, StatusBarWindows> statusWindows { service<StatusWindows>() };
-    InstalledService<ObjectViews, StatusObjectViews> objects { worldService<ObjectViews>() };
+    InstalledListener<ObjectViews, StatusObjectViews> objects;
     InstalledService<FactoryWindows, StatusFactory> factory { service<FactoryWindows>() };
     InstalledService<MenubarWindow, GameMenubar> menubar;
     InstalledService<GeneralInfoWindows, OwnGeneralInfoWindows> generalInfo { service<GeneralInfoWindows>() };

@@ -107,50 +107,30 @@ private:
 // A vendor's items coming and going reach its shop's shopping list.
 class VendorContainerViews final : public ContainerViews {
 public:
-    explicit VendorContainerViews(ContainerViews& next)
-        : m_next(next)
-    {
-    }
     void itemEntered(ContainerItem& container, Item& item) override
     {
-        m_next.itemEntered(container, item);
         vendorItemChanged(container, item);
     }
     void itemLeft(Item& parent, Item& item) override
     {
-        m_next.itemLeft(parent, item);
         vendorItemChanged(parent, item);
     }
-    void containerDestroyed(ContainerItem& container) override { m_next.containerDestroyed(container); }
-    void contentsArrived(ContainerItem& container) override { m_next.contentsArrived(container); }
-
-private:
-    ContainerViews& m_next;
 };
 
 // The windows owned by an object that goes: a vendor's shop, a partner's
 // trade (cancelled first), the amount chooser of a stack.
 class TradeObjectViews final : public ObjectViews {
 public:
-    explicit TradeObjectViews(ObjectViews& next)
-        : m_next(next)
-    {
-    }
-    void objectLeftWorld(Item& item) override { m_next.objectLeftWorld(item); }
     void mobileHidden(Mobile& mobile) override
     {
         closeOwned(mobile);
-        m_next.mobileHidden(mobile);
     }
     void objectDestroyed(Item& item) override
     {
         if (item.isMobile())
             cancelTradeWith(item.serial);
         closeOwned(item);
-        m_next.objectDestroyed(item);
     }
-    void refreshStatusBars(Item& item, int32_t kind) override { m_next.refreshStatusBars(item, kind); }
-    void mobileMoved(Mobile& mobile, bool wasMoving) override { m_next.mobileMoved(mobile, wasMoving); }
 
 private:
     static void closeOwned(Item& item)
@@ -164,7 +144,6 @@ private:
             closeGump(gump.get());
     }
 
-    ObjectViews& m_next;
 };
 
 // The player's gold reaches the open shops' bills.
@@ -285,8 +264,8 @@ private:
 
 struct TradeWindowServices::Objects {
     InstalledService<FactoryWindows, TradeFactory> factory { service<FactoryWindows>() };
-    InstalledService<ContainerViews, VendorContainerViews> containers { worldService<ContainerViews>() };
-    InstalledService<ObjectViews, TradeObjectViews> objects { worldService<ObjectViews>() };
+    InstalledListener<ContainerViews, VendorContainerViews> containers;
+    InstalledListener<ObjectViews, TradeObjectViews> objects;
     InstalledService<StatusWindows, ShopGoldWindows> gold { service<StatusWindows>() };
     InstalledService<PropertyListWindows, ShopPropertyLists> propertyLists { service<PropertyListWindows>() };
     InstalledService<GeneralInfoWindows, ContextMenuWindows> contextMenus { service<GeneralInfoWindows>() };

@@ -120,10 +120,11 @@ void noteFallback(std::string& names, const char* name)
         names += std::string(" ") + name;
 }
 
+// The name of `S` when no family listens to it.
 template <typename S>
-void noteWorldFallback(std::string& names, const char* name)
+void noteNoListeners(std::string& names, const char* name)
 {
-    if (!installedWorldService<S>() || installedWorldService<S>() == &doNothingWorldService<S>())
+    if (listenersOf<S>().empty())
         names += std::string(" ") + name;
 }
 
@@ -145,8 +146,8 @@ public:
         noteFallback<PointerWorld>(services, "PointerWorld");
         noteFallback<StatusWindows>(services, "StatusWindows");
         noteFallback<GeneralInfoWindows>(services, "GeneralInfoWindows");
-        noteWorldFallback<ContainerViews>(services, "ContainerViews");
-        noteWorldFallback<ObjectViews>(services, "ObjectViews");
+        noteNoListeners<ContainerViews>(services, "ContainerViews");
+        noteNoListeners<ObjectViews>(services, "ObjectViews");
         std::fprintf(stderr, "services left do-nothing:%s\n", services.empty() ? " none" : services.c_str());
         std::string loopSteps;
         for (size_t i = 0; i < size_t(LoopStep::Count); ++i) {
