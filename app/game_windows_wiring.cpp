@@ -23,6 +23,7 @@
 #include "windows/macro_files.h"
 #include "windows/own_character_actions.h"
 #include "windows/paperdoll_gump.h"
+#include "windows/program_services.h"
 #include "windows/skill_window_services.h"
 #include "windows/speech_entry.h"
 #include "windows/spell_table.h"
@@ -269,17 +270,17 @@ void installSpellAndAbilityTables()
 
 namespace {
 
-// What the world packets' windows pass on at the end of their chains: the
-// name plates' names and the damage numbers.
-StatusWindows* g_statusWindowsBeforeGameWindows = nullptr;
-GeneralInfoWindows* g_generalInfoBeforeGameWindows = nullptr;
+// The damage numbers and the name plates' names the world packets show.
+struct DamageAndNameWindows {
+    ScopedService<DamageWindows> damage { damageNumberWindows() };
+    ScopedService<NamePlateNames> names { namePlateNameWindows() };
+};
 
 } // namespace
 
 void startGameWindows(MainWindow& mainWindow, bool allowWindowResize)
 {
-    g_statusWindowsBeforeGameWindows = installService<StatusWindows>(&namePlateNameWindows());
-    g_generalInfoBeforeGameWindows = installService<GeneralInfoWindows>(&damageNumberWindows());
+    installProgramServices<DamageAndNameWindows>();
     installGameWindowServices();
     installStatusWindowServices();
     // In front of the game windows' services: the reading windows pass on
@@ -326,6 +327,5 @@ void stopGameWindows()
     uninstallStatusWindowServices();
     uninstallReadingWindowServices();
     uninstallGameWindowServices();
-    installService<GeneralInfoWindows>(g_generalInfoBeforeGameWindows);
-    installService<StatusWindows>(g_statusWindowsBeforeGameWindows);
+    uninstallProgramServices<DamageAndNameWindows>();
 }

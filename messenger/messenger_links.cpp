@@ -124,39 +124,22 @@ private:
     DesktopWindows& m_next;
 };
 
-class MessengerMail final : public GeneralInfoWindows {
+// The server's help mail request opens the messenger's mail sender.
+class HelpMail final : public HelpMailWindows {
 public:
-    explicit MessengerMail(GeneralInfoWindows& next)
-        : m_next(next)
-    {
-    }
     void composeMail(const std::u16string& address, const std::u16string& name, const std::u16string& subject,
         const std::u16string& body) override
     {
         composeOrSendMail(false, address, name, false, false, subject, false, body, u"Help Email", u"");
     }
-    void partyMessage(std::span<const uint8_t> payload) override { m_next.partyMessage(payload); }
-    void contextMenu(uint32_t serial, const std::vector<ContextMenuEntry>& entries) override
-    {
-        m_next.contextMenu(serial, entries);
-    }
+};
+
+class ServerHelpControl final : public HelpWindows {
+public:
     void helpControl(uint8_t command, uint32_t topic, uint8_t value) override
     {
         ::helpControl(command, topic, value);
     }
-    void spellbookContent(
-        uint32_t serial, uint16_t graphic, uint16_t firstSpell, const std::array<uint8_t, 8>& bits) override
-    {
-        m_next.spellbookContent(serial, graphic, firstSpell, bits);
-    }
-    void spellToggle(uint16_t spell, bool highlighted) override { m_next.spellToggle(spell, highlighted); }
-    void resetWeaponAbility() override { m_next.resetWeaponAbility(); }
-    void showDamage(uint32_t serial, uint16_t damage, uint16_t hue) override { m_next.showDamage(serial, damage, hue); }
-    void raceChange(bool open, uint8_t first, uint8_t second) override { m_next.raceChange(open, first, second); }
-    void showEquipInfo(const EquipInfo& info) override { m_next.showEquipInfo(info); }
-
-private:
-    GeneralInfoWindows& m_next;
 };
 
 // Help links of any HTML view: topic links record and show the topic, the
@@ -211,7 +194,8 @@ struct MessengerServices::Objects {
     InstalledService<MessengerLink, MessengerProtocolLink> link;
     InstalledService<HtmlViewMessenger, MessengerHtmlLinks> htmlLinks { service<HtmlViewMessenger>() };
     InstalledService<DesktopWindows, MessengerDesktopWindows> desktop { service<DesktopWindows>() };
-    InstalledService<GeneralInfoWindows, MessengerMail> mail { service<GeneralInfoWindows>() };
+    InstalledService<HelpMailWindows, HelpMail> helpMail;
+    InstalledService<HelpWindows, ServerHelpControl> helpControl;
     InstalledService<PromptWindows, MessengerPrompts> prompts;
     InstalledService<MailWindows, MessengerMailWindows> mailWindows;
     InstalledService<HtmlHelpLinks, MessengerHelpLinks> helpLinks;

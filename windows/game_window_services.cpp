@@ -330,29 +330,11 @@ public:
 };
 
 // The player moved outright (0x20): the bank box closes; the player died:
-// every window of a world object closes; the course map and the spellbook
-// stay with the service installed before.
+// the dead player's world goes, and every window of a world object closes.
 class WindowWorldEvents final : public WorldEventWindows {
 public:
-    explicit WindowWorldEvents(WorldEventWindows& next)
-        : m_next(next)
-    {
-    }
-    // The dead player's world goes: every window of a world object closes.
-    void playerDied() override
-    {
-        gumpCloseObjectGumps();
-        m_next.playerDied();
-    }
-    void openCourseMap(uint32_t serial, uint16_t art, const std::array<uint16_t, 6>& area) override
-    {
-        m_next.openCourseMap(serial, art, area);
-    }
+    void playerDied() override { gumpCloseObjectGumps(); }
     void closeBankBox() override { closeBankBoxGump(); }
-    CGump* openSpellbook(uint32_t serial) override { return m_next.openSpellbook(serial); }
-
-private:
-    WorldEventWindows& m_next;
 };
 
 struct GameWindowServices::Objects {
@@ -368,7 +350,7 @@ struct GameWindowServices::Objects {
     InstalledService<NamePlates, WindowNamePlates> plates;
     InstalledService<GumpWorld, WorldObjectsForGumps> objectsForGumps;
     InstalledService<StepClosedWindows, WindowStepClosing> stepClosing;
-    InstalledService<WorldEventWindows, WindowWorldEvents> worldEvents { service<WorldEventWindows>() };
+    InstalledService<WorldEventWindows, WindowWorldEvents> worldEvents;
 };
 
 GameWindowServices::GameWindowServices()

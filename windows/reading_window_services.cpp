@@ -56,7 +56,7 @@ public:
     }
 };
 
-class CourseMapWindows final : public MapWindows {
+class CourseMapViews final : public MapWindows {
 public:
     bool isOpenFor(const MapItem& map) override { return findCourseGump(map.serial) != nullptr; }
     void closeFor(MapItem& map) override
@@ -66,22 +66,13 @@ public:
     }
 };
 
-class ReadingWorldEvents final : public WorldEventWindows {
+// The course map a map packet (0x90) opens.
+class CourseMaps final : public CourseMapWindows {
 public:
-    explicit ReadingWorldEvents(WorldEventWindows& next)
-        : m_next(next)
-    {
-    }
-    void playerDied() override { m_next.playerDied(); }
     void openCourseMap(uint32_t serial, uint16_t art, const std::array<uint16_t, 6>& area) override
     {
         ::openCourseMap(serial, art, { area[0], area[1], area[2], area[3] }, area[4], area[5]);
     }
-    void closeBankBox() override { m_next.closeBankBox(); }
-    CGump* openSpellbook(uint32_t serial) override { return m_next.openSpellbook(serial); }
-
-private:
-    WorldEventWindows& m_next;
 };
 
 } // namespace
@@ -89,8 +80,8 @@ private:
 struct ReadingWindowServices::Objects {
     InstalledListener<ContainerViews, ReadingContainerViews> containers;
     InstalledListener<ObjectViews, ReadingObjectViews> objects;
-    InstalledService<MapWindows, CourseMapWindows> maps;
-    InstalledService<WorldEventWindows, ReadingWorldEvents> events { service<WorldEventWindows>() };
+    InstalledService<MapWindows, CourseMapViews> maps;
+    InstalledService<CourseMapWindows, CourseMaps> courseMaps;
 };
 
 ReadingWindowServices::ReadingWindowServices()

@@ -6,6 +6,7 @@
 #include "data/skill_names.h"
 #include "gump/desktop_services.h"
 #include "gump/gump_services.h"
+#include "protocol/world_packet_windows.h"
 #include "windows/skill_gump.h"
 #include "windows/skill_packets.h"
 #include "windows/window_services.h"
@@ -15,6 +16,12 @@ namespace {
 class SkillRequests final : public SkillWindow {
 public:
     void setSkillGumpRequested(bool requested) override { ::setSkillGumpRequested(requested); }
+};
+
+// A new login clears the request: the skill list it brings opens no window.
+class LoginSkillRequest final : public SkillWindowRequests {
+public:
+    void clearSkillWindowRequest() override { ::setSkillGumpRequested(false); }
 };
 
 class StoredSkillGroups final : public SkillGroups {
@@ -75,6 +82,7 @@ private:
 
 struct SkillWindowServices::Objects {
     InstalledService<SkillWindow, SkillRequests> requests;
+    InstalledService<SkillWindowRequests, LoginSkillRequest> loginRequest;
     InstalledService<SkillGroups, StoredSkillGroups> groups;
     InstalledService<DesktopWindows, SkillDesktop> desktop { service<DesktopWindows>() };
 };

@@ -20,27 +20,10 @@
 
 namespace {
 
-// The spellbook's content record and the spells' active marks.
-class SpellbookInfoWindows final : public GeneralInfoWindows {
+// The spellbook's content record, the spells' active marks, the open
+// request of a book item and the paladin books' tithing.
+class BookWindows final : public SpellbookWindows {
 public:
-    explicit SpellbookInfoWindows(GeneralInfoWindows& next)
-        : m_next(next)
-    {
-    }
-    void composeMail(const std::u16string& address, const std::u16string& name, const std::u16string& subject,
-        const std::u16string& body) override
-    {
-        m_next.composeMail(address, name, subject, body);
-    }
-    void partyMessage(std::span<const uint8_t> bytes) override { m_next.partyMessage(bytes); }
-    void contextMenu(uint32_t serial, const std::vector<ContextMenuEntry>& entries) override
-    {
-        m_next.contextMenu(serial, entries);
-    }
-    void helpControl(uint8_t command, uint32_t topic, uint8_t value) override
-    {
-        m_next.helpControl(command, topic, value);
-    }
     void spellbookContent(uint32_t serial, uint16_t, uint16_t firstSpell, const std::array<uint8_t, 8>& bits) override
     {
         if (fillSpellbookContent(serial, firstSpell, bits))
@@ -52,41 +35,20 @@ public:
         SpellbookGump::redrawAll(false);
         redrawSpellIcons(spell);
     }
-    void resetWeaponAbility() override { refreshAbilityGumps(); }
-    void showDamage(uint32_t serial, uint16_t damage, uint16_t hue) override
-    {
-        m_next.showDamage(serial, damage, hue);
-    }
-    void raceChange(bool open, uint8_t first, uint8_t second) override { m_next.raceChange(open, first, second); }
-    void showEquipInfo(const EquipInfo& info) override { m_next.showEquipInfo(info); }
-
-private:
-    GeneralInfoWindows& m_next;
-};
-
-// The open request of a spellbook item.
-class SpellbookEventWindows final : public WorldEventWindows {
-public:
-    explicit SpellbookEventWindows(WorldEventWindows& next)
-        : m_next(next)
-    {
-    }
-    void playerDied() override { m_next.playerDied(); }
-    void openCourseMap(uint32_t serial, uint16_t art, const std::array<uint16_t, 6>& area) override
-    {
-        m_next.openCourseMap(serial, art, area);
-    }
-    void closeBankBox() override { m_next.closeBankBox(); }
     CGump* openSpellbook(uint32_t serial) override
     {
         Item* object = findItemBySerial(serial);
         if (!object || !object->isSpellbook())
-            return m_next.openSpellbook(serial);
+            return nullptr;
         return SpellbookGump::openFor(static_cast<SpellbookItem&>(*object));
     }
+    void redrawTithingBooks() override { SpellbookGump::redrawPaladinBooks(); }
+};
 
-private:
-    WorldEventWindows& m_next;
+// The server switched the armed weapon ability off.
+class AbilityWindows final : public WeaponAbilityWindows {
+public:
+    void resetWeaponAbility() override { refreshAbilityGumps(); }
 };
 
 // The older servers send a book's spells as content items: the book is
@@ -224,8 +186,8 @@ public:
 } // namespace
 
 struct SpellWindowServices::Objects {
-    InstalledService<GeneralInfoWindows, SpellbookInfoWindows> info { service<GeneralInfoWindows>() };
-    InstalledService<WorldEventWindows, SpellbookEventWindows> events { service<WorldEventWindows>() };
+    InstalledService<SpellbookWindows, BookWindows> books;
+    InstalledService<WeaponAbilityWindows, AbilityWindows> abilities;
     InstalledListener<ContainerViews, SpellbookContainerViews> containers;
     InstalledService<SpellCasting, BookSpellCasting> casting;
     InstalledService<SkillIcons, SkillIconWindows> skillIcons;

@@ -147,43 +147,13 @@ private:
 };
 
 // The player's gold reaches the open shops' bills.
-class ShopGoldWindows final : public StatusWindows {
+class ShopGold final : public ShopGoldWindows {
 public:
-    explicit ShopGoldWindows(StatusWindows& next)
-        : m_next(next)
+    void playerGold(uint32_t gold) override
     {
+        for (ShopGump* shop : openShops())
+            shop->setGold(gold);
     }
-    void statusRecordArrived(uint32_t serial, const StatusRecord& record, bool rename, bool isPlayer) override
-    {
-        m_next.statusRecordArrived(serial, record, rename, isPlayer);
-        if (isPlayer) {
-            for (ShopGump* shop : openShops())
-                shop->setGold(record.gold);
-        }
-    }
-    void targetBarHits(uint32_t serial, int32_t hits, int32_t maxHits) override
-    {
-        m_next.targetBarHits(serial, hits, maxHits);
-    }
-    void closeTargetBars() override { m_next.closeTargetBars(); }
-    void closeTargetBarsShowing(uint32_t serial) override { m_next.closeTargetBarsShowing(serial); }
-    void vitalValuesChanged(uint32_t serial, const std::array<int32_t, 6>& values) override
-    {
-        m_next.vitalValuesChanged(serial, values);
-    }
-    void statLocksChanged(uint32_t serial, uint8_t a, uint8_t b, uint8_t c) override
-    {
-        m_next.statLocksChanged(serial, a, b, c);
-    }
-    void showNamePlateName(uint32_t serial, std::string_view name) override { m_next.showNamePlateName(serial, name); }
-    void showCombatant(uint32_t serial) override { m_next.showCombatant(serial); }
-    void showLastTarget(uint32_t serial) override { m_next.showLastTarget(serial); }
-    void redrawTithingBooks() override { m_next.redrawTithingBooks(); }
-    void partyMemberName(uint32_t serial, std::string_view name) override { m_next.partyMemberName(serial, name); }
-    void clearSkillWindowRequest() override { m_next.clearSkillWindowRequest(); }
-
-private:
-    StatusWindows& m_next;
 };
 
 // The shop's and the bill's rows follow the property lists of their items.
@@ -220,44 +190,12 @@ private:
     PropertyListWindows& m_next;
 };
 
-// The context menu's entries; the other sub-commands go on.
-class ContextMenuWindows final : public GeneralInfoWindows {
+class ContextMenus final : public ContextMenuWindows {
 public:
-    explicit ContextMenuWindows(GeneralInfoWindows& next)
-        : m_next(next)
-    {
-    }
-    void composeMail(const std::u16string& address, const std::u16string& name, const std::u16string& subject,
-        const std::u16string& body) override
-    {
-        m_next.composeMail(address, name, subject, body);
-    }
-    void partyMessage(std::span<const uint8_t> bytes) override { m_next.partyMessage(bytes); }
-    void partyEnded() override { m_next.partyEnded(); }
     void contextMenu(uint32_t serial, const std::vector<ContextMenuEntry>& entries) override
     {
         showContextMenu(serial, entries);
     }
-    void helpControl(uint8_t command, uint32_t topic, uint8_t value) override
-    {
-        m_next.helpControl(command, topic, value);
-    }
-    void spellbookContent(
-        uint32_t serial, uint16_t graphic, uint16_t firstSpell, const std::array<uint8_t, 8>& bits) override
-    {
-        m_next.spellbookContent(serial, graphic, firstSpell, bits);
-    }
-    void spellToggle(uint16_t spell, bool highlighted) override { m_next.spellToggle(spell, highlighted); }
-    void resetWeaponAbility() override { m_next.resetWeaponAbility(); }
-    void showDamage(uint32_t serial, uint16_t damage, uint16_t hue) override
-    {
-        m_next.showDamage(serial, damage, hue);
-    }
-    void raceChange(bool open, uint8_t first, uint8_t second) override { m_next.raceChange(open, first, second); }
-    void showEquipInfo(const EquipInfo& info) override { m_next.showEquipInfo(info); }
-
-private:
-    GeneralInfoWindows& m_next;
 };
 
 } // namespace
@@ -266,9 +204,9 @@ struct TradeWindowServices::Objects {
     InstalledService<FactoryWindows, TradeFactory> factory { service<FactoryWindows>() };
     InstalledListener<ContainerViews, VendorContainerViews> containers;
     InstalledListener<ObjectViews, TradeObjectViews> objects;
-    InstalledService<StatusWindows, ShopGoldWindows> gold { service<StatusWindows>() };
+    InstalledService<ShopGoldWindows, ShopGold> gold;
     InstalledService<PropertyListWindows, ShopPropertyLists> propertyLists { service<PropertyListWindows>() };
-    InstalledService<GeneralInfoWindows, ContextMenuWindows> contextMenus { service<GeneralInfoWindows>() };
+    InstalledService<ContextMenuWindows, ContextMenus> contextMenus;
 };
 
 TradeWindowServices::TradeWindowServices()
