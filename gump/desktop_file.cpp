@@ -84,7 +84,7 @@ void addToReopenList(DesktopSession& session, uint32_t serial)
 // The status bar, text, options, radar and ability-book windows.
 bool restoreStatusBar(DesktopSession& session, const DesktopEntry& entry)
 {
-    CGump* bar = service<FactoryWindows>().createStatusBar(player(), true);
+    CGump* bar = service<StatusBarFactory>().createStatusBar(player(), true);
     if (!bar)
         return false;
     gumpLink(bar, nullptr);

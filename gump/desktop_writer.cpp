@@ -125,7 +125,7 @@ void describeWindow(CGump& gump, Written& written)
         DesktopEntry entry = placed(Type::kRadar, gump);
         entry.minimised = 0;
         // 1 for the small face, art 5010 (a picture no wider than 100).
-        entry.number = service<FactoryWindows>().radarSizeValue(&gump) > kLargeRadarSize ? 0 : 1;
+        entry.number = service<RadarFactory>().radarSizeValue(&gump) > kLargeRadarSize ? 0 : 1;
         written.add(entry);
     }
 }

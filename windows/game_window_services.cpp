@@ -273,15 +273,9 @@ private:
     WindowNotices& m_next;
 };
 
-class WindowFactory final : public FactoryWindows {
+// The paperdoll of a mobile.
+class DollFactory final : public PaperdollFactory {
 public:
-    explicit WindowFactory(FactoryWindows& next)
-        : m_next(next)
-    {
-    }
-    CGump* createTextWindow(int32_t x, int32_t y) override { return m_next.createTextWindow(x, y); }
-    CGump* createStatusBar(WorldObject* owner, bool fullPage) override { return m_next.createStatusBar(owner, fullPage); }
-    void reslotStatusBar(CGump* bar) override { m_next.reslotStatusBar(bar); }
     CGump* createPaperdoll(WorldObject* owner, int32_t x, int32_t y) override
     {
         if (!isValidWorldObject(owner) || !owner->isMobile())
@@ -289,17 +283,17 @@ public:
         const PlayerMobile* self = player();
         return new PaperdollGump(x, y, *static_cast<Mobile*>(owner), "", self && self->warMode != 0);
     }
-    CGump* createShop(WorldObject* vendor, int32_t x, int32_t y) override { return m_next.createShop(vendor, x, y); }
-    CGump* createStackChooser(WorldObject* item, int32_t x, int32_t y) override
-    {
-        return m_next.createStackChooser(item, x, y);
-    }
+};
+
+class OptionsFactory final : public OptionsWindowFactory {
+public:
     CGump* optionsWindow() override { return openOptionsWindow(); }
     bool hasOptionsRecord() override { return hasOptionsWindowRecord(); }
     CGump* createOptionsWindow() override { return openOptionsGump(); }
-    CGump* createRadar(int32_t face, int32_t x, int32_t y) override { return m_next.createRadar(face, x, y); }
-    int32_t radarSizeValue(CGump* radar) override { return m_next.radarSizeValue(radar); }
-    CGump* createAbilityBook(int32_t x, int32_t y) override { return m_next.createAbilityBook(x, y); }
+};
+
+class ContainerFactory final : public ContainerWindowFactory {
+public:
     CGump* createContainer(WorldObject* owner, int32_t art, int32_t x, int32_t y, int32_t width, int32_t height) override
     {
         if (!isValidWorldObject(owner) || !owner->isContainer())
@@ -308,9 +302,6 @@ public:
         return new ContainerGump(x, y, *container, art == ContainerGump::kMinimisableArt ? 2 : 1, width, height, art,
             false);
     }
-
-private:
-    FactoryWindows& m_next;
 };
 
 class WindowNamePlates final : public NamePlates {
@@ -346,7 +337,9 @@ struct GameWindowServices::Objects {
     InstalledService<TextWindows, WindowTexts> textWindows;
     InstalledService<EquipmentRules, PaperdollEquipmentRules> rules;
     InstalledService<WindowNotices, WindowSystemNotices> notices { windowNotices() };
-    InstalledService<FactoryWindows, WindowFactory> factory { service<FactoryWindows>() };
+    InstalledService<PaperdollFactory, DollFactory> paperdollFactory;
+    InstalledService<OptionsWindowFactory, OptionsFactory> optionsFactory;
+    InstalledService<ContainerWindowFactory, ContainerFactory> containerFactory;
     InstalledService<NamePlates, WindowNamePlates> plates;
     InstalledService<GumpWorld, WorldObjectsForGumps> objectsForGumps;
     InstalledService<StepClosedWindows, WindowStepClosing> stepClosing;

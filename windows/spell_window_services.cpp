@@ -93,32 +93,8 @@ public:
 };
 
 // The combat ability book the paperdoll's button and the desktop file open.
-class AbilityBookFactory final : public FactoryWindows {
+class AbilityBooks final : public AbilityBookFactory {
 public:
-    explicit AbilityBookFactory(FactoryWindows& next)
-        : m_next(next)
-    {
-    }
-    CGump* createTextWindow(int32_t x, int32_t y) override { return m_next.createTextWindow(x, y); }
-    CGump* createStatusBar(WorldObject* owner, bool fullPage) override
-    {
-        return m_next.createStatusBar(owner, fullPage);
-    }
-    void reslotStatusBar(CGump* bar) override { m_next.reslotStatusBar(bar); }
-    CGump* createPaperdoll(WorldObject* owner, int32_t x, int32_t y) override
-    {
-        return m_next.createPaperdoll(owner, x, y);
-    }
-    CGump* createShop(WorldObject* vendor, int32_t x, int32_t y) override { return m_next.createShop(vendor, x, y); }
-    CGump* createStackChooser(WorldObject* item, int32_t x, int32_t y) override
-    {
-        return m_next.createStackChooser(item, x, y);
-    }
-    CGump* optionsWindow() override { return m_next.optionsWindow(); }
-    bool hasOptionsRecord() override { return m_next.hasOptionsRecord(); }
-    CGump* createOptionsWindow() override { return m_next.createOptionsWindow(); }
-    CGump* createRadar(int32_t face, int32_t x, int32_t y) override { return m_next.createRadar(face, x, y); }
-    int32_t radarSizeValue(CGump* radar) override { return m_next.radarSizeValue(radar); }
     CGump* createAbilityBook(int32_t x, int32_t y) override
     {
         if (AbilityBookGump* open = AbilityBookGump::current()) {
@@ -127,13 +103,6 @@ public:
         }
         return new AbilityBookGump(x, y);
     }
-    CGump* createContainer(WorldObject* owner, int32_t art, int32_t x, int32_t y, int32_t width, int32_t height) override
-    {
-        return m_next.createContainer(owner, art, x, y, width, height);
-    }
-
-private:
-    FactoryWindows& m_next;
 };
 
 // The desktop file's fighting style window and spell, skill and ability icons.
@@ -192,7 +161,7 @@ struct SpellWindowServices::Objects {
     InstalledService<SpellCasting, BookSpellCasting> casting;
     InstalledService<SkillIcons, SkillIconWindows> skillIcons;
     InstalledService<DesktopWindows, IconDesktop> desktop { service<DesktopWindows>() };
-    InstalledService<FactoryWindows, AbilityBookFactory> factory { service<FactoryWindows>() };
+    InstalledService<AbilityBookFactory, AbilityBooks> abilityBooks;
 };
 
 SpellWindowServices::SpellWindowServices()

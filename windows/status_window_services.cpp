@@ -109,13 +109,8 @@ public:
     }
 };
 
-class StatusFactory final : public FactoryWindows {
+class StatusBars final : public StatusBarFactory {
 public:
-    explicit StatusFactory(FactoryWindows& next)
-        : m_next(next)
-    {
-    }
-    CGump* createTextWindow(int32_t x, int32_t y) override { return m_next.createTextWindow(x, y); }
     CGump* createStatusBar(WorldObject* owner, bool fullPage) override
     {
         if (!isValidWorldObject(owner) || !owner->isMobile())
@@ -128,28 +123,6 @@ public:
         if (isValidGump(bar) && bar->is(GumpKind::StatusGump))
             static_cast<StatusGump*>(bar)->moveToPartySlot();
     }
-    CGump* createPaperdoll(WorldObject* owner, int32_t x, int32_t y) override
-    {
-        return m_next.createPaperdoll(owner, x, y);
-    }
-    CGump* createShop(WorldObject* vendor, int32_t x, int32_t y) override { return m_next.createShop(vendor, x, y); }
-    CGump* createStackChooser(WorldObject* item, int32_t x, int32_t y) override
-    {
-        return m_next.createStackChooser(item, x, y);
-    }
-    CGump* optionsWindow() override { return m_next.optionsWindow(); }
-    bool hasOptionsRecord() override { return m_next.hasOptionsRecord(); }
-    CGump* createOptionsWindow() override { return m_next.createOptionsWindow(); }
-    CGump* createRadar(int32_t face, int32_t x, int32_t y) override { return m_next.createRadar(face, x, y); }
-    int32_t radarSizeValue(CGump* radar) override { return m_next.radarSizeValue(radar); }
-    CGump* createAbilityBook(int32_t x, int32_t y) override { return m_next.createAbilityBook(x, y); }
-    CGump* createContainer(WorldObject* owner, int32_t art, int32_t x, int32_t y, int32_t width, int32_t height) override
-    {
-        return m_next.createContainer(owner, art, x, y, width, height);
-    }
-
-private:
-    FactoryWindows& m_next;
 };
 
 class GameMenubar final : public MenubarWindow {
@@ -179,7 +152,7 @@ public:
 struct StatusWindowServices::Objects {
     InstalledService<StatusWindows, StatusBarWindows> statusWindows;
     InstalledListener<ObjectViews, StatusObjectViews> objects;
-    InstalledService<FactoryWindows, StatusFactory> factory { service<FactoryWindows>() };
+    InstalledService<StatusBarFactory, StatusBars> statusBars;
     InstalledService<MenubarWindow, GameMenubar> menubar;
     InstalledService<PartyWindows, PartyTableWindows> party;
     InstalledService<RaceChangeWindows, RaceChangeWindow> raceChange;

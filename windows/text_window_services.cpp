@@ -14,40 +14,10 @@
 
 namespace {
 
-class TextWindowFactory final : public FactoryWindows {
+// The text window the factory opens is the journal.
+class JournalWindows final : public TextWindowFactory {
 public:
-    explicit TextWindowFactory(FactoryWindows& next)
-        : m_next(next)
-    {
-    }
     CGump* createTextWindow(int32_t x, int32_t y) override { return new JournalGump(x, y); }
-    CGump* createStatusBar(WorldObject* owner, bool fullPage) override
-    {
-        return m_next.createStatusBar(owner, fullPage);
-    }
-    void reslotStatusBar(CGump* bar) override { m_next.reslotStatusBar(bar); }
-    CGump* createPaperdoll(WorldObject* owner, int32_t x, int32_t y) override
-    {
-        return m_next.createPaperdoll(owner, x, y);
-    }
-    CGump* createShop(WorldObject* vendor, int32_t x, int32_t y) override { return m_next.createShop(vendor, x, y); }
-    CGump* createStackChooser(WorldObject* item, int32_t x, int32_t y) override
-    {
-        return m_next.createStackChooser(item, x, y);
-    }
-    CGump* optionsWindow() override { return m_next.optionsWindow(); }
-    bool hasOptionsRecord() override { return m_next.hasOptionsRecord(); }
-    CGump* createOptionsWindow() override { return m_next.createOptionsWindow(); }
-    CGump* createRadar(int32_t face, int32_t x, int32_t y) override { return m_next.createRadar(face, x, y); }
-    int32_t radarSizeValue(CGump* radar) override { return m_next.radarSizeValue(radar); }
-    CGump* createAbilityBook(int32_t x, int32_t y) override { return m_next.createAbilityBook(x, y); }
-    CGump* createContainer(WorldObject* owner, int32_t art, int32_t x, int32_t y, int32_t width, int32_t height) override
-    {
-        return m_next.createContainer(owner, art, x, y, width, height);
-    }
-
-private:
-    FactoryWindows& m_next;
 };
 
 class OutlineResizing final : public WindowResizing {
@@ -159,7 +129,7 @@ private:
 } // namespace
 
 struct TextWindowServices::Objects {
-    InstalledService<FactoryWindows, TextWindowFactory> factory { service<FactoryWindows>() };
+    InstalledService<TextWindowFactory, JournalWindows> journals;
     InstalledService<WindowResizing, OutlineResizing> resizing;
     InstalledService<TipsWindows, TipWindows> tips;
     InstalledService<ItemProperties, PropertyWindow> properties;

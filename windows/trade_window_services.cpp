@@ -53,31 +53,21 @@ void vendorItemChanged(const Item& container, const Item& item)
     }
 }
 
-class TradeFactory final : public FactoryWindows {
+class Shops final : public ShopFactory {
 public:
-    explicit TradeFactory(FactoryWindows& next)
-        : m_next(next)
-    {
-    }
-    CGump* createTextWindow(int32_t x, int32_t y) override { return m_next.createTextWindow(x, y); }
-    CGump* createStatusBar(WorldObject* owner, bool isPlayersOwn) override
-    {
-        return m_next.createStatusBar(owner, isPlayersOwn);
-    }
-    void reslotStatusBar(CGump* bar) override { m_next.reslotStatusBar(bar); }
-    CGump* createPaperdoll(WorldObject* owner, int32_t x, int32_t y) override
-    {
-        return m_next.createPaperdoll(owner, x, y);
-    }
     CGump* createShop(WorldObject* vendor, int32_t x, int32_t y) override
     {
         if (!isValidWorldObject(vendor) || !vendor->isMobile())
             return nullptr;
         return new ShopGump(x, y, *static_cast<Mobile*>(vendor));
     }
-    // The chooser opens under the pointer of the drag that asked for it and
-    // holds the pointer until the button comes up: it follows the pointer,
-    // and the release that ends the drag is its own, not a click on the stack.
+};
+
+// The chooser opens under the pointer of the drag that asked for it and
+// holds the pointer until the button comes up: it follows the pointer, and
+// the release that ends the drag is its own, not a click on the stack.
+class StackChoosers final : public StackChooserFactory {
+public:
     CGump* createStackChooser(WorldObject* item, int32_t x, int32_t y) override
     {
         const bool isItem = isValidWorldObject(item) && item->isDynamic() && item->hasItemTile();
@@ -89,19 +79,6 @@ public:
         service<GumpPointer>().setPointerCapture(chooser);
         return chooser;
     }
-    CGump* optionsWindow() override { return m_next.optionsWindow(); }
-    bool hasOptionsRecord() override { return m_next.hasOptionsRecord(); }
-    CGump* createOptionsWindow() override { return m_next.createOptionsWindow(); }
-    CGump* createRadar(int32_t face, int32_t x, int32_t y) override { return m_next.createRadar(face, x, y); }
-    int32_t radarSizeValue(CGump* radar) override { return m_next.radarSizeValue(radar); }
-    CGump* createAbilityBook(int32_t x, int32_t y) override { return m_next.createAbilityBook(x, y); }
-    CGump* createContainer(WorldObject* owner, int32_t art, int32_t x, int32_t y, int32_t width, int32_t height) override
-    {
-        return m_next.createContainer(owner, art, x, y, width, height);
-    }
-
-private:
-    FactoryWindows& m_next;
 };
 
 // A vendor's items coming and going reach its shop's shopping list.
@@ -201,7 +178,8 @@ public:
 } // namespace
 
 struct TradeWindowServices::Objects {
-    InstalledService<FactoryWindows, TradeFactory> factory { service<FactoryWindows>() };
+    InstalledService<ShopFactory, Shops> shops;
+    InstalledService<StackChooserFactory, StackChoosers> stackChoosers;
     InstalledListener<ContainerViews, VendorContainerViews> containers;
     InstalledListener<ObjectViews, TradeObjectViews> objects;
     InstalledService<ShopGoldWindows, ShopGold> gold;

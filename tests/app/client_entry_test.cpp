@@ -159,6 +159,15 @@ public:
         noteFallback<EquipInfoWindows>(services, "EquipInfoWindows");
         noteFallback<WorldEventWindows>(services, "WorldEventWindows");
         noteFallback<CourseMapWindows>(services, "CourseMapWindows");
+        noteFallback<TextWindowFactory>(services, "TextWindowFactory");
+        noteFallback<StatusBarFactory>(services, "StatusBarFactory");
+        noteFallback<PaperdollFactory>(services, "PaperdollFactory");
+        noteFallback<ShopFactory>(services, "ShopFactory");
+        noteFallback<StackChooserFactory>(services, "StackChooserFactory");
+        noteFallback<OptionsWindowFactory>(services, "OptionsWindowFactory");
+        noteFallback<RadarFactory>(services, "RadarFactory");
+        noteFallback<AbilityBookFactory>(services, "AbilityBookFactory");
+        noteFallback<ContainerWindowFactory>(services, "ContainerWindowFactory");
         noteNoListeners<ContainerViews>(services, "ContainerViews");
         noteNoListeners<ObjectViews>(services, "ObjectViews");
         std::fprintf(stderr, "services left do-nothing:%s\n", services.empty() ? " none" : services.c_str());
