@@ -46,21 +46,8 @@ private:
     HtmlViewMessenger& m_next;
 };
 
-class MessengerDesktopWindows final : public DesktopWindows {
+class MessengerDesktopWindows final : public DesktopChatWindows {
 public:
-    explicit MessengerDesktopWindows(DesktopWindows& next)
-        : m_next(next)
-    {
-    }
-    bool restoreFightingStyle(int32_t x, int32_t y, bool minimised) override
-    {
-        return m_next.restoreFightingStyle(x, y, minimised);
-    }
-    bool restoreIcon(DesktopIcon kind, uint32_t number, int32_t x, int32_t y) override
-    {
-        return m_next.restoreIcon(kind, number, x, y);
-    }
-    bool iconNumber(CGump* icon, uint32_t& number) override { return m_next.iconNumber(icon, number); }
     // The chat keeps the record's place for its next window and asks the
     // server to open chat when the record says it was open.
     bool restoreChatLayout(const DesktopChatLayout& layout) override
@@ -98,7 +85,7 @@ public:
             return true;
         }
         if (recordType != DesktopRecordType::kWebPage && recordType != DesktopRecordType::kMessageList)
-            return m_next.restoreMessengerWindow(recordType, rect);
+            return false;
         if (!isMessengerOpen())
             return false;
         keepMessengerWindowPlace(recordType, { rect.x, rect.y, rect.width, rect.height, rect.minimised != 0 });
@@ -108,23 +95,20 @@ public:
             toggleMessageListWindow();
         return true;
     }
-    bool restoreItemPropertyAnchor(int32_t x, int32_t y) override { return m_next.restoreItemPropertyAnchor(x, y); }
-    void skillWindowRequested() override { m_next.skillWindowRequested(); }
-    void loadWindowData() override { m_next.loadWindowData(); }
-    // Writing the layout drops the mail list and the address book; the
-    // windows ask for them again.
-    void saveWindowData() override
-    {
-        m_next.saveWindowData();
-        resetAddressBook();
-        resetMessageList();
-    }
-
-private:
-    DesktopWindows& m_next;
 };
 
 // The server's help mail request opens the messenger's mail sender.
+// Writing the layout drops the mail list and the address book; the windows
+// ask for them again.
+class MessengerWindowData final : public DesktopWindowData {
+public:
+    void saveWindowData() override
+    {
+        resetAddressBook();
+        resetMessageList();
+    }
+};
+
 class HelpMail final : public HelpMailWindows {
 public:
     void composeMail(const std::u16string& address, const std::u16string& name, const std::u16string& subject,
@@ -193,7 +177,8 @@ public:
 struct MessengerServices::Objects {
     InstalledService<MessengerLink, MessengerProtocolLink> link;
     InstalledService<HtmlViewMessenger, MessengerHtmlLinks> htmlLinks { service<HtmlViewMessenger>() };
-    InstalledService<DesktopWindows, MessengerDesktopWindows> desktop { service<DesktopWindows>() };
+    InstalledService<DesktopChatWindows, MessengerDesktopWindows> desktop;
+    InstalledListener<DesktopWindowData, MessengerWindowData> windowData;
     InstalledService<HelpMailWindows, HelpMail> helpMail;
     InstalledService<HelpWindows, ServerHelpControl> helpControl;
     InstalledService<PromptWindows, MessengerPrompts> prompts;

@@ -34,48 +34,17 @@ public:
     }
 };
 
-class SkillDesktop final : public DesktopWindows {
+class SkillDesktop final : public DesktopSkillWindow {
 public:
-    explicit SkillDesktop(DesktopWindows& next)
-        : m_next(next)
-    {
-    }
-    bool restoreFightingStyle(int32_t x, int32_t y, bool minimised) override
-    {
-        return m_next.restoreFightingStyle(x, y, minimised);
-    }
-    bool restoreIcon(DesktopIcon kind, uint32_t number, int32_t x, int32_t y) override
-    {
-        return m_next.restoreIcon(kind, number, x, y);
-    }
-    bool iconNumber(CGump* icon, uint32_t& number) override { return m_next.iconNumber(icon, number); }
-    bool restoreChatLayout(const DesktopChatLayout& layout) override { return m_next.restoreChatLayout(layout); }
-    bool chatLayout(CGump* window, DesktopChatLayout& layout) override { return m_next.chatLayout(window, layout); }
-    bool restoreMessengerWindow(uint8_t recordType, const DesktopWindowRect& rect) override
-    {
-        return m_next.restoreMessengerWindow(recordType, rect);
-    }
-    bool restoreItemPropertyAnchor(int32_t x, int32_t y) override { return m_next.restoreItemPropertyAnchor(x, y); }
-    void skillWindowRequested() override
-    {
-        ::setSkillGumpRequested(true);
-        m_next.skillWindowRequested();
-    }
-    // Each login reads the skill names from the data files again, beside
-    // the character's skill groups.
-    void loadWindowData() override
-    {
-        loadSkillNames();
-        m_next.loadWindowData();
-    }
-    void saveWindowData() override
-    {
-        saveSkillGroupsFile();
-        m_next.saveWindowData();
-    }
+    void skillWindowRequested() override { ::setSkillGumpRequested(true); }
+};
 
-private:
-    DesktopWindows& m_next;
+// Each login reads the skill names from the data files again, beside the
+// character's skill groups; the groups are saved with the layout.
+class SkillWindowData final : public DesktopWindowData {
+public:
+    void loadWindowData() override { loadSkillNames(); }
+    void saveWindowData() override { saveSkillGroupsFile(); }
 };
 
 } // namespace
@@ -84,7 +53,8 @@ struct SkillWindowServices::Objects {
     InstalledService<SkillWindow, SkillRequests> requests;
     InstalledService<SkillWindowRequests, LoginSkillRequest> loginRequest;
     InstalledService<SkillGroups, StoredSkillGroups> groups;
-    InstalledService<DesktopWindows, SkillDesktop> desktop { service<DesktopWindows>() };
+    InstalledService<DesktopSkillWindow, SkillDesktop> desktop;
+    InstalledListener<DesktopWindowData, SkillWindowData> windowData;
 };
 
 SkillWindowServices::SkillWindowServices()

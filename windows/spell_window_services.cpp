@@ -106,12 +106,8 @@ public:
 };
 
 // The desktop file's fighting style window and spell, skill and ability icons.
-class IconDesktop final : public DesktopWindows {
+class IconDesktop final : public DesktopIconWindows {
 public:
-    explicit IconDesktop(DesktopWindows& next)
-        : m_next(next)
-    {
-    }
     bool restoreFightingStyle(int32_t x, int32_t y, bool minimised) override
     {
         return FightingStyleGump::restoreAt(x, y, minimised) != nullptr;
@@ -127,23 +123,10 @@ public:
     {
         if (!icon
             || !(icon->is(GumpKind::SpellIcon) || icon->is(GumpKind::SkillIcon) || icon->is(GumpKind::AbilityIcon)))
-            return m_next.iconNumber(icon, number);
+            return false;
         number = uint32_t(static_cast<IconGump*>(icon)->iconId());
         return true;
     }
-    bool restoreChatLayout(const DesktopChatLayout& layout) override { return m_next.restoreChatLayout(layout); }
-    bool chatLayout(CGump* window, DesktopChatLayout& layout) override { return m_next.chatLayout(window, layout); }
-    bool restoreMessengerWindow(uint8_t recordType, const DesktopWindowRect& rect) override
-    {
-        return m_next.restoreMessengerWindow(recordType, rect);
-    }
-    bool restoreItemPropertyAnchor(int32_t x, int32_t y) override { return m_next.restoreItemPropertyAnchor(x, y); }
-    void skillWindowRequested() override { m_next.skillWindowRequested(); }
-    void loadWindowData() override { m_next.loadWindowData(); }
-    void saveWindowData() override { m_next.saveWindowData(); }
-
-private:
-    DesktopWindows& m_next;
 };
 
 // The party bars' quick spells: cast without a book, the last spell kept.
@@ -160,7 +143,7 @@ struct SpellWindowServices::Objects {
     InstalledListener<ContainerViews, SpellbookContainerViews> containers;
     InstalledService<SpellCasting, BookSpellCasting> casting;
     InstalledService<SkillIcons, SkillIconWindows> skillIcons;
-    InstalledService<DesktopWindows, IconDesktop> desktop { service<DesktopWindows>() };
+    InstalledService<DesktopIconWindows, IconDesktop> desktop;
     InstalledService<AbilityBookFactory, AbilityBooks> abilityBooks;
 };
 

@@ -67,38 +67,13 @@ private:
     PropertyListWindows& m_next;
 };
 
-class PropertyWindowDesktop final : public DesktopWindows {
+class PropertyWindowDesktop final : public DesktopPropertyWindow {
 public:
-    explicit PropertyWindowDesktop(DesktopWindows& next)
-        : m_next(next)
-    {
-    }
-    bool restoreFightingStyle(int32_t x, int32_t y, bool minimised) override
-    {
-        return m_next.restoreFightingStyle(x, y, minimised);
-    }
-    bool restoreIcon(DesktopIcon kind, uint32_t number, int32_t x, int32_t y) override
-    {
-        return m_next.restoreIcon(kind, number, x, y);
-    }
-    bool iconNumber(CGump* icon, uint32_t& number) override { return m_next.iconNumber(icon, number); }
-    bool restoreChatLayout(const DesktopChatLayout& layout) override { return m_next.restoreChatLayout(layout); }
-    bool chatLayout(CGump* window, DesktopChatLayout& layout) override { return m_next.chatLayout(window, layout); }
-    bool restoreMessengerWindow(uint8_t recordType, const DesktopWindowRect& rect) override
-    {
-        return m_next.restoreMessengerWindow(recordType, rect);
-    }
     bool restoreItemPropertyAnchor(int32_t x, int32_t y) override
     {
         restoreItemPropertyPosition(x, y);
         return true;
     }
-    void skillWindowRequested() override { m_next.skillWindowRequested(); }
-    void loadWindowData() override { m_next.loadWindowData(); }
-    void saveWindowData() override { m_next.saveWindowData(); }
-
-private:
-    DesktopWindows& m_next;
 };
 
 class PropertyModeSettings final : public WindowSettingsService {
@@ -134,7 +109,7 @@ struct TextWindowServices::Objects {
     InstalledService<TipsWindows, TipWindows> tips;
     InstalledService<ItemProperties, PropertyWindow> properties;
     InstalledService<PropertyListWindows, PropertyWindowLists> lists { service<PropertyListWindows>() };
-    InstalledService<DesktopWindows, PropertyWindowDesktop> desktop { service<DesktopWindows>() };
+    InstalledService<DesktopPropertyWindow, PropertyWindowDesktop> desktop;
     InstalledService<WindowSettingsService, PropertyModeSettings> modeSettings { windowSettings() };
 };
 

@@ -168,8 +168,13 @@ public:
         noteFallback<RadarFactory>(services, "RadarFactory");
         noteFallback<AbilityBookFactory>(services, "AbilityBookFactory");
         noteFallback<ContainerWindowFactory>(services, "ContainerWindowFactory");
+        noteFallback<DesktopIconWindows>(services, "DesktopIconWindows");
+        noteFallback<DesktopChatWindows>(services, "DesktopChatWindows");
+        noteFallback<DesktopPropertyWindow>(services, "DesktopPropertyWindow");
+        noteFallback<DesktopSkillWindow>(services, "DesktopSkillWindow");
         noteNoListeners<ContainerViews>(services, "ContainerViews");
         noteNoListeners<ObjectViews>(services, "ObjectViews");
+        noteNoListeners<DesktopWindowData>(services, "DesktopWindowData");
         std::fprintf(stderr, "services left do-nothing:%s\n", services.empty() ? " none" : services.c_str());
         std::string loopSteps;
         for (size_t i = 0; i < size_t(LoopStep::Count); ++i) {
