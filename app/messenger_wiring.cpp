@@ -59,6 +59,8 @@ public:
 
 struct MessengerWiring {
     MessengerServices services;
+    // The GM tools' part of the HTML views.
+    ScopedService<HtmlViewGmTools> gmTools { gmPageQueueLinks() };
     InstalledService<MessengerSocket, AppMessengerSocket> socket;
     InstalledService<MessengerNotices, AppMessengerNotices> notices;
     InstalledService<ContextHelpWindow, AppContextHelpWindow> contextHelp;
@@ -77,8 +79,6 @@ std::unique_ptr<MessengerWiring>& wiring()
 void startMessenger()
 {
     stopMessenger();
-    // The GM tools' part of the HTML views, which the messenger's links pass on.
-    installService<HtmlViewMessenger>(&gmPageQueueLinks());
     registerGmPageQueueHandlers();
     wiring() = std::make_unique<MessengerWiring>();
 }

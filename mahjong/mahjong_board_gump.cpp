@@ -77,25 +77,14 @@ public:
 
 // A seated player's property list arriving redraws the seat strips (the
 // names may come from it).
-class SeatPropertyLists final : public PropertyListWindows {
+class SeatPropertyLists final : public PropertyListViews {
 public:
-    explicit SeatPropertyLists(PropertyListWindows& next)
-        : m_next(next)
-    {
-    }
-    bool isPointerHeld() override { return m_next.isPointerHeld(); }
-    bool isListedByShop(uint32_t serial) override { return m_next.isListedByShop(serial); }
     void propertyListArrived(uint32_t serial) override
     {
         MahjongTable* table = getMahjongTable();
         if (table && table->findSeatBySerial(serial))
             table->refreshBoard();
-        m_next.propertyListArrived(serial);
     }
-    int32_t playerStrength() override { return m_next.playerStrength(); }
-
-private:
-    PropertyListWindows& m_next;
 };
 
 // The table item leaving the world takes its board window with it.
@@ -112,7 +101,7 @@ public:
 
 struct BoardWindowServices {
     InstalledService<MahjongBoardControl, BoardWindowControl> boards;
-    InstalledService<PropertyListWindows, SeatPropertyLists> seatLists { service<PropertyListWindows>() };
+    InstalledListener<PropertyListViews, SeatPropertyLists> seatLists;
     InstalledListener<ObjectViews, MahjongTableObjectViews> tableViews;
 };
 

@@ -31,19 +31,10 @@ public:
 
 class MessengerHtmlLinks final : public HtmlViewMessenger {
 public:
-    explicit MessengerHtmlLinks(HtmlViewMessenger& next)
-        : m_next(next)
-    {
-    }
     void sendMessengerCommand(int32_t command, const std::u16string& text) override
     {
         ::sendMessengerCommand(command, text);
     }
-    uint32_t gmCurrentPlayerSerial() override { return m_next.gmCurrentPlayerSerial(); }
-    void showGmPlayerMenu(int32_t x, int32_t y) override { m_next.showGmPlayerMenu(x, y); }
-
-private:
-    HtmlViewMessenger& m_next;
 };
 
 class MessengerDesktopWindows final : public DesktopChatWindows {
@@ -176,7 +167,7 @@ public:
 
 struct MessengerServices::Objects {
     InstalledService<MessengerLink, MessengerProtocolLink> link;
-    InstalledService<HtmlViewMessenger, MessengerHtmlLinks> htmlLinks { service<HtmlViewMessenger>() };
+    InstalledService<HtmlViewMessenger, MessengerHtmlLinks> htmlLinks;
     InstalledService<DesktopChatWindows, MessengerDesktopWindows> desktop;
     InstalledListener<DesktopWindowData, MessengerWindowData> windowData;
     InstalledService<HelpMailWindows, HelpMail> helpMail;

@@ -214,21 +214,11 @@ public:
 
 class WindowSystemNotices final : public WindowNotices {
 public:
-    explicit WindowSystemNotices(WindowNotices& next)
-        : m_next(next)
-    {
-    }
-    void addSystemMessage(uint16_t hue, uint16_t font, std::string_view text) override
-    {
-        m_next.addSystemMessage(hue, font, text);
-    }
     // A notice the player answers with the box's button.
     void showWaitingBox(std::string_view text) override
     {
         gumpShowWaiting(std::string(text), nullptr, false, false, false);
-        m_next.showWaitingBox(text);
     }
-    void clearAbilityIcons() override { m_next.clearAbilityIcons(); }
     void showPlayerWarMode(bool war) override
     {
         const PlayerMobile* self = player();
@@ -246,7 +236,6 @@ public:
             button->setDownArt(war ? 2025 : 2022);
             button->setHoverArt(war ? 2026 : 2023);
         }
-        m_next.showPlayerWarMode(war);
     }
     // A design the server asked to place goes with its pieces; one the house
     // designer set stays (its pieces come back at the next frame).
@@ -256,21 +245,15 @@ public:
             preview->clearIfTemporary();
             preview->deletePieces();
         }
-        m_next.clearPlacementPreview();
     }
     void reloadSkillGroups() override
     {
         service<SkillGroups>().loadSkillGroups();
-        m_next.reloadSkillGroups();
     }
     void reloadMacros() override
     {
         macro::loadMacros();
-        m_next.reloadMacros();
     }
-
-private:
-    WindowNotices& m_next;
 };
 
 // The paperdoll of a mobile.
@@ -336,7 +319,7 @@ struct GameWindowServices::Objects {
     InstalledService<DragViews, WindowDragViews> drags;
     InstalledService<TextWindows, WindowTexts> textWindows;
     InstalledService<EquipmentRules, PaperdollEquipmentRules> rules;
-    InstalledService<WindowNotices, WindowSystemNotices> notices { windowNotices() };
+    InstalledListener<WindowNotices, WindowSystemNotices> notices;
     InstalledService<PaperdollFactory, DollFactory> paperdollFactory;
     InstalledService<OptionsWindowFactory, OptionsFactory> optionsFactory;
     InstalledService<ContainerWindowFactory, ContainerFactory> containerFactory;

@@ -47,24 +47,13 @@ public:
     }
 };
 
-class PropertyWindowLists final : public PropertyListWindows {
+class PropertyWindowLists final : public PropertyListViews {
 public:
-    explicit PropertyWindowLists(PropertyListWindows& next)
-        : m_next(next)
-    {
-    }
-    bool isPointerHeld() override { return m_next.isPointerHeld(); }
-    bool isListedByShop(uint32_t serial) override { return m_next.isListedByShop(serial); }
     void propertyListArrived(uint32_t serial) override
     {
         if (serial != 0 && serial == itemPropertyState().currentSerial)
             rebuildItemPropertyWindow(true);
-        m_next.propertyListArrived(serial);
     }
-    int32_t playerStrength() override { return m_next.playerStrength(); }
-
-private:
-    PropertyListWindows& m_next;
 };
 
 class PropertyWindowDesktop final : public DesktopPropertyWindow {
@@ -78,27 +67,10 @@ public:
 
 class PropertyModeSettings final : public WindowSettingsService {
 public:
-    explicit PropertyModeSettings(WindowSettingsService& next)
-        : m_next(next)
-    {
-    }
-    void switchHelpPopupsOff() override { m_next.switchHelpPopupsOff(); }
-    void setHelpPopupSticky(bool on) override { m_next.setHelpPopupSticky(on); }
-    void setHelpPopupPersistent(bool on) override { m_next.setHelpPopupPersistent(on); }
-    void setHelpPopupTextColour(int32_t colour) override { m_next.setHelpPopupTextColour(colour); }
-    void setHelpPopupDelay(int32_t milliseconds) override { m_next.setHelpPopupDelay(milliseconds); }
-    void setHelpPopupFont(int32_t font) override { m_next.setHelpPopupFont(font); }
-    void setToolTipFont(int32_t font) override { m_next.setToolTipFont(font); }
     void setItemPropsMode(int32_t mode) override
     {
         ::setItemPropsMode(mode, false);
-        m_next.setItemPropsMode(mode);
     }
-    void setPartySpeechHue(int32_t hue) override { m_next.setPartySpeechHue(hue); }
-    void relayoutGameArea() override { m_next.relayoutGameArea(); }
-
-private:
-    WindowSettingsService& m_next;
 };
 
 } // namespace
@@ -108,9 +80,9 @@ struct TextWindowServices::Objects {
     InstalledService<WindowResizing, OutlineResizing> resizing;
     InstalledService<TipsWindows, TipWindows> tips;
     InstalledService<ItemProperties, PropertyWindow> properties;
-    InstalledService<PropertyListWindows, PropertyWindowLists> lists { service<PropertyListWindows>() };
+    InstalledListener<PropertyListViews, PropertyWindowLists> lists;
     InstalledService<DesktopPropertyWindow, PropertyWindowDesktop> desktop;
-    InstalledService<WindowSettingsService, PropertyModeSettings> modeSettings { windowSettings() };
+    InstalledListener<WindowSettingsService, PropertyModeSettings> modeSettings;
 };
 
 TextWindowServices::TextWindowServices()

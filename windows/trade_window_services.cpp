@@ -133,14 +133,10 @@ public:
     }
 };
 
-// The shop's and the bill's rows follow the property lists of their items.
-class ShopPropertyLists final : public PropertyListWindows {
+// The shop's and the bill's rows keep the lists of their items and follow
+// them as they arrive.
+class ShopListings final : public PropertyListShops {
 public:
-    explicit ShopPropertyLists(PropertyListWindows& next)
-        : m_next(next)
-    {
-    }
-    bool isPointerHeld() override { return m_next.isPointerHeld(); }
     bool isListedByShop(uint32_t serial) override
     {
         for (ShopGump* shop : openShops()) {
@@ -148,11 +144,14 @@ public:
             if (shop->findItem(serial) || (bill && bill->findItem(serial)))
                 return true;
         }
-        return m_next.isListedByShop(serial);
+        return false;
     }
+};
+
+class ShopPropertyViews final : public PropertyListViews {
+public:
     void propertyListArrived(uint32_t serial) override
     {
-        m_next.propertyListArrived(serial);
         for (ShopGump* shop : openShops()) {
             BillGump* bill = shop->bill();
             if (shop->findItem(serial))
@@ -161,10 +160,6 @@ public:
                 bill->refreshRows();
         }
     }
-    int32_t playerStrength() override { return m_next.playerStrength(); }
-
-private:
-    PropertyListWindows& m_next;
 };
 
 class ContextMenus final : public ContextMenuWindows {
@@ -183,7 +178,8 @@ struct TradeWindowServices::Objects {
     InstalledListener<ContainerViews, VendorContainerViews> containers;
     InstalledListener<ObjectViews, TradeObjectViews> objects;
     InstalledService<ShopGoldWindows, ShopGold> gold;
-    InstalledService<PropertyListWindows, ShopPropertyLists> propertyLists { service<PropertyListWindows>() };
+    InstalledService<PropertyListShops, ShopListings> listings;
+    InstalledListener<PropertyListViews, ShopPropertyViews> propertyViews;
     InstalledService<ContextMenuWindows, ContextMenus> contextMenus;
 };
 

@@ -10,6 +10,7 @@
 #include "core/message_boxes.h"
 #include "core/text_console.h"
 #include "data/client_file_path.h"
+#include "data/client_services.h"
 #include "data/config_file.h"
 #include "data/file_manager.h"
 #include "data/settings_services.h"
@@ -17,6 +18,7 @@
 #include "fixtures/sample_data_writer.h"
 #include "gump/desktop_services.h"
 #include "gump/gump_services.h"
+#include "gump/html_view.h"
 #include "gump/property_cache.h"
 #include "orderly_cleanups.h"
 #include "platform/instance_marker.h"
@@ -140,7 +142,8 @@ public:
         noteFallback<MacroRunner>(services, "MacroRunner");
         noteFallback<WeaponAbilities>(services, "WeaponAbilities");
         noteFallback<MessengerSocket>(services, "MessengerSocket");
-        noteFallback<WindowSettingsService>(services, "WindowSettingsService");
+        noteNoListeners<WindowSettingsService>(services, "WindowSettingsService");
+        noteNoListeners<WindowNotices>(services, "WindowNotices");
         noteFallback<PropertyListWindows>(services, "PropertyListWindows");
         noteFallback<WorldEffects>(services, "WorldEffects");
         noteFallback<PointerWorld>(services, "PointerWorld");
@@ -175,6 +178,10 @@ public:
         noteNoListeners<ContainerViews>(services, "ContainerViews");
         noteNoListeners<ObjectViews>(services, "ObjectViews");
         noteNoListeners<DesktopWindowData>(services, "DesktopWindowData");
+        noteNoListeners<PropertyListViews>(services, "PropertyListViews");
+        noteFallback<HtmlViewMessenger>(services, "HtmlViewMessenger");
+        noteFallback<HtmlViewGmTools>(services, "HtmlViewGmTools");
+        noteFallback<PropertyListShops>(services, "PropertyListShops");
         std::fprintf(stderr, "services left do-nothing:%s\n", services.empty() ? " none" : services.c_str());
         std::string loopSteps;
         for (size_t i = 0; i < size_t(LoopStep::Count); ++i) {
