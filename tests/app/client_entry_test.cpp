@@ -22,6 +22,7 @@
 #include "gump/property_cache.h"
 #include "orderly_cleanups.h"
 #include "platform/instance_marker.h"
+#include "protocol/protocol_services.h"
 #include "protocol/world_packet_windows.h"
 #include "support/scoped_environment.h"
 #include "world/world_services.h"
@@ -182,6 +183,8 @@ public:
         noteFallback<HtmlViewMessenger>(services, "HtmlViewMessenger");
         noteFallback<HtmlViewGmTools>(services, "HtmlViewGmTools");
         noteFallback<PropertyListShops>(services, "PropertyListShops");
+        if (!installedServiceSlot<WorldEntrySteps>())
+            services += " WorldEntrySteps";
         std::fprintf(stderr, "services left do-nothing:%s\n", services.empty() ? " none" : services.c_str());
         std::string loopSteps;
         for (size_t i = 0; i < size_t(LoopStep::Count); ++i) {
