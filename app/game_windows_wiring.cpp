@@ -242,8 +242,6 @@ void startGameWindows(MainWindow& mainWindow, bool allowWindowResize)
     installProgramServices<DamageAndNameWindows>();
     installGameWindowServices();
     installStatusWindowServices();
-    // In front of the game windows' services: the reading windows pass on
-    // what is not theirs.
     installReadingWindowServices();
     installSkillWindowServices();
     installTradeWindowServices();

@@ -71,22 +71,25 @@ private:
     Service* m_previous;
 };
 
-// A family's answer to one service, made and installed together: the answer
-// is installed once it is made and taken out again before it goes.
-template <typename Service, typename Answer = Service>
-class InstalledService {
+// A family's answer, made and installed together by `Installation` (a
+// ScopedService, or a ScopedListener of core/listener_list.h): it is
+// installed once it is made and taken out again before it goes.
+template <typename Installation, typename Answer>
+class Installed {
 public:
     template <typename... Arguments>
-    explicit InstalledService(Arguments&&... arguments)
+    explicit Installed(Arguments&&... arguments)
         : m_answer(std::forward<Arguments>(arguments)...)
     {
     }
-    InstalledService(const InstalledService&) = delete;
-    InstalledService& operator=(const InstalledService&) = delete;
-
-    Answer& answer() { return m_answer; }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
 
 private:
     Answer m_answer;
-    ScopedService<Service> m_installed { m_answer };
+    Installation m_installation { m_answer };
 };
+
+// A family's answer to one service.
+template <typename Service, typename Answer = Service>
+using InstalledService = Installed<ScopedService<Service>, Answer>;

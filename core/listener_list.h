@@ -5,12 +5,13 @@
 // as it is installed and acts on its own windows only, so the order the
 // listeners are told in is never part of what a call does. The layer that
 // calls the interface makes one object of it that tells every listener (the
-// do-nothing form of its service), so callers call one object as before.
+// do-nothing form of its service), so that callers call one object.
 // Listeners are added and removed only when a family is installed or
 // removed, never while a call is told. Main thread only.
 
+#include "core/installed_service.h"
+
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 template <typename Listener>
@@ -49,22 +50,6 @@ private:
     Listener& m_listener;
 };
 
-// A family's listener, made and added together: it listens once it is made
-// and stops before it goes.
+// A family's listener, made and added together.
 template <typename Listener, typename Answer = Listener>
-class InstalledListener {
-public:
-    template <typename... Arguments>
-    explicit InstalledListener(Arguments&&... arguments)
-        : m_answer(std::forward<Arguments>(arguments)...)
-    {
-    }
-    InstalledListener(const InstalledListener&) = delete;
-    InstalledListener& operator=(const InstalledListener&) = delete;
-
-    Answer& answer() { return m_answer; }
-
-private:
-    Answer m_answer;
-    ScopedListener<Listener> m_listening { m_answer };
-};
+using InstalledListener = Installed<ScopedListener<Listener>, Answer>;
