@@ -42,10 +42,13 @@ phase asan_tests run_ctest build-asan 600
 
 # A minute of a hostile server against the client under AddressSanitizer
 # for each of two seeds (the second ends connections in the world by
-# refusals), and a minute of a busy shard against the normal build (README
-# gives the full ten-minute runs).
+# refusals), its flood phase (every opener and every messenger command many
+# times in a row, with the windows of each family and the memory bounded),
+# and a minute of a busy shard against the normal build (README gives the
+# full ten-minute runs).
 phase hostile ./build-asan/tests/hostile_server --seconds 60 --seed 1
 phase hostile_seed2 ./build-asan/tests/hostile_server --seconds 60 --seed 2
+phase hostile_flood ./build-asan/tests/hostile_server --flood --seed 1
 phase soak ./build/tests/soak_run --seconds 60
 
 exit $status

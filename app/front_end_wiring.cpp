@@ -102,6 +102,7 @@ public:
             break;
         case QuestionKind::Attack: yes = [serial] { sendAttackRequest(serial); }; break;
         case QuestionKind::Logout: yes = logoutToMainMenu; break;
+        case QuestionKind::Quit: yes = quitGame; break;
         }
         // On top of every window: the box is modal and takes every click
         // until it is answered.

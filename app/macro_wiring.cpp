@@ -41,7 +41,8 @@ public:
     {
         activateWeaponAbility(primary ? currentPrimaryAbility() : currentSecondaryAbility());
     }
-    void castSpell(int32_t spell) override { ::castSpell(spell, 0, true); }
+    // A macro's cast leaves the last spell as it was.
+    void castSpell(int32_t spell) override { ::castSpell(spell, 0, false); }
     // The spell table keeps 0 for "none yet"; the macros ask -1.
     int32_t lastSpell() override { return ::lastSpell() > 0 ? ::lastSpell() : -1; }
     void openSpellbook(int32_t bookKind) override

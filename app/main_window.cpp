@@ -312,6 +312,9 @@ void MainWindow::onKeyDown(uint16_t key, uint32_t keyData)
     if (m_services.isKeyCaptureEntryFocused && m_services.isKeyCaptureEntryFocused()) {
         m_lastCapturedKey = key;
         m_lastCapturedKeyData = keyData;
+        // The key is taken, not typed: the character it makes must not
+        // reach the entry after it.
+        m_window.dropNextCharMessage();
         if (m_services.notifyKeyCaptured)
             m_services.notifyKeyCaptured();
         return;

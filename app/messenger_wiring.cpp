@@ -6,10 +6,13 @@
 #include "messenger/messenger_connection.h"
 #include "messenger/messenger_links.h"
 #include "messenger/messenger_services.h"
+#include "data/settings_registry.h"
 #include "gump/html_view.h"
+#include "gump/text_list.h"
 #include "windows/gm_page_queue.h"
 #include "windows/resize_gump.h"
 #include "windows/system_text.h"
+#include "windows/translation_client.h"
 #include "windows/window_services.h"
 
 #include <memory>
@@ -34,12 +37,34 @@ public:
 class AppContextHelpWindow final : public ContextHelpWindow {
 public:
     void openOrRaiseContextHelp() override { ::openOrRaiseContextHelp(); }
+    bool isHelpButtonHighlighted() override { return helpButtonHighlighted(); }
 };
 
 // The menubar's chat button and the macro that opens chat.
 class AppConferenceChat final : public ConferenceChat {
 public:
     void openOrRaiseChat() override { ::openOrRaiseChat(); }
+};
+
+// The chat windows' lines through the translation client; the answer is
+// added to the list that asked while it is still open.
+class AppChatTranslations final : public ChatTranslations {
+public:
+    bool isAutomatic() override { return settings().getBoolSetting(u"TranslationServerAutomatic") != 0; }
+    bool requestTranslation(std::string_view language, std::u16string_view prefix, std::u16string_view text,
+        TextList& receiver) override
+    {
+        TranslationClient& client = translationClient();
+        if (!client.setSourceLanguage(language))
+            return false;
+        GumpHandle list(&receiver);
+        return client.requestTranslation(prefix, text,
+                   [list](std::u16string_view name, std::u16string_view translated) {
+                       if (auto* open = static_cast<TextList*>(list.get()))
+                           appendSpeakerLine(*open, name, translated);
+                   })
+            >= 0;
+    }
 };
 
 // The messenger and chat windows' grips: the game windows' resize outline.
@@ -65,6 +90,7 @@ struct MessengerWiring {
     InstalledService<MessengerNotices, AppMessengerNotices> notices;
     InstalledService<ContextHelpWindow, AppContextHelpWindow> contextHelp;
     InstalledService<ConferenceChat, AppConferenceChat> chat;
+    InstalledService<ChatTranslations, AppChatTranslations> translations;
     InstalledService<ResizeHandles, AppResizeHandles> resize;
 };
 

@@ -20,6 +20,22 @@ std::string pathIn(std::string directory, const std::string& name)
 
 std::string clientFilePath(const std::string& name) { return pathIn(fileManager().getClientDir(), name); }
 
+std::optional<std::string> clientFolderPath(const std::string& name)
+{
+    const std::string relative = platform::normalizeSeparators(name);
+    if (relative.empty() || relative.front() == '/' || relative.find(':') != std::string::npos)
+        return std::nullopt;
+    for (size_t at = 0; at <= relative.size();) {
+        size_t end = relative.find('/', at);
+        if (end == std::string::npos)
+            end = relative.size();
+        if (relative.compare(at, end - at, "..") == 0)
+            return std::nullopt;
+        at = end + 1;
+    }
+    return clientFilePath(relative);
+}
+
 std::string installFilePath(const std::string& name) { return pathIn(fileManager().getInstallDir(), name); }
 
 std::string dataDirectoryNote()

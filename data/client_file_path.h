@@ -2,6 +2,7 @@
 // Paths of files in the client directory. Main thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@
 // separator between them unless the directory already ends in one; just the
 // name when the client directory is empty. Backslashes become slashes.
 std::string clientFilePath(const std::string& name);
+// clientFilePath(name) for a name that stays inside the client directory: a
+// relative name with no ".." part and no drive letter; nothing for any other.
+std::optional<std::string> clientFolderPath(const std::string& name);
 // The same with the install directory (FileManager::getInstallDir).
 std::string installFilePath(const std::string& name);
 

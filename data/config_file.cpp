@@ -47,6 +47,29 @@ bool isExcludedPerCharacter(ConfigKeyKind kind)
     }
 }
 
+// Keys that name a file, a folder or a server. The shared copy is written
+// from what the server sends, and a server may not point the client at its
+// own choice of them: the journal would append every line to any file it
+// named, and a search path or login server of its choosing would be used at
+// once. They are taken from the player's own files only.
+bool namesAPlace(ConfigKeyKind kind)
+{
+    switch (kind) {
+    case ConfigKeyKind::CdRomDataPath:
+    case ConfigKeyKind::EditServer:
+    case ConfigKeyKind::UserCentral:
+    case ConfigKeyKind::LoginServerFile:
+    case ConfigKeyKind::LoginServer:
+    case ConfigKeyKind::BackupLoginServer:
+    case ConfigKeyKind::JournalSaveFile:
+    case ConfigKeyKind::TranslationServerIPAddress:
+    case ConfigKeyKind::FileManagerAddSearchPath:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::optional<ConfigKeyKind> lineKind(std::string_view text)
 {
     std::string_view key;
@@ -139,6 +162,7 @@ std::optional<std::string> ConfigFiles::perCharacterPath(const std::string& file
 bool ConfigFiles::readConfigFile(const std::string& path, bool perCharacter)
 {
     bool perCharacterFile = false;
+    bool storedByServer = false;
     std::string bytes;
     bool opened;
     if (perCharacter) {
@@ -150,6 +174,7 @@ bool ConfigFiles::readConfigFile(const std::string& path, bool perCharacter)
             std::optional<std::string> own
                 = serverStored() ? std::optional<std::string>(kSharedFile) : perCharacterPath(kMainFile);
             opened = own && readManagedFile(*own, bytes);
+            storedByServer = opened && serverStored();
         }
         if (!opened)
             opened = readManagedFile(kMainFile, bytes);
@@ -174,6 +199,8 @@ bool ConfigFiles::readConfigFile(const std::string& path, bool perCharacter)
             if (*kind == ConfigKeyKind::FullScreen && !serverStored())
                 continue;
         }
+        if (storedByServer && namesAPlace(*kind))
+            continue;
         if (m_rules)
             m_rules->applyConfigKey(*kind, std::string(value), perCharacter);
     }

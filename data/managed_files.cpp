@@ -3,6 +3,7 @@
 #include "data/client_file_path.h"
 #include "data/client_services.h"
 #include "data/file_manager.h"
+#include "platform/ascii_text.h"
 #include "platform/file_system.h"
 
 #include <algorithm>
@@ -52,11 +53,29 @@ bool readManagedFile(const std::string& name, std::string& bytes, size_t maximum
         if (fits)
             bytes.append(chunk, got);
     }
+    const bool failed = std::ferror(stream) != 0;
     files.close(stream);
-    if (fits)
+    if (fits && !failed)
         return true;
     bytes.clear();
-    notePassedOverFiles({ name }, ("larger than " + std::to_string(maximum) + " bytes").c_str());
+    notePassedOverFiles(
+        { name }, failed ? "it could not be read" : ("larger than " + std::to_string(maximum) + " bytes").c_str());
+    return false;
+}
+
+bool managedFileExists(const std::string& name)
+{
+    FileManager& files = fileManager();
+    const std::string key = platform::normalizeSeparators(name);
+    for (const OpenFileEntry& entry : files.openFiles()) {
+        if (platform::equalIgnoringAsciiCase(entry.name, key))
+            return platform::fileExists(entry.path);
+    }
+    for (size_t index = 0; index < files.searchPathCount(); ++index) {
+        std::optional<std::string> found = files.findFile(files.getSearchPath(index)->directory.c_str(), key.c_str());
+        if (found && platform::fileExists(*found))
+            return true;
+    }
     return false;
 }
 
@@ -83,13 +102,23 @@ bool writeManagedFile(const std::string& name, const std::string& bytes)
     return path && platform::replaceFileContents(*path, bytes);
 }
 
-void reportSaveFailure(const std::string& name)
+namespace {
+
+void tellPlayer(const std::string& text)
 {
     constexpr uint16_t kWarningHue = 33;
     constexpr uint16_t kNoticeFont = 3;
-    const std::string text = "Could not save " + name + "; the file was left as it was.";
     std::fprintf(stderr, "%s\n", text.c_str());
     windowNotices().addSystemMessage(kWarningHue, kNoticeFont, text);
+}
+
+} // namespace
+
+void reportSaveFailure(const std::string& name) { tellPlayer("Could not save " + name + "; the file was left as it was."); }
+
+void reportUnreadFileKept(const std::string& name)
+{
+    tellPlayer("Not saved: " + name + " could not be read whole, so it was kept as it was.");
 }
 
 bool saveManagedFile(const std::string& name, const std::string& bytes)

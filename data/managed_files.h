@@ -27,7 +27,11 @@ std::vector<std::string> splitTextLines(const std::string& bytes);
 // False when no search path gives the file; an existing empty file is read.
 // A file of more than `maximum` bytes is not ours: it is passed over with a
 // line on standard error, read no further than the bound, and gives false.
+// A file that opens but cannot be read to its end gives false the same way.
 bool readManagedFile(const std::string& name, std::string& bytes, size_t maximum = SIZE_MAX);
+// Whether a file of that name is there (where the name was recorded, else on
+// a search path), whether it can be read or not.
+bool managedFileExists(const std::string& name);
 // The real path the file manager finds for a name, or with `create` the one
 // where it makes it (its folder must exist).
 std::optional<std::string> managedRealPath(const std::string& name, bool create);
@@ -38,5 +42,9 @@ bool writeManagedFile(const std::string& name, const std::string& bytes);
 // was kept, and the player is told so in the system-message area, with the
 // same line on standard error.
 void reportSaveFailure(const std::string& name);
+// A file that is there but could not be read whole (too large, or
+// unreadable) is never written over, since what it holds would be lost: the
+// player is told it was kept, the same two ways.
+void reportUnreadFileKept(const std::string& name);
 // writeManagedFile, with the failure reported.
 bool saveManagedFile(const std::string& name, const std::string& bytes);

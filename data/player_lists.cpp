@@ -140,9 +140,9 @@ void loadPlayerLists()
 bool savePlayerList(int which)
 {
     if (which == 0)
-        return writeManagedFile(kFilterFile, filterWordBytes(playerLists().filterWords));
+        return saveManagedFile(kFilterFile, filterWordBytes(playerLists().filterWords));
     if (which == 1)
-        return writeManagedFile(kIgnoreFile, ignoreListBytes(playerLists().ignore));
+        return saveManagedFile(kIgnoreFile, ignoreListBytes(playerLists().ignore));
     return false;
 }
 
@@ -242,8 +242,9 @@ void saveCharacterData()
 {
     std::string bytes = characterDataBytes(characterHues());
     std::string path = characterDataPath();
-    if (!writeManagedFile(path, bytes) && path != kCharacterDataFile)
-        writeManagedFile(kCharacterDataFile, bytes);
+    if (writeManagedFile(path, bytes) || (path != kCharacterDataFile && writeManagedFile(kCharacterDataFile, bytes)))
+        return;
+    reportSaveFailure(path);
 }
 
 std::vector<SpeechKeyword> parseSpeechKeywords(std::span<const uint8_t> bytes)

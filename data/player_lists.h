@@ -38,7 +38,8 @@ PlayerLists& playerLists();
 // Reads both list files; a missing file gives an empty list.
 void loadPlayerLists();
 // 0 writes the filter word list, 1 the ignore list; other values do nothing.
-// False when the file could not be written.
+// False when the file could not be written; the player is told so, as with
+// every failed save.
 bool savePlayerList(int which);
 bool isIgnored(uint32_t serial);
 // Called with the filter words after each load (the obscenity filter keeps
@@ -82,6 +83,7 @@ std::string characterDataBytes(const CharacterHues& hues);
 // Reads "chardata.mul" (per character, shared or plain), then takes the hues
 // of the default slot into the speech style.
 void loadCharacterData();
+// A file that can be written neither per character nor plain is reported.
 void saveCharacterData();
 // The file the character data is read from and written to.
 std::string characterDataPath();

@@ -3,17 +3,17 @@
 #include "data/data_files.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
 constexpr int kSkillNamesIndexFile = 15;
 constexpr int kSkillNamesDataFile = 16;
 
-bool lessNoCase(std::string_view a, std::string_view b)
+// Byte order, letter case counted: capitals sort before small letters.
+bool lessByBytes(std::string_view a, std::string_view b)
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-        [](char x, char y) { return std::tolower(uint8_t(x)) < std::tolower(uint8_t(y)); });
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return uint8_t(x) < uint8_t(y); });
 }
 
 } // namespace
@@ -32,7 +32,7 @@ void SkillNameTable::sortIndex()
     for (int32_t i = 0; i < kMaxSkills; ++i)
         alphabetical[size_t(i)] = uint8_t(i);
     std::stable_sort(alphabetical.begin(), alphabetical.begin() + count,
-        [this](uint8_t a, uint8_t b) { return lessNoCase(names[a], names[b]); });
+        [this](uint8_t a, uint8_t b) { return lessByBytes(names[a], names[b]); });
 }
 
 std::string_view SkillNameTable::nameOf(int32_t number) const

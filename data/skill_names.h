@@ -1,9 +1,9 @@
 #pragma once
 // The skill name table: for each skill present in the skill data files its
 // name (at most 79 characters) and use flag, the count of skills present and
-// an index of the skill numbers in alphabetical order of their names. Read
-// from "skills.idx" / "skills.mul" (a record is a use-flag byte and the
-// NUL-ended name). Main thread only.
+// an index of the skill numbers in the byte order of their names (capitals
+// before small letters). Read from "skills.idx" / "skills.mul" (a record is
+// a use-flag byte and the NUL-ended name). Main thread only.
 
 #include <array>
 #include <cstdint>

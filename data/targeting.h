@@ -63,6 +63,9 @@ struct TargetingState {
     // Set while a targeted command waits; the network's target handling
     // calls it with the player's choice.
     std::function<void(const std::optional<TargetChoice>&)> callback;
+    // While set, clicks do not complete the target: the cursor stays up and
+    // the callback waits.
+    bool suspended = false;
 };
 TargetingState& targetingState();
 

@@ -80,6 +80,7 @@ int32_t currentUpdateRange()
     return state.desiredUpdateRange;
 }
 
+void setViewRange(int32_t range) { requestUpdateRange(range); }
 void increaseUpdateRange() { requestUpdateRange(updateRangeState().desiredUpdateRange + 1); }
 void decreaseUpdateRange() { requestUpdateRange(updateRangeState().desiredUpdateRange - 1); }
 void minUpdateRange() { requestUpdateRange(kMinUpdateRange); }

@@ -28,6 +28,9 @@ void resetUpdateRange();
 
 // The pending range, else the player's, else the desired one.
 int32_t currentUpdateRange();
+// Asks for the range, clamped to 5..18; only a change from the current one
+// is sent. The range stops following the game area's width.
+void setViewRange(int32_t range);
 void increaseUpdateRange();
 void decreaseUpdateRange();
 void minUpdateRange();

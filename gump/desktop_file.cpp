@@ -25,6 +25,8 @@
 #include "world/object_manager.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace {
 
@@ -157,6 +159,46 @@ DesktopWindowGeometry geometryOf(const DesktopEntry& entry)
     geometry.screenHeight = entry.height;
     geometry.maximised = entry.maximised == 1;
     return geometry;
+}
+
+// The records of one family the reader restores. A window the client makes
+// itself is restored once: a second status-bar record would make a second
+// bar, a second geometry record recreate the back buffer, a second chat
+// record ask the server for the chat again. Icons stand one per spell, skill
+// or ability, so a family of them is bounded above the most there are. The
+// windows the server opens are bounded by the pending table instead. Records
+// past the bound are dropped on purpose (neither restored nor written back):
+// a file of a hundred thousand status bars is damage, not a layout.
+constexpr size_t kMaxDesktopIcons = 128;
+constexpr size_t kUnbounded = SIZE_MAX;
+
+// The family of a record type: its older and newer forms are one.
+uint8_t familyOf(uint8_t type)
+{
+    if (type == Type::kOldSpellIcon)
+        return Type::kSpellIcon;
+    if (type == Type::kOldWindowGeometry)
+        return Type::kWindowGeometry;
+    return type;
+}
+
+size_t familyLimit(uint8_t family)
+{
+    switch (family) {
+    case Type::kPaperdoll:
+    case Type::kContainer:
+    case Type::kSkillWindow:
+    case Type::kSpellbook:
+    case Type::kSizedContainer:
+    case Type::kSkipped:
+        return kUnbounded;
+    case Type::kSpellIcon:
+    case Type::kSkillIcon:
+    case Type::kAbilityIcon:
+        return kMaxDesktopIcons;
+    default:
+        return 1;
+    }
 }
 
 enum class Applied {
@@ -419,10 +461,18 @@ bool desktopRead(std::span<const uint8_t> bytes)
     session.restorePending = true;
     session.pending.clear();
     session.kept.clear();
+    std::array<size_t, Type::kLast + 1> familyCounts {};
     for (DesktopRecord& record : image.records) {
         DesktopEntry entry;
         if (!decodeDesktopRecord(record, entry))
             break;
+        size_t& count = familyCounts[familyOf(entry.type)];
+        if (count >= familyLimit(familyOf(entry.type)))
+            continue;
+        ++count;
+        // The file comes from outside (a server may have sent it): no
+        // position or size reaches a window as it stands.
+        boundDesktopEntry(entry);
         uint32_t pendingSerial = 0;
         Applied applied = applyRecord(session, record, entry, pendingSerial);
         if (applied == Applied::Stop)

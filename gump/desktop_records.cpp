@@ -3,6 +3,7 @@
 #include "core/byte_cursor.h"
 #include "core/byte_writer.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -179,6 +180,19 @@ bool decodeDesktopRecord(const DesktopRecord& record, DesktopEntry& entry)
         break;
     }
     return !in.failed();
+}
+
+void boundDesktopEntry(DesktopEntry& entry)
+{
+    // These places are 16-bit: the file's meaning is their low 16 bits.
+    if (entry.type == Type::kSpellbook || entry.type == Type::kAbilityBook || entry.type == Type::kItemProperties) {
+        entry.x = int16_t(entry.x);
+        entry.y = int16_t(entry.y);
+    }
+    for (int32_t* position : { &entry.x, &entry.y, &entry.windowLeft, &entry.windowTop })
+        *position = std::clamp(*position, kDesktopMinPosition, kDesktopMaxPosition);
+    for (int32_t* size : { &entry.width, &entry.height, &entry.layoutA, &entry.layoutB })
+        *size = std::clamp(*size, 0, kDesktopMaxSize);
 }
 
 DesktopRecord encodeDesktopRecord(const DesktopEntry& entry)

@@ -92,5 +92,18 @@ struct DesktopEntry {
 
 // The fields of a record; false when the payload is not of the type's size.
 bool decodeDesktopRecord(const DesktopRecord& record, DesktopEntry& entry);
+
+// The positions and sizes a file may give: far beyond any screen, and small
+// enough that a window's arithmetic on them (a position plus a size, a point
+// moved into a window) stays well inside 32 bits.
+inline constexpr int32_t kDesktopMinPosition = -32768;
+inline constexpr int32_t kDesktopMaxPosition = 32767;
+inline constexpr int32_t kDesktopMaxSize = 32767;
+// Brings every position of the entry into kDesktopMinPosition ..
+// kDesktopMaxPosition and every size (the chat window's two layout values
+// included) into 0 .. kDesktopMaxSize. The 16-bit places of the spellbook,
+// the ability book and the item properties keep their low 16 bits.
+void boundDesktopEntry(DesktopEntry& entry);
+
 // The record of an entry; an empty payload for a type without one.
 DesktopRecord encodeDesktopRecord(const DesktopEntry& entry);

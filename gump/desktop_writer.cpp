@@ -156,7 +156,16 @@ bool describeContainers(int32_t depth, bool first, Written& written)
             entry.page = uint8_t(gump->currentPage());
             written.add(entry);
         } else if (first && gump->is(GumpKind::ItemProperties)) {
-            DesktopEntry entry = placed(Type::kItemProperties, *gump);
+            // While the property icon holds the window's place (the list
+            // showing beside the pointer), the place is the icon's.
+            const CGump* place = gump;
+            for (const CGump* other = gumpListHead(); other && isValidGump(other); other = other->next()) {
+                if (other->is(GumpKind::ItemPropertiesIcon)) {
+                    place = other;
+                    break;
+                }
+            }
+            DesktopEntry entry = placed(Type::kItemProperties, *place);
             entry.x = std::max(entry.x, 0);
             entry.y = std::max(entry.y, 0);
             written.add(entry);

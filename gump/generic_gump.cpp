@@ -352,7 +352,8 @@ void GenericGump::sendReply(uint32_t buttonId)
 GenericGump* openGenericGump(int32_t x, int32_t y, std::string_view layoutText, std::vector<std::u16string> lines,
     uint32_t senderSerial, uint32_t typeId)
 {
+    // A server may open gumps without end.
+    gumpMakeRoomFor(GumpKind::GenericGump, GenericGump::kMaxOpen);
     auto* gump = new GenericGump(x, y, layoutText, std::move(lines), senderSerial, typeId);
-    gumpLink(gump, nullptr);
-    return gump;
+    return gumpLink(gump, nullptr) ? gump : nullptr;
 }

@@ -165,6 +165,8 @@ std::u16string virtueLabelText(int32_t art, int32_t hue);
 class GenericGump final : public CGump {
 public:
     static constexpr int32_t kMaxPageSize = 4096;
+    // At most this many are open at once.
+    static constexpr int32_t kMaxOpen = 16;
     static constexpr int32_t kMaxLayoutCoordinate = 4096;
     static constexpr size_t kMaxCommandLength = 1024;
     static constexpr size_t kMaxElements = 4096;
@@ -293,6 +295,8 @@ private:
     int64_t m_workLeft = 0;
 };
 
-// Builds the gump and links it at the top of the desktop.
+// Builds the gump and links it at the top of the desktop (null when it
+// could not be made); with kMaxOpen open already, the lowest of them on the
+// desktop closes first, answering as a close-all would.
 GenericGump* openGenericGump(int32_t x, int32_t y, std::string_view layoutText, std::vector<std::u16string> lines,
     uint32_t senderSerial, uint32_t typeId);

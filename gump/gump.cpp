@@ -13,9 +13,6 @@
 
 namespace {
 
-// Pages are made by the program's own windows, but some take sizes from the
-// server or a file; nothing larger than this is ever allocated.
-constexpr int32_t kMaxPageSide = 8192;
 constexpr int32_t kMaxPageCount = 256;
 // A moved gump keeps at least this much of itself on the screen.
 constexpr int32_t kKeepOnScreen = 50;
@@ -41,7 +38,8 @@ void clampGumpSize(CGump& gump, int32_t& width, int32_t& height)
     } else if (gump.is(GumpKind::ContextHelp)) {
         width = 400;
         height = 300;
-    } else if (gump.is(GumpKind::ItemProperties)) {
+    } else if (gump.is(GumpKind::ItemProperties) || gump.is(GumpKind::TipsWindow)) {
+        // Windows drawn from pieces have no art of their size.
         width = gump.width();
         height = gump.height();
     } else {
@@ -78,12 +76,17 @@ void copyRowColourKeyed(uint16_t* destination, const uint16_t* source, int32_t c
 
 void GumpPage::allocate(int32_t pageWidth, int32_t pageHeight)
 {
-    if (pageWidth <= 0 || pageHeight <= 0 || pageWidth > kMaxPageSide || pageHeight > kMaxPageSide) {
+    // Pages are made by the program's own windows, but some take sizes from
+    // the server or a file: nothing larger than kMaxSide is ever allocated,
+    // and the window is told so rather than drawn into an empty page.
+    if (pageWidth <= 0 || pageHeight <= 0 || pageWidth > kMaxSide || pageHeight > kMaxSide) {
         release();
+        failed = pageWidth < 0 || pageHeight < 0 || pageWidth > kMaxSide || pageHeight > kMaxSide;
         return;
     }
     width = pageWidth;
     height = pageHeight;
+    failed = false;
     pixels.assign(size_t(pageWidth) * size_t(pageHeight), 0);
 }
 
@@ -91,6 +94,7 @@ void GumpPage::release()
 {
     width = 0;
     height = 0;
+    failed = false;
     pixels.clear();
     pixels.shrink_to_fit();
 }
@@ -182,6 +186,11 @@ uint16_t* CGump::pagePixels()
     return first && first->isAllocated() ? first->pixels.data() : nullptr;
 }
 
+bool CGump::hasFailedPage() const
+{
+    return std::any_of(m_pages.begin(), m_pages.end(), [](const GumpPage& page) { return page.failed; });
+}
+
 void CGump::setSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight)
 {
     m_minWidth = minWidth;
@@ -269,6 +278,24 @@ bool CGump::containsPoint(int32_t x, int32_t y)
     if (!shown || !shown->isAllocated() || x >= shown->width || y >= shown->height)
         return false;
     return shown->pixel(x, y) != 0;
+}
+
+bool CGump::faceContains(const GumpPage* face, int32_t x, int32_t y)
+{
+    return face && face->isAllocated() && x >= 0 && y >= 0 && x < face->width && y < face->height
+        && face->pixel(x, y) != 0;
+}
+
+bool CGump::faceOrChildContains(const GumpPage* face, int32_t x, int32_t y)
+{
+    if (faceContains(face, x, y))
+        return true;
+    bool hit = false;
+    forEachChildBottomUp([&](CGump* child) {
+        if (!hit && child->isVisible())
+            hit = child->containsPoint(x - child->x(), y - child->y());
+    });
+    return hit;
 }
 
 CGump* CGump::findChildAt(int32_t x, int32_t y, CGump* excluded)

@@ -58,6 +58,7 @@ enum class GumpKind : uint8_t {
     ControlGump,
     ContainerGump,
     TextWindow,
+    TipsWindow,
     Thumb,
     StackGump,
     ShopGump,
@@ -100,6 +101,7 @@ enum class GumpKind : uint8_t {
     EquipInfo,
     HouseDesign,
     ItemProperties,
+    ItemPropertiesIcon,
     ListBox,
     MahjongBoard,
     TextGump,
@@ -113,12 +115,20 @@ inline constexpr int32_t kNoTooltip = -123;
 // One pixel page: width x height pixels, rows `width` apart (the page's row
 // stride is always its width, so drawing and hit tests read the same pixel).
 struct GumpPage {
+    // No side of a page is longer than this.
+    static constexpr int32_t kMaxSide = 8192;
+
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint16_t> pixels;
+    // The last allocation asked for a side past kMaxSide or below 0, or the
+    // art the page was to be made of is missing: the page could not be made,
+    // and a window holding it is neither linked nor made modal.
+    bool failed = false;
 
     bool isAllocated() const { return !pixels.empty(); }
-    // Allocates width x height pixels of 0 (nothing for an empty size).
+    // Allocates width x height pixels of 0 (nothing for an empty size; a
+    // side past kMaxSide or below 0 leaves the page empty and failed).
     void allocate(int32_t pageWidth, int32_t pageHeight);
     void release();
     uint16_t pixel(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
@@ -311,6 +321,8 @@ public:
     GumpPage* page(int32_t index);
     // The pixels of page 0, or null while it is not allocated.
     uint16_t* pagePixels();
+    // A page of the gump could not be made (GumpPage::failed).
+    bool hasFailedPage() const;
 
     // Links; the manager keeps them.
     CGump* parent() const { return m_parent; }
@@ -385,9 +397,15 @@ protected:
     // The child list from the bottom up, stopping at an invalid child.
     template <typename Visit>
     void forEachChildBottomUp(Visit visit);
+    // A pixel of value 0 of the face is no hit.
+    static bool faceContains(const GumpPage* face, int32_t x, int32_t y);
+    // The face, then the visible children: for windows whose controls stand
+    // partly off their face (a grip below the frame, a minimise button above
+    // it, a thumb on a transparent page).
+    bool faceOrChildContains(const GumpPage* face, int32_t x, int32_t y);
 
 private:
-    friend void gumpLink(CGump* gump, CGump* parent);
+    friend bool gumpLink(CGump* gump, CGump* parent);
     friend void gumpUnlink(CGump* gump);
     void keepOnScreen(const ScreenRect& before, int32_t& dx, int32_t& dy);
 

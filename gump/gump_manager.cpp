@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,23 @@ uint32_t masterOf(const GumpManager& manager, uint32_t typeId)
 {
     auto found = manager.masterGumps.find(typeId);
     return found == manager.masterGumps.end() ? typeId : found->second;
+}
+
+// Windows whose pages could not be made: gumpLink leaves them out of the
+// desktop, and they are destroyed at the next update, when the code that
+// made them is done with them.
+std::vector<GumpHandle>& unmadeWindows()
+{
+    static std::vector<GumpHandle> windows;
+    return windows;
+}
+
+void destroyUnmadeWindows()
+{
+    std::vector<GumpHandle> windows;
+    windows.swap(unmadeWindows());
+    for (const GumpHandle& window : windows)
+        closeGump(window.get());
 }
 
 void sendSingleClick(uint32_t serial)
@@ -152,6 +170,7 @@ void gumpSystemShutdown()
         delete head;
     }
     closeGump(manager.tooltip);
+    destroyUnmadeWindows();
     manager.reset();
 }
 
@@ -198,14 +217,18 @@ bool clampGameViewOffset(int32_t& x, int32_t& y, const GumpScreen& screen)
     return changed;
 }
 
-void gumpLink(CGump* gump, CGump* parent)
+bool gumpLink(CGump* gump, CGump* parent)
 {
     if (!isValidGump(gump) || (parent && !isValidGump(parent)))
-        return;
+        return false;
+    if (!parent && gump->hasFailedPage()) {
+        unmadeWindows().emplace_back(gump);
+        return false;
+    }
     // A gump never becomes its own ancestor.
     for (CGump* ancestor = parent; ancestor; ancestor = ancestor->m_parent) {
         if (ancestor == gump)
-            return;
+            return false;
     }
     GumpManager& manager = gumpManager();
     if (gump->m_parent || gump->m_next || gump->m_previous || manager.head == gump)
@@ -220,6 +243,7 @@ void gumpLink(CGump* gump, CGump* parent)
     first = gump;
     if (!last)
         last = gump;
+    return true;
 }
 
 void gumpUnlink(CGump* gump)
@@ -294,7 +318,11 @@ CGump* gumpModal()
     return manager.modal;
 }
 
-void gumpSetModal(CGump* gump) { gumpManager().modal = isValidGump(gump) ? gump : nullptr; }
+void gumpSetModal(CGump* gump)
+{
+    const bool shown = isValidGump(gump) && !gump->parent() && !gump->hasFailedPage();
+    gumpManager().modal = shown ? gump : nullptr;
+}
 
 void gumpClearModalIf(CGump* gump)
 {
@@ -348,6 +376,7 @@ void gumpExpireTimed()
 
 void gumpManagerUpdate()
 {
+    destroyUnmadeWindows();
     gumpExpireTimed();
     // The radar's step (its rebuild when due, then the blink) comes before
     // the other gumps tick; there is one radar at most.
@@ -438,6 +467,23 @@ void genericGumpCloseById(uint32_t typeId)
         if (gump->is(GumpKind::GenericGump))
             gump->closeIfMatches(typeId);
     });
+}
+
+void gumpMakeRoomFor(GumpKind kind, int32_t cap)
+{
+    int32_t open = 0;
+    CGump* lowest = nullptr;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->is(kind)) {
+            ++open;
+            lowest = gump;
+        }
+    }
+    if (open < cap || !lowest)
+        return;
+    GumpHandle alive(lowest);
+    lowest->replyBeforeCloseAll();
+    closeGump(alive.get());
 }
 
 void missileGumpsShiftBy(int32_t dx, int32_t dy)

@@ -166,8 +166,11 @@ void gumpBackBufferRecreated();
 bool clampGameViewOffset(int32_t& x, int32_t& y, const GumpScreen& screen);
 
 // Makes `gump` the top of `parent`'s children, or of the desktop when parent
-// is null. Unlinking happens only when a gump is destroyed.
-void gumpLink(CGump* gump, CGump* parent);
+// is null. Unlinking happens only when a gump is destroyed. A window (a gump
+// linked to the desktop) one of whose pages could not be made is left out,
+// as no one could see, reach or close it: false then, and the window is
+// destroyed at the next update (gumpManagerUpdate) or shutdown.
+bool gumpLink(CGump* gump, CGump* parent);
 void gumpUnlink(CGump* gump);
 
 CGump* gumpListHead();
@@ -184,6 +187,8 @@ CGump* gumpHovered();
 void gumpSetHovered(CGump* gump);
 // The modal gump; one found no longer valid counts as none and is cleared.
 CGump* gumpModal();
+// Only a window on the desktop whose pages were made becomes modal: any
+// other would take every click and key and show nothing to close.
 void gumpSetModal(CGump* gump);
 void gumpClearModalIf(CGump* gump);
 
@@ -227,6 +232,10 @@ void gumpCloseWorldGumps();
 void gumpCloseObjectGumps();
 void gumpCloseAllButPersistent();
 void genericGumpCloseById(uint32_t typeId);
+// The bound of a family of windows a server may open without end: with
+// `cap` windows of the kind open, the lowest on the desktop (the one the
+// player looked at longest ago) answers as a close-all lets it and closes.
+void gumpMakeRoomFor(GumpKind kind, int32_t cap);
 void missileGumpsShiftBy(int32_t dx, int32_t dy);
 void missileGumpsCloseAll();
 

@@ -261,33 +261,36 @@ void drawHighlightBar(int32_t x, int32_t y, int32_t length, int32_t capArt, Gump
     lightenUnder(capArt + 1, page, bandEnd - 1, y);
 }
 
-void drawVerticalGumpStrip(int32_t first, int32_t middleCount, GumpPage& page, int32_t topOffset, int32_t bottomReserve)
+void drawVerticalGumpStrip(
+    int32_t first, int32_t middleCount, GumpPage& page, int32_t topOffset, int32_t bottomReserve, int32_t left)
 {
     const ArtSize top = artSize(first);
     if (!page.isAllocated() || !top.exists())
         return;
-    const int32_t origin = std::max(0, (page.width - top.width) / 2);
     auto centredX = [&](const ArtSize& piece) {
-        return origin + (piece.width < top.width ? (top.width - piece.width) / 2 : 0);
+        return left + (piece.width < top.width ? (top.width - piece.width) / 2 : 0);
     };
     const int32_t bottomArt = first + middleCount + 1;
     const ArtSize bottom = artSize(bottomArt);
-    const int32_t bottomY = page.height - bottomReserve - bottom.height;
-    drawGumpArt(copySpanTransparent, first, page.target(), origin, topOffset);
-    int32_t y = topOffset + top.height;
+    const int32_t end = page.height - bottomReserve - bottom.height;
+    drawGumpArt(copySpanTransparent, first, page.target(), left, topOffset);
+    // The first middle piece covers the top piece's last row; the others
+    // follow directly below each other.
+    int32_t y = topOffset + top.height - 1;
     // Each middle piece in turn; a piece without height ends the column, so
     // missing art draws nothing and the loop always ends.
-    for (int32_t piece = 0; middleCount > 0 && y < bottomY; piece = (piece + 1) % middleCount) {
+    for (int32_t piece = 0; middleCount > 0 && y < end; piece = (piece + 1) % middleCount) {
         const int32_t art = first + 1 + piece;
         const ArtSize size = artSize(art);
         if (size.height <= 0)
             break;
-        const ScreenRect band { 0, y, page.width, bottomY };
+        const ScreenRect band { 0, y, page.width, end };
         drawGumpArtClipped(copySpanTransparent, art, page.target(), &band, centredX(size), y);
         y += size.height;
     }
+    // The bottom piece covers the last row of the middle.
     if (bottom.exists())
-        drawGumpArt(copySpanTransparent, bottomArt, page.target(), centredX(bottom), bottomY);
+        drawGumpArt(copySpanTransparent, bottomArt, page.target(), centredX(bottom), end - 1);
 }
 
 void CachedNinePatch::paint(int32_t base, GumpPage& page)

@@ -47,12 +47,15 @@ void drawThreeSlice(int32_t art, GumpPage& page);
 // under the shape of capArt + 1 starting one column before the band's end.
 // The bar is as high as capArt.
 void drawHighlightBar(int32_t x, int32_t y, int32_t length, int32_t capArt, GumpPage& page);
-// A column of pieces: `first` at the top (topOffset down), the middle arts
-// first + 1 .. first + middleCount repeated below it (the last one cut), and
-// first + middleCount + 1 at the bottom, ending bottomReserve above the
-// page's bottom. The column is centred in a page wider than the top piece,
-// and pieces narrower than the top piece are centred under it.
-void drawVerticalGumpStrip(int32_t first, int32_t middleCount, GumpPage& page, int32_t topOffset, int32_t bottomReserve);
+// A column of pieces from x `left` (the page's left edge for a window; a
+// list box wider than its art keeps the column in its middle): `first` at
+// the top (topOffset down), the middle arts first + 1 .. first + middleCount
+// repeated below it from its last row on (the last one cut where the bottom
+// piece begins), and first + middleCount + 1 over the middle's last row, so
+// that it ends one row above the bottomReserve rows at the page's bottom.
+// Pieces narrower than the top piece are centred under it.
+void drawVerticalGumpStrip(
+    int32_t first, int32_t middleCount, GumpPage& page, int32_t topOffset, int32_t bottomReserve, int32_t left = 0);
 
 // A nine-piece frame laid once per size and art and then copied, so that its
 // random decorations stay where they were first put while a control redraws.

@@ -69,12 +69,17 @@ int32_t ListBoxControl::shownRows() const
     return isScrollable() ? std::min(m_visibleRows, remaining) : remaining;
 }
 
+int32_t ListBoxControl::stripLeft() const
+{
+    const GumpArtSize topPiece = gumpArtSize(m_art);
+    return width() > topPiece.width ? (width() - topPiece.width) / 2 : 0;
+}
+
 void ListBoxControl::textArea(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const
 {
     const GumpArtSize topPiece = gumpArtSize(m_art);
     const GumpArtSize bottomPiece = gumpArtSize(m_art + 4);
-    const int32_t offset = width() > topPiece.width ? (width() - topPiece.width) / 2 : 0;
-    left = offset + 6;
+    left = stripLeft() + 6;
     right = width() - 6;
     top = topPiece.height;
     bottom = height() - bottomPiece.height;
@@ -89,7 +94,7 @@ void ListBoxControl::redraw(int32_t)
     if (!face.isAllocated())
         return;
     std::fill(face.pixels.begin(), face.pixels.end(), uint16_t(0));
-    drawVerticalGumpStrip(m_art, kMiddlePieces, face, 0, 0);
+    drawVerticalGumpStrip(m_art, kMiddlePieces, face, 0, 0, stripLeft());
     int32_t left = 0;
     int32_t top = 0;
     int32_t right = 0;

@@ -60,6 +60,9 @@ protected:
     void chooseForOwner(int32_t row);
     int32_t shownRows() const;
     void textArea(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
+    // A list grown wider than its art (for a long name) keeps its frame in
+    // its middle.
+    int32_t stripLeft() const;
 
     int32_t m_art;
     int32_t m_font;

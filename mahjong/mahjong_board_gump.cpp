@@ -1,5 +1,6 @@
 #include "mahjong/mahjong_board_gump.h"
 
+#include "core/wide_text.h"
 #include "data/targeting.h"
 #include "gfx/gump_art.h"
 #include "gfx/pixel_spans.h"
@@ -47,8 +48,6 @@ MahjongBoardGump*& boardSlot()
     static MahjongBoardGump* board = nullptr;
     return board;
 }
-
-std::u16string asciiToWide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 void rollDice(DiceGump&)
 {
@@ -114,13 +113,13 @@ SeatStripTexts seatStripTexts(const MahjongTable& table, uint8_t viewSeat)
     SeatStripTexts texts;
     const MahjongSeat* seat = table.findSeat(viewSeat);
     const bool showScore = seat && ((viewSeat == 1 && table.ownSeat()) || (table.options() & 1) != 0);
-    texts.score = showScore ? asciiToWide(std::to_string(seat->score)) : u"----";
+    texts.score = showScore ? bytesToWideString(std::to_string(seat->score)) : u"----";
     if (!seat || seat->serial == 0) {
         texts.name = u"[---]";
     } else if (seat->nameFlags & 1) {
-        texts.name = seat->name.empty() ? u"[???]" : u"[" + asciiToWide(seat->name) + u"]";
+        texts.name = seat->name.empty() ? u"[???]" : u"[" + bytesToWideString(seat->name) + u"]";
     } else {
-        texts.name = seat->name.empty() ? u"???" : asciiToWide(seat->name);
+        texts.name = seat->name.empty() ? u"???" : bytesToWideString(seat->name);
     }
     if (seat && seat->kind == kSeatKindManager)
         texts.nameColour = kManagerNameColour;
@@ -215,7 +214,7 @@ void MahjongBoardGump::onLeftUp(int32_t, int32_t)
 {
     GumpHandle self(this);
     TargetingState& targeting = targetingState();
-    if (targeting.targetingActive && targeting.callback) {
+    if (targeting.targetingActive && targeting.callback && !targeting.suspended) {
         // The pick clears the callback it runs in: run a copy.
         auto pick = targeting.callback;
         TargetChoice player;

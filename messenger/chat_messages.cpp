@@ -7,6 +7,7 @@
 
 #include "gump/gump_manager.h"
 #include "gump/text_list.h"
+#include "messenger/messenger_services.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "net/packet_table.h"
@@ -30,11 +31,18 @@ void addSpeakerLine(ChatWindow& window, const ChatMessage& message)
     const std::u16string_view name = chatNameOf(message.first);
     if (name == window.ownName())
         type = 4;
+    // With automatic translation the line shows once its translation is
+    // back, under the speaker's name.
+    ChatTranslations& translations = service<ChatTranslations>();
+    const std::string language = languageTag(message.language);
+    if (translations.isAutomatic()
+        && translations.requestTranslation(language, name, message.second, *window.list(ChatList::kMessages)))
+        return;
     int32_t nameStart = -1;
     int32_t nameEnd = -1;
     const std::u16string text
         = formatChatMessage(chatEntry(message.number + kEntryOffset), name, message.second, nameStart, nameEnd);
-    window.addSpeechLine(text, type, nameStart, nameEnd, languageTag(message.language));
+    window.addSpeechLine(text, type, nameStart, nameEnd, language);
 }
 
 void openChatWindow(std::u16string_view ownName)
@@ -71,7 +79,15 @@ void handleChatMessagePacket(const uint8_t* packet)
     const int32_t number = message.number;
     // The messages that need no window.
     if (number == 1003) {
-        new ChatDialog(nullptr, -1, chatEntry(16), chatEntry(17), nullptr);
+        // One name question at a time: a repeated request brings the open
+        // one forward with what the player typed, instead of stacking a
+        // dialog per packet.
+        static GumpHandle nameDialog;
+        if (CGump* open = nameDialog.get()) {
+            open->bringToFront(false);
+            return;
+        }
+        nameDialog = GumpHandle(new ChatDialog(nullptr, -1, chatEntry(16), chatEntry(17), nullptr));
         return;
     }
     if (number == 1005) {
@@ -156,6 +172,8 @@ void requestChatOpen(std::u16string_view name)
 void openOrRaiseChat()
 {
     if (ChatWindow* window = chatWindow()) {
+        // A window dragged partly off the screen comes back whole.
+        window->clampToScreen();
         window->bringToFront(false);
         return;
     }

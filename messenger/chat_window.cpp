@@ -234,6 +234,10 @@ void ChatWindow::addConference(std::u16string_view name, bool hasPassword)
             return;
         }
     }
+    // Every new name the server sends would add an element: past the bound
+    // the list takes no more until the server removes some.
+    if (m_conferences.size() > kMaxConferences)
+        return;
     std::u16string display = chatEntry(65);
     display += u'"';
     display += name;
@@ -546,6 +550,16 @@ void ChatWindow::onLeftUp(int32_t x, int32_t y)
         return;
     }
     focusInput();
+    // A clicked message goes to the translation server, unless every line
+    // went there as it arrived.
+    ChatTranslations& translations = service<ChatTranslations>();
+    TextList* messages = list(ChatList::kMessages);
+    int32_t top = 0;
+    const TextListLine* line = messages->lineAtCursor(top);
+    if (line && !translations.isAutomatic()) {
+        const TextListLine clicked = *line;
+        translations.requestTranslation(clicked.tag, {}, clicked.text, *messages);
+    }
 }
 
 void ChatWindow::resize(int32_t width, int32_t height, bool split)

@@ -46,6 +46,8 @@ public:
     static constexpr int32_t kMessageLines = 256;
     static constexpr int32_t kUserLines = 3000;
     static constexpr int32_t kInputLines = 12;
+    // The conferences the list holds beside its new-conference item.
+    static constexpr size_t kMaxConferences = 256;
 
     ChatWindow(int32_t x, int32_t y, int32_t width, int32_t height, std::u16string_view ownName);
     ~ChatWindow() override;
@@ -179,7 +181,7 @@ void handleChatMessagePacket(const uint8_t* packet);
 void handleChatTextPacket(const uint8_t* packet);
 void registerChatHandlers();
 // The menubar's chat button and the macro: the open window comes to the top,
-// or the server is asked to open chat.
+// whole on the screen, or the server is asked to open chat.
 void openOrRaiseChat();
 // Asks the server to open chat under `name` (empty: the server asks).
 void requestChatOpen(std::u16string_view name);

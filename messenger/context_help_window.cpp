@@ -2,6 +2,7 @@
 
 #include "gfx/gump_art.h"
 #include "gump/button.h"
+#include "gump/gump_canvas.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_painters.h"
 #include "gump/gump_services.h"
@@ -22,6 +23,8 @@ constexpr int32_t kFirstButtonLabel = 3010002;
 constexpr int32_t kHelpTextHue = 902;
 constexpr uint16_t kHelpLinkColour = 31;
 constexpr int32_t kButtonRow = 260;
+constexpr int32_t kTitleTop = 20;
+constexpr int32_t kTitleBottom = 40;
 constexpr int32_t kSearchMaxLength = 80;
 
 ContextHelpGump*& contextHelpSlot()
@@ -54,7 +57,6 @@ ContextHelpGump::ContextHelpGump()
     page(0)->allocate(kContextHelpWidth, kContextHelpHeight);
     page(1)->allocate(kContextHelpWidth, kContextHelpHeight);
     drawNinePatchRecord(0, 0, kContextHelpWidth, kContextHelpHeight, kHelpFrameArt, *page(0), true);
-    drawTitle();
 
     auto* view = new HtmlView(this, 0, HtmlViewFlag::kFrame3000 | HtmlViewFlag::kReadOnly, false, true);
     view->placeholderPending = false;
@@ -87,16 +89,27 @@ ContextHelpGump::~ContextHelpGump()
         contextHelpSlot() = nullptr;
 }
 
-void ContextHelpGump::drawTitle()
+void ContextHelpGump::drawTitle(GumpCanvas& canvas)
 {
     WString title;
     getClilocString(title, kHelpTitleText, 0);
     if (title.isNull())
         return;
-    GumpPage& face = *page(0);
+    int32_t x = 0;
+    int32_t y = 0;
+    localToScreen(x, y);
+    // The title's row of the window, as far as it is being composed.
+    const ScreenRect row { x, y + kTitleTop, x + kContextHelpWidth, y + kTitleBottom };
+    if (!rectIntersects(row, canvas.clip()))
+        return;
+    ScreenRect area;
+    rectIntersection(row, canvas.clip(), area);
+    const BlitTarget& target = canvas.target();
+    const TextSurface surface { target.at(area.left, area.top), target.pitch, area.right - area.left,
+        area.bottom - area.top };
     pushUnicodeStyle(0);
-    drawUnicodeTextWrapped(face.surface(), kContextHelpWidth, title.c_str(), 0, 20, kHelpTextHue,
-        TextClip { 0, 20, kContextHelpWidth, 40 }, true);
+    drawUnicodeTextWrapped(surface, kContextHelpWidth, title.c_str(), x - area.left, y + kTitleTop - area.top,
+        kHelpTextHue, wholeSurface(surface), true);
     popUnicodeStyle();
 }
 
@@ -154,6 +167,7 @@ void ContextHelpGump::draw(GumpCanvas& canvas)
         return;
     drawOwnBuffer(canvas);
     drawChildren(canvas);
+    drawTitle(canvas);
 }
 
 // The frame covers the whole window, whatever the art holds.

@@ -65,7 +65,8 @@ private:
     void onIndexButton() { onCommand(ContextHelpCommand::kIndex); }
     void onRecentButton() { onCommand(ContextHelpCommand::kRecent); }
     void onSearchButton() { onCommand(ContextHelpCommand::kSearch); }
-    void drawTitle();
+    // Over the frame and the children, as the string table reads now.
+    void drawTitle(GumpCanvas& canvas);
 
     GumpHandle m_view;
     GumpHandle m_buttons[4];

@@ -153,10 +153,11 @@ void GmChatWindow::layout()
     entryLine()->setGeometry(bw, s + ah, w - 2 * bw, h - 2 * ah - s);
 }
 
-void GmChatWindow::addLine(std::u16string_view text, int32_t type, int32_t nameStart, int32_t nameEnd)
+void GmChatWindow::addLine(
+    std::u16string_view text, int32_t type, int32_t nameStart, int32_t nameEnd, std::string_view language)
 {
     const ChatColours colours = chatColoursOf(type);
-    chatList()->addLine(text, colours.text, colours.name, nameStart, nameEnd);
+    chatList()->addLine(text, colours.text, colours.name, nameStart, nameEnd, language);
 }
 
 void GmChatWindow::addReceivedLine(std::u16string_view line)
@@ -172,11 +173,11 @@ void GmChatWindow::addReceivedLine(std::u16string_view line)
         if (!m_gmName.empty() && rest.size() > m_gmName.size() && rest.substr(0, m_gmName.size()) == m_gmName
             && rest[m_gmName.size()] == u' ') {
             const std::u16string text = m_gmName + u": " + std::u16string(rest.substr(m_gmName.size() + 1));
-            addLine(text, 0, 0, int32_t(m_gmName.size()) - 1);
+            addLine(text, 0, 0, int32_t(m_gmName.size()) - 1, kGmChatLineLanguage);
             return;
         }
     }
-    addLine(argument, 0);
+    addLine(argument, 0, -1, -1, kGmChatLineLanguage);
 }
 
 void GmChatWindow::focusEntry()
@@ -299,6 +300,12 @@ void GmChatWindow::onLeftUp(int32_t x, int32_t y)
             && y < title->y() + title->height();
         if (!inTitle)
             focusEntry();
+        // A clicked line of the chat goes to the translation server.
+        int32_t top = 0;
+        if (const TextListLine* line = chatList()->lineAtCursor(top)) {
+            const TextListLine clicked = *line;
+            service<ChatTranslations>().requestTranslation(clicked.tag, {}, clicked.text, *chatList());
+        }
     }
     service<GumpPointer>().setPointerCapture(nullptr);
 }

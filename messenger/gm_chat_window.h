@@ -15,6 +15,10 @@ class TextList;
 
 inline constexpr int32_t kGmChatEntryHeight = 120;
 inline constexpr size_t kMaxGmChatWindowName = 255;
+// The messenger's lines carry no language; the GM's are taken as written in
+// the service's own, English, so a player of another language can have them
+// translated.
+inline constexpr std::string_view kGmChatLineLanguage = "ENU";
 
 class GmChatWindow final : public ControlGump {
 public:
@@ -24,8 +28,10 @@ public:
     GmChatWindow(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sessionId, std::u16string_view gmName);
     ~GmChatWindow() override;
 
-    // A line in the colours of its type (0 the GM's, 4 the player's own).
-    void addLine(std::u16string_view text, int32_t type, int32_t nameStart = -1, int32_t nameEnd = -1);
+    // A line in the colours of its type (0 the GM's, 4 the player's own),
+    // tagged with the language it is written in.
+    void addLine(std::u16string_view text, int32_t type, int32_t nameStart = -1, int32_t nameEnd = -1,
+        std::string_view language = {});
     // A received "/m" line, command included: shown as "name: text".
     void addReceivedLine(std::u16string_view line);
 

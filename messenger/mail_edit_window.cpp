@@ -25,6 +25,8 @@ constexpr std::u16string_view kRecipientPlaceholder = u"[Click here to select re
 constexpr std::u16string_view kBodyPlaceholder = u"[Enter message body here.]";
 constexpr std::u16string_view kBodyPlaceholderLine = u"[Enter message body here.]\n";
 constexpr std::u16string_view kDiscardText = u"You have not sent this message. Are you sure you want to discard it?";
+constexpr std::u16string_view kTooLongText = u"This message is too long to send. Please shorten it.";
+constexpr std::u16string_view kNotSentText = u"This message could not be sent. Please try again later.";
 
 HtmlView* makeText(CGump* window, uint32_t flags, std::u16string_view text, bool placeholder)
 {
@@ -204,7 +206,17 @@ void MailEditWindow::send()
         to.signWithAccount = m_signWithAccount;
     }
     const std::u16string subjectText = subject() ? subject()->text() : std::u16string();
-    sendMail(to, subjectText, outgoingBody());
+    // A mail that does not go out keeps its window and its text: the player
+    // learns why and can shorten it or send it again.
+    const std::u16string text = buildMailText(to, subjectText, outgoingBody());
+    if (!messengerLineFits(MessengerCommand::SendMail, text)) {
+        tellCentredOn(this, kTooLongText);
+        return;
+    }
+    if (sendMessengerCommand(MessengerCommand::SendMail, text) == 0) {
+        tellCentredOn(this, kNotSentText);
+        return;
+    }
     closeGump(this);
 }
 

@@ -42,6 +42,7 @@ void requestBody(int32_t id, int32_t action, bool fromList)
     request.bodyRequestFromList = fromList;
     request.bodyRequestFromReader = !fromList;
     request.pendingBodyAction = action;
+    request.requestedId = id;
     sendMessengerCommand(MessengerCommand::RequestBody, messengerDecimal(id));
 }
 

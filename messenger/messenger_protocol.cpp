@@ -104,9 +104,18 @@ void offerGmChat(std::u16string_view argument)
     const std::u16string_view name = blank == std::u16string_view::npos ? std::u16string_view()
                                                                         : argument.substr(blank + 1);
     offer.name.assign(name.substr(0, size_t(kMaxGmChatNameUnits)));
+    // One request prompt at a time: its OK opens the session offered last,
+    // so a further request only comes to the front in the open prompt. A
+    // service repeating "/i" would otherwise stack a window per line.
+    static GumpHandle prompt;
+    if (CGump* open = prompt.get()) {
+        open->bringToFront(false);
+        return;
+    }
     const GumpScreen& screen = gumpScreen();
-    openMessengerPrompt(nullptr, screen.width / 2 - kSmallPromptWidth / 2, screen.height / 2 - kSmallPromptHeight / 2,
-        kSmallPromptWidth, kSmallPromptHeight, PromptCode::GmChatRequest, kGmRequestText, false);
+    prompt = GumpHandle(openMessengerPrompt(nullptr, screen.width / 2 - kSmallPromptWidth / 2,
+        screen.height / 2 - kSmallPromptHeight / 2, kSmallPromptWidth, kSmallPromptHeight, PromptCode::GmChatRequest,
+        kGmRequestText, false));
 }
 
 void gmChatEnded()
@@ -143,13 +152,21 @@ void bodyArrived(std::u16string_view argument)
     if (index < 0)
         return;
     const int32_t id = messageStore()[size_t(index)].id;
-    const MessengerRequestState& request = messengerRequests();
+    MessengerRequestState& pending = messengerRequests();
+    if (pending.pendingBodyAction == BodyAction::None || pending.requestedId != id)
+        return;
+    // Answered: the answer to a second press, or a body nobody asked for,
+    // only stores its text.
+    const MessengerRequestState request = pending;
+    pending.pendingBodyAction = BodyAction::None;
+    pending.requestedId = 0;
     switch (request.pendingBodyAction) {
     case BodyAction::Reply:
     case BodyAction::Forward: {
         CGump* over = request.bodyRequestFromList ? list
                                                   : (request.bodyRequestFromReader ? readMessageWindow() : nullptr);
-        if (!over)
+        // A mail being written is never closed by another one opening.
+        if (!over || sendWindow())
             return;
         const bool reply = request.pendingBodyAction == BodyAction::Reply;
         openMailEditWindow(over, 0, 0, over->width(), over->height(), std::nullopt, reply ? id : 0, reply ? 0 : id);
@@ -213,6 +230,12 @@ int32_t sendMessengerCommand(int32_t command, std::u16string_view argument)
 int32_t sendMessengerCommandAscii(int32_t command, std::string_view argument)
 {
     return sendMessengerCommand(command, widen(argument));
+}
+
+bool messengerLineFits(int32_t command, std::u16string_view argument)
+{
+    const int64_t units = int64_t(buildMessengerCommand(command, argument).size()) + 1;
+    return units * 2 <= MessengerConnection::kSendQueueSize;
 }
 
 std::u16string messengerSenderName(bool signWithAccount)

@@ -55,6 +55,9 @@ inline constexpr std::string_view kMessengerDefaultPage = "http://messenger.vard
 
 struct MessengerRequestState {
     int32_t pendingBodyAction = BodyAction::None;
+    // The mail whose body was asked for: only its body answers the request,
+    // once; any other "/r" is stored and opens nothing.
+    int32_t requestedId = 0;
     bool bodyRequestFromList = false;
     bool bodyRequestFromReader = false;
 };
@@ -78,6 +81,9 @@ std::u16string buildMessengerCommand(int32_t command, std::u16string_view argume
 int32_t sendMessengerCommand(int32_t command, std::u16string_view argument);
 // The same with an 8-bit argument (each byte one unit).
 int32_t sendMessengerCommandAscii(int32_t command, std::string_view argument);
+// Whether the command's line, with its terminator, fits the send queue at
+// all: a longer one is never queued, however long it waits.
+bool messengerLineFits(int32_t command, std::u16string_view argument);
 
 // A mail's recipient and how its sender is named.
 struct MailAddressing {

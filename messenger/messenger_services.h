@@ -1,10 +1,10 @@
 #pragma once
 // What the messenger reaches beside it: the GM chat window that a "/i" line
 // and its prompt open and that "/m" and "/e" lines feed, the system-message
-// area for the service's notices, and the resize handle of the windows'
-// grips. Each is installed at start-up by app/; until the window exists its
-// do-nothing form (installed by app/service_defaults.cpp) answers. Main
-// thread only.
+// area for the service's notices, the translation server for chat lines,
+// and the resize handle of the windows' grips. Each is installed at
+// start-up by app/; until the window exists its do-nothing form (installed
+// by app/service_defaults.cpp) answers. Main thread only.
 
 #include "core/installed_service.h"
 #include "gump/resize_limits.h"
@@ -13,6 +13,7 @@
 #include <string_view>
 
 class CGump;
+class TextList;
 
 // The GM chat window. Entry points the line handler and the prompt use:
 // - window(): the open GM chat window, or null; "/i" is ignored while one is
@@ -48,6 +49,30 @@ public:
 template <>
 struct ServiceFallback<MessengerNotices> {
     using Type = MessengerNotices;
+};
+
+// The translation server, for the chat windows' lines: a line's text goes
+// to it, and the translation comes back as a line of the list that asked
+// ("prefix: text", tagged with the player's language).
+// - isAutomatic(): "TranslationServerAutomatic": arriving conference lines
+//   go to the server first and show when their translation comes back.
+// - requestTranslation(language, prefix, text, receiver): false when no
+//   request was made (no server, or a language not to translate from);
+//   `receiver` may close before the answer comes, which is then dropped.
+class ChatTranslations {
+public:
+    virtual ~ChatTranslations() = default;
+    virtual bool isAutomatic() { return false; }
+    virtual bool requestTranslation(
+        std::string_view /*language*/, std::u16string_view /*prefix*/, std::u16string_view /*text*/, TextList&)
+    {
+        return false;
+    }
+};
+
+template <>
+struct ServiceFallback<ChatTranslations> {
+    using Type = ChatTranslations;
 };
 
 // The resize handle a window's grip starts: an outline from the window's

@@ -92,6 +92,8 @@ public:
     int32_t frameCornerHeight() const;
     int32_t frameKind() const { return m_frameKind; }
     const std::u16string& title() const { return m_title; }
+    // The text a prompt or notice shows.
+    const std::u16string& bodyText() const { return m_bodyText; }
     int32_t clickState() const { return m_clickState; }
     // The icon art the minimised window shows now.
     int32_t iconArt() const;

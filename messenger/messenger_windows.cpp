@@ -14,6 +14,9 @@ namespace {
 constexpr MessengerWindowPlace kDefaultWebPagePlace { 0, 0, 640, 480, false };
 constexpr MessengerWindowPlace kDefaultMessagesPlace { 120, 90, 400, 400, false };
 constexpr int32_t kPromptMinWidth = 150;
+// The mail windows' questions and notices.
+constexpr int32_t kQuestionWidth = 260;
+constexpr int32_t kQuestionHeight = 190;
 constexpr int32_t kPromptMinHeight = 100;
 constexpr int32_t kEditMinHeight = 75;
 constexpr uint32_t kMessengerDescriptionFlags = 309;
@@ -136,10 +139,14 @@ MessengerPromptWindow* openMessengerPrompt(CGump* parent, int32_t x, int32_t y, 
 
 MessengerPromptWindow* askCentredOn(CGump* window, int32_t code, std::u16string_view text)
 {
-    constexpr int32_t kQuestionWidth = 260;
-    constexpr int32_t kQuestionHeight = 190;
     return openMessengerPrompt(window, window->width() / 2 - kQuestionWidth / 2,
         window->height() / 2 - kQuestionHeight / 2, kQuestionWidth, kQuestionHeight, code, text, false);
+}
+
+MessengerNoticeWindow* tellCentredOn(CGump* window, std::u16string_view text)
+{
+    return openMessengerNotice(window, window->width() / 2 - kQuestionWidth / 2,
+        window->height() / 2 - kQuestionHeight / 2, kQuestionWidth, kQuestionHeight, 0, text);
 }
 
 MessengerNoticeWindow* openMessengerNotice(

@@ -244,6 +244,9 @@ MessengerPromptWindow* openMessengerPrompt(CGump* parent, int32_t x, int32_t y, 
     int32_t code, std::u16string_view text, bool html);
 // The mail windows' question, 260x190, centred on `window` as its child.
 MessengerPromptWindow* askCentredOn(CGump* window, int32_t code, std::u16string_view text);
+// The mail windows' notice, the size of their questions, centred on
+// `window` as its child.
+MessengerNoticeWindow* tellCentredOn(CGump* window, std::u16string_view text);
 MessengerNoticeWindow* openMessengerNotice(
     CGump* parent, int32_t x, int32_t y, int32_t width, int32_t height, int32_t code, std::u16string_view text);
 

@@ -30,6 +30,8 @@ WebPageWindow::WebPageWindow(int32_t x, int32_t y, int32_t width, int32_t height
     if (pageHistory().count == 0) {
         const std::string page(kMessengerDefaultPage);
         pageHistoryAdd(std::u16string(page.begin(), page.end()));
+        // The first page is where Back leads while no link was followed.
+        pageHistory().back = 0;
     }
     addMessengerButton(MessengerButton::Close, 0);
     addMessengerButton(MessengerButton::Resize, 0);

@@ -71,6 +71,8 @@ int32_t pollSockets(std::span<SocketPoll> sockets, uint32_t timeoutMs);
 
 // A non-blocking UDP socket bound to `port` on every local address (0: any port).
 SocketHandle udpOpen(uint16_t port);
+// The same bound to one local address only (host order): a loopback server's own.
+SocketHandle udpOpenOn(uint32_t address, uint16_t port);
 // A non-blocking UDP socket not bound yet (the first send binds it to a free
 // port), and the bind that may follow; a failed bind leaves the socket usable.
 SocketHandle udpOpenUnbound();

@@ -1,6 +1,7 @@
 #include "protocol/session_host.h"
 
 #include "data/client_services.h"
+#include "data/server_config_store.h"
 #include "net/shard_sessions.h"
 #include "protocol/login_road.h"
 #include "protocol/login_state.h"
@@ -37,18 +38,39 @@ public:
     void dropHeldItem() override { shardWorldState().dropHeldItem(); }
     void showConnectionLost() override
     {
+        if (endQuitWaitingForServer())
+            return;
         WaitingMessage message;
         message.text = kConnectionLostText;
         message.returnToMenu = true;
         loginScreens().showWaiting(message);
     }
-    void leaveWorldOnWaitingButton() override { loginScreens().leaveWorldOnWaitingButton(); }
+    void leaveWorldOnWaitingButton() override
+    {
+        if (!endQuitWaitingForServer())
+            loginScreens().leaveWorldOnWaitingButton();
+    }
     void renderFrame() override { clientShell().renderFrame(); }
     void chooseShard(const std::vector<ShardMenuEntry>& entries, std::function<void(int32_t)> chosen) override
     {
         clientShell().chooseShard(entries, std::move(chosen));
     }
     void pollMessenger() override { messengerLink().poll(); }
+
+private:
+    // A quit with settings stored on the server uploads them and waits for
+    // the server to confirm; once the connection is lost that confirmation
+    // can never come, and the client would wait for ever with the window
+    // closed once already. The quit goes on at once, as a second request
+    // would make it.
+    static bool endQuitWaitingForServer()
+    {
+        const ServerConfigStore& store = serverConfigStore();
+        if (!store.isLogoutPending() || !store.isQuitPending())
+            return false;
+        loginScreens().quitGame();
+        return true;
+    }
 };
 
 } // namespace

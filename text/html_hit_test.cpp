@@ -55,11 +55,16 @@ void pageHistoryAdd(std::u16string_view href)
 {
     HtmlPageHistory& history = pageHistory();
     history.entries[size_t(history.count % kHtmlPageHistorySize)].assign(href);
-    history.back = history.count;
+    // Back leads to the page the link was followed from, not to the new one.
+    history.back = history.count - 1;
+    ++history.count;
     // The count only says how many were added; it stays clear of overflow by
-    // keeping its place in the ring once it has gone round.
-    history.count = history.count >= 2 * kHtmlPageHistorySize ? history.count - kHtmlPageHistorySize + 1
-                                                              : history.count + 1;
+    // keeping its place in the ring once it has gone round, and the back
+    // position moves with it.
+    if (history.count > 2 * kHtmlPageHistorySize) {
+        history.count -= kHtmlPageHistorySize;
+        history.back -= kHtmlPageHistorySize;
+    }
 }
 
 bool pageHistoryContains(std::u16string_view href)

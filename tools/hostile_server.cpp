@@ -7,6 +7,7 @@
 // packet and drops the connection, it logs in again and the flood goes on.
 //
 //   hostile_server --seconds N --seed S [--rate PACKETS_PER_SECOND]
+//   hostile_server --flood --seed S [--copies N]
 //
 // The run fails (non-zero exit, with the reason) when the client crashes
 // (under AddressSanitizer any fault aborts it), when its main loop makes no
@@ -14,10 +15,21 @@
 // resident memory at the end is more than a quarter (plus 64 MiB) above the
 // peak after the first tenth of the run, or above 3 GiB. It prints what it
 // sent, by kind and by id, the reconnections and the memory figures.
+//
+// With --flood the run is the flood phase instead (support/hostile_flood.h):
+// every id the dispatcher acts on, but those that end the session, comes as
+// eight well-formed packets each sent N times in a row (25 by default), then
+// every messenger command as eight lines from the messenger peer the client
+// is given, each N times. It fails
+// when a burst leaves more windows of one family than any cap allows, when a
+// burst is not taken, or when the peak resident memory over the phase rises
+// more than kFloodGrowthKb above the resident size when it began.
 
 #include "net/packet_table.h"
+#include "support/hostile_flood.h"
 #include "support/hostile_traffic.h"
 #include "support/long_run.h"
+#include "support/stage_messenger.h"
 
 #include <chrono>
 #include <cstdio>
@@ -39,11 +51,73 @@ constexpr uint64_t kGrowthPercent = 25;
 constexpr uint64_t kGrowthSlackKb = 64 * 1024;
 constexpr uint64_t kPeakCapKb = 3ull * 1024 * 1024;
 constexpr uint32_t kBatch = 16;
+// The flood phase's bound: the windows a family may keep (each capped) and
+// the client's own tables filled by the bursts stay within this much above
+// the resident size when the phase began. One family that opens a window
+// for each packet of a burst passes it (200 tip windows alone took 32 MiB).
+constexpr uint64_t kFloodGrowthKb = 96 * 1024;
+constexpr uint32_t kFloodCopies = 25;
+// Long enough for every burst; the phase ends the run when it is done.
+constexpr uint32_t kFloodWorldSeconds = 1200;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: hostile_server --seconds N --seed S [--rate PACKETS_PER_SECOND]\n");
+    std::fprintf(stderr, "usage: hostile_server --seconds N --seed S [--rate PACKETS_PER_SECOND]\n"
+                         "       hostile_server --flood --seed S [--copies N]\n");
     return 2;
+}
+
+int runFlood(uint64_t seed, uint32_t copies)
+{
+    test::TestShardServer server;
+    test::StageMessenger messenger(false);
+    if (!server.isListening() || !messenger.isListening()) {
+        std::fprintf(stderr, "FAIL: the test server or the messenger peer cannot listen on loopback\n");
+        return 1;
+    }
+    test::HostileFlood flood(seed, copies, messenger);
+    server.setGamePacketHook([&flood](const std::vector<uint8_t>& packet) { return flood.answer(packet); });
+    test::LongRunOptions options;
+    options.worldSeconds = kFloodWorldSeconds;
+    options.referenceMs = 0;
+    options.comebackMs = 0;
+    options.loginSettings = "UserCentral=127.0.0.1," + std::to_string(messenger.port()) + "\n";
+    std::printf("hostile_server: the flood phase, seed %llu, %u copies of each of %u packets of each opener\n",
+        static_cast<unsigned long long>(seed), copies, test::HostileFlood::kKinds);
+    std::fflush(stdout);
+    test::LongRunResult result = test::runClientLong(
+        options, server, [&flood](test::TestShardServer& shard) { flood.serve(shard); },
+        [&flood](test::WorldPlayer& player, uint32_t) { flood.inWorld(player); });
+
+    std::printf("%-14s %8s %8s %-28s %12s %8s\n", "burst", "windows", "after", "most grown family", "resident", "taken");
+    for (const test::FloodBurstReport& report : flood.reports()) {
+        std::printf("%-14s %8d %8d %-22s %+5d %8llu KiB %5u ms\n", report.name.c_str(), report.windowsBefore,
+            report.windowsAfter, report.grownFamily.c_str(), report.familyGrowth,
+            static_cast<unsigned long long>(report.residentKb), report.takenMs);
+    }
+    const test::HostileCounts& counts = flood.counts();
+    std::printf("packets sent: %llu (%llu bytes), messenger lines %llu, bursts %zu\n",
+        static_cast<unsigned long long>(counts.packets), static_cast<unsigned long long>(counts.bytes),
+        static_cast<unsigned long long>(flood.messengerLines()), flood.reports().size());
+    test::printMemory("when the phase began", flood.start());
+    test::printMemory("at its end", flood.end());
+    const uint64_t bound = flood.start().residentKb + kFloodGrowthKb;
+    std::printf("memory bound: peak over the phase within %llu KiB (%llu KiB over the resident size when it began)\n",
+        static_cast<unsigned long long>(bound), static_cast<unsigned long long>(kFloodGrowthKb));
+
+    std::string failure = result.failure;
+    if (failure.empty())
+        failure = flood.failure();
+    if (failure.empty() && flood.end().peakKb > bound)
+        failure = "memory grew: peak " + std::to_string(flood.end().peakKb) + " KiB over the phase, bound "
+            + std::to_string(bound) + " KiB";
+    if (!failure.empty()) {
+        std::printf("FAIL: %s (replay: hostile_server --flood --seed %llu --copies %u)\n", failure.c_str(),
+            static_cast<unsigned long long>(seed), copies);
+        return 1;
+    }
+    std::printf("PASS\n");
+    return 0;
 }
 
 } // namespace
@@ -53,8 +127,14 @@ int main(int argc, char** argv)
     uint32_t seconds = 60;
     uint64_t seed = 1;
     uint32_t rate = 400;
+    bool flood = false;
+    uint32_t copies = kFloodCopies;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
+        if (argument == "--flood") {
+            flood = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return usage();
         const char* value = argv[++i];
@@ -64,11 +144,15 @@ int main(int argc, char** argv)
             seed = std::strtoull(value, nullptr, 10);
         else if (argument == "--rate")
             rate = uint32_t(std::strtoul(value, nullptr, 10));
+        else if (argument == "--copies")
+            copies = uint32_t(std::strtoul(value, nullptr, 10));
         else
             return usage();
     }
-    if (seconds == 0 || rate == 0)
+    if (seconds == 0 || rate == 0 || copies == 0)
         return usage();
+    if (flood)
+        return runFlood(seed, copies);
 
     test::TestShardServer server;
     if (!server.isListening()) {

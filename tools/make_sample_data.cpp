@@ -3,14 +3,17 @@
 //   make_sample_data <directory>
 // Beside the set the tests use, it writes a short tune as the music the test
 // server's stage plays, so that a player of ./run.sh hears music too (the
-// tests leave it out: playing it would load the soundfont in every one), and
-// a newcomer's layout that opens the messenger's web page and "Messages"
-// windows on entering the world, over the test server's messenger peer (the
-// tests write the layouts they need themselves).
+// tests leave it out: playing it would load the soundfont in every one), a
+// newcomer's layout that opens the messenger's web page and "Messages"
+// windows over the test server's messenger peer and the fighting style
+// window on first entering the world, and a "macros.txt" whose function keys
+// bring each window back once closed (the tests write the layouts and macros
+// they need themselves).
 
 #include "audio/music_player.h"
 #include "fixtures/midi_writer.h"
 #include "fixtures/sample_data_writer.h"
+#include "fixtures/sample_macros.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
 #include "support/stage_world.h"
@@ -40,7 +43,7 @@ std::string stageTune()
 }
 
 // The messenger's two windows the layout keeps, side by side below the
-// menubar.
+// menubar, and the fighting style window, which has no other opener.
 std::string newcomerLayout()
 {
     DesktopEntry page;
@@ -56,7 +59,12 @@ std::string newcomerLayout()
     messages.y = 40;
     messages.width = 400;
     messages.height = 360;
-    const std::vector<uint8_t> bytes = joinDesktopFile(0, { encodeDesktopRecord(page), encodeDesktopRecord(messages) });
+    DesktopEntry style;
+    style.type = DesktopRecordType::kFightingStyle;
+    style.x = 40;
+    style.y = 60;
+    const std::vector<uint8_t> bytes = joinDesktopFile(
+        0, { encodeDesktopRecord(page), encodeDesktopRecord(messages), encodeDesktopRecord(style) });
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -81,8 +89,11 @@ int main(int argc, char** argv)
     const std::string layout = newcomerLayout();
     std::ofstream desktop(directory / kFirstTimeDesktopFile, std::ios::binary);
     desktop.write(layout.data(), std::streamsize(layout.size()));
-    if (error || !music || !desktop) {
-        std::fprintf(stderr, "make_sample_data: cannot write the music or the layout into %s\n", argv[1]);
+    const std::string macros = fixture::sampleWindowMacros();
+    std::ofstream macroFile(directory / "macros.txt", std::ios::binary);
+    macroFile.write(macros.data(), std::streamsize(macros.size()));
+    if (error || !music || !desktop || !macroFile) {
+        std::fprintf(stderr, "make_sample_data: cannot write the music, the layout or the macros into %s\n", argv[1]);
         return 1;
     }
     std::printf("Sample data written to %s\n", argv[1]);

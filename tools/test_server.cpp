@@ -14,7 +14,8 @@
 // first one ("Test Shard"); each of them leads to the same game server.
 // Beside them a messenger service listens on another loopback port (the
 // "UserCentral" setting names it to the client): two mails, an address
-// book of three names, every sent mail answered, and a notice.
+// book of three names, every sent mail answered, a notice, and the stage's
+// game master, who asks for a chat when the player says "gm".
 
 #include "support/stage_messenger.h"
 #include "support/stage_journal.h"
@@ -137,10 +138,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vardun_test_server: cannot listen on the ports asked for\n");
         return 1;
     }
+    test::StageMessenger messenger;
     test::StageWorld stage;
     stage.setGreetingTip(true);
+    stage.linkMessenger(&messenger);
     stage.attachTo(server);
-    test::StageMessenger messenger;
     std::printf("login server %s,%u\ngame server %s,%u\n", dotted(test::TestShardServer::kLoginAddress).c_str(),
         unsigned(server.loginPort()), dotted(server.gameAddress()).c_str(), unsigned(server.gamePort()));
     if (messenger.isListening())

@@ -133,33 +133,38 @@ void BillGump::refreshRows()
         drawSignature();
 }
 
+bool BillGump::RowButtons::isFor(const ShoppingNode& node) const
+{
+    return node.serial == serial && node.recordIndex == recordIndex;
+}
+
 void BillGump::placeRowButtons()
 {
     const std::vector<ShoppingNode>& listed = nodes();
     // The buttons of rows that left the list go with them.
     std::erase_if(m_buttons, [&listed](const RowButtons& row) {
-        const bool kept = std::any_of(
-            listed.begin(), listed.end(), [&row](const ShoppingNode& node) { return node.serial == row.serial; });
+        const bool kept
+            = std::any_of(listed.begin(), listed.end(), [&row](const ShoppingNode& node) { return row.isFor(node); });
         if (!kept) {
             closeGump(row.plus);
             closeGump(row.minus);
         }
         return !kept;
     });
-    std::vector<uint32_t> placed;
+    std::vector<int32_t> placed;
     int32_t top = kListTop + kButtonsStart;
     for (size_t i = size_t(m_firstVisible); i < listed.size(); ++i, top += kRowHeight) {
-        const uint32_t serial = listed[i].serial;
-        auto found = std::find_if(
-            m_buttons.begin(), m_buttons.end(), [serial](const RowButtons& row) { return row.serial == serial; });
+        const ShoppingNode& node = listed[i];
+        auto found
+            = std::find_if(m_buttons.begin(), m_buttons.end(), [&node](const RowButtons& row) { return row.isFor(node); });
         if (found == m_buttons.end()) {
-            RowButtons row { serial, nullptr, nullptr };
+            RowButtons row { node.serial, node.recordIndex, m_nextButtonKey++, nullptr, nullptr };
             row.plus = new Button(kListRight - 42, top, ButtonBehaviour::RepeatOnPress, 0, rowPlus, kPlusArt, kPlusArt,
                 false);
             row.minus = new Button(kListRight - 22, top, ButtonBehaviour::RepeatOnPress, 0, rowMinus, kMinusArt,
                 kMinusArt, false);
             for (Button* button : { row.plus, row.minus }) {
-                button->setId(int32_t(serial));
+                button->setId(row.key);
                 button->setPassId(true);
                 gumpLink(button, this);
             }
@@ -173,33 +178,15 @@ void BillGump::placeRowButtons()
             button->setVisible(shown);
         }
         if (shown)
-            placed.push_back(serial);
+            placed.push_back(found->key);
     }
     // The rows scrolled out of view keep their buttons hidden.
     for (RowButtons& row : m_buttons) {
-        if (std::find(placed.begin(), placed.end(), row.serial) == placed.end()) {
+        if (std::find(placed.begin(), placed.end(), row.key) == placed.end()) {
             row.plus->setVisible(false);
             row.minus->setVisible(false);
         }
     }
-}
-
-Button* BillGump::plusButton(uint32_t serial) const
-{
-    for (const RowButtons& row : m_buttons) {
-        if (row.serial == serial)
-            return row.plus;
-    }
-    return nullptr;
-}
-
-Button* BillGump::minusButton(uint32_t serial) const
-{
-    for (const RowButtons& row : m_buttons) {
-        if (row.serial == serial)
-            return row.minus;
-    }
-    return nullptr;
 }
 
 void BillGump::changeRow(int32_t sign)
@@ -207,9 +194,12 @@ void BillGump::changeRow(int32_t sign)
     ShopGump* owner = shop();
     if (!owner || m_signing)
         return;
-    const uint32_t serial = uint32_t(lastCommandId());
+    const int32_t key = lastCommandId();
+    auto row = std::find_if(m_buttons.begin(), m_buttons.end(), [key](const RowButtons& one) { return one.key == key; });
+    if (row == m_buttons.end())
+        return;
     for (const ShoppingNode& node : nodes()) {
-        if (node.serial == serial) {
+        if (row->isFor(node)) {
             const ShoppingNode picked = node;
             owner->addToList(picked.layer, picked.serial, picked.recordIndex, sign * ShopGump::repeatStep(*this));
             return;
@@ -380,13 +370,14 @@ void BillGump::onLeftUp(int32_t x, int32_t y)
     DialogWindow::onLeftUp(x, y);
 }
 
+// A row counts its goods itself: the property title leaves the amount out.
 void BillGump::onHoverTick()
 {
     const ClickEvent event = m_clicks.expire();
     if (event == ClickEvent::Hold)
         m_clickSuppressed = true;
     else if (event == ClickEvent::Single && m_hoverSerial)
-        service<ItemProperties>().showItemProperties(m_hoverSerial, true, true);
+        service<ItemProperties>().showItemProperties(m_hoverSerial, true, false);
 }
 
 void BillGump::onMouseOver(int32_t x, int32_t y)
@@ -397,7 +388,7 @@ void BillGump::onMouseOver(int32_t x, int32_t y)
         return;
     m_hoverSerial = serial;
     if (serial)
-        service<ItemProperties>().showItemProperties(serial, false, true);
+        service<ItemProperties>().showItemProperties(serial, false, false);
     else
         service<ItemProperties>().hideItemProperties();
 }

@@ -72,17 +72,20 @@ public:
     int32_t revealedWidth() const { return m_revealed; }
     int32_t firstVisible() const { return m_firstVisible; }
     HtmlView* rowView(int32_t index) const { return m_rows[size_t(index)]; }
-    // The "+" and "-" buttons of a listed serial (null when it has none).
-    Button* plusButton(uint32_t serial) const;
-    Button* minusButton(uint32_t serial) const;
     // Moves the first visible row by one (the scroll buttons).
     void scrollBy(int32_t step);
 
 private:
+    // The buttons of one shopping-list node. A sell list may name one serial
+    // in two records, so the node is its serial and its record; the buttons
+    // carry a key of their own as their id.
     struct RowButtons {
         uint32_t serial = 0;
+        int32_t recordIndex = -1;
+        int32_t key = 0;
         Button* plus = nullptr;
         Button* minus = nullptr;
+        bool isFor(const ShoppingNode& node) const;
     };
     const std::vector<ShoppingNode>& nodes() const;
     void placeRowButtons();
@@ -102,6 +105,7 @@ private:
     int32_t m_firstVisible = 0;
     std::array<HtmlView*, kRowViews> m_rows {};
     std::vector<RowButtons> m_buttons;
+    int32_t m_nextButtonKey = 1;
     Thumb* m_thumb = nullptr;
     bool m_signing = false;
     int32_t m_revealed = 0;

@@ -72,7 +72,7 @@ void BookGump::onKey(uint32_t code)
             moveCaret(code);
             break;
         default:
-            if (code == u' ' || (code > 0x20 && code < 0xE000 && hasUnicodeGlyph(char16_t(code))))
+            if (code == u' ' || (code > 0x20 && code <= 0xFFFF && hasUnicodeGlyph(char16_t(code))))
                 insertCharacter(char16_t(code));
             else
                 return;

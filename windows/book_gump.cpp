@@ -81,6 +81,11 @@ BookGump::BookGump(int32_t x, int32_t y, int32_t art, uint32_t book, std::string
     int32_t baseline = 0;
     measureAsciiText(kLineHeightFont, "Aq", unusedWidth, m_lineHeight, baseline);
     m_lineHeight = std::max(m_lineHeight, 1);
+    // One height for a page's lines, where they are drawn, how many fit and
+    // which one a click lands on: the measured height, but never less than a
+    // line of the text's font, so that no line reaches into the next one's
+    // place.
+    m_pageLineHeight = std::max(m_lineHeight, kDrawnLineHeight);
     m_pages.resize(m_writable ? size_t(m_pageCount) : 2);
     gumpLink(this, nullptr);
     const bool entriesEditable = isEditable();
@@ -115,7 +120,7 @@ UnicodeInputControl* BookGump::authorEntry() const
     return static_cast<UnicodeInputControl*>(m_authorEntry.get());
 }
 
-int32_t BookGump::pageCapacity() const { return std::min(BookPage::kMaxLines, kPageTextHeight / m_lineHeight); }
+int32_t BookGump::pageCapacity() const { return std::min(BookPage::kMaxLines, kPageTextHeight / m_pageLineHeight); }
 
 const BookPage* BookGump::textPage(int32_t number) const
 {
@@ -253,8 +258,8 @@ void BookGump::drawPageText(const BookPage* text, int32_t left, bool caretHere)
     const TextSurface surface = face->surface();
     const TextClip area { left, kTextTop, left + kTextWidth + 1, kTextBottom + 1 };
     for (int32_t line = 0; line < text->lineCount(); ++line) {
-        const int32_t y = kTextTop + kDrawnLineHeight * line;
-        if (y + kDrawnLineHeight > kTextBottom)
+        const int32_t y = kTextTop + m_pageLineHeight * line;
+        if (y + m_pageLineHeight > kTextBottom)
             break;
         drawUnicodeTextLine(surface, text->lines[size_t(line)].c_str(), left, y, kBookTextColour, area);
     }
@@ -263,7 +268,7 @@ void BookGump::drawPageText(const BookPage* text, int32_t left, bool caretHere)
     const std::u16string caretText
         = m_caretLine < text->lineCount() ? text->lines[size_t(m_caretLine)] : std::u16string();
     const int32_t x = left + measureUnicodeChars(m_caretColumn, caretText.c_str());
-    drawUnicodeTextLine(surface, u"_", x, kTextTop + kDrawnLineHeight * m_caretLine + kBookCaretDrop, kBookCaretColour, area);
+    drawUnicodeTextLine(surface, u"_", x, kTextTop + m_pageLineHeight * m_caretLine + kBookCaretDrop, kBookCaretColour, area);
 }
 
 void BookGump::showSpread()
@@ -354,10 +359,10 @@ void BookGump::placeCaret(int32_t x, int32_t y)
     const BookPage& text = *textPage(number);
     gumpSetFocus(this);
     m_caretOnLeft = onLeft;
-    int32_t line = std::min((y - kTextTop) / m_lineHeight, text.lineCount());
+    int32_t line = std::min((y - kTextTop) / m_pageLineHeight, text.lineCount());
     if (text.lineCount() == 1 && text.lines.front().empty())
         line = 0;
-    if ((line + 1) * m_lineHeight > kPageTextHeight)
+    if ((line + 1) * m_pageLineHeight > kPageTextHeight)
         --line;
     m_caretLine = std::max(line, 0);
     ScopedUnicodeFont font(kBookTextFont);

@@ -45,6 +45,7 @@ public:
     static constexpr int32_t kTextBottom = 210;
     static constexpr int32_t kTextWidth = 156;
     static constexpr int32_t kPageTextHeight = 178;
+    // A line of the page's text font.
     static constexpr int32_t kDrawnLineHeight = 18;
     static constexpr int32_t kPageSound = 85;
 
@@ -91,7 +92,7 @@ public:
     bool caretOnLeft() const { return m_caretOnLeft; }
     int32_t caretLine() const { return m_caretLine; }
     int32_t caretColumn() const { return m_caretColumn; }
-    // Lines a page can hold at this window's line height.
+    // Lines a page can hold at its line height.
     int32_t pageCapacity() const;
     UnicodeInputControl* titleEntry() const;
     UnicodeInputControl* authorEntry() const;
@@ -139,6 +140,8 @@ private:
     WindowClicks m_clicks;
     int32_t m_headerKind;
     int32_t m_lineHeight = 1;
+    // What a page is drawn, filled and hit-tested by.
+    int32_t m_pageLineHeight = kDrawnLineHeight;
 };
 
 // The first book-family window of a book item, or null.

@@ -170,6 +170,7 @@ void BBLineGump::onLeftUp(int32_t x, int32_t y)
             return;
         request.pending = true;
         request.parent = m_parentMessage;
+        request.board = owner->boardSerial();
         sendBoardRequest(kRequestMessage, owner->boardSerial(), m_message);
         return;
     }
@@ -233,6 +234,8 @@ BulletinBoardGump::BulletinBoardGump(uint32_t board, std::u16string_view name)
 BulletinBoardGump::~BulletinBoardGump()
 {
     m_closing = true;
+    if (BoardRequest& request = boardRequest(); request.pending && request.board == boardSerial())
+        request = BoardRequest {};
     // The messages are asked for again when the board opens again.
     Item* board = m_boardGoing ? nullptr : findItemBySerial(boardSerial());
     if (board && board->isContainer())
@@ -313,6 +316,8 @@ void BulletinBoardGump::addPosting(uint32_t message, uint32_t parent, std::u16st
     std::u16string_view subject, std::u16string_view time)
 {
     pruneLines();
+    if (lineFor(message))
+        return;
     std::vector<BBLineGump*> all = lines();
     const int32_t width = kListRight - kListLeft + 1;
     BBLineGump* added = nullptr;

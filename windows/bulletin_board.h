@@ -88,7 +88,8 @@ public:
     void onSlider(int32_t position, int32_t range, CGump* thumb) override;
 
     // A posting: a top-level line at the end, or a reply at the end of its
-    // thread (shown only while the thread is expanded).
+    // thread (shown only while the thread is expanded). A message keeps the
+    // one line it has when its summary comes again.
     void addPosting(uint32_t message, uint32_t parent, std::u16string_view poster, std::u16string_view subject,
         std::u16string_view time);
     // The message of `line` left the world: the line goes and the lines
@@ -136,6 +137,9 @@ private:
 struct BoardRequest {
     bool pending = false;
     uint32_t parent = 0;
+    // The board asked: its window closing gives up the wait, since the
+    // answer may never come.
+    uint32_t board = 0;
 };
 BoardRequest& boardRequest();
 

@@ -216,7 +216,8 @@ void BBMessageGump::scrollUp()
 
 void BBMessageGump::scrollDown()
 {
-    if (m_body.firstShown >= m_body.lineCount())
+    // The last line stays in view at the top, as the thumb leaves it.
+    if (m_body.firstShown >= m_body.lineCount() - 1)
         return;
     ++m_body.firstShown;
     redrawText();

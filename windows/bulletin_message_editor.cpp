@@ -85,7 +85,7 @@ bool MessageBody::key(uint32_t code, const View& view)
         break;
     default:
         // The other navigation keys and control characters type nothing.
-        if (code >= 0x20 && code != 0x7F && (code < 0xE000 || code > 0xE0FF) && code <= 0xFFFF)
+        if (code >= 0x20 && code != 0x7F && code <= 0xFFFF)
             scrolled = insert(char16_t(code), view);
         break;
     }

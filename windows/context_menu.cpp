@@ -68,6 +68,13 @@ ContextMenuGump::ContextMenuGump(uint32_t ownerSerial, Form form)
         const std::u16string text = clilocText(int32_t(entry.textId));
         m_widest = std::max(m_widest, measureUnicodeString(text.c_str()));
     }
+    // The texts come from the language file by the server's index, of any
+    // length: the popup is held to the screen's width, and a longer entry is
+    // cut with an ellipsis.
+    const int32_t screenWidth = std::min(gumpScreen().width, GumpPage::kMaxSide);
+    m_widestShown = std::max(screenWidth - 2 * kMargin - 2 * kScreenMargin, 1);
+    m_cut = m_widest > m_widestShown;
+    m_widest = std::min(m_widest, m_widestShown);
     m_textHeight = int32_t(m_shown.size()) * m_lineHeight;
     int32_t width = m_widest + 2 * kMargin;
     int32_t height = m_textHeight + 2 * kMargin;
@@ -77,28 +84,32 @@ ContextMenuGump::ContextMenuGump(uint32_t ownerSerial, Form form)
             kMorePressedArt, false);
         static_cast<Button*>(m_more)->setHoverArt(kMorePressedArt);
         height += m_more->height() + kMargin;
+        gumpLink(m_more, this);
     }
     setSize(width, height);
+    setPageCount(1);
     // The frame is half see-through: every pixel of an odd column and an odd
     // row is left out.
     m_normal.allocate(width, height);
+    m_highlighted.allocate(width, height);
+    if (!m_normal.isAllocated() || !m_highlighted.isAllocated()) {
+        // A font's rows can still make it too tall: the popup is not shown.
+        page(0)->failed = true;
+        return;
+    }
     drawNinePatch(kFrameArt, m_normal, true);
     for (int32_t y = 1; y < height; y += 2)
         for (int32_t x = 1; x < width; x += 2)
             m_normal.pixels[size_t(y) * size_t(width) + size_t(x)] = 0;
     paintTexts(m_normal);
-    m_highlighted.allocate(width, height);
     std::fill(m_highlighted.pixels.begin(), m_highlighted.pixels.end(), kHighlightColour);
     paintTexts(m_highlighted);
-    setPageCount(1);
     *page(0) = m_normal;
     int32_t pressX = 0;
     int32_t pressY = 0;
     contextMenuPressPoint(pressX, pressY);
     const GumpScreen& screen = gumpScreen();
     setLocation(placeAlong(pressX, width, screen.width), placeAlong(pressY, height, screen.height));
-    if (m_more)
-        gumpLink(m_more, this);
 }
 
 ContextMenuGump::~ContextMenuGump()
@@ -118,8 +129,13 @@ void ContextMenuGump::paintTexts(GumpPage& image)
         else if (entry.flags & kColouredFlag)
             colour = entry.hue;
         const std::u16string text = clilocText(int32_t(entry.textId));
-        drawUnicodeTextLine(
-            surface, text.c_str(), kMargin, kMargin + int32_t(row) * m_lineHeight, colour, wholeSurface(surface));
+        const int32_t y = kMargin + int32_t(row) * m_lineHeight;
+        if (m_cut) {
+            const TextClip clip { 0, 0, kMargin + m_widestShown, image.height };
+            drawUnicodeTextEllipsis(surface, text.c_str(), kMargin, y, colour, clip);
+        } else {
+            drawUnicodeTextLine(surface, text.c_str(), kMargin, y, colour, wholeSurface(surface));
+        }
     }
 }
 
@@ -192,8 +208,8 @@ void ContextMenuGump::tick()
     closeContextMenu();
     auto* full = new ContextMenuGump(owner, Form::Full);
     full->setLocation(atX, atY);
-    gumpLink(full, nullptr);
-    openPopup() = GumpHandle(full);
+    if (gumpLink(full, nullptr))
+        openPopup() = GumpHandle(full);
 }
 
 const std::vector<ContextMenuEntry>& contextMenuEntries() { return storedEntries(); }
@@ -205,8 +221,8 @@ void showContextMenu(uint32_t serial, const std::vector<ContextMenuEntry>& entri
     closeContextMenu();
     storedEntries() = entries;
     auto* popup = new ContextMenuGump(serial, ContextMenuGump::Form::Compact);
-    gumpLink(popup, nullptr);
-    openPopup() = GumpHandle(popup);
+    if (gumpLink(popup, nullptr))
+        openPopup() = GumpHandle(popup);
 }
 
 ContextMenuGump* contextMenuGump() { return static_cast<ContextMenuGump*>(openPopup().get()); }

@@ -61,6 +61,9 @@ private:
     std::vector<ContextMenuEntry> m_shown;
     int32_t m_lineHeight = 0;
     int32_t m_widest = 0;
+    // The widest an entry is drawn, and whether one was wider and is cut.
+    int32_t m_widestShown = 0;
+    bool m_cut = false;
     int32_t m_textHeight = 0;
     int32_t m_hovered = -1;
     GumpPage m_normal;

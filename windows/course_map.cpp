@@ -81,7 +81,7 @@ CourseGump::~CourseGump()
     const GumpManager& manager = gumpManager();
     // Ending the edit is asked for unless every window is going at once.
     if (m_editMode && manager.childrenDeleting == 0 && !manager.bulkClosing)
-        sendPin(kAskToEdit, 0, kMapX, kMapY);
+        sendPin(kAskToEdit, 0, 0, 0);
 }
 
 Button* CourseGump::clearButton() const { return static_cast<Button*>(m_clearButton.get()); }
@@ -443,12 +443,12 @@ void CourseGump::setEditMode(bool on)
 void CourseGump::requestEdit()
 {
     // The toggle has flipped its own face; the server's answer sets it.
-    sendPin(kAskToEdit, 0, kMapX, kMapY);
+    sendPin(kAskToEdit, 0, 0, 0);
 }
 
 void CourseGump::clearCourse()
 {
-    sendPin(kClearCourse, 0, kMapX, kMapY);
+    sendPin(kClearCourse, 0, 0, 0);
     if (MapItem* map = mapItem())
         map->editPlotPoint(kClearCourse, 0, 0, 0);
     redrawMap();

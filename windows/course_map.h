@@ -106,6 +106,9 @@ private:
     void drawRubberBand(int32_t x, int32_t y);
     void eraseRubberBand();
     void drawPin(int32_t x, int32_t y, int32_t number);
+    // (x, y) in window pixels; the packet carries them less the map's margins,
+    // so the requests without a place (remove, clear, edit) send (0, 0) as
+    // (-24, -31).
     void sendPin(uint8_t action, int32_t index, int32_t x, int32_t y);
     void drawWorldPicture();
 

@@ -7,6 +7,7 @@
 #include "protocol/packet_reader.h"
 #include "text/ascii_font.h"
 #include "windows/hue_gump.h"
+#include "windows/tips_gump.h"
 #include "windows/window_services.h"
 
 #include <algorithm>
@@ -15,7 +16,9 @@ namespace {
 
 constexpr int32_t kTipFont = 6;
 constexpr int32_t kTipWidth = 214;
-constexpr size_t kTipLineLength = 80;
+// A piece is cut where the window's line store ends, so that nothing of it
+// is lost there.
+constexpr size_t kTipLineLength = TipsGump::kMaxLineLength;
 constexpr uint8_t kTipOfTheDay = 0;
 constexpr uint8_t kUpdateNotice = 1;
 
@@ -40,9 +43,10 @@ std::vector<std::string> tipLines(std::string_view text)
         std::string rest(text.substr(start, end - start));
         do {
             // The wrap gives the index of the piece's last character, or -1
-            // when all of it fits. No line is longer than 80 bytes: the wrap
-            // looks at no more. A line keeps at least one character, so that a
-            // glyph wider than the line still moves on.
+            // when all of it fits. No line is longer than the window keeps:
+            // the wrap looks at one byte more, to find a blank there. A line
+            // keeps at least one character, so that a glyph wider than the
+            // line still moves on.
             const std::string head = rest.substr(0, kTipLineLength + 1);
             const int32_t last = asciiWrapIndex(kTipFont, head.c_str(), kTipWidth);
             size_t cut = last < 0 ? head.size() : size_t(last) + 1;

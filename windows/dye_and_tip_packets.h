@@ -13,5 +13,6 @@ void handleHuePicker(const uint8_t* packet);
 void handleTipWindow(const uint8_t* packet);
 
 // A tip's text as the window shows it: carriage returns end lines, and the
-// lines are cut where they fill 214 pixels of font 6, at most 80 bytes each.
+// lines are cut where they fill 214 pixels of font 6, at most 79 bytes each
+// (what the window keeps of a line).
 std::vector<std::string> tipLines(std::string_view text);

@@ -1,5 +1,6 @@
 #include "windows/equip_info_gump.h"
 
+#include "core/wide_text.h"
 #include "data/settings_registry.h"
 #include "gfx/hue_table.h"
 #include "gump/gump_factory.h"
@@ -38,8 +39,7 @@ std::u16string equipInfoSecondLine(const EquipInfo& info)
     if (info.hasCrafter) {
         line += localized(EquipInfoGump::kCrafterText);
         line += u' ';
-        for (char c : info.crafter)
-            line += char16_t(uint8_t(c));
+        line += bytesToWideString(info.crafter);
         line += u' ';
     }
     if (!info.identified) {
@@ -55,8 +55,7 @@ std::u16string equipInfoSecondLine(const EquipInfo& info)
             line += localized(info.attributes[i].first);
             if (info.attributes[i].second != kNoNumber) {
                 line += u": ";
-                for (char c : std::to_string(info.attributes[i].second))
-                    line += char16_t(c);
+                line += bytesToWideString(std::to_string(info.attributes[i].second));
             }
         }
         line += u']';

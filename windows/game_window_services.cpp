@@ -214,9 +214,15 @@ public:
 
 class WindowSystemNotices final : public WindowNotices {
 public:
-    // A notice the player answers with the box's button.
+    // A notice the player answers with the box's button. A server can bring
+    // one up with every packet: a notice already shown is not shown again.
     void showWaitingBox(std::string_view text) override
     {
+        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+            const auto* box = gump->is(GumpKind::WaitingGump) ? static_cast<const WaitingGump*>(gump) : nullptr;
+            if (box && !box->isUnicode() && box->narrowText() == text)
+                return;
+        }
         gumpShowWaiting(std::string(text), nullptr, false, false, false);
     }
     void showPlayerWarMode(bool war) override

@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -264,6 +265,8 @@ void handleGmCallDetails(const uint8_t* packet)
     const GmCallRecord& current = state.call;
     const LoginSession& login = loginSession();
     if (!current.sameServer && !platform::equalIgnoringAsciiCase(current.serverName, login.shardName)) {
+        // The jump leaves this shard: its session keeps where the player is.
+        saveSessionState();
         ShardSession* found = nullptr;
         for (ShardSession* session : sessionList()) {
             if (platform::equalIgnoringAsciiCase(session->name, current.serverName))
@@ -310,26 +313,45 @@ std::u16string_view gmResolutionLabel(int32_t code)
 
 void openGmCallMenu()
 {
-    std::vector<PointerMenuItem> items = { { u"&Find Player", GmAction::kFind }, { u"Goto Scene", GmAction::kGoto },
+    PointerMenuItem player { u"&Player" };
+    player.submenu = { { u"&Find Player", GmAction::kFind }, { u"Goto Scene", GmAction::kGoto },
         { u"&Transfer", GmAction::kTransfer }, { u"&Jail", GmAction::kJail }, { u"See Skills", GmAction::kSkills },
-        { u"Follow", GmAction::kFollow }, { u"Stop Follow", GmAction::kStopFollow }, { u"&Done...", GmAction::kDone },
-        { u"&Close", GmAction::kClose } };
+        { u"Follow", GmAction::kFollow }, { u"Stop Follow", GmAction::kStopFollow } };
+    // The resolutions' lines have ids of their own (the codes they send
+    // would clash with the player actions').
+    PointerMenuItem done { u"&Done" };
+    int32_t line = GmAction::kFirstResolutionLine;
+    for (const GmResolution& resolution : kGmResolutions) {
+        if (!resolution.label)
+            done.submenu.push_back(pointerMenuSeparator());
+        else if (resolution.code == GmAction::kEscalate)
+            done.submenu.push_back({ resolution.label, GmAction::kEscalateLine });
+        else
+            done.submenu.push_back({ resolution.label, line++ });
+    }
+    std::vector<PointerMenuItem> items = { std::move(player), pointerMenuSeparator(), std::move(done),
+        pointerMenuSeparator(), { u"&Close", GmAction::kClose } };
     openPointerMenu(std::move(items), [](int32_t chosen) {
-        if (chosen == GmAction::kDone)
-            openGmResolutionMenu();
+        const int32_t resolution = gmResolutionOfLine(chosen);
+        if (resolution != 0)
+            closeGmCall(resolution);
         else
             runGmAction(chosen);
     });
 }
 
-void openGmResolutionMenu()
+int32_t gmResolutionOfLine(int32_t line)
 {
-    std::vector<PointerMenuItem> items;
+    if (line == GmAction::kEscalateLine)
+        return GmAction::kEscalate;
+    int32_t id = GmAction::kFirstResolutionLine;
     for (const GmResolution& resolution : kGmResolutions) {
-        if (resolution.label)
-            items.push_back({ resolution.label, resolution.code });
+        if (!resolution.label || resolution.code == GmAction::kEscalate)
+            continue;
+        if (id++ == line)
+            return resolution.code;
     }
-    openPointerMenu(std::move(items), [](int32_t chosen) { closeGmCall(chosen); });
+    return 0;
 }
 
 void runGmAction(int32_t action)
@@ -376,7 +398,12 @@ void closeGmCall(int32_t resolution)
         return;
     }
     sendGmTextCommand(kVisListCommand, "vislist 0");
-    gmQueue().highlighted = 0;
+    // The customer is drawn without the mark from now on.
+    GmQueueState& state = gmQueue();
+    if (const uint32_t customer = std::exchange(state.highlighted, 0)) {
+        if (WorldObject* marked = findObjectBySerial(customer))
+            marked->invalidate();
+    }
     const GmCallRecord& call = currentGmCall();
     const std::string code = std::to_string(resolution);
     if (call.isEscalated()) {

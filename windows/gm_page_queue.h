@@ -71,15 +71,19 @@ inline constexpr int32_t kTransfer = 5;
 inline constexpr int32_t kEscalate = 14;
 inline constexpr int32_t kFind = 20;
 inline constexpr int32_t kGoto = 21;
-inline constexpr int32_t kDone = 22;
+// The lines of the resolutions, in the menu's order, and of "&Escalate".
+inline constexpr int32_t kFirstResolutionLine = 23;
+inline constexpr int32_t kEscalateLine = 45;
 inline constexpr int32_t kSkills = 46;
 inline constexpr int32_t kFollow = 47;
 inline constexpr int32_t kStopFollow = 48;
 } // namespace GmAction
-// The call menu at (x, y) (the call view's right button), and its second
-// level of resolutions.
+// The call menu at the pointer (the call view's right button): "&Player"
+// with the actions on the customer, "&Done" with the resolutions, "&Close".
 void openGmCallMenu();
-void openGmResolutionMenu();
+// The resolution code a line of "&Done" closes the call with; 0 for a line
+// of another kind.
+int32_t gmResolutionOfLine(int32_t line);
 void runGmAction(int32_t action);
 // Closes the call with a resolution code (14 escalates it).
 void closeGmCall(int32_t resolution);

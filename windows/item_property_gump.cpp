@@ -128,6 +128,8 @@ ItemPropertyGump::ItemPropertyGump(int32_t x, int32_t y)
     page(0)->allocate(kWidth, kHeight);
     page(1)->allocate(minimised.width, minimised.height);
     startMinimised();
+    // The icon is what stands on the screen, and what the clamp keeps there.
+    setSize(minimised.width, minimised.height);
     ItemPropertyState& state = itemPropertyState();
     if (x == -1 || y == -1) {
         setLocation(state.savedX, state.savedY);
@@ -138,16 +140,18 @@ ItemPropertyGump::ItemPropertyGump(int32_t x, int32_t y)
         clampToScreen();
     }
     setMinimisedPosition(this->x(), this->y());
+    // The views and the collapse button are laid out for the expanded size;
+    // each expansion places them again.
     auto makeView = [this](int32_t top, int32_t viewHeight) {
         auto* view = new HtmlView(this, 0, kViewFlags, false, true);
-        view->setRect(kFrameWidth, top, width() - 2 * kFrameWidth, viewHeight);
+        view->setRect(kFrameWidth, top, kWidth - 2 * kFrameWidth, viewHeight);
         view->setText(u" ", kBodyColour);
         view->setVisible(false);
         return view;
     };
     m_title = GumpHandle(makeView(kFrameWidth, 24));
-    m_body = GumpHandle(makeView(kTitleBand, height() - 24));
-    auto* collapser = new Button(width() - kCollapseFromRight, 0, ButtonBehaviour::ClickOnRelease, 0,
+    m_body = GumpHandle(makeView(kTitleBand, kHeight - 24));
+    auto* collapser = new Button(kWidth - kCollapseFromRight, 0, ButtonBehaviour::ClickOnRelease, 0,
         onCollapseButton, kCollapseArt, kCollapsePressedArt, false);
     gumpLink(collapser, this);
     m_collapse = GumpHandle(collapser);
@@ -177,6 +181,7 @@ void ItemPropertyGump::showMinimisedFace()
 {
     if (!isMinimised())
         minimize();
+    setSize(minimisedWidth(), minimisedHeight());
     if (HtmlView* view = titleView())
         view->setVisible(false);
     if (HtmlView* view = bodyView())
@@ -285,6 +290,7 @@ ItemPropertiesIconGump::ItemPropertiesIconGump(int32_t x, int32_t y, ItemPropert
     , m_owner(&owner)
 {
     setTypeName("ItemPropertiesIcon gump");
+    addKind(GumpKind::ItemPropertiesIcon);
     const int32_t art = itemPropsIconArt(itemPropsMode() == item_props::kFollowMouse ? item_props::kFollowMouse
                                                                                        : item_props::kSingleClick);
     const GumpArtSize size = gumpArtSize(art);

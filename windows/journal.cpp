@@ -1,6 +1,7 @@
 #include "windows/journal.h"
 
 #include "core/wide_text.h"
+#include "data/client_file_path.h"
 #include "data/config_key_rules.h"
 #include "data/file_manager.h"
 #include "data/settings_registry.h"
@@ -167,9 +168,14 @@ bool Journal::openFile()
     const std::string& name = configValues().journalFile;
     if (name.empty())
         return false;
+    // The journal is kept inside the client's own folder: a name that is
+    // absolute or climbs out of it is never opened, whoever wrote it.
+    std::optional<std::string> path = clientFolderPath(name);
+    if (!path)
+        return false;
     // The journal keeps growing over the runs; a failure is tried again with
     // the next line.
-    m_file = fileManager().openPath(name, "a+b");
+    m_file = fileManager().openPath(*path, "a+b");
     return m_file != nullptr;
 }
 

@@ -130,10 +130,8 @@ void JournalGump::draw(GumpCanvas& canvas)
 
 bool JournalGump::containsPoint(int32_t x, int32_t y)
 {
-    GumpPage* shown = page(isMinimised() ? 1 : 0);
-    if (!shown || !shown->isAllocated() || x < 0 || y < 0 || x >= shown->width || y >= shown->height)
-        return false;
-    return shown->pixel(x, y) != 0;
+    // The minimised face stands alone: its children are not shown.
+    return isMinimised() ? faceContains(page(1), x, y) : faceOrChildContains(page(0), x, y);
 }
 
 void JournalGump::onRightUp(int32_t, int32_t)

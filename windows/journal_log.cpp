@@ -246,7 +246,9 @@ void JournalLogGump::pageAt(int32_t x, int32_t y)
             m_offset = entryHeight(entries[last]) - 1;
         setFirst(index + steps, m_offset);
         syncThumb();
-        if (t <= knob->y()) {
+        // Until the thumb has come down past the press point, each tick pages
+        // on by another ten lines.
+        if (knob->y() <= t) {
             redrawText();
             return;
         }

@@ -60,6 +60,10 @@ std::string choiceName(int32_t action, int32_t number)
         if (choice.number == number)
             return choice.name;
     }
+    // A spell the table does not know has the name the macro file writes
+    // for it.
+    if (kind == macro::ArgumentKind::Spell)
+        return service<macro::SpellNames>().spellName(number);
     // A number from the file that no table holds.
     char text[32];
     std::snprintf(text, sizeof text, "%d missing name", int(number));
@@ -158,7 +162,7 @@ MacroCmdGump::MacroCmdGump(int32_t x, int32_t y, const macro::MacroAction& actio
     if (action.action != macro::kNone)
         m_actionField->setNarrowText(macro_editor::actionLabel(action.action));
     m_actionField->redraw();
-    rebuildArgumentField(action.argument, action.text);
+    rebuildArgumentField(action.argument, action.text, ArgumentSource::Record);
 }
 
 bool MacroCmdGump::containsPoint(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < width() && y < height(); }
@@ -171,7 +175,7 @@ void MacroCmdGump::onRightUp(int32_t x, int32_t y)
 
 int32_t MacroCmdGump::action() const { return m_actionField->value(); }
 
-void MacroCmdGump::rebuildArgumentField(int32_t argument, const std::u16string& text)
+void MacroCmdGump::rebuildArgumentField(int32_t argument, const std::u16string& text, ArgumentSource source)
 {
     if (m_choiceField)
         closeGump(m_choiceField);
@@ -185,9 +189,11 @@ void MacroCmdGump::rebuildArgumentField(int32_t argument, const std::u16string& 
         m_choiceField = comboField(x, kArgumentFieldArt, false, this);
         const std::vector<macro_editor::Choice> choices = macro_editor::argumentChoices(number);
         int32_t value = argument;
-        // A new row starts on the first choice (none for hands and virtues).
+        // A new action starts on the first choice (none for hands and
+        // virtues); a record keeps its number, one no table holds too.
         const macro::ArgumentKind kind = macro::argumentKind(number);
-        if (argument == 0 && !choices.empty() && kind != macro::ArgumentKind::Hand && kind != macro::ArgumentKind::Virtue)
+        if (source == ArgumentSource::NewAction && !choices.empty() && kind != macro::ArgumentKind::Hand
+            && kind != macro::ArgumentKind::Virtue)
             value = choices.front().number;
         m_choiceField->setValue(value);
         m_choiceField->setNarrowText(choiceName(number, value));
@@ -242,7 +248,7 @@ void MacroCmdGump::onControlChanged(CGump* control)
         return;
     }
     if (control == m_actionField)
-        rebuildArgumentField(0, std::u16string());
+        rebuildArgumentField(0, std::u16string(), ArgumentSource::NewAction);
     if (list)
         list->onControlChanged(this);
 }

@@ -61,7 +61,10 @@ public:
     void choose(CGump* field, int32_t value);
 
 private:
-    void rebuildArgumentField(int32_t argument, const std::u16string& text);
+    // A row read from a record shows the record's own argument; a row whose
+    // action was just chosen starts on the first choice.
+    enum class ArgumentSource : uint8_t { Record, NewAction };
+    void rebuildArgumentField(int32_t argument, const std::u16string& text, ArgumentSource source);
 
     InputControl* m_actionField = nullptr;
     InputControl* m_choiceField = nullptr;

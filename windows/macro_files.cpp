@@ -6,6 +6,7 @@
 #include "data/server_config_store.h"
 #include "data/skill_names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -382,6 +383,26 @@ KeyNameTable parseKeyNames(const std::string& bytes)
     return names;
 }
 
+namespace {
+
+// A file of macros read whole; one that is there but was not (too large, or
+// unreadable) is noted in `unread`.
+bool readMacroFile(const std::string& name, std::string& bytes, std::vector<std::string>& unread)
+{
+    if (readManagedFile(name, bytes, kMaxMacroFileBytes))
+        return true;
+    if (managedFileExists(name))
+        unread.push_back(name);
+    return false;
+}
+
+bool wasNotRead(const MacroList& list, const std::string& name)
+{
+    return std::find(list.unreadFiles.begin(), list.unreadFiles.end(), name) != list.unreadFiles.end();
+}
+
+} // namespace
+
 MacroList& macroList()
 {
     static MacroList list;
@@ -398,18 +419,26 @@ void loadMacros()
     std::string bytes;
     list.keyNames = readManagedFile(kKeyNamesFile, bytes, kMaxKeyNamesFileBytes) ? parseKeyNames(bytes) : KeyNameTable {};
     const std::string path = macrosPath();
-    bytes.clear();
-    bool read = readManagedFile(path, bytes, kMaxMacroFileBytes);
+    list.unreadFiles.clear();
+    bool read = readMacroFile(path, bytes, list.unreadFiles);
     if (!read && path != kMacrosFile)
-        read = readManagedFile(kMacrosFile, bytes, kMaxMacroFileBytes);
+        read = readMacroFile(kMacrosFile, bytes, list.unreadFiles);
     list.replace(read ? parseMacroFile(bytes, list.keyNames) : std::vector<MacroRecord> {});
 }
 
 bool saveMacros()
 {
-    const std::string bytes = formatMacroFile(macroList().macros);
+    MacroList& list = macroList();
+    const std::string bytes = formatMacroFile(list.macros);
     const std::string path = macrosPath();
-    if (writeManagedFile(path, bytes) || (path != kMacrosFile && writeManagedFile(kMacrosFile, bytes)))
+    // The list was made without a file that could not be read whole: written
+    // over, the macros in it would be lost.
+    if (wasNotRead(list, path)) {
+        reportUnreadFileKept(path);
+        return false;
+    }
+    if (writeManagedFile(path, bytes)
+        || (path != kMacrosFile && !wasNotRead(list, kMacrosFile) && writeManagedFile(kMacrosFile, bytes)))
         return true;
     reportSaveFailure(kMacrosFile);
     return false;
@@ -429,6 +458,7 @@ void freeMacros()
     MacroList& list = macroList();
     list.replace({});
     list.keyNames = KeyNameTable {};
+    list.unreadFiles.clear();
 }
 
 } // namespace macro

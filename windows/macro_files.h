@@ -191,6 +191,9 @@ struct MacroList {
     std::vector<MacroRecord> macros;
     KeyNameTable keyNames {};
     uint32_t generation = 0;
+    // The files of macros that were there at the last load but could not be
+    // read whole; saving never writes over them.
+    std::vector<std::string> unreadFiles;
 
     void replace(std::vector<MacroRecord> list)
     {
@@ -210,6 +213,8 @@ std::string macrosPath();
 void loadMacros();
 // Writes the list to the character's file (to "macros.txt" when that cannot
 // be written); a failure everywhere is told to the player and play goes on.
+// A file the last load could not read whole is kept as it is, and the
+// player is told so (false).
 bool saveMacros();
 // Whether "keynames.txt" gave any key name (without them no macro is read).
 bool keyNamesLoaded();

@@ -28,7 +28,9 @@
 #include "world/world_screen.h"
 #include "world/world_settings.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <string>
 
 namespace macro {
@@ -157,15 +159,11 @@ void sendPickUp(uint32_t serial)
     buildAndQueue([serial](PacketBuffer& p) { return buildPickUpItemPacket(p, serial, 0); });
 }
 
-void changeUpdateRange(int32_t range)
+// The text's number may be anything a macro file holds: the sum is taken
+// wide and cut to 32 bits before the view range clamps it.
+void changeUpdateRange(int64_t range)
 {
-    UpdateRangeState& state = updateRangeState();
-    const int32_t clamped = range < kMinUpdateRange ? kMinUpdateRange : range > kMaxUpdateRange ? kMaxUpdateRange : range;
-    state.desiredUpdateRange = clamped;
-    state.autoUpdateRange = false;
-    state.pendingUpdateRange = clamped;
-    state.updateRangePending = true;
-    sendPendingUpdateRange();
+    setViewRange(int32_t(std::clamp<int64_t>(range, INT32_MIN, INT32_MAX)));
 }
 
 void closeWindow(int32_t window)
@@ -211,7 +209,7 @@ void askQuit()
 {
     if (gumpModal())
         return;
-    service<YesNoQuestions>().ask(QuestionKind::Logout, kQuitQuestion, 0);
+    service<YesNoQuestions>().ask(QuestionKind::Quit, kQuitQuestion, 0);
 }
 
 void toggleBoolSetting(const char16_t* name)
@@ -480,7 +478,7 @@ bool executeMacroAction(const MacroRecord& macro, int32_t step)
         break;
     case kModifyUpdateRange:
         if (game)
-            changeUpdateRange(currentUpdateRange() + textNumber(action));
+            changeUpdateRange(int64_t(currentUpdateRange()) + textNumber(action));
         break;
     case kIncreaseUpdateRange:
         if (game)

@@ -17,6 +17,7 @@
 #include "world/tile_data.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -73,6 +74,24 @@ StripPicture stripPicture(const MenuChoice& choice)
     if (!picture.image)
         picture.image = getArtImage(ArtImageCache::kStaticArtBase);
     return picture;
+}
+
+// One menu at a time: a server may send menus without end, and only the
+// newest could be answered (the string picker is modal). The open one
+// answers as cancelled, as a right click would.
+void closeOpenPicker()
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        const std::string_view type = gump->typeName();
+        if (type == "stringpicker gump") {
+            static_cast<StringPickerGump*>(gump)->cancel();
+            return;
+        }
+        if (type == "objpicker gump") {
+            closeGump(gump);
+            return;
+        }
+    }
 }
 
 int32_t wrappedHeight(int32_t font, const std::string& text, int32_t width)
@@ -295,14 +314,23 @@ StringPickerGump::StringPickerGump(uint32_t serial, uint16_t menuId, std::string
     const std::string heading(title);
     const int32_t titleHeight = wrappedHeight(kPickerTitleFont, heading, kStringTitleWidth);
     int32_t height = titleHeight + 106;
+    // The server's texts set the height: the picker is held to the screen,
+    // so that its OK and Cancel stay in reach. The choices that would take
+    // it past the screen's bottom are left out (the first always stays):
+    // they could never be seen or chosen.
+    const GumpScreen& screen = gumpScreen();
+    const int32_t tallest = std::min(screen.height, GumpPage::kMaxSide);
     std::vector<int32_t> textHeights;
     for (const MenuChoice& choice : m_choices) {
-        textHeights.push_back(wrappedHeight(kPickerTitleFont, choice.name, kChoiceTextWidth));
-        height += textHeights.back() + 6;
+        const int32_t textHeight = wrappedHeight(kPickerTitleFont, choice.name, kChoiceTextWidth);
+        if (!textHeights.empty() && height + textHeight + 6 > tallest)
+            break;
+        textHeights.push_back(textHeight);
+        height += textHeight + 6;
     }
+    m_choices.resize(textHeights.size());
     setSize(kWidth, height);
-    const GumpScreen& screen = gumpScreen();
-    setLocation((screen.width - kWidth) / 2, (screen.height - height) / 2);
+    setLocation((screen.width - kWidth) / 2, std::max((screen.height - height) / 2, 0));
     GumpPage& face = *page(0);
     face.allocate(kWidth, height);
     drawNinePatch(kFrameArt, face, true);
@@ -390,11 +418,12 @@ void handleItemListMenu(const uint8_t* packet)
     // nothing to pick: it opens nothing.
     if (!reader.ok() || choices.empty())
         return;
+    closeOpenPicker();
     if (choices.front().graphic != 0) {
         gumpLink(new ObjPickerGump(0, 0, serial, menuId, title, std::move(choices)), nullptr);
         return;
     }
     auto* picker = new StringPickerGump(serial, menuId, title, std::move(choices));
-    gumpLink(picker, nullptr);
-    gumpSetModal(picker);
+    if (gumpLink(picker, nullptr))
+        gumpSetModal(picker);
 }

@@ -7,6 +7,7 @@
 #include "gump/gump_services.h"
 #include "gump/toggle_control.h"
 #include "windows/own_character_actions.h"
+#include "windows/window_services.h"
 
 namespace {
 
@@ -147,6 +148,14 @@ void Menubar::onControlChanged(CGump* control)
         if (CGump* button = handle.get())
             button->setVisible(isUnfolded());
     }
+}
+
+void Menubar::tick()
+{
+    // A help topic waits for the Context Help window: the button flashes
+    // its highlighted face until the window opens.
+    if (LabelButton* help = button(kContextHelp))
+        help->setFlashArt(service<ContextHelpWindow>().isHelpButtonHighlighted() ? kWideArt : 0);
 }
 
 LabelButton* menubarHelpButton()

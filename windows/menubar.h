@@ -43,6 +43,8 @@ public:
     void onLeftUp(int32_t x, int32_t y) override;
     void onRightUp(int32_t x, int32_t y) override;
     void onControlChanged(CGump* control) override;
+    // The "< ? >" button flashes while the help system marks it.
+    void tick() override;
 
 private:
     GumpHandle m_toggle;

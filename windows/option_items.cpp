@@ -2,6 +2,8 @@
 
 #include "core/wide_text.h"
 #include "data/settings_registry.h"
+#include "data/settings_services.h"
+#include "gfx/colour_tables.h"
 #include "gfx/gump_art.h"
 #include "gfx/hue_table.h"
 #include "gfx/pixel_spans.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -77,7 +80,14 @@ public:
         drawArt(page, m_value ? kCheckOnArt : kCheckOffArt, kControlX, top, clip);
         drawLabel(page, kLabelX, kLabelWrap, top, clip);
     }
-    void apply() override { settings().setBoolSetting(key(), m_value); }
+    void apply() override
+    {
+        settings().setBoolSetting(key(), m_value);
+        // The translation client's automatic mode is on when the value
+        // written differs from the key's default.
+        if (std::u16string_view(key().c_str() ? key().c_str() : u"") == u"TranslationServerAutomatic")
+            translationSettings().setAutomatic(m_value != settings().getBoolSettingDefault(key()));
+    }
     bool onPointer(int32_t x, int32_t y, int32_t top, bool& changed) override
     {
         if (inArtBox(kCheckOffArt, kControlX, top, x, y)) {
@@ -111,9 +121,11 @@ public:
     int32_t height() const override { return labelHeight() + 1; }
     void draw(GumpPage& page, int32_t top, const ScreenRect& clip) const override
     {
-        // The swatch shows through the art's transparent pixels; its lowest
-        // bit set keeps it from being transparent itself.
-        const uint16_t swatch = uint16_t((m_isHue ? swatchColourOfHue(m_value) : uint16_t(m_value)) | 1);
+        // The swatch shows through the art's transparent pixels, in the
+        // screen's form as the art is; its lowest bit set keeps it from
+        // being transparent itself.
+        const uint16_t colour = m_isHue ? swatchColourOfHue(m_value) : uint16_t(m_value);
+        const uint16_t swatch = uint16_t((isGumpArt565() ? convert555To565(colour) : colour) | 1);
         const GumpArtSize size = gumpArtSize(kSwatchArt);
         for (int32_t row = 0; row < size.height; ++row) {
             for (int32_t column = 0; column < size.width; ++column) {
@@ -188,8 +200,12 @@ public:
         std::snprintf(number, sizeof number, "%d", m_value);
         const std::u16string text = bytesToWideString(number);
         drawUnicodeTextLine(page.surface(), text.c_str(), x + 6, trackTop, kTextColour, clip);
-        const int32_t travel = trackWidth() - gumpArtSize(kOptionThumbArt).width;
-        drawArt(page, kOptionThumbArt, kControlX + (m_value - m_minimum) * travel / (m_maximum - m_minimum), trackTop, clip);
+        // Taken wide: the bounds and the stored value may lie far apart. A
+        // value far outside the range still gives a point the clip can cut.
+        const int64_t travel = trackWidth() - gumpArtSize(kOptionThumbArt).width;
+        const int64_t offset = (int64_t(m_value) - m_minimum) * travel / (int64_t(m_maximum) - m_minimum);
+        drawArt(page, kOptionThumbArt, kControlX + int32_t(std::clamp<int64_t>(offset, INT16_MIN, INT16_MAX)), trackTop,
+            clip);
     }
     void apply() override { settings().setIntSetting(key(), m_value); }
     bool onPointer(int32_t x, int32_t, int32_t, bool& changed) override
@@ -199,7 +215,7 @@ public:
         if (x >= kControlX + width)
             value = m_maximum;
         else if (x > kControlX && width > 0)
-            value = m_minimum + (m_maximum - m_minimum) * (x - kControlX) / width;
+            value = int32_t(m_minimum + (int64_t(m_maximum) - m_minimum) * (x - kControlX) / width);
         changed = value != m_value;
         m_value = value;
         return true;
@@ -365,21 +381,30 @@ std::vector<std::u16string> radioChoices(const std::u16string& spec)
     return choices;
 }
 
+// One bound: every character up to `end` adds to it as a decimal digit
+// would. A bound past 32 bits is refused rather than wrapped.
+bool sliderBound(const std::u16string& spec, size_t& at, char16_t end, int32_t& bound)
+{
+    int64_t value = 0;
+    for (; at < spec.size() && spec[at] != end; ++at) {
+        value = value * 10 + (int64_t(spec[at]) - u'0');
+        if (value > INT32_MAX || value < INT32_MIN)
+            return false;
+    }
+    bound = int32_t(value);
+    return at < spec.size();
+}
+
 bool sliderRange(const std::u16string& spec, int32_t& minimum, int32_t& maximum)
 {
     const size_t open = spec.find(u'[');
     if (open == std::u16string::npos)
         return false;
     size_t at = open + 1;
-    minimum = 0;
-    maximum = 0;
-    for (; at < spec.size() && spec[at] != u'-'; ++at)
-        minimum = minimum * 10 + (spec[at] - u'0');
-    if (at >= spec.size())
+    if (!sliderBound(spec, at, u'-', minimum))
         return false;
-    for (++at; at < spec.size() && spec[at] != u']'; ++at)
-        maximum = maximum * 10 + (spec[at] - u'0');
-    return at < spec.size();
+    ++at;
+    return sliderBound(spec, at, u']', maximum);
 }
 
 } // namespace

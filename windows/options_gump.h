@@ -120,6 +120,7 @@ public:
     // The key entry has the keyboard focus: the main window gives it the
     // next key instead of typing it.
     bool keyEntryFocused() const;
+    InputControl* keyEntry() const { return m_keyEntry; }
     void takeCapturedKey(uint16_t virtualKey);
     void showMacro();
 

@@ -684,10 +684,26 @@ PaperdollGump* openPaperdoll(uint32_t serial, std::string_view title, uint8_t fl
     WorldObject* object = findObjectBySerial(serial);
     if (!object || !object->isMobile())
         return nullptr;
-    CGump* opened = gumpOpenByKind(object, gump_kind::kPaperdoll, nullptr, false, false);
-    if (!opened || !opened->is(GumpKind::Paperdoll))
-        return nullptr;
-    auto* doll = static_cast<PaperdollGump*>(opened);
+    auto& shown = static_cast<Mobile&>(*object);
+    PaperdollGump* doll = nullptr;
+    if (findPaperdoll(shown)) {
+        // The open one is raised, restored and kept on the screen.
+        CGump* opened = gumpOpenByKind(object, gump_kind::kPaperdoll, nullptr, false, false);
+        if (!opened || !opened->is(GumpKind::Paperdoll))
+            return nullptr;
+        doll = static_cast<PaperdollGump*>(opened);
+    } else {
+        int32_t placeWidth = 0, placeHeight = 0;
+        paperdollArtSize(serial == playerSerial() ? kOwnPaperdollPlaceArt : kOtherPaperdollPlaceArt, placeWidth,
+            placeHeight);
+        doll = new PaperdollGump(gumpScreen().width - placeWidth, 0, shown, title, (flags & kPaperdollWarFlag) != 0);
+        gumpLink(doll, nullptr);
+        DesktopLoginFlags& login = desktopLoginFlags();
+        if (login.dockFirstPaperdoll) {
+            login.dockFirstPaperdoll = false;
+            doll->placeOutsideGameArea();
+        }
+    }
     doll->setTitle(title);
     // Bit 0 is the war-mode bit; only bit 1 lets items be taken off, and
     // each packet says anew whether they may be.

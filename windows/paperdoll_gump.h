@@ -115,9 +115,16 @@ PaperdollBody paperdollBodyFor(int32_t body, bool female, int32_t race);
 // The paperdoll showing `mobile`, or null.
 PaperdollGump* findPaperdoll(const Mobile& mobile);
 // The server's paperdoll packet (0x88): the window of the mobile with its
-// title, opened or refreshed; flags bit 1 allows taking items off another
-// mobile's paperdoll. Null when the mobile is unknown.
+// title, opened or refreshed. A new one stands at the screen's right edge by
+// the width of gump art 10 (the player's) or 11 (another mobile's), shows
+// the war or the peace button by flags bit 0, and is docked outside the game
+// area when it is the first the desktop asked to dock. Flags bit 1 allows
+// taking items off another mobile's paperdoll. Null when the mobile is
+// unknown.
+inline constexpr uint8_t kPaperdollWarFlag = 0x01;
 inline constexpr uint8_t kPaperdollLiftFlag = 0x02;
+inline constexpr int32_t kOwnPaperdollPlaceArt = 10;
+inline constexpr int32_t kOtherPaperdollPlaceArt = 11;
 inline constexpr int32_t kPaperdollTitleField = 60;
 PaperdollGump* openPaperdoll(uint32_t serial, std::string_view title, uint8_t flags);
 // The packet itself (fixed length 66: serial, title, flags), read checked.

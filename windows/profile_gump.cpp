@@ -1,5 +1,6 @@
 #include "windows/profile_gump.h"
 
+#include "core/wide_text.h"
 #include "data/settings_registry.h"
 #include "gfx/gump_art.h"
 #include "gfx/pixel_spans.h"
@@ -36,14 +37,6 @@ constexpr int32_t kSeparatorGap = 30;
 constexpr int32_t kProfileGap = 44;
 constexpr int32_t kFixedGap = 26;
 constexpr int32_t kLowerMiddleDrop = 9;
-constexpr uint32_t kExtendedKey = 0xE000;
-constexpr uint32_t kEnd = 0xE023;
-constexpr uint32_t kHome = 0xE024;
-constexpr uint32_t kLeftKey = 0xE025;
-constexpr uint32_t kUp = 0xE026;
-constexpr uint32_t kRightKey = 0xE027;
-constexpr uint32_t kDown = 0xE028;
-constexpr uint32_t kDelete = 0xE02E;
 
 uint16_t colourSetting(const char16_t* name)
 {
@@ -73,14 +66,6 @@ int32_t profileTextHeight(const std::u16string& text, int32_t width)
     int32_t maxWidth = 0, height = 0, zero = 0;
     measureUnicodeTextWrapped(text.c_str(), width, maxWidth, height, zero);
     return height;
-}
-
-std::u16string widen(const std::string& narrow)
-{
-    std::u16string wide;
-    for (char c : narrow)
-        wide.push_back(char16_t(uint8_t(c)));
-    return wide;
 }
 
 // 16-bit units to a 0 unit; none when the packet ends first.
@@ -218,10 +203,9 @@ void ProfileGump::draw(GumpCanvas& canvas)
 
 bool ProfileGump::containsPoint(int32_t x, int32_t y)
 {
-    GumpPage* shown = page(isMinimised() ? 1 : 0);
-    if (!shown || !shown->isAllocated() || x < 0 || y < 0 || x >= shown->width || y >= shown->height)
-        return false;
-    return shown->pixel(x, y) != 0;
+    // As the journal: the minimised face stands alone; the open one is hit
+    // on its face and on its controls, which stand partly above and below it.
+    return isMinimised() ? faceContains(page(1), x, y) : faceOrChildContains(page(0), x, y);
 }
 
 void ProfileGump::onLeftDown(int32_t x, int32_t y)
@@ -232,6 +216,9 @@ void ProfileGump::onLeftDown(int32_t x, int32_t y)
         return;
     setDragAnchor(x, y);
     m_pressed = true;
+    // A first press older than the double-click time starts a new count.
+    m_clicks.expire();
+    m_clicks.press();
 }
 
 void ProfileGump::onLeftUp(int32_t x, int32_t y)
@@ -240,7 +227,11 @@ void ProfileGump::onLeftUp(int32_t x, int32_t y)
     const bool moved = x != dragAnchorX() || y != dragAnchorY();
     m_pressed = false;
     if (isMinimised()) {
-        restore();
+        // Only a double click stands the laid-down window up again.
+        if (m_clicks.state == 2) {
+            m_clicks.reset();
+            restore();
+        }
     } else if (m_editable && !m_editing && !moved) {
         startEditing();
     }
@@ -309,41 +300,43 @@ void ProfileGump::onKey(uint32_t code)
         return;
     const int32_t length = int32_t(m_profile.size());
     switch (code) {
-    case 8:
+    case GumpKey::kBackspace:
         if (m_caret > 0) {
             --m_caret;
             m_profile.erase(size_t(m_caret), 1);
         }
         break;
-    case 9:
+    case GumpKey::kTab:
         return;
-    case 27:
+    case GumpKey::kEscape:
         gumpReleaseFocus();
         return;
-    case kEnd:
-    case kDown:
+    case GumpKey::kEnd:
+    case GumpKey::kDown:
         m_caret = length;
         break;
-    case kHome:
-    case kUp:
+    case GumpKey::kHome:
+    case GumpKey::kUp:
         m_caret = 0;
         break;
-    case kLeftKey:
+    case GumpKey::kLeft:
         m_caret = std::max(m_caret - 1, 0);
         break;
-    case kRightKey:
+    case GumpKey::kRight:
         m_caret = std::min(m_caret + 1, length);
         break;
-    case kDelete:
+    case GumpKey::kDelete:
         if (m_caret < length)
             m_profile.erase(size_t(m_caret), 1);
         break;
     default: {
-        if (code >= kExtendedKey)
+        // The other navigation keys type nothing; a 16-bit character,
+        // private-use ones too, is typed when the font draws it.
+        if (GumpKey::isNavigationKey(code) || code > 0xFFFF)
             return;
         const int32_t previousFont = getUnicodeFont();
         selectUnicodeFont(kProfileTextFont);
-        const bool drawable = code == 13 || hasUnicodeGlyph(char16_t(code));
+        const bool drawable = code == GumpKey::kEnter || hasUnicodeGlyph(char16_t(code));
         selectUnicodeFont(previousFont);
         if (!drawable || m_profile.size() >= kMaxText)
             return;
@@ -379,7 +372,7 @@ void handleProfilePacket(const uint8_t* packet)
         open->clampToScreen();
         return;
     }
-    std::u16string wideTitle = widen(title);
+    std::u16string wideTitle = bytesToWideString(title);
     wideTitle.resize(std::min(wideTitle.size(), ProfileGump::kMaxText));
     gumpLink(new ProfileGump(serial, std::move(wideTitle), *fixedText, *profile), nullptr);
 }

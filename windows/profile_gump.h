@@ -7,6 +7,7 @@
 // Texts hold at most 511 characters; longer ones from the server are cut.
 // The gump manager owns the window. Main thread only.
 
+#include "gump/entry_core.h"
 #include "gump/gump.h"
 
 #include <cstdint>
@@ -67,6 +68,7 @@ private:
     int32_t m_scroll = 0;
     int32_t m_largestScroll = 0;
     bool m_pressed = false;
+    ClickCounter m_clicks;
     GumpHandle m_thumb;
 };
 

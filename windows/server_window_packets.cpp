@@ -253,16 +253,7 @@ void handleSign(const uint8_t* packet)
     const bool known = findObjectBySerial(serial) != nullptr;
     if (known && findSignGump(serial))
         return;
-    int32_t signs = 0;
-    CGump* oldest = nullptr;
-    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (gump->is(GumpKind::Sign)) {
-            ++signs;
-            oldest = gump;
-        }
-    }
-    if (signs >= kMaxSignWindows)
-        closeGump(oldest);
+    gumpMakeRoomFor(GumpKind::Sign, kMaxSignWindows);
     gumpLink(new SignGump(kSignX, kSignY, art, text, known ? serial : 0), nullptr);
 }
 

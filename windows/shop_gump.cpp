@@ -464,8 +464,9 @@ void ShopGump::onHoverTick()
         completeTarget(findObjectBySerial(m_selectedSerial));
         return;
     }
+    // A row counts its goods itself: the property title leaves the amount out.
     if (const uint32_t serial = serialAt(m_pressX, m_pressY))
-        service<ItemProperties>().showItemProperties(serial, true, true);
+        service<ItemProperties>().showItemProperties(serial, true, false);
 }
 
 void ShopGump::onMouseOver(int32_t x, int32_t y)
@@ -476,7 +477,7 @@ void ShopGump::onMouseOver(int32_t x, int32_t y)
         return;
     m_hoverSerial = serial;
     if (serial)
-        service<ItemProperties>().showItemProperties(serial, false, true);
+        service<ItemProperties>().showItemProperties(serial, false, false);
     else
         service<ItemProperties>().hideItemProperties();
 }

@@ -1,6 +1,7 @@
 #include "windows/shopping_list.h"
 
 #include "core/wide_string.h"
+#include "core/wide_text.h"
 #include "gump/html_view.h"
 #include "gump/property_cache.h"
 #include "protocol/protocol_text.h"
@@ -22,18 +23,10 @@ constexpr int32_t kHitFont = 9;
 constexpr int32_t kHitWrapWidth = 100;
 // The rows' views: read-only, no frame, no scroll bar.
 
-std::u16string widened(std::string_view text)
-{
-    std::u16string wide;
-    for (char c : text)
-        wide.push_back(char16_t(uint8_t(c)));
-    return wide;
-}
-
 std::u16string numberText(uint32_t value)
 {
     const std::string digits = std::to_string(value);
-    return widened(digits);
+    return bytesToWideString(digits);
 }
 
 // The localized or property text of a row, before its price.
@@ -152,7 +145,7 @@ std::u16string vendorRowText(uint32_t serial, std::string_view name, uint32_t pr
 {
     if (hasLocalizedName(serial, name))
         return localizedName(serial, name) + priceSuffix(price, false);
-    return widened(name) + u" at " + numberText(price) + u"gp";
+    return bytesToWideString(name) + u" at " + numberText(price) + u"gp";
 }
 
 int32_t vendorRowHitHeight(uint32_t serial, std::string_view name, uint32_t price)

@@ -47,6 +47,12 @@ constexpr int32_t kSpellbookHighlightHue = 33;
 constexpr std::array<int32_t, 8> kCircleTabX { 58, 93, 130, 164, 227, 260, 297, 332 };
 constexpr int32_t kCircleTabY = 175;
 constexpr int32_t kCircleTabArt = 2225;
+// The marks of the last spell cast: the ribbon's top at the left and the
+// right page's head, its end beside the spell's line or icon.
+constexpr int32_t kLeftRibbonArt = 2221;
+constexpr int32_t kRightRibbonArt = 2222;
+constexpr int32_t kLeftRibbonEndArt = 2223;
+constexpr int32_t kRightRibbonEndArt = 2224;
 constexpr std::array<const char*, 8> kCircleNames { "First Circle", "Second Circle", "Third Circle",
     "Fourth Circle", "Fifth Circle", "Sixth Circle", "Seventh Circle", "Eighth Circle" };
 
@@ -275,6 +281,15 @@ void SpellbookGump::drawIndexSpread()
             const std::string name(spellName(spell));
             drawAsciiTextClipped(x, y, kSpellbookListFont, kSpellbookListHue, name.c_str(), surface,
                 TextClip { x, 0, x + 139, face.height });
+            if (spell == lastSpell()) {
+                if (side == 0) {
+                    drawGumpArt(copySpanTransparent, kLeftRibbonArt, face.target(), 184, 2);
+                    drawGumpArt(copySpanTransparent, kLeftRibbonEndArt, face.target(), 184, y + 6);
+                } else {
+                    drawGumpArt(copySpanTransparent, kRightRibbonEndArt, face.target(), 203, y + 6);
+                    drawGumpArt(copySpanTransparent, kRightRibbonArt, face.target(), 203, 3);
+                }
+            }
             y += listHeight;
         }
     }
@@ -301,6 +316,15 @@ void SpellbookGump::drawSpellPage(int32_t spell, int32_t x0)
     iconWidth += 4;
     const std::string name(spellName(spell));
     const bool left = x0 == kSpellbookLeftX;
+    if (spell == lastSpell()) {
+        if (left) {
+            drawGumpArt(copySpanTransparent, kLeftRibbonArt, face.target(), 184, 2);
+            drawGumpArt(copySpanTransparent, kLeftRibbonEndArt, face.target(), 184, 40);
+        } else {
+            drawGumpArt(copySpanTransparent, kRightRibbonArt, face.target(), 200, 3);
+            drawGumpArt(copySpanTransparent, kRightRibbonEndArt, face.target(), 203, 40);
+        }
+    }
     if (m_kind == 1) {
         // The circle's name centred over the page, clear of the corners;
         // the spell's name beside its icon with the initials of its words.
@@ -331,7 +355,9 @@ void SpellbookGump::drawSpellPage(int32_t spell, int32_t x0)
         std::snprintf(tithing, sizeof tithing, "Tithing Cost:  %d", int(spellTithingCost(spell)));
         drawAsciiText(x0, 164, kSpellbookTitleFont, 0, tithing, surface, whole);
     }
-    if (m_kind == 1 || m_kind == 2) {
+    // Every book but the paladin's and the three books of kinds 5 to 7 lists
+    // its spells' reagents.
+    if (m_kind != kPaladinBookKind && (m_kind < 5 || m_kind > 7)) {
         const int32_t ruleY = iconHeight + 44;
         tileGumpArtArea(copySpanTransparent, kSpellbookRuleArt, face,
             ScreenRect { x0, ruleY, x0 + 129, ruleY + std::max(spellbookArtHeight(kSpellbookRuleArt), 1) }, x0, ruleY);
@@ -450,7 +476,9 @@ void SpellbookGump::doubleClick(int32_t x, int32_t y)
         return;
     }
     if (m_spread + 1 < spreadPageCount() && inCorner(kNextCornerArt, 321, x, y)) {
-        turnTo(spreadPageCount() - 1);
+        // The last spread: the page count made odd (an even count is
+        // lowered by one).
+        turnTo(spreadPageCount());
         playTurnSound();
         return;
     }

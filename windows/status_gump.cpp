@@ -40,6 +40,9 @@ constexpr int32_t kUnknownHue = 902;
 constexpr const char* kSelfName = "[* SELF *]";
 constexpr int32_t kStatusNameX = 16;
 constexpr int32_t kStatusNameWidth = 350;
+// The rename packet's name field is 30 bytes: 29 characters and the zero
+// that ends them.
+constexpr int32_t kMaxRenameLength = 29;
 constexpr uint8_t kYellowFlag = 0x08;
 constexpr uint16_t kYellowKey = 2;
 constexpr uint16_t kPartyPoisonedHue = 368;
@@ -475,7 +478,7 @@ void StatusGump::openNameEntry()
         return;
     m_nameEntryOpened = true;
     auto* entry = new InputControl(13, 12, EntrySize { minimisedWidth() - 32, 16, false }, int32_t(EntryMode::Text),
-        30, kStatusTextFont, 14, true, false);
+        kMaxRenameLength, kStatusTextFont, 14, true, false);
     entry->setNarrowText(m_record.name);
     entry->redraw();
     gumpLink(entry, this);

@@ -5,6 +5,7 @@
 #include "gump/gump_canvas.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
+#include "protocol/target_cursor.h"
 #include "windows/gump_world_objects.h"
 #include "windows/speech_services.h"
 #include "windows/status_bar_table.h"
@@ -118,7 +119,15 @@ TargetGump::~TargetGump()
         statusBarTable().release(m_serial);
 }
 
-TargetGump* TargetGump::showLastTarget(Mobile& mobile) { return replaceBar(mobile, kLastTarget); }
+TargetGump* TargetGump::showLastTarget(Mobile& mobile)
+{
+    // The bar's mobile is the one LastTarget and AttackLast act on. A target
+    // answer has noted it already, with the place and graphic it named.
+    LastTarget& last = lastTarget();
+    if (last.kind != LastTargetKind::Object || last.serial != mobile.serial)
+        last = { LastTargetKind::Object, mobile.serial, 0, 0, 0, 0 };
+    return replaceBar(mobile, kLastTarget);
+}
 
 TargetGump* TargetGump::showCombatant(Mobile& mobile) { return replaceBar(mobile, kCombatant); }
 

@@ -26,7 +26,8 @@ public:
     TargetGump(Mobile& mobile, int32_t kind);
     ~TargetGump() override;
 
-    // Replaces the open bar of kind 1 with one for the mobile.
+    // Replaces the open bar of kind 1 with one for the mobile, which becomes
+    // the last target.
     static TargetGump* showLastTarget(Mobile& mobile);
     // Replaces the open bar of kind 2 with one for the mobile.
     static TargetGump* showCombatant(Mobile& mobile);

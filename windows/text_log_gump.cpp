@@ -53,13 +53,7 @@ void TextGump::draw(GumpCanvas& canvas)
     drawChildren(canvas);
 }
 
-bool TextGump::containsPoint(int32_t x, int32_t y)
-{
-    GumpPage* face = page(0);
-    if (!face || !face->isAllocated() || x < 0 || y < 0 || x >= face->width || y >= face->height)
-        return false;
-    return face->pixel(x, y) != 0;
-}
+bool TextGump::containsPoint(int32_t x, int32_t y) { return faceOrChildContains(page(0), x, y); }
 
 void TextGump::onRightUp(int32_t x, int32_t y)
 {

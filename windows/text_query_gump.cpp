@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace {
 
@@ -48,7 +49,10 @@ StringQueryGump::StringQueryGump(uint32_t serial, uint16_t parentId, std::string
     , m_cancelAllowed(cancelAllowed)
 {
     setTypeName("Stringquery gump");
-    makePageFromArt(kFaceArt);
+    // Without its art the query would be a modal window of no pixels, which
+    // takes every click and shows nothing to answer: it is not opened.
+    if (!makePageFromArt(kFaceArt))
+        page(0)->failed = true;
     if (GumpPage* face = page(0); face && face->isAllocated()) {
         const TextSurface surface = face->surface();
         drawAsciiTextWrapped(kQueryTitleX, kQueryTitleTop, kQueryTextFont, kQueryTextHue, std::string(title).c_str(), width() - 120, surface,
@@ -130,7 +134,16 @@ void handleTextEntryGump(const uint8_t* packet)
     const std::string description = cutAtNul(reader.bytes(reader.u16()));
     if (!reader.ok())
         return;
+    // One query at a time: a server may send them without end, and only the
+    // newest could be answered (each is modal). The open one answers as
+    // cancelled.
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (std::string_view(gump->typeName()) == "Stringquery gump") {
+            static_cast<StringQueryGump*>(gump)->cancel();
+            break;
+        }
+    }
     auto* query = new StringQueryGump(serial, parentId, title, (cancelFlag & 1) != 0, style, limit, description);
-    gumpLink(query, nullptr);
-    gumpSetModal(query);
+    if (gumpLink(query, nullptr))
+        gumpSetModal(query);
 }

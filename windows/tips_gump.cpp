@@ -55,10 +55,8 @@ TipsGump::TipsGump(int32_t x, int32_t y, const std::vector<std::string>& lines, 
     , m_isTip(isTip)
 {
     setTypeName("tips gump");
-    // The window holds 100 lines of 79 characters; the rest of a longer
-    // text is left out.
-    for (size_t i = 0; i < std::min(lines.size(), kMaxLines); ++i)
-        m_lines.push_back(lines[i].substr(0, std::min(lines[i].size(), lines[i].find('\0'))).substr(0, kMaxLineLength));
+    addKind(GumpKind::TipsWindow);
+    keepLines(lines);
     const int32_t minimisedArt = isTip ? kTipMinimisedArt : kNoticeMinimisedArt;
     const GumpArtSize minimised = gumpArtSize(minimisedArt);
     setMinimisedSize(minimised.width, minimised.height);
@@ -108,6 +106,23 @@ TipsGump::~TipsGump()
         setConfigValue(ConfigKeyKind::ShowTips, show ? "yes" : "no");
     }
     deleteChildren();
+}
+
+void TipsGump::keepLines(const std::vector<std::string>& lines)
+{
+    // The window holds 100 lines of 79 characters; the rest of a longer
+    // text is left out.
+    m_lines.clear();
+    for (size_t i = 0; i < std::min(lines.size(), kMaxLines); ++i)
+        m_lines.push_back(lines[i].substr(0, std::min(lines[i].size(), lines[i].find('\0'))).substr(0, kMaxLineLength));
+}
+
+void TipsGump::takeLines(const std::vector<std::string>& lines)
+{
+    keepLines(lines);
+    m_first = 0;
+    syncThumb();
+    redraw();
 }
 
 ToggleControl* TipsGump::hideBox() const { return static_cast<ToggleControl*>(m_hideBox.get()); }
@@ -254,8 +269,16 @@ void TipsGump::resize(int32_t newWidth, int32_t newHeight, bool)
 
 void openTipWindow(const std::vector<std::string>& lines, int32_t x, int32_t y, bool dockOutside)
 {
+    // One tip window at a time: a server may send tips without end, and the
+    // window already open takes the new one where the player has it.
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->is(GumpKind::TipsWindow)) {
+            static_cast<TipsGump*>(gump)->takeLines(lines);
+            gump->bringToFront(false);
+            return;
+        }
+    }
     auto* tips = new TipsGump(x, y, lines, true);
-    gumpLink(tips, nullptr);
-    if (dockOutside)
+    if (gumpLink(tips, nullptr) && dockOutside)
         tips->placeOutsideGameArea();
 }

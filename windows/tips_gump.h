@@ -4,8 +4,8 @@
 // has previous and next buttons, which only close it, and the "Don't show
 // again" box, which sets the ShowTips setting when the window closes. A
 // notice stands at (20, 20) without them. The window keeps at most 100
-// lines of 79 characters. Several may be open at once; the gump manager
-// owns them. Main thread only.
+// lines of 79 characters. One is open at a time: a new tip replaces the
+// text of the open window. The gump manager owns it. Main thread only.
 
 #include "gump/gump.h"
 #include "windows/text_window_presses.h"
@@ -36,6 +36,8 @@ public:
     // Null for a notice.
     ToggleControl* hideBox() const;
     Thumb* thumb() const;
+    // A new text in place of the shown one, from its first line.
+    void takeLines(const std::vector<std::string>& lines);
     // The arrows: one line back or on.
     void stepLines(int32_t delta);
     void pageAt(int32_t x, int32_t y);
@@ -57,6 +59,7 @@ public:
     void resize(int32_t width, int32_t height, bool flag) override;
 
 private:
+    void keepLines(const std::vector<std::string>& lines);
     void redraw();
     void syncThumb();
     void setFirst(int32_t line);
@@ -70,5 +73,6 @@ private:
     GumpHandle m_hideBox;
 };
 
-// Opens a tip window with the service's lines.
+// Opens a tip window with the service's lines, or gives them to the one
+// already open.
 void openTipWindow(const std::vector<std::string>& lines, int32_t x, int32_t y, bool dockOutside);

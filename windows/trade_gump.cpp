@@ -194,6 +194,12 @@ void handleSecureTrade(const uint8_t* packet)
             sendTradePacket(kClose, second, 0);
             return;
         }
+        // One trade window per partner: another offer raises the open one.
+        if (TradeGump* open = tradeGumpWith(first)) {
+            open->bringToFront(false);
+            open->clampToScreen();
+            return;
+        }
         gumpLink(new TradeGump(*static_cast<Mobile*>(partner), second, third, name), nullptr);
         return;
     }

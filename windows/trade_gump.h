@@ -67,5 +67,6 @@ TradeGump* tradeGumpWith(uint32_t partnerSerial);
 void cancelTradeWith(uint32_t partnerSerial);
 
 // Packet 0x6F: action 0 opens a trade (refused at once with a cancel when
-// the partner is ignored), 1 closes it, 2 sets the accept states.
+// the partner is ignored, raising the open one when there is one), 1 closes
+// it, 2 sets the accept states.
 void handleSecureTrade(const uint8_t* packet);

@@ -46,8 +46,7 @@ public:
         if (on)
             translationClient().enable();
     }
-    // The automatic mode is a setting of its own that incoming speech reads.
-    void setAutomatic(bool) override { }
+    void setAutomatic(bool on) override { translationClient().setAutomatic(on); }
     void setRequestText(std::string_view key, const std::string& text) override
     {
         TranslationClient& client = translationClient();

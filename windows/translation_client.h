@@ -49,6 +49,10 @@ public:
     void setNfwMarker(std::string_view marker);
     void setGlossary(char value) { m_glossary = value; }
     void setDocumentType(char value) { m_documentType = value; }
+    // The automatic mode as the settings file and the options window last
+    // set it (speech and chat read the setting itself).
+    void setAutomatic(bool on) { m_automatic = on; }
+    bool isAutomatic() const { return m_automatic; }
     const std::string& translatorName() const { return m_translatorName; }
     const std::string& nfwMarker() const { return m_nfwMarker; }
     uint32_t serverAddress() const { return m_address; }
@@ -96,6 +100,7 @@ private:
     void deliver(int32_t id, std::u16string_view text);
 
     bool m_enabled = false;
+    bool m_automatic = false;
     bool m_started = false;
     bool m_startResult = false;
     bool m_running = false;

@@ -30,10 +30,13 @@ struct WindowClicks {
     int32_t clickState = 0;
     uint32_t pressTime = 0;
 
-    // A press: the second within the time counts as the double click's.
+    // A press: the second within the time counts as the double click's. A
+    // drag that handed the pointer to another window ended without our
+    // release; it must not swallow this press's click.
     void press()
     {
         leftDown = true;
+        dragStarted = false;
         if (clickState == 1) {
             clickState = 2;
         } else {

@@ -79,6 +79,8 @@ enum class QuestionKind : uint8_t {
     Attack,
     // Log out (yes) or stay (no).
     Logout,
+    // End the program (yes) or stay (no).
+    Quit,
 };
 
 // The yes/no question box.
@@ -157,16 +159,19 @@ public:
 };
 
 // The context-help window: the menubar's "< ? >" button raises it, or opens
-// it on the current help page.
+// it on the current help page. The help system marks the button while a
+// topic waits for the window (isHelpButtonHighlighted).
 class ContextHelpWindow {
 public:
     virtual ~ContextHelpWindow() = default;
     virtual void openOrRaiseContextHelp() = 0;
+    virtual bool isHelpButtonHighlighted() = 0;
 };
 
 class NoContextHelpWindow final : public ContextHelpWindow {
 public:
     void openOrRaiseContextHelp() override { }
+    bool isHelpButtonHighlighted() override { return false; }
 };
 
 // The resize outline of windows with a grip: it follows the pointer within

@@ -217,10 +217,13 @@ int32_t pollSockets(std::span<SocketPoll> sockets, uint32_t timeoutMs)
     return ready < 0 ? -1 : ready;
 }
 
-SocketHandle udpOpen(uint16_t port)
+SocketHandle udpOpen(uint16_t port) { return udpOpenOn(INADDR_ANY, port); }
+
+SocketHandle udpOpenOn(uint32_t address, uint16_t port)
 {
     SocketHandle handle = udpOpenUnbound();
-    if (handle != kNoSocket && !udpBind(handle, port)) {
+    sockaddr_in local = makeAddress(address, port);
+    if (handle != kNoSocket && bind(handle, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         close(handle);
         return kNoSocket;
     }

@@ -21,6 +21,7 @@
 #include "frontend/start_location_gump.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "gump/gump_services.h"
 #include "gump/hue_control.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
@@ -51,7 +52,6 @@ using test::findMessage;
 using platform::MessageKind;
 
 constexpr uint32_t kSpeedUp = 10;
-constexpr int32_t kSettleUpdates = 6;
 // A list takes a press when its hover tick, once a frame, sees the button
 // down; when one slow frame handles the press and the release together the
 // press is lost, and after this many updates the player presses again.
@@ -110,13 +110,11 @@ private:
         std::fprintf(stderr, "%s picture %016llx\n", name,
             (unsigned long long)test::keepPicture(picture, std::string(name) + ".png"));
     }
+    // True once the screen is in the state the step waits for and the
+    // display has shown it unchanged.
     bool settled(bool shown)
     {
-        m_settle = shown ? m_settle + 1 : 0;
-        if (m_settle <= kSettleUpdates)
-            return false;
-        m_settle = 0;
-        return true;
+        return m_screen.settled(shown, static_cast<platform::HeadlessDisplay&>(m_session->display));
     }
     // True once a list press of the step has gone unanswered a while.
     bool pressLost()
@@ -159,8 +157,9 @@ private:
 
     ClientSession* m_session = nullptr;
     int32_t m_step = 0;
-    int32_t m_settle = 0;
+    test::ScreenSettle m_screen;
     int32_t m_unanswered = 0;
+    int32_t m_strengthBefore = 0;
     int32_t m_lastStep = 0;
 };
 
@@ -246,17 +245,21 @@ void CreationScenario::update()
         int32_t x = strength->knob()->width() / 2;
         int32_t y = strength->knob()->height() / 2;
         strength->knob()->localToScreen(x, y);
+        m_strengthBefore = strength->value();
         drag(x, y, -50);
         m_step = 11;
         return;
     }
-    case 11:
-        if (!settled(true))
+    case 11: { // The knob let go at its new value.
+        auto* profession = rememberedWindow<ProfessionGump>(records.professionWindow);
+        if (!settled(!service<GumpPointer>().pointerCapture() && profession
+                && profession->slider(1)->value() != m_strengthBefore))
             return;
         capture("creation_stats_and_skills");
         click(622, 447);
         m_step = 12;
         return;
+    }
     case 12: // The appearance: a name, a woman.
         if (!settled(visible(records.appearanceWindow)))
             return;
@@ -264,18 +267,22 @@ void CreationScenario::update()
         type("Ardent");
         m_step = 30;
         return;
-    case 30:
-        if (!settled(true))
+    case 30: {
+        auto* appearance = rememberedWindow<CharCreationGump>(records.appearanceWindow);
+        if (!settled(appearance && appearance->name() == "Ardent"))
             return;
         click(475, 464);
         m_step = 13;
         return;
-    case 13: // Her hair colour.
-        if (!settled(true))
+    }
+    case 13: { // Her hair colour.
+        auto* appearance = rememberedWindow<CharCreationGump>(records.appearanceWindow);
+        if (!settled(appearance && appearance->gender() == 1 && !service<GumpPointer>().pointerCapture()))
             return;
         click(510, 287);
         m_step = 14;
         return;
+    }
     case 14:
         if (!settled(hueControlShown(CharCreationGump::HumanHair)))
             return;
@@ -320,9 +327,9 @@ void CreationScenario::update()
         m_step = 21;
         return;
     case 21: {
-        if (!settled(true))
-            return;
         auto* map = rememberedWindow<StartLocationGump>(records.startLocationWindow);
+        if (!settled(map && !map->chosenCityName().empty() && !service<GumpPointer>().pointerCapture()))
+            return;
         std::fprintf(stderr, "city %d %s\n", map->chosenCity(), map->chosenCityName().c_str());
         capture("creation_start_location");
         click(622, 447);
@@ -380,15 +387,15 @@ TEST_F(HeadlessCreation, APlayerCreatesACharacterThroughEveryScreen)
     CreationScenario scenario;
     EXPECT_EXIT(runCreation(client, scenario), ::testing::ExitedWithCode(0),
         "character list: 2 characters\n"
-        "creation_professions picture 3c7008c48969af11\n"
-        "creation_stats_and_skills picture 1b1fd15911c8b35e\n"
-        "creation_appearance picture 07e084c86dcdf827\n"
+        "creation_professions picture 13c564e9cecb4972\n"
+        "creation_stats_and_skills picture 5842b4c41eec5c17\n"
+        "creation_appearance picture 098fabe63a3f6ef1\n"
         "city 3 Heskmere\n"
-        "creation_start_location picture 3501efcb53cf439f\n"
+        "creation_start_location picture 508b07cf391ea372\n"
         "listed Aldric\n"
         "listed Brenna\n"
         "listed Ardent\n"
-        "creation_character_list picture fcdb8fb693034436\n"
+        "creation_character_list picture 36fbc8324d1d0cf7\n"
         // 0x00 and its fixed words; the name; the client information block;
         // a human woman (1);
         // strength 30, dexterity 25, intelligence 25 after the drag;

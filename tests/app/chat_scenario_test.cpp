@@ -4,7 +4,8 @@
 // chat button asks the server to open chat, which puts the player into the
 // lobby with its users and a robot's greeting; a typed line goes out and
 // the robot answers it; the conference menu switches to the guild; the
-// close button closes the window and tells the server.
+// chat button brings the window dragged to the screen's edge back onto it;
+// the close button closes the window and tells the server.
 
 #include "gump/button.h"
 #include "gump/gump_manager.h"
@@ -79,6 +80,22 @@ private:
         click(x, y);
     }
 
+    // The window taken by its left edge and moved by (dx, dy), over a few
+    // frames.
+    void dragWindowBy(int32_t dx, int32_t dy)
+    {
+        using platform::MessageKind;
+        ChatWindow* chat = chatWindow();
+        int32_t x = 0, y = 0;
+        pointOf(chat, 1, chat->height() / 2, x, y);
+        const uint32_t now = platform::clock().tickMs();
+        post({ MessageKind::MouseMove, 0, 0, x, y });
+        post({ MessageKind::LeftButtonDown, 1, 0, x, y });
+        window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + dx / 2, y + dy / 2 });
+        window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, x + dx, y + dy });
+        window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, x + dx, y + dy });
+    }
+
     void addSteps() override
     {
         step("the menubar in the world", nullptr, [this] { return settled(chatMenubar() != nullptr); });
@@ -132,19 +149,7 @@ private:
                 return true;
             });
         step(
-            "dragging the window out from under the menubar",
-            [this] {
-                using platform::MessageKind;
-                ChatWindow* chat = chatWindow();
-                int32_t x = 0, y = 0;
-                pointOf(chat, 1, chat->height() / 2, x, y);
-                const uint32_t now = platform::clock().tickMs();
-                post({ MessageKind::MouseMove, 0, 0, x, y });
-                post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-                window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + 30, y + 40 });
-                window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, x + 60, y + 80 });
-                window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, x + 60, y + 80 });
-            },
+            "dragging the window out from under the menubar", [this] { dragWindowBy(60, 80); },
             [this] {
                 ChatWindow* window = chatWindow();
                 if (window->x() == 0 || !settled(true))
@@ -211,6 +216,22 @@ private:
                     + std::to_string(chat->width()) + "x" + std::to_string(chat->height()));
                 return true;
             });
+        // Past the edge, so that no more than 100 pixels of it show; the
+        // screen keeps the window's first 300 pixels when it clamps it.
+        step(
+            "the window dragged to the screen's right edge",
+            [this] { dragWindowBy(gumpScreen().width - 100 - chatWindow()->x(), 0); },
+            [this] { return chatWindow()->x() > gumpScreen().width - 300 && settled(true); });
+        step(
+            "the menubar's chat button again", [this] { clickMenubar(kChatButton); },
+            [this] {
+                ChatWindow* window = chatWindow();
+                if (!window || window->x() > gumpScreen().width - 300 || !settled(true))
+                    return false;
+                say("the chat button brings the window back to " + std::to_string(gumpScreen().width - window->x())
+                    + " pixels from the screen's right edge after " + std::to_string(m_log.count(0xB5)) + " request");
+                return true;
+            });
         step(
             "the close button",
             [this] {
@@ -269,6 +290,7 @@ TEST_F(HeadlessChat, TheMenubarOpensHelpAndChatAndTheChatTalksWithTheServer)
         "the window was dragged by 60,80\n"
         "the menu joins Guild: Robot: Welcome, guild member.\n"
         "the divider moved from 440,360 to 380,318: the user list 260 wide, the input 162 high, the window still 640x480\n"
+        "the chat button brings the window back to 300 pixels from the screen's right edge after 1 request\n"
         "the window closed, the server heard: X\n");
 }
 

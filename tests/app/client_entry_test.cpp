@@ -20,6 +20,7 @@
 #include "gump/gump_services.h"
 #include "gump/html_view.h"
 #include "gump/property_cache.h"
+#include "messenger/messenger_services.h"
 #include "orderly_cleanups.h"
 #include "platform/instance_marker.h"
 #include "protocol/protocol_services.h"
@@ -143,6 +144,7 @@ public:
         noteFallback<MacroRunner>(services, "MacroRunner");
         noteFallback<WeaponAbilities>(services, "WeaponAbilities");
         noteFallback<MessengerSocket>(services, "MessengerSocket");
+        noteFallback<ChatTranslations>(services, "ChatTranslations");
         noteNoListeners<WindowSettingsService>(services, "WindowSettingsService");
         noteNoListeners<WindowNotices>(services, "WindowNotices");
         noteFallback<PropertyListWindows>(services, "PropertyListWindows");

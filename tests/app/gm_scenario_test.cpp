@@ -1,11 +1,12 @@
 // The GM page-queue tools in the running program, against the test server's
 // stage: a character of the "gm" account enters the world, hears that one
 // call waits and is given it; the call view shows it and the world marks the
-// customer. The view's right button opens the GM's actions: "Find Player"
-// takes the GM beside her; "Escalate" opens the escalation window, whose
-// text goes to the server with the call, and the queue hands the call back
-// escalated; "Lost Pet" closes that call through the queue command, and the
-// customer's mark goes with it.
+// customer. The view's right button opens the GM's menu, whose "Player"
+// holds the actions on the customer and "Done" the resolutions: "Find
+// Player" takes the GM beside her; "Escalate" opens the escalation window,
+// whose text goes to the server with the call, and the queue hands the call
+// back escalated; "Lost Pet" closes that call through the queue command, and
+// the customer's mark goes with it.
 
 #include "fixtures/sample_scene.h"
 #include "gump/control_gump.h"
@@ -123,35 +124,38 @@ private:
         if (m_chosen)
             return true;
         CGump* menu = gmPointerMenu();
-        auto* popup = menu ? static_cast<PopupList*>(menu->firstChild()) : nullptr;
-        TextList* list = popup ? popup->list() : nullptr;
-        if (!list)
+        if (!menu)
             return false;
         // A press waits until the last one's button is up again.
         const uint32_t now = platform::clock().tickMs();
         if (now - m_arrowAt <= kGmArrowPauseMs)
             return false;
-        int32_t top = -list->scrollPos();
-        for (const TextListLine& line : list->lines()) {
-            if (line.text != label) {
-                top += line.height;
-                continue;
+        // The menu's lists: the top one and the submenu a line opened.
+        for (CGump* child = menu->firstChild(); child; child = child->next()) {
+            auto* popup = static_cast<PopupList*>(child);
+            TextList* list = popup->list();
+            int32_t top = -list->scrollPos();
+            for (const TextListLine& line : list->lines()) {
+                if (line.text != label) {
+                    top += line.height;
+                    continue;
+                }
+                if (top >= 0 && top + line.height <= list->height()) {
+                    int32_t x = 0, y = 0;
+                    pointOf(list, list->width() / 2, top + line.height / 2, x, y);
+                    click(x, y);
+                    m_chosen = true;
+                } else {
+                    m_arrowAt = now;
+                    CGump* arrow = popup->scrollBar()->parts().downButton();
+                    int32_t x = 0, y = 0;
+                    pointOf(arrow, arrow->width() / 2, arrow->height() / 2, x, y);
+                    click(x, y);
+                }
+                return m_chosen;
             }
-            if (top >= 0 && top + line.height <= list->height()) {
-                int32_t x = 0, y = 0;
-                pointOf(list, list->width() / 2, top + line.height / 2, x, y);
-                click(x, y);
-                m_chosen = true;
-            } else {
-                m_arrowAt = now;
-                CGump* arrow = popup->scrollBar()->parts().downButton();
-                int32_t x = 0, y = 0;
-                pointOf(arrow, arrow->width() / 2, arrow->height() / 2, x, y);
-                click(x, y);
-            }
-            break;
         }
-        return m_chosen;
+        return false;
     }
 
     void choose(const char* name, std::u16string_view label, std::function<bool()> done)
@@ -171,6 +175,7 @@ private:
             return true;
         });
         step("the call menu", [this] { openMenu(); }, [] { return gmPointerMenu() != nullptr; });
+        choose("Player", u"Player  >", [] { return gmPointerMenu() && gmPointerMenu()->firstChild()->next(); });
         choose("Find Player", u"Find Player", [this] {
             int32_t x = 0, y = 0;
             const PlayerMobile* self = player();
@@ -180,7 +185,7 @@ private:
             return true;
         });
         step("the call menu again", [this] { openMenu(); }, [] { return gmPointerMenu() != nullptr; });
-        choose("Done", u"Done...", [] { return gmPointerMenu() != nullptr; });
+        choose("Done", u"Done  >", [] { return gmPointerMenu() && gmPointerMenu()->firstChild()->next(); });
         choose("Escalate", u"Escalate", [] {
             if (!gmEscalateWindow() || gmPointerMenu())
                 return false;
@@ -218,7 +223,7 @@ private:
                 return true;
             });
         step("the escalated call's menu", [this] { openMenu(); }, [] { return gmPointerMenu() != nullptr; });
-        choose("Done for it", u"Done...", [] { return gmPointerMenu() != nullptr; });
+        choose("Done for it", u"Done  >", [] { return gmPointerMenu() && gmPointerMenu()->firstChild()->next(); });
         choose("Lost Pet", u"Lost Pet", [this] {
             if (gmCallView() || gmPointerMenu()
                 || !gmJournalHas("There are currently 0 calls in the global queue that you can answer."))

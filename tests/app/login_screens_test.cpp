@@ -3,8 +3,10 @@
 // watches the desktop on every gump update and, as each screen appears,
 // types and clicks through the window's event queue: the account and the
 // password into the login window, a click on the shard, and the character
-// list is reached. The main menu, the shard list and the character list are
-// kept as pictures (PNG beside the build, golden by hash); the refusals of a
+// list is reached; on the way the shard list shows the round trip and the
+// loss the server's echo of its probes gives. The main menu, the shard list
+// and the character list are kept as pictures (PNG beside the build, golden
+// by hash); the refusals of a
 // wrong password, a full shard and a lost connection are read off the
 // message box.
 
@@ -13,6 +15,8 @@
 #include "app/scenario_runner.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/sample_data_writer.h"
+#include "frontend/scroll_choice_gump.h"
+#include "frontend/shard_list_gump.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/waiting_gump.h"
@@ -44,11 +48,12 @@ using test::findMessage;
 
 using platform::MessageKind;
 
+// The colour the message box draws its Unicode text in, and the least
+// contrast with the art behind it at which such text reads.
+constexpr uint16_t kMessageTextColour = 1;
+constexpr double kReadableContrast = 3.0;
 // The clock runs ten times faster than real time.
 constexpr uint32_t kLoginSpeedUp = 10;
-// Updates to let pass after a screen appeared before its picture is taken,
-// so that it has been drawn and shown.
-constexpr int32_t kLoginSettleUpdates = 6;
 // The shard list takes a press when its hover tick, once a frame, sees the
 // button down; when one slow frame handles the press and the release together
 // the press is lost, and after this many updates the player presses again.
@@ -99,16 +104,24 @@ private:
         WaitingGump* box = findMessage();
         if (!box || m_goal != Goal::Refusal || box->wideText().empty())
             return false;
+        // The box is read once the display shows it.
+        if (!settled(true))
+            return true;
         std::fprintf(stderr, "message: %s\n", loginNarrow(box->wideText()).c_str());
+        // Its text, in the colour the Part gives it, against the box's art.
+        const test::ShownPicture picture
+            = test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
+        const double contrast = test::textContrast(
+            picture, box->x(), box->y(), box->x() + box->width(), box->y() + box->height(), kMessageTextColour);
+        std::fprintf(stderr, "it reads against the box: %s\n", contrast >= kReadableContrast ? "yes" : "no");
         finish();
         m_step = 9;
         return true;
     }
-    // Counts the updates a screen has been up; true once it has settled.
+    // True once the screen is up and the display has shown it unchanged.
     bool settled(bool shown)
     {
-        m_settle = shown ? m_settle + 1 : 0;
-        return m_settle > kLoginSettleUpdates;
+        return m_screen.settled(shown, static_cast<platform::HeadlessDisplay&>(m_session->display));
     }
 
     Goal m_goal;
@@ -116,7 +129,7 @@ private:
     std::string m_password;
     ClientSession* m_session = nullptr;
     int32_t m_step = 0;
-    int32_t m_settle = 0;
+    test::ScreenSettle m_screen;
     int32_t m_unanswered = 0;
 };
 
@@ -172,12 +185,29 @@ void LoginScenario::update()
         if (!settled(findGump("ShardList gump") != nullptr))
             return;
         std::fprintf(stderr, "shard list shown\n");
-        if (m_goal == Goal::CharacterList)
+        if (m_goal == Goal::CharacterList) {
             capture("login_shard_list");
+            m_step = 3;
+            return;
+        }
         // The first row of the list.
         click(260, 104);
         m_step = 2;
         return;
+    case 3: { // The round trips the server's echo gives, in every row.
+        auto* shards = static_cast<ShardListGump*>(findGump("ShardList gump"));
+        ScrollChoiceGump* list = shards ? shards->list() : nullptr;
+        int32_t measured = 0;
+        for (int32_t row = 0; list && row < list->count(); ++row)
+            if (list->secondAt(row).ends_with("ms") && list->thirdAt(row).ends_with("%"))
+                ++measured;
+        if (!list || measured < list->count())
+            return;
+        std::fprintf(stderr, "ping and loss shown for %d of %d shards\n", measured, list->count());
+        click(260, 104);
+        m_step = 2;
+        return;
+    }
     case 2: // The character list, or a refusal.
         if (reportedRefusal())
             return;
@@ -234,11 +264,12 @@ TEST_F(HeadlessLogin, APlayerTypesTheAccountChoosesTheShardAndReachesTheCharacte
     EXPECT_EXIT(runAgainstServer(client, config, test::ServerStep::LoginSeed, false, scenario),
         ::testing::ExitedWithCode(0),
         "main menu shown\n"
-        "login_main_menu picture e70b75c16f6b81f0\n"
+        "login_main_menu picture 06bdfe0438f9e6b8\n"
         "shard list shown\n"
-        "login_shard_list picture ec819d628b503ff1\n"
+        "login_shard_list picture 45104f3dc184df81\n"
+        "ping and loss shown for 3 of 3 shards\n"
         "character list shown\n"
-        "login_character_list picture 2e09e7b2831857c3\n"
+        "login_character_list picture dfe78e46d2dc1a82\n"
         "server saw account tester, shard 1\n");
 }
 
@@ -248,7 +279,8 @@ TEST_F(HeadlessLogin, AWrongPasswordIsRefused)
     EXPECT_EXIT(runAgainstServer(client, config, test::ServerStep::LoginSeed, false, scenario),
         ::testing::ExitedWithCode(0),
         "main menu shown\n"
-        "message: That password is not correct for this account.\n");
+        "message: That password is not correct for this account.\n"
+        "it reads against the box: yes\n");
 }
 
 TEST_F(HeadlessLogin, AFullShardIsRefused)
@@ -258,14 +290,15 @@ TEST_F(HeadlessLogin, AFullShardIsRefused)
     EXPECT_EXIT(runAgainstServer(client, config, test::ServerStep::LoginSeed, false, scenario),
         ::testing::ExitedWithCode(0),
         "shard list shown\n"
-        "message: That shard is full. Please choose another shard or try again later.\n");
+        "message: That shard is full. Please choose another shard or try again later.\n"
+        "it reads against the box: yes\n");
 }
 
 TEST_F(HeadlessLogin, ALostConnectionIsReported)
 {
     LoginScenario scenario(Goal::Refusal, "tester", "secret");
     EXPECT_EXIT(runAgainstServer(client, config, test::ServerStep::ShardList, true, scenario),
-        ::testing::ExitedWithCode(0), "message: Connection lost\n");
+        ::testing::ExitedWithCode(0), "message: Connection lost\nit reads against the box: yes\n");
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // Macros and the options window as a player uses them: the real program runs
 // headless on the sample data against the test server's stage. In the world
 // the F2 key starts the player's macro, whose Say reaches the server and
-// comes back as the player's speech; Alt+O opens the options window, a click
-// ticks "Always run", the filter tab takes a name typed into the ignore
-// list's new row, and Okay writes both (the settings file, ignore.lst). The
-// window opened again and applied stays open at the quit, and the next
-// login's desktop file brings it back where it was.
+// comes back as the player's speech; Alt+O opens the options window, whose
+// dark text reads against its art; a click ticks "Always run", the filter
+// tab takes a name typed into the ignore list's new row, the macro tab shows
+// a macro whose spell no table knows by that file's name and takes a key
+// pressed in its key entry without typing the key's character, and Okay
+// writes both (the settings file, ignore.lst). The window opened again and
+// applied stays open at the quit, and the next login's desktop file brings it
+// back where it was.
 
 #include "app/client_scenario.h"
 #include "app/scenario_runner.h"
@@ -21,14 +24,16 @@
 #include "gump/input_control.h"
 #include "orderly_cleanups.h"
 #include "platform/clock.h"
+#include "platform/headless/headless_display.h"
 #include "platform/headless/headless_window.h"
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
+#include "support/shown_picture.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
-#include "windows/journal.h"
 #include "windows/edit_list_gump.h"
+#include "windows/macro_editor.h"
 #include "windows/macro_files.h"
 #include "windows/options_gump.h"
 #include "world/object_manager.h"
@@ -46,24 +51,16 @@ namespace {
 
 using platform::MessageKind;
 constexpr uint16_t kF2 = 0x71;
+// The colour of the options window's titles and labels, and the least
+// contrast with the art behind it at which such text reads.
+constexpr uint16_t kOptionsTextColour = 0x0842;
+constexpr double kReadableContrast = 3.0;
 constexpr int32_t kF2ScanCode = 60;
+constexpr uint16_t kG = 0x47;
+constexpr int32_t kGScanCode = 34;
 
 class MacrosAndOptionsSession final : public app_test::SteppedScenario {
 private:
-    static bool journalHolds(const std::string& text)
-    {
-        for (const JournalEntry& entry : journal().entries()) {
-            std::string line = entry.narrow;
-            if (entry.wide) {
-                line.clear();
-                for (char16_t unit : entry.text)
-                    line.push_back(char(unit));
-            }
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
     void clickWindow(int32_t x, int32_t y)
     {
         OptionsGump* window = openOptionsWindow();
@@ -75,6 +72,7 @@ private:
 
     uint32_t m_clickedAt = 0;
     int32_t m_draggedFrom = 0;
+    test::ScreenSettle m_screen;
 
     void addSteps() override
     {
@@ -97,10 +95,16 @@ private:
             "the options window from Alt+O", [this] { post({ MessageKind::Command, command::kOptions, 0, 0, 0 }); },
             [this] {
                 OptionsGump* window = openOptionsWindow();
-                if (!settled(window != nullptr))
+                auto& display = static_cast<platform::HeadlessDisplay&>(m_session->display);
+                if (!m_screen.settled(window != nullptr, display))
                     return false;
                 std::fprintf(stderr, "options open on tab %d with %zu rows\n", window->currentTab(),
                     window->tabRows().size());
+                // Its titles and labels, in the colour the Part gives them,
+                // against the window's art.
+                const double contrast = test::textContrast(test::shownPicture(display), window->x(), window->y(),
+                    window->x() + window->width(), window->y() + window->height(), kOptionsTextColour);
+                std::fprintf(stderr, "its text reads: %s\n", contrast >= kReadableContrast ? "yes" : "no");
                 return true;
             });
         // The row keeps its value until Okay; the click is over once its
@@ -148,6 +152,70 @@ private:
                     return false;
                 std::fprintf(stderr, "the ignore list takes \"%s\" and shows %d rows\n",
                     window->ignoredNames().front().first.c_str(), window->ignoreList()->rowCount());
+                return true;
+            });
+        step(
+            "the macro tab",
+            [this] {
+                OptionsGump* window = openOptionsWindow();
+                int32_t x = 0;
+                int32_t y = 0;
+                m_clickedAt = platform::clock().tickMs();
+                if (window && OptionsGump::tabPlace(OptionsGump::kMacroTab, window->width(), x, y))
+                    clickWindow(x + 5, y + 5);
+            },
+            [this] {
+                OptionsGump* window = openOptionsWindow();
+                return window && window->group() == OptionsGump::kMacroTab
+                    && platform::clock().tickMs() - m_clickedAt > 4 * test::kClickPressMs;
+            });
+        // The second macro's spell is none the spell table knows.
+        step(
+            "the next macro",
+            [this] {
+                m_clickedAt = platform::clock().tickMs();
+                clickWindow(367 + 5, 111 + 5);
+            },
+            [this] {
+                OptionsGump* window = openOptionsWindow();
+                if (!window || window->currentMacro() != 1 || window->actionList()->rows().empty()
+                    || platform::clock().tickMs() - m_clickedAt < 4 * test::kClickPressMs)
+                    return false;
+                const MacroCmdGump* row = window->actionList()->rows().front();
+                if (!row->choiceField())
+                    return false;
+                std::fprintf(stderr, "the second macro shows %s \"%s\", number %d\n",
+                    row->actionField()->narrowText().c_str(), row->choiceField()->narrowText().c_str(),
+                    row->choiceField()->value());
+                return true;
+            });
+        step(
+            "the key entry",
+            [this] {
+                m_clickedAt = platform::clock().tickMs();
+                clickWindow(143 + 5, 163 + 5);
+            },
+            [this] {
+                OptionsGump* window = openOptionsWindow();
+                return window && window->keyEntryFocused()
+                    && platform::clock().tickMs() - m_clickedAt > 4 * test::kClickPressMs;
+            });
+        // A letter's key-down is followed by its character, as the window
+        // sends them.
+        step(
+            "a key pressed for the macro",
+            [this] {
+                const uint32_t keyData = 1u | (uint32_t(kGScanCode) << 16);
+                post({ MessageKind::KeyDown, kG, keyData, 0, 0 });
+                post({ MessageKind::Char, uint32_t('g'), keyData, 0, 0 });
+                post({ MessageKind::KeyUp, kG, keyData | (3u << 30), 0, 0 });
+                m_clickedAt = platform::clock().tickMs();
+            },
+            [this] {
+                OptionsGump* window = openOptionsWindow();
+                if (!window || platform::clock().tickMs() - m_clickedAt < 4 * test::kClickPressMs)
+                    return false;
+                std::fprintf(stderr, "the key entry shows \"%s\"\n", window->keyEntry()->narrowText().c_str());
                 return true;
             });
         step(
@@ -233,16 +301,20 @@ protected:
     HeadlessMacrosAndOptions()
         : HeadlessClientTest("600000")
     {
-        client.write("macros.txt", "F2 0 0 0\r\nSay Hail from a macro\r\n########\r\n");
+        client.write("macros.txt",
+            "F2 0 0 0\r\nSay Hail from a macro\r\n########\r\nF3 0 0 0\r\nCastSpell Nothing Known\r\n########\r\n");
     }
 };
 
 TEST_F(HeadlessMacrosAndOptions, AMacroKeySpeaksAndTheOptionsWindowSavesASettingAndAnIgnoredName)
 {
     EXPECT_EXIT(playMacrosAndOptions<MacrosAndOptionsSession>(client), ::testing::ExitedWithCode(0),
-        "1 macro, its speech came back\n"
+        "2 macro, its speech came back\n"
         "options open on tab 0 with 2 rows\n"
+        "its text reads: yes\n"
         "the ignore list takes \"Pest\" and shows 2 rows\n"
+        "the second macro shows CastSpell \"Bad Spell\", number 0\n"
+        "the key entry shows \"G\"\n"
         "AlwaysRun 1, saved as on\n"
         "ignore.lst holds 34 bytes, \"Pest\"\n"
         "applied, the window stays at 142,218\n"

@@ -3,14 +3,17 @@
 // peer, which the settings name. The newcomer's layout holds the "Messages"
 // window, so entering the world opens it over the messenger connection made
 // after the login road named the account. The player opens a mail by
-// pressing its group and then its row, opens the address book, writes a
-// mail to a name of the book, which the peer answers with a mail back, moves
-// the window and quits; the layout written on quitting keeps the window
-// where the player left it.
+// pressing its group and then its row, closes the window and has it back
+// with the sample data's F9, opens the address book, writes a mail to a name
+// of the book, which the peer answers with a mail back, and moves the
+// window. Saying "gm" has the stage's GM ask for a chat: the player accepts,
+// writes a line the GM answers and closes the chat. The layout written on
+// quitting keeps the "Messages" window where the player left it.
 
 #include "app/client_scenario.h"
 #include "app/scenario_runner.h"
 #include "fixtures/client_directory.h"
+#include "fixtures/sample_macros.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
 #include "gump/gump.h"
@@ -18,12 +21,15 @@
 #include "gump/gump_services.h"
 #include "gump/html_view.h"
 #include "gump/input_control.h"
+#include "gump/text_list.h"
+#include "messenger/gm_chat_window.h"
 #include "messenger/message_lists.h"
 #include "messenger/message_store.h"
 #include "messenger/messenger_connection.h"
 #include "messenger/messenger_windows.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window.h"
+#include "platform/virtual_keys.h"
 #include "frontend/character_selection.h"
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
@@ -182,6 +188,13 @@ private:
         MessageListWindow* window = messageListWindow();
         return window ? window->list() : nullptr;
     }
+    static bool chatShows(GmChatWindow* chat, std::u16string_view text)
+    {
+        for (const TextListLine& line : chat->chatList()->lines())
+            if (line.text.find(text) != std::u16string::npos)
+                return true;
+        return false;
+    }
     bool peerHeard(std::u16string_view prefix) const { return !m_peer.receivedStartingWith(prefix).empty(); }
 
     void buildSteps()
@@ -247,6 +260,20 @@ private:
         m_steps.push_back({ "the mail closed",
             [this] { clickButton(readMessageWindow(), MessengerButton::Close); },
             [] { return readMessageWindow() == nullptr; } });
+        // The sample data's F9 brings the closed window back where the
+        // layout had it.
+        m_steps.push_back({ "the window closed",
+            [this] { clickButton(messageListWindow(), MessengerButton::Close); },
+            [] { return messageListWindow() == nullptr; } });
+        m_steps.push_back({ "the window from its key",
+            [this] { test::pressKey(*m_window, platform::vk::function(9)); },
+            [] {
+                MessageListWindow* window = messageListWindow();
+                if (!window || messengerState().status != MessengerStatus::ListReceived)
+                    return false;
+                std::fprintf(stderr, "F9 opened the Messages window at %d,%d\n", window->x(), window->y());
+                return true;
+            } });
         m_steps.push_back({ "the grip taken",
             [this] {
                 MessageListWindow* window = messageListWindow();
@@ -359,7 +386,42 @@ private:
             },
             [] {
                 MessageListWindow* window = messageListWindow();
-                return window && window->x() == kListX + kDragBy && window->y() == kListY + kDragBy;
+                return window && window->x() == kListX + kDragBy && window->y() == kListY + kDragBy
+                    && !service<GumpPointer>().pointerCapture();
+            } });
+        // Saying "gm" has the stage's GM ask for a chat over the messenger.
+        m_steps.push_back({ "the GM called", [this] { test::typeText(*m_window, "gm\r"); },
+            [] { return findGump("messenger prompt") != nullptr; } });
+        m_steps.push_back({ "the GM's request accepted",
+            [this] {
+                clickButton(static_cast<MessengerWindow*>(findGump("messenger prompt")), MessengerButton::Ok);
+            },
+            [this] {
+                GmChatWindow* chat = gmChatWindow();
+                if (!chat || !chatShows(chat, u"How can I help you?"))
+                    return false;
+                std::fprintf(stderr, "GM chat with %s, the peer heard /i %zu times\n",
+                    messengerNarrow(chat->gmName()).c_str(), m_peer.receivedStartingWith(u"/i 7 Ivo").size());
+                return true;
+            } });
+        // The release of the click gives the entry the keyboard.
+        m_steps.push_back({ "the GM chat's entry", [this] { clickMiddle(gmChatWindow()->entryLine()); },
+            [] { return gumpFocus() != nullptr; } });
+        m_steps.push_back({ "a line to the GM", [this] { test::typeText(*m_window, "my horse ran off\r"); },
+            [this] {
+                GmChatWindow* chat = gmChatWindow();
+                if (!chat || !chatShows(chat, u"You said: my horse ran off"))
+                    return false;
+                std::fprintf(stderr, "the GM answered: %s\n",
+                    messengerNarrow(m_peer.receivedStartingWith(u"/m ")[0]).c_str());
+                return true;
+            } });
+        m_steps.push_back({ "the GM chat closed", [this] { clickMiddle(gmChatWindow()->closeButton()); },
+            [this] {
+                if (gmChatWindow() || !peerHeard(u"/e 7 Ivo"))
+                    return false;
+                std::fprintf(stderr, "the GM chat closed, the peer heard /e\n");
+                return true;
             } });
         m_steps.push_back({ "quitting", nullptr, [this] {
                                m_ended = true;
@@ -427,8 +489,10 @@ void reportWrittenLayout(const fixture::ClientDirectory& client)
     if (!server.isListening() || !peer.isListening())
         _exit(3);
     test::StageWorld stage;
+    stage.linkMessenger(&peer);
     stage.attachTo(server);
     writeNewcomerLayout(client);
+    client.write("macros.txt", fixture::sampleWindowMacros());
     MailSession session(peer);
     const int code = test::runClientAgainstServer(
         server, client.path(), session, "UserCentral=127.0.0.1," + std::to_string(peer.port()) + "\n");
@@ -452,10 +516,14 @@ TEST_F(HeadlessMail, ThePlayerReadsMailWritesToTheAddressBookAndTheLayoutKeepsTh
         "  2 Messages for Aldric\n"
         "read mail 101 from Kendra: The lantern inn keeps\n"
         "the peer heard: /r 101, /j 101 1\n"
+        "F9 opened the Messages window at 220,60\n"
         "the Messages window stretched to 440x378\n"
         "the address book shows 3 names\n"
         "sent to Kendra: as written\n"
         "the list holds 3 mails\n"
+        "GM chat with Ivo, the peer heard /i 2 times\n"
+        "the GM answered: /m 7 Ivo my horse ran off\n"
+        "the GM chat closed, the peer heard /e\n"
         "(.|\n)*the layout keeps the Messages window at 250,90, 440x378\n");
 }
 

@@ -2,25 +2,30 @@
 // sample data against the test server's stage. Saying "party" brings the
 // woman's invitation and "/accept" answers it (the accept, then the loot
 // flag); the member list names her as leader and her greeting arrives in
-// party chat. The paperdoll's party button opens the party window, which
-// lists her; its tell button puts "t1" on the speech line, and the tell goes
-// to her and is answered; a "/" line is party chat the server relays; the
-// loot toggle sends the flag at the next draw; Leave ends the party, after
-// which the window offers Add New Member; a right click closes the window.
+// party chat. The sample data's F11 opens the party chat window, which then
+// shows the party's lines. The paperdoll's party button opens the party
+// window, which lists her; its tell button puts "t1" on the speech line, and
+// the tell goes to her and is answered; a "/" line is party chat the server
+// relays; the loot toggle sends the flag at the next draw; Leave ends the
+// party, after which the window offers Add New Member; a right click closes
+// the window.
 
 #include "app/client_scenario.h"
 #include "app/main_window.h"
 #include "app/scenario_runner.h"
 #include "app/startup_cleanups.h"
 #include "fixtures/client_directory.h"
+#include "fixtures/sample_macros.h"
 #include "fixtures/sample_scene.h"
 #include "gfx/gump_art.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "gump/text_list.h"
 #include "gump/button.h"
 #include "orderly_cleanups.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window.h"
+#include "platform/virtual_keys.h"
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
 #include "support/shown_picture.h"
@@ -32,6 +37,7 @@
 #include "windows/journal.h"
 #include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
+#include "windows/party_chat_gump.h"
 #include "windows/party_gump.h"
 #include "windows/party_table.h"
 #include "windows/speech_entry.h"
@@ -83,6 +89,16 @@ private:
         }
         return next == wanted.size();
     }
+    static bool partyChatHas(std::u16string_view text)
+    {
+        PartyChatGump* chat = currentPartyChat();
+        if (!chat)
+            return false;
+        for (const TextListLine& line : chat->list()->lines())
+            if (line.text.find(text) != std::u16string::npos)
+                return true;
+        return false;
+    }
     static Menubar* menubar()
     {
         CGump* bar = gumpManager().menubar;
@@ -127,6 +143,17 @@ private:
                     || !stageHeard({ { 8, kPartyWoman }, { 6, 1 } }))
                     return false;
                 std::fprintf(stderr, "in her party, leader %s, greeted\n", table.isLeader() ? "me" : "her");
+                return true;
+            });
+        // The sample data's F11 opens the party chat, which collects the
+        // party's lines from now on.
+        step(
+            "the party chat from its key", [this] { test::pressKey(window(), platform::vk::function(11)); },
+            [] {
+                PartyChatGump* chat = currentPartyChat();
+                if (!chat)
+                    return false;
+                std::fprintf(stderr, "party chat window at %d,%d\n", chat->x(), chat->y());
                 return true;
             });
         step(
@@ -175,9 +202,10 @@ private:
         step(
             "party chat", [this] { type("/onward\r"); },
             [] {
-                if (!stageHeard({ { 4, 0 } }, u"onward") || !journalHas(u"[Mirela]: I hear you: onward"))
+                if (!stageHeard({ { 4, 0 } }, u"onward") || !journalHas(u"[Mirela]: I hear you: onward")
+                    || !partyChatHas(u"I hear you: onward"))
                     return false;
-                std::fprintf(stderr, "party chat relayed\n");
+                std::fprintf(stderr, "party chat relayed, and in the party chat window\n");
                 return true;
             });
         step(
@@ -228,6 +256,7 @@ protected:
     HeadlessParty()
         : HeadlessClientTest("600000")
     {
+        client.write("macros.txt", fixture::sampleWindowMacros());
     }
 };
 
@@ -236,9 +265,10 @@ TEST_F(HeadlessParty, InvitedTheWomanTalksAndTheWindowTellsTogglesLootAndLeaves)
     EXPECT_EXIT(playParty(client), ::testing::ExitedWithCode(0),
         "invited by 0x00000301\n"
         "in her party, leader her, greeted\n"
+        "party chat window at 1,1\n"
         "party window: leave, kick buttons none\n"
         "told her, and she answered\n"
-        "party chat relayed\n"
+        "party chat relayed, and in the party chat window\n"
         "loot flag sent: 0\n"
         "the party is over; the window offers to add a member\n"
             + app_test::kOrderlyCleanups);

@@ -16,6 +16,8 @@
 #include "net/buffered_connection.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_window.h"
+#include "platform/virtual_keys.h"
+#include "support/recording_notices.h"
 #include "text/ascii_font.h"
 #include "text/text_surface.h"
 #include "world/circle_of_transparency.h"
@@ -24,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -204,6 +208,39 @@ TEST_F(SettingsRead, DisplaySwitchKeepsTheSettingAndSavesTheFile)
     std::string saved = m_client.read("vo.cfg");
     EXPECT_EQ(saved.substr(0, 9), "Foo=bar\r\n");
     EXPECT_NE(saved.find("\r\nFullScreen=on\r\n"), std::string::npos);
+}
+
+// A character data file that cannot be written (a folder stands where it
+// goes) is left as it was, and the save that Alt+Enter's switch makes tells
+// the player so, as every failed save does.
+TEST_F(SettingsRead, TheDisplaySwitchSaysWhenTheCharacterDataCouldNotBeSaved)
+{
+    read("FullScreen=off\n");
+    std::filesystem::create_directories(m_client.path() + "/chardata.mul");
+    platform::HeadlessWindow window;
+    WindowServices services;
+    services.saveFullScreenSetting = saveFullScreenSetting;
+    MainWindow main(window, services, {});
+    platform::HeadlessDisplay display(640, 480);
+    WindowPresenter presenter(display, main);
+    attachSettingsToWindow(main, presenter);
+    ASSERT_TRUE(main.create("", ""));
+    test::RecordingNotices notices;
+    WindowNotices* previous = installWindowNotices(&notices);
+    testing::internal::CaptureStderr();
+    window.setKeyHeld(vk::kAlt, true);
+    window.postMessage({ platform::MessageKind::SysKeyDown, vk::kReturn, 1, 0, 0 });
+    platform::WindowMessage message;
+    while (window.peekMessage(message)) {
+        main.translateAccelerator(message);
+        main.handleMessage(message);
+    }
+    testing::internal::GetCapturedStderr();
+    installWindowNotices(previous);
+    EXPECT_TRUE(main.fullScreenActive());
+    EXPECT_NE(m_client.read("vo.cfg").find("FullScreen=on"), std::string::npos) << "the settings were saved";
+    const std::string said = "Could not save chardata.mul; the file was left as it was.";
+    EXPECT_NE(std::find(notices.messages.begin(), notices.messages.end(), said), notices.messages.end());
 }
 
 // The settings files are read once, at start-up, into the typed settings;

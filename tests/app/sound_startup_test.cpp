@@ -11,6 +11,7 @@
 #include "data/settings_registry.h"
 #include "data/settings_services.h"
 #include "platform/audio_device.h"
+#include "platform/process_exit.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
 
@@ -111,7 +112,10 @@ TEST(SoundSettingsOnChannels, TheVolumeSettingReachesEveryChannel)
         ASSERT_NE(soundEffects().channel(index), nullptr);
         EXPECT_NEAR(soundEffects().channel(index)->factor, 0.2f, 1e-6f) << "channel " << index;
     }
-    soundEffects().shutdownSound();
+    // The sound layer's clean-ups (music, then the channels) run now: left on
+    // the process stack, every program forked from this process later would
+    // run them again at its exit.
+    platform::runCleanups();
     soundEffects().setSoundVolume(255);
     installSoundSettings(previous);
 }

@@ -4,10 +4,19 @@
 // opens the full status page, which the server fills; a click on the
 // strength lock goes to the server and comes back as the lock report; a
 // double-click on the paperdoll's profile scroll asks for the profile and
-// the server's answer opens it; the woman dragged out of the world view
-// becomes a status bar the server fills; the inventory button opens the
-// backpack and a click on the shirt in it brings the equipment popup; every
-// window closes on a right click and the program ends cleanly.
+// the server's answer opens it; a click starts editing it, typed characters
+// and the Home and Delete keys change it, its minimise button lays it down
+// and only a double click stands it up again; the woman dragged out of the
+// world view becomes a status bar the server fills; the horse's bar asks
+// for a new name and sends as much of the typed one as the packet holds;
+// the inventory button opens the backpack and a click on the shirt in it
+// brings the equipment popup; every window closes on a right click. With
+// Tab held (war mode) a double-click on the woman asks whether to attack
+// her; Yes sends the attack, the stage names her the combatant and her
+// target bar hangs under her, and stays when Tab is let go. Saying "race"
+// brings the stage's race change request; its window offers a man's human
+// styles and OK sends the choice. The
+// program ends cleanly.
 
 #include "app/client_scenario.h"
 #include "app/main_window.h"
@@ -23,18 +32,23 @@
 #include "orderly_cleanups.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window.h"
+#include "platform/virtual_keys.h"
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
 #include "support/shown_picture.h"
+#include "support/stage_race_change.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
+#include "support/world_point.h"
 #include "support/world_player.h"
 #include "windows/container_gump.h"
 #include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/profile_gump.h"
+#include "windows/race_change_gump.h"
 #include "windows/status_gump.h"
+#include "windows/target_gump.h"
 #include "world/cell_picking.h"
 #include "world/container_item.h"
 #include "world/mobile.h"
@@ -55,6 +69,8 @@ namespace {
 
 using platform::MessageKind;
 constexpr uint32_t kShirtSerial = 0x40000205;
+// Tab's key data: one press of the key with scan code 15.
+constexpr uint32_t kTabKeyData = 1u | (15u << 16);
 
 class StatusWindowsSession final : public app_test::SteppedScenario {
 private:
@@ -82,6 +98,20 @@ private:
                 }
             }
         }
+    }
+    // A mobile taken in the world view and let go at (toX, toY), over a few
+    // frames.
+    void dragOutOfWorld(uint32_t serial, int32_t toX, int32_t toY)
+    {
+        int32_t x = 0, y = 0;
+        findOnScreen(findObjectBySerial(serial), x, y);
+        const uint32_t now = platform::clock().tickMs();
+        post({ MessageKind::MouseMove, 0, 0, x, y });
+        post({ MessageKind::LeftButtonDown, 1, 0, x, y });
+        window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + 10, y + 10 });
+        window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, toX, toY });
+        window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, toX, toY });
+        m_releasedAt = now + 300;
     }
     static Menubar* menubar()
     {
@@ -155,6 +185,79 @@ private:
                 return true;
             });
         step(
+            "editing the profile",
+            [this] {
+                ProfileGump* profile = findProfileGump(player()->serial);
+                int32_t x = 100, y = 150;
+                profile->localToScreen(x, y);
+                click(x, y);
+            },
+            [] { return findProfileGump(player()->serial)->isEditing(); });
+        // Characters as the window sends them, a private-use one among them
+        // (the font has no picture for it), and the keys that move the caret
+        // and delete.
+        step(
+            "the profile typed into",
+            [this] {
+                for (uint32_t unit : { uint32_t(u'!'), 0xE024u, uint32_t(u'>') })
+                    post({ MessageKind::Char, unit, 0, 0, 0 });
+                test::pressKey(window(), kHomeKey);
+                test::pressKey(window(), kDeleteKey);
+                post({ MessageKind::Char, uint32_t(u'<'), 0, 0, 0 });
+                m_pausedAt = platform::clock().tickMs();
+            },
+            [this] {
+                if (platform::clock().tickMs() - m_pausedAt < kPauseMs)
+                    return false;
+                const std::u16string& text = findProfileGump(player()->serial)->profileText();
+                std::fprintf(stderr, "the profile reads: %s\n", std::string(text.begin(), text.end()).c_str());
+                return true;
+            });
+        step(
+            "the profile laid down",
+            [this] {
+                ProfileGump* profile = findProfileGump(player()->serial);
+                // The minimise button, where it lies over the frame's top.
+                int32_t x = 137 + 4, y = 11;
+                profile->localToScreen(x, y);
+                click(x, y);
+                m_pausedAt = platform::clock().tickMs();
+            },
+            [this] {
+                return findProfileGump(player()->serial)->isMinimised()
+                    && platform::clock().tickMs() - m_pausedAt > kPauseMs;
+            });
+        step(
+            "one click on the laid-down profile",
+            [this] {
+                ProfileGump* profile = findProfileGump(player()->serial);
+                int32_t x = profile->minimisedWidth() / 2, y = profile->minimisedHeight() / 2;
+                profile->localToScreen(x, y);
+                click(x, y);
+                m_pausedAt = platform::clock().tickMs();
+            },
+            [this] {
+                if (platform::clock().tickMs() - m_pausedAt < kPauseMs)
+                    return false;
+                std::fprintf(stderr, "one click leaves it laid down: %s\n",
+                    findProfileGump(player()->serial)->isMinimised() ? "yes" : "no");
+                return true;
+            });
+        step(
+            "a double click on the laid-down profile",
+            [this] {
+                ProfileGump* profile = findProfileGump(player()->serial);
+                int32_t x = profile->minimisedWidth() / 2, y = profile->minimisedHeight() / 2;
+                profile->localToScreen(x, y);
+                doubleClick(x, y);
+            },
+            [] {
+                if (findProfileGump(player()->serial)->isMinimised())
+                    return false;
+                std::fprintf(stderr, "a double click stands it up\n");
+                return true;
+            });
+        step(
             "the profile closed",
             [this] {
                 ProfileGump* profile = findProfileGump(player()->serial);
@@ -168,15 +271,7 @@ private:
             [this] {
                 closeGump(findPaperdoll(*player()));
                 closeGump(ownStatus());
-                int32_t x = 0, y = 0;
-                findOnScreen(findObjectBySerial(fixture::kSceneWomanSerial), x, y);
-                const uint32_t now = platform::clock().tickMs();
-                post({ MessageKind::MouseMove, 0, 0, x, y });
-                post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-                window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + 10, y + 10 });
-                window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, 500, 400 });
-                window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, 500, 400 });
-                m_releasedAt = now + 300;
+                dragOutOfWorld(fixture::kSceneWomanSerial, 500, 400);
             },
             [this] {
                 StatusGump* bar = findStatusGumpOf(fixture::kSceneWomanSerial);
@@ -185,6 +280,43 @@ private:
                     return false;
                 std::fprintf(stderr, "bar of %s, hits %u/%u\n", bar->record().name.c_str(), bar->record().hits,
                     bar->record().maxHits);
+                return true;
+            });
+        step(
+            "the horse's bar dragged out of the world",
+            [this] { dragOutOfWorld(fixture::kSceneHorseSerial, 500, 300); },
+            [] {
+                StatusGump* bar = findStatusGumpOf(fixture::kSceneHorseSerial);
+                if (!bar || !bar->nameEntry() || gumpFocus() != bar->nameEntry())
+                    return false;
+                std::fprintf(stderr, "the horse's bar asks for a name\n");
+                return true;
+            });
+        // The old name taken out, then more than the name field holds
+        // with its zero.
+        step(
+            "the horse's new name typed",
+            [this] {
+                test::pressKey(window(), kEndKey);
+                type(std::string(std::string("a horse").size(), '\b'));
+                type("Dobbin Trotwood of Stablemarshes");
+                m_pausedAt = platform::clock().tickMs();
+            },
+            [this] {
+                StatusGump* bar = findStatusGumpOf(fixture::kSceneHorseSerial);
+                if (!bar || !bar->nameEntry() || platform::clock().tickMs() - m_pausedAt < kPauseMs)
+                    return false;
+                std::fprintf(stderr, "the entry holds \"%s\"\n", bar->nameEntry()->narrowText().c_str());
+                return true;
+            });
+        step(
+            "the horse renamed", [this] { type("\r"); },
+            [] {
+                StatusGump* bar = findStatusGumpOf(fixture::kSceneHorseSerial);
+                if (!bar || bar->record().name.empty() || bar->record().name == "a horse")
+                    return false;
+                std::fprintf(stderr, "the horse is now called %s\n", bar->record().name.c_str());
+                closeGump(bar);
                 return true;
             });
         step(
@@ -226,12 +358,78 @@ private:
                 const test::ShownPicture picture
                     = test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
                 test::keepPicture(picture, "status_windows_session.png");
+                return true;
+            });
+        // Held down, Tab asks for war mode; the stage grants it.
+        step(
+            "war mode while Tab is held",
+            [this] { post({ MessageKind::KeyDown, platform::vk::kTab, kTabKeyData, 0, 0 }); },
+            [] { return player() && player()->warMode != 0; });
+        // In war mode a double-click attacks; the woman is innocent, so the
+        // player is asked first.
+        step(
+            "the woman attacked",
+            [this] {
+                // The backpack's window may lie over her.
+                if (auto* pack = static_cast<ContainerItem*>(findItemBySerial(fixture::kSceneBackpackSerial)))
+                    closeGump(findContainerGump(*pack));
+                int32_t x = 0, y = 0;
+                test::worldObjectPoint(findObjectBySerial(fixture::kSceneWomanSerial),
+                    m_session->mainWindow.gameWidth(), m_session->mainWindow.gameHeight(), 2, x, y);
+                doubleClick(x, y);
+            },
+            [this] { return settled(test::findGump("YesNo gump") != nullptr); });
+        step(
+            "the attack confirmed", [this] { clickGump(test::findGump("YesNo gump"), 100 + 5, 75 + 5); },
+            [] {
+                TargetGump* bar = findTargetGump(fixture::kSceneWomanSerial);
+                if (!bar || bar->kind() != TargetGump::kCombatant || !bar->isVisible())
+                    return false;
+                std::fprintf(stderr, "the woman is the combatant, her bar under her\n");
+                return true;
+            });
+        step(
+            "Tab let go",
+            [this] {
+                post({ MessageKind::KeyUp, platform::vk::kTab,
+                    kTabKeyData | platform::kKeyDataReleased | platform::kKeyDataWasDown, 0, 0 });
+            },
+            [this] {
+                if (!settled(player() && player()->warMode == 0))
+                    return false;
+                std::fprintf(stderr, "peace again, the bar %s\n",
+                    findTargetGump(fixture::kSceneWomanSerial) ? "stays" : "is gone");
+                return true;
+            });
+        step(
+            "the race change window from speech", [this] { type("race\r"); },
+            [this] {
+                RaceChangeGump* window = findRaceChangeGump();
+                if (!settled(window != nullptr))
+                    return false;
+                std::fprintf(stderr, "race change window: %s %s, hair %u\n", window->isFemale() ? "woman" : "man",
+                    window->isElf() ? "elf" : "human", window->hairGraphic());
+                return true;
+            });
+        step(
+            "the race change accepted", [this] { clickGump(findRaceChangeGump(), 550 + 5, 360 + 5); },
+            [this] {
+                const std::vector<test::StageRaceChoice> choices = test::stageRaceChoices();
+                if (findRaceChangeGump() || choices.empty())
+                    return false;
+                const test::StageRaceChoice& choice = choices.back();
+                std::fprintf(stderr, "the stage heard hair %u, facial hair %u\n", choice.hair, choice.facialHair);
                 end();
                 return true;
             });
     }
 
+    static constexpr uint16_t kEndKey = 0x23;
+    static constexpr uint16_t kHomeKey = 0x24;
+    static constexpr uint16_t kDeleteKey = 0x2E;
+    static constexpr uint32_t kPauseMs = 1000;
     uint32_t m_releasedAt { 0 };
+    uint32_t m_pausedAt { 0 };
 };
 
 [[noreturn]] void playStatusWindows(const fixture::ClientDirectory& client)
@@ -255,8 +453,18 @@ TEST_F(HeadlessStatusWindows, TheMenubarPaperdollStatusProfileBarsAndEquipmentPo
         "status page: strength 60, stamina 60/60, gold 1234\n"
         "strength lock now 1\n"
         "profile shown, editable: yes\n"
+        "the profile reads: < came to the stage to walk.!>\n"
+        "one click leaves it laid down: yes\n"
+        "a double click stands it up\n"
         "bar of [^\n]*, hits 50/50\n"
+        "the horse's bar asks for a name\n"
+        "the entry holds \"Dobbin Trotwood of Stablemars\"\n"
+        "the horse is now called Dobbin Trotwood of Stablemars\n"
         "equipment popup shown\n"
+        "the woman is the combatant, her bar under her\n"
+        "peace again, the bar stays\n"
+        "race change window: man human, hair 8251\n"
+        "the stage heard hair 8251, facial hair 0\n"
             + app_test::kOrderlyCleanups);
 }
 

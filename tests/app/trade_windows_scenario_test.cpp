@@ -5,11 +5,12 @@
 // shows the house under the pointer and a click places it; a double-click
 // on the vendor opens his goods, a double-click on a row fills the bill and
 // its accept button signs and buys, the goods coming into the backpack; the
-// horse's context menu asks for his name in a text query; the shirt dropped
-// on the woman opens a trade, the shirt dragged into the offer goes to the
-// server, and the accept box, which the woman answers, swaps the offers; the
-// dye tub's use opens the hue picker. The server's answers come back as
-// lines of the journal.
+// horse's context menu asks for his name in a text query (an empty name is
+// asked for again without Cancel, which Escape then leaves open); the shirt
+// dropped on the woman opens a trade, the shirt dragged into the offer goes
+// to the server, and the accept box, which the woman answers, swaps the
+// offers; the dye tub's use opens the hue picker. The server's answers come
+// back as lines of the journal.
 
 #include "app/client_scenario.h"
 #include "app/main_window.h"
@@ -40,6 +41,7 @@
 #include "windows/journal.h"
 #include "windows/menubar.h"
 #include "windows/shop_gump.h"
+#include "windows/text_query_gump.h"
 #include "windows/trade_gump.h"
 #include "world/cell_picking.h"
 #include "world/container_item.h"
@@ -175,18 +177,40 @@ private:
                     menu->hasMoreButton() ? "yes" : "no");
                 return true;
             });
-        step(
-            "the name query from the menu",
-            [this] {
-                ContextMenuGump* menu = contextMenuGump();
-                clickGump(menu, ContextMenuGump::kMargin + 4,
-                    ContextMenuGump::kMargin + menu->lineHeight() + menu->lineHeight() / 2);
-            },
+        step("the name query from the menu", [this] { clickNameEntry(); },
             [] { return test::findGump("Stringquery gump") != nullptr; });
         step(
             "the horse named", [this] { type("Dobbin\r"); },
             [this] { return !test::findGump("Stringquery gump") && reported("The horse is now called"); });
+        step(
+            "the horse's context menu again", [this] { clickObject(fixture::kSceneHorseSerial, false); },
+            [] { return contextMenuGump() && contextMenuGump()->shownTags().size() == 2; });
+        step("the name query again", [this] { clickNameEntry(); }, [] { return nameQuery() != nullptr; });
+        // An empty answer; the server asks again, this time without Cancel.
+        step(
+            "an empty name", [this] { type("\r"); },
+            [this] {
+                StringQueryGump* query = nameQuery();
+                return query && !query->isCancelAllowed() && reported("The horse needs a name");
+            });
+        step(
+            "Escape leaves a query without Cancel open", [this] { type("\x1b"); },
+            [this] { return settled(nameQuery() != nullptr); });
+        step(
+            "the horse named at last", [this] { type("Bess\r"); },
+            [this] {
+                return !nameQuery() && reported("The horse is now called Bess")
+                    && heard("The horse keeps its name").empty();
+            });
     }
+    // The second row of the horse's context menu asks for its name.
+    void clickNameEntry()
+    {
+        ContextMenuGump* menu = contextMenuGump();
+        clickGump(menu, ContextMenuGump::kMargin + 4,
+            ContextMenuGump::kMargin + menu->lineHeight() + menu->lineHeight() / 2);
+    }
+    static StringQueryGump* nameQuery() { return static_cast<StringQueryGump*>(test::findGump("Stringquery gump")); }
 
     void addTrade()
     {
@@ -302,6 +326,8 @@ TEST_F(HeadlessTradeWindows, TargetsPlacementShopContextMenuQueryTradeAndDyeWork
         "server: Bought 1 kinds for 100 gold.\n"
         "context menu of 2 rows, more: yes\n"
         "server: The horse is now called Dobbin.\n"
+        "server: The horse needs a name; the answer held 1 byte.\n"
+        "server: The horse is now called Bess.\n"
         "server: The trade is done.\n"
         "server: The house would stand at [0-9]+, [0-9]+.\n"
         "hue picker open\n"

@@ -11,6 +11,7 @@
 #include "fixtures/data_file_writer.h"
 #include "fixtures/loaded_data_files.h"
 #include "platform/headless/null_audio_device.h"
+#include "platform/process_exit.h"
 #include "world/map_view.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -46,7 +47,10 @@ protected:
     {
         installAudioServices(m_previousAudio);
         gameState().setPlayerInGame(false);
-        initWorldObjects();
+        // The world's clean-up that startWorldObjects put on the process
+        // stack runs now (it empties the world): left there, every whole
+        // program forked from this process later would run it again.
+        platform::runCleanups();
         installGameState(m_previousGameState);
     }
 

@@ -5,6 +5,7 @@
 #include "data/client_services.h"
 #include "data/targeting.h"
 #include "gfx/back_buffer.h"
+#include "platform/process_exit.h"
 #include "world/light_pass.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -36,7 +37,9 @@ TEST(WorldConnectReset, LightLevelsThePlayersLightAndTheRingStartGoBackToZero)
     EXPECT_EQ(buffer.ringStart(), 0);
 
     setWorldBackBuffer(nullptr);
-    initWorldObjects();
+    // Runs the world's clean-up startWorldObjects registered (it empties the
+    // world), so that no program forked from this process runs it again.
+    platform::runCleanups();
     installGameState(previous);
 }
 

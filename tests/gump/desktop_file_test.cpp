@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 namespace {
@@ -590,6 +591,17 @@ std::vector<DamagedCase> damagedCases()
                            .geometry(0x7FFFFFFF, -1)
                            .bytes,
             2, 0 },
+        { "PlacesAtTheEndsOf32Bits",
+            LayoutFile(kPlayer)
+                .paperdoll(INT32_MAX, INT32_MIN)
+                .container(INT32_MIN, INT32_MAX, kBackpack)
+                .type(Type::kTextWindow)
+                .xy(INT32_MIN, INT32_MIN)
+                .u8(0)
+                .u16(65535)
+                .u16(65535)
+                .bytes,
+            3, 2 },
         { "SkippedRecord", LayoutFile(kPlayer).type(Type::kSkipped).xy(0, 0).xy(0, 0).xy(0, 0).options(1, 1).bytes, 1,
             0 },
     };
@@ -597,6 +609,119 @@ std::vector<DamagedCase> damagedCases()
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedDesktop, testing::ValuesIn(damagedCases()),
     [](const testing::TestParamInfo<DamagedCase>& row) { return std::string(row.param.name); });
+
+// The windows the factory makes and the main window, restored from the
+// character's own file as the world entry opens it.
+class RestoredDesktop : public DesktopLayout {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.isReady()); }
+    void openAtWorldEntry(const LayoutFile& file)
+    {
+        useCharacter("acct", "shard", "Hero");
+        const std::optional<std::string> path = configFiles().perCharacterPath(kDesktopFileName);
+        ASSERT_TRUE(path);
+        client.write(*path, std::string(file.bytes.begin(), file.bytes.end()));
+        desktopOpen();
+    }
+
+    TestShell shell;
+    ScopedService<DesktopShell> scopedShell { shell };
+    TestWindows windows;
+    ScopedTestWindows scopedWindows { windows };
+    gump_test::LoopbackServer server;
+};
+
+// A layout whose places and sizes lie at the ends of 32 bits, read from the
+// character's file as the world entry reads it: what the windows, the
+// pending table, the help popup and the main window are given stays within
+// the bounds, and the frame composes.
+TEST_F(RestoredDesktop, PlacesAndSizesAtTheEndsOf32BitsAreBoundedAndTheFrameComposes)
+{
+    constexpr int32_t kMost = INT32_MAX;
+    constexpr int32_t kLeast = INT32_MIN;
+    LayoutFile file(kPlayer);
+    file.statusBar(kMost, kLeast, false).options(kLeast, kMost).type(Type::kRadar).xy(kMost, kMost).u8(1);
+    file.type(Type::kTextWindow).xy(kLeast, kLeast).u8(0).u16(65535).u16(65535);
+    file.paperdoll(kMost, kLeast).container(kLeast, kMost, kBackpack);
+    file.type(Type::kHelpPopup).xy(kMost, kLeast);
+    file.type(Type::kWindowGeometry).xy(kMost, kLeast).xy(kLeast, kMost).xy(kMost, kLeast).u8(0);
+    openAtWorldEntry(file);
+    composeAll(false);
+
+    auto bounded = [](int32_t position) { return position >= -32768 && position <= 32767; };
+    ASSERT_EQ(windows.made.size(), 4u);
+    for (const GumpHandle& made : windows.made) {
+        CGump* window = made.get();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(bounded(window->x()) && bounded(window->y())) << window->x() << "," << window->y();
+        const ScreenRect place = window->screenRect();
+        EXPECT_GE(place.right, place.left);
+        EXPECT_GE(place.bottom, place.top);
+    }
+    ASSERT_EQ(desktopPendingEntries().size(), 2u);
+    for (const DesktopPendingEntry& entry : desktopPendingEntries())
+        EXPECT_TRUE(bounded(entry.x) && bounded(entry.y)) << entry.x << "," << entry.y;
+    int32_t helpX = 0;
+    int32_t helpY = 0;
+    desktopHelpPopupPosition(helpX, helpY);
+    EXPECT_EQ(helpX, 32767);
+    EXPECT_EQ(helpY, -32768);
+    ASSERT_EQ(shell.applied.size(), 1u);
+    const DesktopWindowGeometry& geometry = shell.applied[0];
+    EXPECT_EQ(std::vector<int32_t>({ geometry.viewX, geometry.viewY, geometry.left, geometry.top,
+                  geometry.screenWidth, geometry.screenHeight }),
+        std::vector<int32_t>({ 32767, -32768, -32768, 32767, 32767, 0 }));
+}
+
+// A file with more records of one family than the player could make: the
+// windows the client makes itself are restored once, icons up to their
+// bound, and the records past it are neither restored nor written back.
+struct FamilyCase {
+    const char* name;
+    LayoutFile (*record)(int32_t index);
+    int32_t records;
+    size_t made;
+    size_t geometries;
+    size_t kept;
+};
+
+class DesktopFamily : public RestoredDesktop, public testing::WithParamInterface<FamilyCase> { };
+
+TEST_P(DesktopFamily, IsBoundedWhereTheFileIsRead)
+{
+    LayoutFile file(kPlayer);
+    for (int32_t i = 0; i < GetParam().records; ++i) {
+        const Bytes record = GetParam().record(i).bytes;
+        file.bytes.insert(file.bytes.end(), record.begin() + 4, record.end());
+    }
+    openAtWorldEntry(file);
+    EXPECT_EQ(windows.made.size(), GetParam().made);
+    EXPECT_EQ(shell.applied.size(), GetParam().geometries);
+    EXPECT_EQ(desktopKeptRecords().size(), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, DesktopFamily,
+    testing::Values(
+        FamilyCase { "StatusBars", [](int32_t i) { return LayoutFile(0).statusBar(i, i, false); }, 5000, 1, 0, 0 },
+        FamilyCase { "OptionsWindows", [](int32_t i) { return LayoutFile(0).options(i, i); }, 300, 1, 0, 0 },
+        FamilyCase { "Geometries", [](int32_t) { return LayoutFile(0).geometry(800, 600); }, 300, 0, 1, 0 },
+        FamilyCase { "OldAndNewGeometries",
+            [](int32_t i) {
+                return i % 2 ? LayoutFile(0).geometry(800, 600)
+                             : LayoutFile(0).type(Type::kOldWindowGeometry).xy(0, 0).xy(0, 0).xy(640, 480);
+            },
+            300, 0, 1, 0 },
+        // The icons are this client's windows only through the game
+        // windows: here they are kept, up to their bound.
+        FamilyCase { "SpellIconsOfBothForms",
+            [](int32_t i) {
+                return i % 2 ? LayoutFile(0).type(Type::kSpellIcon).xy(i, i).u32(5)
+                             : LayoutFile(0).type(Type::kOldSpellIcon).xy(i, i).u8(4);
+            },
+            1000, 0, 0, 128 },
+        FamilyCase { "SkillIcons", [](int32_t i) { return LayoutFile(0).type(Type::kSkillIcon).xy(i, i).u8(3); },
+            1000, 0, 0, 128 }),
+    [](const testing::TestParamInfo<FamilyCase>& row) { return std::string(row.param.name); });
 
 TEST_F(DesktopLayout, FileCutAtEveryByteKeepsTheWholeRecordsBeforeTheCut)
 {

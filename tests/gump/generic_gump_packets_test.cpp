@@ -138,6 +138,30 @@ TEST_F(GumpPackets, ThroughTheConnectionAndBackAsAReply)
     EXPECT_EQ(openGenericGumps().size(), 1u);
 }
 
+// A server may open gumps without end: past sixteen the one lowest on the
+// desktop closes, answering with button 0 as a close-all would.
+TEST_F(GumpPackets, PastSixteenOpenGumpsTheLowestClosesAnsweringAsACloseAll)
+{
+    destroyAllConnections();
+    gump_test::LoopbackServer server;
+    ASSERT_TRUE(server.isReady());
+    std::vector<Bytes> packets;
+    for (uint8_t sender = 1; sender <= 18; ++sender) {
+        Bytes packet = plainPacket("{button 0 0 100 101 1 0 9}", {});
+        packet[6] = sender;
+        packets.push_back(packet);
+    }
+    server.deliver(packets);
+    ASSERT_EQ(openGenericGumps().size(), size_t(GenericGump::kMaxOpen));
+    EXPECT_EQ(openGenericGumps().front()->senderSerial(), 0x01020312u) << "the newest on top";
+    EXPECT_EQ(openGenericGumps().back()->senderSerial(), 0x01020303u) << "the first two closed";
+    const Bytes first { 0xB1, 0, 23, 1, 2, 3, 1, 0, 0, 0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    const Bytes second { 0xB1, 0, 23, 1, 2, 3, 2, 0, 0, 0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    Bytes both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(server.sent(both.size()), both);
+}
+
 struct BadPacketCase {
     const char* name;
     Bytes packet;

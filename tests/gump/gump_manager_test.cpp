@@ -39,6 +39,38 @@ TEST_F(GumpManagerTest, AModalGumpIsTheOnlyOneHitTestsSee)
     EXPECT_EQ(gumpHitTest(10, 10, nullptr, true), window);
 }
 
+// A window whose size came out past what a page may have gets no page: it
+// could neither be seen nor take a click, so it is left out of the desktop
+// and destroyed at the next update, and as a modal window it would take
+// every click: it never is one.
+TEST_F(GumpManagerTest, AWindowWhosePageCouldNotBeMadeIsNeitherLinkedNorModal)
+{
+    PageGump* window = addTopGump(0, 0, 100, 100);
+    bool destroyed = false;
+    auto* tooLarge = new PageGump(0, 0, 10, 10, 0x0222);
+    tooLarge->onDestroy = [&destroyed](PageGump*) { destroyed = true; };
+    tooLarge->page(0)->allocate(10, GumpPage::kMaxSide + 1);
+    ASSERT_TRUE(tooLarge->page(0)->failed);
+    EXPECT_FALSE(gumpLink(tooLarge, nullptr));
+    EXPECT_EQ(gumpListHead(), window);
+    gumpSetModal(tooLarge);
+    EXPECT_EQ(gumpModal(), nullptr);
+    EXPECT_EQ(gumpHitTest(10, 10, nullptr, true), window) << "clicks still reach the windows";
+    gumpManagerUpdate();
+    EXPECT_TRUE(destroyed) << "the window is destroyed, not left unlinked";
+
+    // A page that fails after the window was linked keeps it from being modal.
+    PageGump* shrunk = addTopGump(200, 200, 50, 50);
+    shrunk->page(0)->allocate(-1, 50);
+    gumpSetModal(shrunk);
+    EXPECT_EQ(gumpModal(), nullptr);
+    // A child control's page that could not be made only leaves it blank.
+    auto* child = new PageGump(0, 0, 10, 10, 0x0333);
+    child->page(0)->allocate(GumpPage::kMaxSide + 1, 10);
+    EXPECT_TRUE(gumpLink(child, window));
+    EXPECT_EQ(window->firstChild(), child);
+}
+
 TEST_F(GumpManagerTest, OverheadTextOverAnItemLetsThePressThroughButNotOverAMobile)
 {
     struct Bark : PageGump {

@@ -51,7 +51,11 @@ protected:
     // The screen point in the middle of line `index` of the menu's list.
     void linePoint(CGump* menu, int32_t index, int32_t& x, int32_t& y)
     {
-        auto* popup = static_cast<PopupList*>(menu->firstChild());
+        listLinePoint(static_cast<PopupList*>(menu->firstChild()), index, x, y);
+    }
+    // The same in one of its lists.
+    static void listLinePoint(PopupList* popup, int32_t index, int32_t& x, int32_t& y)
+    {
         TextList* list = popup->list();
         int32_t bottom = list->height() + list->maxScroll() - list->scrollPos();
         for (int32_t i = list->lineCount(); i-- > index;)
@@ -97,6 +101,50 @@ TEST_F(PointerMenuTest, AClickOnALineChoosesItAfterTheMenuClosesAndGreyedLinesAr
     linePoint(menu.get(), 2, x, y);
     click(x, y);
     EXPECT_EQ(chosen, std::vector<int32_t> { 13 });
+    EXPECT_EQ(menu.get(), nullptr);
+    EXPECT_EQ(gumpModal(), nullptr);
+}
+
+// A line with a submenu opens it beside itself instead of being chosen; a
+// separator is no choice; a line of the submenu is chosen and closes both.
+TEST_F(PointerMenuTest, ASubmenuOpensBesideItsLineAndItsLinesAreChosen)
+{
+    pointer.x = 50;
+    pointer.y = 60;
+    PointerMenuItem more { u"&More", 1 };
+    more.submenu = { { u"Inner", 21 }, pointerMenuSeparator(), { u"Last", 22 } };
+    GumpHandle menu(openPointerMenu({ { u"Plain", 11 }, pointerMenuSeparator(), std::move(more) },
+        [this](int32_t id) { chosen.push_back(id); }));
+    ASSERT_NE(menu.get(), nullptr);
+    auto* top = static_cast<PopupList*>(menu.get()->firstChild());
+    EXPECT_EQ(top->list()->lines()[1].text, u"----------");
+    EXPECT_EQ(top->list()->lines()[2].text, u"More  >");
+    int32_t x = 0;
+    int32_t y = 0;
+    linePoint(menu.get(), 1, x, y);
+    click(x, y);
+    linePoint(menu.get(), 2, x, y);
+    click(x, y);
+    EXPECT_TRUE(chosen.empty());
+    ASSERT_NE(menu.get(), nullptr);
+    // The submenu stands right of the line that opened it.
+    PopupList* sub = nullptr;
+    for (CGump* child = menu.get()->firstChild(); child; child = child->next())
+        if (child != top)
+            sub = static_cast<PopupList*>(child);
+    ASSERT_NE(sub, nullptr);
+    int32_t subX = 0, subY = 0, topX = 0, topY = 0;
+    sub->localToScreen(subX, subY);
+    top->localToScreen(topX, topY);
+    EXPECT_EQ(subX, topX + top->width());
+    EXPECT_GT(subY, topY);
+    ASSERT_EQ(sub->list()->lineCount(), 3);
+    listLinePoint(sub, 1, x, y);
+    click(x, y);
+    EXPECT_TRUE(chosen.empty()) << "the separator";
+    listLinePoint(sub, 2, x, y);
+    click(x, y);
+    EXPECT_EQ(chosen, std::vector<int32_t> { 22 });
     EXPECT_EQ(menu.get(), nullptr);
     EXPECT_EQ(gumpModal(), nullptr);
 }

@@ -145,6 +145,15 @@ protected:
         if (board.panel())
             board.panel()->tick();
     }
+    // The table-area panel's four buttons, first to last.
+    static std::vector<Button*> panelButtons(MahjongBoardGump& board)
+    {
+        std::vector<Button*> buttons;
+        for (CGump* child = board.panel()->lastChild(); child; child = child->previous())
+            if (child->is(GumpKind::Button))
+                buttons.push_back(static_cast<Button*>(child));
+        return buttons;
+    }
 
     test::PacketTap tap;
     QuestionPrompts prompts;
@@ -263,7 +272,10 @@ INSTANTIATE_TEST_SUITE_P(Seats, MahjongSeatStrips,
         SeatStripCase { "BracketedWithoutName", 0x55, 2, 1, "", 0, u"----", u"[???]", 31710 },
         SeatStripCase { "PlainWithoutName", 0x55, 2, 0, "", 0, u"----", u"???", 31710 },
         SeatStripCase { "Bracketed", 0x55, 2, 1, "Bo", 0, u"----", u"[Bo]", 31710 },
-        SeatStripCase { "KindZeroIsNoSeat", 0x55, 0, 0, "Bo", 1, u"----", u"[---]", 31710 }),
+        SeatStripCase { "KindZeroIsNoSeat", 0x55, 0, 0, "Bo", 1, u"----", u"[---]", 31710 },
+        // A byte above 0x7F is the character of its own value, not a
+        // sign-extended one.
+        SeatStripCase { "AHighByteKeepsItsCharacter", 0x55, 2, 0, "caf\xE9", 0, u"----", u"caf\u00E9", 31710 }),
     [](const testing::TestParamInfo<SeatStripCase>& seatCase) { return std::string(seatCase.param.name); });
 
 TEST_F(MahjongBoardWindow, TheOwnScoreShowsWithoutTheOptionAndADragFromItOpensTheChooserPastFourPixels)
@@ -350,10 +362,7 @@ TEST_F(MahjongBoardWindow, TheSeatPickNamesTheSideClickedInTableTerms)
     ASSERT_EQ(board.table()->viewRotation(), 2);
     tickPanel(board);
     ASSERT_TRUE(board.panel()->isVisible());
-    std::vector<Button*> buttons;
-    for (CGump* child = board.panel()->lastChild(); child; child = child->previous())
-        if (child->is(GumpKind::Button))
-            buttons.push_back(static_cast<Button*>(child));
+    std::vector<Button*> buttons = panelButtons(board);
     ASSERT_EQ(buttons.size(), 4u);
     clickButton(buttons[0]);
     clickButton(buttons[1]);
@@ -379,6 +388,40 @@ TEST_F(MahjongBoardWindow, TheSeatPickNamesTheSideClickedInTableTerms)
     board.onLeftUp(300, 600);
     EXPECT_FALSE(targetingState().targetingActive);
     EXPECT_TRUE(sent().empty());
+}
+
+// A click on the board while targeting is suspended leaves the pick
+// waiting; once the suspension ends the next click picks the side.
+TEST_F(MahjongBoardWindow, ASuspendedTargetIsNotPickedByAClickOnTheBoard)
+{
+    MahjongBoardGump& board = seated(kSeatKindManager, 2);
+    tickPanel(board);
+    std::vector<Button*> buttons = panelButtons(board);
+    ASSERT_EQ(buttons.size(), 4u);
+    clickButton(buttons[2]);
+    ASSERT_TRUE(targetingState().targetingActive);
+    // A press and release at a screen point on the left side, as the mouse
+    // code delivers them to the gump under the pointer.
+    auto click = [&](int32_t x, int32_t y) {
+        pointer.x = x;
+        pointer.y = y;
+        CGump* under = gumpHitTest(x, y, nullptr, true);
+        ASSERT_EQ(under, &board);
+        int32_t localX = x, localY = y;
+        under->screenToLocal(localX, localY);
+        under->onLeftDown(localX, localY);
+        under->onLeftUp(localX, localY);
+    };
+    targetingState().suspended = true;
+    click(kBoardX + 160, kBoardY + 300);
+    EXPECT_TRUE(targetingState().targetingActive);
+    EXPECT_TRUE(sent().empty());
+    targetingState().suspended = false;
+    click(kBoardX + 160, kBoardY + 300);
+    EXPECT_FALSE(targetingState().targetingActive);
+    const std::vector<Bytes> requests = sent();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(subcommandOf(requests[0]), 15);
 }
 
 TEST_F(MahjongBoardWindow, TheOptionBoxesAndTheOwnSeatBoxSendTheirRequests)

@@ -9,6 +9,8 @@
 #include "messenger/chat_text.h"
 #include "messenger/chat_window.h"
 #include "messenger/messenger_links.h"
+#include "messenger/messenger_protocol.h"
+#include "messenger/messenger_test_support.h"
 #include "net/packet_dispatcher.h"
 #include "net/packet_table.h"
 #include "protocol/login_state.h"
@@ -24,17 +26,18 @@ namespace {
 using fixture::ServerPacket;
 using windows_test::Bytes;
 
-Bytes chatMessagePacket(uint16_t number, std::u16string_view first, std::u16string_view second)
+Bytes chatMessagePacket(
+    uint16_t number, std::u16string_view first, std::u16string_view second, std::string_view language = {})
 {
     ServerPacket packet(0xB2);
-    packet.u16(number).fill(4, 0).unicode(first).unicode(second);
+    packet.u16(number).text(language, 4).unicode(first).unicode(second);
     return packet.bytes();
 }
 
-Bytes chatLinePacket(uint16_t type, std::u16string_view text)
+Bytes chatLinePacket(uint16_t type, std::u16string_view text, std::string_view language = {})
 {
     ServerPacket packet(0xB3);
-    packet.fill(4, 0).u16(type).unicode(text);
+    packet.text(language, 4).u16(type).unicode(text);
     return packet.bytes();
 }
 
@@ -268,6 +271,94 @@ TEST_F(ChatWindowTest, TheNewConferenceDialogSendsItsNameAndPassword)
     dialog->input(1)->appendEditText(u"key");
     dialog->accept();
     EXPECT_EQ(sentLines(), std::vector<std::u16string> { u"cDen{key}" });
+}
+
+// A clicked message goes for translation from its language into the list;
+// with automatic translation arriving speakers' lines go instead and show
+// when the answer comes, and a click asks nothing more.
+TEST_F(ChatWindowTest, ClickedAndArrivingLinesGoForTranslation)
+{
+    messenger_test::RecordingTranslations translations;
+    ChatWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    TextList* messages = window->list(ChatList::kMessages);
+    auto clickNewest = [&] {
+        int32_t x = messages->width() / 2;
+        int32_t y = messages->height() + messages->maxScroll() - messages->scrollPos()
+            - messages->lines().back().height / 2;
+        messages->localToScreen(x, y);
+        click(x, y);
+    };
+    deliver(chatLinePacket(0, u"hallo zusammen", "DEU"));
+    clickNewest();
+    ASSERT_EQ(translations.requests.size(), 1u);
+    EXPECT_EQ(translations.requests[0].language, "DEU");
+    EXPECT_EQ(translations.requests[0].prefix, u"");
+    EXPECT_EQ(translations.requests[0].text, u"hallo zusammen");
+    EXPECT_EQ(translations.requests[0].receiver, messages);
+
+    translations.automatic = true;
+    clickNewest();
+    EXPECT_EQ(translations.requests.size(), 1u);
+    const int32_t lines = messages->lineCount();
+    deliver(chatMessagePacket(37, u"0Robot", u"guten Tag", "DEU"));
+    ASSERT_EQ(translations.requests.size(), 2u);
+    EXPECT_EQ(translations.requests[1].language, "DEU");
+    EXPECT_EQ(translations.requests[1].prefix, u"Robot");
+    EXPECT_EQ(translations.requests[1].text, u"guten Tag");
+    EXPECT_EQ(messages->lineCount(), lines) << "the line waits for its translation";
+    // No server to take it: the line shows as it came.
+    translations.running = false;
+    deliver(chatMessagePacket(37, u"0Robot", u"guten Tag", "DEU"));
+    EXPECT_EQ(lastMessage(*window).text, u"Robot: guten Tag");
+}
+
+// The server asking for a name again and again keeps one question open,
+// with what the player typed into it; OK sends that name.
+TEST_F(ChatWindowTest, RepeatedNameRequestsKeepOneDialog)
+{
+    auto dialogs = [] {
+        int32_t count = 0;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            count += std::string_view(gump->typeName()) == "normal gump";
+        return count;
+    };
+    deliver(chatMessagePacket(1003, u"", u""));
+    ASSERT_EQ(dialogs(), 1);
+    for (char16_t c : std::u16string(u"Ann"))
+        gumpFocus()->onKey(c);
+    for (int32_t i = 0; i < 200; ++i)
+        deliver(chatMessagePacket(1003, u"", u""));
+    ASSERT_EQ(dialogs(), 1);
+    takePackets();
+    gumpFocus()->onKey(13);
+    EXPECT_EQ(dialogs(), 0);
+    const std::vector<Bytes> sent = takePackets();
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0][0], 0xB5);
+    EXPECT_EQ(sent[0][3], 'A');
+    EXPECT_EQ(sent[0][5], 'n');
+    EXPECT_EQ(sent[0][7], 'n');
+    EXPECT_EQ(sent[0][9], 0);
+}
+
+// New conference names past the bound are not taken until the server
+// removes some; a known name still changes its mark.
+TEST_F(ChatWindowTest, TheConferenceListIsBounded)
+{
+    ChatWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    const size_t bound = ChatWindow::kMaxConferences;
+    for (size_t i = 0; i < bound + 50; ++i)
+        deliver(chatMessagePacket(1000, u"Room" + messengerDecimal(int64_t(i)), u"0"));
+    ASSERT_EQ(window->conferences().size(), bound + 1);
+    EXPECT_EQ(window->conferences().back().name, u"Room" + messengerDecimal(int64_t(bound - 1)));
+    deliver(chatMessagePacket(1000, u"Room0", u"1"));
+    EXPECT_EQ(window->conferences()[1].display.back(), u' ');
+    deliver(chatMessagePacket(1001, u"Room3", u""));
+    deliver(chatMessagePacket(1000, u"Den", u"0"));
+    ASSERT_EQ(window->conferences().size(), bound + 1);
+    EXPECT_EQ(window->conferences().back().name, u"Den");
 }
 
 TEST_F(ChatWindowTest, ClosingSendsXOnlyWhileLoggedIn)

@@ -109,7 +109,36 @@ TEST_F(ContextHelpWindowTest, ATopicForAClosedWindowHighlightsTheButtonUntilF1)
     openOrRaiseContextHelp();
     EXPECT_FALSE(helpButtonHighlighted());
     EXPECT_EQ(shownText(), page(buildHelpTopicPage(2)));
-    EXPECT_FALSE(service<HtmlHelpLinks>().passToContextHelp(u"?Index") && contextHelpWindow() == nullptr);
+    // A "?" link reaches the open window, and a closed one opens nothing.
+    EXPECT_TRUE(service<HtmlHelpLinks>().passToContextHelp(u"?Index"));
+    EXPECT_EQ(shownText(), page(buildHelpIndexPage()));
+    closeGump(contextHelpWindow());
+    EXPECT_FALSE(service<HtmlHelpLinks>().passToContextHelp(u"?Index"));
+    EXPECT_EQ(contextHelpWindow(), nullptr);
+}
+
+// The title is drawn from the string table as it reads at each draw: a
+// title the table gains while the window is open shows at the next frame.
+TEST_F(ContextHelpWindowTest, TheTitleIsDrawnAtEveryDraw)
+{
+    openOrRaiseContextHelp();
+    ContextHelpGump* window = contextHelpWindow();
+    ASSERT_NE(window, nullptr);
+    auto titleRow = [&] {
+        std::vector<uint16_t> pixels;
+        for (int32_t y = window->y() + 20; y < window->y() + 40; ++y)
+            for (int32_t x = window->x(); x < window->x() + kContextHelpWidth; ++x)
+                pixels.push_back(screenPixel(x, y));
+        return pixels;
+    };
+    composeAll();
+    const std::vector<uint16_t> untitled = titleRow();
+    const std::string image = fixture::clilocImage({ { 1001, "Walking" }, { 1011, "Fishing" }, { 3010000, "Help" } });
+    auto table = std::make_unique<ClilocTable>();
+    table->loadBytes(reinterpret_cast<const uint8_t*>(image.data()), image.size());
+    setClilocTable(std::move(table));
+    composeAll();
+    EXPECT_NE(titleRow(), untitled);
 }
 
 TEST_F(ContextHelpWindowTest, ButtonsGoBackListRecentsAndSearch)

@@ -121,7 +121,7 @@ TEST_F(HelpPictures, TheIndexLooksAsRecorded)
     ASSERT_NE(contextHelpWindow(), nullptr);
     composeAll();
     const uint64_t hash = keptPictureHash(screenPicture(), "messenger_ContextHelp.png");
-    EXPECT_EQ(hash, 0x3a62e32dfe26b034ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0xff1c309c20e9e498ull) << std::hex << hash;
 }
 
 // The frame's corners lie at the window's corners, and the four buttons

@@ -9,6 +9,7 @@
 #include "messenger/messenger_links.h"
 #include "messenger/messenger_protocol.h"
 #include "messenger/messenger_test_support.h"
+#include "messenger/messenger_windows.h"
 #include "support/messenger_desktop.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,27 @@ TEST_F(GmChatTest, TheGmsLinesShowInTheOrdinaryColoursAndAnEndClosesTheWindow)
     handleMessengerLine(u"/m  7 Kendra late");
 }
 
+// A clicked line of the GM goes for translation, its answer to the chat.
+TEST_F(GmChatTest, AClickedLineGoesForTranslation)
+{
+    messenger_test::RecordingTranslations translations;
+    handleMessengerLine(u"/i  7 Kendra");
+    openGmChatWindow();
+    GmChatWindow* window = gmChatWindow();
+    ASSERT_NE(window, nullptr);
+    handleMessengerLine(u"/m  7 Kendra Where is your horse?");
+    TextList* chat = window->chatList();
+    int32_t x = chat->width() / 2;
+    int32_t y = chat->height() + chat->maxScroll() - chat->scrollPos() - chat->lines().back().height / 2;
+    chat->localToScreen(x, y);
+    click(x, y);
+    ASSERT_EQ(translations.requests.size(), 1u);
+    EXPECT_EQ(translations.requests[0].language, "ENU");
+    EXPECT_EQ(translations.requests[0].prefix, u"");
+    EXPECT_EQ(translations.requests[0].text, u"Kendra: Where is your horse?");
+    EXPECT_EQ(translations.requests[0].receiver, chat);
+}
+
 TEST_F(GmChatTest, TheCloseButtonEndsTheSessionAndARightClickDoesNot)
 {
     handleMessengerLine(u"/i  3 Brom");
@@ -108,6 +130,52 @@ TEST_F(GmChatTest, TheEntrySeparatorNeverRisesAbove90)
     window->resize(300, 400, false);
     EXPECT_EQ(window->piece(3)->y(), 400 - kGmChatEntryHeight);
     EXPECT_GT(window->entryLine()->y(), window->piece(3)->y());
+}
+
+// A service that repeats its request line after line keeps one prompt on
+// the screen, and the prompt's OK opens the session asked for last.
+TEST_F(GmChatTest, RepeatedRequestsKeepOnePromptThatOpensTheLastSession)
+{
+    constexpr int32_t kRequests = 400;
+    for (int32_t i = 1; i <= kRequests; ++i)
+        loopback.peer.send(u"/i  " + messengerDecimal(i) + u" Kendra" + messengerDecimal(i));
+    ASSERT_TRUE(loopback.pumpUntil([] { return gmChatOffer().sessionId == kRequests; }));
+    std::vector<MessengerPromptWindow*> prompts;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+        if (std::string_view(gump->typeName()) == "messenger prompt")
+            prompts.push_back(static_cast<MessengerPromptWindow*>(gump));
+    ASSERT_EQ(prompts.size(), 1u);
+    Button* ok = prompts[0]->messengerButton(MessengerButton::Ok);
+    ASSERT_NE(ok, nullptr);
+    int32_t x = 2, y = 2;
+    ok->localToScreen(x, y);
+    click(x, y);
+    ASSERT_NE(gmChatWindow(), nullptr);
+    EXPECT_EQ(loopback.takeSent(),
+        (std::vector<std::u16string> { u"/i 400 Kendra400\r\n", u"/i 400 Kendra400\r\n" }));
+}
+
+// A GM name as long as a line may hold is kept to 499 units from the
+// request, and the window it opens keeps and sends 255 of them.
+TEST_F(GmChatTest, ALongGmNameIsCutWhereItIsKept)
+{
+    const std::u16string name(600, u'n');
+    loopback.peer.send(u"/i  7 " + name);
+    ASSERT_TRUE(loopback.pumpUntil([] { return gmChatOffer().sessionId == 7; }));
+    EXPECT_EQ(gmChatOffer().name, name.substr(0, 499));
+    MessengerPromptWindow* prompt = nullptr;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+        if (std::string_view(gump->typeName()) == "messenger prompt")
+            prompt = static_cast<MessengerPromptWindow*>(gump);
+    ASSERT_NE(prompt, nullptr);
+    Button* ok = prompt->messengerButton(MessengerButton::Ok);
+    int32_t x = 2, y = 2;
+    ok->localToScreen(x, y);
+    click(x, y);
+    ASSERT_NE(gmChatWindow(), nullptr);
+    EXPECT_EQ(gmChatWindow()->gmName(), name.substr(0, 255));
+    const std::u16string join = u"/i 7 " + name.substr(0, 255) + u"\r\n";
+    EXPECT_EQ(loopback.takeSent(), (std::vector<std::u16string> { join, join }));
 }
 
 TEST_F(GmChatTest, NoWindowOpensWithoutAMessengerConnection)

@@ -95,7 +95,7 @@ TEST_P(EachWindow, LooksAsRecorded)
 
 INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
     testing::Values(
-        WindowPicture { "Messages", [](MessengerPictures& desk) { desk.openList(6); }, 0x35a708e1a3cf257cull },
+        WindowPicture { "Messages", [](MessengerPictures& desk) { desk.openList(6); }, 0x04ed7d633f0cd713ull },
         WindowPicture { "ReadMessage",
             [](MessengerPictures& desk) {
                 MessageListWindow* window = desk.openList(3);
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
                 window->onCommand(kReadCommand);
                 ASSERT_NE(readMessageWindow(), nullptr) << id;
             },
-            0x07f8a3731f3fa590ull },
+            0x943252c9a7a8bbadull },
         WindowPicture { "Addresses",
             [](MessengerPictures& desk) {
                 handleMessengerLine(u"/b\r\n<s@x> \"Support\" (\x01)\r\n<k@x> \"Kendra\" (friend)\r\n"
@@ -112,26 +112,26 @@ INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
                 MessageListWindow* window = desk.openList(1);
                 desk.clickButton(window, MessengerButton::Addresses);
             },
-            0x310430ee1e80b2d5ull },
+            0x5ff0d4d2044aebddull },
         WindowPicture { "Send",
             [](MessengerPictures& desk) {
                 MessageListWindow* window = desk.openList(1);
                 desk.clickButton(window, MessengerButton::New);
             },
-            0x6a83fc32fd2b40d7ull },
+            0x61d74c7f2bf5bb7bull },
         WindowPicture { "WebPage",
             [](MessengerPictures&) {
                 toggleWebPageWindow();
                 handleMessengerLine(u"/h\r\n<HTML><HEAD><TITLE>Stage Pages</TITLE></HEAD><BODY>The stage's pages: "
                                     u"<A HREF=\"news.htm\" INT>news</A>.</BODY></HTML>");
             },
-            0x006f558fdc2b9aefull },
+            0xfaaa3892563b1279ull },
         WindowPicture { "Prompt",
             [](MessengerPictures& desk) {
                 MessageListWindow* window = desk.openList(2);
                 desk.clickButton(window, MessengerButton::Delete);
             },
-            0x9499708d0e751867ull }),
+            0x861e4c230a3ea7eaull }),
     [](const testing::TestParamInfo<WindowPicture>& row) { return std::string(row.param.name); });
 
 // Scrolling moves the rows by whole rows and leaves the status line where it

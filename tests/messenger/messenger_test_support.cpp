@@ -92,4 +92,20 @@ void RecordingNotices::addSystemText(uint16_t hue, uint16_t, std::u16string_view
     textHues.push_back(hue);
 }
 
+RecordingTranslations::RecordingTranslations()
+    : m_previous(installService<ChatTranslations>(this))
+{
+}
+
+RecordingTranslations::~RecordingTranslations() { installService<ChatTranslations>(m_previous); }
+
+bool RecordingTranslations::requestTranslation(
+    std::string_view language, std::u16string_view prefix, std::u16string_view text, TextList& receiver)
+{
+    if (!running)
+        return false;
+    requests.push_back({ std::string(language), std::u16string(prefix), std::u16string(text), &receiver });
+    return true;
+}
+
 } // namespace messenger_test

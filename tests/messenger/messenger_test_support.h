@@ -63,4 +63,28 @@ private:
     MessengerNotices* m_previousText;
 };
 
+// The translation server's side of the chat windows, recorded while the
+// object lives: every request made, taken while `running`.
+class RecordingTranslations final : public ChatTranslations {
+public:
+    struct Request {
+        std::string language;
+        std::u16string prefix;
+        std::u16string text;
+        TextList* receiver = nullptr;
+    };
+    RecordingTranslations();
+    ~RecordingTranslations() override;
+    bool isAutomatic() override { return automatic; }
+    bool requestTranslation(std::string_view language, std::u16string_view prefix, std::u16string_view text,
+        TextList& receiver) override;
+
+    bool automatic = false;
+    bool running = true;
+    std::vector<Request> requests;
+
+private:
+    ChatTranslations* m_previous;
+};
+
 } // namespace messenger_test

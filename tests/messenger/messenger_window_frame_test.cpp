@@ -17,8 +17,8 @@ namespace {
 
 constexpr int32_t kFrameTestWidth = 400;
 constexpr int32_t kFrameTestHeight = 300;
-// The sample frame's top-right piece (art 2602) is 20 x 20: L and H.
-constexpr int32_t kFrameTestCorner = 20;
+// The sample frame's top-right piece (art 2602) is 24 x 24: L and H.
+constexpr int32_t kFrameTestCorner = 24;
 
 class FrameTestWindow final : public MessengerWindow {
 public:
@@ -71,7 +71,7 @@ struct FramePlaceCase {
 
 class ButtonPlaces : public MessengerFrame, public testing::WithParamInterface<FramePlaceCase> { };
 
-// A 40-pixel OK button (art 4023) on a 400 x 300 window with 20-pixel
+// A 40-pixel OK button (art 4023) on a 400 x 300 window with 24-pixel
 // corners, worked out by hand from the position codes.
 TEST_P(ButtonPlaces, FollowThePositionCode)
 {
@@ -94,11 +94,11 @@ TEST_P(ButtonPlaces, FollowThePositionCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ButtonPlaces,
-    testing::Values(FramePlaceCase { "Left", 1, 25, true }, FramePlaceCase { "Centre", 2, 180, true },
-        FramePlaceCase { "SecondOfFour", 3, 128, true }, FramePlaceCase { "ThirdOfFour", 4, 232, true },
-        FramePlaceCase { "Right", 5, 335, true }, FramePlaceCase { "SecondOfSix", 6, 87, true },
-        FramePlaceCase { "ThirdOfSix", 7, 149, true }, FramePlaceCase { "FourthOfSix", 8, 211, true },
-        FramePlaceCase { "FifthOfSix", 9, 273, true }, FramePlaceCase { "Other", 0, 180, false }),
+    testing::Values(FramePlaceCase { "Left", 1, 29, true }, FramePlaceCase { "Centre", 2, 180, true },
+        FramePlaceCase { "SecondOfFour", 3, 129, true }, FramePlaceCase { "ThirdOfFour", 4, 231, true },
+        FramePlaceCase { "Right", 5, 331, true }, FramePlaceCase { "SecondOfSix", 6, 89, true },
+        FramePlaceCase { "ThirdOfSix", 7, 149, true }, FramePlaceCase { "FourthOfSix", 8, 210, true },
+        FramePlaceCase { "FifthOfSix", 9, 270, true }, FramePlaceCase { "Other", 0, 180, false }),
     [](const testing::TestParamInfo<FramePlaceCase>& row) { return std::string(row.param.name); });
 
 TEST_F(MessengerFrame, ToAndSubjectPutTheContentFiftyOneBelowTheFrame)

@@ -101,13 +101,21 @@ protected:
                 rows.push_back(static_cast<MessageRow*>(row));
         return rows;
     }
-    // The prompt the window opened over itself.
-    MessengerPromptWindow* promptOf(CGump* window)
+    // The first window of that type the window opened over itself.
+    static CGump* childNamed(CGump* window, std::string_view type)
     {
         for (CGump* child = window->firstChild(); child; child = child->next())
-            if (std::string_view(child->typeName()) == "messenger prompt")
-                return static_cast<MessengerPromptWindow*>(child);
+            if (std::string_view(child->typeName()) == type)
+                return child;
         return nullptr;
+    }
+    static MessengerPromptWindow* promptOf(CGump* window)
+    {
+        return static_cast<MessengerPromptWindow*>(childNamed(window, "messenger prompt"));
+    }
+    static MessengerNoticeWindow* noticeOf(CGump* window)
+    {
+        return static_cast<MessengerNoticeWindow*>(childNamed(window, "messenger notice"));
     }
 
     test::ScopedEnvironment zone { "TZ", "UTC" };
@@ -255,6 +263,30 @@ TEST_F(MessengerWindows, ReplyingWithoutABodyAsksForItFirst)
     EXPECT_TRUE(window->messengerButton(MessengerButton::New)->isDisabled());
 }
 
+// Two presses on Reply ask twice; the first answer opens the reply, and
+// neither the late second answer nor a body nobody asked for closes what
+// the player has written since.
+TEST_F(MessengerWindows, LateOrUnaskedBodiesLeaveTheReplyBeingWritten)
+{
+    MessageListWindow* window
+        = openMessages(mailBlock(7, "Aldric", "Kendra", 3, 0, "Lunch") + mailBlock(8, "Aldric", "Brom", 4));
+    clickRow(groupRows(window->list())[0]);
+    clickButton(window, MessengerButton::Reply);
+    clickButton(window, MessengerButton::Reply);
+    const std::u16string body = u"/r\r\n7\r\nTo: <a>\r\n\r\nSee you at noon.\r\n.\r\n";
+    handleMessengerLine(body);
+    MailEditWindow* reply = sendWindow();
+    ASSERT_NE(reply, nullptr);
+    type(reply->body(), u"Dear Kendra");
+    handleMessengerLine(body);
+    handleMessengerLine(u"/r\r\n8\r\nTo: <a>\r\n\r\nHammers.\r\n.\r\n");
+    ASSERT_EQ(sendWindow(), reply);
+    EXPECT_TRUE(reply->outgoingBody().starts_with(u"Dear Kendra"));
+    EXPECT_EQ(promptOf(reply), nullptr);
+    EXPECT_EQ(findMessageRecord(8)->body, u"Hammers.") << "the unasked body is kept";
+    EXPECT_EQ(readMessageWindow(), nullptr);
+}
+
 TEST_F(MessengerWindows, ASecondPressOnTheSelectedRowReadsIt)
 {
     MessageListWindow* window = openMessages(mailBlock(8, "Aldric", "Kendra", 3, 0, "News"));
@@ -363,6 +395,63 @@ TEST_F(MessengerWindows, AReplyKeepsItsQuoteWhileTheIncludeToggleIsOn)
     EXPECT_NE(reply->body()->document()->flags & HtmlFlag::kFirstRunOnly, 0u);
 }
 
+// A reply quoting a long mail under a few thousand typed characters is
+// longer than a line can be: Send keeps the window and its text and says
+// why; without the quote the same text goes out.
+TEST_F(MessengerWindows, AMailTooLongToSendKeepsItsWindowAndSaysWhy)
+{
+    handleMessengerLine(u"/b\r\n<Kendra@x> \"Kendra\" (f)\r\n.\r\n");
+    MessageListWindow* window = openMessages(mailBlock(9, "Aldric", "Kendra", 3, 0, "Plans"));
+    clickRow(groupRows(window->list())[0]);
+    clickButton(window, MessengerButton::Reply);
+    handleMessengerLine(u"/r\r\n9\r\nTo: <a>\r\n\r\n" + std::u16string(29000, u'q'));
+    MailEditWindow* reply = sendWindow();
+    ASSERT_NE(reply, nullptr);
+    // The player pastes a long text cut from elsewhere under the quote.
+    type(reply->body(), u"Yes.");
+    const std::u16string pasted(4000, u'w');
+    htmlCutBuffer() = pasted;
+    pointer.shift = true;
+    gumpFocus()->onKey(GumpKey::kInsert);
+    pointer.shift = false;
+    const std::u16string typed = u"Yes." + pasted;
+    loopback.takeSent();
+    clickButton(reply, MessengerButton::Send);
+    ASSERT_EQ(sendWindow(), reply);
+    EXPECT_TRUE(loopback.takeSent().empty());
+    MessengerNoticeWindow* notice = noticeOf(reply);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->bodyText(), u"This message is too long to send. Please shorten it.");
+    clickButton(notice, MessengerButton::Ok);
+    clickButton(reply, MessengerButton::Include);
+    clickButton(reply, MessengerButton::Send);
+    EXPECT_EQ(sendWindow(), nullptr);
+    const std::vector<std::u16string> sent = loopback.takeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].ends_with(u"\r\n\r\n" + typed + u"\r\n"));
+}
+
+// Without a connection to queue it on, a written reply stays too.
+TEST_F(MessengerWindows, AMailWithNoConnectionToGoOnKeepsItsWindow)
+{
+    handleMessengerLine(u"/b\r\n<Kendra@x> \"Kendra\" (f)\r\n.\r\n");
+    MessageListWindow* window = openMessages(mailBlock(9, "Aldric", "Kendra", 3, 0, "Plans"));
+    clickRow(groupRows(window->list())[0]);
+    clickButton(window, MessengerButton::Reply);
+    handleMessengerLine(u"/r\r\n9\r\nTo: <a>\r\n\r\nThe plan.");
+    MailEditWindow* reply = sendWindow();
+    ASSERT_NE(reply, nullptr);
+    type(reply->body(), u"Yes.");
+    deleteMessengerSocket();
+    clickButton(reply, MessengerButton::Send);
+    ASSERT_EQ(sendWindow(), reply);
+    EXPECT_EQ(reply->outgoingBody().substr(0, 4), u"Yes.");
+    MessengerNoticeWindow* notice = noticeOf(reply);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->bodyText(),
+        u"This message could not be sent. Please try again later.");
+}
+
 TEST_F(MessengerWindows, CancellingASendWindowAsksFirst)
 {
     MessageListWindow* window = openMessages(u"");
@@ -397,10 +486,7 @@ TEST_F(MessengerWindows, TheAddressBookEditsAndDeletesCards)
     composeAll();
     EXPECT_FALSE(book->messengerButton(MessengerButton::Edit)->isDisabled());
     clickButton(book, MessengerButton::Edit);
-    DescriptionEditWindow* editor = nullptr;
-    for (CGump* child = book->firstChild(); child; child = child->next())
-        if (std::string_view(child->typeName()) == "description editor")
-            editor = static_cast<DescriptionEditWindow*>(child);
+    auto* editor = static_cast<DescriptionEditWindow*>(childNamed(book, "description editor"));
     ASSERT_NE(editor, nullptr);
     type(editor->editor(), u"");
     gumpFocus()->onKey(GumpKey::kEnd);
@@ -443,6 +529,35 @@ TEST_F(MessengerWindows, TheWebPageWindowLoadsPagesAndGoesBack)
     EXPECT_TRUE(page->messengerButton(MessengerButton::Back)->isDisabled());
     clickButton(page, MessengerButton::Back);
     EXPECT_TRUE(loopback.takeSent().empty());
+}
+
+// A link followed in the page asks for its page; Back then asks for the page
+// the link was on, at the first press.
+TEST_F(MessengerWindows, BackAfterALinkAsksForThePageTheLinkWasOn)
+{
+    // The program's links: a followed messenger link asks for its page.
+    MessengerServices links;
+    toggleWebPageWindow();
+    WebPageWindow* page = webPageWindow();
+    ASSERT_NE(page, nullptr);
+    loopback.takeSent();
+    handleMessengerLine(u"/h\r\n<HTML><BODY>Read the <A HREF=\"news.htm\" INT>news</A> today</BODY></HTML>");
+    composeAll();
+    HtmlDocument* document = page->pageView()->document();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->links().size(), 1u);
+    ASSERT_FALSE(document->links()[0].rects.empty());
+    const HtmlHitRect& link = document->links()[0].rects[0];
+    int32_t x = link.left + 1;
+    int32_t y = link.top + 1;
+    page->pageView()->localToScreen(x, y);
+    click(x, y);
+    EXPECT_EQ(loopback.takeSent(), (std::vector<std::u16string> { u"/g news.htm\r\n" }));
+    handleMessengerLine(u"/h\r\n<HTML><BODY>Fair on Sunday</BODY></HTML>");
+    composeAll();
+    clickButton(page, MessengerButton::Back);
+    EXPECT_EQ(loopback.takeSent(),
+        (std::vector<std::u16string> { u"/g http://messenger.vardun.net/default.htm\r\n" }));
 }
 
 TEST_F(MessengerWindows, AGmRequestAsksThePlayerAndOpensTheChatOnOk)

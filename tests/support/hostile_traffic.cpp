@@ -1,5 +1,6 @@
 #include "support/hostile_traffic.h"
 
+#include "fixtures/sample_trade_art.h"
 #include "fixtures/server_packet.h"
 #include "support/reading_window_packets.h"
 #include "fixtures/zlib_payload.h"
@@ -33,6 +34,9 @@ constexpr uint32_t kSessionEnderPercent = 5;
 // One random packet in this many takes the next id the dispatcher acts on in
 // turn instead of a random one.
 constexpr uint32_t kInTurnOneIn = 8;
+// A flood burst looks this many well-formed packets through for each one
+// of its id it picks.
+constexpr uint32_t kFloodTriesPerKind = 2000;
 
 bool isSessionEnder(uint8_t id)
 {
@@ -239,6 +243,11 @@ WirePacket HostileTraffic::randomPacket()
         while (isSessionEnder(id) && !m_random.chance(kSessionEnderPercent))
             id = uint8_t(m_random.below(kPacketTableSize));
     }
+    return randomPacketOf(id);
+}
+
+WirePacket HostileTraffic::randomPacketOf(uint8_t id)
+{
     WirePacket packet;
     if (packetIsVariable(id)) {
         uint32_t pick = m_random.below(1000);
@@ -588,13 +597,15 @@ WirePacket HostileTraffic::validPacket(uint32_t player, uint16_t x, uint16_t y)
             .u8(uint8_t(m_random.below(2)))
             .fill(30, uint8_t('M'))
             .bytes();
-    case 42: { // a menu of pictures or strings, the count not always right
+    case 42: { // a menu of pictures or strings, the count not always right, now and then far too tall to show
         fixture::ServerPacket menu(0x7C);
-        const uint32_t entries = m_random.below(12);
+        const bool oversized = m_random.chance(5);
+        const uint32_t entries = oversized ? 250 : m_random.below(12);
+        const uint8_t nameLength = oversized ? 240 : 4;
         menu.u32(item).u16(uint16_t(m_random.next())).u8(5).fill(5, 'T').u8(uint8_t(m_random.chance(80) ? entries : m_random.below(256)));
         const bool pictures = m_random.chance(50);
         for (uint32_t i = 0; i < entries; ++i)
-            menu.u16(pictures ? uint16_t(1 + m_random.below(0x3FFF)) : 0).u16(0).u8(4).fill(4, 'c');
+            menu.u16(pictures ? uint16_t(1 + m_random.below(0x3FFF)) : 0).u16(0).u8(nameLength).fill(nameLength, 'c');
         return menu.bytes();
     }
     case 43: // a text query with any limit
@@ -624,7 +635,10 @@ WirePacket HostileTraffic::validPacket(uint32_t player, uint16_t x, uint16_t y)
         menu.u16(0x14).u16(1).u32(m_random.chance(50) ? mobile : item).u8(uint8_t(entries));
         for (uint32_t i = 0; i < entries; ++i) {
             const uint16_t flags = uint16_t(m_random.next());
-            menu.u16(uint16_t(i)).u16(uint16_t(m_random.below(7000))).u16(flags);
+            // Now and then the language file's text wider than any window.
+            const uint16_t text = m_random.chance(10) ? uint16_t(fixture::kSampleEndlessText - 3000000)
+                                                      : uint16_t(m_random.below(7000));
+            menu.u16(uint16_t(i)).u16(text).u16(flags);
             for (uint16_t mask : { uint16_t(0x84), uint16_t(0x40), uint16_t(0x20) })
                 if (flags & mask)
                     menu.u16(uint16_t(m_random.next()));
@@ -674,6 +688,44 @@ void HostileTraffic::breakFraming(WirePacket& packet)
         packet.push_back(uint8_t(m_random.next()));
         break;
     }
+}
+
+std::vector<uint8_t> HostileTraffic::floodIds()
+{
+    std::vector<uint8_t> ids;
+    for (uint8_t id : kHandledPacketIds) {
+        if (!isSessionEnder(id))
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+std::vector<WirePacket> HostileTraffic::floodBurst(
+    uint8_t id, size_t kinds, size_t copies, uint32_t player, uint16_t x, uint16_t y)
+{
+    m_player = player;
+    // `kinds` packets of the id: well-formed ones as the random traffic
+    // makes them (picked from it), or random contents for an id it makes
+    // none of.
+    std::vector<WirePacket> picked;
+    for (uint32_t tries = 0; picked.size() < kinds && tries < kFloodTriesPerKind * kinds; ++tries) {
+        WirePacket packet = validPacket(player, x, y);
+        if (packet[0] == id)
+            picked.push_back(std::move(packet));
+    }
+    while (picked.size() < kinds)
+        picked.push_back(randomPacketOf(id));
+    // Each of them many times in a row.
+    std::vector<WirePacket> burst;
+    burst.reserve(kinds * copies);
+    for (const WirePacket& packet : picked)
+        burst.insert(burst.end(), copies, packet);
+    for (const WirePacket& packet : burst) {
+        ++m_counts.byId[packet[0]];
+        ++m_counts.packets;
+        m_counts.bytes += packet.size();
+    }
+    return burst;
 }
 
 std::vector<WirePacket> HostileTraffic::nextBatch(size_t count, uint32_t player, uint16_t x, uint16_t y)

@@ -67,10 +67,19 @@ public:
 
     // The next `count` packets for a player standing at (x, y).
     std::vector<WirePacket> nextBatch(size_t count, uint32_t player, uint16_t x, uint16_t y);
+    // The ids of the flood phase: every id the dispatcher acts on, less
+    // those that end the session.
+    static std::vector<uint8_t> floodIds();
+    // Packets of one id to be sent in a row: `kinds` different ones (well
+    // formed as the random traffic makes them, or random contents for an id
+    // it makes none of), each `copies` times over.
+    std::vector<WirePacket> floodBurst(
+        uint8_t id, size_t kinds, size_t copies, uint32_t player, uint16_t x, uint16_t y);
     const HostileCounts& counts() const { return m_counts; }
 
 private:
     WirePacket randomPacket();
+    WirePacket randomPacketOf(uint8_t id);
     // The next id the dispatcher acts on, in turn.
     uint8_t nextInTurn();
     // A house design (0xD8) for the house item, in any of its compressions.

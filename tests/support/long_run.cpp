@@ -29,7 +29,7 @@ LongRunResult runClientLong(const LongRunOptions& options, TestShardServer& serv
         return result;
     }
     client.write("vo.cfg", "MouseThread=off\n");
-    client.write("login.cfg", "LoginServer=127.0.0.1," + std::to_string(server.loginPort()) + "\n");
+    client.write("login.cfg", "LoginServer=127.0.0.1," + std::to_string(server.loginPort()) + "\n" + options.loginSettings);
 
     std::atomic<bool> stop { false };
     std::thread serving([&] {

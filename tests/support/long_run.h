@@ -21,6 +21,8 @@ struct LongRunOptions {
     uint32_t referenceMs { 6000 };
     uint32_t stallMs { 10000 };
     uint32_t comebackMs { 60000 };
+    // More lines of the client's login.cfg (the messenger's address).
+    std::string loginSettings;
 };
 
 struct LongRunResult {

@@ -6,7 +6,10 @@
 #include "platform/headless/headless_display.h"
 #include "support/png_writer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,5 +39,79 @@ inline uint64_t keepPicture(const ShownPicture& picture, const std::string& file
     writeSurfacePng(picturePath(fileName), picture.pixels.data(), picture.width, picture.height, picture.width);
     return surfaceHash(picture.pixels.data(), picture.width, picture.height, picture.width);
 }
+
+// How well text of a 5-5-5 colour reads in a rectangle of a picture (left,
+// top inclusive; right, bottom exclusive): the contrast ratio, from 1 to 21,
+// between the colour's luminance and that of the rectangle's commonest other
+// colour, the background the text stands on. 0 when the rectangle holds no
+// pixel of the colour.
+inline double textContrast(
+    const ShownPicture& picture, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t textColour)
+{
+    const auto luminance = [](uint16_t colour) {
+        const auto linear = [](int32_t level) {
+            const double value = level / 31.0;
+            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour >> 10 & 31) + 0.7152 * linear(colour >> 5 & 31) + 0.0722 * linear(colour & 31);
+    };
+    std::map<uint16_t, int32_t> counts;
+    for (int32_t y = std::max(top, 0); y < std::min(bottom, picture.height); ++y)
+        for (int32_t x = std::max(left, 0); x < std::min(right, picture.width); ++x)
+            ++counts[uint16_t(picture.at(x, y) & 0x7FFF)];
+    const uint16_t text = uint16_t(textColour & 0x7FFF);
+    if (!counts.count(text))
+        return 0;
+    uint16_t background = text;
+    int32_t most = 0;
+    for (const auto& [colour, count] : counts) {
+        if (colour != text && count > most) {
+            most = count;
+            background = colour;
+        }
+    }
+    const double a = luminance(text) + 0.05;
+    const double b = luminance(background) + 0.05;
+    return a > b ? a / b : b / a;
+}
+
+// Whether a screen a test waits for has settled, judged by what the display
+// shows rather than by a count of updates: once the awaited state holds, the
+// display must present the same picture twice. A frame presented before the
+// state was reached, or while the program was still filling the screen,
+// does not count, however slowly the frames come. Main thread only.
+class ScreenSettle {
+public:
+    bool settled(bool state, const platform::HeadlessDisplay& display)
+    {
+        if (!state) {
+            m_seenPresent = -1;
+            m_hasHash = false;
+            return false;
+        }
+        if (m_seenPresent < 0) {
+            m_seenPresent = display.presentCount();
+            return false;
+        }
+        if (display.presentCount() == m_seenPresent)
+            return false;
+        m_seenPresent = display.presentCount();
+        const ShownPicture picture = shownPicture(display);
+        const uint64_t hash = surfaceHash(picture.pixels.data(), picture.width, picture.height, picture.width);
+        if (m_hasHash && hash == m_hash) {
+            m_seenPresent = -1;
+            m_hasHash = false;
+            return true;
+        }
+        m_hash = hash;
+        m_hasHash = true;
+        return false;
+    }
+
+private:
+    int32_t m_seenPresent = -1;
+    bool m_hasHash = false;
+    uint64_t m_hash = 0;
+};
 
 } // namespace test

@@ -9,10 +9,10 @@
 
 #include "fixtures/mahjong_server_packets.h"
 #include "fixtures/sample_window_art.h"
+#include "support/heard_log.h"
 #include "support/stage_world.h"
 
 #include <array>
-#include <mutex>
 #include <string>
 
 namespace test {
@@ -28,15 +28,9 @@ constexpr uint8_t kManagerKind = 1;
 constexpr uint8_t kRobotKind = 2;
 constexpr uint8_t kFaceUp = 0x10;
 
-std::mutex& mahjongLogLock()
+HeardLog<uint16_t>& mahjongLog()
 {
-    static std::mutex lock;
-    return lock;
-}
-
-std::vector<uint16_t>& mahjongLog()
-{
-    static std::vector<uint16_t> log;
+    static HeardLog<uint16_t> log;
     return log;
 }
 
@@ -61,7 +55,6 @@ public:
     void populate(StageWorld&) override
     {
         m_seated = false;
-        std::lock_guard<std::mutex> guard(mahjongLogLock());
         mahjongLog().clear();
     }
 
@@ -83,8 +76,7 @@ public:
             return false;
         const uint16_t subcommand = mahjongBe16(packet, 7);
         {
-            std::lock_guard<std::mutex> guard(mahjongLogLock());
-            mahjongLog().push_back(subcommand);
+            mahjongLog().add(subcommand);
         }
         if (m_seated)
             request(stage, subcommand, packet, out);
@@ -267,10 +259,6 @@ private:
 
 std::unique_ptr<StagePart> makeStageMahjong() { return std::make_unique<StageMahjong>(); }
 
-std::vector<uint16_t> stageMahjongRequests()
-{
-    std::lock_guard<std::mutex> guard(mahjongLogLock());
-    return mahjongLog();
-}
+std::vector<uint16_t> stageMahjongRequests() { return mahjongLog().entries(); }
 
 } // namespace test

@@ -35,6 +35,13 @@ std::u16string between(std::u16string_view line, char16_t open, char16_t close)
     return std::u16string(line.substr(start + 1, end == std::u16string_view::npos ? end : end - start - 1));
 }
 
+std::u16string_view withoutLineEnd(std::u16string_view text)
+{
+    while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
 // The line of `text` that starts with `name`, without the name and its end.
 std::u16string headerValue(std::u16string_view text, std::u16string_view name)
 {
@@ -73,6 +80,8 @@ struct StageMessenger::Client {
     // The first list of a connection carries the notice that the address
     // book changed, until the client deletes it.
     bool bookNoticePending = true;
+    // The GM greets once per session the client joins ("/i" comes twice).
+    bool gmGreeted = false;
 };
 
 StageMessenger::StageMessenger(bool answering)
@@ -134,6 +143,15 @@ void StageMessenger::sendBytes(const std::vector<uint8_t>& bytes)
     std::lock_guard guard(m_lock);
     for (auto& client : m_clients)
         client->output.insert(client->output.end(), bytes.begin(), bytes.end());
+}
+
+void StageMessenger::requestGmChat()
+{
+    std::lock_guard guard(m_lock);
+    for (auto& client : m_clients) {
+        client->gmGreeted = false;
+        sendTo(*client, u"/i\r\n" + gmSession());
+    }
 }
 
 void StageMessenger::closeClients()
@@ -304,11 +322,28 @@ void StageMessenger::answer(Client& client, std::u16string_view line)
                     stored.description = between(entry, u'(', u')');
             }
         }
+    } else if (command == u"/i") {
+        if (!client.gmGreeted && withoutLineEnd(argument) == gmSession()) {
+            client.gmGreeted = true;
+            sendTo(client, u"/m\r\n" + gmSession() + u" " + kGmGreeting);
+        }
+    } else if (command == u"/m") {
+        // "session name text": the GM reads the text back.
+        const std::u16string prefix = gmSession() + u" ";
+        const std::u16string_view said = withoutLineEnd(argument);
+        if (said.starts_with(prefix))
+            sendTo(client, u"/m\r\n" + prefix + u"You said: " + std::u16string(said.substr(prefix.size())));
+    } else if (command == u"/e") {
+        client.gmGreeted = false;
     } else if (command == u"/g") {
+        // Dark links: the page is drawn on the light paper of the view.
         sendTo(client, u"/h\r\n<HTML><HEAD><TITLE>" + std::u16string(kPageTitle)
-                + u"</TITLE></HEAD><BODY>The stage's pages: <A HREF=\"news.htm\" INT>news</A>.</BODY></HTML>");
+                + u"</TITLE></HEAD><BODY LINK=\"NAVY\" VLINK=\"PURPLE\">The stage's pages: <A HREF=\"news.htm\" "
+                  u"INT>news</A>.</BODY></HTML>");
     }
 }
+
+std::u16string StageMessenger::gmSession() { return decimal(kGmSession) + u" " + kGmName; }
 
 void StageMessenger::mailReceived(std::u16string_view text)
 {

@@ -7,7 +7,9 @@
 // mail back from its recipient, announced with "/p"; each connection opens
 // with a notice ("/K"), and its first mail lists carry the notice that the
 // address book changed (so the client asks for the book) until the client
-// deletes it. It also records every line it received.
+// deletes it. Its game master asks for a chat session when the stage is
+// told to (requestGmChat), greets the player who accepts and answers every
+// line of the chat. It also records every line it received.
 //
 // It runs on a thread of its own from construction to destruction; every
 // member may be called from any thread.
@@ -48,6 +50,10 @@ public:
     static constexpr char16_t kPageTitle[] = u"Stage Pages";
     // The id of the address-book notice in the mail list.
     static constexpr int32_t kBookNoticeId = 100;
+    // The stage's game master, the session he asks for and his first line.
+    static constexpr int32_t kGmSession = 7;
+    static constexpr char16_t kGmName[] = u"Ivo";
+    static constexpr char16_t kGmGreeting[] = u"Hello, this is Ivo. How can I help you?";
 
     // With `answering` off it only records what it receives (and sends what a
     // test gives it).
@@ -67,6 +73,8 @@ public:
     // Sends one line (or any bytes, for bad-input runs) to every client.
     void send(std::u16string_view line);
     void sendBytes(const std::vector<uint8_t>& bytes);
+    // The game master asks every client for a chat session ("/i").
+    void requestGmChat();
     // Closes every client connection (the listener stays).
     void closeClients();
 
@@ -87,6 +95,8 @@ private:
     void answer(Client& client, std::u16string_view line);
     void sendTo(Client& client, std::u16string_view line);
     void mailReceived(std::u16string_view text);
+    // "7 Ivo": the session and the GM's name, as the chat lines carry them.
+    static std::u16string gmSession();
 
     bool m_answering;
     platform::SocketHandle m_listener = platform::kNoSocket;

@@ -2,13 +2,16 @@
 #include "support/stage_reading.h"
 
 #include "support/stage_chat.h"
+#include "support/stage_combat.h"
 #include "support/stage_gm.h"
+#include "support/stage_gm_chat.h"
 #include "support/stage_skills.h"
 #include "support/stage_journal.h"
 #include "support/stage_house.h"
 #include "support/stage_mahjong.h"
 #include "support/stage_spells.h"
 #include "support/stage_party.h"
+#include "support/stage_race_change.h"
 #include "support/stage_status.h"
 #include "support/stage_trade.h"
 
@@ -29,6 +32,9 @@ std::vector<std::unique_ptr<StagePart>> stageParts()
     parts.push_back(makeStageParty());
     parts.push_back(makeStageChat());
     parts.push_back(makeStageGm());
+    parts.push_back(makeStageGmChat());
+    parts.push_back(makeStageCombat());
+    parts.push_back(makeStageRaceChange());
     return parts;
 }
 

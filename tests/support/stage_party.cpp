@@ -9,10 +9,10 @@
 
 #include "fixtures/sample_scene.h"
 #include "fixtures/server_packet.h"
+#include "support/heard_log.h"
 #include "support/stage_world.h"
 
 #include <algorithm>
-#include <mutex>
 #include <string>
 
 namespace test {
@@ -55,15 +55,9 @@ std::u16string partyText(const WirePacket& packet, size_t at)
     return text;
 }
 
-std::mutex& partyLogLock()
+HeardLog<StagePartyRequest>& partyLog()
 {
-    static std::mutex lock;
-    return lock;
-}
-
-std::vector<StagePartyRequest>& partyLog()
-{
-    static std::vector<StagePartyRequest> log;
+    static HeardLog<StagePartyRequest> log;
     return log;
 }
 
@@ -91,7 +85,6 @@ public:
         m_members.clear();
         m_invited = false;
         m_adding = false;
-        std::lock_guard<std::mutex> guard(partyLogLock());
         partyLog().clear();
     }
 
@@ -126,8 +119,7 @@ public:
 private:
     static void log(uint8_t action, uint32_t value, std::u16string text = {})
     {
-        std::lock_guard<std::mutex> guard(partyLogLock());
-        partyLog().push_back({ action, value, std::move(text) });
+        partyLog().add({ action, value, std::move(text) });
     }
 
     void request(StageWorld& stage, const WirePacket& packet, std::vector<WirePacket>& out)
@@ -232,11 +224,7 @@ private:
 
 } // namespace
 
-std::vector<StagePartyRequest> stagePartyRequests()
-{
-    std::lock_guard<std::mutex> guard(partyLogLock());
-    return partyLog();
-}
+std::vector<StagePartyRequest> stagePartyRequests() { return partyLog().entries(); }
 
 std::unique_ptr<StagePart> makeStageParty() { return std::make_unique<StageParty>(); }
 

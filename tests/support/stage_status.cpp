@@ -1,14 +1,16 @@
 // The status windows' share of the stage: the player's full status and stat
 // locks on entering, his stamina falling and rising as he walks, the stat
 // locks he sets answered, the profiles of the scene's figures (the player's
-// own kept as he edits it), a rename of the horse, and the equipment
-// information of the shirt in the backpack when it is clicked.
+// own kept as he edits it), the horse's bar that may rename him and the
+// rename, and the equipment information of the shirt in the backpack when it
+// is clicked.
 #include "support/stage_status.h"
 
 #include "fixtures/sample_scene.h"
 #include "fixtures/sample_status_art.h"
 #include "fixtures/server_packet.h"
 #include "support/stage_world.h"
+#include "support/world_packets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,7 +65,16 @@ public:
                               .bytes());
             return false;
         case 0x34:
-            if (packet.size() < 10 || packet[5] != StageWorld::kStatusBarRequest || statusBe32(packet, 6) != stage.playerSerial())
+            if (packet.size() < 10 || packet[5] != StageWorld::kStatusBarRequest)
+                return false;
+            if (statusBe32(packet, 6) == fixture::kSceneHorseSerial) {
+                // The player's horse: its bar may rename it.
+                WirePacket status = statusPacket(fixture::kSceneHorseSerial, m_horseName, 80, 80, 60);
+                status[3 + 4 + 30 + 4] = 1;
+                out.push_back(status);
+                return true;
+            }
+            if (statusBe32(packet, 6) != stage.playerSerial())
                 return false;
             out.push_back(fullStatus(stage));
             out.push_back(lockReport(stage));

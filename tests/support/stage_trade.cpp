@@ -4,7 +4,8 @@
 // opens a trade when something is dropped on her, offers a gift, accepts as
 // soon as the player does and swaps the offers; the boards, whose use asks
 // for a target; the horse's context menu with a saddle menu, a name query
-// and (among its further entries) a brush; a house deed in the backpack
+// (asked again, without a way to cancel, when the answer is empty) and
+// (among its further entries) a brush; a house deed in the backpack
 // whose use starts a house placement; and a dye tub whose use asks for a
 // hue. Each answer the player gives is said back as a system line.
 #include "support/stage_trade.h"
@@ -263,8 +264,30 @@ private:
         std::string name;
         for (size_t i = 12; i < packet.size() && i < 12 + length && packet[i] != 0; ++i)
             name.push_back(char(packet[i]));
+        if (name.empty()) {
+            out.push_back(systemLine("The horse needs a name; the answer held " + std::to_string(length) + " byte."));
+            out.push_back(nameQueryPacket(false));
+            return true;
+        }
         out.push_back(systemLine("The horse is now called " + name + "."));
         return true;
+    }
+
+    static WirePacket nameQueryPacket(bool cancelAllowed)
+    {
+        const std::string title = "Name the horse";
+        const std::string description = "At most twelve letters";
+        return ServerPacket(0xAB)
+            .u32(fixture::kSceneHorseSerial)
+            .u16(kStageNameQuery)
+            .u16(uint16_t(title.size() + 1))
+            .text(title, title.size() + 1)
+            .u8(cancelAllowed ? 1 : 0)
+            .u8(1)
+            .u32(12)
+            .u16(uint16_t(description.size() + 1))
+            .text(description, description.size() + 1)
+            .bytes();
     }
 
     bool contextMenu(const WirePacket& packet, std::vector<WirePacket>& out)
@@ -308,19 +331,7 @@ private:
             }
             out.push_back(menu.bytes());
         } else if (tag == kNameTag) {
-            const std::string title = "Name the horse";
-            const std::string description = "At most twelve letters";
-            out.push_back(ServerPacket(0xAB)
-                              .u32(fixture::kSceneHorseSerial)
-                              .u16(kStageNameQuery)
-                              .u16(uint16_t(title.size() + 1))
-                              .text(title, title.size() + 1)
-                              .u8(1)
-                              .u8(1)
-                              .u32(12)
-                              .u16(uint16_t(description.size() + 1))
-                              .text(description, description.size() + 1)
-                              .bytes());
+            out.push_back(nameQueryPacket(true));
         } else if (tag == kBrushTag) {
             out.push_back(systemLine("The horse's coat shines."));
         }

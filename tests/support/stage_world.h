@@ -25,6 +25,7 @@
 
 namespace test {
 
+class StageMessenger;
 class TestShardServer;
 struct TestShardConfig;
 
@@ -70,6 +71,12 @@ public:
     void setGreetingTip(bool greets) { m_greetingTip = greets; }
     bool greetsWithTip() const { return m_greetingTip; }
 
+    // The messenger service beside the stage, for the parts that speak over
+    // it (the stage's GM asks for a chat there); none until linked. It must
+    // outlive the stage's use.
+    void linkMessenger(StageMessenger* messenger) { m_messenger = messenger; }
+    StageMessenger* messenger() const { return m_messenger; }
+
     // Installs the stage as the server's world entry and answers. The
     // server's configuration must be made by stageShardConfig().
     void attachTo(TestShardServer& server);
@@ -101,6 +108,8 @@ public:
     // Puts the player on the cell (a server's teleport), at height z, with
     // the packet that tells the client.
     void placePlayer(int32_t x, int32_t y, std::vector<WirePacket>& out, int32_t z = 0);
+    // Whether the serial names a figure of the stage (the player among them).
+    bool isFigure(uint32_t serial) const { return figure(serial) != nullptr; }
     // A figure's or a thing's cell, false when there is none on the ground.
     bool cellOf(uint32_t serial, int32_t& x, int32_t& y) const;
     // Everything in the container `from` goes into `to` (the packets that
@@ -111,6 +120,7 @@ public:
 
 private:
     bool m_greetingTip = false;
+    StageMessenger* m_messenger = nullptr;
     std::string m_account;
     enum class Place : uint8_t { Ground, Contained, Worn, Held };
     struct Thing {

@@ -109,6 +109,7 @@ TestShardServer::TestShardServer(TestShardConfig config)
         m_loginPort = platform::socketLocalPort(m_loginListener);
     if (m_gameListener != platform::kNoSocket)
         m_gamePort = platform::socketLocalPort(m_gameListener);
+    openPingEcho();
 }
 
 TestShardServer::~TestShardServer()
@@ -116,6 +117,7 @@ TestShardServer::~TestShardServer()
     closeClients();
     platform::closeSocket(m_loginListener);
     platform::closeSocket(m_gameListener);
+    platform::closeSocket(m_pingEcho);
 }
 
 bool TestShardServer::isListening() const
@@ -136,13 +138,38 @@ void TestShardServer::run(const std::atomic<bool>& stop)
         pump(50);
 }
 
+void TestShardServer::openPingEcho()
+{
+    constexpr uint16_t kPingPort = 12000;
+    m_pingEcho = platform::udpOpenOn(m_gameAddress, kPingPort);
+}
+
+void TestShardServer::echoPings()
+{
+    // A probe is 40 bytes; anything up to this size goes back as it came.
+    uint8_t datagram[64];
+    for (;;) {
+        uint32_t address = 0;
+        uint16_t port = 0;
+        const platform::IoResult got = platform::udpReceiveFrom(m_pingEcho, datagram, sizeof datagram, &address, &port);
+        if (got.status != platform::IoStatus::Done)
+            return;
+        platform::udpSendTo(m_pingEcho, address, port, datagram, size_t(got.count));
+    }
+}
+
 void TestShardServer::pump(uint32_t waitMs)
 {
+    if (m_dropClients.exchange(false))
+        closeClients();
+    // The port may have been held by a client's own monitor a moment ago.
+    if (m_pingEcho == platform::kNoSocket)
+        openPingEcho();
     std::vector<platform::SocketPoll> polls;
-    for (platform::SocketHandle listener : { m_loginListener, m_gameListener }) {
+    for (platform::SocketHandle listener : { m_loginListener, m_gameListener, m_pingEcho }) {
         platform::SocketPoll entry;
         entry.socket = listener;
-        entry.wantRead = true;
+        entry.wantRead = listener != platform::kNoSocket;
         polls.push_back(entry);
     }
     for (const std::unique_ptr<Client>& client : m_clients) {
@@ -157,9 +184,12 @@ void TestShardServer::pump(uint32_t waitMs)
         acceptFrom(m_loginListener, false);
     if (polls[1].readable)
         acceptFrom(m_gameListener, true);
-    size_t existing = polls.size() - 2;
+    if (polls[2].readable && m_pingEcho != platform::kNoSocket)
+        echoPings();
+    constexpr size_t kListeners = 3;
+    size_t existing = polls.size() - kListeners;
     for (size_t i = 0; i < existing && i < m_clients.size(); ++i) {
-        if (polls[i + 2].readable)
+        if (polls[i + kListeners].readable)
             readFrom(*m_clients[i]);
     }
     for (auto it = m_clients.begin(); it != m_clients.end();) {

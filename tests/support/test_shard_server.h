@@ -5,7 +5,10 @@
 // relayed with a key to the game port, where it logs in with that key, gets
 // its character list, plays a character and receives what entering the world
 // needs. It speaks the seed, both ciphers and the compression from the
-// server's side. A test tool built from the packet descriptions: it keeps no
+// server's side. Like a real shard it echoes the round-trip probes a shard
+// list sends to port 12000 of the game address, so the list shows a ping
+// and a loss; only one server on a machine can hold that port, and one that
+// cannot keeps trying (any server's echo answers every client). A test tool built from the packet descriptions: it keeps no
 // world and plays no game.
 //
 // One thread drives it: pump() steps every connection without blocking
@@ -131,6 +134,10 @@ public:
     // client sent, or after sending the server's answer).
     void dropConnectionAfter(ServerStep step) { m_dropAfter = int32_t(step); }
 
+    // From any thread: every client connection is closed at the next pump,
+    // as by a server that goes away.
+    void dropClientsSoon() { m_dropClients = true; }
+
     // Accepts, reads and answers whatever arrived, waiting at most `waitMs`
     // for something to happen.
     void pump(uint32_t waitMs);
@@ -161,6 +168,9 @@ public:
 private:
     struct Client;
 
+    // The round-trip echo on the game address, opened when the port is free.
+    void openPingEcho();
+    void echoPings();
     void acceptFrom(platform::SocketHandle listener, bool game);
     void readFrom(Client& client);
     void handlePacket(Client& client, const std::vector<uint8_t>& packet);
@@ -178,6 +188,7 @@ private:
     TestShardConfig m_config;
     platform::SocketHandle m_loginListener { platform::kNoSocket };
     platform::SocketHandle m_gameListener { platform::kNoSocket };
+    platform::SocketHandle m_pingEcho { platform::kNoSocket };
     uint16_t m_loginPort { 0 };
     uint32_t m_gameAddress { kLoginAddress };
     uint16_t m_gamePort { 0 };
@@ -187,6 +198,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_createdCharacters;
     ServerEvents m_events;
     int32_t m_dropAfter { -1 };
+    std::atomic<bool> m_dropClients { false };
     GamePacketHook m_gamePacketHook;
     WorldEntryHook m_worldEntryHook;
 };

@@ -2,6 +2,8 @@
 
 #include "fixtures/server_packet.h"
 
+#include <algorithm>
+
 namespace test {
 
 namespace {
@@ -295,6 +297,28 @@ WirePacket unicodeSpeechPacket(uint32_t serial, uint16_t body, uint8_t type, uin
     ServerPacket packet(0xAE);
     packet.u32(serial).u16(body).u8(type).u16(hue).u16(font).text("ENU", 4).text(name, 30).unicode(text);
     return packet.bytes();
+}
+
+bool saysWord(const WirePacket& packet, std::u16string_view word)
+{
+    const auto lower = [](char16_t unit) { return unit >= u'A' && unit <= u'Z' ? char16_t(unit - u'A' + u'a') : unit; };
+    const auto isLetter
+        = [&](char16_t unit) { return (lower(unit) >= u'a' && lower(unit) <= u'z') || (unit >= u'0' && unit <= u'9'); };
+    const std::u16string text = spokenText(packet);
+    size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && !isLetter(text[at]))
+            ++at;
+        size_t end = at;
+        while (end < text.size() && isLetter(text[end]))
+            ++end;
+        if (end - at == word.size()
+            && std::equal(word.begin(), word.end(), text.begin() + std::ptrdiff_t(at),
+                [&](char16_t wanted, char16_t said) { return lower(wanted) == lower(said); }))
+            return true;
+        at = end;
+    }
+    return false;
 }
 
 std::u16string spokenText(const WirePacket& packet)

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace test {
@@ -105,6 +106,9 @@ WirePacket unicodeSpeechPacket(uint32_t serial, uint16_t body, uint8_t type, uin
 // What a speech request of the client (0x03 narrow, 0xAD wide or with
 // keywords) says; empty for any other packet or a cut one.
 std::u16string spokenText(const WirePacket& packet);
+// Whether a speech request says `word` as a word of its own, in any case
+// ("GM, please" says "gm"; "pigment" does not).
+bool saysWord(const WirePacket& packet, std::u16string_view word);
 // Opens the paperdoll of a mobile under the title.
 WirePacket openPaperdollPacket(uint32_t serial, const std::string& title, uint8_t flags);
 

@@ -112,6 +112,16 @@ void WorldPlayer::closeWindow()
     post({ MessageKind::Close, 0, 0, 0, 0 });
 }
 
+void WorldPlayer::finish()
+{
+    if (m_closing)
+        return;
+    m_completed = true;
+    if (m_endMark)
+        m_endMark();
+    closeWindow();
+}
+
 void WorldPlayer::updated()
 {
     m_watchdog.beat();
@@ -141,10 +151,7 @@ void WorldPlayer::updated()
                 m_referenceMark();
         }
         if (elapsed >= m_options.worldSeconds * 1000) {
-            m_completed = true;
-            if (m_endMark)
-                m_endMark();
-            closeWindow();
+            finish();
             return;
         }
     }

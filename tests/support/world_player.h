@@ -73,6 +73,8 @@ public:
 
     // One update of the running program.
     void updated() override;
+    // Ends the run now, as the end of its time in the world would.
+    void finish();
 
     uint32_t worldEntries() const { return m_worldEntries; }
     uint32_t worldExits() const { return m_worldExits; }

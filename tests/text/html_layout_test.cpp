@@ -314,7 +314,7 @@ TEST_F(HtmlLayoutTest, The501stHistoryEntryOverwritesTheFirst)
     EXPECT_EQ(pageHistory().entries[0], u"h500");
     EXPECT_FALSE(pageHistoryContains(u"h0"));
     EXPECT_TRUE(pageHistoryContains(u"H1"));
-    EXPECT_EQ(pageHistory().back, kHtmlPageHistorySize);
+    EXPECT_EQ(pageHistory().back, kHtmlPageHistorySize - 1) << "the page before the newest";
 }
 
 TEST_F(HtmlLayoutTest, ALinkKeepsAtMostFiftyRectangles)

@@ -6,6 +6,7 @@
 
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/facet_writer.h"
+#include "fixtures/font_writers.h"
 #include "fixtures/sample_reading_art.h"
 #include "gump/unicode_input_control.h"
 #include "support/png_writer.h"
@@ -14,6 +15,8 @@
 #include "windows/book_gump.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -379,4 +382,71 @@ TEST_F(Books, APageShowsTheLinesThatFitItsAreaAndNothingOutside)
     for (size_t side = 0; side < 2; ++side)
         for (int32_t band = 0; band < pages[side].lines; ++band)
             EXPECT_GT(inked[side * 20 + size_t(band)], 0) << side << " " << band;
+}
+
+namespace {
+
+// The rows of the right page's text column (left of the page number) that
+// differ from the book's art, gathered into runs: one run a drawn line.
+std::vector<std::pair<int32_t, int32_t>> inkedRuns(const std::function<uint16_t(int32_t, int32_t)>& shown,
+    const fixture::GumpArtPicture& art)
+{
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    for (int32_t y = BookGump::kTextTop; y <= BookGump::kTextBottom; ++y) {
+        bool inked = false;
+        for (int32_t x = BookGump::kRightTextX; x < BookGump::kRightTextX + 50 && !inked; ++x)
+            inked = shown(x, y) != art.at(x, y);
+        if (!inked)
+            continue;
+        if (!runs.empty() && runs.back().second == y - 1)
+            runs.back().second = y;
+        else
+            runs.push_back({ y, y });
+    }
+    return runs;
+}
+
+} // namespace
+
+TEST_F(Books, APageShowsEveryLineItHoldsAndAClickPutsTheCaretOnTheLineClicked)
+{
+    BookGump* book = openWritable(4);
+    ASSERT_NE(book, nullptr);
+    book->moveTo(100, 80, true, nullptr, false);
+    // A full page 1, the right page of the title spread.
+    std::vector<std::string> full;
+    for (int32_t i = 0; i < book->pageCapacity(); ++i)
+        full.push_back("Line " + std::to_string(i));
+    dispatch(test::bookPagesPacket(kBook, { { 1, full } }));
+    composeAll();
+    const fixture::GumpArtPicture art = spreadArt(false, true);
+    const auto runs
+        = inkedRuns([this, book](int32_t x, int32_t y) { return screenPixel(book->x() + x, book->y() + y); }, art);
+    EXPECT_EQ(int32_t(runs.size()), book->pageCapacity()) << "every line the page holds is drawn";
+    // A click on the middle of each drawn line's ink puts the caret there.
+    for (size_t line = 0; line < runs.size(); ++line) {
+        clickBook(*book, BookGump::kRightTextX + 4, (runs[line].first + runs[line].second) / 2);
+        ASSERT_EQ(gumpFocus(), book);
+        EXPECT_FALSE(book->caretOnLeft());
+        EXPECT_EQ(book->caretLine(), int32_t(line)) << "clicked at " << runs[line].first;
+    }
+}
+
+TEST_F(Books, APrivateUseOrHighCharacterTheFontDrawsIsTyped)
+{
+    // The edit font with two glyphs past the old key range's start.
+    fixture::UnicodeFontWriter::Glyph mark;
+    mark.yOffset = 6;
+    mark.width = 5;
+    mark.height = 2;
+    mark.rows = { "#####", "#####" };
+    const std::string face
+        = fixture::UnicodeFontWriter().addTestFace().setGlyph(0xE024, mark).setGlyph(0xFF21, mark).bytes();
+    installUnicodeFont(1, reinterpret_cast<const uint8_t*>(face.data()), face.size());
+    BookGump* book = openWritable(4);
+    clickBook(*book, kNextCornerX, kCornerY);
+    clickBook(*book, BookGump::kRightTextX + 2, BookGump::kTextTop + 2);
+    ASSERT_EQ(gumpFocus(), book);
+    typeInto(*book, u"a\uE024b\uFF21");
+    EXPECT_EQ(line(*book, 3, 0), u"a\uE024b\uFF21");
 }

@@ -8,6 +8,7 @@
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/facet_writer.h"
 #include "fixtures/sample_reading_art.h"
+#include "gfx/gump_art.h"
 #include "gump/thumb.h"
 #include "gump/unicode_input_control.h"
 #include "protocol/login_state.h"
@@ -235,7 +236,7 @@ TEST_F(Boards, AScrolledMessageShowsItsLinesFromTheFirstShownDownToTheTextBottom
     composeAll();
     std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("reading_message.png"), picture.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0x1d10b541f02801e6ull) << std::hex
+    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0xdb21d346cbac088eull) << std::hex
         << test::surfaceHash(picture.data(), 640, 480, 640);
 
     // The label font's line step; a line is drawn while it ends above the
@@ -300,6 +301,39 @@ TEST_F(Boards, OneMessageIsAskedForAtATime)
     EXPECT_EQ(takePacketsWithId(0x71).size(), 1u);
 }
 
+TEST_F(Boards, ASecondSummaryOfAMessageKeepsItsOneLine)
+{
+    BulletinBoardGump* board = openBoard();
+    post(kFirstMessage, 0, "First");
+    dispatch(test::boardSummaryPacket(kBoard, kFirstMessage, 0, "Aldo", "First again", "noon"));
+    post(kFirstMessage + 1, 0, "Second");
+    ASSERT_EQ(board->lines().size(), 2u);
+    EXPECT_EQ(board->lines()[0]->message(), kFirstMessage);
+    EXPECT_EQ(yOf(*board, kFirstMessage + 1), BulletinBoardGump::kListTop + 18) << "right below the only first line";
+}
+
+TEST_F(Boards, ABoardClosedBeforeItsMessageCameLetsTheNextBeAskedFor)
+{
+    BulletinBoardGump* board = openBoard();
+    post(kFirstMessage, 0, "First");
+    takePackets();
+    doubleClickLine(*board, kFirstMessage);
+    ASSERT_EQ(takePacketsWithId(0x71).size(), 1u);
+    // No answer; a right click on a line closes the board.
+    BBLineGump* line = board->lineFor(kFirstMessage);
+    const int32_t x = board->x() + line->x() + 60;
+    const int32_t y = board->y() + line->y() + 5;
+    pressRight(x, y);
+    releaseRight(x, y);
+    ASSERT_EQ(findBulletinBoard(kBoard), nullptr);
+    board = openBoard();
+    ASSERT_NE(board, nullptr);
+    post(kFirstMessage, 0, "First");
+    takePackets();
+    doubleClickLine(*board, kFirstMessage);
+    EXPECT_EQ(takePacketsWithId(0x71).size(), 1u) << "the lost answer no longer holds the board";
+}
+
 TEST_F(Boards, AMessageShowsItsFirstEightyLines)
 {
     openBoard();
@@ -317,7 +351,36 @@ TEST_F(Boards, AMessageShowsItsFirstEightyLines)
     EXPECT_EQ(message->body().lines[5], u"");
     for (int32_t i = 0; i < 100; ++i)
         message->scrollDown();
-    EXPECT_EQ(message->body().firstShown, BBMessageGump::kMaxReadLines);
+    EXPECT_EQ(message->body().firstShown, BBMessageGump::kMaxReadLines - 1) << "the last line stays in view";
+}
+
+TEST_F(Boards, TheDownArrowStopsWithTheLastLineOnTop)
+{
+    openBoard();
+    post(kFirstMessage, 0, "Three");
+    dispatch(test::boardMessagePacket(kBoard, kFirstMessage, "Aldo", "Three", "noon", { "first", "second", "third" }));
+    BBMessageGump* message = findMessageWindow(kFirstMessage);
+    ASSERT_NE(message, nullptr);
+    // The down arrow sits above the grip at the window's foot.
+    int32_t gripWidth = 0;
+    int32_t gripHeight = 0;
+    ASSERT_TRUE(getGumpArtSize(BBMessageGump::kGripArt, gripWidth, gripHeight));
+    const int32_t x = message->x() + 246 + 3;
+    const int32_t y = message->y() + message->height() - gripHeight - 52 + 3;
+    for (int32_t i = 0; i < 5; ++i) {
+        pressLeft(x, y);
+        releaseLeft(x, y);
+    }
+    EXPECT_EQ(message->body().firstShown, 2);
+    // The body still shows a line: the shown page differs from the one
+    // under the text somewhere in the text area.
+    const GumpPage* shown = message->page(0);
+    const GumpPage* under = message->page(1);
+    bool inked = false;
+    for (int32_t row = BBMessageGump::kBodyTop; row < message->textBottom() && !inked; ++row)
+        for (int32_t column = BBMessageGump::kLeft; column <= BBMessageGump::kRight && !inked; ++column)
+            inked = shown->pixel(column, row) != under->pixel(column, row);
+    EXPECT_TRUE(inked) << "the third line shows at the top";
 }
 
 TEST_F(Boards, ARepliesSubjectStartsWithReAndIsCutToItsRoom)
@@ -438,3 +501,18 @@ TEST_F(MessageEditor, BackspaceJoinsLinesAndSplitsThemAgainWhenTooWide)
 }
 
 } // namespace
+
+TEST_F(Boards, APrivateUseCharacterIsTypedIntoTheBody)
+{
+    BulletinBoardGump* board = openBoard();
+    board->composeMessage(0, u"");
+    BBMessageGump* compose = findMessageWindow(kBoard);
+    ASSERT_NE(compose, nullptr);
+    pressLeft(compose->x() + 40, compose->y() + BBMessageGump::kBodyTop + 2);
+    releaseLeft(compose->x() + 40, compose->y() + BBMessageGump::kBodyTop + 2);
+    ASSERT_EQ(gumpFocus(), compose);
+    for (char16_t c : std::u16string(u"a\uE024b\uE0FF"))
+        compose->onKey(c);
+    ASSERT_EQ(compose->body().lineCount(), 1);
+    EXPECT_EQ(compose->body().lines[0], u"a\uE024b\uE0FF");
+}

@@ -448,7 +448,7 @@ TEST_F(CombatPicture, TheBookShowsTheWeaponsIconsOnItsIndexAndEachAbilitysIcon)
     expectArtAt(*book, 20991 + 3, AbilityBookGump::kIconX, AbilityBookGump::kSecondaryIconY);
     expectArtAt(*book, 2236, 321, 8);
     expectFaceAt(*book, 11010, 50 + 8, 8 + 8);
-    EXPECT_EQ(index, 0xf08e7d42ac1679c5ull) << std::hex << index;
+    EXPECT_EQ(index, 0x053e32efe6fe96a9ull) << std::hex << index;
 
     // Concussion Blow's spread: its icon, no weapon icons, both corners.
     book->turnTo(2 * 3 + 5);
@@ -457,7 +457,7 @@ TEST_F(CombatPicture, TheBookShowsTheWeaponsIconsOnItsIndexAndEachAbilitysIcon)
     expectArtAt(*book, 2235, 50, 8);
     expectArtAt(*book, 2236, 321, 8);
     expectFaceAt(*book, 11010, AbilityBookGump::kIconX + 5, AbilityBookGump::kSecondaryIconY + 5);
-    EXPECT_EQ(spread, 0xf74b5a3d3e0ca906ull) << std::hex << spread;
+    EXPECT_EQ(spread, 0xdb887504286bc0eeull) << std::hex << spread;
 
     // Laid down: the minimised face alone.
     book->minimize();

@@ -147,11 +147,11 @@ TEST_F(CourseMaps, NothingIsEditedBeforeTheServerGrantsIt)
     clickMap(*window, 100, 100);
     EXPECT_EQ(map().plotPointCount(), 0);
     EXPECT_FALSE(window->clearButton()->isVisible());
-    // The toggle asks.
+    // The toggle asks, with the place (0, 0) less the map's margins.
     click(window->x() + window->editButton()->x() + 3, window->y() + window->editButton()->y() + 3);
     std::vector<Bytes> sent = takePacketsWithId(0x56);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(hexOf(sent[0]), "56 40 00 05 05 06 00 00 00 00 00");
+    EXPECT_EQ(hexOf(sent[0]), "56 40 00 05 05 06 00 FF E8 FF E1");
     grantEditing();
     EXPECT_TRUE(window->isEditMode());
     EXPECT_TRUE(window->clearButton()->isVisible());
@@ -257,13 +257,13 @@ TEST_F(CourseMaps, TheClearButtonClearsAtOnceAndClosingEndsTheEdit)
     grantEditing();
     pin(20, 20);
     takePackets();
-    window->clearCourse();
+    click(window->x() + window->clearButton()->x() + 3, window->y() + window->clearButton()->y() + 3);
     EXPECT_EQ(map().plotPointCount(), 0);
-    EXPECT_EQ(hexOf(takePacketsWithId(0x56).at(0)), "56 40 00 05 05 05 00 00 00 00 00");
+    EXPECT_EQ(hexOf(takePacketsWithId(0x56).at(0)), "56 40 00 05 05 05 00 FF E8 FF E1");
     pressRight(window->x() + 5, window->y() + 5);
     releaseRight(window->x() + 5, window->y() + 5);
     EXPECT_EQ(findCourseGump(kMap), nullptr);
-    EXPECT_EQ(hexOf(takePacketsWithId(0x56).at(0)), "56 40 00 05 05 06 00 00 00 00 00");
+    EXPECT_EQ(hexOf(takePacketsWithId(0x56).at(0)), "56 40 00 05 05 06 00 FF E8 FF E1");
 }
 
 TEST_F(CourseMaps, ServerPinsBeyondWhatAByteCanNameAreRefused)

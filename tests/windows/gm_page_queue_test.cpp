@@ -6,14 +6,28 @@
 #include "gump/entry_core.h"
 #include "gump/gump_manager.h"
 #include "gump/html_view.h"
+#include "gump/popup_list.h"
+#include "gump/text_list.h"
+#include "net/game_connection.h"
+#include "net/shard_sessions.h"
+#include "protocol/login_state.h"
+#include "protocol/protocol_services.h"
+#include "protocol/shard_world_state.h"
+#include "protocol/session_host.h"
 #include "net/packet_dispatcher.h"
 #include "windows/escalate_gump.h"
 #include "windows/gm_page_queue.h"
 #include "windows/windows_test_support.h"
 #include "gfx/gump_art.h"
 #include "support/png_writer.h"
+#include "support/world_packets.h"
+#include "world/mobile.h"
+#include "world/object_manager.h"
+#include "world/world_screen.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,7 +35,8 @@ using fixture::ServerPacket;
 using windows_test::Bytes;
 using windows_test::hexOf;
 
-Bytes callPacket(uint32_t id, uint32_t age, uint32_t type, const std::string& escalatedId = "")
+Bytes callPacket(uint32_t id, uint32_t age, uint32_t type, const std::string& escalatedId = "",
+    const std::string& server = "Stage", bool sameServer = true)
 {
     ServerPacket packet(0xC3);
     packet.u32(0).u32(id).u32(11).u32(22).u32(0x1234);
@@ -29,8 +44,8 @@ Bytes callPacket(uint32_t id, uint32_t age, uint32_t type, const std::string& es
         packet.u8(uint8_t(escalatedId.size())).bytes(Bytes(escalatedId.begin(), escalatedId.end())).u8(1);
         packet.u8(5).bytes({ 'L', 'e', 'g', 'a', 'l' });
     }
-    packet.u8(4).bytes({ 'A', 'n', 'n', 'a' }).u16(0).u8(5).bytes({ 'S', 't', 'a', 'g', 'e' });
-    packet.u32(age).u16(0).u32(100).u32(200).u32(5).u32(1).u32(2).u32(0).u32(type).u8(1);
+    packet.u8(4).bytes({ 'A', 'n', 'n', 'a' }).u16(0).u8(uint8_t(server.size())).bytes(Bytes(server.begin(), server.end()));
+    packet.u32(age).u16(0).u32(100).u32(200).u32(5).u32(1).u32(2).u32(0).u32(type).u8(sameServer ? 1 : 0);
     packet.bytes({ 'e', 'n', 'u' }).u16(2).bytes({ 'h', 0, 'i', 0 });
     return packet.bytes();
 }
@@ -38,8 +53,74 @@ Bytes callPacket(uint32_t id, uint32_t age, uint32_t type, const std::string& es
 class GmPageQueue : public windows_test::WindowDesktop {
 protected:
     GmPageQueue() { registerGmPageQueueHandlers(); }
+    // The call view's part of the HTML views, as start-up installs it.
+    ScopedService<HtmlViewGmTools> scopedLinks { gmPageQueueLinks() };
     ~GmPageQueue() override { forgetGmCallView(); }
     static void deliver(const Bytes& packet) { registeredPacketHandler(packet[0])(packet.data()); }
+
+    // The call view's right button, as the mouse code delivers it.
+    void openCallMenu()
+    {
+        HtmlView* view = gmCallView();
+        ASSERT_NE(view, nullptr);
+        int32_t x = view->width() / 2, y = view->height() / 2;
+        view->localToScreen(x, y);
+        pressRight(x, y);
+        releaseRight(x, y);
+        pointer.capture = nullptr;
+    }
+    // The lines of the open menu's lists, the top one first.
+    static std::vector<PopupList*> menuLists()
+    {
+        std::vector<PopupList*> lists;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            if (std::string_view(gump->typeName()) == "pointer menu")
+                for (CGump* child = gump->lastChild(); child; child = child->previous())
+                    lists.push_back(static_cast<PopupList*>(child));
+        return lists;
+    }
+    static std::vector<std::u16string> linesOf(PopupList* list)
+    {
+        std::vector<std::u16string> texts;
+        for (const TextListLine& line : list->list()->lines())
+            texts.push_back(line.text);
+        return texts;
+    }
+    void clickAt(CGump* gump, int32_t x, int32_t y)
+    {
+        gump->localToScreen(x, y);
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        pointer.capture = nullptr;
+    }
+    // A click on the menu line that reads `text`, in whichever list shows it;
+    // the list's down arrow brings a line below its foot into view first.
+    void chooseLine(std::u16string_view text)
+    {
+        for (PopupList* popup : menuLists()) {
+            TextList* list = popup->list();
+            for (int32_t press = 0; press < 40; ++press) {
+                int32_t top = list->height() + list->maxScroll() - list->scrollPos();
+                for (const TextListLine& line : list->lines())
+                    top -= line.height;
+                for (const TextListLine& line : list->lines()) {
+                    if (line.text == text && top >= 0 && top + line.height <= list->height()) {
+                        clickAt(list, list->width() / 2, top + line.height / 2);
+                        return;
+                    }
+                    if (line.text == text)
+                        break;
+                    top += line.height;
+                }
+                if (top < 0 || std::none_of(list->lines().begin(), list->lines().end(),
+                                   [&](const TextListLine& line) { return line.text == text; }))
+                    break;
+                CGump* arrow = popup->scrollBar()->parts().downButton();
+                clickAt(arrow, arrow->width() / 2, arrow->height() / 2);
+            }
+        }
+        FAIL() << "no menu line reads " << std::string(text.begin(), text.end());
+    }
 };
 
 struct AgeCase {
@@ -108,6 +189,97 @@ TEST_F(GmPageQueue, LostPetClosesTheCallWithItsCode)
     EXPECT_EQ(hexOf(sent[2]), "12 00 07 DB 33 35 00");
     EXPECT_EQ(gmCallView(), nullptr);
     EXPECT_EQ(gmHighlightedCustomer(), 0u);
+}
+
+// The view's right button opens "Player", "Done" and "Close" between
+// separators; "Player" opens the actions on the customer, whose commands are
+// spoken as the GM's speech.
+TEST_F(GmPageQueue, TheCallMenuOpensThePlayerActionsBesideIt)
+{
+    deliver(callPacket(42, 10, 0));
+    takePackets();
+    openCallMenu();
+    std::vector<PopupList*> lists = menuLists();
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(linesOf(lists[0]),
+        (std::vector<std::u16string> { u"Player  >", u"----------", u"Done  >", u"----------", u"Close" }));
+    chooseLine(u"Player  >");
+    lists = menuLists();
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(linesOf(lists[1]),
+        (std::vector<std::u16string> {
+            u"Find Player", u"Goto Scene", u"Transfer", u"Jail", u"See Skills", u"Follow", u"Stop Follow" }));
+    chooseLine(u"Find Player");
+    EXPECT_TRUE(menuLists().empty());
+    const std::vector<Bytes> sent = takePackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][0], 0xAD);
+    EXPECT_EQ(test::spokenText(sent[0]), u"=go #4660");
+}
+
+// "Done" lists the resolutions between separators, with "Escalate" last; a
+// resolution closes the call with its code (not the action of the same
+// number), and the customer is drawn again without the mark.
+TEST_F(GmPageQueue, AResolutionFromTheDoneMenuClosesTheCallAndRedrawsTheCustomer)
+{
+    Mobile* customer = addMobile(0x1234, 1010, 1010);
+    ASSERT_NE(customer, nullptr);
+    setWorldBackBuffer(&buffer);
+    deliver(callPacket(42, 10, 0));
+    ASSERT_EQ(gmHighlightedCustomer(), 0x1234u);
+    openCallMenu();
+    chooseLine(u"Done  >");
+    const std::vector<PopupList*> lists = menuLists();
+    ASSERT_EQ(lists.size(), 2u);
+    const std::vector<std::u16string> done = linesOf(lists[1]);
+    ASSERT_EQ(done.size(), 24u);
+    EXPECT_EQ(done[0], u"General Game Play");
+    EXPECT_EQ(done[4], u"----------");
+    EXPECT_EQ(done[19], u"Stuck - Valid");
+    EXPECT_EQ(done[22], u"----------");
+    EXPECT_EQ(done[23], u"Escalate");
+    takePackets();
+    buffer.renderWorldDirtyRects(nullptr);
+    const uint64_t before = buffer.changesAtPoint(customer->screenRect.left - worldScreen().viewPixelX + 1,
+        customer->screenRect.top - worldScreen().viewPixelY + 1);
+    chooseLine(u"Stuck - Valid");
+    const std::vector<Bytes> sent = takePackets();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(test::spokenText(sent[0]).substr(0, 5), u"=fl #");
+    EXPECT_EQ(sent[1][3], 0x6B);
+    EXPECT_EQ(hexOf(sent[2]), "12 00 07 DB 32 30 00");
+    EXPECT_EQ(gmCallView(), nullptr);
+    EXPECT_EQ(gmHighlightedCustomer(), 0u);
+    EXPECT_NE(buffer.changesAtPoint(customer->screenRect.left - worldScreen().viewPixelX + 1,
+                  customer->screenRect.top - worldScreen().viewPixelY + 1),
+        before)
+        << "the customer is drawn again";
+    setWorldBackBuffer(nullptr);
+}
+
+// A call on another shard the client is connected to keeps where the player
+// stands in the shown shard's session before the jump.
+TEST_F(GmPageQueue, ACallOnAnotherShardKeepsThePlayersPlaceBeforeTheJump)
+{
+    ShardSessionHost* previous = installProtocolSessionHost();
+    ShardWorldState* previousWorld = installShardWorldState(worldShardState());
+    loginSession().shardName = "Stage";
+    ShardSession* shown = addShardSession("Stage", currentGameConnection());
+    addShardSession("Far", nullptr);
+    ASSERT_NE(player(), nullptr);
+    ASSERT_NE(player()->x, 0);
+    takePackets();
+    deliver(callPacket(42, 10, 0, "", "FAR", false));
+    EXPECT_EQ(shown->x, player()->x);
+    EXPECT_EQ(shown->y, player()->y);
+    const std::vector<Bytes> sent = takePackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(test::spokenText(sent[0]).substr(0, 4), u"=tp ");
+    shown->connection = nullptr;
+    destroyAllSessions();
+    installShardWorldState(previousWorld);
+    setShardSessionHost(previous);
+    loginSession() = LoginSession();
 }
 
 TEST_F(GmPageQueue, EscalatingOpensTheWindowAndKeepsTheView)
@@ -179,7 +351,7 @@ TEST_F(GmPageQueue, TheEscalationWindowLooksAsRecorded)
     const std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("windows_Escalate.png"), picture.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(picture.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x5f7e44961140d66aull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x185b500117e9bc17ull) << std::hex << hash;
 }
 
 // Made taller, the window keeps its buttons at their distance from the

@@ -4,6 +4,7 @@
 #include "fixtures/sample_window_art.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
+#include "gump/gump_painters.h"
 #include "gump/gump_services.h"
 #include "gump/html_view.h"
 #include "gump/property_cache.h"
@@ -211,18 +212,44 @@ TEST_F(PropertyWindows, TheDesktopRecordPlacesTheWindowMadeOnEnteringAndIsWritte
     EXPECT_EQ(window()->y(), 250);
 
     window()->moveTo(40, 50, true, nullptr, false);
-    DesktopFileImage image;
-    ASSERT_TRUE(splitDesktopFile(desktopLayoutBytes(), image));
-    int32_t written = 0;
-    for (const DesktopRecord& record : image.records) {
-        DesktopEntry read;
-        if (record.type != DesktopRecordType::kItemProperties || !decodeDesktopRecord(record, read))
-            continue;
-        ++written;
-        EXPECT_EQ(read.x, 40);
-        EXPECT_EQ(read.y, 50);
-    }
-    EXPECT_EQ(written, 1);
+    const std::vector<DesktopEntry> written = windows_test::writtenDesktopRecords(DesktopRecordType::kItemProperties);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].x, 40);
+    EXPECT_EQ(written[0].y, 50);
+}
+
+// The window made on entering the world is the icon, at its own size: the
+// first placement keeps the icon in the screen's corner. While the list
+// shows beside the pointer, the property icon holds that place, and the
+// desktop file keeps it; taken down, the window is the icon there again.
+TEST_F(PropertyWindows, TheIconKeepsItsPlaceAtItsOwnSize)
+{
+    useMode(item_props::kFollowMouse);
+    const GumpArtSize icon = gumpArtSize(ItemPropertyGump::kMinimisedArt);
+    const int32_t cornerX = 640 - icon.width, cornerY = 480 - icon.height;
+    ASSERT_TRUE(window()->isMinimised());
+    EXPECT_EQ(window()->x(), cornerX);
+    EXPECT_EQ(window()->y(), cornerY);
+    EXPECT_EQ(window()->width(), icon.width);
+
+    properties.showItemProperties(kPropsItem, false, true);
+    frame(400);
+    ASSERT_TRUE(expanded());
+    ASSERT_NE(window()->icon(), nullptr);
+    EXPECT_EQ(window()->icon()->x(), cornerX);
+    EXPECT_EQ(window()->icon()->y(), cornerY);
+    EXPECT_NE(window()->x(), cornerX) << "shown beside the pointer";
+    const std::vector<DesktopEntry> written = windows_test::writtenDesktopRecords(DesktopRecordType::kItemProperties);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].x, cornerX);
+    EXPECT_EQ(written[0].y, cornerY);
+
+    properties.hideItemProperties();
+    ASSERT_FALSE(expanded());
+    EXPECT_EQ(window()->x(), cornerX);
+    EXPECT_EQ(window()->y(), cornerY);
+    EXPECT_EQ(window()->width(), icon.width);
+    EXPECT_EQ(window()->height(), icon.height);
 }
 
 struct TitleColourCase {

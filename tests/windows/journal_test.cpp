@@ -6,7 +6,6 @@
 #include "data/server_config_store.h"
 #include "fixtures/client_directory.h"
 #include "speech_fixture.h"
-#include "support/temp_dir.h"
 #include "world/overhead_texts.h"
 
 #include <gtest/gtest.h>
@@ -45,12 +44,15 @@ protected:
         journal().closeFile();
         SpeechTest::TearDown();
     }
-    void saveTo(const std::string& path, bool sixteenBit)
+    // `name` is taken, as the settings file gives it, relative to the client
+    // directory.
+    void saveTo(const std::string& name, bool sixteenBit)
     {
-        settingsKeyRules().applyConfigKey(ConfigKeyKind::JournalSaveFile, path, false);
+        settingsKeyRules().applyConfigKey(ConfigKeyKind::JournalSaveFile, name, false);
         settingsKeyRules().applyConfigKey(ConfigKeyKind::JournalSaveUnicode, sixteenBit ? "on" : "off", false);
     }
-    TempDir m_dir;
+    std::string clientFile(const std::string& name) const { return m_client.path() + "/" + name; }
+    fixture::ClientDirectory m_client;
 };
 
 TEST_F(JournalTest, The101stLineDropsTheOldestAndMovesTheViewOn)
@@ -132,34 +134,31 @@ INSTANTIATE_TEST_SUITE_P(Lines, JournalFileBytes,
 
 TEST_F(JournalTest, EveryLineIsAppendedToTheFileAsItArrives)
 {
-    std::string path = m_dir.file("journal.txt");
-    m_dir.write("journal.txt", "earlier\r\n");
-    saveTo(path, false);
+    m_client.write("journal.txt", "earlier\r\n");
+    saveTo("journal.txt", false);
     addSystemMessage(0, 3, "Welcome");
     journal().addTextWide(u"", 0);
-    EXPECT_EQ(TempDir::read(path), "earlier\r\nWelcome\r\n\r\n");
+    EXPECT_EQ(m_client.read("journal.txt"), "earlier\r\nWelcome\r\n\r\n");
 }
 
 TEST_F(JournalTest, TheFileStaysTheOneFirstOpened)
 {
-    std::string first = m_dir.file("first.txt");
-    saveTo(first, true);
+    saveTo("first.txt", true);
     journal().addText("a", 0);
-    saveTo(m_dir.file("second.txt"), true);
+    saveTo("second.txt", true);
     journal().addText("b", 0);
-    EXPECT_EQ(TempDir::read(first), std::string("a\0\r\0\n\0b\0\r\0\n\0", 12));
-    EXPECT_FALSE(std::filesystem::exists(m_dir.file("second.txt")));
+    EXPECT_EQ(m_client.read("first.txt"), std::string("a\0\r\0\n\0b\0\r\0\n\0", 12));
+    EXPECT_FALSE(std::filesystem::exists(clientFile("second.txt")));
 }
 
 TEST_F(JournalTest, AFileThatCannotBeOpenedIsTriedAgainWithTheNextLine)
 {
-    std::string path = m_dir.file("later/journal.txt");
-    saveTo(path, false);
+    saveTo("later/journal.txt", false);
     journal().addText("lost", 0);
     EXPECT_EQ(journal().entries().size(), 1u) << "the list keeps the line";
-    std::filesystem::create_directory(m_dir.file("later"));
+    std::filesystem::create_directory(clientFile("later"));
     journal().addText("kept", 0);
-    EXPECT_EQ(TempDir::read(path), "kept\r\n");
+    EXPECT_EQ(m_client.read("later/journal.txt"), "kept\r\n");
 }
 
 // Saving is on exactly when a journal file was named: a per-character
@@ -167,8 +166,7 @@ TEST_F(JournalTest, AFileThatCannotBeOpenedIsTriedAgainWithTheNextLine)
 // SaveJournal with them, before the first line is written.
 TEST_F(JournalTest, APerCharacterSettingsReadKeepsSaving)
 {
-    std::string path = m_dir.file("journal.txt");
-    saveTo(path, false);
+    saveTo("journal.txt", false);
     ConfigFiles files;
     files.setRules(&settingsKeyRules());
     files.setShardName("Shard");
@@ -178,8 +176,46 @@ TEST_F(JournalTest, APerCharacterSettingsReadKeepsSaving)
     serverConfigStore().setEnabled(false);
     ASSERT_EQ(m_settings.getBoolSetting(u"SaveJournal"), 0) << "the read put the settings back to defaults";
     journal().addText("in the world", 0);
-    EXPECT_EQ(TempDir::read(path), "in the world\r\n");
+    EXPECT_EQ(m_client.read("journal.txt"), "in the world\r\n");
 }
+
+// The player's settings file names the journal: it is kept inside the
+// client's folder, and a name that leads out of it is never opened.
+struct JournalNameCase {
+    const char* label;
+    // "<root>" stands for the folder that holds the client directory.
+    std::string name;
+    // Where the lines go, under the client directory; null: nowhere.
+    const char* written;
+};
+
+class JournalFileName : public JournalTest, public testing::WithParamInterface<JournalNameCase> { };
+
+TEST_P(JournalFileName, StaysInsideTheClientFolder)
+{
+    std::string name = GetParam().name;
+    if (name.rfind("<root>", 0) == 0)
+        name.replace(0, 6, m_client.root().path());
+    std::filesystem::create_directory(clientFile("logs"));
+    m_client.write("vo.cfg", "JournalSaveFile=" + name + "\r\n");
+    ConfigFiles files;
+    files.setRules(&settingsKeyRules());
+    ASSERT_TRUE(files.readConfigFile("vo.cfg", true));
+    addSystemMessage(0, 3, "Welcome");
+    if (GetParam().written) {
+        EXPECT_EQ(m_client.read(GetParam().written), "Welcome\r\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_client.root().file("outside.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, JournalFileName,
+    testing::Values(JournalNameCase { "InTheClientFolder", "journal.txt", "journal.txt" },
+        JournalNameCase { "InAFolderOfIt", "logs\\journal.txt", "logs/journal.txt" },
+        JournalNameCase { "Absolute", "<root>/outside.txt", nullptr },
+        JournalNameCase { "ClimbingOut", "../outside.txt", nullptr },
+        JournalNameCase { "ClimbingOutOfAFolder", "logs/../../outside.txt", nullptr },
+        JournalNameCase { "ADrive", "C:\\outside.txt", nullptr }),
+    [](const testing::TestParamInfo<JournalNameCase>& row) { return std::string(row.param.label); });
 
 TEST_F(JournalTest, NoFileWithoutAName)
 {

@@ -1,6 +1,9 @@
 #include "windows/windows_test_support.h"
 
 #include "data/config_key_rules.h"
+#include "fixtures/client_directory.h"
+#include "fixtures/gump_art_writer.h"
+#include "fixtures/server_packet.h"
 #include "gump/button.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
@@ -8,7 +11,10 @@
 #include "gump/gump_painters.h"
 #include "gump/thumb.h"
 #include "gump/toggle_control.h"
+#include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
 #include "support/png_writer.h"
+#include "text/ascii_font.h"
 #include "windows/dye_and_tip_packets.h"
 #include "windows/journal.h"
 #include "windows/journal_gump.h"
@@ -17,6 +23,7 @@
 #include "windows/text_log_gump.h"
 #include "windows/text_window_services.h"
 #include "windows/tips_gump.h"
+#include "windows/trade_window_services.h"
 #include "windows/window_services.h"
 
 #include <gtest/gtest.h>
@@ -185,15 +192,20 @@ TEST_F(JournalWindows, TheGripsOutlineKeepsTheWidthEvenAndTheJournalAtLeast300Hi
     ASSERT_NE(window, nullptr);
     window->moveTo(100, 40, true, nullptr, false);
     const int32_t width = window->width();
-    startWindowResize(*window);
+    // The grip's centre, below the frame's last row.
+    const GumpArtSize grip = gumpArtSize(JournalGump::kGripArt);
+    const int32_t gripX = 100 + 137 + grip.width / 2;
+    const int32_t gripY = 40 + JournalGump::kHeight - grip.height - 3 + grip.height / 2;
+    pressLeft(gripX, gripY);
+    releaseLeft(gripX, gripY);
     auto* outline = static_cast<ResizeGump*>(capture());
     ASSERT_TRUE(isValidGump(outline));
     EXPECT_STREQ(outline->typeName(), "resize gump");
     // The width never changes; the height stops at the limits.
-    outline->onDrag(width + 37, 1000);
+    pointAt(100 + width + 37, 40 + 1000);
     EXPECT_EQ(outline->width(), width + (width & 1));
     EXPECT_EQ(outline->height(), gumpScreen().height - 40 - 20);
-    outline->onDrag(3, 5);
+    pointAt(103, 45);
     EXPECT_EQ(outline->height(), 220);
     releaseLeft(103, 45);
     EXPECT_FALSE(isValidGump(outline));
@@ -204,6 +216,67 @@ TEST_F(JournalWindows, TheGripsOutlineKeepsTheWidthEvenAndTheJournalAtLeast300Hi
     EXPECT_EQ(window->height(), 400);
     EXPECT_EQ(window->textArea().bottom, 400 - 78);
     EXPECT_EQ(window->thumb()->maxY() - window->thumb()->minY() > 100, true);
+}
+
+TEST_F(JournalWindows, TheMinimiseButtonTakesAClickAnywhereOnItAndADoubleClickRestores)
+{
+    JournalGump* window = openFromMenubar();
+    ASSERT_NE(window, nullptr);
+    window->moveTo(100, 40, true, nullptr, false);
+    // Its top rows stand above the frame.
+    const GumpArtSize button = gumpArtSize(JournalGump::kMinimiseArt);
+    for (int32_t row : { 0, button.height / 2 }) {
+        SCOPED_TRACE(row);
+        const int32_t x = 100 + 137 + button.width / 2;
+        const int32_t y = 40 + row;
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        ASSERT_TRUE(window->isMinimised());
+        // The minimised face, double-clicked.
+        int32_t faceX = 2, faceY = 2;
+        window->localToScreen(faceX, faceY);
+        for (int32_t i = 0; i < 2; ++i) {
+            pressLeft(faceX, faceY);
+            releaseLeft(faceX, faceY);
+        }
+        ASSERT_FALSE(window->isMinimised());
+        EXPECT_EQ(window->x(), 100);
+        advance(kDoubleClickMs + 10);
+    }
+}
+
+// Held in the scroll column below the thumb, the button pages toward the
+// newest line ten lines a time, every second hover tick (one pointer
+// update: the window holding the pointer is also the one under it).
+TEST_F(JournalWindows, HoldingTheButtonBelowTheThumbPagesTenLinesAtATime)
+{
+    addLines(60);
+    JournalGump* window = openFromMenubar();
+    ASSERT_NE(window, nullptr);
+    window->moveTo(100, 40, true, nullptr, false);
+    // The thumb dragged to the top shows the oldest line.
+    int32_t thumbX = 3, thumbY = 3;
+    window->thumb()->localToScreen(thumbX, thumbY);
+    pressLeft(thumbX, thumbY);
+    pointAt(thumbX, thumbY - 300);
+    releaseLeft(thumbX, thumbY - 300);
+    const auto& entries = journal().entries();
+    ASSERT_EQ(window->firstVisible(), &entries[0]);
+
+    int32_t x = window->width() - 30;
+    int32_t y = window->textArea().bottom;
+    window->localToScreen(x, y);
+    pressLeft(x, y);
+    ASSERT_EQ(capture(), window);
+    for (size_t page = 1; page <= 3; ++page) {
+        pointAt(x, y);
+        ASSERT_NE(window->firstVisible(), nullptr);
+        EXPECT_EQ(window->firstVisible()->sequence - entries.front().sequence, 10 * page) << "the first line shown";
+        EXPECT_EQ(window->offset(), 0);
+        EXPECT_LT(window->thumb()->y(), y - 8 - window->y()) << "the thumb has not reached the press";
+    }
+    EXPECT_TRUE(window->isScrollLocked());
+    releaseLeft(x, y);
 }
 
 struct OutlineCase {
@@ -263,15 +336,15 @@ TEST_F(JournalWindows, TheJournalsLinesStayInsideTheTextAreaAndItsPictureIsKept)
     const std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("journal_window.png"), shown.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0xc208409bd21aaba3ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x2c00e026fbf49c91ull) << std::hex << hash;
 }
 
 TEST_F(JournalWindows, TheMahjongLogFollowsTheJournalAndPassesItsRightClickToTheBoard)
 {
-    class Board final : public CGump {
+    class Board final : public gump_test::PageGump {
     public:
         Board()
-            : CGump(50, 20, nullptr, 0, 520, 520)
+            : PageGump(20, -60, 520, 520, 0x1234)
         {
         }
         void onRightUp(int32_t x, int32_t y) override { rightUps.push_back({ x, y }); }
@@ -287,6 +360,23 @@ TEST_F(JournalWindows, TheMahjongLogFollowsTheJournalAndPassesItsRightClickToThe
     log->onRightUp(7, 9);
     ASSERT_EQ(board->rightUps.size(), 1u);
     EXPECT_EQ(board->rightUps[0], std::make_pair(7, 9));
+
+    // The log's transparent page lets a press through to the board; its
+    // thumb and its scroll lock stand on it and take theirs.
+    int32_t x = 200, y = 200;
+    log->localToScreen(x, y);
+    EXPECT_EQ(gumpHitTest(x, y, nullptr, true), board);
+    int32_t thumbX = 2, thumbY = 2;
+    log->thumb()->localToScreen(thumbX, thumbY);
+    pressLeft(thumbX, thumbY);
+    EXPECT_EQ(capture(), log->thumb());
+    releaseLeft(thumbX, thumbY);
+    int32_t lockX = 3, lockY = 3;
+    log->lockToggle()->localToScreen(lockX, lockY);
+    pressLeft(lockX, lockY);
+    releaseLeft(lockX, lockY);
+    EXPECT_TRUE(log->isScrollLocked());
+
     closeGump(board);
     journal().addText("after the board", 0);
 }
@@ -309,22 +399,170 @@ TEST_F(JournalWindows, TheDesktopFileRestoresTheJournalsPlaceAndHeightAndWritesI
     EXPECT_EQ(window->height(), 380);
 
     window->moveTo(60, 70, true, nullptr, false);
-    DesktopFileImage image;
-    ASSERT_TRUE(splitDesktopFile(desktopLayoutBytes(), image));
-    int32_t written = 0;
-    for (const DesktopRecord& record : image.records) {
-        DesktopEntry read;
-        if (record.type != DesktopRecordType::kTextWindow || !decodeDesktopRecord(record, read))
-            continue;
-        ++written;
-        EXPECT_EQ(read.x, 60);
-        EXPECT_EQ(read.y, 70);
-        EXPECT_EQ(read.height, 380);
-    }
-    EXPECT_EQ(written, 1);
+    const std::vector<DesktopEntry> written = windows_test::writtenDesktopRecords(DesktopRecordType::kTextWindow);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].x, 60);
+    EXPECT_EQ(written[0].y, 70);
+    EXPECT_EQ(written[0].height, 380);
 }
 
-class TipWindows : public JournalWindows { };
+// The frame drawn from pieces of made-up sizes, every pixel of a piece its
+// own colour, against a reference laid out as the strip's rule says: the top
+// piece at the page's left edge one row over the minimise button's bottom,
+// the middle pieces from the top piece's last row on, centred under it when
+// narrower and cut where the bottom piece's place begins, and the bottom
+// piece over the middle's last row, the grip's height above the page's end.
+struct StripCase {
+    const char* name;
+    fixture::GumpArtPicture top;
+    fixture::GumpArtPicture first;
+    fixture::GumpArtPicture second;
+    fixture::GumpArtPicture bottom;
+};
+
+void PrintTo(const StripCase& c, std::ostream* out) { *out << c.name; }
+
+class JournalStrips : public JournalWindows, public testing::WithParamInterface<StripCase> {
+protected:
+    static constexpr int32_t kMinimiseHeight = 12;
+    static constexpr int32_t kGripHeight = 16;
+
+    static void paint(std::vector<uint16_t>& page, int32_t pageWidth, const fixture::GumpArtPicture& piece, int32_t x,
+        int32_t y, int32_t bottom)
+    {
+        const int32_t pageHeight = int32_t(page.size()) / pageWidth;
+        for (int32_t row = 0; row < piece.height; ++row) {
+            for (int32_t column = 0; column < piece.width; ++column) {
+                const int32_t px = x + column, py = y + row;
+                if (piece.at(column, row) != 0 && px >= 0 && px < pageWidth && py >= 0 && py < std::min(bottom, pageHeight))
+                    page[size_t(py) * size_t(pageWidth) + size_t(px)] = piece.at(column, row);
+            }
+        }
+    }
+    static std::vector<uint16_t> reference(const StripCase& c, int32_t pageWidth, int32_t pageHeight)
+    {
+        std::vector<uint16_t> page(size_t(pageWidth) * size_t(pageHeight), 0);
+        auto centred = [&](const fixture::GumpArtPicture& piece) {
+            return piece.width < c.top.width ? (c.top.width - piece.width) / 2 : 0;
+        };
+        const int32_t topY = kMinimiseHeight - 1;
+        paint(page, pageWidth, c.top, 0, topY, pageHeight);
+        const int32_t end = pageHeight - kGripHeight - c.bottom.height;
+        int32_t y = topY + c.top.height - 1;
+        for (int32_t piece = 0; y < end; piece = 1 - piece) {
+            const fixture::GumpArtPicture& middle = piece == 0 ? c.first : c.second;
+            paint(page, pageWidth, middle, centred(middle), y, end);
+            y += middle.height;
+        }
+        paint(page, pageWidth, c.bottom, centred(c.bottom), end - 1, pageHeight);
+        return page;
+    }
+};
+
+TEST_P(JournalStrips, LieWhereTheRuleSays)
+{
+    const StripCase& c = GetParam();
+    fixture::ClientDirectory client;
+    fixture::GumpArtFiles art(client);
+    art.add(JournalGump::kFrameArt, c.top);
+    art.add(JournalGump::kFrameArt + 1, c.first);
+    art.add(JournalGump::kFrameArt + 2, c.second);
+    art.add(JournalGump::kFrameArt + 3, c.bottom);
+    art.add(JournalGump::kMinimiseArt, fixture::solidPicture(10, kMinimiseHeight, 0x1234));
+    art.add(JournalGump::kGripArt, fixture::solidPicture(8, kGripHeight, 0x4321));
+    art.install();
+    JournalGump* window = openFromMenubar();
+    ASSERT_NE(window, nullptr);
+    const GumpPage& face = *window->page(0);
+    ASSERT_EQ(face.width, (c.top.width + 7) / 8 * 8);
+    const std::vector<uint16_t> expected = reference(c, face.width, face.height);
+    for (int32_t y = 0; y < face.height; ++y) {
+        for (int32_t x = 0; x < face.width; ++x)
+            ASSERT_EQ(face.pixel(x, y), expected[size_t(y) * size_t(face.width) + size_t(x)]) << x << "," << y;
+    }
+    closeGump(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, JournalStrips,
+    testing::Values(StripCase { "NarrowMiddleFullBottom", fixture::patternPicture(60, 9, 0x0101),
+                        fixture::patternPicture(40, 7, 0x0202), fixture::patternPicture(40, 5, 0x0303),
+                        fixture::patternPicture(60, 6, 0x0404) },
+        StripCase { "NarrowBottom", fixture::patternPicture(61, 9, 0x0505), fixture::patternPicture(41, 7, 0x0606),
+            fixture::patternPicture(41, 13, 0x0707), fixture::patternPicture(33, 6, 0x0808) }),
+    [](const testing::TestParamInfo<StripCase>& row) { return std::string(row.param.name); });
+
+class TipWindows : public JournalWindows {
+protected:
+    TipWindows() { registerTradeWindowHandlers(); }
+    ~TipWindows() override { clearPacketHandlers(); }
+
+    // A tip of the day (type 0) as the server sends it.
+    static void receiveTip(const std::string& text)
+    {
+        const std::vector<uint8_t> packet
+            = fixture::ServerPacket(0xA6).u8(0).u32(7).u16(uint16_t(text.size())).text(text, text.size()).bytes();
+        dispatchGamePacket(*currentGameConnection(), packet.data());
+    }
+    static TipsGump* newestTip()
+    {
+        for (CGump* gump = gumpListTail(); gump; gump = gump->previous()) {
+            if (gump->is(GumpKind::TipsWindow))
+                return static_cast<TipsGump*>(gump);
+        }
+        return nullptr;
+    }
+};
+
+// On a 1024 x 768 screen around an 800 x 600 game area the tip docks below
+// the game area and is kept on the screen whole, its buttons and its box
+// with it.
+TEST_F(TipWindows, ADockedTipStaysOnTheScreenWithItsControls)
+{
+    windows_test::InWorldSession session;
+    ScopedService<GameSession> scopedSession { session };
+    GumpScreen screen = gumpScreen();
+    screen.width = 1024;
+    screen.height = 768;
+    screen.gameWidth = 800;
+    screen.gameHeight = 600;
+    gumpSetScreen(screen);
+    receiveTip("a tip");
+    TipsGump* tip = newestTip();
+    ASSERT_NE(tip, nullptr);
+    const ScreenRect shown = tip->screenRect();
+    EXPECT_GE(shown.top, 0);
+    EXPECT_LE(shown.bottom, 768);
+    EXPECT_LE(shown.right, 1024);
+    for (CGump* child = tip->firstChild(); child; child = child->next()) {
+        const ScreenRect control = child->screenRect();
+        EXPECT_LE(control.bottom, 768) << child->typeName() << " at " << child->x() << "," << child->y();
+    }
+    // Its next button takes a click.
+    const int32_t grip = gumpArtSize(JournalGump::kGripArt).height;
+    int32_t x = 251 + 4, y = JournalGump::kHeight - grip - 24 + 4;
+    tip->localToScreen(x, y);
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    EXPECT_FALSE(isValidGump(tip));
+}
+
+// Bytes the font has no glyph for take no width, so the whole text would
+// fit one line: it is cut where the window's line store ends, and every
+// byte of it is kept.
+TEST_F(TipWindows, ALongPieceLosesNoByte)
+{
+    const std::string text(100, '\xE9');
+    ASSERT_EQ(asciiGlyphWidth(TipsGump::kFont, 0xE9), 0) << "no glyph in the sample font";
+    receiveTip(text);
+    TipsGump* tip = newestTip();
+    ASSERT_NE(tip, nullptr);
+    std::string kept;
+    for (const std::string& line : tip->lines()) {
+        EXPECT_LE(line.size(), TipsGump::kMaxLineLength);
+        kept += line;
+    }
+    EXPECT_EQ(kept, text);
+}
 
 TEST_F(TipWindows, ATipHasItsButtonsAndTheBoxWritesShowTipsWhenItCloses)
 {

@@ -6,6 +6,8 @@
 
 #include "windows/options_gump.h"
 
+#include "data/client_file_path.h"
+#include "data/config_file.h"
 #include "data/config_key_rules.h"
 #include "data/managed_files.h"
 #include "gfx/gump_art.h"
@@ -19,12 +21,19 @@
 #include "windows/picture_windows.h"
 #include "data/player_lists.h"
 #include "data/settings_registry.h"
+#include "data/settings_services.h"
+#include "gfx/colour_tables.h"
+#include "windows/translation_client.h"
 #include "gump/gump_factory.h"
+#include "support/recording_notices.h"
 #include "windows_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -103,7 +112,16 @@ INSTANTIATE_TEST_SUITE_P(Language, OptionsLayoutTable,
         LayoutCase { "ASliderWithoutWidth",
             { u"n", u"##", u"#TAB0", u"t", u"x", u"Volume", u"#SLIDER[5-5]%SoundVol", u"Run", u"#CHECKBOX%AlwaysRun" },
             {} },
-        LayoutCase { "AMissingSpecOrHeader", { u"n", u"##", u"#TAB0", u"t" }, {} }),
+        LayoutCase { "AMissingSpecOrHeader", { u"n", u"##", u"#TAB0", u"t" }, {} },
+        // Bounds past 32 bits are refused, not wrapped round to a range.
+        LayoutCase { "ASliderMaximumPastThirtyTwoBits",
+            { u"n", u"##", u"#TAB0", u"t", u"x", u"Steps", u"#CHECKBOX%Footsteps", u"Volume",
+                u"#SLIDER[0-4294967306]%SoundVol", u"Run", u"#CHECKBOX%AlwaysRun" },
+            { "0:Footsteps" } },
+        LayoutCase { "ASliderMinimumPastThirtyTwoBits",
+            { u"n", u"##", u"#TAB0", u"t", u"x", u"Volume", u"#SLIDER[4294967296-9]%SoundVol", u"Run",
+                u"#CHECKBOX%AlwaysRun" },
+            {} }),
     [](const ::testing::TestParamInfo<LayoutCase>& row) { return std::string(row.param.name); });
 
 // A layout of tab 0 with a check box, a slider from 5 to 20 and twenty
@@ -228,6 +246,43 @@ TEST_F(OptionsWindowTest, OkayWithoutChangesWritesEveryOutputAndClosesTheWindow)
     EXPECT_EQ(playerLists().filterWords[1].size(), OptionsGump::kMaxWordLength);
 }
 
+// A list file that cannot be written (a folder stands where it goes) is
+// left as it was, and Apply tells the player so, as every failed save does.
+TEST_F(OptionsWindowTest, ApplySaysWhichListCouldNotBeSaved)
+{
+    const std::vector<std::string> names = { "vobscene.lst", "ignore.lst" };
+    std::vector<std::string> folders;
+    for (const std::string& name : names) {
+        const std::optional<std::string> path = managedRealPath(name, true);
+        ASSERT_TRUE(path);
+        std::filesystem::remove(*path);
+        std::filesystem::create_directory(*path);
+        folders.push_back(*path);
+    }
+    open();
+    Button* applyButton = nullptr;
+    for (CGump* child = window->firstChild(); child; child = child->next()) {
+        if (child->is(GumpKind::Button) && static_cast<Button*>(child)->id() == OptionsGump::kApplyCommand)
+            applyButton = static_cast<Button*>(child);
+    }
+    ASSERT_NE(applyButton, nullptr);
+    int32_t x = applyButton->width() / 2, y = applyButton->height() / 2;
+    applyButton->localToScreen(x, y);
+    test::RecordingNotices notices;
+    WindowNotices* previous = installWindowNotices(&notices);
+    testing::internal::CaptureStderr();
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    testing::internal::GetCapturedStderr();
+    installWindowNotices(previous);
+    for (const std::string& name : names) {
+        const std::string said = "Could not save " + name + "; the file was left as it was.";
+        EXPECT_NE(std::find(notices.messages.begin(), notices.messages.end(), said), notices.messages.end()) << said;
+    }
+    for (const std::string& folder : folders)
+        std::filesystem::remove(folder);
+}
+
 TEST_F(OptionsWindowTest, DefaultsOnTheFilterTabEmptiesTheWordList)
 {
     playerLists().filterWords = { u"drat", u"blast" };
@@ -290,7 +345,60 @@ TEST_F(OptionsWindowTest, TheWindowDrawsItsTabsAndRowsWhereTheLayoutSays)
     EXPECT_TRUE(artAt(235, x, y, 3, 3));
     EXPECT_TRUE(artAt(210, OptionItem::kControlX, OptionsGump::kRowsTop, 2, 2));
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0xd4f9bb6a9be62ef2ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x8279e2d3588e5279ull) << std::hex << hash;
+}
+
+// Turns the gump art's 5-6-5 form on for a test's duration.
+struct ScopedGumpArt565 {
+    ScopedGumpArt565() { setGumpArt565(true); }
+    ~ScopedGumpArt565() { setGumpArt565(false); }
+};
+
+TEST_F(OptionsWindowTest, TheSwatchIsDrawnInTheScreensFormAsTheArtIs)
+{
+    constexpr uint16_t kGreen555 = 0x03E0;
+    m_settings.setColourSetting(u"ChatColorSystemMessage", kGreen555);
+    ScopedGumpArt565 form565;
+    window = new OptionsGump(
+        parseEntries({ u"n", u"##", u"#TAB0", u"t", u"x", u"Tint", u"#COLOR%ChatColorSystemMessage" }));
+    gumpLink(window, nullptr);
+    window->setLocation(0, 0);
+    window->redraw();
+    composeAll();
+    // The middle of the swatch's frame, at (70, 104) in the window.
+    EXPECT_EQ(screenPixel(OptionItem::kControlX + 8, OptionsGump::kRowsTop + 8), convert555To565(kGreen555) | 1);
+}
+
+TEST_F(OptionsWindowTest, OkayTellsTheTranslationClientItsAutomaticModeFromTheWrittenValue)
+{
+    // The program's translation settings, for the test's duration.
+    struct KeptSettings {
+        TranslationSettingsService* previous = installedServiceSlot<TranslationSettingsService>();
+        ~KeptSettings() { installTranslationSettings(previous); }
+    } kept;
+    installTranslationSettingsService();
+    translationClient().setAutomatic(false);
+    ASSERT_EQ(m_settings.getBoolSettingDefault(u"TranslationServerAutomatic"), 1);
+    m_settings.setBoolSetting(u"TranslationServerAutomatic", 1);
+    window = new OptionsGump(
+        parseEntries({ u"n", u"##", u"#TAB0", u"t", u"x", u"Translate", u"#CHECKBOX%TranslationServerAutomatic" }));
+    gumpLink(window, nullptr);
+    window->setLocation(0, 0);
+    const auto click = [this](int32_t x, int32_t y) {
+        pressLeft(x, y);
+        releaseLeft(x, y);
+    };
+    // The box unticked differs from the default: the mode is on.
+    click(OptionItem::kControlX + 2, OptionsGump::kRowsTop + 2);
+    click(258 + 5, OptionsGump::kButtonY + 5);
+    EXPECT_EQ(m_settings.getBoolSetting(u"TranslationServerAutomatic"), 0);
+    EXPECT_TRUE(translationClient().isAutomatic());
+    // Ticked again, as the default: off.
+    click(OptionItem::kControlX + 2, OptionsGump::kRowsTop + 2);
+    click(453 + 5, OptionsGump::kButtonY + 5);
+    window = nullptr;
+    EXPECT_EQ(m_settings.getBoolSetting(u"TranslationServerAutomatic"), 1);
+    EXPECT_FALSE(translationClient().isAutomatic());
 }
 
 TEST(MacroEditorChoices, CommandIsNeverOfferedAndNoneEndsTheList)
@@ -435,6 +543,71 @@ TEST_F(MacroPageTest, ANewMacroTakesAKeyAndAnActionAndApplyWritesIt)
     EXPECT_EQ(window->currentMacro(), -1);
     EXPECT_EQ(rowActions(), std::vector<int32_t> { macro::kNone });
 }
+
+// A macros file the client could not read whole (here, one over the 1 MiB
+// it reads) gave an empty list; pressing Okay keeps the file as it is and
+// says so, whether it was the only file or the character's own beside a
+// "macros.txt" that was read.
+struct UnreadMacrosCase {
+    const char* label;
+    bool characterFile;
+};
+
+class UnreadMacrosFile : public MacroPageTest, public testing::WithParamInterface<UnreadMacrosCase> {
+protected:
+    ~UnreadMacrosFile() override
+    {
+        configFiles().setShardName("");
+        configFiles().setCharacterName("");
+    }
+    static void writeClientFile(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = clientFilePath(name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string clientFileBytes(const std::string& name)
+    {
+        std::ifstream in(clientFilePath(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_P(UnreadMacrosFile, IsKeptWhenOkayIsPressed)
+{
+    std::string oversized = "F2 0 0 0\r\nSay Hail\r\n########\r\n";
+    oversized.resize((1u << 20) + 1, '\n');
+    std::string name = "macros.txt";
+    if (GetParam().characterFile) {
+        configFiles().setAccountName("acct");
+        configFiles().setShardName("Shard");
+        configFiles().setCharacterName("Hero");
+        name = macro::macrosPath();
+        writeClientFile("macros.txt", "");
+    }
+    writeClientFile(name, oversized);
+    macro::loadMacros();
+    ASSERT_TRUE(macro::macroList().macros.empty());
+    open();
+    // Okay, the last of the buttons along the bottom.
+    int32_t x = 453 + 5;
+    int32_t y = OptionsGump::kButtonY + 5;
+    window->localToScreen(x, y);
+    testing::internal::CaptureStderr();
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    const std::string said = testing::internal::GetCapturedStderr();
+    window = nullptr;
+    EXPECT_EQ(openOptionsWindow(), nullptr) << "Okay closed the window";
+    EXPECT_TRUE(clientFileBytes(name) == oversized) << "the file was written over";
+    EXPECT_NE(said.find("Not saved: " + name + " could not be read whole, so it was kept as it was."),
+        std::string::npos)
+        << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadMacrosFile,
+    testing::Values(UnreadMacrosCase { "TheOnlyFile", false }, UnreadMacrosCase { "TheCharactersOwn", true }),
+    [](const testing::TestParamInfo<UnreadMacrosCase>& row) { return std::string(row.param.label); });
 
 // The ignore list as the filter page shows it: a row per name on the ruled
 // lines of its art, then the "(new)" row.
@@ -589,7 +762,7 @@ TEST_F(IgnoreListTest, TheFilterPageDrawsTheRuledAreaDownToItsRows)
     EXPECT_EQ(window->wordsPicture()->group(), OptionsGump::kFilterTab);
     EXPECT_EQ(window->wordList()->group(), OptionsGump::kHiddenGroup);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x17991e6ae14d58ceull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x945aa6b350e08466ull) << std::hex << hash;
     // Opening the word list puts it in the picture's place.
     window->onCommand(OptionsGump::kEditWordsCommand);
     EXPECT_EQ(window->wordsPicture()->group(), OptionsGump::kHiddenGroup);
@@ -681,7 +854,9 @@ TEST_F(OptionsWindowTest, ARowFromTheFileNamesItsChoiceOrSaysItIsMissing)
              ChoiceLabelCase { macro::kWalk, 77, "77 missing name" }, ChoiceLabelCase { macro::kOpen, 19, "QuestLog" },
              ChoiceLabelCase { macro::kMinimize, 8, "8 missing name" },
              ChoiceLabelCase { macro::kArmDisarm, 0, "" }, ChoiceLabelCase { macro::kArmDisarm, 2, "Right Hand" },
-             ChoiceLabelCase { macro::kInvokeVirtue, -4, "-4 missing name" } }) {
+             ChoiceLabelCase { macro::kInvokeVirtue, -4, "-4 missing name" },
+             // A spell no table knows keeps its number and the file's name for it.
+             ChoiceLabelCase { macro::kCastSpell, 0, "Bad Spell" } }) {
         SCOPED_TRACE(c.shown);
         macro::MacroAction action;
         action.action = c.action;

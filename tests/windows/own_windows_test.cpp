@@ -9,6 +9,7 @@
 #include "fixtures/sample_status_art.h"
 #include "gfx/hue_table.h"
 #include "gump/button.h"
+#include "gump/entry_core.h"
 #include "gump/hue_control.h"
 #include "gump/input_control.h"
 #include "gump/toggle_control.h"
@@ -23,6 +24,8 @@
 #include "windows/profile_gump.h"
 #include "windows/race_change_gump.h"
 #include "windows/status_window_services.h"
+#include "windows/text_window_services.h"
+#include "windows/window_services.h"
 #include "world/container_item.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -133,6 +136,50 @@ TEST_F(Menubars, TheToggleFoldsTheBarToItsStub)
     EXPECT_EQ(gumpHitTest(200, 10, nullptr, false) == bar, false);
 }
 
+// The help system's mark on the "< ? >" button: a topic waits for the
+// Context Help window.
+class HelpMark final : public ContextHelpWindow {
+public:
+    void openOrRaiseContextHelp() override { }
+    bool isHelpButtonHighlighted() override { return marked; }
+    bool marked = false;
+};
+
+// While marked the button flashes its highlighted face over the frames the
+// program draws; unmarked it shows its plain face again.
+TEST_F(Menubars, TheHelpButtonFlashesWhileTheHelpSystemMarksIt)
+{
+    HelpMark help;
+    ScopedService<ContextHelpWindow> scopedHelp { help };
+    ASSERT_NE(menubar(), nullptr);
+    LabelButton* button = menubar()->button(7);
+    auto face = [&] {
+        std::vector<uint16_t> pixels;
+        for (int32_t y = button->y(); y < button->y() + button->height(); ++y)
+            for (int32_t x = button->x(); x < button->x() + button->width(); ++x)
+                pixels.push_back(screenPixel(x, y));
+        return pixels;
+    };
+    auto frame = [&] {
+        gumpManagerUpdate();
+        composeAll();
+    };
+    frame();
+    const std::vector<uint16_t> plain = face();
+    help.marked = true;
+    int32_t highlighted = 0;
+    for (int32_t i = 0; i < 24; ++i) {
+        frame();
+        highlighted += face() != plain;
+    }
+    EXPECT_GT(highlighted, 0) << "the flash shows";
+    EXPECT_LT(highlighted, 24) << "and goes off again";
+    help.marked = false;
+    frame();
+    frame();
+    EXPECT_EQ(face(), plain);
+}
+
 // The profile packet: serial, title, fixed text and profile text.
 Bytes profilePacket(uint32_t serial, const std::string& title, const std::u16string& fixed, const std::u16string& text)
 {
@@ -166,14 +213,14 @@ TEST_F(Profiles, TheOwnProfileIsEditedAndItsNewTextGoesBackOnClose)
     composeAll();
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("profile_own.png"), shown.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0xce4b1ff64f835a79ull) << std::hex
+    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0xb84bc584a73021cfull) << std::hex
                                                                     << test::surfaceHash(shown.data(), 640, 480, 640);
 
     pressLeft(profile->x() + 100, profile->y() + 150);
     releaseLeft(profile->x() + 100, profile->y() + 150);
     ASSERT_TRUE(profile->isEditing());
     profile->onKey('!');
-    profile->onKey(0xE024); // Home
+    profile->onKey(GumpKey::kHome);
     profile->onKey('>');
     EXPECT_EQ(profile->profileText(), u">Hi!");
     takePackets();
@@ -199,6 +246,63 @@ TEST_F(Profiles, AnUnchangedOrAnotherPlayersProfileSendsNothingAndARepeatKeepsTh
     closeGump(findProfileGump(player()->serial));
     closeGump(theirs);
     EXPECT_TRUE(takePackets().empty());
+}
+
+TEST_F(Profiles, OnlyADoubleClickStandsALaidDownProfileUpAgain)
+{
+    const Bytes packet = profilePacket(0x777, "Them", u"", u"Theirs");
+    dispatchGamePacket(*currentGameConnection(), packet.data());
+    ProfileGump* profile = findProfileGump(0x777);
+    ASSERT_NE(profile, nullptr);
+    const auto click = [this](int32_t x, int32_t y) {
+        pressLeft(x, y);
+        advance(40);
+        releaseLeft(x, y);
+        advance(40);
+    };
+    // The minimise button, where it lies over the frame's top.
+    click(profile->x() + 137 + 4, profile->y() + 11);
+    ASSERT_TRUE(profile->isMinimised());
+    advance(1000);
+    const int32_t x = profile->x() + profile->minimisedWidth() / 2;
+    const int32_t y = profile->y() + profile->minimisedHeight() / 2;
+    click(x, y);
+    advance(1000);
+    EXPECT_TRUE(profile->isMinimised()) << "a single click";
+    click(x, y);
+    click(x, y);
+    EXPECT_FALSE(profile->isMinimised()) << "a double click";
+    closeGump(profile);
+}
+
+// The minimise button's top rows stand above the frame and the grip below
+// it: a press there reaches them through the hit test.
+TEST_F(Profiles, TheMinimiseButtonAndTheGripTakePressesOffTheFrame)
+{
+    // The grip's outline, as the program installs it.
+    TextWindowServices textServices;
+    const Bytes packet = profilePacket(0x777, "Them", u"", u"Theirs");
+    dispatchGamePacket(*currentGameConnection(), packet.data());
+    ProfileGump* profile = findProfileGump(0x777);
+    ASSERT_NE(profile, nullptr);
+    profile->moveTo(100, 40, true, nullptr, false);
+    const GumpArtSize grip = gumpArtSize(ProfileGump::kGripArt);
+    const int32_t gripX = 100 + 137 + grip.width / 2;
+    const int32_t gripY = 40 + ProfileGump::kHeight - grip.height - 3 + grip.height / 2;
+    pressLeft(gripX, gripY);
+    releaseLeft(gripX, gripY);
+    auto* outline = capture();
+    ASSERT_TRUE(isValidGump(outline));
+    EXPECT_STREQ(outline->typeName(), "resize gump");
+    releaseLeft(gripX, gripY);
+    EXPECT_FALSE(isValidGump(outline));
+    advance(1000);
+
+    const GumpArtSize button = gumpArtSize(ProfileGump::kMinimiseArt);
+    pressLeft(100 + 137 + button.width / 2, 40);
+    releaseLeft(100 + 137 + button.width / 2, 40);
+    EXPECT_TRUE(profile->isMinimised()) << "the button's top row";
+    closeGump(profile);
 }
 
 TEST_F(Profiles, TheFiveHundredTwelfthCharacterIsRefused)
@@ -255,7 +359,7 @@ TEST_F(RaceChanges, AFemaleElfChoosesAStyleAndAHueAndOkSendsTheFiveValues)
     composeAll();
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("race_change.png"), shown.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0xbee5872d81085050ull) << std::hex
+    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0xb284c7dfe8b36ed3ull) << std::hex
                                                                     << test::surfaceHash(shown.data(), 640, 480, 640);
 
     // The fourth row of her list ("Mullet") is table row 4.

@@ -13,7 +13,11 @@
 #include "fixtures/server_packet.h"
 #include "gfx/hue_table.h"
 #include "gump/button.h"
+#include "gfx/gump_art.h"
 #include "gump/desktop_file.h"
+#include "gump/gump_manager.h"
+#include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
 #include "protocol/mobile_status_packets.h"
 #include "support/png_writer.h"
 #include "windows/drag_gump.h"
@@ -81,7 +85,7 @@ TEST_F(Paperdolls, TheOwnPaperdollShowsTheDressedBodyTheSlotsAndTheButtons)
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("paperdoll_own.png"), shown.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x77ec48ebde057a7full) << std::hex << hash;
+    EXPECT_EQ(hash, 0x703c7dc265b3a835ull) << std::hex << hash;
 
     auto at = [this](int32_t x, int32_t y) { return screenPixel(kDollX + x, kDollY + y); };
     // The background, the body where nothing covers it, each garment on top.
@@ -116,7 +120,7 @@ TEST_F(Paperdolls, AnotherMobilesPaperdollHasOnlyTheStatusButton)
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("paperdoll_other.png"), shown.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x612abb3132ddc2d7ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x69b6f55bc1a69841ull) << std::hex << hash;
     // The woman's body, on the other background.
     EXPECT_EQ(screenPixel(kDollX + 250, kDollY + 300), picture(2001).at(250, 300));
     EXPECT_EQ(screenPixel(kDollX + 8 + 50, kDollY + 19 + 120), picture(13).at(50, 120));
@@ -452,6 +456,96 @@ TEST_F(Paperdolls, OpenPaperdollOnAnOpenOneLetsItemsBeTakenOffWithoutASecondWind
     for (CGump* gump = gumpListHead(); gump; gump = gump->next())
         dolls += gump->is(GumpKind::Paperdoll);
     EXPECT_EQ(dolls, 1);
+}
+
+// The packet as the connection's framing hands it to the dispatcher.
+class PaperdollPackets : public Paperdolls {
+protected:
+    PaperdollPackets()
+    {
+        registerPaperdollHandlers();
+        desktopReset();
+    }
+    ~PaperdollPackets() override
+    {
+        clearPacketHandlers();
+        desktopReset();
+    }
+    static void dispatch(const std::vector<uint8_t>& packet)
+    {
+        dispatchGamePacket(*currentGameConnection(), packet.data());
+    }
+    static int32_t artWidth(int32_t id)
+    {
+        int32_t width = 0, height = 0;
+        getGumpArtSize(id, width, height);
+        return width;
+    }
+};
+
+struct WarBitCase {
+    const char* name;
+    uint8_t flags;
+    bool war;
+};
+
+class PaperdollWarBit : public PaperdollPackets, public testing::WithParamInterface<WarBitCase> { };
+
+TEST_P(PaperdollWarBit, ShowsTheWarOrPeaceButtonTheServerSays)
+{
+    // The player stands in the other mode: the packet alone decides.
+    player()->warMode = GetParam().war ? 0 : 1;
+    dispatch(openPaperdollBytes(player()->serial, "Me", GetParam().flags));
+    PaperdollGump* doll = findPaperdoll(*player());
+    ASSERT_NE(doll, nullptr);
+    composeAll();
+    const fixture::GumpArtPicture& face = picture(GetParam().war ? 2024 : 2021);
+    EXPECT_EQ(screenPixel(doll->x() + 185 + 2, doll->y() + 205 + 2), face.at(2, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, PaperdollWarBit,
+    testing::Values(WarBitCase { "None", 0, false }, WarBitCase { "WarBit", 1, true }, WarBitCase { "LiftBit", 2, false },
+        WarBitCase { "Both", 3, true }),
+    [](const testing::TestParamInfo<WarBitCase>& c) { return std::string(c.param.name); });
+
+TEST_F(PaperdollPackets, ANewPaperdollStandsAtTheRightEdgeByItsPlacingArt)
+{
+    ASSERT_NE(artWidth(kOwnPaperdollPlaceArt), artWidth(kOtherPaperdollPlaceArt)) << "the two places must differ";
+    addMobile(kPaperdollOther, player()->x + 1, player()->y, 400);
+    dispatch(openPaperdollBytes(player()->serial, "Me", 0));
+    dispatch(openPaperdollBytes(kPaperdollOther, "Visitor", 0));
+    PaperdollGump* own = findPaperdoll(*player());
+    PaperdollGump* other = findPaperdoll(*static_cast<Mobile*>(findObjectBySerial(kPaperdollOther)));
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(own->x(), 640 - artWidth(kOwnPaperdollPlaceArt));
+    EXPECT_EQ(other->x(), 640 - artWidth(kOtherPaperdollPlaceArt));
+    EXPECT_EQ(own->y(), 0);
+    EXPECT_EQ(other->y(), 0);
+    EXPECT_EQ(other->width(), artWidth(PaperdollGump::kOwnBackgroundArt)) << "its size is the paperdoll's own";
+}
+
+TEST_F(PaperdollPackets, TheFirstPaperdollIsDockedOutsideTheGameAreaWhenTheDesktopAsks)
+{
+    // A game area smaller than the window leaves room beside it.
+    GumpScreen screen = gumpScreen();
+    const GumpScreen whole = screen;
+    screen.gameWidth = 320;
+    screen.gameHeight = 240;
+    gumpSetScreen(screen);
+    desktopLoginFlags().dockFirstPaperdoll = true;
+    addMobile(kPaperdollOther, player()->x + 1, player()->y, 400);
+    dispatch(openPaperdollBytes(player()->serial, "Me", 0));
+    PaperdollGump* own = findPaperdoll(*player());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->x(), screen.gameWidth + 5) << "right of the game area";
+    EXPECT_EQ(own->y(), 0);
+    EXPECT_FALSE(desktopLoginFlags().dockFirstPaperdoll) << "only the first";
+    dispatch(openPaperdollBytes(kPaperdollOther, "Visitor", 0));
+    PaperdollGump* other = findPaperdoll(*static_cast<Mobile*>(findObjectBySerial(kPaperdollOther)));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->x(), 640 - artWidth(kOtherPaperdollPlaceArt));
+    gumpSetScreen(whole);
 }
 
 TEST_F(Paperdolls, OpenPaperdollForAnUnknownSerialOrAnItemOpensNothing)

@@ -89,8 +89,8 @@ TEST_P(PartyPicture, MatchesItsGolden)
 }
 
 INSTANTIATE_TEST_SUITE_P(Party, PartyPicture,
-    testing::Values(PartyPictureCase { "Leader", false, 0x1f4821ac5e5a248full },
-        PartyPictureCase { "Member", true, 0x3627008d98c9461cull }),
+    testing::Values(PartyPictureCase { "Leader", false, 0x702721837dae5313ull },
+        PartyPictureCase { "Member", true, 0x1341d558d764e183ull }),
     [](const testing::TestParamInfo<PartyPictureCase>& picture) { return std::string(picture.param.name); });
 
 // Each of the ten rows shows the row art at ((450 - its width) / 2 + 45,

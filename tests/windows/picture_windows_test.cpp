@@ -336,16 +336,10 @@ TEST_F(Pictures, TheArrowFlashesOnceInElevenUpdates)
     EXPECT_EQ(flashes, 3);
 }
 
-class InTheWorld final : public GameSession {
-public:
-    bool isInWorld() override { return true; }
-    bool hasObjectPropertyLists() override { return false; }
-};
-
 TEST_F(Pictures, TheArrowAndAHelpTextAreDrawnOverTheWorld)
 {
     // The arrow shows only in the world.
-    InTheWorld session;
+    windows_test::InWorldSession session;
     ScopedService<GameSession> inWorld(session);
     speak("deu", "German");
     pointer.x = 150;

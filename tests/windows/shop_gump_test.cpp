@@ -20,7 +20,9 @@
 #include "support/png_writer.h"
 #include "text/localization.h"
 #include "windows/bill_gump.h"
+#include "windows/item_property_gump.h"
 #include "windows/shop_gump.h"
+#include "windows/text_window_services.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,38 @@ protected:
     {
         std::vector<VendorRow> rows = vendorRows(*shop.vendor());
         return rows.at(size_t(row)).item->serial;
+    }
+
+    // A client point of a bill row's "+" or "-" (rows 35 pixels apart,
+    // their buttons 10 below the list's top).
+    static void billButtonPoint(BillGump& bill, int32_t row, bool plus, int32_t& x, int32_t& y)
+    {
+        x = BillGump::kListRight - (plus ? 42 : 22) + 4;
+        y = BillGump::kListTop + 10 + row * BillGump::kRowHeight + 4;
+        bill.localToScreen(x, y);
+    }
+    void pressBillButton(BillGump& bill, int32_t row, bool plus)
+    {
+        int32_t x = 0, y = 0;
+        billButtonPoint(bill, row, plus, x, y);
+        pointAt(x, y);
+        pressLeft(x, y);
+        releaseLeft(x, y);
+    }
+    // A double click on a row of the shop, `rows` rows of 44 pixels and
+    // their separators below the first.
+    void doubleClickShopRow(ShopGump& shop, int32_t rows)
+    {
+        int32_t x = ShopGump::kListLeft + 80;
+        int32_t y = ShopGump::kListTop + 20 + rows * (44 + 18);
+        screenPoint(&shop, x, y);
+        doubleClickAt(x, y);
+        advance(600);
+    }
+    static int32_t quantityOf(ShopGump& shop, uint32_t serial, int32_t record = -1)
+    {
+        const ShoppingNode* node = shop.shoppingList().find(serial, record);
+        return node ? node->quantity : 0;
     }
 
     RecordingNotices notices;
@@ -235,6 +269,182 @@ TEST_F(Shop, TheSellListOpensASellWindowThatSellsTheList)
     ASSERT_NE(findShopGump(kVendor), nullptr);
     EXPECT_EQ(findShopGump(kVendor)->records().size(), 1u);
 }
+
+TEST_F(Shop, TheBillsRowButtonsChangeTheirOwnRowsOfOneSerialSoldTwice)
+{
+    addVendor();
+    // One serial in two sell records.
+    const std::string name = "boards";
+    ServerPacket sellList(0x9E);
+    sellList.u32(kVendor).u16(2);
+    for (uint16_t amount : { 5, 6 }) {
+        sellList.u32(0x40000900).u16(fixture::kSampleBoardsGraphic).u16(0).u16(amount).u16(3);
+        sellList.u16(uint16_t(name.size())).bytes(std::vector<uint8_t>(name.begin(), name.end()));
+    }
+    dispatch(sellList.bytes());
+    ShopGump* shop = findShopGump(kVendor);
+    ASSERT_NE(shop, nullptr);
+    doubleClickShopRow(*shop, 0);
+    doubleClickShopRow(*shop, 1);
+    ASSERT_EQ(quantityOf(*shop, 0x40000900, 0), 1);
+    ASSERT_EQ(quantityOf(*shop, 0x40000900, 1), 1);
+    BillGump* bill = shop->bill();
+    pressBillButton(*bill, 0, true);
+    EXPECT_EQ(quantityOf(*shop, 0x40000900, 0), 2) << "the first row has its own buttons";
+    EXPECT_EQ(quantityOf(*shop, 0x40000900, 1), 1);
+    pressBillButton(*bill, 1, false);
+    EXPECT_EQ(quantityOf(*shop, 0x40000900, 0), 2) << "the second row's minus leaves the first alone";
+    EXPECT_EQ(quantityOf(*shop, 0x40000900, 1), 0);
+}
+
+TEST_F(Shop, AHeldPlusRaisesByOneForTenFiringsThenByTwoFiveAndTen)
+{
+    addVendor();
+    addToContainer(kSteak, fixture::kSampleGoodsGraphics[0], 20, 20, kStockBox, 500);
+    dispatch(buyList(kStockBox, { { 5, "fish steak" } }));
+    ShopGump* shop = openBuyWindow();
+    ASSERT_NE(shop, nullptr);
+    doubleClickShopRow(*shop, 0);
+    ASSERT_EQ(quantityOf(*shop, kSteak), 1);
+    int32_t x = 0, y = 0;
+    billButtonPoint(*shop->bill(), 0, true, x, y);
+    pointAt(x, y);
+    pressLeft(x, y);
+    // Held, with the pointer moved a little off it onto the bill, the button
+    // fires once each update after its delay.
+    pointAt(x, y + 20);
+    std::vector<int32_t> steps;
+    int32_t last = quantityOf(*shop, kSteak);
+    steps.push_back(last - 1);
+    for (int32_t update = 0; update < 80 && steps.size() < 55; ++update) {
+        advance(20);
+        const int32_t now = quantityOf(*shop, kSteak);
+        if (now != last)
+            steps.push_back(now - last);
+        last = now;
+    }
+    releaseLeft(x, y + 20);
+    std::vector<int32_t> expected(10, 1);
+    expected.insert(expected.end(), 10, 2);
+    expected.insert(expected.end(), 30, 5);
+    expected.insert(expected.end(), 5, 10);
+    EXPECT_EQ(steps, expected);
+}
+
+TEST_F(Shop, MinusToNothingTakesTheRowAndItsButtonsAndAScrolledBillsButtonsFollowItsRows)
+{
+    stockVendor();
+    ShopGump* shop = openBuyWindow();
+    ASSERT_NE(shop, nullptr);
+    const uint32_t first = rowSerial(*shop, 0);
+    const uint32_t second = rowSerial(*shop, 1);
+    doubleClickShopRow(*shop, 0);
+    doubleClickShopRow(*shop, 1);
+    doubleClickShopRow(*shop, 1);
+    BillGump* bill = shop->bill();
+    ASSERT_EQ(quantityOf(*shop, second), 2);
+    auto buttonAt = [this, bill](int32_t row, bool plus) {
+        int32_t x = 0, y = 0;
+        billButtonPoint(*bill, row, plus, x, y);
+        CGump* hit = gumpHitTest(x, y, nullptr, false);
+        return hit && hit->is(GumpKind::Button);
+    };
+    // Down to nothing: the second row goes, and its buttons with it.
+    pressBillButton(*bill, 1, false);
+    EXPECT_EQ(quantityOf(*shop, second), 1);
+    pressBillButton(*bill, 1, false);
+    EXPECT_EQ(quantityOf(*shop, second), 0);
+    EXPECT_EQ(shop->shoppingList().size(), 1u);
+    EXPECT_TRUE(buttonAt(0, false));
+    EXPECT_FALSE(buttonAt(1, false)) << "the row's buttons went with it";
+    EXPECT_FALSE(buttonAt(1, true));
+    // Scrolled down one row, the bill shows the second row at the top, and
+    // the top row's buttons are that row's; none stand below it.
+    doubleClickShopRow(*shop, 1);
+    int32_t x = 240, y = 160;
+    screenPoint(bill, x, y);
+    pointAt(x, y);
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    ASSERT_EQ(bill->firstVisible(), 1);
+    pressBillButton(*bill, 0, true);
+    EXPECT_EQ(quantityOf(*shop, first), 1);
+    EXPECT_EQ(quantityOf(*shop, second), 2);
+    EXPECT_FALSE(buttonAt(1, true)) << "no row below the last";
+}
+
+// The property window of a shop or bill row: the row shows the amount
+// itself, so the window's title leaves the stack's amount out.
+struct RowPropertiesCase {
+    const char* name;
+    int32_t mode;
+    bool onBill;
+};
+
+class GameWithPropertyLists final : public GameSession {
+public:
+    bool isInWorld() override { return true; }
+    bool hasObjectPropertyLists() override { return true; }
+};
+
+class RowProperties : public Shop, public testing::WithParamInterface<RowPropertiesCase> {
+protected:
+    RowProperties() { itemPropertyState() = ItemPropertyState {}; }
+    ~RowProperties() override
+    {
+        while (CGump* window = findItemPropertyGump())
+            closeGump(window);
+        for (uint32_t good : { kSteak, kBottle, kStaff })
+            propertyListDrop(good);
+        itemPropertyState() = ItemPropertyState {};
+    }
+    GameWithPropertyLists session;
+    ScopedService<GameSession> scopedSession { session };
+    TextWindowServices textServices;
+};
+
+TEST_P(RowProperties, ShowTheStacksNameWithoutItsAmount)
+{
+    stockVendor();
+    setItemPropsMode(GetParam().mode, false);
+    ShopGump* shop = openBuyWindow();
+    ASSERT_NE(shop, nullptr);
+    const uint32_t good = rowSerial(*shop, 0);
+    propertyListAddEntry(good, 1, kStackNameMessage, u"7\tfine goods");
+    // Left of the row's text: the shop's picture, the bill's quantity.
+    int32_t x = ShopGump::kListLeft + 10;
+    int32_t y = ShopGump::kListTop + 20;
+    CGump* window = shop;
+    if (GetParam().onBill) {
+        doubleClickShopRow(*shop, 0);
+        ASSERT_EQ(quantityOf(*shop, good), 1);
+        window = shop->bill();
+        x = BillGump::kListLeft + 10;
+        y = BillGump::kListTop + 10;
+    }
+    screenPoint(window, x, y);
+    pointAt(x, y);
+    if (GetParam().mode == item_props::kSingleClick) {
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        advance(kDoubleClickMs + 10);
+    }
+    ItemPropertyGump* properties = findItemPropertyGump();
+    ASSERT_NE(properties, nullptr);
+    ASSERT_EQ(itemPropertyState().currentSerial, good);
+    std::u16string title;
+    for (const HtmlRun& run : properties->titleView()->document()->runs())
+        title += run.text;
+    EXPECT_NE(title.find(u"Fine Goods"), std::u16string::npos) << std::string(title.begin(), title.end());
+    EXPECT_EQ(title.find(u"7"), std::u16string::npos) << std::string(title.begin(), title.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RowProperties,
+    testing::Values(RowPropertiesCase { "HoveredShopRow", item_props::kAlwaysUp, false },
+        RowPropertiesCase { "HoveredBillRow", item_props::kAlwaysUp, true },
+        RowPropertiesCase { "ClickedShopRow", item_props::kSingleClick, false },
+        RowPropertiesCase { "ClickedBillRow", item_props::kSingleClick, true }),
+    [](const testing::TestParamInfo<RowPropertiesCase>& row) { return row.param.name; });
 
 struct ListCase {
     const char* name;

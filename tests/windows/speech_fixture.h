@@ -227,6 +227,9 @@ protected:
         installService<TextWindows>(nullptr);
         installGameState(m_previousGameState);
         freeAsciiFonts();
+        // The test's Unicode font goes too: a program forked from this process
+        // later would otherwise draw with it instead of loading its own.
+        unloadUnicodeFonts();
         installSettings(m_previousSettings);
         resetConfigValues();
         playerLists().ignore.clear();

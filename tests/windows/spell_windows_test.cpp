@@ -4,12 +4,14 @@
 
 #include "data/server_features.h"
 #include "fixtures/sample_spell_art.h"
+#include "gfx/gump_art.h"
 #include "fixtures/server_packet.h"
 #include "support/png_writer.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "protocol/protocol_handlers.h"
 #include "protocol/world_packet_windows.h"
+#include "text/ascii_font.h"
 #include "windows/spell_table.h"
 #include "windows/spell_window_services.h"
 #include "windows/spellbook_gump.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
 namespace {
@@ -124,6 +127,18 @@ protected:
     {
         dispatch(ServerPacket(0x24, ServerPacket::Length::Fixed).u32(kMageBook).u16(0xFFFF).bytes());
         return SpellbookGump::findFor(kMageBook);
+    }
+    // A single click at a point of the book, in its own coordinates, taken
+    // once the double-click time has passed.
+    void clickBook(SpellbookGump& gump, int32_t x, int32_t y)
+    {
+        gump.localToScreen(x, y);
+        pointAt(x, y);
+        pressLeft(x, y);
+        advance(40);
+        releaseLeft(x, y);
+        advance(600);
+        pointAt(x, y);
     }
     // A double click at a point of the book, in its own coordinates.
     void doubleClickBook(SpellbookGump& gump, int32_t x, int32_t y)
@@ -252,14 +267,7 @@ TEST_F(SpellWindows, AClickOnAnIndexEntryTurnsToItsSpellAndItsIconCasts)
     SpellbookGump* gump = openBook();
     ASSERT_NE(gump, nullptr);
     EXPECT_EQ(gump->spreadPageCount(), 10);
-    int32_t x = 60, y = SpellbookGump::kIndexFirstRow + 1;
-    gump->localToScreen(x, y);
-    pointAt(x, y);
-    pressLeft(x, y);
-    advance(40);
-    releaseLeft(x, y);
-    advance(600);
-    pointAt(x, y);
+    clickBook(*gump, 60, SpellbookGump::kIndexFirstRow + 1);
     ASSERT_EQ(gump->spread(), 9);
     EXPECT_EQ(gump->spellAtPoint(60, 50, true), 1);
     EXPECT_EQ(gump->spellAtPoint(230, 50, true), 3);
@@ -303,6 +311,17 @@ protected:
         const fixture::GumpArtPicture& book = art.at(2220);
         EXPECT_EQ(screenPixel(kBookX + x, kBookY + y), book.pixels[size_t(y * book.width + x)]) << x << "," << y;
     }
+    // The book of spells 1 and 3 (the first circle) and 9 (the second),
+    // opened by the server and standing at (kBookX, kBookY).
+    SpellbookGump* openPlacedBook()
+    {
+        storeCharacterListFlags(1u << 5);
+        dispatch(contentRecord(kMageBook, 1, { 0x05, 0x01, 0, 0, 0, 0, 0, 0 }));
+        SpellbookGump* gump = openBook();
+        if (gump)
+            gump->moveTo(kBookX, kBookY, true, nullptr, false);
+        return gump;
+    }
     uint64_t shownHash(const char* name)
     {
         composeAll();
@@ -316,12 +335,8 @@ protected:
 
 TEST_F(SpellbookPicture, TheIndexAndTheSpellPagesStandWhereTheLayoutPutsThem)
 {
-    storeCharacterListFlags(1u << 5);
-    // Spells 1 and 3 of the first circle and 9 of the second.
-    dispatch(contentRecord(kMageBook, 1, { 0x05, 0x01, 0, 0, 0, 0, 0, 0 }));
-    SpellbookGump* gump = openBook();
+    SpellbookGump* gump = openPlacedBook();
     ASSERT_NE(gump, nullptr);
-    gump->moveTo(kBookX, kBookY, true, nullptr, false);
     ASSERT_EQ(gump->spreadPageCount(), 11);
 
     // The first index spread: only the next corner, and the eight tabs.
@@ -333,8 +348,10 @@ TEST_F(SpellbookPicture, TheIndexAndTheSpellPagesStandWhereTheLayoutPutsThem)
         expectArtAt(2225 + tab, kTabX[tab], 175);
     EXPECT_EQ(index, 0x6f88a1c793090395ull) << std::hex << index;
 
-    // The first spell spread: spell 1 on the left page, spell 3 on the right.
-    gump->turnTo(9);
+    // Spell 1's index line turns to the first spell spread: spell 1 on the
+    // left page, spell 3 on the right.
+    clickBook(*gump, 60, SpellbookGump::kIndexFirstRow + 1);
+    ASSERT_EQ(gump->spread(), 9);
     const uint64_t first = shownHash("spellbook_spells.png");
     expectArtAt(2239 + 1, 56, 40);
     expectArtAt(2239 + 3, 223, 40);
@@ -342,12 +359,125 @@ TEST_F(SpellbookPicture, TheIndexAndTheSpellPagesStandWhereTheLayoutPutsThem)
     expectArtAt(SpellbookGump::kNextCornerArt, 321, 8);
     EXPECT_EQ(first, 0xca65ac426e9390ebull) << std::hex << first;
 
-    // The last spread: spell 9 alone, and no corner to turn on.
-    gump->turnTo(11);
+    // The next corner's double click: the last spread, spell 9 alone, and
+    // no corner to turn on.
+    doubleClickBook(*gump, 321 + 8, 8 + 8);
+    ASSERT_EQ(gump->spread(), 11);
     composeAll();
     expectArtAt(2239 + 9, 56, 40);
     expectPaperAt(223 + 10, 40 + 10);
     expectPaperAt(321 + 8, 8 + 8);
+}
+
+// Where the index's first line is drawn and how far apart its lines are: the
+// fonts' measures the book lays the index out with.
+struct IndexRows {
+    int32_t firstLine;
+    int32_t step;
+};
+
+IndexRows indexRows()
+{
+    int32_t width = 0, height = 0, ascent = 0;
+    measureAsciiText(7, "Aq", width, height, ascent);
+    int32_t listWidth = 0, listHeight = 0, unused = 0;
+    measureAsciiText(9, "Aq", listWidth, listHeight, unused);
+    return { ascent + 46, listHeight };
+}
+
+TEST_F(SpellbookPicture, TheLastSpellCastIsMarkedOnItsIndexLineAndOnItsPage)
+{
+    SpellbookGump* gump = openPlacedBook();
+    ASSERT_NE(gump, nullptr);
+    const IndexRows rows = indexRows();
+
+    // Spell 9, the right index page's first line, cast from there; the book
+    // stood up again shows the marks on that page.
+    doubleClickBook(*gump, 230, SpellbookGump::kIndexFirstRow + 1);
+    ASSERT_EQ(lastSpell(), 9);
+    doubleClickBook(*gump, 10, 10);
+    ASSERT_FALSE(gump->isMinimised());
+    composeAll();
+    expectArtAt(2222, 203, 3);
+    expectArtAt(2224, 203, rows.firstLine + 6);
+
+    // Its own page, the last spread's left page.
+    doubleClickBook(*gump, 321 + 8, 8 + 8);
+    ASSERT_EQ(gump->spread(), 11);
+    composeAll();
+    expectArtAt(2221, 184, 2);
+    expectArtAt(2223, 184, 40);
+
+    // Spell 3 cast from its icon on the right page of the first spell spread.
+    doubleClickBook(*gump, 50 + 8, 8 + 8);
+    clickBook(*gump, 60, SpellbookGump::kIndexFirstRow + 1);
+    ASSERT_EQ(gump->spread(), 9);
+    doubleClickBook(*gump, 223 + 10, 40 + 10);
+    ASSERT_EQ(lastSpell(), 3);
+    doubleClickBook(*gump, 10, 10);
+    composeAll();
+    expectArtAt(2222, 200, 3);
+    expectArtAt(2224, 203, 40);
+
+    // On the index, spell 3 is the left page's second line.
+    doubleClickBook(*gump, 50 + 8, 8 + 8);
+    ASSERT_EQ(gump->spread(), 1);
+    composeAll();
+    expectArtAt(2221, 184, 2);
+    expectArtAt(2223, 184, rows.firstLine + rows.step + 6);
+}
+
+struct LastSpreadCase {
+    const char* name;
+    std::array<uint8_t, 8> bits;
+    int32_t spread;
+};
+
+class LastSpreadCorner : public SpellWindows, public ::testing::WithParamInterface<LastSpreadCase> { };
+
+// The last spread is the page count made odd: eight index pages and one
+// page per spell.
+TEST_P(LastSpreadCorner, ADoubleClickOnTheNextCornerTurnsToTheLastSpread)
+{
+    const LastSpreadCase& c = GetParam();
+    storeCharacterListFlags(1u << 5);
+    dispatch(contentRecord(kMageBook, 1, c.bits));
+    SpellbookGump* gump = openBook();
+    ASSERT_NE(gump, nullptr);
+    doubleClickBook(*gump, 321 + 8, 8 + 8);
+    EXPECT_EQ(gump->spread(), c.spread);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spells, LastSpreadCorner,
+    ::testing::Values(LastSpreadCase { "OneSpell", { 0x01, 0, 0, 0, 0, 0, 0, 0 }, 9 },
+        LastSpreadCase { "TwoSpells", { 0x05, 0, 0, 0, 0, 0, 0, 0 }, 9 },
+        LastSpreadCase { "ThreeSpells", { 0x05, 0x01, 0, 0, 0, 0, 0, 0 }, 11 },
+        LastSpreadCase { "TwelveSpells", { 0xFF, 0x0F, 0, 0, 0, 0, 0, 0 }, 19 }),
+    [](const ::testing::TestParamInfo<LastSpreadCase>& row) { return std::string(row.param.name); });
+
+// A spellbook the server shows with a graphic of no book kind is drawn as a
+// mage book of two index pages, and lists its spells' reagents.
+TEST_F(SpellbookPicture, ABookOfNoKnownKindShowsItsSpellsReagents)
+{
+    constexpr uint32_t kGroundBook = 0x40000A05;
+    constexpr uint16_t kPlainGraphic = 3642;
+    addItem(kGroundBook, kMageBookGraphic, player()->x + 1, player()->y);
+    addItem(kGroundBook, kPlainGraphic, player()->x + 1, player()->y);
+    storeCharacterListFlags(1u << 5);
+    dispatch(contentRecord(kGroundBook, 1, { 0x01, 0, 0, 0, 0, 0, 0, 0 }));
+    dispatch(ServerPacket(0x24, ServerPacket::Length::Fixed).u32(kGroundBook).u16(0xFFFF).bytes());
+    SpellbookGump* gump = SpellbookGump::findFor(kGroundBook);
+    ASSERT_NE(gump, nullptr);
+    ASSERT_EQ(gump->bookKind(), 0);
+    gump->moveTo(kBookX, kBookY, true, nullptr, false);
+    clickBook(*gump, 60, SpellbookGump::kIndexFirstRow + 1);
+    ASSERT_EQ(gump->spread(), 3);
+    composeAll();
+    // The rule under the icon, where the paper would show without it.
+    const int32_t ruleY = fixture::kSampleSpellIconSize + 44;
+    EXPECT_EQ(screenPixel(kBookX + 56, kBookY + ruleY), getGumpArtPixel(2101, 0, 0));
+    EXPECT_NE(getGumpArtPixel(2101, 0, 0), art.at(2220).pixels[size_t(ruleY * fixture::kSampleSpellbookWidth + 56)]);
+    closeGump(gump);
 }
 
 TEST_F(SpellWindows, OlderServersFillTheBookWithContentItems)

@@ -1,7 +1,7 @@
 // A tip's text cut into the lines its window shows: carriage returns end
 // lines, a line that fits stays whole, a longer one breaks after its last
 // whole word (or where it fills, without a blank), and none is longer than
-// 80 bytes.
+// 79 bytes, what the window keeps of a line.
 
 #include "fixtures/font_writers.h"
 #include "text/ascii_font.h"
@@ -45,7 +45,7 @@ TEST_F(TipLines, CutWhereTheLineFillsAfterTheLastWholeWord)
             { "aaaa aaaa aaaa aaaa", "aaaa" } },
         { "a word longer than the line breaks where it fills", std::string(30, 'a'),
             { std::string(21, 'a'), std::string(9, 'a') } },
-        { "no line is longer than 80 bytes", std::string(100, '.'), { std::string(80, '.'), std::string(20, '.') } },
+        { "no line is longer than the window keeps", std::string(100, '.'), { std::string(79, '.'), std::string(21, '.') } },
     };
     for (const TipLinesCase& c : cases)
         EXPECT_EQ(tipLines(c.text), c.lines) << c.name;

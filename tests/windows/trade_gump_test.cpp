@@ -109,6 +109,32 @@ TEST_F(Trade, ARightClickCancelsAndTheServersCloseTakesBothBoxes)
     EXPECT_EQ(findItemBySerial(kTraderBox), nullptr);
 }
 
+TEST_F(Trade, ASecondOpenForTheSamePartnerRaisesTheOpenWindow)
+{
+    TradeGump* trade = open();
+    ASSERT_NE(trade, nullptr);
+    // A menu opens over it.
+    dispatch(ServerPacket(0x7C)
+                 .u32(0x40000001)
+                 .u16(3)
+                 .u8(5)
+                 .text("Pick?", 5)
+                 .u8(1)
+                 .u16(fixture::kSampleGoodsGraphics[0])
+                 .u16(0)
+                 .u8(3)
+                 .text("one", 3)
+                 .bytes());
+    ASSERT_NE(gumpListHead(), trade);
+    EXPECT_EQ(open("Mira again"), trade);
+    EXPECT_EQ(gumpListHead(), trade) << "raised";
+    int32_t trades = 0;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+        trades += gump->is(GumpKind::Trade) ? 1 : 0;
+    EXPECT_EQ(trades, 1);
+    EXPECT_EQ(trade->partnerName(), "Mira");
+}
+
 TEST_F(Trade, ANameOfThirtyLettersWithoutAnEndKeepsThirty)
 {
     const std::string name(30, 'N');

@@ -110,21 +110,6 @@ TEST_P(TradePacketsCut, AtEveryByteChangeNothingAndWholeActs)
     EXPECT_NE(state(), before) << "the whole packet acts";
 }
 
-std::vector<uint8_t> textQuery(uint32_t limit)
-{
-    return ServerPacket(0xAB)
-        .u32(0x40000001)
-        .u16(7)
-        .u16(5)
-        .text("Name", 5)
-        .u8(1)
-        .u8(1)
-        .u32(limit)
-        .u16(4)
-        .text("Max", 4)
-        .bytes();
-}
-
 INSTANTIATE_TEST_SUITE_P(Packets, TradePacketsCut,
     testing::Values(TradeCut { "BuyList",
                         ServerPacket(0x74).u32(kStockBox).u8(1).u32(7).u8(4).text("ham", 4).bytes() },
@@ -155,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Packets, TradePacketsCut,
                 .u8(3)
                 .text("one", 3)
                 .bytes() },
-        TradeCut { "TextQuery", textQuery(12) },
+        TradeCut { "TextQuery", windows_test::textQueryPacket(true, 12) },
         TradeCut { "ContextMenu",
             ServerPacket(0xBF).u16(0x14).u16(1).u32(kPartner).u8(1).u16(1).u16(6103).u16(0x20).u16(0x22).bytes() }),
     [](const testing::TestParamInfo<TradeCut>& cut) { return cut.param.name; });
@@ -182,7 +167,7 @@ TEST_F(TradePackets, OversizedCountsAndValuesOutOfRangeOpenNothingOrAreHeld)
     dispatch(ServerPacket(0xBF).u16(0x14).u16(1).u32(kVendor).u8(1).u16(1).u16(6103).u16(0).bytes());
     EXPECT_EQ(state(), before);
     // A query's limit from the wire is held to what the entry can hold.
-    dispatch(textQuery(0xFFFFFFFF));
+    dispatch(windows_test::textQueryPacket(true, 0xFFFFFFFF));
     auto* query = static_cast<StringQueryGump*>(findTopLevel("Stringquery gump"));
     ASSERT_NE(query, nullptr);
     ASSERT_NE(query->entry(), nullptr);

@@ -59,6 +59,10 @@ TEST_P(WindowPicture, MatchesItsGolden)
     }
     dispatch(GetParam().packet());
     ASSERT_NE(gumpListHead(), nullptr) << "the packet opens its window";
+    if (ContextMenuGump* popup = contextMenuGump()) {
+        EXPECT_EQ(popup->x(), 300) << "the popup opens at the press";
+        EXPECT_EQ(popup->y(), 200);
+    }
     composeAll();
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath(std::string("trade_window_") + GetParam().name + ".png"), shown.data(), 640,
@@ -122,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowPicture,
     testing::Values(PictureCase { "Trade", tradeOpen, 0xbc0cd4043adac0b2ull },
         PictureCase { "ObjectPicker", [] { return menu(fixture::kSampleGoodsGraphics[2]); }, 0x4f3ab5fb83deae6full },
         PictureCase { "StringPicker", [] { return menu(0); }, 0xf2c844e9a24f4351ull },
-        PictureCase { "TextQuery", horseNameQuery, 0x1ea2b6386813b239ull }, PictureCase { "ContextMenu", contextMenu, 0xf13a176f9540a3bbull }),
+        PictureCase { "TextQuery", horseNameQuery, 0x1e0706afb8fb8790ull }, PictureCase { "ContextMenu", contextMenu, 0x4ef0ddf72d3a298aull }),
     [](const testing::TestParamInfo<PictureCase>& picture) { return picture.param.name; });
 
 // The compact menu's frame leaves out every pixel of an odd column and an

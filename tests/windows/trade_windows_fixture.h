@@ -30,6 +30,23 @@ inline constexpr uint32_t kStockBox = 0x40000510;
 inline constexpr uint32_t kSingleBox = 0x40000511;
 inline constexpr uint32_t kFirstGood = 0x40000520;
 
+// The server's text query (0xAB) of serial 0x40000001, id 7: a text entry
+// of at most `limit` characters, with Cancel or without.
+inline std::vector<uint8_t> textQueryPacket(bool cancelAllowed, uint32_t limit)
+{
+    return fixture::ServerPacket(0xAB)
+        .u32(0x40000001)
+        .u16(7)
+        .u16(5)
+        .text("Name", 5)
+        .u8(cancelAllowed ? 1 : 0)
+        .u8(1)
+        .u32(limit)
+        .u16(4)
+        .text("Max", 4)
+        .bytes();
+}
+
 class TradeWindows : public WindowDesktop {
 protected:
     TradeWindows()
@@ -39,6 +56,7 @@ protected:
         std::vector<std::pair<int32_t, std::string>> messages = fixture::sampleTradeMessages();
         messages.push_back({ 1020000, "a ham" });
         messages.push_back({ 1042971, "~1_VAL~" });
+        messages.push_back({ 1050039, "~1_NUMBER~ ~2_ITEMNAME~" });
         const std::string image = fixture::clilocImage(messages);
         auto table = std::make_unique<ClilocTable>();
         table->loadBytes(reinterpret_cast<const uint8_t*>(image.data()), image.size());

@@ -1,6 +1,7 @@
 #include "windows/windows_test_support.h"
 
 #include "fixtures/font_writers.h"
+#include "gump/desktop_file.h"
 #include "net/game_connection.h"
 #include "net/packet_table.h"
 #include "text/ascii_font.h"
@@ -175,7 +176,13 @@ void WindowDesktop::button(int32_t x, int32_t y, bool press, void (CGump::*handl
     }
 }
 
-void WindowDesktop::pressLeft(int32_t x, int32_t y) { button(x, y, true, &CGump::onLeftDown); }
+void WindowDesktop::pressLeft(int32_t x, int32_t y)
+{
+    button(x, y, true, &CGump::onLeftDown);
+    // The point of the last left press, kept after the press is handled.
+    pointer.pressX = x;
+    pointer.pressY = y;
+}
 void WindowDesktop::releaseLeft(int32_t x, int32_t y) { button(x, y, false, &CGump::onLeftUp); }
 void WindowDesktop::pressRight(int32_t x, int32_t y) { button(x, y, true, &CGump::onRightDown); }
 void WindowDesktop::releaseRight(int32_t x, int32_t y) { button(x, y, false, &CGump::onRightUp); }
@@ -184,6 +191,20 @@ void WindowDesktop::advance(uint32_t milliseconds)
 {
     clock.advance(milliseconds);
     pointAt(pointer.x, pointer.y);
+}
+
+std::vector<DesktopEntry> writtenDesktopRecords(uint8_t type)
+{
+    std::vector<DesktopEntry> found;
+    DesktopFileImage image;
+    if (!splitDesktopFile(desktopLayoutBytes(), image))
+        return found;
+    for (const DesktopRecord& record : image.records) {
+        DesktopEntry read;
+        if (record.type == type && decodeDesktopRecord(record, read))
+            found.push_back(read);
+    }
+    return found;
 }
 
 std::vector<Bytes> WindowDesktop::takePackets()

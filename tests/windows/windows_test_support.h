@@ -6,6 +6,7 @@
 // and presenter, and recorders of the packets sent and the sounds played.
 
 #include "gfx/back_buffer.h"
+#include "gump/desktop_records.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
@@ -42,6 +43,16 @@ public:
     std::vector<int32_t> played;
 };
 
+// A session in the world, without property lists.
+class InWorldSession final : public GameSession {
+public:
+    bool isInWorld() override { return true; }
+    bool hasObjectPropertyLists() override { return false; }
+};
+
+// The records of one type in the desktop file as it would be written now.
+std::vector<DesktopEntry> writtenDesktopRecords(uint8_t type);
+
 // Hex bytes, "01 02 ...", for golden packets.
 std::string hexOf(const Bytes& bytes);
 
@@ -73,7 +84,8 @@ protected:
     ContainerItem* playerBackpack();
 
     // The pointer at a client point, then one pointer update of the gumps
-    // under it and holding it, as the mouse-button code runs them.
+    // under it and holding it, as the mouse-button code runs them (a left
+    // press also keeps its point as the press point).
     void pointAt(int32_t x, int32_t y);
     void pressLeft(int32_t x, int32_t y);
     void releaseLeft(int32_t x, int32_t y);

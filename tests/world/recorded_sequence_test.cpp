@@ -258,8 +258,12 @@ TEST_F(Sequences, AReplayedActionKeepsItsMobileInTheGrid)
         ASSERT_NE(mobile, nullptr);
         ASSERT_TRUE(mobile->isPlaced());
         startEffectRecording();
-        mobile->playAnimation(6, frames, 0, 1, false, false);
+        RecordedSequence* sequence = currentRecordedSequence();
+        // As the server's animation packet records it: the replay plays it.
+        ASSERT_TRUE(recordMobileAnimation(*mobile, 6, frames, 0, 1, false, false));
+        EXPECT_EQ(mobile->animationRunning, 0) << "recorded, not played";
         stopEffectRecording(1);
+        ASSERT_EQ(sequenceWaitingFor(*mobile), sequence) << "the replay waits for the action";
         ASSERT_TRUE(animator.contains(*mobile));
         animator.stepEffects();
         animator.stepEffects();

@@ -1,13 +1,14 @@
 // The desktop file from arbitrary bytes: read as the player's own layout (or
-// as a first-time layout), then written back; what was kept must survive a
-// second round unchanged, and nothing the file says may pass the reader's
-// bounds.
+// as a first-time layout), a frame composed with the windows it restored,
+// then written back; what was kept must survive a second round unchanged,
+// and nothing the file says may pass the reader's bounds.
 //
 // Input: byte 0 bit 0 reads the file as a first-time layout; the rest is
 // the file. Without that bit the player takes the file's serial, so that
 // the file is read as its own.
 
 #include "fuzz_client_directory.h"
+#include "gfx/back_buffer.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
 #include "gump/gump_manager.h"
@@ -20,8 +21,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static BackBuffer buffer;
     static const bool started = [] {
         fuzz::ClientDirectory::get();
+        buffer.create(640, 480, BufferFormat::Rgb555);
         gumpSystemStartup();
         initWorldObjects();
         createPlayerObject();
@@ -37,9 +40,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     desktopLoginFlags().firstTimeLayout = firstTime;
     uint32_t serial = file.size() >= 4 ? uint32_t(file[0] | file[1] << 8 | file[2] << 16 | uint32_t(file[3]) << 24) : 0;
     setPlayerSerial(firstTime ? 0 : serial);
+    gumpAttachBackBuffer(&buffer);
+    gumpBackBufferRecreated();
+    GumpScreen screen;
+    screen.width = buffer.width();
+    screen.height = buffer.height();
+    screen.gameWidth = buffer.gameWidth();
+    screen.gameHeight = buffer.gameHeight();
+    gumpSetScreen(screen);
     desktopRead(file);
+    // Every window the file placed is composed, as the next frame does.
+    gumpRedrawRect({ 0, 0, buffer.width(), buffer.height() }, false);
     if (desktopPendingEntries().size() > kMaxDesktopPending)
         abort();
+    for (const DesktopPendingEntry& entry : desktopPendingEntries()) {
+        if (entry.x < kDesktopMinPosition || entry.x > kDesktopMaxPosition || entry.y < kDesktopMinPosition
+            || entry.y > kDesktopMaxPosition)
+            abort();
+    }
     for (const DesktopRecord& record : desktopKeptRecords()) {
         DesktopEntry entry;
         if (!decodeDesktopRecord(record, entry))
@@ -52,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (desktopLayoutBytes() != first)
         abort();
     gumpSystemShutdown();
+    gumpAttachBackBuffer(nullptr);
     gumpSystemStartup();
     return 0;
 }

@@ -4,14 +4,18 @@
 // status, combat, effect, season, war-mode, edit-server and ignored packets,
 // the mahjong table, the profile window, the skills, the reading windows (books, boards, signs, help
 // texts, the quest arrow, course maps, web pages), the target cursors, vendor, trade, menu, query,
-// dye and tip packets of the trade windows, the house designer (designs, revisions, design mode
-// and its window), the spellbook contents, spell marks and the weapon ability reset, the party
-// messages into the party table of the status windows' services, the conference chat and the GM
-// page-queue tools. The services above the handlers are the do-nothing
+// dye and tip packets of the trade windows, the context menu, the house designer (designs,
+// revisions, design mode and its window), the spellbook contents, spell marks and the weapon
+// ability reset, the party messages into the party table of the status windows' services, the
+// conference chat and the GM page-queue tools. The services above the handlers are the do-nothing
 // defaults, except the screens, which always hold a character selection (so
 // that no refusal ends the process), the mahjong board, which keeps a table
 // open, the shard sessions' world, which is the real one with its player
-// object, and the reading and spell windows' services. Each input starts from a world
+// object, and the reading, spell and trade windows' services. Texts are
+// measured in a face of eight-pixel glyphs; the language table holds, as the
+// stage's does, a text wider than any window where a context menu's entries
+// name theirs, and before each input the context menu of item kMenuItem was
+// asked for (an input that makes the item gets its menu). Each input starts from a world
 // holding only that player object and an empty desktop, and the world's
 // invariants are checked after each input.
 //
@@ -21,6 +25,7 @@
 // attached to a game server; bits 5-7 pick the read size. The rest is the
 // stream.
 
+#include "data/server_features.h"
 #include "gump/gump_manager.h"
 #include "housing/house_design_services.h"
 #include "mahjong/mahjong_packets.h"
@@ -36,6 +41,8 @@
 #include "protocol/protocol_services.h"
 #include "protocol/session_host.h"
 #include "protocol/shard_world_state.h"
+#include "text/cliloc_table.h"
+#include "text/unicode_font.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "windows/gm_page_queue.h"
@@ -45,6 +52,7 @@
 #include "windows/spell_window_services.h"
 #include "windows/status_window_services.h"
 #include "windows/trade_window_services.h"
+#include "windows/window_packets.h"
 #include "world/multi_components.h"
 #include "world/object_manager.h"
 #include "world/world_invariants.h"
@@ -56,8 +64,46 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The item whose context menu is asked for before each input, the
+// character-list flag that lets menus be asked for, and the language file's
+// text wider than any window.
+constexpr uint32_t kMenuItem = 0x40000001;
+constexpr uint32_t kContextMenusFlag = 0x08;
+constexpr int32_t kEndlessText = 3006300;
+constexpr size_t kEndlessTextLength = 4000;
+
+// A Unicode face whose every glyph is eight pixels wide and one high, so
+// that texts are measured as the program's fonts measure them.
+void installUnicodeFace()
+{
+    static std::vector<uint8_t> face(kUnicodeOffsetTableSize, 0);
+    const uint32_t glyph = uint32_t(kUnicodeOffsetTableSize);
+    for (size_t code = 0; code < 65536; ++code) {
+        for (int32_t shift = 0; shift < 32; shift += 8)
+            face[code * 4 + size_t(shift / 8)] = uint8_t(glyph >> shift);
+    }
+    face.insert(face.end(), { 0, 0, 8, 1, 0xFF });
+    installUnicodeFont(0, face.data(), face.size());
+}
+
+void installLanguageTable()
+{
+    // A language file of one record: the header, then id, flag, length, text.
+    std::string image { 2, 0, 0, 0, 1, 0 };
+    for (int32_t shift = 0; shift < 32; shift += 8)
+        image.push_back(char(kEndlessText >> shift));
+    image.push_back(0);
+    image.push_back(char(kEndlessTextLength & 0xFF));
+    image.push_back(char(kEndlessTextLength >> 8));
+    image.append(kEndlessTextLength, 'W');
+    auto table = std::make_unique<ClilocTable>();
+    table->loadBytes(reinterpret_cast<const uint8_t*>(image.data()), image.size());
+    setClilocTable(std::move(table));
+}
 
 class SelectionScreens final : public LoginScreens {
 public:
@@ -120,6 +166,9 @@ void setUp()
     installStatusWindowServices();
     registerChatHandlers();
     registerGmPageQueueHandlers();
+    installTradeWindowServices();
+    installLanguageTable();
+    installUnicodeFace();
 }
 
 // The shown shard and one behind it, made again when a handler ended one.
@@ -179,6 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     setEditServerMode((flags & 8) != 0);
     loginSession().attached = (flags & 16) != 0;
+    storeCharacterListFlags(kContextMenusFlag);
+    requestContextMenu(kMenuItem);
     GameConnection* target = sessionList()[(flags & 2) ? 1 : 0]->connection;
     target->setCompressed((flags & 1) != 0);
     size_t readSize = 1 + size_t(flags >> 5) * 97;

@@ -1,0 +1,382 @@
+// The player's macros in the running program, against the test server's
+// stage, each started by its key through the main window: a spell cast by
+// its name (the last spell stays as it was) and the server's target cursor
+// it brings; the party window opened; TargetNext shows a mobile's bar, and
+// LastTarget and AttackLast then act on that mobile; the update-range
+// actions ask the server for ranges inside 5..18; Arm/Disarm puts
+// the sword in the backpack and takes it back; AllNames asks the names of
+// the mobiles on the screen; Open, Minimize and Maximize of the status page,
+// Close of a window that is not open, Minimize of the party window and of
+// the options window (both close) and Maximize of the options window (it
+// opens); QuitGame's Yes ends the program. The test checks what the client
+// shows and what the server got.
+
+#include "app/scenario_runner.h"
+#include "data/targeting.h"
+#include "fixtures/sample_scene.h"
+#include "gump/gump_manager.h"
+#include "platform/clock.h"
+#include "support/stage_spells.h"
+#include "support/test_shard_server.h"
+#include "windows/options_gump.h"
+#include "windows/party_gump.h"
+#include "windows/spell_table.h"
+#include "windows/status_gump.h"
+#include "windows/target_gump.h"
+#include "world/mobile.h"
+#include "world/object_manager.h"
+
+#include "headless_client_fixture.h"
+#include "stage_scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+// The names are the file's own: the test programs are built in batches of
+// files that share one unnamed namespace.
+namespace {
+namespace macro_scenario {
+
+using app_test::StageLog;
+using app_test::StageScenario;
+
+// The keys and their scan codes, as the window sends them.
+struct MacroKey {
+    uint16_t virtualKey;
+    int32_t scanCode;
+};
+constexpr MacroKey kF2 { 0x71, 60 };
+constexpr MacroKey kF3 { 0x72, 61 };
+constexpr MacroKey kF4 { 0x73, 62 };
+constexpr MacroKey kF5 { 0x74, 63 };
+constexpr MacroKey kF6 { 0x75, 64 };
+constexpr MacroKey kF7 { 0x76, 65 };
+constexpr MacroKey kF8 { 0x77, 66 };
+constexpr MacroKey kF9 { 0x78, 67 };
+constexpr MacroKey kF10 { 0x79, 68 };
+constexpr MacroKey kF11 { 0x7A, 87 };
+constexpr MacroKey kDigit1 { 0x31, 2 };
+constexpr MacroKey kDigit2 { 0x32, 3 };
+constexpr MacroKey kDigit3 { 0x33, 4 };
+constexpr MacroKey kDigit4 { 0x34, 5 };
+constexpr MacroKey kDigit5 { 0x35, 6 };
+constexpr MacroKey kDigit6 { 0x36, 7 };
+constexpr MacroKey kDigit7 { 0x37, 8 };
+constexpr MacroKey kDigit8 { 0x38, 9 };
+constexpr MacroKey kDigit9 { 0x39, 10 };
+constexpr MacroKey kDigit0 { 0x30, 11 };
+
+constexpr const char* kMacros = "F2 0 0 0\r\nCastSpell Magic Arrow\r\n########\r\n"
+                                "F3 0 0 0\r\nOpen PartyManifest\r\n########\r\n"
+                                "F4 0 0 0\r\nTargetNext\r\n########\r\n"
+                                "F5 0 0 0\r\nLastTarget\r\n########\r\n"
+                                "F6 0 0 0\r\nAttackLast\r\n########\r\n"
+                                "F7 0 0 0\r\nModifyUpdateRange -3\r\n########\r\n"
+                                "F8 0 0 0\r\nSetUpdateRange 10\r\n########\r\n"
+                                "F9 0 0 0\r\nArm/Disarm RightHand\r\n########\r\n"
+                                "F10 0 0 0\r\nAllNames\r\n########\r\n"
+                                "F11 0 0 0\r\nQuitGame\r\n########\r\n"
+                                "1 0 0 0\r\nOpen Status\r\n########\r\n"
+                                "2 0 0 0\r\nMinimize Status\r\n########\r\n"
+                                "3 0 0 0\r\nMaximize Status\r\n########\r\n"
+                                "4 0 0 0\r\nClose Mail\r\n########\r\n"
+                                "5 0 0 0\r\nMinimize PartyManifest\r\n########\r\n"
+                                "6 0 0 0\r\nMaximize Configuration\r\n########\r\n"
+                                "7 0 0 0\r\nMinimize Configuration\r\n########\r\n"
+                                "8 0 0 0\r\nIncreaseUpdateRange\r\n########\r\n"
+                                "9 0 0 0\r\nDecreaseUpdateRange\r\n########\r\n"
+                                "0 0 0 0\r\nMinUpdateRange\r\n########\r\n";
+
+// The text of the last text command the server got.
+std::string commandText(const StageLog& log)
+{
+    const test::WirePacket cast = log.last(0x12);
+    return cast.size() > 4 ? std::string(cast.begin() + 4, cast.end() - 1) : std::string();
+}
+
+std::string hexSerial(uint32_t serial)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", unsigned(serial));
+    return text;
+}
+
+uint32_t serialAt(const test::WirePacket& packet, size_t at)
+{
+    return packet.size() < at + 4 ? 0
+                                  : uint32_t(packet[at]) << 24 | uint32_t(packet[at + 1]) << 16
+            | uint32_t(packet[at + 2]) << 8 | packet[at + 3];
+}
+
+// The mobile the bar of the last target shows, or 0.
+uint32_t lastTargetBarSerial()
+{
+    uint32_t serial = 0;
+    forEachTargetGump([&serial](TargetGump* bar) {
+        if (bar->kind() == TargetGump::kLastTarget)
+            serial = bar->mobileSerial();
+    });
+    return serial;
+}
+
+StatusGump* ownStatus() { return player() ? findStatusGumpOf(player()->serial) : nullptr; }
+
+class MacroSession final : public StageScenario {
+public:
+    MacroSession(test::StageWorld& stage, StageLog& log)
+        : StageScenario(stage)
+        , m_log(log)
+    {
+    }
+
+private:
+    void press(MacroKey key)
+    {
+        const uint32_t keyData = 1u | (uint32_t(key.scanCode) << 16);
+        post({ platform::MessageKind::KeyDown, key.virtualKey, keyData, 0, 0 });
+        post({ platform::MessageKind::KeyUp, key.virtualKey, keyData | (3u << 30), 0, 0 });
+        m_pressedAt = platform::clock().tickMs();
+    }
+    // Long enough after the key for the macro to have run.
+    bool waited() const { return platform::clock().tickMs() - m_pressedAt > kPauseMs; }
+    // The key again while `done` does not hold, once a pause has passed.
+    bool pressUntil(MacroKey key, bool done)
+    {
+        if (!done && waited())
+            press(key);
+        return done;
+    }
+
+    void addSteps() override
+    {
+        step("the cast macro", [this] { press(kF2); },
+            [this] {
+                if (!targetingState().targetingActive || m_log.count(0x12) != 1)
+                    return false;
+                say("the macro casts \"" + commandText(m_log) + "\", last spell " + std::to_string(lastSpell()));
+                return true;
+            });
+        step("the party macro", [this] { press(kF3); },
+            [] {
+                if (!currentPartyGump())
+                    return false;
+                say("the macro opens the party window");
+                return true;
+            });
+        addTargetSteps();
+        addRangeSteps();
+        step("disarming", [this] { press(kF9); },
+            [this] {
+                if (m_log.count(0x08) != 1)
+                    return false;
+                say("Arm/Disarm lifts " + hexSerial(serialAt(m_log.last(0x07), 1)) + " and drops it into "
+                    + hexSerial(serialAt(m_log.last(0x08), 10)));
+                return true;
+            });
+        // The second press must wait out the pause after the first.
+        step("arming", [this] { press(kF9); },
+            [this] {
+                if (!pressUntil(kF9, m_log.count(0x13) == 1))
+                    return false;
+                const test::WirePacket wear = m_log.last(0x13);
+                say("Arm/Disarm lifts it again and wears it on layer " + std::to_string(wear.size() > 5 ? wear[5] : 0)
+                    + " after " + std::to_string(m_log.count(0x07)) + " lifts");
+                return true;
+            });
+        step("all names", [this] { press(kF10); },
+            [this] {
+                if (m_log.count(0x09) < 2 || !waited())
+                    return false;
+                say("AllNames asks the names of " + std::to_string(m_log.count(0x09)) + " mobiles");
+                return true;
+            });
+        addWindowSteps();
+        step("the quit macro", [this] { press(kF11); },
+            [] {
+                CGump* question = gumpModal();
+                if (!question || std::string(question->typeName()) != "YesNo gump")
+                    return false;
+                say("the quit macro asks its question");
+                return true;
+            });
+        // Yes ends the program, so the step is never done; a Yes that only
+        // logged out would leave it stuck, and say so after the last line.
+        step("the question's Yes",
+            [this] {
+                int32_t x = 0, y = 0;
+                pointOf(gumpModal(), 100 + 5, 75 + 5, x, y);
+                click(x, y);
+            },
+            [] { return false; });
+    }
+
+    void addTargetSteps()
+    {
+        step("the next target", [this] { press(kF4); },
+            [this] {
+                m_target = lastTargetBarSerial();
+                if (m_target == 0)
+                    return false;
+                say("TargetNext shows the bar of " + hexSerial(m_target));
+                return true;
+            });
+        step("the last target", [this] { press(kF5); },
+            [this] {
+                if (targetingState().targetingActive || !waited())
+                    return false;
+                say("LastTarget answers the cursor " + std::to_string(m_log.count(0x6C)) + " time with "
+                    + hexSerial(serialAt(m_log.last(0x6C), 7)));
+                return true;
+            });
+        step("attack last", [this] { press(kF6); },
+            [this] {
+                if (!waited())
+                    return false;
+                say("AttackLast asks to attack " + std::to_string(m_log.count(0x05)) + " time: "
+                    + hexSerial(serialAt(m_log.last(0x05), 1)));
+                return true;
+            });
+    }
+
+    // The stage does not confirm a range: the player's stays 18, the
+    // range the first change starts from.
+    void addRangeSteps()
+    {
+        step("modify the range", [this] { press(kF7); },
+            [this] {
+                if (m_log.count(0xC8) != 1)
+                    return false;
+                say("ModifyUpdateRange -3 asks for " + std::to_string(m_log.last(0xC8)[1]));
+                return true;
+            });
+        step("set the range", [this] { press(kF8); },
+            [this] {
+                if (m_log.count(0xC8) != 2)
+                    return false;
+                say("SetUpdateRange 10 asks for " + std::to_string(m_log.last(0xC8)[1]));
+                return true;
+            });
+        // One more and one less than the range asked for last; then the least.
+        const std::pair<const char*, MacroKey> steps[] = { { "IncreaseUpdateRange", kDigit8 },
+            { "DecreaseUpdateRange", kDigit9 }, { "MinUpdateRange", kDigit0 } };
+        size_t sent = 3;
+        for (const auto& [name, key] : steps) {
+            step(name, [this, key] { press(key); },
+                [this, name, sent] {
+                    if (m_log.count(0xC8) != sent)
+                        return false;
+                    say(std::string(name) + " asks for " + std::to_string(m_log.last(0xC8)[1]));
+                    return true;
+                });
+            ++sent;
+        }
+    }
+
+    void addWindowSteps()
+    {
+        step("open the status page", [this] { press(kDigit1); },
+            [] {
+                StatusGump* status = ownStatus();
+                if (!status || status->isMinimised())
+                    return false;
+                say("Open Status shows the full status page");
+                return true;
+            });
+        step("minimise the status page", [this] { press(kDigit2); },
+            [] {
+                if (!ownStatus()->isMinimised())
+                    return false;
+                say("Minimize Status lays it down");
+                return true;
+            });
+        step("maximise the status page", [this] { press(kDigit3); },
+            [] {
+                if (ownStatus()->isMinimised())
+                    return false;
+                say("Maximize Status stands it up");
+                return true;
+            });
+        step("close the mail", [this] { press(kDigit4); },
+            [this] {
+                if (!waited())
+                    return false;
+                say(std::string("Close Mail leaves the party window ") + (currentPartyGump() ? "open" : "closed"));
+                return true;
+            });
+        step("minimise the party window", [this] { press(kDigit5); },
+            [] {
+                if (currentPartyGump())
+                    return false;
+                say("Minimize PartyManifest closes the party window");
+                return true;
+            });
+        step("maximise the options", [this] { press(kDigit6); },
+            [] {
+                if (!openOptionsWindow())
+                    return false;
+                say("Maximize Configuration opens the options window");
+                return true;
+            });
+        step("minimise the options", [this] { press(kDigit7); },
+            [] {
+                if (openOptionsWindow())
+                    return false;
+                say("Minimize Configuration closes it");
+                return true;
+            });
+    }
+
+    static constexpr uint32_t kPauseMs = 1000;
+    StageLog& m_log;
+    uint32_t m_pressedAt = 0;
+    uint32_t m_target = 0;
+};
+
+class MacroPlay : public app_test::HeadlessClientTest {
+protected:
+    MacroPlay()
+        : HeadlessClientTest("600000")
+    {
+        client.write("macros.txt", kMacros);
+    }
+};
+
+[[noreturn]] void playMacros(const std::string& directory)
+{
+    test::StageWorld stage;
+    StageLog log;
+    MacroSession session(stage, log);
+    app_test::playStageScenario(directory, stage, log, session);
+}
+
+TEST_F(MacroPlay, MacroKeysCastTargetAttackSetTheRangeArmOpenFoldAndCloseWindowsAndQuit)
+{
+    EXPECT_EXIT(playMacros(client.path()), ::testing::ExitedWithCode(0),
+        "the macro casts \"5\", last spell 0\n"
+        "the macro opens the party window\n"
+        "TargetNext shows the bar of 0x00000303\n"
+        "LastTarget answers the cursor 1 time with 0x00000303\n"
+        "AttackLast asks to attack 1 time: 0x00000303\n"
+        "ModifyUpdateRange -3 asks for 15\n"
+        "SetUpdateRange 10 asks for 10\n"
+        "IncreaseUpdateRange asks for 11\n"
+        "DecreaseUpdateRange asks for 10\n"
+        "MinUpdateRange asks for 5\n"
+        "Arm/Disarm lifts 0x40000720 and drops it into 0x40000100\n"
+        "Arm/Disarm lifts it again and wears it on layer 1 after 2 lifts\n"
+        "AllNames asks the names of 3 mobiles\n"
+        "Open Status shows the full status page\n"
+        "Minimize Status lays it down\n"
+        "Maximize Status stands it up\n"
+        "Close Mail leaves the party window open\n"
+        "Minimize PartyManifest closes the party window\n"
+        "Maximize Configuration opens the options window\n"
+        "Minimize Configuration closes it\n"
+        "the quit macro asks its question\n$");
+}
+
+} // namespace macro_scenario
+} // namespace

@@ -1,0 +1,166 @@
+// The messenger's part of the running program: the chat windows' lines go
+// to the translation client the program starts, and the translation comes
+// back as a line of the list that asked, or nowhere once that list is gone;
+// the help system's mark reaches the menubar's help button.
+
+#include "app/messenger_wiring.h"
+#include "gump/gump.h"
+#include "gump/text_list.h"
+#include "messenger/context_help_window.h"
+#include "messenger/messenger_services.h"
+#include "platform/sockets.h"
+#include "windows/translation_client.h"
+#include "windows/window_services.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The translation server's side on loopback.
+class TranslationPeer {
+public:
+    TranslationPeer()
+        : m_listener(platform::tcpListenLoopback(0))
+        , port(platform::socketLocalPort(m_listener))
+    {
+    }
+    ~TranslationPeer()
+    {
+        platform::closeSocket(m_socket);
+        platform::closeSocket(m_listener);
+    }
+    bool accept()
+    {
+        m_socket = platform::tcpAccept(m_listener, 2000);
+        return m_socket != platform::kNoSocket;
+    }
+    // The next request's id and text (its zero unit ends it).
+    bool receiveRequest(int32_t& id, std::u16string& text)
+    {
+        Bytes bytes;
+        for (int wait = 0; wait < 200; ++wait) {
+            platform::SocketPoll poll { m_socket, true, false };
+            if (platform::pollSockets({ &poll, 1 }, 10) > 0 && poll.readable) {
+                uint8_t some[4096];
+                const platform::IoResult result = platform::socketReceive(m_socket, some, sizeof some);
+                if (result.status == platform::IoStatus::Done)
+                    bytes.insert(bytes.end(), some, some + result.count);
+            }
+            for (size_t at = 12; at + 1 < bytes.size(); at += 2) {
+                if (bytes[at] == 0 && bytes[at + 1] == 0) {
+                    id = int32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24);
+                    text.clear();
+                    for (size_t unit = 12; unit < at; unit += 2)
+                        text.push_back(char16_t(bytes[unit] | bytes[unit + 1] << 8));
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    void reply(int32_t id, std::u16string_view text)
+    {
+        Bytes bytes { uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24) };
+        bytes.resize(12, 0);
+        for (char16_t unit : text) {
+            bytes.push_back(uint8_t(unit));
+            bytes.push_back(uint8_t(unit >> 8));
+        }
+        bytes.push_back(0);
+        bytes.push_back(0);
+        size_t at = 0;
+        while (at < bytes.size()) {
+            const platform::IoResult result = platform::socketSend(m_socket, bytes.data() + at, bytes.size() - at);
+            ASSERT_EQ(result.status, platform::IoStatus::Done);
+            at += size_t(result.count);
+        }
+    }
+
+private:
+    platform::SocketHandle m_listener;
+    platform::SocketHandle m_socket = platform::kNoSocket;
+
+public:
+    uint16_t port;
+};
+
+class MessengerTranslations : public testing::Test {
+protected:
+    MessengerTranslations()
+    {
+        startMessenger();
+        TranslationClient& client = translationClient();
+        client.enable();
+        client.setServerAddress(TranslationClient::kDefaultAddress, peer.port);
+        started = client.start() && peer.accept();
+        client.setTargetLanguage("ENU");
+    }
+    ~MessengerTranslations() override
+    {
+        translationClient().stop();
+        translationClient() = TranslationClient();
+        stopMessenger();
+    }
+    // Polls the client until the list holds `lines` lines.
+    static bool pollUntilLines(TextList& list, int32_t lines)
+    {
+        for (int i = 0; i < 2000 && list.lineCount() < lines; ++i) {
+            translationClient().poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return list.lineCount() >= lines;
+    }
+
+    TranslationPeer peer;
+    bool started = false;
+};
+
+TEST_F(MessengerTranslations, AChatLineComesBackTranslatedIntoItsList)
+{
+    ASSERT_TRUE(started);
+    auto* list = new TextList2(nullptr, true, false, 16, 0, 0);
+    ChatTranslations& translations = service<ChatTranslations>();
+    EXPECT_FALSE(translations.requestTranslation("ENU", u"", u"hello", *list)) << "nothing to translate";
+    ASSERT_TRUE(translations.requestTranslation("DEU", u"Robot", u"guten Tag", *list));
+    int32_t id = 0;
+    std::u16string text;
+    ASSERT_TRUE(peer.receiveRequest(id, text));
+    EXPECT_EQ(text, u"guten Tag");
+    peer.reply(id, u"good day");
+    ASSERT_TRUE(pollUntilLines(*list, 1));
+    EXPECT_EQ(list->lines().back().text, u"Robot: good day");
+
+    // An answer for a list closed meanwhile is dropped.
+    ASSERT_TRUE(translations.requestTranslation("DEU", u"", u"tschüss", *list));
+    ASSERT_TRUE(peer.receiveRequest(id, text));
+    closeGump(list);
+    peer.reply(id, u"bye");
+    for (int i = 0; i < 2000 && translationClient().pendingCount() > 0; ++i) {
+        translationClient().poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(translationClient().pendingCount(), 0u) << "the answer was taken";
+}
+
+// A help topic opened while the Context Help window is closed marks the
+// menubar's "< ? >" button until the window opens.
+TEST(MessengerWiring, AWaitingHelpTopicMarksTheMenubarsHelpButton)
+{
+    startMessenger();
+    helpButtonHighlighted() = false;
+    ContextHelpWindow& help = service<ContextHelpWindow>();
+    EXPECT_FALSE(help.isHelpButtonHighlighted());
+    openHelpTopic(2, false);
+    EXPECT_TRUE(help.isHelpButtonHighlighted());
+    helpControl(2, 0, 0);
+    EXPECT_FALSE(help.isHelpButtonHighlighted());
+    stopMessenger();
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+#include "support/hostile_flood.h"
+
+#include "fixtures/server_packet.h"
+#include "gump/gump.h"
+#include "gump/gump_manager.h"
+#include "support/stage_messenger.h"
+#include "support/test_shard_server.h"
+#include "support/world_player.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string_view>
+
+namespace test {
+
+namespace {
+
+// The markers' values: the assist-version request the client echoes.
+constexpr uint32_t kMarkerBase = 0x464C0000;
+constexpr uint8_t kAssistVersion = 0xBE;
+
+// Every command of the messenger's line protocol as the server sends it.
+const char16_t* const kMessengerCommands[] = { u"/h", u"/f", u"/e", u"/i", u"/m", u"/p", u"/b", u"/s", u"/K", u"/r" };
+
+std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+uint32_t steadyMs()
+{
+    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
+// Resets the peak resident size the kernel keeps for the process, so that
+// the peak read later is the phase's own.
+void resetPeakMemory()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+} // namespace
+
+HostileFlood::HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messenger)
+    : m_traffic(seed)
+    , m_random(seed ^ 0x464C4F4F44ull)
+    , m_copies(copies)
+    , m_messenger(messenger)
+{
+    char name[8];
+    for (uint8_t id : HostileTraffic::floodIds()) {
+        std::snprintf(name, sizeof name, "0x%02X", id);
+        m_bursts.push_back({ name, id, {} });
+    }
+    for (const char16_t* command : kMessengerCommands) {
+        std::string text;
+        for (const char16_t* unit = command; *unit; ++unit)
+            text.push_back(char(*unit));
+        m_bursts.push_back({ "messenger " + text, 0, command });
+    }
+}
+
+std::vector<std::u16string> HostileFlood::messengerLines(const std::u16string& command)
+{
+    // The argument starts at the fifth unit: two units come between.
+    std::vector<std::u16string> lines;
+    for (uint32_t kind = 0; kind < kKinds; ++kind) {
+        const std::u16string number = wide(std::to_string(1 + m_random.below(50)));
+        const std::u16string gm = wide("Gm" + std::to_string(m_random.below(4)));
+        std::u16string line = command + u"\r\n";
+        if (command == u"/h")
+            line += u"<HTML><BODY>A page of the hostile peer, number " + number + u".</BODY></HTML>";
+        else if (command == u"/i" || command == u"/e")
+            line += number + u" " + gm;
+        else if (command == u"/m")
+            line += number + u" " + gm + u" A line of the hostile peer's chat.";
+        else if (command == u"/b")
+            line += u"<k" + number + u"@x> \"Kendra\" (friend)\r\n.\r\n";
+        else if (command == u"/s")
+            line += number + u"\r\nTo: <a@x> \"Aldric\" ()\r\nFrom: <k@x> \"Kendra\" ()\r\nSubject: Flood\r\nRead: 0\r\n";
+        else if (command == u"/K")
+            line = u"/K A notice of the hostile peer, number " + number + u".";
+        else if (command == u"/r")
+            line += number + u"\r\nFrom: <k@x> \"Kendra\" ()\r\nSubject: Flood\r\n\r\nA body.\r\n";
+        lines.insert(lines.end(), m_copies, line);
+    }
+    return lines;
+}
+
+void HostileFlood::sendBurst(TestShardServer& server, const Burst& burst, int32_t index)
+{
+    if (burst.id != 0) {
+        const TestShardConfig& config = server.config();
+        std::vector<WirePacket> packets
+            = m_traffic.floodBurst(burst.id, kKinds, m_copies, config.playerSerial, config.playerX, config.playerY);
+        packets.push_back(fixture::ServerPacket(kAssistVersion).u32(kMarkerBase + uint32_t(index)).bytes());
+        server.sendToWorld(packets);
+        return;
+    }
+    // The client answers "/p" with a list request ("/s "); every "/p" of the
+    // burst itself is answered too.
+    std::vector<std::u16string> lines = messengerLines(burst.command);
+    m_listRequestsExpected = m_messenger.receivedStartingWith(u"/s").size() + 1;
+    if (burst.command == u"/p")
+        m_listRequestsExpected += lines.size();
+    for (const std::u16string& line : lines)
+        m_messenger.send(line);
+    m_messenger.send(u"/p");
+    m_messengerLines += lines.size() + 1;
+}
+
+void HostileFlood::serve(TestShardServer& server)
+{
+    if (m_done || server.worldClientCount() == 0)
+        return;
+    const int32_t sent = m_sent.load();
+    if (sent > m_answered.load()) {
+        // A messenger burst is answered by the list requests the peer got.
+        if (m_bursts[size_t(sent)].id == 0
+            && m_messenger.receivedStartingWith(u"/s").size() >= m_listRequestsExpected)
+            m_answered = sent;
+        return;
+    }
+    if (m_checked.load() != sent)
+        return;
+    const int32_t next = sent + 1;
+    if (size_t(next) >= m_bursts.size())
+        return;
+    const Burst& burst = m_bursts[size_t(next)];
+    // The messenger's bursts wait for its connection.
+    if (burst.id == 0 && m_messenger.clientCount() == 0)
+        return;
+    sendBurst(server, burst, next);
+    m_sent = next;
+}
+
+std::vector<WirePacket> HostileFlood::answer(const WirePacket& packet)
+{
+    // The assist-version answer: 0xBE, the length, the value echoed.
+    if (packet.size() >= 7 && packet[0] == kAssistVersion) {
+        const uint32_t value = uint32_t(packet[3]) << 24 | uint32_t(packet[4]) << 16 | uint32_t(packet[5]) << 8 | packet[6];
+        if (value >= kMarkerBase && int32_t(value - kMarkerBase) == m_sent.load())
+            m_answered = int32_t(value - kMarkerBase);
+    }
+    return {};
+}
+
+void HostileFlood::fail(const std::string& reason)
+{
+    m_failure += (m_failure.empty() ? "" : "; ") + reason;
+}
+
+void HostileFlood::inWorld(WorldPlayer& player)
+{
+    if (m_done)
+        return;
+    // The windows of each family on the desktop now. Overhead texts, damage
+    // numbers, missiles and weather are not windows: they go by themselves
+    // when their time is up (the memory bound holds them).
+    std::vector<std::pair<std::string, int32_t>> families;
+    int32_t windows = 0;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->is(GumpKind::OverheadText) || gump->is(GumpKind::DamageNumbers) || gump->is(GumpKind::Missile)
+            || std::string_view(gump->typeName()) == "weather gump")
+            continue;
+        ++windows;
+        const std::string family = gump->typeName();
+        auto found = std::find_if(families.begin(), families.end(), [&family](const auto& entry) { return entry.first == family; });
+        if (found == families.end())
+            families.push_back({ family, 1 });
+        else
+            ++found->second;
+    }
+    const uint32_t now = steadyMs();
+    const int32_t checked = m_checked.load();
+    if (checked == -2) {
+        m_families = std::move(families);
+        m_messagesAnswered = player.messagesAnswered();
+        readOwnMemory(m_start);
+        resetPeakMemory();
+        m_sentAtMs = now;
+        m_checked = -1;
+        return;
+    }
+    const int32_t answered = m_answered.load();
+    if (answered <= checked) {
+        if (now - m_sentAtMs > kMarkerWaitMs) {
+            const Burst& waiting = m_bursts[size_t(checked + 1)];
+            if (waiting.id == 0 && m_messenger.clientCount() == 0)
+                fail("the client never connected to the messenger peer");
+            else
+                fail("burst " + waiting.name + " was not taken within " + std::to_string(kMarkerWaitMs / 1000) + " s");
+            readOwnMemory(m_end);
+            m_done = true;
+            player.finish();
+        }
+        return;
+    }
+    FloodBurstReport report;
+    report.name = m_bursts[size_t(answered)].name;
+    for (const auto& [family, count] : m_families)
+        report.windowsBefore += count;
+    report.windowsAfter = windows;
+    for (const auto& [family, count] : families) {
+        auto before = std::find_if(m_families.begin(), m_families.end(), [&family](const auto& entry) { return entry.first == family; });
+        const int32_t growth = count - (before == m_families.end() ? 0 : before->second);
+        if (growth > report.familyGrowth) {
+            report.familyGrowth = growth;
+            report.grownFamily = family;
+        }
+    }
+    // The message boxes the burst brought up were answered by the player
+    // before this count (no update of the world runs while one is up).
+    const int32_t boxes = int32_t(player.messagesAnswered() - m_messagesAnswered);
+    m_messagesAnswered = player.messagesAnswered();
+    if (boxes > report.familyGrowth) {
+        report.familyGrowth = boxes;
+        report.grownFamily = "message box";
+    }
+    MemoryFigures figures;
+    readOwnMemory(figures);
+    report.residentKb = figures.residentKb;
+    report.takenMs = now - m_sentAtMs;
+    m_reports.push_back(report);
+    m_families = std::move(families);
+    m_sentAtMs = now;
+    if (report.familyGrowth > kMaxFamilyGrowth)
+        fail("burst " + report.name + " added " + std::to_string(report.familyGrowth) + " windows of the family \""
+            + report.grownFamily + "\"");
+    m_checked = answered;
+    if (size_t(answered) + 1 >= m_bursts.size()) {
+        readOwnMemory(m_end);
+        m_done = true;
+        player.finish();
+    }
+}
+
+} // namespace test

@@ -1,0 +1,161 @@
+// The context menu as the server's answer opens it and the player clicks
+// it: the compact form leaves out the secondary entries and a click sends the
+// tag of the entry shown in the row clicked; an answer about another object
+// leaves the open popup as it is; a popup that would cross the screen's edge
+// ends 10 pixels inside it; the "more" button opens the full form in the
+// same place once its own release is over.
+
+#include "trade_windows_fixture.h"
+
+#include "data/server_features.h"
+#include "gump/gump_manager.h"
+#include "protocol/protocol_handlers.h"
+#include "windows/context_menu.h"
+#include "windows/window_packets.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixture::ServerPacket;
+using windows_test::hexOf;
+
+constexpr uint32_t kWoman = 0x00000301;
+constexpr uint32_t kStranger = 0x00000302;
+
+struct MenuEntry {
+    uint16_t tag;
+    int32_t text;
+    uint16_t flags;
+};
+
+// The first entry is secondary: the compact form shows the other two.
+const std::vector<MenuEntry> kEntries { { 0x21, fixture::kSampleSaddleText, ContextMenuGump::kSecondaryFlag },
+    { 0x22, fixture::kSampleNameHorseText, 0 }, { 0x23, fixture::kSampleBrushText, 0 } };
+
+std::vector<uint8_t> menuAnswer(uint32_t serial, const std::vector<MenuEntry>& entries)
+{
+    ServerPacket packet(0xBF);
+    packet.u16(0x14).u16(1).u32(serial).u8(uint8_t(entries.size()));
+    for (const MenuEntry& entry : entries)
+        packet.u16(entry.tag).u16(uint16_t(entry.text - 3000000)).u16(entry.flags);
+    return packet.bytes();
+}
+
+class ContextMenus : public windows_test::TradeWindows {
+protected:
+    ContextMenus()
+    {
+        registerProtocolHandlers();
+        storeCharacterListFlags(0x08);
+        addMobile(kWoman, player()->x - 1, player()->y + 1, 401);
+        addMobile(kStranger, player()->x + 1, player()->y + 1, 400);
+    }
+    ~ContextMenus() override
+    {
+        closeContextMenu();
+        storeCharacterListFlags(0);
+    }
+
+    // A left press where the player asks, the request, the server's answer.
+    ContextMenuGump* askAt(int32_t x, int32_t y, uint32_t serial = kWoman)
+    {
+        pointAt(x, y);
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        requestContextMenu(serial);
+        takePackets();
+        dispatch(menuAnswer(serial, kEntries));
+        return contextMenuGump();
+    }
+    void clickPopupAt(ContextMenuGump& popup, int32_t x, int32_t y)
+    {
+        popup.localToScreen(x, y);
+        pointAt(x, y);
+        pressLeft(x, y);
+        releaseLeft(x, y);
+    }
+};
+
+struct RowCase {
+    const char* name;
+    int32_t row;
+    const char* sent;
+};
+
+class ContextMenuRows : public ContextMenus, public testing::WithParamInterface<RowCase> { };
+
+TEST_P(ContextMenuRows, SendTheTagOfTheEntryShownThere)
+{
+    ContextMenuGump* popup = askAt(300, 200);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->form(), ContextMenuGump::Form::Compact);
+    clickPopupAt(*popup, ContextMenuGump::kMargin + 4,
+        ContextMenuGump::kMargin + GetParam().row * popup->lineHeight() + popup->lineHeight() / 2);
+    const std::vector<windows_test::Bytes> sent = takePackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(hexOf(sent[0]), GetParam().sent);
+    EXPECT_EQ(contextMenuGump(), nullptr) << "a choice closes the popup";
+}
+
+INSTANTIATE_TEST_SUITE_P(Compact, ContextMenuRows,
+    testing::Values(RowCase { "FirstRowIsTheFirstShownEntry", 0, "BF 00 0B 00 15 00 00 03 01 00 22" },
+        RowCase { "SecondRowIsTheEntryBelowIt", 1, "BF 00 0B 00 15 00 00 03 01 00 23" }),
+    [](const testing::TestParamInfo<RowCase>& row) { return std::string(row.param.name); });
+
+TEST_F(ContextMenus, AnAnswerAboutAnotherObjectLeavesTheOpenPopupAsItIs)
+{
+    ContextMenuGump* popup = askAt(300, 200);
+    ASSERT_NE(popup, nullptr);
+    const GumpHandle open(popup);
+    dispatch(menuAnswer(kStranger, { { 0x31, fixture::kSampleBrushText, 0 } }));
+    ASSERT_TRUE(open) << "the popup stays";
+    EXPECT_EQ(contextMenuGump(), popup);
+    EXPECT_EQ(popup->shownTags(), (std::vector<uint16_t> { 0x22, 0x23 }));
+    EXPECT_EQ(contextMenuEntries().size(), kEntries.size()) << "the other answer's entries are not kept";
+}
+
+TEST_F(ContextMenus, APopupThatWouldCrossTheScreensEdgeEndsTenPixelsInside)
+{
+    ContextMenuGump* popup = askAt(630, 470);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->x(), 640 - popup->width() - 10);
+    EXPECT_EQ(popup->y(), 480 - popup->height() - 10);
+    ContextMenuGump* inside = askAt(20, 30);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->x(), 20);
+    EXPECT_EQ(inside->y(), 30);
+}
+
+TEST_F(ContextMenus, MoreOpensTheFullFormInThePlaceOfTheCompactOneAfterItsRelease)
+{
+    ContextMenuGump* compact = askAt(200, 150);
+    ASSERT_NE(compact, nullptr);
+    ASSERT_TRUE(compact->hasMoreButton());
+    const GumpHandle first(compact);
+    // The button stands 10 pixels in from the text and 5 up into the margin
+    // below the two rows.
+    clickPopupAt(*compact, ContextMenuGump::kMargin + 10 + 3,
+        2 * compact->lineHeight() + 2 * ContextMenuGump::kMargin - 5 + 3);
+    EXPECT_TRUE(first) << "the compact popup lives through its button's release";
+    EXPECT_TRUE(takePackets().empty()) << "more chooses nothing";
+    gumpManagerUpdate();
+    EXPECT_FALSE(first);
+    ContextMenuGump* full = contextMenuGump();
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->form(), ContextMenuGump::Form::Full);
+    EXPECT_EQ(full->shownTags(), (std::vector<uint16_t> { 0x21, 0x22, 0x23 }));
+    EXPECT_FALSE(full->hasMoreButton());
+    EXPECT_EQ(full->x(), 200);
+    EXPECT_EQ(full->y(), 150);
+    // Its first row is now the secondary entry.
+    clickPopupAt(*full, ContextMenuGump::kMargin + 4, ContextMenuGump::kMargin + full->lineHeight() / 2);
+    const std::vector<windows_test::Bytes> sent = takePackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(hexOf(sent[0]), "BF 00 0B 00 15 00 00 03 01 00 21");
+}
+
+} // namespace

@@ -1,0 +1,308 @@
+// Windows a server opens as often as it likes, or sizes by its texts, as its
+// packets open them: every tip goes to the one tip window; each menu and
+// each text query replaces the one open, which answers as cancelled; a
+// notice the server repeats is shown once; a context menu whose entry text
+// is wider than the screen, or than any page, is held to the screen and its
+// entries are still chosen by a click; a string picker whose choices would
+// make it taller than the screen, or than any page, is held to the screen
+// with its OK in reach, and a click on a choice and on OK answers.
+
+#include "trade_windows_fixture.h"
+
+#include "data/server_features.h"
+#include "gump/gump_manager.h"
+#include "gump/gump_test_support.h"
+#include "gump/waiting_gump.h"
+#include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
+#include "protocol/protocol_handlers.h"
+#include "windows/context_menu.h"
+#include "windows/menu_pickers.h"
+#include "windows/text_window_services.h"
+#include "windows/tips_gump.h"
+#include "windows/window_packets.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixture::ServerPacket;
+
+constexpr uint32_t kAsker = 0x00000301;
+constexpr int32_t kScreenWidth = 640;
+constexpr int32_t kScreenHeight = 480;
+// A text wider than the screen, though a page could hold it.
+constexpr int32_t kWideText = 3006301;
+
+class ServerSizedWindows : public windows_test::TradeWindows {
+protected:
+    ServerSizedWindows()
+    {
+        registerProtocolHandlers();
+        registerTradeWindowHandlers();
+        storeCharacterListFlags(0x08);
+        addMobile(kAsker, player()->x - 1, player()->y + 1);
+        std::vector<std::pair<int32_t, std::string>> messages = fixture::sampleTradeMessages();
+        messages.push_back({ kWideText, std::string(150, 'W') });
+        const std::string image = fixture::clilocImage(messages);
+        auto table = std::make_unique<ClilocTable>();
+        table->loadBytes(reinterpret_cast<const uint8_t*>(image.data()), image.size());
+        setClilocTable(std::move(table));
+    }
+    ~ServerSizedWindows() override { storeCharacterListFlags(0); }
+
+    static int32_t countTopLevel(const char* typeName)
+    {
+        int32_t count = 0;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            count += std::string_view(gump->typeName()) == typeName ? 1 : 0;
+        return count;
+    }
+    static void expectWholeOnScreen(CGump* gump)
+    {
+        EXPECT_GE(gump->x(), 0);
+        EXPECT_GE(gump->y(), 0);
+        EXPECT_LE(gump->x() + gump->width(), kScreenWidth);
+        EXPECT_LE(gump->y() + gump->height(), kScreenHeight);
+    }
+    // The packets the client sent with this id since the last call.
+    std::vector<windows_test::Bytes> sentWithId(uint8_t id)
+    {
+        std::vector<windows_test::Bytes> found;
+        for (windows_test::Bytes& packet : takePackets()) {
+            if (!packet.empty() && packet[0] == id)
+                found.push_back(std::move(packet));
+        }
+        return found;
+    }
+
+    TextWindowServices textServices;
+};
+
+std::vector<uint8_t> tipPacket(uint32_t number, const std::string& text)
+{
+    return ServerPacket(0xA6).u8(0).u32(number).u16(uint16_t(text.size())).text(text, text.size()).bytes();
+}
+
+TEST_F(ServerSizedWindows, EveryTipTheServerSendsGoesToTheOneTipWindow)
+{
+    dispatch(tipPacket(1, "The first tip."));
+    ASSERT_EQ(countTopLevel("tips gump"), 1);
+    CGump* tip = findTopLevel("tips gump");
+    const int32_t x = tip->x();
+    const int32_t y = tip->y();
+    for (uint32_t number = 2; number <= 60; ++number)
+        dispatch(tipPacket(number, "Tip number " + std::to_string(number) + "."));
+    EXPECT_EQ(countTopLevel("tips gump"), 1) << "one window, however many tips come";
+    ASSERT_TRUE(isValidGump(tip));
+    EXPECT_EQ(static_cast<TipsGump*>(tip)->lines(), (std::vector<std::string> { "Tip number 60." }));
+    EXPECT_EQ(tip->x(), x);
+    EXPECT_EQ(tip->y(), y);
+}
+
+std::vector<uint8_t> menuPacket(uint32_t serial, uint16_t menuId, uint16_t firstGraphic)
+{
+    ServerPacket menu(0x7C);
+    menu.u32(serial).u16(menuId).u8(4).text("Pick", 4).u8(2);
+    menu.u16(firstGraphic).u16(0).u8(3).text("one", 3);
+    menu.u16(0).u16(0).u8(3).text("two", 3);
+    return menu.bytes();
+}
+
+std::vector<uint8_t> cancelledMenu(uint32_t serial, uint16_t menuId)
+{
+    return ServerPacket(0x7D, ServerPacket::Length::Fixed).u32(serial).u16(menuId).u16(0).u16(0).u16(0).bytes();
+}
+
+TEST_F(ServerSizedWindows, EachMenuReplacesTheOpenPickerWhichAnswersAsCancelled)
+{
+    struct Step {
+        uint32_t serial;
+        uint16_t firstGraphic;
+        const char* opens;
+    };
+    const Step steps[] = { { 0x40000011, 0, "stringpicker gump" }, { 0x40000012, 0, "stringpicker gump" },
+        { 0x40000013, uint16_t(fixture::kSampleGoodsGraphics[0]), "objpicker gump" },
+        { 0x40000014, 0, "stringpicker gump" } };
+    const Step* previous = nullptr;
+    for (const Step& step : steps) {
+        dispatch(menuPacket(step.serial, 3, step.firstGraphic));
+        EXPECT_EQ(countTopLevel("stringpicker gump") + countTopLevel("objpicker gump"), 1) << step.serial;
+        CGump* picker = findTopLevel(step.opens);
+        ASSERT_NE(picker, nullptr) << step.serial;
+        EXPECT_EQ(gumpModal(), step.firstGraphic == 0 ? picker : nullptr);
+        const std::vector<windows_test::Bytes> sent = sentWithId(0x7D);
+        if (!previous) {
+            EXPECT_TRUE(sent.empty());
+        } else {
+            ASSERT_EQ(sent.size(), 1u) << step.serial;
+            EXPECT_EQ(windows_test::hexOf(sent[0]), windows_test::hexOf(cancelledMenu(previous->serial, 3)));
+        }
+        previous = &step;
+    }
+}
+
+std::vector<uint8_t> queryPacket(uint32_t serial)
+{
+    return ServerPacket(0xAB).u32(serial).u16(7).u16(5).text("Name", 5).u8(0).u8(1).u32(12).u16(1).text("", 1).bytes();
+}
+
+TEST_F(ServerSizedWindows, EachTextQueryReplacesTheOpenOneWhichAnswersAsCancelled)
+{
+    for (uint32_t serial = 0x40000021; serial <= 0x40000024; ++serial) {
+        dispatch(queryPacket(serial));
+        EXPECT_EQ(countTopLevel("Stringquery gump"), 1);
+        EXPECT_EQ(gumpModal(), findTopLevel("Stringquery gump"));
+        const std::vector<windows_test::Bytes> sent = sentWithId(0xAC);
+        if (serial == 0x40000021)
+            continue;
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(windows_test::hexOf(sent[0]),
+            windows_test::hexOf(ServerPacket(0xAC).u32(serial - 1).u16(7).u8(0).u16(1).u8(0).bytes()));
+    }
+}
+
+// On a desktop whose data lack the query's art, a query would be a modal
+// window of no pixels, taking every click: it is not opened.
+class QueryWithoutItsArt : public gump_test::Desktop {
+protected:
+    QueryWithoutItsArt()
+    {
+        registerTradeWindowHandlers();
+        createGameConnection();
+    }
+    ~QueryWithoutItsArt() override
+    {
+        destroyAllConnections();
+        clearPacketHandlers();
+    }
+};
+
+TEST_F(QueryWithoutItsArt, IsNotOpenedAndTheClicksReachTheWindows)
+{
+    auto* window = new gump_test::PageGump(0, 0, 100, 100, 0x0111);
+    gumpLink(window, nullptr);
+    const std::vector<uint8_t> query = queryPacket(0x40000031);
+    dispatchGamePacket(*currentGameConnection(), query.data());
+    EXPECT_EQ(gumpModal(), nullptr);
+    EXPECT_EQ(gumpHitTest(10, 10, nullptr, true), window);
+    gumpManagerUpdate();
+    EXPECT_EQ(gumpListHead(), window);
+    EXPECT_EQ(window->next(), nullptr) << "nothing else is left on the desktop";
+}
+
+TEST_F(ServerSizedWindows, ANoticeTheServerRepeatsIsShownOnce)
+{
+    const std::vector<uint8_t> start = ServerPacket(0x7B, ServerPacket::Length::Fixed).u8(0).bytes();
+    for (int32_t i = 0; i < 40; ++i)
+        dispatch(start);
+    int32_t boxes = 0;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+        if (gump->is(GumpKind::WaitingGump)) {
+            ++boxes;
+            EXPECT_EQ(static_cast<WaitingGump*>(gump)->narrowText(), "already sequencing!");
+        }
+    }
+    EXPECT_EQ(boxes, 1);
+    dispatch(ServerPacket(0x7B, ServerPacket::Length::Fixed).u8(1).bytes());
+}
+
+struct WideEntryCase {
+    const char* name;
+    int32_t text;
+};
+
+class WideContextMenus : public ServerSizedWindows, public testing::WithParamInterface<WideEntryCase> { };
+
+// The wide entry comes first, a short one after it: both are shown within
+// the screen, and a click on the short one's row sends its tag.
+TEST_P(WideContextMenus, AreHeldToTheScreenAndTheirRowsAnswerClicks)
+{
+    pointer.pressX = 300;
+    pointer.pressY = 200;
+    requestContextMenu(kAsker);
+    takePackets();
+    dispatch(ServerPacket(0xBF)
+                 .u16(0x14)
+                 .u16(1)
+                 .u32(kAsker)
+                 .u8(2)
+                 .u16(1)
+                 .u16(uint16_t(GetParam().text - 3000000))
+                 .u16(0)
+                 .u16(2)
+                 .u16(uint16_t(fixture::kSampleBuyText - 3000000))
+                 .u16(0)
+                 .bytes());
+    ContextMenuGump* popup = contextMenuGump();
+    ASSERT_NE(popup, nullptr);
+    expectWholeOnScreen(popup);
+    const int32_t x = popup->x() + ContextMenuGump::kMargin + 4;
+    const int32_t y = popup->y() + ContextMenuGump::kMargin + popup->lineHeight() + popup->lineHeight() / 2;
+    clickAt(x, y);
+    const std::vector<windows_test::Bytes> sent = sentWithId(0xBF);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(windows_test::hexOf(sent[0]), "BF 00 0B 00 15 00 00 03 01 00 02");
+    EXPECT_FALSE(isContextMenuOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, WideContextMenus,
+    testing::Values(WideEntryCase { "WiderThanTheScreen", kWideText },
+        WideEntryCase { "WiderThanAnyPage", fixture::kSampleEndlessText }),
+    [](const testing::TestParamInfo<WideEntryCase>& entry) { return entry.param.name; });
+
+struct TallMenuCase {
+    const char* name;
+    int32_t count;
+    size_t nameLength;
+};
+
+class TallStringPickers : public ServerSizedWindows, public testing::WithParamInterface<TallMenuCase> { };
+
+TEST_P(TallStringPickers, AreHeldToTheScreenWithTheirOkInReach)
+{
+    ServerPacket menu(0x7C);
+    menu.u32(0x40000001).u16(3).u8(9).text("Pick one.", 9).u8(uint8_t(GetParam().count));
+    for (int32_t i = 0; i < GetParam().count; ++i) {
+        const std::string name = std::to_string(i) + std::string(GetParam().nameLength, 'n');
+        menu.u16(uint16_t(100 + i)).u16(0).u8(uint8_t(name.size())).text(name, name.size());
+    }
+    // The first choice's graphic is 0: the string picker.
+    std::vector<uint8_t> bytes = menu.bytes();
+    const size_t firstGraphic = 3 + 4 + 2 + 1 + 9 + 1;
+    bytes[firstGraphic] = 0;
+    bytes[firstGraphic + 1] = 0;
+    dispatch(bytes);
+    auto* picker = static_cast<StringPickerGump*>(findTopLevel("stringpicker gump"));
+    ASSERT_NE(picker, nullptr);
+    expectWholeOnScreen(picker);
+    ASSERT_FALSE(picker->boxes().empty());
+    EXPECT_EQ(gumpModal(), picker);
+
+    // The second choice's box, then OK (at 160 from the left, 44 above the bottom).
+    CGump* box = picker->boxes().size() > 1 ? picker->boxes()[1] : picker->boxes()[0];
+    const uint16_t index = picker->boxes().size() > 1 ? 2 : 1;
+    clickAt(picker->x() + box->x() + 4, picker->y() + box->y() + 4);
+    clickAt(picker->x() + 160 + 8, picker->y() + picker->height() - 44 + 8);
+    const std::vector<windows_test::Bytes> sent = sentWithId(0x7D);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(windows_test::hexOf(sent[0]),
+        windows_test::hexOf(ServerPacket(0x7D, ServerPacket::Length::Fixed)
+                                .u32(0x40000001)
+                                .u16(3)
+                                .u16(index)
+                                .u16(uint16_t(index == 1 ? 0 : 101))
+                                .u16(0)
+                                .bytes()));
+    EXPECT_EQ(findTopLevel("stringpicker gump"), nullptr);
+    EXPECT_EQ(gumpModal(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, TallStringPickers,
+    testing::Values(TallMenuCase { "TallerThanTheScreen", 40, 4 }, TallMenuCase { "TallerThanAnyPage", 250, 240 }),
+    [](const testing::TestParamInfo<TallMenuCase>& menu) { return menu.param.name; });
+
+} // namespace
