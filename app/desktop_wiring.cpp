@@ -6,7 +6,6 @@
 #include "gump/desktop_services.h"
 #include "gump/generic_gump_packets.h"
 #include "platform/window.h"
-#include "protocol/protocol_services.h"
 
 #include <algorithm>
 
@@ -75,42 +74,10 @@ private:
     platform::Window* m_window = nullptr;
 };
 
-// The desktop's part of entering and leaving the world; the other steps
-// (macros, world view, game area) go on to the steps installed before.
-class DesktopEntrySteps final : public WorldEntrySteps {
-public:
-    void setNext(WorldEntrySteps* next) { m_next = next ? next : &m_base; }
-    WorldEntrySteps* next() const { return m_next == &m_base ? nullptr : m_next; }
-
-    void openDesktop() override { desktopOpen(); }
-    void dockDesktopWindows() override { desktopDockRestoredWindows(); }
-    void writeDesktop() override { desktopWrite(); }
-
-    void loadMacros() override { m_next->loadMacros(); }
-    void showWorldView() override { m_next->showWorldView(); }
-    void hideWorldView() override { m_next->hideWorldView(); }
-    void refreshSpeechEntry() override { m_next->refreshSpeechEntry(); }
-    void allowWindowResize() override { m_next->allowWindowResize(); }
-    void layOutGameArea() override { m_next->layOutGameArea(); }
-    void showInstallNotice() override { m_next->showInstallNotice(); }
-    void ensureItemPropertyWindow() override { m_next->ensureItemPropertyWindow(); }
-    void invalidateWholeScreen() override { m_next->invalidateWholeScreen(); }
-
-private:
-    WorldEntrySteps m_base;
-    WorldEntrySteps* m_next = &m_base;
-};
-
 AppDesktopShell& appDesktopShell()
 {
     static AppDesktopShell shell;
     return shell;
-}
-
-DesktopEntrySteps& desktopEntrySteps()
-{
-    static DesktopEntrySteps steps;
-    return steps;
 }
 
 } // namespace
@@ -131,10 +98,6 @@ void wireDesktop(GameTick& tick, MainWindow& mainWindow, platform::Window& windo
 {
     appDesktopShell().attach(&mainWindow, &window);
     installService<DesktopShell>(&appDesktopShell());
-    DesktopEntrySteps& steps = desktopEntrySteps();
-    WorldEntrySteps* previous = installWorldEntrySteps(&steps);
-    if (previous != &steps)
-        steps.setNext(previous);
     // The step rests while nothing waits to be reopened: every stored container
     // has opened, or the player left the world, until the next layout is read.
     tick.setStep(TickStep::DesktopReopen, [] {
@@ -147,7 +110,6 @@ void wireDesktop(GameTick& tick, MainWindow& mainWindow, platform::Window& windo
 void unwireDesktop(GameTick& tick)
 {
     tick.setStep(TickStep::DesktopReopen, nullptr);
-    installWorldEntrySteps(desktopEntrySteps().next());
     installService<DesktopShell>(nullptr);
     appDesktopShell().attach(nullptr, nullptr);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The desktop file and the server-described gumps in the running program:
-// the world entry's desktop steps (open the layout, dock the restored
-// windows, write the layout before a forced logout), the reopen step of
-// every frame, the main window's part of the layout, and the handlers of the
-// two packets that open server-described gumps. Main thread only.
+// the reopen step of every frame, the main window's part of the layout, and
+// the handlers of the two packets that open server-described gumps. (The
+// world entry's desktop steps are the game windows' entry steps,
+// app/game_windows_wiring.h.) Main thread only.
 
 #include <cstdint>
 

@@ -23,6 +23,7 @@
 #include "windows/macro_files.h"
 #include "windows/own_character_actions.h"
 #include "windows/paperdoll_gump.h"
+#include "windows/program_services.h"
 #include "windows/skill_window_services.h"
 #include "windows/speech_entry.h"
 #include "windows/spell_table.h"
@@ -49,10 +50,6 @@ namespace {
 // the mouse-button code.
 class WorldUnderPointer final : public PointerWorld {
 public:
-    explicit WorldUnderPointer(PointerWorld& next)
-        : m_next(next)
-    {
-    }
     CGump* helpPopup() override { return helpTextPopup(); }
     void helpPopupRect(int32_t& left, int32_t& top, int32_t& width, int32_t& height) override
     {
@@ -66,11 +63,7 @@ public:
         }
     }
     void closeHelpPopup() override { closeHelpTextPopup(); }
-    void closeContextPopupUnlessOn(int32_t x, int32_t y) override
-    {
-        closeContextMenuUnlessOn(x, y);
-        m_next.closeContextPopupUnlessOn(x, y);
-    }
+    void closeContextPopupUnlessOn(int32_t x, int32_t y) override { closeContextMenuUnlessOn(x, y); }
     uint32_t pickDynamicObjectAt(int32_t x, int32_t y) override
     {
         Item* item = itemAt(x, y);
@@ -88,16 +81,11 @@ public:
             ? static_cast<Item*>(object)->serial
             : 0;
     }
-    CGump* highlightedWindow() override
-    {
-        CGump* bar = highlightingStatusGump();
-        return bar ? bar : m_next.highlightedWindow();
-    }
+    CGump* highlightedWindow() override { return highlightingStatusGump(); }
     void clearHighlight() override
     {
         if (highlightingStatusGump())
             clearStatusHighlight();
-        m_next.clearHighlight();
     }
 
 private:
@@ -113,8 +101,6 @@ private:
         WorldObject* object = worldCellGrid().pickAt(x, y, true);
         return object && object->isDynamic() && object->hasItemTile() ? static_cast<Item*>(object) : nullptr;
     }
-
-    PointerWorld& m_next;
 };
 
 // The game area moved inside the client area: the main window, the pointer
@@ -135,45 +121,30 @@ private:
     MainWindow& m_window;
 };
 
-// The world view's, the speech line's and the main window's part in
-// entering the world; the other steps stay with the service installed before.
-class WorldViewEntrySteps final : public WorldEntrySteps {
+// Entering and leaving the world, step by step: the macros, the world view,
+// the speech line, the desktop's layout, the main window and the game area.
+class ProgramEntrySteps final : public WorldEntrySteps {
 public:
-    WorldViewEntrySteps(WorldEntrySteps& next, MainWindow& window)
-        : m_next(next)
-        , m_window(window)
+    explicit ProgramEntrySteps(MainWindow& window)
+        : m_window(window)
     {
     }
     // The character's own macros.
-    void loadMacros() override
-    {
-        service<MacroRunner>().loadMacros();
-        m_next.loadMacros();
-    }
+    void loadMacros() override { service<MacroRunner>().loadMacros(); }
     void showWorldView() override
     {
         if (WorldViewGump* view = worldViewGump())
             view->setVisible(true);
-        m_next.showWorldView();
     }
     void hideWorldView() override
     {
         if (WorldViewGump* view = worldViewGump())
             view->setVisible(false);
         hidePointerGump();
-        m_next.hideWorldView();
     }
-    void refreshSpeechEntry() override
-    {
-        speechEntry().refresh();
-        m_next.refreshSpeechEntry();
-    }
-    void openDesktop() override { m_next.openDesktop(); }
-    void allowWindowResize() override
-    {
-        m_window.settings().allowWindowResize = true;
-        m_next.allowWindowResize();
-    }
+    void refreshSpeechEntry() override { speechEntry().refresh(); }
+    void openDesktop() override { desktopOpen(); }
+    void allowWindowResize() override { m_window.settings().allowWindowResize = true; }
     void layOutGameArea() override
     {
         if (m_window.fullScreenActive()) {
@@ -191,9 +162,8 @@ public:
             if (desktopWindowRecordMissing())
                 m_window.setMainWindowRect(0, 0, m_window.gameWidth(), m_window.gameHeight());
         }
-        m_next.layOutGameArea();
     }
-    void dockDesktopWindows() override { m_next.dockDesktopWindows(); }
+    void dockDesktopWindows() override { desktopDockRestoredWindows(); }
     // An installation without its map in the first data folder is told so;
     // the notice's button only closes it.
     void showInstallNotice() override
@@ -203,24 +173,14 @@ public:
             getClilocString(text, kInstallNoticeCliloc, 0);
             gumpLink(new YesNoHtmlGump(text.c_str(), nullptr, nullptr), nullptr);
         }
-        m_next.showInstallNotice();
     }
-    void ensureItemPropertyWindow() override
-    {
-        ::ensureItemPropertyWindow();
-        m_next.ensureItemPropertyWindow();
-    }
-    void invalidateWholeScreen() override
-    {
-        ::invalidateWholeScreen();
-        m_next.invalidateWholeScreen();
-    }
-    void writeDesktop() override { m_next.writeDesktop(); }
+    void ensureItemPropertyWindow() override { ::ensureItemPropertyWindow(); }
+    void invalidateWholeScreen() override { ::invalidateWholeScreen(); }
+    void writeDesktop() override { desktopWrite(); }
 
 private:
     static constexpr int32_t kInstallNoticeCliloc = 1062552;
 
-    WorldEntrySteps& m_next;
     MainWindow& m_window;
 };
 
@@ -269,21 +229,19 @@ void installSpellAndAbilityTables()
 
 namespace {
 
-// What the world packets' windows pass on at the end of their chains: the
-// name plates' names and the damage numbers.
-StatusWindows* g_statusWindowsBeforeGameWindows = nullptr;
-GeneralInfoWindows* g_generalInfoBeforeGameWindows = nullptr;
+// The damage numbers and the name plates' names the world packets show.
+struct DamageAndNameWindows {
+    ScopedService<DamageWindows> damage { damageNumberWindows() };
+    ScopedService<NamePlateNames> names { namePlateNameWindows() };
+};
 
 } // namespace
 
 void startGameWindows(MainWindow& mainWindow, bool allowWindowResize)
 {
-    g_statusWindowsBeforeGameWindows = installService<StatusWindows>(&namePlateNameWindows());
-    g_generalInfoBeforeGameWindows = installService<GeneralInfoWindows>(&damageNumberWindows());
+    installProgramServices<DamageAndNameWindows>();
     installGameWindowServices();
     installStatusWindowServices();
-    // In front of the game windows' services: the reading windows pass on
-    // what is not theirs.
     installReadingWindowServices();
     installSkillWindowServices();
     installTradeWindowServices();
@@ -293,11 +251,11 @@ void startGameWindows(MainWindow& mainWindow, bool allowWindowResize)
     installService<ResizeFrames>(&resizeOutlineFrames());
     registerPaperdollHandlers();
     registerTradeWindowHandlers();
-    static WorldUnderPointer pointerWorld(service<PointerWorld>());
+    static WorldUnderPointer pointerWorld;
     installService<PointerWorld>(&pointerWorld);
     static MainWindowPlacement placement(mainWindow);
     installService<GameViewPlacement>(&placement);
-    static WorldViewEntrySteps entrySteps(worldEntrySteps(), mainWindow);
+    static ProgramEntrySteps entrySteps(mainWindow);
     installWorldEntrySteps(&entrySteps);
     static ScrollCommands scrollCommands;
     installWorldService<TargetedCommands>(&scrollCommands);
@@ -326,6 +284,5 @@ void stopGameWindows()
     uninstallStatusWindowServices();
     uninstallReadingWindowServices();
     uninstallGameWindowServices();
-    installService<GeneralInfoWindows>(g_generalInfoBeforeGameWindows);
-    installService<StatusWindows>(g_statusWindowsBeforeGameWindows);
+    uninstallProgramServices<DamageAndNameWindows>();
 }

@@ -25,5 +25,5 @@ void wireGameWindows(FrameServices& frame);
 // game. False for every other command.
 bool runGameWindowCommand(uint16_t id);
 // Shutdown, after the journal step in front of them went: the game windows'
-// services give way to what was installed before them.
+// services are taken out again.
 void stopGameWindows();

@@ -184,8 +184,7 @@ private:
 
 // What the property-list requests ask of the desktop: no request goes out
 // while a pointer button is held, and the strength requirement lines compare
-// with the player's strength as its status last gave it. The windows that
-// show the lists are the game windows' services, installed in front.
+// with the player's strength as its status last gave it.
 class GumpDesktop::PropertyLists final : public PropertyListWindows {
 public:
     explicit PropertyLists(const MouseButtons& buttons)
@@ -193,8 +192,6 @@ public:
     {
     }
     bool isPointerHeld() override { return m_buttons.leftButtonDown() || m_buttons.rightButtonDown(); }
-    bool isListedByShop(uint32_t) override { return false; }
-    void propertyListArrived(uint32_t) override { }
     int32_t playerStrength() override
     {
         const PlayerMobile* self = player();

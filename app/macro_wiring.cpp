@@ -75,41 +75,16 @@ ProgramMacroWindows& programMacroWindows()
     return windows;
 }
 
-// The desktop writer keeps the macros beside the layout; the other windows
-// go on to the service installed before.
-class MacroDesktop final : public DesktopWindows {
+// The desktop writer keeps the macros beside the layout.
+class MacroWindowData final : public DesktopWindowData {
 public:
-    void setNext(DesktopWindows* next) { m_next = next; }
-    DesktopWindows* next() const { return m_next; }
-    bool restoreFightingStyle(int32_t x, int32_t y, bool minimised) override
-    {
-        return m_next->restoreFightingStyle(x, y, minimised);
-    }
-    bool restoreIcon(DesktopIcon kind, uint32_t number, int32_t x, int32_t y) override
-    {
-        return m_next->restoreIcon(kind, number, x, y);
-    }
-    bool iconNumber(CGump* icon, uint32_t& number) override { return m_next->iconNumber(icon, number); }
-    bool restoreChatLayout(const DesktopChatLayout& layout) override { return m_next->restoreChatLayout(layout); }
-    bool chatLayout(CGump* window, DesktopChatLayout& layout) override { return m_next->chatLayout(window, layout); }
-    bool restoreMessengerWindow(uint8_t recordType, const DesktopWindowRect& rect) override
-    {
-        return m_next->restoreMessengerWindow(recordType, rect);
-    }
-    bool restoreItemPropertyAnchor(int32_t x, int32_t y) override { return m_next->restoreItemPropertyAnchor(x, y); }
-    void skillWindowRequested() override { m_next->skillWindowRequested(); }
-    void loadWindowData() override { m_next->loadWindowData(); }
     void saveWindowData() override
     {
         // Without the key names no macro could be read: writing the list
         // then would empty the player's file.
         if (macro::keyNamesLoaded())
             macro::saveMacros();
-        m_next->saveWindowData();
     }
-
-private:
-    DesktopWindows* m_next = nullptr;
 };
 
 } // namespace
@@ -127,10 +102,10 @@ void installMacroServices()
 {
     static ProgramMacroRunner runner;
     installService<MacroRunner>(&runner);
-    static MacroDesktop desktop;
-    DesktopWindows* next = &service<DesktopWindows>();
-    desktop.setNext(next == &desktop ? desktop.next() : next);
-    installService<DesktopWindows>(&desktop);
+    // Listening once for the whole process: a program run again in one
+    // process, as the tests do, installs its services again.
+    static MacroWindowData windowData;
+    static ScopedListener<DesktopWindowData> listening { windowData };
 }
 
 void wireMacroWindowServices(WindowServices& services, MainWindow* const& window)

@@ -84,18 +84,14 @@ public:
 
 struct MessengerWiring {
     MessengerServices services;
-    AppMessengerSocket socket;
-    AppMessengerNotices notices;
-    AppContextHelpWindow contextHelp;
-    AppConferenceChat chat;
-    AppChatTranslations translations;
-    AppResizeHandles resize;
-    MessengerSocket* previousSocket = nullptr;
-    MessengerNotices* previousNotices = nullptr;
-    ContextHelpWindow* previousContextHelp = nullptr;
-    ConferenceChat* previousChat = nullptr;
-    ChatTranslations* previousTranslations = nullptr;
-    ResizeHandles* previousResize = nullptr;
+    // The GM tools' part of the HTML views.
+    ScopedService<HtmlViewGmTools> gmTools { gmPageQueueLinks() };
+    InstalledService<MessengerSocket, AppMessengerSocket> socket;
+    InstalledService<MessengerNotices, AppMessengerNotices> notices;
+    InstalledService<ContextHelpWindow, AppContextHelpWindow> contextHelp;
+    InstalledService<ConferenceChat, AppConferenceChat> chat;
+    InstalledService<ChatTranslations, AppChatTranslations> translations;
+    InstalledService<ResizeHandles, AppResizeHandles> resize;
 };
 
 std::unique_ptr<MessengerWiring>& wiring()
@@ -109,28 +105,8 @@ std::unique_ptr<MessengerWiring>& wiring()
 void startMessenger()
 {
     stopMessenger();
-    // The GM tools' part of the HTML views, which the messenger's links pass on.
-    installService<HtmlViewMessenger>(&gmPageQueueLinks());
     registerGmPageQueueHandlers();
-    auto made = std::make_unique<MessengerWiring>();
-    made->previousSocket = installService<MessengerSocket>(&made->socket);
-    made->previousNotices = installService<MessengerNotices>(&made->notices);
-    made->previousContextHelp = installService<ContextHelpWindow>(&made->contextHelp);
-    made->previousChat = installService<ConferenceChat>(&made->chat);
-    made->previousTranslations = installService<ChatTranslations>(&made->translations);
-    made->previousResize = installService<ResizeHandles>(&made->resize);
-    wiring() = std::move(made);
+    wiring() = std::make_unique<MessengerWiring>();
 }
 
-void stopMessenger()
-{
-    std::unique_ptr<MessengerWiring> installed = std::move(wiring());
-    if (!installed)
-        return;
-    installService<ResizeHandles>(installed->previousResize);
-    installService<ChatTranslations>(installed->previousTranslations);
-    installService<ConferenceChat>(installed->previousChat);
-    installService<ContextHelpWindow>(installed->previousContextHelp);
-    installService<MessengerNotices>(installed->previousNotices);
-    installService<MessengerSocket>(installed->previousSocket);
-}
+void stopMessenger() { wiring().reset(); }

@@ -95,15 +95,15 @@ void installSettingsServices()
     resetHelpPopups();
     // What the window settings change beyond their rows. The help popups'
     // values are taken here and the item-property mode by the item-property
-    // window's service in front; below them nothing is left to do: the
-    // tooltip font and the party speech hue are read from the settings' rows
-    // each time the tooltip and the party windows draw, and a new game area
-    // size has already laid the edges out again, through the main window's
-    // new back buffer (AppDisplaySettings::setGameWindowSize, called just
-    // before).
-    static NoWindowSettings nothingMoreBelow;
-    static HelpPopupWindowSettings helpPopups(nothingMoreBelow);
-    installWindowSettings(&helpPopups);
+    // window's listener; nothing else is left to do: the tooltip font and
+    // the party speech hue are read from the settings' rows each time the
+    // tooltip and the party windows draw, and a new game area size has
+    // already laid the edges out again, through the main window's new back
+    // buffer (AppDisplaySettings::setGameWindowSize, called just before).
+    // Listening once for the whole process: a program run again in one
+    // process, as the tests do, installs its services again.
+    static HelpPopupWindowSettings helpPopups;
+    static ScopedListener<WindowSettingsService> listening { helpPopups };
     installServerRequests(&requests);
     installPointerService(&pointer);
     // The obscenity filter keeps its own copy of the player's word list.

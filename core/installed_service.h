@@ -53,7 +53,9 @@ void installServiceDefault()
     installService<Service>(&serviceFallback<Service>());
 }
 
-// Installs a service for the life of the object (tests).
+// Installs a service for the life of the object and puts back what was
+// installed before when it ends: how a window family installs each service
+// it answers, and how a test installs its double.
 template <typename Service>
 class ScopedService {
 public:
@@ -68,3 +70,26 @@ public:
 private:
     Service* m_previous;
 };
+
+// A family's answer, made and installed together by `Installation` (a
+// ScopedService, or a ScopedListener of core/listener_list.h): it is
+// installed once it is made and taken out again before it goes.
+template <typename Installation, typename Answer>
+class Installed {
+public:
+    template <typename... Arguments>
+    explicit Installed(Arguments&&... arguments)
+        : m_answer(std::forward<Arguments>(arguments)...)
+    {
+    }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+
+private:
+    Answer m_answer;
+    Installation m_installation { m_answer };
+};
+
+// A family's answer to one service.
+template <typename Service, typename Answer = Service>
+using InstalledService = Installed<ScopedService<Service>, Answer>;

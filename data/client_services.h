@@ -7,6 +7,7 @@
 // until app/ installs the real one. Main thread only.
 
 #include "core/installed_service.h"
+#include "core/listener_list.h"
 
 #include <array>
 #include <cstdint>
@@ -51,20 +52,56 @@ public:
     virtual void requestStopAllIgrSessions() = 0;
 };
 
-// What the game windows show or forget.
+// What the game windows show or forget. Several families answer these (the
+// system text its messages, the game windows the rest), each listening
+// (core/listener_list.h) for the notices that are its own; a notice no
+// family answers does nothing.
 class WindowNotices {
 public:
     virtual ~WindowNotices() = default;
-    virtual void addSystemMessage(uint16_t hue, uint16_t font, std::string_view text) = 0;
-    virtual void showWaitingBox(std::string_view text) = 0;
-    virtual void clearAbilityIcons() = 0;
+    virtual void addSystemMessage(uint16_t /*hue*/, uint16_t /*font*/, std::string_view /*text*/) { }
+    virtual void showWaitingBox(std::string_view /*text*/) { }
+    virtual void clearAbilityIcons() { }
     // The player's status window and paperdoll show the war mode.
-    virtual void showPlayerWarMode(bool war) = 0;
+    virtual void showPlayerWarMode(bool /*war*/) { }
     // The placement preview drops a temporary component list, or its pieces.
-    virtual void clearPlacementPreview() = 0;
+    virtual void clearPlacementPreview() { }
     // The server-stored skill groups and macros changed on disk.
-    virtual void reloadSkillGroups() = 0;
-    virtual void reloadMacros() = 0;
+    virtual void reloadSkillGroups() { }
+    virtual void reloadMacros() { }
+};
+
+// Every family's notices, each told in turn.
+class WindowNoticeListeners final : public WindowNotices {
+public:
+    void addSystemMessage(uint16_t hue, uint16_t font, std::string_view text) override
+    {
+        tellListeners<WindowNotices>([&](WindowNotices& notices) { notices.addSystemMessage(hue, font, text); });
+    }
+    void showWaitingBox(std::string_view text) override
+    {
+        tellListeners<WindowNotices>([&](WindowNotices& notices) { notices.showWaitingBox(text); });
+    }
+    void clearAbilityIcons() override
+    {
+        tellListeners<WindowNotices>([](WindowNotices& notices) { notices.clearAbilityIcons(); });
+    }
+    void showPlayerWarMode(bool war) override
+    {
+        tellListeners<WindowNotices>([war](WindowNotices& notices) { notices.showPlayerWarMode(war); });
+    }
+    void clearPlacementPreview() override
+    {
+        tellListeners<WindowNotices>([](WindowNotices& notices) { notices.clearPlacementPreview(); });
+    }
+    void reloadSkillGroups() override
+    {
+        tellListeners<WindowNotices>([](WindowNotices& notices) { notices.reloadSkillGroups(); });
+    }
+    void reloadMacros() override
+    {
+        tellListeners<WindowNotices>([](WindowNotices& notices) { notices.reloadMacros(); });
+    }
 };
 
 class PointerService {
@@ -100,17 +137,6 @@ public:
     void requestStopAllIgrSessions() override { }
 };
 
-class NoWindowNotices final : public WindowNotices {
-public:
-    void addSystemMessage(uint16_t, uint16_t, std::string_view) override { }
-    void showWaitingBox(std::string_view) override { }
-    void clearAbilityIcons() override { }
-    void showPlayerWarMode(bool) override { }
-    void clearPlacementPreview() override { }
-    void reloadSkillGroups() override { }
-    void reloadMacros() override { }
-};
-
 class NoPointerService final : public PointerService {
 public:
     void setCursorKind(int32_t) override { }
@@ -134,7 +160,7 @@ template <> struct ServiceFallback<GameStateService> {
     using Type = NoGameState;
 };
 template <> struct ServiceFallback<WindowNotices> {
-    using Type = NoWindowNotices;
+    using Type = WindowNoticeListeners;
 };
 template <> struct ServiceFallback<PointerService> {
     using Type = NoPointerService;

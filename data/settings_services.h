@@ -7,6 +7,7 @@
 // calls come from the main thread. Colours are 5-5-5, fonts 0..2, delays in ms.
 
 #include "core/installed_service.h"
+#include "core/listener_list.h"
 
 #include <cstdint>
 #include <string>
@@ -38,22 +39,64 @@ public:
 };
 
 // The help pop-ups, tooltips, item properties, party speech and the layout of
-// the game area's edge windows.
+// the game area's edge windows. Several windows take a share (the help
+// pop-ups, the item-property window), each listening (core/listener_list.h)
+// for its own; a change no window listens for needs nothing beyond the row.
 class WindowSettingsService {
 public:
     virtual ~WindowSettingsService() = default;
-    virtual void switchHelpPopupsOff() = 0;
-    virtual void setHelpPopupSticky(bool on) = 0;
-    virtual void setHelpPopupPersistent(bool on) = 0;
-    virtual void setHelpPopupTextColour(int32_t colour) = 0;
-    virtual void setHelpPopupDelay(int32_t milliseconds) = 0;
-    virtual void setHelpPopupFont(int32_t font) = 0;
-    virtual void setToolTipFont(int32_t font) = 0;
+    virtual void switchHelpPopupsOff() { }
+    virtual void setHelpPopupSticky(bool /*on*/) { }
+    virtual void setHelpPopupPersistent(bool /*on*/) { }
+    virtual void setHelpPopupTextColour(int32_t /*colour*/) { }
+    virtual void setHelpPopupDelay(int32_t /*milliseconds*/) { }
+    virtual void setHelpPopupFont(int32_t /*font*/) { }
+    virtual void setToolTipFont(int32_t /*font*/) { }
     // 0 at icon, 1 always up, 2 follow mouse, 3 single click.
-    virtual void setItemPropsMode(int32_t mode) = 0;
-    virtual void setPartySpeechHue(int32_t hue) = 0;
+    virtual void setItemPropsMode(int32_t /*mode*/) { }
+    virtual void setPartySpeechHue(int32_t /*hue*/) { }
     // After the game area's size changed: the edge windows and the world view.
-    virtual void relayoutGameArea() = 0;
+    virtual void relayoutGameArea() { }
+};
+
+// Every window's share of the window settings, each told in turn.
+class WindowSettingListeners final : public WindowSettingsService {
+public:
+    void switchHelpPopupsOff() override { tell([](WindowSettingsService& s) { s.switchHelpPopupsOff(); }); }
+    void setHelpPopupSticky(bool on) override { tell([on](WindowSettingsService& s) { s.setHelpPopupSticky(on); }); }
+    void setHelpPopupPersistent(bool on) override
+    {
+        tell([on](WindowSettingsService& s) { s.setHelpPopupPersistent(on); });
+    }
+    void setHelpPopupTextColour(int32_t colour) override
+    {
+        tell([colour](WindowSettingsService& s) { s.setHelpPopupTextColour(colour); });
+    }
+    void setHelpPopupDelay(int32_t milliseconds) override
+    {
+        tell([milliseconds](WindowSettingsService& s) { s.setHelpPopupDelay(milliseconds); });
+    }
+    void setHelpPopupFont(int32_t font) override
+    {
+        tell([font](WindowSettingsService& s) { s.setHelpPopupFont(font); });
+    }
+    void setToolTipFont(int32_t font) override { tell([font](WindowSettingsService& s) { s.setToolTipFont(font); }); }
+    void setItemPropsMode(int32_t mode) override
+    {
+        tell([mode](WindowSettingsService& s) { s.setItemPropsMode(mode); });
+    }
+    void setPartySpeechHue(int32_t hue) override
+    {
+        tell([hue](WindowSettingsService& s) { s.setPartySpeechHue(hue); });
+    }
+    void relayoutGameArea() override { tell([](WindowSettingsService& s) { s.relayoutGameArea(); }); }
+
+private:
+    template <typename Call>
+    static void tell(Call&& call)
+    {
+        tellListeners<WindowSettingsService>(call);
+    }
 };
 
 // The circle of transparency and the multi design cache.
@@ -96,20 +139,6 @@ public:
     void setMusicVolume(uint8_t) override { }
 };
 
-class NoWindowSettings final : public WindowSettingsService {
-public:
-    void switchHelpPopupsOff() override { }
-    void setHelpPopupSticky(bool) override { }
-    void setHelpPopupPersistent(bool) override { }
-    void setHelpPopupTextColour(int32_t) override { }
-    void setHelpPopupDelay(int32_t) override { }
-    void setHelpPopupFont(int32_t) override { }
-    void setToolTipFont(int32_t) override { }
-    void setItemPropsMode(int32_t) override { }
-    void setPartySpeechHue(int32_t) override { }
-    void relayoutGameArea() override { }
-};
-
 class NoWorldSettings final : public WorldSettingsService {
 public:
     void setCircleRadius(int32_t) override { }
@@ -144,7 +173,7 @@ template <> struct ServiceFallback<SoundSettingsService> {
     using Type = NoSoundSettings;
 };
 template <> struct ServiceFallback<WindowSettingsService> {
-    using Type = NoWindowSettings;
+    using Type = WindowSettingListeners;
 };
 template <> struct ServiceFallback<WorldSettingsService> {
     using Type = NoWorldSettings;

@@ -86,7 +86,7 @@ void addToReopenList(DesktopSession& session, uint32_t serial)
 // The status bar, text, options, radar and ability-book windows.
 bool restoreStatusBar(DesktopSession& session, const DesktopEntry& entry)
 {
-    CGump* bar = service<FactoryWindows>().createStatusBar(player(), true);
+    CGump* bar = service<StatusBarFactory>().createStatusBar(player(), true);
     if (!bar)
         return false;
     gumpLink(bar, nullptr);
@@ -145,7 +145,7 @@ bool restoreItemProperties(const DesktopEntry& entry)
             return true;
         }
     }
-    return service<DesktopWindows>().restoreItemPropertyAnchor(entry.x, entry.y);
+    return service<DesktopPropertyWindow>().restoreItemPropertyAnchor(entry.x, entry.y);
 }
 
 DesktopWindowGeometry geometryOf(const DesktopEntry& entry)
@@ -212,7 +212,7 @@ enum class Applied {
 
 Applied applyRecord(DesktopSession& session, DesktopRecord& record, DesktopEntry& entry, uint32_t& pendingSerial)
 {
-    DesktopWindows& windows = service<DesktopWindows>();
+    DesktopIconWindows& icons = service<DesktopIconWindows>();
     auto taken = [](bool done) { return done ? Applied::Taken : Applied::Kept; };
     // Past the pending table's size, records of the windows the server
     // opens are read and kept, and nothing is asked for them.
@@ -245,7 +245,7 @@ Applied applyRecord(DesktopSession& session, DesktopRecord& record, DesktopEntry
         return Applied::Pending;
     case Type::kSkillWindow:
         sendDesktopStatusRequest(kSkillsRequest, playerSerial());
-        windows.skillWindowRequested();
+        service<DesktopSkillWindow>().skillWindowRequested();
         return Applied::Pending;
     case Type::kSpellbook:
         entry.x = int16_t(entry.x);
@@ -256,22 +256,22 @@ Applied applyRecord(DesktopSession& session, DesktopRecord& record, DesktopEntry
     case Type::kOptions:
         return taken(restorePlaced(gump_kind::kOptions, entry, true));
     case Type::kFightingStyle:
-        return taken(windows.restoreFightingStyle(entry.x, entry.y, entry.minimised == 1));
+        return taken(icons.restoreFightingStyle(entry.x, entry.y, entry.minimised == 1));
     case Type::kOldSpellIcon:
-        return taken(windows.restoreIcon(DesktopIcon::Spell, entry.number + 1, entry.x, entry.y));
+        return taken(icons.restoreIcon(DesktopIcon::Spell, entry.number + 1, entry.x, entry.y));
     case Type::kSkillIcon:
-        return taken(windows.restoreIcon(DesktopIcon::Skill, entry.number, entry.x, entry.y));
+        return taken(icons.restoreIcon(DesktopIcon::Skill, entry.number, entry.x, entry.y));
     case Type::kAbilityIcon:
-        return taken(windows.restoreIcon(DesktopIcon::Ability, entry.number, entry.x, entry.y));
+        return taken(icons.restoreIcon(DesktopIcon::Ability, entry.number, entry.x, entry.y));
     case Type::kSpellIcon:
-        return taken(windows.restoreIcon(DesktopIcon::Spell, entry.number, entry.x, entry.y));
+        return taken(icons.restoreIcon(DesktopIcon::Spell, entry.number, entry.x, entry.y));
     case Type::kHelpPopup:
         setDesktopHelpPopupPosition(entry.x, entry.y);
         return Applied::Taken;
     case Type::kChat: {
         DesktopChatLayout layout { entry.x, entry.y, entry.width, entry.height, entry.layoutA, entry.layoutB,
             entry.minimised, entry.open != 0 };
-        return taken(windows.restoreChatLayout(layout));
+        return taken(service<DesktopChatWindows>().restoreChatLayout(layout));
     }
     case Type::kOldWindowGeometry:
     case Type::kWindowGeometry:
@@ -283,7 +283,7 @@ Applied applyRecord(DesktopSession& session, DesktopRecord& record, DesktopEntry
     case Type::kWebPage:
     case Type::kMessageList: {
         DesktopWindowRect rect { entry.x, entry.y, entry.width, entry.height, entry.minimised, entry.open != 0 };
-        return taken(windows.restoreMessengerWindow(entry.type, rect));
+        return taken(service<DesktopChatWindows>().restoreMessengerWindow(entry.type, rect));
     }
     case Type::kRadar: {
         CGump* radar = openByKind(entry.number == 1 ? gump_kind::kRadarSmall : gump_kind::kRadarLarge);
@@ -410,7 +410,7 @@ void desktopOpen()
     session.windowRecordMissing = true;
 
     // What is kept per character beside the layout.
-    service<DesktopWindows>().loadWindowData();
+    service<DesktopWindowData>().loadWindowData();
     service<SkillGroups>().loadSkillGroups();
     loadCharacterData();
     if (std::optional<std::string> cache = desktopMultiCacheFile())

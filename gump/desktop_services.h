@@ -6,9 +6,14 @@
 // the main window's geometry. Each restore answers false while its window
 // does not exist: the desktop then keeps the record and writes it back as it
 // was read, so a layout survives a client that cannot show all of it yet.
-// Reached through service<S>() (core/installed_service.h); main thread only.
+// One small service per family that restores its records; the desktop
+// file's record switch is the table from a record type to its family. The
+// per-character data is news for several families, each listening
+// (core/listener_list.h). Reached through service<S>()
+// (core/installed_service.h); main thread only.
 
 #include "core/installed_service.h"
+#include "core/listener_list.h"
 
 #include <cstdint>
 
@@ -42,43 +47,69 @@ struct DesktopWindowRect {
     bool open = false;
 };
 
-class DesktopWindows {
+// The fighting style window and the spell, skill and ability icons.
+class DesktopIconWindows {
 public:
-    virtual ~DesktopWindows() = default;
-    virtual bool restoreFightingStyle(int32_t x, int32_t y, bool minimised) = 0;
-    virtual bool restoreIcon(DesktopIcon kind, uint32_t number, int32_t x, int32_t y) = 0;
+    virtual ~DesktopIconWindows() = default;
+    virtual bool restoreFightingStyle(int32_t /*x*/, int32_t /*y*/, bool /*minimised*/) { return false; }
+    virtual bool restoreIcon(DesktopIcon /*kind*/, uint32_t /*number*/, int32_t /*x*/, int32_t /*y*/)
+    {
+        return false;
+    }
     // The spell, skill or ability an icon window shows; false for a gump
     // that is no icon it knows.
-    virtual bool iconNumber(CGump* icon, uint32_t& number) = 0;
-    // The chat keeps the geometry for its next window and, when the layout
-    // says it was open, asks the server to open it.
-    virtual bool restoreChatLayout(const DesktopChatLayout& layout) = 0;
-    // The geometry the chat keeps (taken from `window` when one is open).
-    virtual bool chatLayout(CGump* window, DesktopChatLayout& layout) = 0;
-    // GM chat (record type 12), the web page window (13), the message list (14).
-    virtual bool restoreMessengerWindow(uint8_t recordType, const DesktopWindowRect& rect) = 0;
-    // Where the item-property window opens when none is open yet.
-    virtual bool restoreItemPropertyAnchor(int32_t x, int32_t y) = 0;
-    // The skill window the server will open belongs to the restored layout.
-    virtual void skillWindowRequested() = 0;
-    // The per-character data kept beside the layout: macros, skill groups
-    // and skill names.
-    virtual void loadWindowData() = 0;
-    virtual void saveWindowData() = 0;
+    virtual bool iconNumber(CGump* /*icon*/, uint32_t& /*number*/) { return false; }
 };
 
-class NoDesktopWindows final : public DesktopWindows {
+// The conference chat and the messenger's windows.
+class DesktopChatWindows {
 public:
-    bool restoreFightingStyle(int32_t, int32_t, bool) override { return false; }
-    bool restoreIcon(DesktopIcon, uint32_t, int32_t, int32_t) override { return false; }
-    bool iconNumber(CGump*, uint32_t&) override { return false; }
-    bool restoreChatLayout(const DesktopChatLayout&) override { return false; }
-    bool chatLayout(CGump*, DesktopChatLayout&) override { return false; }
-    bool restoreMessengerWindow(uint8_t, const DesktopWindowRect&) override { return false; }
-    bool restoreItemPropertyAnchor(int32_t, int32_t) override { return false; }
-    void skillWindowRequested() override { }
-    void loadWindowData() override { }
-    void saveWindowData() override { }
+    virtual ~DesktopChatWindows() = default;
+    // The chat keeps the geometry for its next window and, when the layout
+    // says it was open, asks the server to open it.
+    virtual bool restoreChatLayout(const DesktopChatLayout& /*layout*/) { return false; }
+    // The geometry the chat keeps (taken from `window` when one is open).
+    virtual bool chatLayout(CGump* /*window*/, DesktopChatLayout& /*layout*/) { return false; }
+    // GM chat (record type 12), the web page window (13), the message list (14).
+    virtual bool restoreMessengerWindow(uint8_t /*recordType*/, const DesktopWindowRect& /*rect*/) { return false; }
+};
+
+// The item-property window.
+class DesktopPropertyWindow {
+public:
+    virtual ~DesktopPropertyWindow() = default;
+    // Where the item-property window opens when none is open yet.
+    virtual bool restoreItemPropertyAnchor(int32_t /*x*/, int32_t /*y*/) { return false; }
+};
+
+// The skill window.
+class DesktopSkillWindow {
+public:
+    virtual ~DesktopSkillWindow() = default;
+    // The skill window the server will open belongs to the restored layout.
+    virtual void skillWindowRequested() { }
+};
+
+// The per-character data kept beside the layout: macros, skill groups and
+// skill names, the messenger's lists. Each family loads and saves its own.
+class DesktopWindowData {
+public:
+    virtual ~DesktopWindowData() = default;
+    virtual void loadWindowData() { }
+    virtual void saveWindowData() { }
+};
+
+// Every family's per-character data, each told in turn.
+class DesktopWindowDataListeners final : public DesktopWindowData {
+public:
+    void loadWindowData() override
+    {
+        tellListeners<DesktopWindowData>([](DesktopWindowData& data) { data.loadWindowData(); });
+    }
+    void saveWindowData() override
+    {
+        tellListeners<DesktopWindowData>([](DesktopWindowData& data) { data.saveWindowData(); });
+    }
 };
 
 // The main window's place and the game view in it (record types 11, 16).
@@ -113,8 +144,20 @@ public:
     void fillWorkArea() override { }
 };
 
-template <> struct ServiceFallback<DesktopWindows> {
-    using Type = NoDesktopWindows;
+template <> struct ServiceFallback<DesktopIconWindows> {
+    using Type = DesktopIconWindows;
+};
+template <> struct ServiceFallback<DesktopChatWindows> {
+    using Type = DesktopChatWindows;
+};
+template <> struct ServiceFallback<DesktopPropertyWindow> {
+    using Type = DesktopPropertyWindow;
+};
+template <> struct ServiceFallback<DesktopSkillWindow> {
+    using Type = DesktopSkillWindow;
+};
+template <> struct ServiceFallback<DesktopWindowData> {
+    using Type = DesktopWindowDataListeners;
 };
 template <> struct ServiceFallback<DesktopShell> {
     using Type = NoDesktopShell;

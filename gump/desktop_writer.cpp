@@ -86,7 +86,6 @@ struct Written {
 // The first rule a top-level window meets gives its record.
 void describeWindow(CGump& gump, Written& written)
 {
-    DesktopWindows& windows = service<DesktopWindows>();
     uint32_t number = 0;
     if (gump.is(GumpKind::Paperdoll) && isPlayersOwn(gump)) {
         written.add(placed(Type::kPaperdoll, gump));
@@ -95,7 +94,7 @@ void describeWindow(CGump& gump, Written& written)
     } else if (gump.is(GumpKind::TextWindow)) {
         written.add(sized(Type::kTextWindow, gump));
     } else if (gump.is(GumpKind::SpellIcon) || gump.is(GumpKind::AbilityIcon) || gump.is(GumpKind::SkillIcon)) {
-        if (!windows.iconNumber(&gump, number))
+        if (!service<DesktopIconWindows>().iconNumber(&gump, number))
             return;
         DesktopEntry entry = placed(gump.is(GumpKind::SpellIcon)
                 ? Type::kSpellIcon
@@ -125,7 +124,7 @@ void describeWindow(CGump& gump, Written& written)
         DesktopEntry entry = placed(Type::kRadar, gump);
         entry.minimised = 0;
         // 1 for the small face, art 5010 (a picture no wider than 100).
-        entry.number = service<FactoryWindows>().radarSizeValue(&gump) > kLargeRadarSize ? 0 : 1;
+        entry.number = service<RadarFactory>().radarSizeValue(&gump) > kLargeRadarSize ? 0 : 1;
         written.add(entry);
     }
 }
@@ -240,7 +239,7 @@ std::vector<uint8_t> desktopLayoutBytes()
     });
 
     DesktopChatLayout chat;
-    if (service<DesktopWindows>().chatLayout(written.chatWindow, chat)) {
+    if (service<DesktopChatWindows>().chatLayout(written.chatWindow, chat)) {
         DesktopEntry entry;
         entry.type = Type::kChat;
         entry.x = chat.x;
@@ -296,7 +295,7 @@ bool desktopWrite()
 {
     if (!isGameConnected() || !gameState().isInGame())
         return false;
-    service<DesktopWindows>().saveWindowData();
+    service<DesktopWindowData>().saveWindowData();
     saveSettings();
 
     std::string target;

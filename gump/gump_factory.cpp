@@ -70,12 +70,12 @@ bool ownerMatches(CGump* gump, WorldObject* object, bool wantPaperdoll, bool wan
 
 CGump* openRadarInPlaceOf(CGump* radar)
 {
-    FactoryWindows& windows = service<FactoryWindows>();
+    RadarFactory& radars = service<RadarFactory>();
     const int32_t x = radar->x();
     const int32_t y = radar->y();
-    const int32_t face = windows.radarSizeValue(radar) > 100 ? gump_kind::kRadarSmall : gump_kind::kRadarLarge;
+    const int32_t face = radars.radarSizeValue(radar) > 100 ? gump_kind::kRadarSmall : gump_kind::kRadarLarge;
     closeGump(radar);
-    CGump* swapped = windows.createRadar(face, 0, 0);
+    CGump* swapped = radars.createRadar(face, 0, 0);
     if (!isValidGump(swapped))
         return nullptr;
     gumpLink(swapped, nullptr);
@@ -86,14 +86,14 @@ CGump* openRadarInPlaceOf(CGump* radar)
 
 CGump* createOptionsWindow()
 {
-    FactoryWindows& windows = service<FactoryWindows>();
+    OptionsWindowFactory& options = service<OptionsWindowFactory>();
     int32_t width = 0;
     int32_t height = 0;
     if (!getGumpArtSize(kOptionsArtFirst, width, height) || !getGumpArtSize(kOptionsArtSecond, width, height)) {
         showMessageBox("Missing ClientCfg GUMP art!", "Error", AfterBox::Return);
         return nullptr;
     }
-    if (!windows.hasOptionsRecord()) {
+    if (!options.hasOptionsRecord()) {
         bool strays = false;
         for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
             if (gump->is(GumpKind::OptionsGump)) {
@@ -104,7 +104,7 @@ CGump* createOptionsWindow()
         if (strays)
             return nullptr;
     }
-    return windows.createOptionsWindow();
+    return options.createOptionsWindow();
 }
 
 CGump* createContainer(WorldObject* owner, int32_t art, int32_t artWidth, int32_t artHeight)
@@ -123,7 +123,7 @@ CGump* createContainer(WorldObject* owner, int32_t art, int32_t artWidth, int32_
         x = manager.cascadeX;
         y = manager.cascadeY;
     }
-    return service<FactoryWindows>().createContainer(owner, art, x, y, artWidth, artHeight);
+    return service<ContainerWindowFactory>().createContainer(owner, art, x, y, artWidth, artHeight);
 }
 
 } // namespace
@@ -156,7 +156,6 @@ CGump* gumpFindPaperdollOrContainer(WorldObject* item)
 
 CGump* gumpOpenByKind(WorldObject* owner, int32_t kind, CGump* parent, bool containerFlag, bool extra)
 {
-    FactoryWindows& windows = service<FactoryWindows>();
     if (owner) {
         CGump* found = gumpFindForObject(
             owner, kind == gump_kind::kPaperdoll, kind == gump_kind::kShop, gumpListHead(), extra);
@@ -166,7 +165,7 @@ CGump* gumpOpenByKind(WorldObject* owner, int32_t kind, CGump* parent, bool cont
 
     switch (kind) {
     case gump_kind::kOptions:
-        if (CGump* options = windows.optionsWindow(); isValidGump(options))
+        if (CGump* options = service<OptionsWindowFactory>().optionsWindow(); isValidGump(options))
             return reuse(options);
         break;
     case gump_kind::kRadarLarge:
@@ -197,34 +196,34 @@ CGump* gumpOpenByKind(WorldObject* owner, int32_t kind, CGump* parent, bool cont
     CGump* created = nullptr;
     switch (kind) {
     case gump_kind::kTextWindow:
-        created = windows.createTextWindow(0, 0);
+        created = service<TextWindowFactory>().createTextWindow(0, 0);
         break;
     case gump_kind::kStatusBar:
         if (CGump* bar = gumpFindForObject(owner, false, false, gumpListHead(), true)) {
-            windows.reslotStatusBar(bar);
+            service<StatusBarFactory>().reslotStatusBar(bar);
             if (!isValidGump(bar))
                 return nullptr;
             bar->setVisible(true);
             bar->clampToScreen();
             return bar;
         }
-        created = windows.createStatusBar(owner, service<GumpWorld>().isPlayer(owner));
+        created = service<StatusBarFactory>().createStatusBar(owner, service<GumpWorld>().isPlayer(owner));
         break;
     case gump_kind::kPaperdoll:
         // Placed by the kind's art; the paperdoll takes its own size from its
         // face.
-        created = windows.createPaperdoll(owner, screenWidth - artWidth, 0);
+        created = service<PaperdollFactory>().createPaperdoll(owner, screenWidth - artWidth, 0);
         break;
     case gump_kind::kShop:
         if (!owner)
             return nullptr;
-        created = windows.createShop(owner, 150, 5);
+        created = service<ShopFactory>().createShop(owner, 150, 5);
         break;
     case gump_kind::kStackChooser: {
         int32_t x = 0;
         int32_t y = 0;
         service<GumpPointer>().pointerPosition(x, y);
-        created = windows.createStackChooser(owner, x - 50, y - 37);
+        created = service<StackChooserFactory>().createStackChooser(owner, x - 50, y - 37);
         break;
     }
     case gump_kind::kOptions:
@@ -232,11 +231,11 @@ CGump* gumpOpenByKind(WorldObject* owner, int32_t kind, CGump* parent, bool cont
         break;
     case gump_kind::kRadarLarge:
     case gump_kind::kRadarSmall:
-        created = windows.createRadar(kind, 0, 0);
+        created = service<RadarFactory>().createRadar(kind, 0, 0);
         break;
     case gump_kind::kAbilityBook:
         // The book links and places itself.
-        return windows.createAbilityBook(-1, -1);
+        return service<AbilityBookFactory>().createAbilityBook(-1, -1);
     default:
         // An unknown kind that is not a container has no face to show.
         if (!containerFlag)

@@ -4,7 +4,8 @@
 // object; finding the window that shows an object; the container tables
 // (item graphic to gump art, gump art to the area items lie in); and the grid
 // of cells minimised gumps are arranged in. The windows themselves come from
-// the FactoryWindows service. Main thread only.
+// the family that makes each kind, through its factory service
+// (gump/gump_services.h). Main thread only.
 
 #include "gfx/screen_rect.h"
 

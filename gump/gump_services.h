@@ -237,48 +237,75 @@ public:
     void loadSkillGroups() override { }
 };
 
-// The windows the factory opens by kind (gumpOpenByKind). Every create
-// answers null while its window does not exist; a created gump is not linked
-// yet (the factory links it).
-class FactoryWindows {
+// The windows the factory opens by kind (gumpOpenByKind), one small
+// interface per family that makes them; gumpOpenByKind's switch is the table
+// from a kind to its family. Every create answers null while its family is
+// not installed; a created gump is not linked yet (the factory links it).
+class TextWindowFactory {
 public:
-    virtual ~FactoryWindows() = default;
-    virtual CGump* createTextWindow(int32_t x, int32_t y) = 0;
-    // The status gump of a mobile: the full page (the player's) or a bar.
-    virtual CGump* createStatusBar(WorldObject* owner, bool fullPage) = 0;
-    // Moves an existing status bar into the party part of the bar table.
-    virtual void reslotStatusBar(CGump* bar) = 0;
-    virtual CGump* createPaperdoll(WorldObject* owner, int32_t x, int32_t y) = 0;
-    virtual CGump* createShop(WorldObject* vendor, int32_t x, int32_t y) = 0;
-    virtual CGump* createStackChooser(WorldObject* item, int32_t x, int32_t y) = 0;
-    // The options window singleton, and whether its record exists (options
-    // windows open without it are strays).
-    virtual CGump* optionsWindow() = 0;
-    virtual bool hasOptionsRecord() = 0;
-    virtual CGump* createOptionsWindow() = 0;
-    virtual CGump* createRadar(int32_t face, int32_t x, int32_t y) = 0;
-    // The radar's 16-bit size value (above 100: the large face).
-    virtual int32_t radarSizeValue(CGump* radar) = 0;
-    virtual CGump* createAbilityBook(int32_t x, int32_t y) = 0;
-    virtual CGump* createContainer(WorldObject* owner, int32_t art, int32_t x, int32_t y, int32_t width, int32_t height)
-        = 0;
+    virtual ~TextWindowFactory() = default;
+    virtual CGump* createTextWindow(int32_t /*x*/, int32_t /*y*/) { return nullptr; }
 };
 
-class NoFactoryWindows : public FactoryWindows {
+class StatusBarFactory {
 public:
-    CGump* createTextWindow(int32_t, int32_t) override { return nullptr; }
-    CGump* createStatusBar(WorldObject*, bool) override { return nullptr; }
-    void reslotStatusBar(CGump*) override { }
-    CGump* createPaperdoll(WorldObject*, int32_t, int32_t) override { return nullptr; }
-    CGump* createShop(WorldObject*, int32_t, int32_t) override { return nullptr; }
-    CGump* createStackChooser(WorldObject*, int32_t, int32_t) override { return nullptr; }
-    CGump* optionsWindow() override { return nullptr; }
-    bool hasOptionsRecord() override { return false; }
-    CGump* createOptionsWindow() override { return nullptr; }
-    CGump* createRadar(int32_t, int32_t, int32_t) override { return nullptr; }
-    int32_t radarSizeValue(CGump*) override { return 0; }
-    CGump* createAbilityBook(int32_t, int32_t) override { return nullptr; }
-    CGump* createContainer(WorldObject*, int32_t, int32_t, int32_t, int32_t, int32_t) override { return nullptr; }
+    virtual ~StatusBarFactory() = default;
+    // The status gump of a mobile: the full page (the player's) or a bar.
+    virtual CGump* createStatusBar(WorldObject* /*owner*/, bool /*fullPage*/) { return nullptr; }
+    // Moves an existing status bar into the party part of the bar table.
+    virtual void reslotStatusBar(CGump* /*bar*/) { }
+};
+
+class PaperdollFactory {
+public:
+    virtual ~PaperdollFactory() = default;
+    virtual CGump* createPaperdoll(WorldObject* /*owner*/, int32_t /*x*/, int32_t /*y*/) { return nullptr; }
+};
+
+class ShopFactory {
+public:
+    virtual ~ShopFactory() = default;
+    virtual CGump* createShop(WorldObject* /*vendor*/, int32_t /*x*/, int32_t /*y*/) { return nullptr; }
+};
+
+class StackChooserFactory {
+public:
+    virtual ~StackChooserFactory() = default;
+    virtual CGump* createStackChooser(WorldObject* /*item*/, int32_t /*x*/, int32_t /*y*/) { return nullptr; }
+};
+
+class OptionsWindowFactory {
+public:
+    virtual ~OptionsWindowFactory() = default;
+    // The options window singleton, and whether its record exists (options
+    // windows open without it are strays).
+    virtual CGump* optionsWindow() { return nullptr; }
+    virtual bool hasOptionsRecord() { return false; }
+    virtual CGump* createOptionsWindow() { return nullptr; }
+};
+
+class RadarFactory {
+public:
+    virtual ~RadarFactory() = default;
+    virtual CGump* createRadar(int32_t /*face*/, int32_t /*x*/, int32_t /*y*/) { return nullptr; }
+    // The radar's 16-bit size value (above 100: the large face).
+    virtual int32_t radarSizeValue(CGump* /*radar*/) { return 0; }
+};
+
+class AbilityBookFactory {
+public:
+    virtual ~AbilityBookFactory() = default;
+    virtual CGump* createAbilityBook(int32_t /*x*/, int32_t /*y*/) { return nullptr; }
+};
+
+class ContainerWindowFactory {
+public:
+    virtual ~ContainerWindowFactory() = default;
+    virtual CGump* createContainer(WorldObject* /*owner*/, int32_t /*art*/, int32_t /*x*/, int32_t /*y*/,
+        int32_t /*width*/, int32_t /*height*/)
+    {
+        return nullptr;
+    }
 };
 
 // The front end's part in the waiting gump: its record of the current box
@@ -308,5 +335,13 @@ template <> struct ServiceFallback<TooltipWindow> { using Type = NoTooltipWindow
 template <> struct ServiceFallback<NamePlates> { using Type = NoNamePlates; };
 template <> struct ServiceFallback<ItemProperties> { using Type = NoItemProperties; };
 template <> struct ServiceFallback<SkillGroups> { using Type = NoSkillGroups; };
-template <> struct ServiceFallback<FactoryWindows> { using Type = NoFactoryWindows; };
+template <> struct ServiceFallback<TextWindowFactory> { using Type = TextWindowFactory; };
+template <> struct ServiceFallback<StatusBarFactory> { using Type = StatusBarFactory; };
+template <> struct ServiceFallback<PaperdollFactory> { using Type = PaperdollFactory; };
+template <> struct ServiceFallback<ShopFactory> { using Type = ShopFactory; };
+template <> struct ServiceFallback<StackChooserFactory> { using Type = StackChooserFactory; };
+template <> struct ServiceFallback<OptionsWindowFactory> { using Type = OptionsWindowFactory; };
+template <> struct ServiceFallback<RadarFactory> { using Type = RadarFactory; };
+template <> struct ServiceFallback<AbilityBookFactory> { using Type = AbilityBookFactory; };
+template <> struct ServiceFallback<ContainerWindowFactory> { using Type = ContainerWindowFactory; };
 template <> struct ServiceFallback<FrontEnd> { using Type = NoFrontEnd; };

@@ -296,7 +296,7 @@ void HtmlView::answerGmTarget()
     TargetingState& targeting = targetingState();
     if (!targeting.targetingActive || !targeting.callback)
         return;
-    const uint32_t serial = service<HtmlViewMessenger>().gmCurrentPlayerSerial();
+    const uint32_t serial = service<HtmlViewGmTools>().gmCurrentPlayerSerial();
     WorldObject* object = serial ? findObjectBySerial(serial) : nullptr;
     if (!object)
         return;
@@ -437,7 +437,7 @@ void HtmlView::onRightDown(int32_t x, int32_t y)
         // pointer, or the next press would still be the view's.
         service<GumpPointer>().clearPointerCaptureIf(this);
         localToScreen(x, y);
-        service<HtmlViewMessenger>().showGmPlayerMenu(x, y);
+        service<HtmlViewGmTools>().showGmPlayerMenu(x, y);
     }
 }
 

@@ -46,29 +46,33 @@ HtmlViewGeometry& htmlViewGeometry();
 // The cut buffer every view shares.
 std::u16string& htmlCutBuffer();
 
-// What the view asks of the messenger and the GM tools, which come later:
-// messenger links, the player the GM tools work on, and their menu. The
-// do-nothing form answers until they exist.
+// What the view asks of the messenger, which comes later: a link of the
+// messenger protocol was followed. The do-nothing form answers until it
+// exists.
 class HtmlViewMessenger {
 public:
     virtual ~HtmlViewMessenger() = default;
     // A line of the messenger protocol (command 1: a link was followed).
-    virtual void sendMessengerCommand(int32_t command, const std::u16string& text) = 0;
-    // The serial of the player the GM page-queue tools work on; 0 for none.
-    virtual uint32_t gmCurrentPlayerSerial() = 0;
-    virtual void showGmPlayerMenu(int32_t x, int32_t y) = 0;
+    virtual void sendMessengerCommand(int32_t /*command*/, const std::u16string& /*text*/) { }
 };
 
-class NoHtmlViewMessenger final : public HtmlViewMessenger {
+// What the view asks of the GM tools, which come later: the player they
+// work on, and their menu.
+class HtmlViewGmTools {
 public:
-    void sendMessengerCommand(int32_t, const std::u16string&) override { }
-    uint32_t gmCurrentPlayerSerial() override { return 0; }
-    void showGmPlayerMenu(int32_t, int32_t) override { }
+    virtual ~HtmlViewGmTools() = default;
+    // The serial of the player the GM page-queue tools work on; 0 for none.
+    virtual uint32_t gmCurrentPlayerSerial() { return 0; }
+    virtual void showGmPlayerMenu(int32_t /*x*/, int32_t /*y*/) { }
 };
 
 template <>
 struct ServiceFallback<HtmlViewMessenger> {
-    using Type = NoHtmlViewMessenger;
+    using Type = HtmlViewMessenger;
+};
+template <>
+struct ServiceFallback<HtmlViewGmTools> {
+    using Type = HtmlViewGmTools;
 };
 
 class HtmlView : public ControlGump {

@@ -259,7 +259,7 @@ void propertyListEvict(int32_t count)
 void propertyListReplyDone(uint32_t serial)
 {
     propertyCache().pending.erase(serial);
-    service<PropertyListWindows>().propertyListArrived(serial);
+    service<PropertyListViews>().propertyListArrived(serial);
 }
 
 void propertyListReset()
@@ -271,8 +271,7 @@ void propertyListReset()
 
 void propertyListPump()
 {
-    PropertyListWindows& windows = service<PropertyListWindows>();
-    if (windows.isPointerHeld())
+    if (service<PropertyListWindows>().isPointerHeld())
         return;
     const GameConnection* connection = currentGameConnection();
     if (!service<GameSession>().isInWorld() && !(connection && connection->isCompressed()))
@@ -287,7 +286,7 @@ void propertyListPump()
         // Measured as elapsed time, so a request sent just after the tick
         // count started (or wrapped) is not taken for an old one.
         const bool expired = request.sent && now - request.sentAt > kRequestTimeoutMs;
-        const bool gone = serial != dragged && !objectExists(serial) && !windows.isListedByShop(serial);
+        const bool gone = serial != dragged && !objectExists(serial) && !service<PropertyListShops>().isListedByShop(serial);
         if (expired || gone) {
             it = cache.pending.erase(it);
             continue;

@@ -12,6 +12,7 @@
 // Main thread only. Times are 32-bit tick counts compared unsigned.
 
 #include "core/installed_service.h"
+#include "core/listener_list.h"
 #include "core/wide_string.h"
 
 #include <cstdint>
@@ -67,19 +68,13 @@ struct PropertyCache {
 };
 PropertyCache& propertyCache();
 
-// What the cache asks of the windows that come later (shop and bill, the
-// item-property window, the mahjong table, the status record, the pointer).
-// The do-nothing form answers until they exist.
+// What the cache asks of the desktop (app/): no request goes out while a
+// pointer button is held, and the strength lines compare with the player's
+// strength. The do-nothing form answers until the desktop exists.
 class PropertyListWindows {
 public:
     virtual ~PropertyListWindows() = default;
-    // While a pointer button is held no request goes out.
     virtual bool isPointerHeld() = 0;
-    // An open shop or bill window lists the serial.
-    virtual bool isListedByShop(uint32_t serial) = 0;
-    // A list arrived: the item-property window waiting for it shows it, the
-    // shop and bill rows and the mahjong table refresh.
-    virtual void propertyListArrived(uint32_t serial) = 0;
     // The player's strength; -1 while unknown.
     virtual int32_t playerStrength() = 0;
 };
@@ -87,14 +82,46 @@ public:
 class NoPropertyListWindows final : public PropertyListWindows {
 public:
     bool isPointerHeld() override { return false; }
-    bool isListedByShop(uint32_t) override { return false; }
-    void propertyListArrived(uint32_t) override { }
     int32_t playerStrength() override { return -1; }
+};
+
+// The open shop and bill windows, whose rows keep the lists of items that
+// are in no container the player sees.
+class PropertyListShops {
+public:
+    virtual ~PropertyListShops() = default;
+    // An open shop or bill window lists the serial.
+    virtual bool isListedByShop(uint32_t /*serial*/) { return false; }
+};
+
+// The windows that show lists: the item-property window waiting for one,
+// the shop and bill rows, the mahjong table's seats. Each listens
+// (core/listener_list.h) and refreshes its own.
+class PropertyListViews {
+public:
+    virtual ~PropertyListViews() = default;
+    virtual void propertyListArrived(uint32_t /*serial*/) { }
+};
+
+class PropertyListViewListeners final : public PropertyListViews {
+public:
+    void propertyListArrived(uint32_t serial) override
+    {
+        tellListeners<PropertyListViews>([serial](PropertyListViews& views) { views.propertyListArrived(serial); });
+    }
 };
 
 template <>
 struct ServiceFallback<PropertyListWindows> {
     using Type = NoPropertyListWindows;
+};
+template <>
+struct ServiceFallback<PropertyListShops> {
+    using Type = PropertyListShops;
+};
+template <>
+struct ServiceFallback<PropertyListViews> {
+    using Type = PropertyListViewListeners;
 };
 
 // An object lying in the world defers its list; any other (or an unknown

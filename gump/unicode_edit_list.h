@@ -9,15 +9,14 @@
 // its parent window. The parent hears onControlChanged (list) after every
 // change of the rows. The list owns its entries. Main thread only.
 
-#include "gump/button.h"
+#include "gump/edit_list_base.h"
 #include "gump/unicode_input_control.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-class UnicodeEditList : public CGump {
+class UnicodeEditList : public EditListBase {
 public:
     static constexpr int32_t kRowSpacing = 29;
     static constexpr int32_t kFirstRowY = 7;
@@ -25,10 +24,6 @@ public:
     static constexpr int32_t kEntryWidth = 136;
     static constexpr int32_t kEntryFont = 1;
     static constexpr int32_t kEntryHue = 902;
-    static constexpr int32_t kUpArt = 2435;
-    static constexpr int32_t kDownArt = 2437;
-    // A drag starts past this many pixels from the press.
-    static constexpr int32_t kDragThreshold = 4;
 
     // Sized by `art`, which is its background; rows are added by addEntry.
     UnicodeEditList(int32_t x, int32_t y, int32_t art, int32_t maxRows, int32_t entryMaxLength);
@@ -37,53 +32,25 @@ public:
     // an entry holds.
     void addEntry(std::u16string_view text, int32_t value);
     void addEntryAnsi(std::string_view text, int32_t value);
-    void removeRow(int32_t row);
-    void scrollUp();
-    void scrollDown();
 
     void draw(GumpCanvas& canvas) override;
-    bool containsPoint(int32_t x, int32_t y) override;
-    void onLeftDown(int32_t x, int32_t y) override;
-    void onLeftUp(int32_t x, int32_t y) override;
-    void onRightUp(int32_t x, int32_t y) override;
-    void onDrag(int32_t x, int32_t y) override;
-    void onHoverTick() override;
-    void onKey(uint32_t code) override;
     void onControlChanged(CGump* control) override;
-    void onTab() override;
     void onControlPressed(CGump* control) override;
-    void onFocusLost() override;
 
     bool selectOnly = false;
 
-    int32_t rowCount() const { return int32_t(m_rows.size()); }
-    UnicodeInputControl* rowEntry(int32_t row) const;
-    int32_t firstShownIndex() const { return m_firstShown; }
-    int32_t selectedRow() const { return m_selected; }
-    Button* upButton() const { return static_cast<Button*>(m_up.get()); }
-    Button* downButton() const { return static_cast<Button*>(m_down.get()); }
-    bool isDragged() const { return m_dragged; }
-    int32_t clickState() const { return m_clicks.state; }
+    UnicodeInputControl* rowEntry(int32_t row) const { return static_cast<UnicodeInputControl*>(rowGump(row)); }
+    int32_t selectedRow() const { return m_marked; }
 
 private:
-    int32_t rowOf(const CGump* entry) const;
-    // Places every row at its y for the first shown row, shows those that
-    // fit, sets the arrows and repaints the background.
-    void relayout();
-    void paintBackground();
-    void forgetSelection();
-    void notifyParent();
+    int32_t rowY(int32_t place) const override { return kFirstRowY + kRowSpacing * place; }
+    void paintBackground() override;
+    void showEntry(CGump& entry) override;
+    void moveCaretToEnd(CGump& entry) override;
+    void unmarkEntry(CGump& entry) override;
+    bool deletesMarkedRow() const override { return selectOnly; }
 
     int32_t m_art;
-    int32_t m_maxRows;
     int32_t m_entryMaxLength;
-    int32_t m_firstShown = 0;
-    int32_t m_selected = -1;
     uint16_t m_selectedColour = 0;
-    std::vector<GumpHandle> m_rows;
-    GumpHandle m_up;
-    GumpHandle m_down;
-    bool m_dragged = false;
-    bool m_pressed = false;
-    ClickCounter m_clicks;
 };

@@ -6,6 +6,8 @@
 #include "protocol/world_packet_windows.h"
 #include "world/world_services.h"
 
+#include <memory>
+
 namespace housing {
 
 namespace {
@@ -30,42 +32,36 @@ public:
 };
 
 struct Installed {
-    DesignerPacketWindows windows;
-    HouseDesignWindows* previousWindows = nullptr;
-    HouseDesignerView* previousView = nullptr;
-    bool installed = false;
+    InstalledService<HouseDesignWindows, DesignerPacketWindows> windows;
+    ScopedService<HouseDesignerView> view { houseDesigner() };
 };
 
-Installed& installed()
+std::unique_ptr<Installed>& installed()
 {
-    static Installed state;
-    return state;
+    static std::unique_ptr<Installed> services;
+    return services;
 }
 
 } // namespace
 
 void installHouseDesignServices()
 {
-    Installed& state = installed();
-    if (state.installed)
+    std::unique_ptr<Installed>& services = installed();
+    if (services)
         return;
-    state.previousWindows = installService<HouseDesignWindows>(&state.windows);
-    state.previousView = installWorldService<HouseDesignerView>(&houseDesigner());
+    services = std::make_unique<Installed>();
     houseDesigner().setWindowLink(&houseDesignWindowLink());
     houseDesigner().loadTables();
     registerHouseDesignHandler();
-    state.installed = true;
 }
 
 void uninstallHouseDesignServices()
 {
-    Installed& state = installed();
-    if (!state.installed)
+    std::unique_ptr<Installed>& services = installed();
+    if (!services)
         return;
     houseDesigner().setWindowLink(nullptr);
-    installService<HouseDesignWindows>(state.previousWindows);
-    installWorldService<HouseDesignerView>(state.previousView);
-    state.installed = false;
+    services.reset();
 }
 
 void cancelHouseDesignTool()

@@ -19,6 +19,7 @@
 #include "world/world_services.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -75,57 +76,35 @@ public:
 
 // A seated player's property list arriving redraws the seat strips (the
 // names may come from it).
-class SeatPropertyLists final : public PropertyListWindows {
+class SeatPropertyLists final : public PropertyListViews {
 public:
-    explicit SeatPropertyLists(PropertyListWindows& next)
-        : m_next(next)
-    {
-    }
-    bool isPointerHeld() override { return m_next.isPointerHeld(); }
-    bool isListedByShop(uint32_t serial) override { return m_next.isListedByShop(serial); }
     void propertyListArrived(uint32_t serial) override
     {
         MahjongTable* table = getMahjongTable();
         if (table && table->findSeatBySerial(serial))
             table->refreshBoard();
-        m_next.propertyListArrived(serial);
     }
-    int32_t playerStrength() override { return m_next.playerStrength(); }
-
-private:
-    PropertyListWindows& m_next;
 };
 
 // The table item leaving the world takes its board window with it.
 class MahjongTableObjectViews final : public ObjectViews {
 public:
-    explicit MahjongTableObjectViews(ObjectViews& next)
-        : m_next(next)
-    {
-    }
     void objectLeftWorld(Item& item) override
     {
         MahjongBoardGump* board = openMahjongBoardGump();
         MahjongTable* table = board ? board->table() : nullptr;
         if (table && table->tableSerial() == item.serial)
             closeGump(board);
-        m_next.objectLeftWorld(item);
     }
-    void mobileHidden(Mobile& mobile) override { m_next.mobileHidden(mobile); }
-    void objectDestroyed(Item& item) override { m_next.objectDestroyed(item); }
-    void refreshStatusBars(Item& item, int32_t kind) override { m_next.refreshStatusBars(item, kind); }
-    void mobileMoved(Mobile& mobile, bool wasMoving) override { m_next.mobileMoved(mobile, wasMoving); }
-
-private:
-    ObjectViews& m_next;
 };
 
-BoardWindowControl g_boardControl;
-std::unique_ptr<MahjongTableObjectViews> g_tableObjectViews;
-ObjectViews* g_objectViewsBeforeMahjong = nullptr;
-MahjongBoardControl* g_previousBoards = nullptr;
-std::unique_ptr<SeatPropertyLists> g_seatLists;
-PropertyListWindows* g_previousLists = nullptr;
+struct BoardWindowServices {
+    InstalledService<MahjongBoardControl, BoardWindowControl> boards;
+    InstalledListener<PropertyListViews, SeatPropertyLists> seatLists;
+    InstalledListener<ObjectViews, MahjongTableObjectViews> tableViews;
+};
+
+std::unique_ptr<BoardWindowServices> g_services;
 
 } // namespace
 
@@ -520,21 +499,14 @@ void closeMahjongBoard()
 
 void installMahjongBoardWindow()
 {
-    g_previousBoards = installMahjongBoards(&g_boardControl);
-    g_seatLists = std::make_unique<SeatPropertyLists>(service<PropertyListWindows>());
-    g_previousLists = installService<PropertyListWindows>(g_seatLists.get());
-    g_tableObjectViews = std::make_unique<MahjongTableObjectViews>(worldService<ObjectViews>());
-    g_objectViewsBeforeMahjong = installWorldService<ObjectViews>(g_tableObjectViews.get());
+    g_services.reset();
+    g_services = std::make_unique<BoardWindowServices>();
 }
 
 void uninstallMahjongBoardWindow()
 {
     closeMahjongBoard();
-    installWorldService<ObjectViews>(g_objectViewsBeforeMahjong);
-    g_tableObjectViews.reset();
-    installService<PropertyListWindows>(g_previousLists);
-    g_seatLists.reset();
-    installMahjongBoards(g_previousBoards);
+    g_services.reset();
 }
 
 } // namespace mahjong

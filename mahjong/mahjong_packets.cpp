@@ -1,5 +1,6 @@
 #include "mahjong/mahjong_packets.h"
 
+#include "core/installed_service.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "net/packet_table.h"
@@ -222,11 +223,7 @@ public:
     void destroyBoard() override { }
 };
 
-MahjongBoardControl*& installedBoards()
-{
-    static MahjongBoardControl* boards = nullptr;
-    return boards;
-}
+MahjongBoardControl*& installedBoards() { return installedServiceSlot<MahjongBoardControl>(); }
 
 } // namespace
 

@@ -31,36 +31,14 @@ public:
 
 class MessengerHtmlLinks final : public HtmlViewMessenger {
 public:
-    explicit MessengerHtmlLinks(HtmlViewMessenger& next)
-        : m_next(next)
-    {
-    }
     void sendMessengerCommand(int32_t command, const std::u16string& text) override
     {
         ::sendMessengerCommand(command, text);
     }
-    uint32_t gmCurrentPlayerSerial() override { return m_next.gmCurrentPlayerSerial(); }
-    void showGmPlayerMenu(int32_t x, int32_t y) override { m_next.showGmPlayerMenu(x, y); }
-
-private:
-    HtmlViewMessenger& m_next;
 };
 
-class MessengerDesktopWindows final : public DesktopWindows {
+class MessengerDesktopWindows final : public DesktopChatWindows {
 public:
-    explicit MessengerDesktopWindows(DesktopWindows& next)
-        : m_next(next)
-    {
-    }
-    bool restoreFightingStyle(int32_t x, int32_t y, bool minimised) override
-    {
-        return m_next.restoreFightingStyle(x, y, minimised);
-    }
-    bool restoreIcon(DesktopIcon kind, uint32_t number, int32_t x, int32_t y) override
-    {
-        return m_next.restoreIcon(kind, number, x, y);
-    }
-    bool iconNumber(CGump* icon, uint32_t& number) override { return m_next.iconNumber(icon, number); }
     // The chat keeps the record's place for its next window and asks the
     // server to open chat when the record says it was open.
     bool restoreChatLayout(const DesktopChatLayout& layout) override
@@ -98,7 +76,7 @@ public:
             return true;
         }
         if (recordType != DesktopRecordType::kWebPage && recordType != DesktopRecordType::kMessageList)
-            return m_next.restoreMessengerWindow(recordType, rect);
+            return false;
         if (!isMessengerOpen())
             return false;
         keepMessengerWindowPlace(recordType, { rect.x, rect.y, rect.width, rect.height, rect.minimised != 0 });
@@ -108,55 +86,35 @@ public:
             toggleMessageListWindow();
         return true;
     }
-    bool restoreItemPropertyAnchor(int32_t x, int32_t y) override { return m_next.restoreItemPropertyAnchor(x, y); }
-    void skillWindowRequested() override { m_next.skillWindowRequested(); }
-    void loadWindowData() override { m_next.loadWindowData(); }
-    // Writing the layout drops the mail list and the address book; the
-    // windows ask for them again.
+};
+
+// The server's help mail request opens the messenger's mail sender.
+// Writing the layout drops the mail list and the address book; the windows
+// ask for them again.
+class MessengerWindowData final : public DesktopWindowData {
+public:
     void saveWindowData() override
     {
-        m_next.saveWindowData();
         resetAddressBook();
         resetMessageList();
     }
-
-private:
-    DesktopWindows& m_next;
 };
 
-class MessengerMail final : public GeneralInfoWindows {
+class HelpMail final : public HelpMailWindows {
 public:
-    explicit MessengerMail(GeneralInfoWindows& next)
-        : m_next(next)
-    {
-    }
     void composeMail(const std::u16string& address, const std::u16string& name, const std::u16string& subject,
         const std::u16string& body) override
     {
         composeOrSendMail(false, address, name, false, false, subject, false, body, u"Help Email", u"");
     }
-    void partyMessage(std::span<const uint8_t> payload) override { m_next.partyMessage(payload); }
-    void contextMenu(uint32_t serial, const std::vector<ContextMenuEntry>& entries) override
-    {
-        m_next.contextMenu(serial, entries);
-    }
+};
+
+class ServerHelpControl final : public HelpWindows {
+public:
     void helpControl(uint8_t command, uint32_t topic, uint8_t value) override
     {
         ::helpControl(command, topic, value);
     }
-    void spellbookContent(
-        uint32_t serial, uint16_t graphic, uint16_t firstSpell, const std::array<uint8_t, 8>& bits) override
-    {
-        m_next.spellbookContent(serial, graphic, firstSpell, bits);
-    }
-    void spellToggle(uint16_t spell, bool highlighted) override { m_next.spellToggle(spell, highlighted); }
-    void resetWeaponAbility() override { m_next.resetWeaponAbility(); }
-    void showDamage(uint32_t serial, uint16_t damage, uint16_t hue) override { m_next.showDamage(serial, damage, hue); }
-    void raceChange(bool open, uint8_t first, uint8_t second) override { m_next.raceChange(open, first, second); }
-    void showEquipInfo(const EquipInfo& info) override { m_next.showEquipInfo(info); }
-
-private:
-    GeneralInfoWindows& m_next;
 };
 
 // Help links of any HTML view: topic links record and show the topic, the
@@ -208,49 +166,25 @@ public:
 } // namespace
 
 struct MessengerServices::Objects {
-    MessengerProtocolLink link;
-    MessengerHtmlLinks htmlLinks { service<HtmlViewMessenger>() };
-    MessengerDesktopWindows desktop { service<DesktopWindows>() };
-    MessengerMail mail { service<GeneralInfoWindows>() };
-    MessengerPrompts prompts;
-    MessengerMailWindows mailWindows;
-    MessengerHelpLinks helpLinks;
-    MessengerGmChat gmChat;
-    MessengerLink* previousLink = nullptr;
-    GmChatWindows* previousGmChat = nullptr;
-    HtmlViewMessenger* previousHtmlLinks = nullptr;
-    DesktopWindows* previousDesktop = nullptr;
-    GeneralInfoWindows* previousMail = nullptr;
-    PromptWindows* previousPrompts = nullptr;
-    MailWindows* previousMailWindows = nullptr;
-    HtmlHelpLinks* previousHelpLinks = nullptr;
+    InstalledService<MessengerLink, MessengerProtocolLink> link;
+    InstalledService<HtmlViewMessenger, MessengerHtmlLinks> htmlLinks;
+    InstalledService<DesktopChatWindows, MessengerDesktopWindows> desktop;
+    InstalledListener<DesktopWindowData, MessengerWindowData> windowData;
+    InstalledService<HelpMailWindows, HelpMail> helpMail;
+    InstalledService<HelpWindows, ServerHelpControl> helpControl;
+    InstalledService<PromptWindows, MessengerPrompts> prompts;
+    InstalledService<MailWindows, MessengerMailWindows> mailWindows;
+    InstalledService<HtmlHelpLinks, MessengerHelpLinks> helpLinks;
+    InstalledService<GmChatWindows, MessengerGmChat> gmChat;
 };
 
 MessengerServices::MessengerServices()
     : m_objects(std::make_unique<Objects>())
 {
-    m_objects->previousLink = installMessengerLink(&m_objects->link);
-    m_objects->previousHtmlLinks = installService<HtmlViewMessenger>(&m_objects->htmlLinks);
-    m_objects->previousDesktop = installService<DesktopWindows>(&m_objects->desktop);
-    m_objects->previousMail = installService<GeneralInfoWindows>(&m_objects->mail);
-    m_objects->previousPrompts = installService<PromptWindows>(&m_objects->prompts);
-    m_objects->previousMailWindows = installService<MailWindows>(&m_objects->mailWindows);
-    m_objects->previousHelpLinks = installService<HtmlHelpLinks>(&m_objects->helpLinks);
-    m_objects->previousGmChat = installService<GmChatWindows>(&m_objects->gmChat);
     registerChatHandlers();
 }
 
-MessengerServices::~MessengerServices()
-{
-    installService<GmChatWindows>(m_objects->previousGmChat);
-    installService<HtmlHelpLinks>(m_objects->previousHelpLinks);
-    installService<MailWindows>(m_objects->previousMailWindows);
-    installService<PromptWindows>(m_objects->previousPrompts);
-    installService<GeneralInfoWindows>(m_objects->previousMail);
-    installService<DesktopWindows>(m_objects->previousDesktop);
-    installService<HtmlViewMessenger>(m_objects->previousHtmlLinks);
-    installMessengerLink(m_objects->previousLink);
-}
+MessengerServices::~MessengerServices() = default;
 
 void restartMessenger()
 {

@@ -4,11 +4,11 @@
 // (MessengerLink), the messenger links of HTML views, the desktop layout's
 // web page and "Messages" records and the stores the layout's writing drops,
 // the general information packet's help mail and help control, the help
-// links of HTML views, the "Messages" window the
-// macros open and the question box other windows put over themselves. Each service the
-// messenger takes only in part passes the rest on to the one installed
-// before it. Installed at start-up for the program's run (tests: for the
-// life of one object); main thread only.
+// links of HTML views, the "Messages" window the macros open and the
+// question box other windows put over themselves. Each is a service of its
+// own, or a listener beside the other families' for the data the layout
+// keeps. Installed at start-up for the program's run (tests: for the life of
+// one object); main thread only.
 
 #include <memory>
 

@@ -121,7 +121,7 @@ void handleDamage(const uint8_t* packet)
 void showDamageNumber(uint32_t serial, uint16_t amount)
 {
     uint16_t hue = isPlayerSerial(serial) ? kPlayerDamageHue : kOtherDamageHue;
-    service<GeneralInfoWindows>().showDamage(serial, amount, hue);
+    service<DamageWindows>().showDamage(serial, amount, hue);
 }
 
 void handleDeathAnimation(const uint8_t* packet)

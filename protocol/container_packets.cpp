@@ -139,7 +139,7 @@ void handleOpenContainer(const uint8_t* packet)
         return;
     if (gumpId == kSpellbookGump && serial != 0xFFFFFFFF) {
         if (Item* owner = ownerOf(serial)) {
-            CGump* book = service<WorldEventWindows>().openSpellbook(owner->serial);
+            CGump* book = service<SpellbookWindows>().openSpellbook(owner->serial);
             reportOpened(serial, nullptr, book);
         }
         return;
@@ -219,7 +219,7 @@ void handleCourseMap(const uint8_t* packet)
         return;
     Item* object = findItemBySerial(serial);
     if (object && object->isMap() && art >= kCourseMapFirstArt)
-        service<WorldEventWindows>().openCourseMap(serial, art, area);
+        service<CourseMapWindows>().openCourseMap(serial, art, area);
 }
 
 void handleDragAnimation(const uint8_t* packet)

@@ -85,5 +85,5 @@ void leaveGameWorld()
     loginSession().loggedIn = false;
     setInWorldFlag(false);
     resetSessionWorld();
-    service<GeneralInfoWindows>().partyEnded();
+    service<PartyWindows>().partyEnded();
 }

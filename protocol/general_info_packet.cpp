@@ -116,7 +116,7 @@ void helpMail(PacketReader& reader)
     std::u16string subject = widenField(reader, 32);
     std::u16string body = widenField(reader, 128);
     if (reader.ok())
-        service<GeneralInfoWindows>().composeMail(address, name, subject, body);
+        service<HelpMailWindows>().composeMail(address, name, subject, body);
 }
 
 void facetChange(PacketReader& reader)
@@ -168,7 +168,7 @@ void equipmentInformation(PacketReader& reader)
             info.attributes.push_back({ tag, value });
     }
     if (findObjectBySerial(info.serial))
-        service<GeneralInfoWindows>().showEquipInfo(info);
+        service<EquipInfoWindows>().showEquipInfo(info);
 }
 
 void propertyRevision(PacketReader& reader)
@@ -237,7 +237,7 @@ void contextMenu(PacketReader& reader)
             return;
         entries.push_back(entry);
     }
-    service<GeneralInfoWindows>().contextMenu(serial, entries);
+    service<ContextMenuWindows>().contextMenu(serial, entries);
 }
 
 void helpControl(PacketReader& reader)
@@ -252,7 +252,7 @@ void helpControl(PacketReader& reader)
         value = reader.u8();
     }
     if (reader.ok())
-        service<GeneralInfoWindows>().helpControl(command, topic, value);
+        service<HelpWindows>().helpControl(command, topic, value);
 }
 
 void deadFlagAndLocks(PacketReader& reader)
@@ -288,7 +288,7 @@ void spellbookContent(PacketReader& reader)
     for (uint8_t& byte : bits)
         byte = reader.u8();
     if (reader.ok())
-        service<GeneralInfoWindows>().spellbookContent(serial, graphic, first, bits);
+        service<SpellbookWindows>().spellbookContent(serial, graphic, first, bits);
 }
 
 void houseRevision(PacketReader& reader)
@@ -366,7 +366,7 @@ void raceChange(PacketReader& reader)
     bool open = (second & 0x80) == 0;
     if (second > 0 && open)
         --second;
-    service<GeneralInfoWindows>().raceChange(open, first, second);
+    service<RaceChangeWindows>().raceChange(open, first, second);
 }
 
 bool sendIfConnected(const PacketBuffer& buffer)
@@ -449,7 +449,7 @@ void handleGeneralInfo(const uint8_t* packet)
         const uint8_t* bytes = nullptr;
         int32_t at = reader.offset();
         if (left >= 0 && packetGetBytes(packet, at, bytes, left))
-            service<GeneralInfoWindows>().partyMessage({ bytes, size_t(left) });
+            service<PartyWindows>().partyMessage({ bytes, size_t(left) });
         break;
     }
     case kFacet:
@@ -490,7 +490,7 @@ void handleGeneralInfo(const uint8_t* packet)
         houseCommand(reader);
         break;
     case kAbilityReset:
-        service<GeneralInfoWindows>().resetWeaponAbility();
+        service<WeaponAbilityWindows>().resetWeaponAbility();
         break;
     case kDamage:
         damage(reader);
@@ -499,7 +499,7 @@ void handleGeneralInfo(const uint8_t* packet)
         uint16_t spell = reader.u16();
         uint8_t flag = reader.u8();
         if (reader.ok())
-            service<GeneralInfoWindows>().spellToggle(spell, flag != 0);
+            service<SpellbookWindows>().spellToggle(spell, flag != 0);
         break;
     }
     case kMovementFlags: {

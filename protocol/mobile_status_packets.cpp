@@ -182,7 +182,7 @@ void handleStatusInfo(const uint8_t* packet)
         reportStatChanges(*self, record);
     if (isSelf && level >= 4) {
         self->rememberedStats[kTithingSlot] = int32_t(record.tithing);
-        service<StatusWindows>().redrawTithingBooks();
+        service<SpellbookWindows>().redrawTithingBooks();
     }
     Mobile* mobile = packetMobile(serial);
     if (mobile && level != 0) {
@@ -195,13 +195,15 @@ void handleStatusInfo(const uint8_t* packet)
         mobile->stamina = record.stamina;
         mobile->maxStamina = record.maxStamina;
     }
+    service<PartyWindows>().partyMemberName(serial, record.name);
     StatusWindows& windows = service<StatusWindows>();
-    windows.partyMemberName(serial, record.name);
     if (findObjectBySerial(serial) || isSelf)
         windows.targetBarHits(serial, record.hits, record.maxHits);
     else
         windows.closeTargetBars();
     windows.statusRecordArrived(serial, statusRecord(), rename != 0, isSelf);
+    if (isSelf)
+        service<ShopGoldWindows>().playerGold(record.gold);
 }
 
 void handleMobileAttributes(const uint8_t* packet)
@@ -252,7 +254,7 @@ void handleMobileName(const uint8_t* packet)
         clearPendingPickEntry();
     }
     if (allNamesFind(serial))
-        service<StatusWindows>().showNamePlateName(serial, name);
+        service<NamePlateNames>().showNamePlateName(serial, name);
 }
 
 void handleWornItem(const uint8_t* packet)

@@ -229,12 +229,3 @@ IgrSessions* installIgrSessions(IgrSessions* sessions);
 ClientShell& clientShell();
 ClientShell* installClientShell(ClientShell* shell);
 
-// The do-nothing default of each service, for app/service_defaults.cpp.
-LoginScreens* doNothingLoginScreens();
-WorldEntrySteps* doNothingWorldEntrySteps();
-ShardWorldState* doNothingShardWorldState();
-UnthrottledSpeech* doNothingUnthrottledSpeech();
-MessengerLink* doNothingMessengerLink();
-PropertyListRevisions* doNothingPropertyListRevisions();
-IgrSessions* doNothingIgrSessions();
-ClientShell* doNothingClientShell();

@@ -353,7 +353,7 @@ void handleLoginConfirm(const uint8_t* packet)
 
     ReplyStorage reply;
     sendBuilt(buildPlayerStatusRequest(reply, serial), reply);
-    service<StatusWindows>().clearSkillWindowRequest();
+    service<SkillWindowRequests>().clearSkillWindowRequest();
     sendBuilt(buildVersionReplyPacket(reply), reply);
     uint32_t width = 0;
     uint32_t height = 0;

@@ -1,12 +1,14 @@
 #pragma once
 // The windows that the world packets open, refresh and close but that are
-// built above this layer (status bars and the target bar, the shop, name
-// plates, context menus, the help system, the spellbook, the race change,
-// the equipment popup, the course map, the house designer, the messenger's
-// mail, the party, damage numbers and the death fade). The handlers parse
-// every field and hand plain values over; each base class does nothing,
-// which is what runs until its window exists (app/service_defaults.cpp lists
-// them). Reached through service<S>() of core/installed_service.h.
+// built above this layer: one small interface per concern (the status and
+// target bars, the shop's gold, the name plates, the party, the context
+// menu, the help system and its mail, the spellbook, the weapon ability,
+// damage numbers, the race change, the equipment popup, the house designer,
+// the course map, and what a death or a move closes), each installed by the
+// one window family that answers it. The handlers parse every field and
+// hand plain values over; each base class does nothing, which is what runs
+// until its family is installed. Reached through service<S>() of
+// core/installed_service.h.
 //
 // Main thread only. The installed objects are not owned.
 
@@ -51,13 +53,12 @@ struct StatusRecord {
 // The process-wide record packet 0x11 fills.
 StatusRecord& statusRecord();
 
-// Status bars, the target bar, the shop's gold and the name plates.
+// The status bars and the target bars.
 class StatusWindows {
 public:
     virtual ~StatusWindows() = default;
     // Every status window owned by the mobile takes a copy of the record,
-    // opens its name entry when `rename` is set and redraws; with the
-    // player's record the open shop takes the gold and its bill refreshes.
+    // opens its name entry when `rename` is set and redraws.
     virtual void statusRecordArrived(uint32_t /*serial*/, const StatusRecord&, bool /*rename*/, bool /*isPlayer*/) { }
     // Target bars showing the mobile take its hits.
     virtual void targetBarHits(uint32_t /*serial*/, int32_t /*hits*/, int32_t /*maxHits*/) { }
@@ -70,19 +71,47 @@ public:
     virtual void vitalValuesChanged(uint32_t /*serial*/, const std::array<int32_t, 6>& /*hitsManaStamina*/) { }
     // Strength, dexterity and intelligence lock states 0..2 of the mobile's status window.
     virtual void statLocksChanged(uint32_t /*serial*/, uint8_t, uint8_t, uint8_t) { }
-    // The name plate of the all-names overlay shows the name.
-    virtual void showNamePlateName(uint32_t /*serial*/, std::string_view /*name*/) { }
     // The combatant target bar shows the mobile.
     virtual void showCombatant(uint32_t /*serial*/) { }
     // The last-target bar shows the mobile (the player answered a target
     // cursor with it).
     virtual void showLastTarget(uint32_t /*serial*/) { }
-    // The paladin spellbooks redraw (the tithing value changed).
-    virtual void redrawTithingBooks() { }
+};
+
+// The open shops: the player's status record gives them the gold the bill
+// is checked against.
+class ShopGoldWindows {
+public:
+    virtual ~ShopGoldWindows() = default;
+    virtual void playerGold(uint32_t /*gold*/) { }
+};
+
+// The name plates of the all-names overlay.
+class NamePlateNames {
+public:
+    virtual ~NamePlateNames() = default;
+    // The name plate of the mobile shows the name.
+    virtual void showNamePlateName(uint32_t /*serial*/, std::string_view /*name*/) { }
+};
+
+// The skill window the next full skill list opens.
+class SkillWindowRequests {
+public:
+    virtual ~SkillWindowRequests() = default;
+    // The request flag is cleared (a new login).
+    virtual void clearSkillWindowRequest() { }
+};
+
+// The party's table, its window and its chat.
+class PartyWindows {
+public:
+    virtual ~PartyWindows() = default;
+    // The party sub-protocol's payload (after the sub-command word).
+    virtual void partyMessage(std::span<const uint8_t>) { }
+    // The player left the world: the party's members are forgotten.
+    virtual void partyEnded() { }
     // The party table's row of the member takes the name.
     virtual void partyMemberName(uint32_t /*serial*/, std::string_view /*name*/) { }
-    // The skill window's request flag is cleared (a new login).
-    virtual void clearSkillWindowRequest() { }
 };
 
 // One entry of a context menu.
@@ -105,35 +134,77 @@ struct EquipInfo {
     std::vector<std::pair<uint32_t, uint16_t>> attributes;
 };
 
-// The windows of the general information packet's sub-commands.
-class GeneralInfoWindows {
+// The messenger's mail sender, kind text "Help Email".
+class HelpMailWindows {
 public:
-    virtual ~GeneralInfoWindows() = default;
-    // The messenger's mail sender, kind text "Help Email".
+    virtual ~HelpMailWindows() = default;
     virtual void composeMail(const std::u16string& /*address*/, const std::u16string& /*name*/,
         const std::u16string& /*subject*/, const std::u16string& /*body*/)
     {
     }
-    // The party sub-protocol's payload (after the sub-command word).
-    virtual void partyMessage(std::span<const uint8_t>) { }
-    // The player left the world: the party's members are forgotten.
-    virtual void partyEnded() { }
+};
+
+// The context menu of an object.
+class ContextMenuWindows {
+public:
+    virtual ~ContextMenuWindows() = default;
     virtual void contextMenu(uint32_t /*serial*/, const std::vector<ContextMenuEntry>&) { }
+};
+
+// The help system's window.
+class HelpWindows {
+public:
+    virtual ~HelpWindows() = default;
     // Help control: command 1 opens `topic` (force flag), 2 resets the page
     // state, 3 places the window by keypad position, 4 and 5 set flags.
     virtual void helpControl(uint8_t /*command*/, uint32_t /*topic*/, uint8_t /*value*/) { }
+};
+
+// The spellbook windows and their spells.
+class SpellbookWindows {
+public:
+    virtual ~SpellbookWindows() = default;
     // Bit j of byte i marks spell first + 8 i + j present.
     virtual void spellbookContent(uint32_t /*serial*/, uint16_t /*graphic*/, uint16_t /*firstSpell*/,
         const std::array<uint8_t, 8>& /*bits*/)
     {
     }
     virtual void spellToggle(uint16_t /*spell*/, bool /*highlighted*/) { }
+    // The spellbook window of the book (redrawn when one is open); the
+    // window, or null when none shows.
+    virtual CGump* openSpellbook(uint32_t /*serial*/) { return nullptr; }
+    // The paladin spellbooks redraw (the tithing value changed).
+    virtual void redrawTithingBooks() { }
+};
+
+// The combat ability book and icons.
+class WeaponAbilityWindows {
+public:
+    virtual ~WeaponAbilityWindows() = default;
     // The armed weapon ability goes back to none; the book and icons redraw.
     virtual void resetWeaponAbility() { }
+};
+
+// The damage numbers rising over mobiles.
+class DamageWindows {
+public:
+    virtual ~DamageWindows() = default;
     // A rising damage number over the mobile (hue 52 for the player, else 33).
     virtual void showDamage(uint32_t /*serial*/, uint16_t /*damage*/, uint16_t /*hue*/) { }
+};
+
+// The race change window.
+class RaceChangeWindows {
+public:
+    virtual ~RaceChangeWindows() = default;
     // Any open race-change window closes; a new one opens when `open`.
     virtual void raceChange(bool /*open*/, uint8_t /*first*/, uint8_t /*second*/) { }
+};
+
+// The equipment-information popup.
+class EquipInfoWindows {
+public:
+    virtual ~EquipInfoWindows() = default;
     // The popup composes and shows itself.
     virtual void showEquipInfo(const EquipInfo&) { }
 };
@@ -153,7 +224,7 @@ public:
     virtual void endCustomizing(uint32_t /*house*/) { }
 };
 
-// What a fight and a death show beyond the world model.
+// What a death and a move close beyond the world model.
 class WorldEventWindows {
 public:
     virtual ~WorldEventWindows() = default;
@@ -161,24 +232,62 @@ public:
     // attached to a world object and every overhead text closes, and the
     // world fades out ("You are dead.", then the resurrection choice).
     virtual void playerDied() { }
-    // The course map window of a map item.
-    virtual void openCourseMap(uint32_t /*serial*/, uint16_t /*art*/, const std::array<uint16_t, 6>& /*area*/) { }
     // The container window of the bank box closes (the player was moved).
     virtual void closeBankBox() { }
-    // The spellbook window of the book (redrawn when one is open); the
-    // window, or null when none shows.
-    virtual CGump* openSpellbook(uint32_t /*serial*/) { return nullptr; }
+};
+
+// The course map window of a map item.
+class CourseMapWindows {
+public:
+    virtual ~CourseMapWindows() = default;
+    virtual void openCourseMap(uint32_t /*serial*/, uint16_t /*art*/, const std::array<uint16_t, 6>& /*area*/) { }
 };
 
 template <> struct ServiceFallback<StatusWindows> {
     using Type = StatusWindows;
 };
-template <> struct ServiceFallback<GeneralInfoWindows> {
-    using Type = GeneralInfoWindows;
+template <> struct ServiceFallback<ShopGoldWindows> {
+    using Type = ShopGoldWindows;
+};
+template <> struct ServiceFallback<NamePlateNames> {
+    using Type = NamePlateNames;
+};
+template <> struct ServiceFallback<SkillWindowRequests> {
+    using Type = SkillWindowRequests;
+};
+template <> struct ServiceFallback<PartyWindows> {
+    using Type = PartyWindows;
+};
+template <> struct ServiceFallback<HelpMailWindows> {
+    using Type = HelpMailWindows;
+};
+template <> struct ServiceFallback<ContextMenuWindows> {
+    using Type = ContextMenuWindows;
+};
+template <> struct ServiceFallback<HelpWindows> {
+    using Type = HelpWindows;
+};
+template <> struct ServiceFallback<SpellbookWindows> {
+    using Type = SpellbookWindows;
+};
+template <> struct ServiceFallback<WeaponAbilityWindows> {
+    using Type = WeaponAbilityWindows;
+};
+template <> struct ServiceFallback<DamageWindows> {
+    using Type = DamageWindows;
+};
+template <> struct ServiceFallback<RaceChangeWindows> {
+    using Type = RaceChangeWindows;
+};
+template <> struct ServiceFallback<EquipInfoWindows> {
+    using Type = EquipInfoWindows;
 };
 template <> struct ServiceFallback<HouseDesignWindows> {
     using Type = HouseDesignWindows;
 };
 template <> struct ServiceFallback<WorldEventWindows> {
     using Type = WorldEventWindows;
+};
+template <> struct ServiceFallback<CourseMapWindows> {
+    using Type = CourseMapWindows;
 };

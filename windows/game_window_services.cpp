@@ -11,7 +11,6 @@
 #include "windows/container_gump.h"
 #include "windows/drag_gump.h"
 #include "windows/equipment_layers.h"
-#include "windows/journal.h"
 #include "windows/gump_world_objects.h"
 #include "windows/macro_files.h"
 #include "windows/name_plate_gump.h"
@@ -40,16 +39,11 @@
 
 class WindowContainerViews final : public ContainerViews {
 public:
-    explicit WindowContainerViews(ContainerViews& next)
-        : m_next(next)
-    {
-    }
     void itemEntered(ContainerItem& container, Item& item) override
     {
         ContainerGump* window = findContainerGump(container);
         if (window && !window->isClosing())
             window->redrawItem(item);
-        m_next.itemEntered(container, item);
     }
     void itemLeft(Item& parent, Item& item) override
     {
@@ -62,7 +56,6 @@ public:
             if (PaperdollGump* doll = findPaperdoll(static_cast<Mobile&>(parent)))
                 doll->markDirty();
         }
-        m_next.itemLeft(parent, item);
     }
     void containerDestroyed(ContainerItem& container) override
     {
@@ -70,17 +63,12 @@ public:
             window->containerGoing();
             closeGump(window);
         }
-        m_next.containerDestroyed(container);
     }
     void contentsArrived(ContainerItem& container) override
     {
         if (ContainerGump* window = findContainerGump(container); window && !window->isClosing())
             window->redrawWhole();
-        m_next.contentsArrived(container);
     }
-
-private:
-    ContainerViews& m_next;
 };
 
 class WindowPaperdollViews final : public PaperdollViews {
@@ -94,17 +82,11 @@ public:
 
 class WindowObjectViews final : public ObjectViews {
 public:
-    explicit WindowObjectViews(ObjectViews& next)
-        : m_next(next)
-    {
-    }
     void objectLeftWorld(Item& item) override
     {
         if (WorldViewGump* view = worldViewGump())
             view->forgetObject(&item);
-        m_next.objectLeftWorld(item);
     }
-    void mobileHidden(Mobile& mobile) override { m_next.mobileHidden(mobile); }
     void objectDestroyed(Item& item) override
     {
         if (WorldViewGump* view = worldViewGump())
@@ -114,19 +96,13 @@ public:
             if (PaperdollGump* doll = findPaperdoll(static_cast<Mobile&>(item)))
                 closeGump(doll);
         }
-        m_next.objectDestroyed(item);
     }
-    void refreshStatusBars(Item& item, int32_t kind) override { m_next.refreshStatusBars(item, kind); }
-    void mobileMoved(Mobile& mobile, bool wasMoving) override
+    void mobileMoved(Mobile& mobile, bool) override
     {
         followOwnerTexts(mobile);
         if (CGump* plate = allNamesFind(mobile.serial); plate && plate->is(GumpKind::NamePlate))
             static_cast<NamePlateGump*>(plate)->followMobile();
-        m_next.mobileMoved(mobile, wasMoving);
     }
-
-private:
-    ObjectViews& m_next;
 };
 
 class WindowOverheadTexts final : public OverheadTextViews {
@@ -181,8 +157,7 @@ public:
     void restore(StaticObject& object, const OverheadTextRecord& record) override
     {
         // A text brought back over an object was journaled when it was first
-        // said: showing it again must not add it twice.
-        ScopedJournalSuppression replaying;
+        // said: its window is made without the journal step.
         BarkGump* text = record.isAscii ? makeBarkGump(&object, record.narrowText, record.hue, record.font)
                                         : makeUnicodeBarkGump(&object, record.wideText, record.hue, record.font);
         if (text)
@@ -239,14 +214,6 @@ public:
 
 class WindowSystemNotices final : public WindowNotices {
 public:
-    explicit WindowSystemNotices(WindowNotices& next)
-        : m_next(next)
-    {
-    }
-    void addSystemMessage(uint16_t hue, uint16_t font, std::string_view text) override
-    {
-        m_next.addSystemMessage(hue, font, text);
-    }
     // A notice the player answers with the box's button. A server can bring
     // one up with every packet: a notice already shown is not shown again.
     void showWaitingBox(std::string_view text) override
@@ -257,9 +224,7 @@ public:
                 return;
         }
         gumpShowWaiting(std::string(text), nullptr, false, false, false);
-        m_next.showWaitingBox(text);
     }
-    void clearAbilityIcons() override { m_next.clearAbilityIcons(); }
     void showPlayerWarMode(bool war) override
     {
         const PlayerMobile* self = player();
@@ -277,7 +242,6 @@ public:
             button->setDownArt(war ? 2025 : 2022);
             button->setHoverArt(war ? 2026 : 2023);
         }
-        m_next.showPlayerWarMode(war);
     }
     // A design the server asked to place goes with its pieces; one the house
     // designer set stays (its pieces come back at the next frame).
@@ -287,32 +251,20 @@ public:
             preview->clearIfTemporary();
             preview->deletePieces();
         }
-        m_next.clearPlacementPreview();
     }
     void reloadSkillGroups() override
     {
         service<SkillGroups>().loadSkillGroups();
-        m_next.reloadSkillGroups();
     }
     void reloadMacros() override
     {
         macro::loadMacros();
-        m_next.reloadMacros();
     }
-
-private:
-    WindowNotices& m_next;
 };
 
-class WindowFactory final : public FactoryWindows {
+// The paperdoll of a mobile.
+class DollFactory final : public PaperdollFactory {
 public:
-    explicit WindowFactory(FactoryWindows& next)
-        : m_next(next)
-    {
-    }
-    CGump* createTextWindow(int32_t x, int32_t y) override { return m_next.createTextWindow(x, y); }
-    CGump* createStatusBar(WorldObject* owner, bool fullPage) override { return m_next.createStatusBar(owner, fullPage); }
-    void reslotStatusBar(CGump* bar) override { m_next.reslotStatusBar(bar); }
     CGump* createPaperdoll(WorldObject* owner, int32_t x, int32_t y) override
     {
         if (!isValidWorldObject(owner) || !owner->isMobile())
@@ -320,17 +272,17 @@ public:
         const PlayerMobile* self = player();
         return new PaperdollGump(x, y, *static_cast<Mobile*>(owner), "", self && self->warMode != 0);
     }
-    CGump* createShop(WorldObject* vendor, int32_t x, int32_t y) override { return m_next.createShop(vendor, x, y); }
-    CGump* createStackChooser(WorldObject* item, int32_t x, int32_t y) override
-    {
-        return m_next.createStackChooser(item, x, y);
-    }
+};
+
+class OptionsFactory final : public OptionsWindowFactory {
+public:
     CGump* optionsWindow() override { return openOptionsWindow(); }
     bool hasOptionsRecord() override { return hasOptionsWindowRecord(); }
     CGump* createOptionsWindow() override { return openOptionsGump(); }
-    CGump* createRadar(int32_t face, int32_t x, int32_t y) override { return m_next.createRadar(face, x, y); }
-    int32_t radarSizeValue(CGump* radar) override { return m_next.radarSizeValue(radar); }
-    CGump* createAbilityBook(int32_t x, int32_t y) override { return m_next.createAbilityBook(x, y); }
+};
+
+class ContainerFactory final : public ContainerWindowFactory {
+public:
     CGump* createContainer(WorldObject* owner, int32_t art, int32_t x, int32_t y, int32_t width, int32_t height) override
     {
         if (!isValidWorldObject(owner) || !owner->isContainer())
@@ -339,9 +291,6 @@ public:
         return new ContainerGump(x, y, *container, art == ContainerGump::kMinimisableArt ? 2 : 1, width, height, art,
             false);
     }
-
-private:
-    FactoryWindows& m_next;
 };
 
 class WindowNamePlates final : public NamePlates {
@@ -361,105 +310,37 @@ public:
 };
 
 // The player moved outright (0x20): the bank box closes; the player died:
-// every window of a world object closes; the course map and the spellbook
-// stay with the service installed before.
+// the dead player's world goes, and every window of a world object closes.
 class WindowWorldEvents final : public WorldEventWindows {
 public:
-    explicit WindowWorldEvents(WorldEventWindows& next)
-        : m_next(next)
-    {
-    }
-    // The dead player's world goes: every window of a world object closes.
-    void playerDied() override
-    {
-        gumpCloseObjectGumps();
-        m_next.playerDied();
-    }
-    void openCourseMap(uint32_t serial, uint16_t art, const std::array<uint16_t, 6>& area) override
-    {
-        m_next.openCourseMap(serial, art, area);
-    }
+    void playerDied() override { gumpCloseObjectGumps(); }
     void closeBankBox() override { closeBankBoxGump(); }
-    CGump* openSpellbook(uint32_t serial) override { return m_next.openSpellbook(serial); }
-
-private:
-    WorldEventWindows& m_next;
 };
 
 struct GameWindowServices::Objects {
-    explicit Objects()
-        : containers(worldService<ContainerViews>())
-        , objects(worldService<ObjectViews>())
-        , notices(windowNotices())
-        , factory(service<FactoryWindows>())
-        , worldEvents(service<WorldEventWindows>())
-    {
-    }
-    WindowContainerViews containers;
-    WindowPaperdollViews paperdolls;
-    WindowObjectViews objects;
-    WindowOverheadTexts texts;
-    WindowDragViews drags;
-    WindowTexts textWindows;
-    PaperdollEquipmentRules rules;
-    WindowSystemNotices notices;
-    WindowFactory factory;
-    WindowNamePlates plates;
-    WorldObjectsForGumps objectsForGumps;
-    WindowStepClosing stepClosing;
-    WindowWorldEvents worldEvents;
-
-    ContainerViews* previousContainers = nullptr;
-    PaperdollViews* previousPaperdolls = nullptr;
-    ObjectViews* previousObjects = nullptr;
-    OverheadTextViews* previousTexts = nullptr;
-    DragViews* previousDrags = nullptr;
-    TextWindows* previousTextWindows = nullptr;
-    EquipmentRules* previousRules = nullptr;
-    WindowNotices* previousNotices = nullptr;
-    FactoryWindows* previousFactory = nullptr;
-    NamePlates* previousPlates = nullptr;
-    GumpWorld* previousObjectsForGumps = nullptr;
-    StepClosedWindows* previousStepClosing = nullptr;
-    WorldEventWindows* previousWorldEvents = nullptr;
+    InstalledListener<ContainerViews, WindowContainerViews> containers;
+    InstalledService<PaperdollViews, WindowPaperdollViews> paperdolls;
+    InstalledListener<ObjectViews, WindowObjectViews> objects;
+    InstalledService<OverheadTextViews, WindowOverheadTexts> texts;
+    InstalledService<DragViews, WindowDragViews> drags;
+    InstalledService<TextWindows, WindowTexts> textWindows;
+    InstalledService<EquipmentRules, PaperdollEquipmentRules> rules;
+    InstalledListener<WindowNotices, WindowSystemNotices> notices;
+    InstalledService<PaperdollFactory, DollFactory> paperdollFactory;
+    InstalledService<OptionsWindowFactory, OptionsFactory> optionsFactory;
+    InstalledService<ContainerWindowFactory, ContainerFactory> containerFactory;
+    InstalledService<NamePlates, WindowNamePlates> plates;
+    InstalledService<GumpWorld, WorldObjectsForGumps> objectsForGumps;
+    InstalledService<StepClosedWindows, WindowStepClosing> stepClosing;
+    InstalledService<WorldEventWindows, WindowWorldEvents> worldEvents;
 };
 
 GameWindowServices::GameWindowServices()
     : m_objects(std::make_unique<Objects>())
 {
-    Objects& o = *m_objects;
-    o.previousContainers = installWorldService<ContainerViews>(&o.containers);
-    o.previousPaperdolls = installWorldService<PaperdollViews>(&o.paperdolls);
-    o.previousObjects = installWorldService<ObjectViews>(&o.objects);
-    o.previousTexts = installWorldService<OverheadTextViews>(&o.texts);
-    o.previousDrags = installWorldService<DragViews>(&o.drags);
-    o.previousTextWindows = installService<TextWindows>(&o.textWindows);
-    o.previousRules = installWorldService<EquipmentRules>(&o.rules);
-    o.previousNotices = installWindowNotices(&o.notices);
-    o.previousFactory = installService<FactoryWindows>(&o.factory);
-    o.previousPlates = installService<NamePlates>(&o.plates);
-    o.previousObjectsForGumps = installService<GumpWorld>(&o.objectsForGumps);
-    o.previousStepClosing = installWorldService<StepClosedWindows>(&o.stepClosing);
-    o.previousWorldEvents = installService<WorldEventWindows>(&o.worldEvents);
 }
 
-GameWindowServices::~GameWindowServices()
-{
-    Objects& o = *m_objects;
-    installWorldService<ContainerViews>(o.previousContainers);
-    installWorldService<PaperdollViews>(o.previousPaperdolls);
-    installWorldService<ObjectViews>(o.previousObjects);
-    installWorldService<OverheadTextViews>(o.previousTexts);
-    installWorldService<DragViews>(o.previousDrags);
-    installService<TextWindows>(o.previousTextWindows);
-    installWorldService<EquipmentRules>(o.previousRules);
-    installWindowNotices(o.previousNotices);
-    installService<FactoryWindows>(o.previousFactory);
-    installService<NamePlates>(o.previousPlates);
-    installService<GumpWorld>(o.previousObjectsForGumps);
-    installWorldService<StepClosedWindows>(o.previousStepClosing);
-    installService<WorldEventWindows>(o.previousWorldEvents);
-}
+GameWindowServices::~GameWindowServices() = default;
 
 void installGameWindowServices() { installProgramServices<GameWindowServices>(); }
 

@@ -7,12 +7,11 @@
 // factory's paperdoll and container windows, the name plates of the
 // all-names overlay, the world objects as gumps see them, and the paperdoll's
 // war button, and the bank box that closes when the player steps or is
-// moved. Services this part provides only in part (the container and
-// object views, the factory, the window notices) pass what is not theirs on
-// to the service installed before them. The journal step of the texts
-// (windows/system_text.h) is installed in front of these afterwards. The
-// program installs them at start-up and removes them at shutdown; tests for
-// the life of one object. Main thread only.
+// moved. The container and object views and the window notices are
+// listeners beside the other families'. The journal step of the texts
+// (windows/system_text.h) is installed in front of the overhead texts
+// afterwards. The program installs them at start-up and removes them at
+// shutdown; tests for the life of one object. Main thread only.
 
 #include <memory>
 

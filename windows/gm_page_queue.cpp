@@ -123,9 +123,8 @@ const char* typeName(uint32_t code)
 
 uint32_t gmPageOwnSerial() { return playerSerial(); }
 
-class GmPageQueueLinks final : public HtmlViewMessenger {
+class GmPageQueueLinks final : public HtmlViewGmTools {
 public:
-    void sendMessengerCommand(int32_t, const std::u16string&) override { }
     uint32_t gmCurrentPlayerSerial() override
     {
         const uint32_t customer = gmQueue().call.customer;
@@ -136,7 +135,7 @@ public:
 
 } // namespace
 
-HtmlViewMessenger& gmPageQueueLinks()
+HtmlViewGmTools& gmPageQueueLinks()
 {
     static GmPageQueueLinks links;
     return links;

@@ -101,5 +101,5 @@ void forgetGmCallView();
 // What the call view asks of the GM tools: the customer a target cursor is
 // answered with, and the call menu on its right button. Installed before the
 // messenger, which takes the view's other links.
-class HtmlViewMessenger;
-HtmlViewMessenger& gmPageQueueLinks();
+class HtmlViewGmTools;
+HtmlViewGmTools& gmPageQueueLinks();

@@ -110,29 +110,24 @@ void showHelpText(std::u16string_view text)
 void HelpPopupWindowSettings::switchHelpPopupsOff()
 {
     helpPopupSettings().enabled = false;
-    m_next.switchHelpPopupsOff();
 }
 
 void HelpPopupWindowSettings::setHelpPopupSticky(bool on)
 {
     helpPopupSettings().sticky = on;
-    m_next.setHelpPopupSticky(on);
 }
 
 void HelpPopupWindowSettings::setHelpPopupPersistent(bool on)
 {
     helpPopupSettings().persistent = on;
-    m_next.setHelpPopupPersistent(on);
 }
 
 void HelpPopupWindowSettings::setHelpPopupTextColour(int32_t colour)
 {
     helpPopupSettings().textColour = colour;
-    m_next.setHelpPopupTextColour(colour);
 }
 
 void HelpPopupWindowSettings::setHelpPopupDelay(int32_t milliseconds)
 {
     helpPopupSettings().preDelayMs = uint32_t(std::max(milliseconds, 100));
-    m_next.setHelpPopupDelay(milliseconds);
 }

@@ -60,25 +60,12 @@ void resetHelpPopups();
 // dropped) by a new one at the pointer, centred on it unless sticky.
 void showHelpText(std::u16string_view text);
 
-// The settings' side effects on the help popups; the rest of the window
-// settings go on to the service installed before.
+// The settings' side effects on the help popups.
 class HelpPopupWindowSettings final : public WindowSettingsService {
 public:
-    explicit HelpPopupWindowSettings(WindowSettingsService& next)
-        : m_next(next)
-    {
-    }
     void switchHelpPopupsOff() override;
     void setHelpPopupSticky(bool on) override;
     void setHelpPopupPersistent(bool on) override;
     void setHelpPopupTextColour(int32_t colour) override;
     void setHelpPopupDelay(int32_t milliseconds) override;
-    void setHelpPopupFont(int32_t font) override { m_next.setHelpPopupFont(font); }
-    void setToolTipFont(int32_t font) override { m_next.setToolTipFont(font); }
-    void setItemPropsMode(int32_t mode) override { m_next.setItemPropsMode(mode); }
-    void setPartySpeechHue(int32_t hue) override { m_next.setPartySpeechHue(hue); }
-    void relayoutGameArea() override { m_next.relayoutGameArea(); }
-
-private:
-    WindowSettingsService& m_next;
 };

@@ -68,8 +68,6 @@ std::string journalFileBytes(const JournalEntry& entry, bool sixteenBit)
 
 void Journal::addText(std::string_view text, uint16_t hue)
 {
-    if (m_suppressed)
-        return;
     JournalEntry entry;
     entry.narrow.assign(text);
     // A line ends at its terminator, as a text window shows it.
@@ -81,8 +79,6 @@ void Journal::addText(std::string_view text, uint16_t hue)
 
 void Journal::addTextWide(std::u16string_view text, uint16_t hue)
 {
-    if (m_suppressed)
-        return;
     JournalEntry entry;
     entry.wide = true;
     entry.text.assign(text);
@@ -206,7 +202,6 @@ void Journal::clear()
     m_entries.clear();
     m_prefix = JournalPrefix::None;
     m_speakerName.clear();
-    m_suppressed = false;
 }
 
 Journal& journal()

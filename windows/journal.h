@@ -49,8 +49,8 @@ enum class JournalPrefix : uint8_t {
 
 class Journal {
 public:
-    // The two adders: unless suppressed, the line is appended, written to the
-    // journal file and shown by the views.
+    // The two adders: the line is appended, written to the journal file and
+    // shown by the views.
     void addText(std::string_view text, uint16_t hue);
     void addTextWide(std::u16string_view text, uint16_t hue);
 
@@ -61,11 +61,6 @@ public:
     void setPrefix(JournalPrefix kind, std::string_view speakerName = {});
     JournalPrefix prefix() const { return m_prefix; }
     const std::string& speakerName() const { return m_speakerName; }
-
-    // While suppressed (speech replayed once its speaker is known) the adders
-    // do nothing: the lines were journaled when they first arrived.
-    bool isSuppressed() const { return m_suppressed; }
-    void setSuppressed(bool on) { m_suppressed = on; }
 
     const std::deque<JournalEntry>& entries() const { return m_entries; }
     // The line with that sequence number; null once it has been dropped.
@@ -87,30 +82,12 @@ private:
     std::deque<JournalEntry> m_entries;
     uint64_t m_nextSequence = 1;
     std::vector<JournalView*> m_views;
-    bool m_suppressed = false;
     JournalPrefix m_prefix = JournalPrefix::None;
     std::string m_speakerName;
     FILE* m_file = nullptr;
 };
 
 Journal& journal();
-
-// Suppresses the journal for the life of the object, then restores the
-// previous state.
-class ScopedJournalSuppression {
-public:
-    ScopedJournalSuppression()
-        : m_previous(journal().isSuppressed())
-    {
-        journal().setSuppressed(true);
-    }
-    ~ScopedJournalSuppression() { journal().setSuppressed(m_previous); }
-    ScopedJournalSuppression(const ScopedJournalSuppression&) = delete;
-    ScopedJournalSuppression& operator=(const ScopedJournalSuppression&) = delete;
-
-private:
-    bool m_previous;
-};
 
 // The bytes one line takes in the journal file: 8-bit lines end in CR LF and
 // every line feed inside becomes CR LF (UTF-16 characters from 128 up are

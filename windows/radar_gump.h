@@ -133,8 +133,7 @@ private:
 // The open radar, or null.
 RadarGump* openRadarGump();
 
-// The radar's place in the gump factory (createRadar, radarSizeValue) and
-// the world's rebuild requests (RadarView), in front of the services
-// installed before; uninstall puts those back.
+// The radar's place in the gump factory (RadarFactory) and the world's
+// rebuild requests (RadarView); uninstall takes them out again.
 void installRadarServices();
 void uninstallRadarServices();

@@ -3,10 +3,11 @@
 // window asks for the summary of each message that enters its board and
 // closes with the board; a message that leaves the world takes its posting
 // line off its board; the map windows of a map item; the course map that a
-// map packet (0x90) opens. What is not theirs goes on to the services
-// installed before. Installed with the game windows' services at start-up
-// (after them, so in front of them) and removed at shutdown; tests hold one
-// object for their life. Main thread only.
+// map packet (0x90) opens (CourseMapWindows). The board and message views
+// listen to the world's container and object news beside the other
+// families'. Installed with the game windows' services at start-up and
+// removed at shutdown; tests hold one object for their life. Main thread
+// only.
 
 #include <memory>
 

@@ -6,9 +6,12 @@
 // spells, the skill icons dragged out of the skill window, the desktop
 // file's spell, skill and ability icons and fighting style window, the
 // combat ability book opened by kind (the paperdoll's button, the desktop
-// file), and the server switching the weapon ability off (0xBF 0x21). Each service passes on what is not its own to the one installed
-// before it. The program installs them with the game windows and removes
-// them at shutdown; tests for the life of one object. Main thread only.
+// file), the paladin books' tithing, and the server switching the weapon
+// ability off (0xBF 0x21). Each is a service of its own (SpellbookWindows,
+// WeaponAbilityWindows, AbilityBookFactory, DesktopIconWindows, ...) or, for
+// the content items, a listener of the world's container news. The program
+// installs them with the game windows and removes them at shutdown; tests
+// for the life of one object. Main thread only.
 
 #include <memory>
 

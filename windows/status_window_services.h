@@ -1,12 +1,12 @@
 #pragma once
 // The player's own windows as the rest of the program reaches them: the
 // status bars and target bars the status packets fill (StatusWindows), the
-// status bars of the factory and of the world's object notices, the
-// menubar, the race change and equipment popup of the general information
-// packet, the party table (PartyState) the party messages fill, and the profile packet's handler. Each service passes what is not
-// its own on to the one installed before it. The program installs them at
-// start-up and removes them at shutdown; tests for the life of one object.
-// Main thread only.
+// status bars of the factory (StatusBarFactory) and of the world's object
+// news, the menubar, the race change (RaceChangeWindows) and equipment popup
+// (EquipInfoWindows) of the general information packet, the party table the
+// party messages fill (PartyWindows, PartyState), and the profile packet's
+// handler. The program installs them at start-up and removes them at
+// shutdown; tests for the life of one object. Main thread only.
 
 #include <memory>
 

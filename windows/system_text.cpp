@@ -10,6 +10,7 @@
 #include "world/static_object.h"
 #include "world/world_services.h"
 
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -33,28 +34,13 @@ void journalThenShow(Line text, uint16_t hue, MakeWindow makeWindow)
     g_showingYouSeeText = outer;
 }
 
-// The system messages of every layer. The other notices (waiting box,
-// ability icons, war mode, placement preview, reloads) belong to windows
-// built elsewhere and stay with the service that was installed before.
+// The system messages of every layer.
 class SystemMessageNotices final : public WindowNotices {
 public:
-    void setRest(WindowNotices* rest) { m_rest = rest ? rest : &m_nothing; }
-    WindowNotices* rest() const { return m_rest == &m_nothing ? nullptr : m_rest; }
-
     void addSystemMessage(uint16_t hue, uint16_t font, std::string_view text) override
     {
         ::addSystemMessage(hue, font, text);
     }
-    void showWaitingBox(std::string_view text) override { m_rest->showWaitingBox(text); }
-    void clearAbilityIcons() override { m_rest->clearAbilityIcons(); }
-    void showPlayerWarMode(bool war) override { m_rest->showPlayerWarMode(war); }
-    void clearPlacementPreview() override { m_rest->clearPlacementPreview(); }
-    void reloadSkillGroups() override { m_rest->reloadSkillGroups(); }
-    void reloadMacros() override { m_rest->reloadMacros(); }
-
-private:
-    NoWindowNotices m_nothing;
-    WindowNotices* m_rest = &m_nothing;
 };
 
 // The world's overhead texts: every new text is journaled (with the prefix
@@ -103,6 +89,12 @@ SystemMessageNotices& systemMessageNotices()
 {
     static SystemMessageNotices notices;
     return notices;
+}
+
+std::unique_ptr<ScopedListener<WindowNotices>>& systemMessagesListening()
+{
+    static std::unique_ptr<ScopedListener<WindowNotices>> listening;
+    return listening;
 }
 
 JournaledOverheadTexts& journaledOverheadTexts()
@@ -163,11 +155,9 @@ void showObjectSpeech(
 
 void installSystemTextServices()
 {
-    // What was installed before keeps the other notices.
-    SystemMessageNotices& notices = systemMessageNotices();
-    WindowNotices* previous = installWindowNotices(&notices);
-    if (previous != &notices)
-        notices.setRest(previous);
+    std::unique_ptr<ScopedListener<WindowNotices>>& listening = systemMessagesListening();
+    listening.reset();
+    listening = std::make_unique<ScopedListener<WindowNotices>>(systemMessageNotices());
     JournaledOverheadTexts& texts = journaledOverheadTexts();
     OverheadTextViews* windows = installWorldService<OverheadTextViews>(&texts);
     if (windows != &texts)
@@ -177,8 +167,7 @@ void installSystemTextServices()
 
 void uninstallSystemTextServices()
 {
-    SystemMessageNotices& notices = systemMessageNotices();
-    installWindowNotices(notices.rest());
+    systemMessagesListening().reset();
     JournaledOverheadTexts& texts = journaledOverheadTexts();
     installWorldService<OverheadTextViews>(texts.windows());
     installWorldService<WorldMessages>(nullptr);

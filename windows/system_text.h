@@ -41,8 +41,9 @@ bool isShowingYouSeeText();
 std::string currentTextLanguage();
 
 // Start-up, after the game windows' services (windows/game_window_services.h):
-// the system messages of every layer (WindowNotices::addSystemMessage; the
-// other window notices stay with the service installed before), the journal
+// the system messages of every layer (a listener of the window notices that
+// answers WindowNotices::addSystemMessage; the game windows answer the
+// other notices), the journal
 // step in front of the world's overhead texts (the game windows' texts), and
 // the world's messages (system text, "You see: " names). Uninstalled before
 // the game windows' services, in reverse order.

@@ -4,8 +4,8 @@
 // of windows with a grip, the tips window the server opens, and the item
 // property window (hover and click, the per-frame step, the mode setting,
 // arriving lists, the desktop record and the window made on entering the
-// world). Services this part provides only in part pass the rest on to the
-// service installed before. The program installs them at start-up and
+// world). The mode setting and the arriving lists are heard as listeners
+// beside the other windows'. The program installs them at start-up and
 // removes them at shutdown; tests for the life of one object. Main thread
 // only.
 

@@ -379,7 +379,7 @@ void WorldViewGump::startDrag(WorldObject* object)
         CGump* bar = gumpFindForObject(mobile, false, false, gumpListHead(), true);
         if (!bar) {
             // Dragged out of the world, the player's status comes as a bar too.
-            bar = service<FactoryWindows>().createStatusBar(mobile, false);
+            bar = service<StatusBarFactory>().createStatusBar(mobile, false);
             if (!isValidGump(bar))
                 return;
             gumpLink(bar, nullptr);
@@ -387,7 +387,7 @@ void WorldViewGump::startDrag(WorldObject* object)
         if (!bar->is(GumpKind::StatusGump))
             return;
         if (inParty)
-            service<FactoryWindows>().reslotStatusBar(bar);
+            service<StatusBarFactory>().reslotStatusBar(bar);
         if (!isValidGump(bar))
             return;
         bar->setVisible(true);

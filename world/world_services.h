@@ -3,9 +3,15 @@
 // later: each is a small interface whose base class does nothing (and answers
 // "none"), which is what runs until the real one is installed. The program
 // installs one object per interface at start-up (installWorldService); tests
-// swap one in for their lifetime with ScopedWorldService. The world never
-// keeps window pointers: a window that shows an object finds it again by
-// serial, or tests a stored pointer with isValidWorldObject. Main thread only.
+// swap one in for their lifetime with ScopedWorldService. The container and
+// object views are news for several window families: each family adds its
+// own listener (core/listener_list.h) and the world tells them all. The
+// world never keeps window pointers: a window that shows an object finds it
+// again by serial, or tests a stored pointer with isValidWorldObject. Main
+// thread only.
+
+#include "core/installed_service.h"
+#include "core/listener_list.h"
 
 #include <cstdint>
 #include <string>
@@ -37,6 +43,28 @@ public:
     // The container's whole contents arrived at once: its window is drawn
     // anew.
     virtual void contentsArrived(ContainerItem&) { }
+};
+
+// Every window family's container views (core/listener_list.h): each is
+// told of every change and redraws, rebuilds or closes its own windows only.
+class ContainerViewListeners final : public ContainerViews {
+public:
+    void itemEntered(ContainerItem& container, Item& item) override
+    {
+        tellListeners<ContainerViews>([&](ContainerViews& views) { views.itemEntered(container, item); });
+    }
+    void itemLeft(Item& parent, Item& item) override
+    {
+        tellListeners<ContainerViews>([&](ContainerViews& views) { views.itemLeft(parent, item); });
+    }
+    void containerDestroyed(ContainerItem& container) override
+    {
+        tellListeners<ContainerViews>([&](ContainerViews& views) { views.containerDestroyed(container); });
+    }
+    void contentsArrived(ContainerItem& container) override
+    {
+        tellListeners<ContainerViews>([&](ContainerViews& views) { views.contentsArrived(container); });
+    }
 };
 
 // The paperdoll windows.
@@ -71,6 +99,31 @@ public:
     virtual void refreshStatusBars(Item&, int32_t) { }
     // A mobile moved (or took a step): its overhead texts and name plate follow.
     virtual void mobileMoved(Mobile&, bool) { }
+};
+
+// Every window family's object views, each told of every change.
+class ObjectViewListeners final : public ObjectViews {
+public:
+    void objectLeftWorld(Item& item) override
+    {
+        tellListeners<ObjectViews>([&](ObjectViews& views) { views.objectLeftWorld(item); });
+    }
+    void mobileHidden(Mobile& mobile) override
+    {
+        tellListeners<ObjectViews>([&](ObjectViews& views) { views.mobileHidden(mobile); });
+    }
+    void objectDestroyed(Item& item) override
+    {
+        tellListeners<ObjectViews>([&](ObjectViews& views) { views.objectDestroyed(item); });
+    }
+    void refreshStatusBars(Item& item, int32_t kind) override
+    {
+        tellListeners<ObjectViews>([&](ObjectViews& views) { views.refreshStatusBars(item, kind); });
+    }
+    void mobileMoved(Mobile& mobile, bool wasMoving) override
+    {
+        tellListeners<ObjectViews>([&](ObjectViews& views) { views.mobileMoved(mobile, wasMoving); });
+    }
 };
 
 // What one overhead text window shows, as the keeper copies it: an ASCII
@@ -203,22 +256,40 @@ public:
     virtual bool isConnected();
 };
 
+// The world's services share the program's service slots
+// (core/installed_service.h); only their do-nothing form differs: the base
+// class itself.
 template <typename Service>
 Service*& installedWorldService()
 {
-    static Service* installed = nullptr;
-    return installed;
+    return installedServiceSlot<Service>();
 }
 
-// The installed service, or the do-nothing base when none is.
+// What answers a world service while none is installed: the do-nothing
+// base, or for the views several families share, the object that tells each
+// family's listener.
+template <typename Service>
+struct WorldServiceFallback {
+    using Type = Service;
+};
+template <>
+struct WorldServiceFallback<ContainerViews> {
+    using Type = ContainerViewListeners;
+};
+template <>
+struct WorldServiceFallback<ObjectViews> {
+    using Type = ObjectViewListeners;
+};
+
+// The installed service, or its fallback when none is.
 template <typename Service>
 Service& worldService()
 {
     Service* installed = installedWorldService<Service>();
     if (installed)
         return *installed;
-    static Service doNothing;
-    return doNothing;
+    static typename WorldServiceFallback<Service>::Type fallback;
+    return fallback;
 }
 
 // The do-nothing object of a service, for the program to install by name.
@@ -232,25 +303,11 @@ Service& doNothingWorldService()
 template <typename Service>
 Service* installWorldService(Service* replacement)
 {
-    Service* previous = installedWorldService<Service>();
-    installedWorldService<Service>() = replacement;
-    return previous;
+    return installService<Service>(replacement);
 }
 
 template <typename Service>
-class ScopedWorldService {
-public:
-    explicit ScopedWorldService(Service& replacement)
-        : m_previous(installWorldService(&replacement))
-    {
-    }
-    ~ScopedWorldService() { installWorldService(m_previous); }
-    ScopedWorldService(const ScopedWorldService&) = delete;
-    ScopedWorldService& operator=(const ScopedWorldService&) = delete;
-
-private:
-    Service* m_previous;
-};
+using ScopedWorldService = ScopedService<Service>;
 
 // Sends through the installed sink.
 bool sendWorldPacket(const PacketBuffer& packet);

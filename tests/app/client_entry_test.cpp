@@ -10,6 +10,7 @@
 #include "core/message_boxes.h"
 #include "core/text_console.h"
 #include "data/client_file_path.h"
+#include "data/client_services.h"
 #include "data/config_file.h"
 #include "data/file_manager.h"
 #include "data/settings_services.h"
@@ -17,9 +18,12 @@
 #include "fixtures/sample_data_writer.h"
 #include "gump/desktop_services.h"
 #include "gump/gump_services.h"
+#include "gump/html_view.h"
 #include "gump/property_cache.h"
+#include "messenger/messenger_services.h"
 #include "orderly_cleanups.h"
 #include "platform/instance_marker.h"
+#include "protocol/protocol_services.h"
 #include "protocol/world_packet_windows.h"
 #include "support/scoped_environment.h"
 #include "world/world_services.h"
@@ -120,10 +124,11 @@ void noteFallback(std::string& names, const char* name)
         names += std::string(" ") + name;
 }
 
+// The name of `S` when no family listens to it.
 template <typename S>
-void noteWorldFallback(std::string& names, const char* name)
+void noteNoListeners(std::string& names, const char* name)
 {
-    if (!installedWorldService<S>() || installedWorldService<S>() == &doNothingWorldService<S>())
+    if (listenersOf<S>().empty())
         names += std::string(" ") + name;
 }
 
@@ -139,14 +144,49 @@ public:
         noteFallback<MacroRunner>(services, "MacroRunner");
         noteFallback<WeaponAbilities>(services, "WeaponAbilities");
         noteFallback<MessengerSocket>(services, "MessengerSocket");
-        noteFallback<WindowSettingsService>(services, "WindowSettingsService");
+        noteFallback<ChatTranslations>(services, "ChatTranslations");
+        noteNoListeners<WindowSettingsService>(services, "WindowSettingsService");
+        noteNoListeners<WindowNotices>(services, "WindowNotices");
         noteFallback<PropertyListWindows>(services, "PropertyListWindows");
         noteFallback<WorldEffects>(services, "WorldEffects");
         noteFallback<PointerWorld>(services, "PointerWorld");
         noteFallback<StatusWindows>(services, "StatusWindows");
-        noteFallback<GeneralInfoWindows>(services, "GeneralInfoWindows");
-        noteWorldFallback<ContainerViews>(services, "ContainerViews");
-        noteWorldFallback<ObjectViews>(services, "ObjectViews");
+        noteFallback<ShopGoldWindows>(services, "ShopGoldWindows");
+        noteFallback<NamePlateNames>(services, "NamePlateNames");
+        noteFallback<SkillWindowRequests>(services, "SkillWindowRequests");
+        noteFallback<PartyWindows>(services, "PartyWindows");
+        noteFallback<HelpMailWindows>(services, "HelpMailWindows");
+        noteFallback<ContextMenuWindows>(services, "ContextMenuWindows");
+        noteFallback<HelpWindows>(services, "HelpWindows");
+        noteFallback<SpellbookWindows>(services, "SpellbookWindows");
+        noteFallback<WeaponAbilityWindows>(services, "WeaponAbilityWindows");
+        noteFallback<DamageWindows>(services, "DamageWindows");
+        noteFallback<RaceChangeWindows>(services, "RaceChangeWindows");
+        noteFallback<EquipInfoWindows>(services, "EquipInfoWindows");
+        noteFallback<WorldEventWindows>(services, "WorldEventWindows");
+        noteFallback<CourseMapWindows>(services, "CourseMapWindows");
+        noteFallback<TextWindowFactory>(services, "TextWindowFactory");
+        noteFallback<StatusBarFactory>(services, "StatusBarFactory");
+        noteFallback<PaperdollFactory>(services, "PaperdollFactory");
+        noteFallback<ShopFactory>(services, "ShopFactory");
+        noteFallback<StackChooserFactory>(services, "StackChooserFactory");
+        noteFallback<OptionsWindowFactory>(services, "OptionsWindowFactory");
+        noteFallback<RadarFactory>(services, "RadarFactory");
+        noteFallback<AbilityBookFactory>(services, "AbilityBookFactory");
+        noteFallback<ContainerWindowFactory>(services, "ContainerWindowFactory");
+        noteFallback<DesktopIconWindows>(services, "DesktopIconWindows");
+        noteFallback<DesktopChatWindows>(services, "DesktopChatWindows");
+        noteFallback<DesktopPropertyWindow>(services, "DesktopPropertyWindow");
+        noteFallback<DesktopSkillWindow>(services, "DesktopSkillWindow");
+        noteNoListeners<ContainerViews>(services, "ContainerViews");
+        noteNoListeners<ObjectViews>(services, "ObjectViews");
+        noteNoListeners<DesktopWindowData>(services, "DesktopWindowData");
+        noteNoListeners<PropertyListViews>(services, "PropertyListViews");
+        noteFallback<HtmlViewMessenger>(services, "HtmlViewMessenger");
+        noteFallback<HtmlViewGmTools>(services, "HtmlViewGmTools");
+        noteFallback<PropertyListShops>(services, "PropertyListShops");
+        if (!installedServiceSlot<WorldEntrySteps>())
+            services += " WorldEntrySteps";
         std::fprintf(stderr, "services left do-nothing:%s\n", services.empty() ? " none" : services.c_str());
         std::string loopSteps;
         for (size_t i = 0; i < size_t(LoopStep::Count); ++i) {

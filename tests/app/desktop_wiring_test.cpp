@@ -6,7 +6,6 @@
 #include "app/main_window.h"
 #include "gump/desktop_services.h"
 #include "platform/headless/headless_window.h"
-#include "protocol/protocol_services.h"
 
 #include <gtest/gtest.h>
 
@@ -85,12 +84,11 @@ TEST_F(DesktopShellOfTheMainWindow, TakesASupportedGeometryAndRefusesAnOther)
     EXPECT_TRUE(geometry.maximised);
 }
 
-TEST_F(DesktopShellOfTheMainWindow, WorldEntryStepsAreTheDesktopsOwn)
+TEST_F(DesktopShellOfTheMainWindow, UnwiringTakesTheShellAway)
 {
-    EXPECT_NE(&worldEntrySteps(), doNothingWorldEntrySteps());
-    unwireDesktop(tick);
-    EXPECT_EQ(&worldEntrySteps(), doNothingWorldEntrySteps());
     DesktopWindowGeometry geometry;
+    EXPECT_TRUE(service<DesktopShell>().windowGeometry(geometry));
+    unwireDesktop(tick);
     EXPECT_FALSE(service<DesktopShell>().windowGeometry(geometry));
     wireDesktop(tick, main, window);
 }

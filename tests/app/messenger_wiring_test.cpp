@@ -9,6 +9,7 @@
 #include "messenger/context_help_window.h"
 #include "messenger/messenger_services.h"
 #include "platform/sockets.h"
+#include "text/unicode_font.h"
 #include "windows/translation_client.h"
 #include "windows/window_services.h"
 
@@ -106,6 +107,11 @@ protected:
         translationClient().stop();
         translationClient() = TranslationClient();
         stopMessenger();
+        // The list's lines loaded the Unicode fonts from this process's
+        // files, which hold none; a whole program started later in this
+        // process would draw and type with those absent fonts instead of
+        // loading its own.
+        unloadUnicodeFonts();
     }
     // Polls the client until the list holds `lines` lines.
     static bool pollUntilLines(TextList& list, int32_t lines)

@@ -177,7 +177,10 @@ public:
 };
 
 // A factory that makes plain windows of the asked kinds.
-class TestWindows final : public FactoryWindows {
+class TestWindows final : public TextWindowFactory,
+                          public StatusBarFactory,
+                          public OptionsWindowFactory,
+                          public RadarFactory {
 public:
     CGump* make(GumpKind kind)
     {
@@ -194,9 +197,6 @@ public:
         return bar;
     }
     void reslotStatusBar(CGump*) override { }
-    CGump* createPaperdoll(WorldObject*, int32_t, int32_t) override { return nullptr; }
-    CGump* createShop(WorldObject*, int32_t, int32_t) override { return nullptr; }
-    CGump* createStackChooser(WorldObject*, int32_t, int32_t) override { return nullptr; }
     CGump* optionsWindow() override { return nullptr; }
     bool hasOptionsRecord() override { return true; }
     CGump* createOptionsWindow() override { return make(GumpKind::OptionsGump); }
@@ -207,10 +207,23 @@ public:
         return radar;
     }
     int32_t radarSizeValue(CGump* radar) override { return radar->spareWord() == gump_kind::kRadarLarge ? 200 : 50; }
-    CGump* createAbilityBook(int32_t, int32_t) override { return nullptr; }
-    CGump* createContainer(WorldObject*, int32_t, int32_t, int32_t, int32_t, int32_t) override { return nullptr; }
 
     std::vector<GumpHandle> made;
+};
+
+// The test factory installed for every kind it makes.
+struct ScopedTestWindows {
+    explicit ScopedTestWindows(TestWindows& windows)
+        : texts(windows)
+        , statusBars(windows)
+        , options(windows)
+        , radars(windows)
+    {
+    }
+    ScopedService<TextWindowFactory> texts;
+    ScopedService<StatusBarFactory> statusBars;
+    ScopedService<OptionsWindowFactory> options;
+    ScopedService<RadarFactory> radars;
 };
 
 class DesktopLayout : public gump_test::Desktop {
@@ -416,7 +429,7 @@ TEST_F(DesktopLayout, FirstTimeLayoutWithoutABackpackStopsAtItsFirstContainer)
 TEST_F(DesktopLayout, WindowsTheFactoryMakesAreRestoredAndAskedFor)
 {
     TestWindows windows;
-    ScopedService<FactoryWindows> scopedWindows { windows };
+    ScopedTestWindows scopedWindows { windows };
     gump_test::LoopbackServer server;
     ASSERT_TRUE(server.isReady());
     LayoutFile file(kPlayer);
@@ -614,7 +627,7 @@ protected:
     TestShell shell;
     ScopedService<DesktopShell> scopedShell { shell };
     TestWindows windows;
-    ScopedService<FactoryWindows> scopedWindows { windows };
+    ScopedTestWindows scopedWindows { windows };
     gump_test::LoopbackServer server;
 };
 
@@ -899,7 +912,7 @@ TEST_F(DesktopLayout, DockingAfterAFirstTimeLayout)
     TestShell shell;
     ScopedService<DesktopShell> scopedShell { shell };
     TestWindows windows;
-    ScopedService<FactoryWindows> scopedWindows { windows };
+    ScopedTestWindows scopedWindows { windows };
     desktopLoginFlags().firstTimeLayout = true;
     desktopLoginFlags().dockFirstPaperdoll = true;
     ASSERT_TRUE(desktopRead(LayoutFile(0).type(Type::kRadar).xy(300, 300).u8(0).bytes));

@@ -47,7 +47,15 @@ TEST(ContainerTables, AnArtWithoutAreaGivesTheDefault)
 }
 
 // The windows the factory opens, made as page gumps of their kind.
-class FactoryTestWindows final : public FactoryWindows {
+class FactoryTestWindows final : public TextWindowFactory,
+                                 public StatusBarFactory,
+                                 public PaperdollFactory,
+                                 public ShopFactory,
+                                 public StackChooserFactory,
+                                 public OptionsWindowFactory,
+                                 public RadarFactory,
+                                 public AbilityBookFactory,
+                                 public ContainerWindowFactory {
 public:
     CGump* make(GumpKind kind, WorldObject* owner, int32_t x, int32_t y, int32_t width = 50, int32_t height = 40)
     {
@@ -100,7 +108,15 @@ public:
 class GumpFactory : public Desktop {
 protected:
     FactoryTestWindows windows;
-    ScopedService<FactoryWindows> scopedWindows { windows };
+    ScopedService<TextWindowFactory> scopedTexts { windows };
+    ScopedService<StatusBarFactory> scopedStatusBars { windows };
+    ScopedService<PaperdollFactory> scopedPaperdolls { windows };
+    ScopedService<ShopFactory> scopedShops { windows };
+    ScopedService<StackChooserFactory> scopedStackChoosers { windows };
+    ScopedService<OptionsWindowFactory> scopedOptions { windows };
+    ScopedService<RadarFactory> scopedRadars { windows };
+    ScopedService<AbilityBookFactory> scopedAbilityBooks { windows };
+    ScopedService<ContainerWindowFactory> scopedContainers { windows };
 };
 
 TEST_F(GumpFactory, AnOpenContainerIsReusedRaisedAndRestored)

@@ -37,7 +37,7 @@ public:
     std::vector<int32_t> commands;
 };
 
-class RecordingMessenger final : public HtmlViewMessenger {
+class RecordingMessenger final : public HtmlViewMessenger, public HtmlViewGmTools {
 public:
     void sendMessengerCommand(int32_t command, const std::u16string& text) override { sent.emplace_back(command, text); }
     uint32_t gmCurrentPlayerSerial() override { return 0; }
@@ -261,6 +261,7 @@ protected:
     }
     RecordingMessenger messenger;
     ScopedService<HtmlViewMessenger> scopedMessenger { messenger };
+    ScopedService<HtmlViewGmTools> scopedGmTools { messenger };
 };
 
 TEST_F(Links, AWebLinkLeavesFullScreenAndOpensInTheBrowser)
@@ -389,7 +390,7 @@ TEST_F(Views, ShiftResizeKeepsThePlaceAndRefusesBelowThirty)
 TEST_F(Views, TheGmMenuOpensOnARightPress)
 {
     RecordingMessenger messenger;
-    ScopedService<HtmlViewMessenger> scoped(messenger);
+    ScopedService<HtmlViewGmTools> scoped(messenger);
     HtmlView* view = editor(u"x");
     view->onRightDown(1, 1);
     EXPECT_EQ(messenger.menus, 0);

@@ -43,7 +43,7 @@ std::vector<uint8_t> listPacket(uint32_t serial, uint32_t revision, const std::v
     return packet.bytes();
 }
 
-class PlayerStrength final : public PropertyListWindows {
+class PlayerStrength final : public PropertyListWindows, public PropertyListShops, public PropertyListViews {
 public:
     bool isPointerHeld() override { return held; }
     bool isListedByShop(uint32_t serial) override { return serial == listed; }
@@ -83,6 +83,8 @@ protected:
 
     PlayerStrength windows;
     ScopedService<PropertyListWindows> scopedWindows { windows };
+    ScopedService<PropertyListShops> scopedShops { windows };
+    ScopedService<PropertyListViews> scopedViews { windows };
     PropertiesInWorld session;
     ScopedService<GameSession> scopedSession { session };
 };

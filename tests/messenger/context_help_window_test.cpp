@@ -174,7 +174,7 @@ TEST_F(ContextHelpWindowTest, ButtonsGoBackListRecentsAndSearch)
 
 TEST_F(ContextHelpWindowTest, TheServerPlacesFixesAndKeepsTheWindow)
 {
-    GeneralInfoWindows& server = service<GeneralInfoWindows>();
+    HelpWindows& server = service<HelpWindows>();
     server.helpControl(1, 2, 1);
     ContextHelpGump* window = contextHelpWindow();
     ASSERT_NE(window, nullptr);

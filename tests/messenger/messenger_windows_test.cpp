@@ -658,13 +658,13 @@ TEST_F(MessengerWindows, TheLayoutKeepsTheWindowsAndReopensThemOverAnOpenConnect
 {
     MessengerServices messengerServices;
     DesktopWindowRect rect { 30, 40, 420, 330, 0, true };
-    ASSERT_TRUE(service<DesktopWindows>().restoreMessengerWindow(DesktopRecordType::kMessageList, rect));
+    ASSERT_TRUE(service<DesktopChatWindows>().restoreMessengerWindow(DesktopRecordType::kMessageList, rect));
     MessageListWindow* window = messageListWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->x(), 30);
     EXPECT_EQ(window->width(), 420);
     rect = { 5, 6, 500, 400, 1, true };
-    ASSERT_TRUE(service<DesktopWindows>().restoreMessengerWindow(DesktopRecordType::kWebPage, rect));
+    ASSERT_TRUE(service<DesktopChatWindows>().restoreMessengerWindow(DesktopRecordType::kWebPage, rect));
     ASSERT_NE(webPageWindow(), nullptr);
     EXPECT_TRUE(webPageWindow()->isMinimised());
 
@@ -691,14 +691,14 @@ TEST_F(MessengerWindows, TheLayoutKeepsTheWindowsAndReopensThemOverAnOpenConnect
     }
     // Writing the layout drops the mail and the book.
     parseAddressEntry(u"<a@x> \"A\" ()");
-    service<DesktopWindows>().saveWindowData();
+    service<DesktopWindowData>().saveWindowData();
     EXPECT_TRUE(addressBook().empty());
     EXPECT_EQ(messengerState().status, MessengerStatus::Processing);
 
     // Without a connection the record waits for a later layout.
     closeGump(window);
     messengerState().socket.reset();
-    EXPECT_FALSE(service<DesktopWindows>().restoreMessengerWindow(DesktopRecordType::kMessageList, rect));
+    EXPECT_FALSE(service<DesktopChatWindows>().restoreMessengerWindow(DesktopRecordType::kMessageList, rect));
     EXPECT_EQ(messageListWindow(), nullptr);
 }
 

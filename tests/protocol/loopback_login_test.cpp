@@ -254,9 +254,7 @@ TEST_F(LoopbackLogin, WorldPacketsAfterTheLoginReachTheModel)
         }
     } cleanup;
     test::RecordingWorldWindows windows;
-    ScopedService<StatusWindows> statusGuard { windows };
-    ScopedService<GeneralInfoWindows> infoGuard { windows };
-    ScopedService<WorldEventWindows> eventGuard { windows };
+    test::ScopedWorldWindows windowsGuard { windows };
     test::RecordingSounds sounds;
     ScopedWorldService<WorldSounds> soundGuard { sounds };
     test::RecordingOverheads overheads;

@@ -645,7 +645,7 @@ Bytes desktopWithContainerAndBook(uint32_t pack, uint32_t book)
 }
 
 // The container windows the factory makes, and nothing else.
-class ContainerWindows final : public NoFactoryWindows {
+class ContainerWindows final : public ContainerWindowFactory {
 public:
     class Window final : public CGump {
     public:
@@ -671,7 +671,7 @@ TEST_F(WorldObjectPackets, OpenedWindowsEndTheDesktopFilesRequests)
     constexpr uint32_t kPack = 0x40000500;
     constexpr uint32_t kBook = 0x40000501;
     ContainerWindows factory;
-    ScopedService<FactoryWindows> factoryGuard { factory };
+    ScopedService<ContainerWindowFactory> factoryGuard { factory };
     dropItem(kPack, 1001, 1001, test::kBackpackGraphic);
     dropItem(kBook, 1001, 1001, test::kSpellbookGraphic);
     desktopReset();

@@ -31,9 +31,20 @@ namespace test {
 
 // Every window call of the world packets, as one line each.
 class RecordingWorldWindows final : public StatusWindows,
-                                    public GeneralInfoWindows,
+                                    public NamePlateNames,
+                                    public SkillWindowRequests,
+                                    public PartyWindows,
+                                    public HelpMailWindows,
+                                    public ContextMenuWindows,
+                                    public HelpWindows,
+                                    public SpellbookWindows,
+                                    public WeaponAbilityWindows,
+                                    public DamageWindows,
+                                    public RaceChangeWindows,
+                                    public EquipInfoWindows,
                                     public HouseDesignWindows,
-                                    public WorldEventWindows {
+                                    public WorldEventWindows,
+                                    public CourseMapWindows {
 public:
     void statusRecordArrived(uint32_t serial, const StatusRecord& record, bool rename, bool isPlayer) override
     {
@@ -157,6 +168,44 @@ public:
     CGump* spellbookWindow = nullptr;
 };
 
+// Installs the recorder for every window service of the world packets, for
+// the life of the object.
+struct ScopedWorldWindows {
+    explicit ScopedWorldWindows(RecordingWorldWindows& windows)
+        : status(windows)
+        , names(windows)
+        , skills(windows)
+        , party(windows)
+        , mail(windows)
+        , contextMenus(windows)
+        , help(windows)
+        , spellbooks(windows)
+        , abilities(windows)
+        , damage(windows)
+        , raceChange(windows)
+        , equipInfo(windows)
+        , houses(windows)
+        , events(windows)
+        , courseMaps(windows)
+    {
+    }
+    ScopedService<StatusWindows> status;
+    ScopedService<NamePlateNames> names;
+    ScopedService<SkillWindowRequests> skills;
+    ScopedService<PartyWindows> party;
+    ScopedService<HelpMailWindows> mail;
+    ScopedService<ContextMenuWindows> contextMenus;
+    ScopedService<HelpWindows> help;
+    ScopedService<SpellbookWindows> spellbooks;
+    ScopedService<WeaponAbilityWindows> abilities;
+    ScopedService<DamageWindows> damage;
+    ScopedService<RaceChangeWindows> raceChange;
+    ScopedService<EquipInfoWindows> equipInfo;
+    ScopedService<HouseDesignWindows> houses;
+    ScopedService<WorldEventWindows> events;
+    ScopedService<CourseMapWindows> courseMaps;
+};
+
 class RecordingSounds final : public WorldSounds {
 public:
     void playSound(int32_t id, int32_t, int32_t, bool, int32_t, bool) override
@@ -277,10 +326,7 @@ protected:
 
     ProtocolTestState state;
     RecordingWorldWindows windows;
-    ScopedService<StatusWindows> statusGuard { windows };
-    ScopedService<GeneralInfoWindows> infoGuard { windows };
-    ScopedService<HouseDesignWindows> houseGuard { windows };
-    ScopedService<WorldEventWindows> eventGuard { windows };
+    ScopedWorldWindows windowsGuard { windows };
     RecordingSounds sounds;
     ScopedWorldService<WorldSounds> soundGuard { sounds };
     RecordingOverheads overheads;

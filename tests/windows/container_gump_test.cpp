@@ -18,6 +18,7 @@
 #include "windows/container_gump.h"
 #include "windows/drag_gump.h"
 #include "windows/paperdoll_gump.h"
+#include "windows/reading_window_services.h"
 #include "world/container_item.h"
 #include "world/mobile.h"
 #include "world/object_interaction.h"
@@ -45,6 +46,23 @@ protected:
             return nullptr;
         window->moveTo(kWindowX, kWindowY, true, nullptr, false);
         return static_cast<ContainerGump*>(window);
+    }
+
+    // Packet 0x3C: three coins arriving together in the backpack.
+    static Bytes threeCoinsArriving()
+    {
+        fixture::ServerPacket contents(0x3C);
+        contents.u16(3);
+        for (uint16_t i = 0; i < 3; ++i)
+            contents.u32(0x40000301 + i)
+                .u16(fixture::kSampleCoinGraphic)
+                .u8(0)
+                .u16(uint16_t(1 + i * 5))
+                .u16(uint16_t(50 + 30 * i))
+                .u16(80)
+                .u32(kBackpack)
+                .u16(0);
+        return contents.bytes();
     }
 
     // The dense picture the fixture drew, for independent checks.
@@ -311,18 +329,7 @@ TEST_F(Containers, ContentsArrivingTogetherAreDrawnOnceAllAreIn)
     ContainerViews* previous = installWorldService<ContainerViews>(&watch);
     clearPacketHandlers();
     registerProtocolHandlers();
-    fixture::ServerPacket contents(0x3C);
-    contents.u16(3);
-    for (uint16_t i = 0; i < 3; ++i)
-        contents.u32(0x40000301 + i)
-            .u16(fixture::kSampleCoinGraphic)
-            .u8(0)
-            .u16(uint16_t(1 + i * 5))
-            .u16(uint16_t(50 + 30 * i))
-            .u16(80)
-            .u32(kBackpack)
-            .u16(0);
-    dispatchGamePacket(*currentGameConnection(), contents.bytes().data());
+    dispatchGamePacket(*currentGameConnection(), threeCoinsArriving().data());
     installWorldService<ContainerViews>(previous);
     clearPacketHandlers();
     EXPECT_EQ(watch.entered, 3);
@@ -333,6 +340,22 @@ TEST_F(Containers, ContentsArrivingTogetherAreDrawnOnceAllAreIn)
     EXPECT_NE(after, before) << "drawn once all were in";
     window->redrawWhole();
     EXPECT_EQ(window->page(0)->pixels, after) << "the whole window, as a full redraw shows it";
+}
+
+// The program installs the reading windows' views beside the game windows':
+// the window is drawn once all the contents are in all the same.
+TEST_F(Containers, ContentsArrivingTogetherAreDrawnBesideTheReadingWindows)
+{
+    ReadingWindowServices reading;
+    ContainerGump* window = openBackpack();
+    ASSERT_NE(window, nullptr);
+    addToContainer(0x40000201, fixture::kSampleCoinGraphic, 70, 90, kBackpack, 1);
+    const std::vector<uint16_t> before = window->page(0)->pixels;
+    clearPacketHandlers();
+    registerProtocolHandlers();
+    dispatchGamePacket(*currentGameConnection(), threeCoinsArriving().data());
+    clearPacketHandlers();
+    EXPECT_NE(window->page(0)->pixels, before) << "drawn once all were in";
 }
 
 // A held item, as a pick-up leaves it.

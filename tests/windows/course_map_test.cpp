@@ -92,7 +92,7 @@ protected:
     CourseGump* open()
     {
         addToContainer(kMap, fixture::kSampleMapGraphic, 100, 100, 0x40000100);
-        service<WorldEventWindows>().openCourseMap(kMap, 5021, { 904, 1124, 2104, 2084, 240, 192 });
+        service<CourseMapWindows>().openCourseMap(kMap, 5021, { 904, 1124, 2104, 2084, 240, 192 });
         CourseGump* window = findCourseGump(kMap);
         if (window)
             window->moveTo(40, 40, true, nullptr, false);

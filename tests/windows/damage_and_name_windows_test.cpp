@@ -50,8 +50,8 @@ protected:
         return found;
     }
 
-    ScopedService<GeneralInfoWindows> scopedDamage { damageNumberWindows() };
-    ScopedService<StatusWindows> scopedNames { namePlateNameWindows() };
+    ScopedService<DamageWindows> scopedDamage { damageNumberWindows() };
+    ScopedService<NamePlateNames> scopedNames { namePlateNameWindows() };
 };
 
 struct DamageCase {

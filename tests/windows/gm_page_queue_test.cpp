@@ -54,7 +54,7 @@ class GmPageQueue : public windows_test::WindowDesktop {
 protected:
     GmPageQueue() { registerGmPageQueueHandlers(); }
     // The call view's part of the HTML views, as start-up installs it.
-    ScopedService<HtmlViewMessenger> scopedLinks { gmPageQueueLinks() };
+    ScopedService<HtmlViewGmTools> scopedLinks { gmPageQueueLinks() };
     ~GmPageQueue() override { forgetGmCallView(); }
     static void deliver(const Bytes& packet) { registeredPacketHandler(packet[0])(packet.data()); }
 

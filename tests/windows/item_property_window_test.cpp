@@ -179,7 +179,7 @@ TEST_F(PropertyWindows, AListArrivingWhileMinimisedDoesNotOpenIt)
 {
     useMode(item_props::kFollowMouse);
     itemPropertyState().currentSerial = kPropsItem;
-    service<PropertyListWindows>().propertyListArrived(kPropsItem);
+    service<PropertyListViews>().propertyListArrived(kPropsItem);
     EXPECT_FALSE(expanded());
 }
 

@@ -1,6 +1,6 @@
-// The journal: the 100-line list and the views that follow it, suppression,
-// the prefixes the text windows give speech lines, the journal file in both
-// of its forms, and the system messages that feed it.
+// The journal: the 100-line list and the views that follow it, the prefixes
+// the text windows give speech lines, the journal file in both of its forms,
+// and the system messages that feed it.
 
 #include "data/config_file.h"
 #include "data/server_config_store.h"
@@ -75,24 +75,6 @@ TEST_F(JournalTest, The101stLineDropsTheOldestAndMovesTheViewOn)
     EXPECT_EQ(journal().find(second - 1), nullptr);
     ASSERT_NE(journal().find(second), nullptr);
     EXPECT_EQ(journal().find(second)->narrow, "line 1");
-}
-
-TEST_F(JournalTest, SuppressedLinesGoNowhere)
-{
-    saveTo("journal.txt", false);
-    FollowingView view;
-    journal().addView(&view);
-    {
-        ScopedJournalSuppression replaying;
-        EXPECT_TRUE(addSystemMessage(0, 3, "again"));
-        journal().addTextWide(u"again", 0);
-    }
-    journal().removeView(&view);
-    EXPECT_TRUE(journal().entries().empty());
-    EXPECT_EQ(view.added, 0);
-    EXPECT_EQ(m_client.read("journal.txt"), "");
-    EXPECT_EQ(windows.texts.size(), 1u) << "the line is still shown";
-    EXPECT_FALSE(journal().isSuppressed());
 }
 
 TEST_F(JournalTest, WindowTextsTakeThePrefixStateAndResetIt)
@@ -259,33 +241,25 @@ TEST_F(JournalTest, SystemMessagesOfEveryLayerComeHere)
     EXPECT_EQ(journalLines(), (std::vector<std::string> { "from below" }));
 }
 
-TEST_F(JournalTest, TheOtherWindowNoticesStayWithTheServiceBefore)
+// The system text listens for the system messages alone: the other notices
+// are the other listeners' own, whichever was installed first.
+TEST_F(JournalTest, TheOtherWindowNoticesReachTheOtherListeners)
 {
     class Recording final : public WindowNotices {
     public:
-        void addSystemMessage(uint16_t, uint16_t, std::string_view) override { ++messages; }
         void showWaitingBox(std::string_view) override { ++boxes; }
-        void clearAbilityIcons() override { }
-        void showPlayerWarMode(bool) override { }
-        void clearPlacementPreview() override { }
-        void reloadSkillGroups() override { }
         void reloadMacros() override { ++reloads; }
-        int messages = 0;
         int boxes = 0;
         int reloads = 0;
     } recording;
     uninstallSystemTextServices();
-    WindowNotices* before = installWindowNotices(&recording);
+    ScopedListener<WindowNotices> listening { recording };
     installSystemTextServices();
     windowNotices().showWaitingBox("wait");
     windowNotices().reloadMacros();
     windowNotices().addSystemMessage(0, 3, "mine");
-    uninstallSystemTextServices();
-    installWindowNotices(before);
-    installSystemTextServices();
     EXPECT_EQ(recording.boxes, 1);
     EXPECT_EQ(recording.reloads, 1);
-    EXPECT_EQ(recording.messages, 0);
     EXPECT_EQ(journalLines(), (std::vector<std::string> { "mine" }));
 }
 

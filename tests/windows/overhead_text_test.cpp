@@ -254,6 +254,19 @@ INSTANTIATE_TEST_SUITE_P(Speech, SpokenLines,
         SpokenLine { "UnicodeFocus", spoken(0xAE, 7) }, SpokenLine { "BytesFocus", spoken(0x1C, 7) }),
     [](const testing::TestParamInfo<SpokenLine>& caseInfo) { return std::string(caseInfo.param.name); });
 
+TEST_F(OverheadTexts, ATextBroughtBackOverARecreatedItemIsJournaledOnlyOnce)
+{
+    Item* coins = addItem(0x40000D02, fixture::kSampleCoinGraphic, player()->x + 1, player()->y, 5);
+    showOverheadText(*coins, "5 gold coins", 946, 3, 0, false);
+    ASSERT_EQ(journalLines(), std::vector<std::string> { "5 gold coins #946" });
+    ASSERT_TRUE(deleteObjectBySerial(0x40000D02));
+    Item* again = addItem(0x40000D02, fixture::kSampleCoinGraphic, player()->x + 1, player()->y, 5);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(newestText(again), nullptr) << "the text came back over the item";
+    EXPECT_EQ(newestText(again)->text(), "5 gold coins");
+    EXPECT_EQ(journalLines(), std::vector<std::string> { "5 gold coins #946" });
+}
+
 TEST_F(OverheadTexts, AYouSeeNameOfAnItemStandsWhereItWasClicked)
 {
     auto* view = new WorldViewGump(false);

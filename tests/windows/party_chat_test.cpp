@@ -51,7 +51,7 @@ protected:
     void join()
     {
         dispatch(ServerPacket(0xBF).u16(6).u8(1).u8(2).u32(kChatLeader).u32(player()->serial).bytes());
-        service<StatusWindows>().partyMemberName(kChatLeader, "Mirela");
+        service<PartyWindows>().partyMemberName(kChatLeader, "Mirela");
     }
     static PartyChatGump* openChat()
     {

@@ -20,6 +20,7 @@
 #include "windows/speech_entry.h"
 #include "windows/speech_packets.h"
 #include "windows/party_words.h"
+#include "windows/spell_window_services.h"
 #include "windows/status_window_services.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -143,7 +144,7 @@ TEST_F(PartyTableTest, AMemberListFillsTheRowsAsksEachStatusAndSetsTheLeader)
     EXPECT_FALSE(table.isLeader());
     EXPECT_TRUE(isPartyMember(kPartyLeaderSerial));
     // The status answer names the member.
-    service<StatusWindows>().partyMemberName(kPartyLeaderSerial, "Mira the Bold, of the Western Road");
+    service<PartyWindows>().partyMemberName(kPartyLeaderSerial, "Mira the Bold, of the Western Road");
     EXPECT_EQ(table.memberName(0), "Mira the Bold, of the Western ");
     dispatch(members({ playerSerial(), kPartyMemberSerial }));
     EXPECT_TRUE(table.isLeader());
@@ -162,6 +163,17 @@ TEST_F(PartyTableTest, LeavingTheWorldEmptiesTheTable)
 
 // More than ten serials: all are read, ten are kept (the surplus was written
 // past the rows).
+// The program installs the spell windows after the status windows: the
+// party still hears that the player left the world.
+TEST_F(PartyTableTest, LeavingTheWorldEmptiesTheTableWithTheSpellWindowsInstalledAfter)
+{
+    SpellWindowServices spellServices;
+    dispatch(members({ kPartyLeaderSerial, playerSerial() }));
+    ASSERT_EQ(serialsOf(view()), (std::vector<uint32_t> { kPartyLeaderSerial, playerSerial() }));
+    leaveGameWorld();
+    EXPECT_EQ(serialsOf(view()), std::vector<uint32_t> {});
+}
+
 TEST_F(PartyTableTest, AListOfMoreThanTenKeepsTen)
 {
     std::vector<uint32_t> many;
@@ -214,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Removals, PartyRemovals,
 TEST_F(PartyTableTest, MessagesShowTheSenderAndTheText)
 {
     dispatch(members({ kPartyLeaderSerial, playerSerial() }));
-    service<StatusWindows>().partyMemberName(kPartyLeaderSerial, "Mira");
+    service<PartyWindows>().partyMemberName(kPartyLeaderSerial, "Mira");
     ServerPacket chat(0xBF);
     chat.u16(6).u8(4).u32(kPartyLeaderSerial).unicode(u"to the bridge");
     dispatch(chat.bytes());

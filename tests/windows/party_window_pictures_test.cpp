@@ -59,8 +59,8 @@ protected:
         std::vector<uint8_t> list
             = ServerPacket(0xBF).u16(6).u8(1).u8(2).u32(kPictureLeader).u32(player()->serial).bytes();
         dispatchGamePacket(*currentGameConnection(), list.data());
-        service<StatusWindows>().partyMemberName(kPictureLeader, "Mirela");
-        service<StatusWindows>().partyMemberName(player()->serial, "Brenna");
+        service<PartyWindows>().partyMemberName(kPictureLeader, "Mirela");
+        service<PartyWindows>().partyMemberName(player()->serial, "Brenna");
     }
 
     StatusWindowServices statusServices;

@@ -241,8 +241,7 @@ TEST_F(Pictures, AStickyPopupOpensWhereTheLastOneWasDragged)
 
 TEST_F(Pictures, TheSettingsSideEffectsReachThePopups)
 {
-    NoWindowSettings next;
-    HelpPopupWindowSettings popups(next);
+    HelpPopupWindowSettings popups;
     popups.setHelpPopupSticky(true);
     popups.setHelpPopupPersistent(false);
     popups.setHelpPopupTextColour(0x1234);

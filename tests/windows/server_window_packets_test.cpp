@@ -100,7 +100,7 @@ protected:
             openBoardWithMessage();
             break;
         case Prepared::OpenMap:
-            service<WorldEventWindows>().openCourseMap(kPacketMap, 5021, { 1000, 1000, 1200, 1200, 100, 80 });
+            service<CourseMapWindows>().openCourseMap(kPacketMap, 5021, { 1000, 1000, 1200, 1200, 100, 80 });
             break;
         }
     }

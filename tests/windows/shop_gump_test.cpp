@@ -15,6 +15,7 @@
 #include "gump/property_cache.h"
 #include "gump/thumb.h"
 #include "protocol/container_packets.h"
+#include "protocol/mobile_status_packets.h"
 #include "protocol/world_packet_windows.h"
 #include "support/png_writer.h"
 #include "text/localization.h"
@@ -568,9 +569,11 @@ TEST_F(Shop, ThePlayersGoldKeepsAllItsDigits)
     stockVendor();
     ShopGump* shop = openBuyWindow();
     ASSERT_NE(shop, nullptr);
-    StatusRecord record;
-    record.gold = 70000;
-    service<StatusWindows>().statusRecordArrived(player()->serial, record, false, true);
+    // The player's own status record (0x11, level 1) carries the gold.
+    ServerPacket status(0x11);
+    status.u32(player()->serial).text("Brenna", 30).u16(40).u16(50).u8(0).u8(1);
+    status.u8(0).u16(50).u16(50).u16(50).u16(1).u16(1).u16(1).u16(1).u32(70000).u16(0).u16(0);
+    handleStatusInfo(status.bytes().data());
     EXPECT_EQ(shop->gold(), 70000u);
 }
 

@@ -450,7 +450,7 @@ TEST_F(SkillWindows, TheNextLoginReadsTheSkillNamesOfTheDataFilesAgain)
     const SkillNameTable fromFiles = skillNameTable();
     serverSends(namesPacket({ "Zeal", "Apples", "Mending" }).bytes());
     ASSERT_EQ(skillNameTable().nameOf(1), "Apples");
-    service<DesktopWindows>().loadWindowData();
+    service<DesktopWindowData>().loadWindowData();
     EXPECT_EQ(skillNameTable().count, fromFiles.count);
     EXPECT_EQ(skillNameTable().names, fromFiles.names);
     EXPECT_EQ(skillNameTable().alphabetical, fromFiles.alphabetical);

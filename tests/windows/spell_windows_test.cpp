@@ -502,10 +502,10 @@ TEST_F(SpellWindows, AnOpenPaladinBookShowsTheTithingPointsOfTheNextStatus)
     ASSERT_EQ(gump->bookKind(), SpellbookGump::kPaladinBookKind);
     const std::vector<uint16_t> none = gump->page(0)->pixels;
     statusRecord().tithing = 9876;
-    service<StatusWindows>().redrawTithingBooks();
+    service<SpellbookWindows>().redrawTithingBooks();
     EXPECT_NE(gump->page(0)->pixels, none);
     statusRecord() = StatusRecord {};
-    service<StatusWindows>().redrawTithingBooks();
+    service<SpellbookWindows>().redrawTithingBooks();
     EXPECT_EQ(gump->page(0)->pixels, none);
 }
 

@@ -1,6 +1,6 @@
-// The trade windows' services in front of those installed before them:
-// every world notice about containers and objects still reaches the views
-// behind (the container windows redraw when their contents arrive).
+// The trade windows' container views listen beside every other family's:
+// each world notice about containers reaches them all, whichever family was
+// installed first, and the trade windows stop listening when they go.
 
 #include "windows/windows_test_support.h"
 
@@ -27,26 +27,26 @@ public:
 
 class TradeServices : public windows_test::WindowDesktop { };
 
-TEST_F(TradeServices, PassEveryContainerNoticeOnToTheViewsBehind)
+TEST_F(TradeServices, ListenBesideTheViewsOfTheOtherFamilies)
 {
-    RecordingContainerViews behind;
-    ContainerViews* before = installWorldService<ContainerViews>(&behind);
+    RecordingContainerViews other;
+    ScopedListener<ContainerViews> listening { other };
+    const size_t listeners = listenersOf<ContainerViews>().size();
     {
-        TradeWindowServices inFront;
+        TradeWindowServices trade;
+        EXPECT_EQ(listenersOf<ContainerViews>().size(), listeners + 1);
         ContainerItem* pack = playerBackpack();
         Item* coin = addToContainer(0x40000777, fixture::kSampleCoinGraphic, 10, 10, pack->serial, 3);
         ASSERT_NE(coin, nullptr);
-        behind.calls.clear();
+        other.calls.clear();
         ContainerViews& views = worldService<ContainerViews>();
-        ASSERT_NE(&views, &behind) << "the trade windows' views are in front";
         views.itemEntered(*pack, *coin);
         views.itemLeft(*pack, *coin);
         views.contentsArrived(*pack);
         views.containerDestroyed(*pack);
     }
-    EXPECT_EQ(behind.calls, (std::vector<std::string> { "entered", "left", "arrived", "destroyed" }));
-    EXPECT_EQ(&worldService<ContainerViews>(), &behind) << "put back when the services go";
-    installWorldService<ContainerViews>(before);
+    EXPECT_EQ(other.calls, (std::vector<std::string> { "entered", "left", "arrived", "destroyed" }));
+    EXPECT_EQ(listenersOf<ContainerViews>().size(), listeners) << "the trade windows stop listening when they go";
 }
 
 } // namespace
