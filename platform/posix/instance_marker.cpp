@@ -67,6 +67,34 @@ bool lock(int descriptor, int operation)
 
 bool tryLock(int descriptor, int operation) { return lock(descriptor, operation | LOCK_NB); }
 
+// Every test of a marker's lock passes through "<name>.guard", one process
+// at a time: a test lock is taken and dropped inside it, so no one ever sees
+// another's test lock as a holder. Held for microseconds, released by the
+// kernel if its holder dies.
+class GuardFile {
+public:
+    explicit GuardFile(const std::string& name)
+        : m_descriptor(openMarkerFile(markerPath(name, ".guard"), true))
+    {
+        if (m_descriptor >= 0 && !lock(m_descriptor, LOCK_EX)) {
+            close(m_descriptor);
+            m_descriptor = -1;
+        }
+    }
+    ~GuardFile()
+    {
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+    }
+    GuardFile(const GuardFile&) = delete;
+    GuardFile& operator=(const GuardFile&) = delete;
+
+    bool entered() const { return m_descriptor >= 0; }
+
+private:
+    int m_descriptor;
+};
+
 } // namespace
 
 std::string instanceMarkerDirectory()
@@ -98,7 +126,10 @@ bool InstanceMarker::probe(const std::string& name)
     int descriptor = openMarkerFile(markerPath(name, ".lock"), false);
     if (descriptor < 0)
         return false; // Never made, so never held.
-    bool held = !tryLock(descriptor, LOCK_EX);
+    // The test lock a probe takes for a moment would otherwise make a holder
+    // taking the marker at that moment, or another probe, believe it held.
+    GuardFile guard(name);
+    bool held = guard.entered() && !tryLock(descriptor, LOCK_EX);
     close(descriptor);
     return held;
 }
@@ -107,6 +138,9 @@ std::unique_ptr<InstanceMarker> InstanceMarker::acquire(const std::string& name,
 {
     existedBefore = false;
     if (!isUsableName(name))
+        return nullptr;
+    GuardFile guard(name);
+    if (!guard.entered())
         return nullptr;
     int descriptor = openMarkerFile(markerPath(name, ".lock"), true);
     if (descriptor < 0)
@@ -124,25 +158,22 @@ std::unique_ptr<InstanceMarker> InstanceMarker::join(const std::string& name, bo
     othersHolding = false;
     if (!isUsableName(name))
         return nullptr;
-    // Joiners pass one at a time through a guard file. Without it, two
+    // Joiners pass one at a time through the guard file. Without it, two
     // starting at once could each take the exclusive test lock in turn and
     // both believe they were alone, because flock converts an exclusive lock
     // to a shared one by releasing it first.
-    int guard = openMarkerFile(markerPath(name, ".guard"), true);
-    if (guard < 0)
+    GuardFile guard(name);
+    if (!guard.entered())
         return nullptr;
-    std::unique_ptr<InstanceMarker> marker;
-    int descriptor = lock(guard, LOCK_EX) ? openMarkerFile(markerPath(name, ".lock"), true) : -1;
-    if (descriptor >= 0) {
-        othersHolding = !tryLock(descriptor, LOCK_EX);
-        // A marker someone took with acquire() admits no joiner.
-        if (tryLock(descriptor, LOCK_SH))
-            marker.reset(new InstanceMarker(descriptor));
-        else
-            close(descriptor);
-    }
-    close(guard);
-    return marker;
+    int descriptor = openMarkerFile(markerPath(name, ".lock"), true);
+    if (descriptor < 0)
+        return nullptr;
+    othersHolding = !tryLock(descriptor, LOCK_EX);
+    // A marker someone took with acquire() admits no joiner.
+    if (tryLock(descriptor, LOCK_SH))
+        return std::unique_ptr<InstanceMarker>(new InstanceMarker(descriptor));
+    close(descriptor);
+    return nullptr;
 }
 
 } // namespace platform

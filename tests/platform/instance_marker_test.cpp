@@ -114,6 +114,26 @@ TEST_F(InstanceMarkerTest, AnotherProcessSeesTheMarkerUntilItsHolderDies)
     EXPECT_FALSE(existedBefore);
 }
 
+// A later start probes for the window of an earlier one while that one takes
+// its marker: the probe must never make the taking fail, nor see a marker
+// nobody holds.
+TEST_F(InstanceMarkerTest, AProbeInAnotherProcessNeverStopsTheMarkerBeingTaken)
+{
+    MarkerHolder prober("probe", "VO");
+    ASSERT_TRUE(prober.started());
+    ASSERT_EQ(prober.report(), "probing 0\n");
+    int refused = 0;
+    int seenFree = 0;
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+        bool existedBefore = false;
+        auto mine = platform::InstanceMarker::acquire("VO", existedBefore);
+        refused += mine == nullptr;
+        seenFree += mine != nullptr && !platform::InstanceMarker::probe("VO");
+    }
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(seenFree, 0);
+}
+
 TEST_F(InstanceMarkerTest, AnotherProcessIsRefusedWhileThisOneHolds)
 {
     bool existedBefore = true;

@@ -2,6 +2,8 @@
 //   hold_instance_marker acquire|join <name>
 // prints "held" (or "refused") on standard output once it has tried, then
 // waits until it is killed or its standard input closes.
+//   hold_instance_marker probe <name>
+// prints "probing" and then probes the marker without pause until killed.
 
 #include "platform/instance_marker.h"
 
@@ -13,6 +15,12 @@ int main(int argc, char** argv)
 {
     if (argc != 3)
         return 2;
+    if (std::strcmp(argv[1], "probe") == 0) {
+        std::printf("probing 0\n");
+        std::fflush(stdout);
+        for (;;)
+            platform::InstanceMarker::probe(argv[2]);
+    }
     bool already = false;
     std::unique_ptr<platform::InstanceMarker> marker;
     if (std::strcmp(argv[1], "acquire") == 0)
