@@ -273,10 +273,7 @@ protected:
 
 [[noreturn]] void playChat(const std::string& directory)
 {
-    test::StageWorld stage;
-    StageLog log;
-    ChatSession session(stage, log);
-    app_test::playStageScenario(directory, stage, log, session);
+    app_test::playStageSession<ChatSession>(directory);
 }
 
 TEST_F(HeadlessChat, TheMenubarOpensHelpAndChatAndTheChatTalksWithTheServer)

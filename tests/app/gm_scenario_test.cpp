@@ -261,13 +261,10 @@ protected:
 
 [[noreturn]] void playGm(const std::string& directory)
 {
-    test::StageWorld stage;
-    StageLog log;
-    GmSession session(stage, log);
     // Any account logs in, as on ./run.sh's server.
     test::TestShardConfig config = test::stageShardConfig();
     config.acceptAnyAccount = true;
-    app_test::playStageScenario(directory, stage, log, session, config);
+    app_test::playStageSession<GmSession>(directory, config);
 }
 
 TEST_F(HeadlessGm, TheGmAnswersAPageCallEscalatesItAndClosesIt)

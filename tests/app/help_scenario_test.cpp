@@ -23,6 +23,7 @@
 #include "text/html_document.h"
 
 #include "headless_client_fixture.h"
+#include "stepped_scenario.h"
 
 #include <gtest/gtest.h>
 
@@ -180,17 +181,8 @@ private:
 
 [[noreturn]] void helpAgainstStage(const fixture::ClientDirectory& client)
 {
-    test::FastClock clock(5000, 5);
-    platform::ScopedClock scopedClock(clock);
-    test::TestShardServer server(test::stageShardConfig());
-    if (!server.isListening())
-        _exit(3);
-    test::StageWorld stage;
-    stage.attachTo(server);
     HelpSession session;
-    const int code = test::runClientAgainstServer(server, client.path(), session, "");
-    std::fflush(nullptr);
-    _exit(code);
+    app_test::playAgainstStage(client, session, false);
 }
 
 class HeadlessHelp : public app_test::HeadlessClientTest {

@@ -346,10 +346,7 @@ protected:
 
 [[noreturn]] void playMacros(const std::string& directory)
 {
-    test::StageWorld stage;
-    StageLog log;
-    MacroSession session(stage, log);
-    app_test::playStageScenario(directory, stage, log, session);
+    app_test::playStageSession<MacroSession>(directory);
 }
 
 TEST_F(MacroPlay, MacroKeysCastTargetAttackSetTheRangeArmOpenFoldAndCloseWindowsAndQuit)

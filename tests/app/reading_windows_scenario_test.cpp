@@ -605,10 +605,7 @@ protected:
     template <typename Session>
     [[noreturn]] void play()
     {
-        test::StageWorld stage;
-        StageLog log;
-        Session session(stage, log);
-        app_test::playStageScenario(client.path(), stage, log, session);
+        app_test::playStageSession<Session>(client.path());
     }
     [[noreturn]] void playStickyHelp(bool drag)
     {

@@ -452,21 +452,15 @@ protected:
     template <typename Session>
     [[noreturn]] void play()
     {
-        test::StageWorld stage;
-        StageLog log;
-        Session session(stage, log);
-        app_test::playStageScenario(client.path(), stage, log, session);
+        app_test::playStageSession<Session>(client.path());
     }
     // The stage with object property lists, which show the paperdoll's
     // ability book button.
     [[noreturn]] void playCombat()
     {
-        test::StageWorld stage;
-        StageLog log;
-        CombatSession session(stage, log);
         test::TestShardConfig config = test::stageShardConfig();
         config.characterListFlags |= test::kStagePropertyListsFlag;
-        app_test::playStageScenario(client.path(), stage, log, session, config);
+        app_test::playStageSession<CombatSession>(client.path(), config);
     }
 };
 

@@ -106,4 +106,16 @@ private:
 [[noreturn]] void playStageScenario(const std::string& directory, test::StageWorld& stage, StageLog& log,
     StageScenario& scenario, const test::TestShardConfig& config);
 
+// Plays a `Session` made on the stage and the log against a server of that
+// configuration.
+template <typename Session>
+[[noreturn]] void playStageSession(const std::string& directory,
+    const test::TestShardConfig& config = test::stageShardConfig())
+{
+    test::StageWorld stage;
+    StageLog log;
+    Session session(stage, log);
+    playStageScenario(directory, stage, log, session, config);
+}
+
 } // namespace app_test
