@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "app/scenario_runner.h"
 #include "data/targeting.h"
+#include "fixtures/sample_macros.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/sample_spell_art.h"
 #include "gump/desktop_records.h"
@@ -24,10 +25,12 @@
 #include "gump/button.h"
 #include "gump/gump_manager.h"
 #include "platform/clock.h"
+#include "platform/virtual_keys.h"
 #include "protocol/target_cursor.h"
 #include "support/stage_journal.h"
 #include "support/stage_spells.h"
 #include "support/test_shard_server.h"
+#include "support/window_input.h"
 #include "support/world_point.h"
 #include "windows/ability_book_gump.h"
 #include "windows/container_gump.h"
@@ -290,6 +293,17 @@ private:
                 say("it casts \"" + castText(m_log) + "\"");
                 return true;
             });
+        // The sample data's F7 asks the server for the mage book, here before
+        // the backpack holding it was ever opened.
+        step("the book from its key", [this] { test::pressKey(window(), platform::vk::function(7)); },
+            [this] {
+                SpellbookGump* book = stageBook();
+                if (!book || book->spellCount() != test::kStageSpellCount || test::sceneBackpackWindow())
+                    return false;
+                say("F7 opens the book with " + std::to_string(book->spellCount()) + " spells after "
+                    + std::to_string(m_log.count(0x12)) + " text commands");
+                return true;
+            });
         addQuitStep();
     }
 
@@ -486,6 +500,7 @@ TEST_F(SpellPlay, TheFightingStyleWindowSendsItsStyleAndTheAbilityBookSwitchesTh
 
 TEST_F(SpellPlay, TheSpellbookOpensCastsAndGivesAnIconTheDesktopFileKeeps)
 {
+    client.write("macros.txt", fixture::sampleWindowMacros());
     EXPECT_EXIT(play<SpellbookSession>(), ::testing::ExitedWithCode(0),
         "the book opens on spread 1 with 12 spells, 20 pages\n"
         "the name turns to spread 13, Magic Arrow on the left\n"
@@ -500,7 +515,8 @@ TEST_F(SpellPlay, TheSpellbookOpensCastsAndGivesAnIconTheDesktopFileKeeps)
     client.write("vo.cfg", "MouseThread=off\n");
     EXPECT_EXIT(play<KeptIconSession>(), ::testing::ExitedWithCode(0),
         "the icon of spell 5 is back at 536,398\n"
-        "it casts \"5\"\n");
+        "it casts \"5\"\n"
+        "F7 opens the book with 12 spells after 2 text commands\n");
 }
 
 } // namespace

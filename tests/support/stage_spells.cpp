@@ -1,6 +1,6 @@
 // The spellbook's share of the stage: a mage book in the player's backpack
 // holding the first twelve spells, opened in the older container form when
-// it is used; a cast (the text command or the newer request) is answered
+// it is used or the text command asks for the mage book; a cast (the text command or the newer request) is answered
 // with a target cursor, and the target with a bolt from the player and a
 // system line naming the spell and what it struck. The player holds a sword
 // with two weapon abilities, which the ability book and its icons show and
@@ -28,6 +28,7 @@ constexpr uint16_t kBoltGraphic = 0x36D4;
 constexpr uint16_t kSpellSystemHue = 0x3B2;
 constexpr uint8_t kCastWithoutBook = 0x56;
 constexpr uint8_t kCastFromBook = 0x27;
+constexpr uint8_t kOpenSpellbook = 0x43;
 constexpr uint16_t kCastRequest = 0x1C;
 constexpr uint8_t kSwordLayer = 1;
 
@@ -48,7 +49,7 @@ public:
         m_pendingSpell = 0;
     }
 
-    bool answer(StageWorld&, const WirePacket& packet, std::vector<WirePacket>& out) override
+    bool answer(StageWorld& stage, const WirePacket& packet, std::vector<WirePacket>& out) override
     {
         switch (packet[0]) {
         case 0x06:
@@ -57,6 +58,13 @@ public:
             openBook(out);
             return true;
         case 0x12:
+            // "1" names the mage book, the only kind the player carries; the
+            // backpack holding it may not have been opened yet.
+            if (packet.size() >= 5 && packet[3] == kOpenSpellbook && packet[4] == '1') {
+                stage.showThing(kStageSpellbookSerial, out);
+                openBook(out);
+                return true;
+            }
             if (packet.size() < 5 || (packet[3] != kCastWithoutBook && packet[3] != kCastFromBook))
                 return false;
             return cast(std::atoi(std::string(packet.begin() + 4, packet.end()).c_str()), out);

@@ -413,6 +413,14 @@ WirePacket StageWorld::figurePacket(const Figure& one) const
         worn);
 }
 
+void StageWorld::showThing(uint32_t serial, std::vector<WirePacket>& out) const
+{
+    for (const Thing& thing : m_things) {
+        if (thing.serial == serial && thing.place != Place::Held)
+            out.push_back(thingPacket(thing));
+    }
+}
+
 StageWorld::Thing* StageWorld::find(uint32_t serial)
 {
     for (Thing& thing : m_things) {

@@ -117,6 +117,9 @@ public:
     void moveContents(uint32_t from, uint32_t to, std::vector<WirePacket>& out);
     // The thing leaves the stage (the client has let it go already).
     void removeThing(uint32_t serial);
+    // The packet that shows the thing where it is now, for an answer about
+    // a thing the client may not have seen yet (one in an unopened bag).
+    void showThing(uint32_t serial, std::vector<WirePacket>& out) const;
 
 private:
     bool m_greetingTip = false;
