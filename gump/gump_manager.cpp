@@ -203,6 +203,18 @@ void gumpBackBufferRecreated()
     }
 }
 
+void gumpAttachBackBufferAsScreen(BackBuffer& buffer)
+{
+    gumpAttachBackBuffer(&buffer);
+    gumpBackBufferRecreated();
+    GumpScreen screen;
+    screen.width = buffer.width();
+    screen.height = buffer.height();
+    screen.gameWidth = buffer.gameWidth();
+    screen.gameHeight = buffer.gameHeight();
+    gumpSetScreen(screen);
+}
+
 bool clampGameViewOffset(int32_t& x, int32_t& y, const GumpScreen& screen)
 {
     int32_t newX = std::max(x, 0);

@@ -160,6 +160,9 @@ const GumpScreen& gumpScreen();
 GumpSettings& gumpSettings();
 // After the back buffer was created again: presentation may start.
 void gumpBackBufferRecreated();
+// Attaches a freshly made buffer and takes the screen and the game area from
+// it, where no main window gives them (the tests, the fuzzers).
+void gumpAttachBackBufferAsScreen(BackBuffer& buffer);
 // Keeps the game area inside the screen: a negative offset becomes 0, one
 // that pushes the game area past the right or bottom edge moves back by the
 // excess. True when it changed.

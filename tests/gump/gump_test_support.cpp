@@ -89,14 +89,7 @@ void Desktop::resizeScreen(int32_t width, int32_t height)
     buffer.resetSizeTo(width, height);
     buffer.create(std::min(width, 640), std::min(height, 480), BufferFormat::Rgb555);
     buffer.renderWorldDirtyRects(nullptr);
-    gumpAttachBackBuffer(&buffer);
-    gumpBackBufferRecreated();
-    GumpScreen screen;
-    screen.width = buffer.width();
-    screen.height = buffer.height();
-    screen.gameWidth = buffer.gameWidth();
-    screen.gameHeight = buffer.gameHeight();
-    gumpSetScreen(screen);
+    gumpAttachBackBufferAsScreen(buffer);
     fillWorld();
 }
 

@@ -60,15 +60,8 @@ WindowDesktop::WindowDesktop()
     gumpSystemStartup();
     buffer.create(640, 480, BufferFormat::Rgb555);
     buffer.renderWorldDirtyRects(nullptr);
-    gumpAttachBackBuffer(&buffer);
-    gumpBackBufferRecreated();
-    GumpScreen screen;
-    screen.width = buffer.width();
-    screen.height = buffer.height();
-    screen.gameWidth = buffer.gameWidth();
-    screen.gameHeight = buffer.gameHeight();
-    gumpSetScreen(screen);
-    world.centreView(screen.gameWidth, screen.gameHeight);
+    gumpAttachBackBufferAsScreen(buffer);
+    world.centreView(gumpScreen().gameWidth, gumpScreen().gameHeight);
     fillWorld();
 }
 

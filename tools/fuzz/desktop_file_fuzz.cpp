@@ -40,14 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     desktopLoginFlags().firstTimeLayout = firstTime;
     uint32_t serial = file.size() >= 4 ? uint32_t(file[0] | file[1] << 8 | file[2] << 16 | uint32_t(file[3]) << 24) : 0;
     setPlayerSerial(firstTime ? 0 : serial);
-    gumpAttachBackBuffer(&buffer);
-    gumpBackBufferRecreated();
-    GumpScreen screen;
-    screen.width = buffer.width();
-    screen.height = buffer.height();
-    screen.gameWidth = buffer.gameWidth();
-    screen.gameHeight = buffer.gameHeight();
-    gumpSetScreen(screen);
+    gumpAttachBackBufferAsScreen(buffer);
     desktopRead(file);
     // Every window the file placed is composed, as the next frame does.
     gumpRedrawRect({ 0, 0, buffer.width(), buffer.height() }, false);
