@@ -92,14 +92,6 @@ constexpr std::array<GumpCallback, 4> kSelectFloor { selectFloor<1>, selectFloor
 constexpr std::array<GumpCallback, 4> kCycleView { cycleView<1>, cycleView<2>, cycleView<3>, cycleView<4> };
 // Floors 1 to 4.
 constexpr std::array<int32_t, 4> kViewButtonY { 108, 86, 64, 42 };
-// The faces the floor and view buttons first wear (redraws set the faces
-// the floors and view modes call for).
-constexpr std::array<std::array<int32_t, 2>, 4> kViewButtonArt { { { 22318, 22320 }, { 22309, 22311 },
-    { 22309, 22311 }, { 22300, 22302 } } };
-constexpr std::array<std::array<int32_t, 2>, 4> kBigFloorButtonArt { { { 22262, 22264 }, { 22256, 22258 },
-    { 22256, 22258 }, { 22250, 22252 } } };
-constexpr std::array<std::array<int32_t, 2>, 4> kSmallFloorButtonArt { { { 22221, 22225 }, { 22222, 22226 },
-    { 22222, 22226 }, { 22224, 22228 } } };
 constexpr std::array<int32_t, 4> kViewTooltips { 1061029, 1061030, 1061031, 1061032 };
 constexpr std::array<int32_t, 4> kFloorTooltips { 1061033, 1061034, 1061035, 1061036 };
 constexpr std::array<std::array<int32_t, 2>, 4> kSmallFloorPlaces { { { 583, 96 }, { 583, 73 }, { 582, 56 }, { 583, 42 } } };
@@ -215,12 +207,14 @@ HouseDesignGump::HouseDesignGump(int32_t x, int32_t y)
     const std::array<int32_t, 4> floorY { 3 * floorArt.height + 52, 2 * floorArt.height + 52, floorArt.height + 52,
         50 };
     for (size_t floor = 0; floor < 4; ++floor) {
-        m_viewButtons[floor] = addButton(*this, 533, kViewButtonY[floor], kViewButtonArt[floor][0],
-            kViewButtonArt[floor][1], kViewTooltips[floor], kCycleView[floor]);
-        m_floorButtons[floor] = addButton(*this, kWidth - floorArt.width - 6, floorY[floor], kBigFloorButtonArt[floor][0],
-            kBigFloorButtonArt[floor][1], kFloorTooltips[floor], kSelectFloor[floor]);
-        m_smallFloorButtons[floor] = addButton(*this, kSmallFloorPlaces[floor][0], kSmallFloorPlaces[floor][1],
-            kSmallFloorButtonArt[floor][0], kSmallFloorButtonArt[floor][1], kFloorTooltips[floor], kSelectFloor[floor]);
+        // Their faces, and the sizes they are hit at, come with the redraw
+        // below, as they do whenever the floors or view modes change.
+        m_viewButtons[floor]
+            = addButton(*this, 533, kViewButtonY[floor], 0, 0, kViewTooltips[floor], kCycleView[floor]);
+        m_floorButtons[floor] = addButton(
+            *this, kWidth - floorArt.width - 6, floorY[floor], 0, 0, kFloorTooltips[floor], kSelectFloor[floor]);
+        m_smallFloorButtons[floor] = addButton(*this, kSmallFloorPlaces[floor][0], kSmallFloorPlaces[floor][1], 0, 0,
+            kFloorTooltips[floor], kSelectFloor[floor]);
     }
     for (size_t n = 0; n < kActionButtons.size(); ++n) {
         const ActionPlace& place = kActionButtons[n];
