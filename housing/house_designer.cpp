@@ -36,6 +36,21 @@ uint16_t previewHue(int32_t z, int32_t baseZ)
     return 0;
 }
 
+// The rectangle the records' offsets span; false when there are none.
+bool recordsExtent(const std::vector<MultiRecord>& records, HouseBounds& out)
+{
+    if (records.empty())
+        return false;
+    out = { records[0].x, records[0].y, records[0].x, records[0].y };
+    for (const MultiRecord& record : records) {
+        out.minX = std::min<int32_t>(out.minX, record.x);
+        out.minY = std::min<int32_t>(out.minY, record.y);
+        out.maxX = std::max<int32_t>(out.maxX, record.x);
+        out.maxY = std::max<int32_t>(out.maxY, record.y);
+    }
+    return true;
+}
+
 } // namespace
 
 PieceTileAttributes WorldPieceTiles::attributes(uint16_t id) const
@@ -53,16 +68,7 @@ HouseDesigner& houseDesigner()
 bool multiExtent(int32_t multiId, HouseBounds& out)
 {
     std::vector<MultiRecord> records;
-    if (!getMultiComponents(multiId, records) || records.empty())
-        return false;
-    out = { records[0].x, records[0].y, records[0].x, records[0].y };
-    for (const MultiRecord& record : records) {
-        out.minX = std::min<int32_t>(out.minX, record.x);
-        out.minY = std::min<int32_t>(out.minY, record.y);
-        out.maxX = std::max<int32_t>(out.maxX, record.x);
-        out.maxY = std::max<int32_t>(out.maxY, record.y);
-    }
-    return true;
+    return getMultiComponents(multiId, records) && recordsExtent(records, out);
 }
 
 bool multiRecordExtent(const Item& house, HouseBounds& out)
@@ -249,7 +255,7 @@ bool HouseDesigner::canPlaceAt(int32_t x, int32_t y)
         std::vector<MultiRecord> records;
         HouseBounds own;
         if (floorOfPlayer() == floorCount() || !getMultiComponents(m_currentComponent, records)
-            || !multiExtent(m_currentComponent, own))
+            || !recordsExtent(records, own))
             return false;
         if (!(x + own.minX > b.minX && y + own.minY > b.minY && x + own.maxX <= b.maxX && y + own.maxY < b.maxY))
             return false;
