@@ -20,6 +20,15 @@ constexpr int32_t kPixelsPerZ = 4;
 // The pieces a staircase would cover reach this far above the floor.
 constexpr int32_t kStaircaseReach = 20;
 
+// The pointer's place in the game area.
+void pointerInGameArea(int32_t& x, int32_t& y)
+{
+    service<GumpPointer>().pointerPosition(x, y);
+    const GumpScreen& screen = gumpScreen();
+    x -= screen.gameViewX;
+    y -= screen.gameViewY;
+}
+
 } // namespace
 
 int32_t HouseDesigner::floorPixelOffset()
@@ -45,18 +54,16 @@ bool HouseDesigner::pointerCell(int32_t& cellX, int32_t& cellY)
 {
     int32_t x = 0;
     int32_t y = 0;
-    service<GumpPointer>().pointerPosition(x, y);
-    const GumpScreen& screen = gumpScreen();
-    return placementCell(x - screen.gameViewX, y - screen.gameViewY, cellX, cellY);
+    pointerInGameArea(x, y);
+    return placementCell(x, y, cellX, cellY);
 }
 
 void HouseDesigner::applyToolAtCursor(bool force)
 {
     int32_t x = 0;
     int32_t y = 0;
-    service<GumpPointer>().pointerPosition(x, y);
-    const GumpScreen& screen = gumpScreen();
-    hoverAt(x - screen.gameViewX, y - screen.gameViewY, force);
+    pointerInGameArea(x, y);
+    hoverAt(x, y, force);
 }
 
 void HouseDesigner::hoverAt(int32_t x, int32_t y, bool force)
@@ -99,7 +106,7 @@ void HouseDesigner::remark(const std::function<int32_t(const StaticObject&, cons
                 place.hue = uint16_t(hue);
                 marks.push_back(place);
             }
-            if ((hue < 0) != (old == nullptr) || (old && hue >= 0 && old->hue != hue))
+            if (hue != (old ? int32_t(old->hue) : -1))
                 piece->invalidate();
         }
     }
