@@ -88,7 +88,6 @@ public:
     }
 };
 
-// The server's help mail request opens the messenger's mail sender.
 // Writing the layout drops the mail list and the address book; the windows
 // ask for them again.
 class MessengerWindowData final : public DesktopWindowData {
@@ -100,6 +99,7 @@ public:
     }
 };
 
+// The server's help mail request opens the messenger's mail sender.
 class HelpMail final : public HelpMailWindows {
 public:
     void composeMail(const std::u16string& address, const std::u16string& name, const std::u16string& subject,
