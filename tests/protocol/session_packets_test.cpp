@@ -5,7 +5,9 @@
 #include "data/view_range.h"
 #include "fixtures/language_files.h"
 #include "fixtures/server_packet.h"
+#include "net/game_connection.h"
 #include "net/packet_table.h"
+#include "net/shard_sessions.h"
 #include "platform/clock.h"
 #include "protocol/protocol_text.h"
 #include "protocol/server_requests.h"
@@ -292,6 +294,46 @@ TEST_F(StoredSettings, LogoutConfirmationGoesOutOnlyWhileTheServerKeepsTheSettin
     EXPECT_TRUE(requests.sendLogoutConfirm());
     EXPECT_EQ(connection->sendIdStats().entries().at(0xD1).count, 1u);
 }
+
+struct LossCase {
+    const char* name;
+    bool quit;
+    bool waitingShown;
+    const char* shown;
+};
+
+class LossWhileLoggingOut : public StoredSettings, public testing::WithParamInterface<LossCase> {
+protected:
+    platform::FakeClock clock { 1000 };
+    platform::ScopedClock clockGuard { clock };
+};
+
+// The connection of a player in the world is lost while a logout waits for
+// the server to confirm the uploaded settings: a quit ends the program at
+// once, whether a waiting box was up already or not, as the confirmation
+// can never come; a logout to the menu is told the loss as ever.
+TEST_P(LossWhileLoggingOut, EndsAQuitAndTellsALogout)
+{
+    const LossCase& row = GetParam();
+    store.setEnabled(true);
+    store.setLogoutPending(true);
+    store.setQuitPending(row.quit);
+    loginSession().loggedIn = true;
+    state.screens.waitingShown = row.waitingShown;
+    auto* connection = new GameConnection;
+    addShardSession("shown", connection);
+    setCurrentGameConnection(connection);
+    connection->onConnectionLost(u"");
+    EXPECT_EQ(state.screens.saw("quitGame"), row.quit);
+    EXPECT_EQ(state.screens.saw(row.shown), !row.quit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logouts, LossWhileLoggingOut,
+    testing::Values(LossCase { "Quit", true, false, "showWaiting" },
+        LossCase { "QuitOverAWaitingBox", true, true, "leaveWorldOnWaitingButton" },
+        LossCase { "ToTheMenu", false, false, "showWaiting" },
+        LossCase { "ToTheMenuOverAWaitingBox", false, true, "leaveWorldOnWaitingButton" }),
+    [](const testing::TestParamInfo<LossCase>& row) { return std::string(row.param.name); });
 
 TEST_F(StoredSettings, DebugLinesNameTheFile)
 {
