@@ -147,13 +147,6 @@ public:
     // committing!" while a floor is not legal.
     void commitDesign();
 
-    // The hover of the chosen tool under the pointer: the pieces a
-    // placement would replace marked in hue 52 (or the empty floor cell's
-    // preview piece lit in 52 when none is), and the preview drawn in hue 0
-    // where the piece may go, 38 where not; the piece the erase tool would
-    // remove marked in hue 38. Unless forced, nothing when the cell (or
-    // object) is the one of the last hover.
-    void applyToolAtCursor(bool force);
     // The design click: the placing tools act at the pointer; the erase and
     // pick tools on the object the player chose.
     void onDesignTarget(const std::optional<TargetChoice>& choice);
@@ -211,8 +204,15 @@ private:
     // it (given its mark so far, or null), none for -1; a piece whose mark
     // changed is redrawn.
     void remark(const std::function<int32_t(const StaticObject&, const ComponentMark*)>& hueOf);
-    // The hover at a game-area point.
+    // The hover of the chosen tool at a game-area point: the pieces a
+    // placement would replace marked in hue 52 (or the empty floor cell's
+    // preview piece lit in 52 when none is), and the preview drawn in hue 0
+    // where the piece may go, 38 where not; the piece the erase tool would
+    // remove marked in hue 38. Unless forced, nothing when the cell (or
+    // object) is the one of the last hover.
     void hoverAt(int32_t x, int32_t y, bool force);
+    // The same under the pointer (a refused placement shows it again).
+    void applyToolAtCursor(bool force);
     void placementHover(int32_t x, int32_t y, bool force);
     void eraseHover(int32_t x, int32_t y, bool force);
     // The cell a placing tool means at a game-area point: the land under
