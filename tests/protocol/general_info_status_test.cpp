@@ -443,6 +443,23 @@ TEST_F(MobileStatus, StatChangesAreReportedAfterTheFirstRecord)
     EXPECT_EQ(windows.calls.back(), "status 00000AA1 Me player");
 }
 
+// The open shops check their bill against the player's own gold: another
+// mobile's record, or one cut short, gives them nothing.
+TEST_F(MobileStatus, OnlyThePlayersOwnRecordGivesTheShopsTheirGold)
+{
+    struct Shops final : ShopGoldWindows {
+        void playerGold(uint32_t gold) override { golds.push_back(gold); }
+        std::vector<uint32_t> golds;
+    } shops;
+    ScopedService<ShopGoldWindows> shopsGuard { shops };
+    addMobile(kOther, 1002, 1002);
+    dispatch(status(kOther, "Orsolya", 1).bytes());
+    dispatch(status(kPlayerSerial, "Me", 1).truncatedBy(1));
+    EXPECT_TRUE(shops.golds.empty());
+    dispatch(status(kPlayerSerial, "Me", 1).bytes());
+    EXPECT_EQ(shops.golds, std::vector<uint32_t> { 1234 });
+}
+
 TEST_F(MobileStatus, VitalPairsAndOnlyHitsReachTheTargetBar)
 {
     Mobile* mobile = addMobile(kOther, 1002, 1002);
