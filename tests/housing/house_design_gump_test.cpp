@@ -199,10 +199,6 @@ TEST_F(HouseDesignPicture, TheFloorsPageCentresEachPictureInItsCell)
         << std::hex << test::surfaceHash(face.pixels.data(), face.width, face.height, face.width);
 }
 
-} // namespace
-
-namespace {
-
 // The floor and view buttons of the sample window are what the hit test
 // finds under their art, and a view button pressed there dims its floor.
 TEST_F(HouseDesignPicture, TheFloorAndViewButtonsAreFoundUnderTheirArtAndAViewButtonCyclesItsFloor)
