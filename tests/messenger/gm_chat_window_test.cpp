@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class GmChatTest : public test::MessengerDesktop {
@@ -23,6 +25,24 @@ protected:
         if (GmChatWindow* window = gmChatWindow())
             closeGump(window);
         gmChatPlacement() = {};
+    }
+    // The messenger prompts on the desktop.
+    static std::vector<MessengerPromptWindow*> prompts()
+    {
+        std::vector<MessengerPromptWindow*> shown;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            if (std::string_view(gump->typeName()) == "messenger prompt")
+                shown.push_back(static_cast<MessengerPromptWindow*>(gump));
+        return shown;
+    }
+    // A click on the prompt's OK button.
+    void clickOk(MessengerPromptWindow& prompt)
+    {
+        Button* ok = prompt.messengerButton(MessengerButton::Ok);
+        ASSERT_NE(ok, nullptr);
+        int32_t x = 2, y = 2;
+        ok->localToScreen(x, y);
+        click(x, y);
     }
     messenger_test::RecordingNotices notices;
     messenger_test::Loopback loopback;
@@ -140,16 +160,9 @@ TEST_F(GmChatTest, RepeatedRequestsKeepOnePromptThatOpensTheLastSession)
     for (int32_t i = 1; i <= kRequests; ++i)
         loopback.peer.send(u"/i  " + messengerDecimal(i) + u" Kendra" + messengerDecimal(i));
     ASSERT_TRUE(loopback.pumpUntil([] { return gmChatOffer().sessionId == kRequests; }));
-    std::vector<MessengerPromptWindow*> prompts;
-    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
-        if (std::string_view(gump->typeName()) == "messenger prompt")
-            prompts.push_back(static_cast<MessengerPromptWindow*>(gump));
-    ASSERT_EQ(prompts.size(), 1u);
-    Button* ok = prompts[0]->messengerButton(MessengerButton::Ok);
-    ASSERT_NE(ok, nullptr);
-    int32_t x = 2, y = 2;
-    ok->localToScreen(x, y);
-    click(x, y);
+    const std::vector<MessengerPromptWindow*> shown = prompts();
+    ASSERT_EQ(shown.size(), 1u);
+    clickOk(*shown[0]);
     ASSERT_NE(gmChatWindow(), nullptr);
     EXPECT_EQ(loopback.takeSent(),
         (std::vector<std::u16string> { u"/i 400 Kendra400\r\n", u"/i 400 Kendra400\r\n" }));
@@ -163,15 +176,9 @@ TEST_F(GmChatTest, ALongGmNameIsCutWhereItIsKept)
     loopback.peer.send(u"/i  7 " + name);
     ASSERT_TRUE(loopback.pumpUntil([] { return gmChatOffer().sessionId == 7; }));
     EXPECT_EQ(gmChatOffer().name, name.substr(0, 499));
-    MessengerPromptWindow* prompt = nullptr;
-    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
-        if (std::string_view(gump->typeName()) == "messenger prompt")
-            prompt = static_cast<MessengerPromptWindow*>(gump);
-    ASSERT_NE(prompt, nullptr);
-    Button* ok = prompt->messengerButton(MessengerButton::Ok);
-    int32_t x = 2, y = 2;
-    ok->localToScreen(x, y);
-    click(x, y);
+    const std::vector<MessengerPromptWindow*> shown = prompts();
+    ASSERT_EQ(shown.size(), 1u);
+    clickOk(*shown[0]);
     ASSERT_NE(gmChatWindow(), nullptr);
     EXPECT_EQ(gmChatWindow()->gmName(), name.substr(0, 255));
     const std::u16string join = u"/i 7 " + name.substr(0, 255) + u"\r\n";
