@@ -464,8 +464,9 @@ bool desktopRead(std::span<const uint8_t> bytes)
         DesktopEntry entry;
         if (!decodeDesktopRecord(record, entry))
             break;
-        size_t& count = familyCounts[familyOf(entry.type)];
-        if (count >= familyLimit(familyOf(entry.type)))
+        const uint8_t family = familyOf(entry.type);
+        size_t& count = familyCounts[family];
+        if (count >= familyLimit(family))
             continue;
         ++count;
         // The file comes from outside (a server may have sent it): no
