@@ -13,10 +13,6 @@ SoundSettingsService* installSoundSettings(SoundSettingsService* service)
 }
 
 WindowSettingsService& windowSettings() { return service<WindowSettingsService>(); }
-WindowSettingsService* installWindowSettings(WindowSettingsService* service)
-{
-    return installService<WindowSettingsService>(service);
-}
 
 WorldSettingsService& worldSettingsService() { return service<WorldSettingsService>(); }
 WorldSettingsService* installWorldSettings(WorldSettingsService* service)

@@ -159,7 +159,6 @@ DisplaySettingsService* installDisplaySettings(DisplaySettingsService* service);
 SoundSettingsService& soundSettings();
 SoundSettingsService* installSoundSettings(SoundSettingsService* service);
 WindowSettingsService& windowSettings();
-WindowSettingsService* installWindowSettings(WindowSettingsService* service);
 WorldSettingsService& worldSettingsService();
 WorldSettingsService* installWorldSettings(WorldSettingsService* service);
 TranslationSettingsService& translationSettings();

@@ -130,7 +130,7 @@ bool restoreAbilityBook(const DesktopEntry& entry)
         return true;
     if (entry.minimised == 1)
         book->minimize();
-    book->setLocation(int16_t(entry.x), int16_t(entry.y));
+    book->setLocation(entry.x, entry.y);
     book->setCurrentPage(entry.page);
     book->clampToScreen();
     book->kindAction();
@@ -141,7 +141,7 @@ bool restoreItemProperties(const DesktopEntry& entry)
 {
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
         if (gump->is(GumpKind::ItemProperties)) {
-            gump->setLocation(int16_t(entry.x), int16_t(entry.y));
+            gump->setLocation(entry.x, entry.y);
             return true;
         }
     }
@@ -248,8 +248,6 @@ Applied applyRecord(DesktopSession& session, DesktopRecord& record, DesktopEntry
         service<DesktopSkillWindow>().skillWindowRequested();
         return Applied::Pending;
     case Type::kSpellbook:
-        entry.x = int16_t(entry.x);
-        entry.y = int16_t(entry.y);
         pendingSerial = entry.serial;
         addToReopenList(session, entry.serial);
         return Applied::Pending;
@@ -466,8 +464,9 @@ bool desktopRead(std::span<const uint8_t> bytes)
         DesktopEntry entry;
         if (!decodeDesktopRecord(record, entry))
             break;
-        size_t& count = familyCounts[familyOf(entry.type)];
-        if (count >= familyLimit(familyOf(entry.type)))
+        const uint8_t family = familyOf(entry.type);
+        size_t& count = familyCounts[family];
+        if (count >= familyLimit(family))
             continue;
         ++count;
         // The file comes from outside (a server may have sent it): no

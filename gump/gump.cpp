@@ -79,9 +79,10 @@ void GumpPage::allocate(int32_t pageWidth, int32_t pageHeight)
     // Pages are made by the program's own windows, but some take sizes from
     // the server or a file: nothing larger than kMaxSide is ever allocated,
     // and the window is told so rather than drawn into an empty page.
-    if (pageWidth <= 0 || pageHeight <= 0 || pageWidth > kMaxSide || pageHeight > kMaxSide) {
+    const bool unmakeable = pageWidth < 0 || pageHeight < 0 || pageWidth > kMaxSide || pageHeight > kMaxSide;
+    if (unmakeable || pageWidth == 0 || pageHeight == 0) {
         release();
-        failed = pageWidth < 0 || pageHeight < 0 || pageWidth > kMaxSide || pageHeight > kMaxSide;
+        failed = unmakeable;
         return;
     }
     width = pageWidth;

@@ -213,37 +213,11 @@ bool sendMahjongRequest(uint32_t tableSerial, const MahjongRequest& request)
     return buildMahjongRequest(buffer, tableSerial, request) && sendPacket(buffer);
 }
 
-namespace {
-
-class NoMahjongBoard final : public MahjongBoardControl {
-public:
-    MahjongTable* openTable() override { return nullptr; }
-    void openBoard(uint32_t) override { }
-    void closeBoard() override { }
-    void destroyBoard() override { }
-};
-
-MahjongBoardControl*& installedBoards() { return installedServiceSlot<MahjongBoardControl>(); }
-
-} // namespace
-
-MahjongBoardControl* doNothingMahjongBoards()
-{
-    static NoMahjongBoard noBoard;
-    return &noBoard;
-}
-
-MahjongBoardControl& mahjongBoards()
-{
-    MahjongBoardControl* boards = installedBoards();
-    return boards ? *boards : *doNothingMahjongBoards();
-}
+MahjongBoardControl& mahjongBoards() { return service<MahjongBoardControl>(); }
 
 MahjongBoardControl* installMahjongBoards(MahjongBoardControl* boards)
 {
-    MahjongBoardControl* previous = installedBoards();
-    installedBoards() = boards;
-    return previous;
+    return installService<MahjongBoardControl>(boards);
 }
 
 void registerMahjongHandler()

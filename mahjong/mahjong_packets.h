@@ -2,6 +2,7 @@
 // Packet 0xDA, both ways: the server's table messages read into the open
 // table model, and the model's requests built for the server. Main thread only.
 
+#include "core/installed_service.h"
 #include "mahjong/mahjong_table.h"
 
 #include <cstdint>
@@ -31,12 +32,20 @@ public:
     virtual void destroyBoard() = 0;
 };
 
+// Until the board window layer exists: no board is open, so every table
+// packet is dropped.
+class NoMahjongBoard final : public MahjongBoardControl {
+public:
+    MahjongTable* openTable() override { return nullptr; }
+    void openBoard(uint32_t) override { }
+    void closeBoard() override { }
+    void destroyBoard() override { }
+};
+
 // The board window layer installs its board control at start-up; until it
-// exists the do-nothing default answers that no board is open, so every
-// table packet is dropped.
+// exists the do-nothing default answers.
 MahjongBoardControl& mahjongBoards();
 MahjongBoardControl* installMahjongBoards(MahjongBoardControl* boards);
-MahjongBoardControl* doNothingMahjongBoards();
 // Registers the 0xDA handler (over mahjongBoards()) with the dispatcher.
 void registerMahjongHandler();
 
@@ -52,3 +61,8 @@ bool buildMahjongRequest(PacketBuffer& buffer, uint32_t tableSerial, const Mahjo
 bool sendMahjongRequest(uint32_t tableSerial, const MahjongRequest& request);
 
 } // namespace mahjong
+
+template <>
+struct ServiceFallback<mahjong::MahjongBoardControl> {
+    using Type = mahjong::NoMahjongBoard;
+};

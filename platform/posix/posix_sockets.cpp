@@ -26,6 +26,12 @@ sockaddr_in makeAddress(uint32_t address, uint16_t port)
     return result;
 }
 
+bool bindTo(int handle, uint32_t address, uint16_t port)
+{
+    sockaddr_in local = makeAddress(address, port);
+    return bind(handle, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+}
+
 // poll takes a signed timeout: longer waits are held to the largest it takes.
 int pollTimeout(uint32_t timeoutMs) { return int(timeoutMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : timeoutMs); }
 
@@ -112,8 +118,7 @@ SocketHandle tcpListenOn(uint32_t address, uint16_t port)
         return kNoSocket;
     int one = 1;
     setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in local = makeAddress(address, port);
-    if (bind(handle, reinterpret_cast<const sockaddr*>(&local), sizeof local) < 0 || listen(handle, 8) < 0) {
+    if (!bindTo(handle, address, port) || listen(handle, 8) < 0) {
         close(handle);
         return kNoSocket;
     }
@@ -222,8 +227,7 @@ SocketHandle udpOpen(uint16_t port) { return udpOpenOn(INADDR_ANY, port); }
 SocketHandle udpOpenOn(uint32_t address, uint16_t port)
 {
     SocketHandle handle = udpOpenUnbound();
-    sockaddr_in local = makeAddress(address, port);
-    if (handle != kNoSocket && bind(handle, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+    if (handle != kNoSocket && !bindTo(handle, address, port)) {
         close(handle);
         return kNoSocket;
     }
@@ -236,11 +240,7 @@ SocketHandle udpOpenUnbound()
     return handle < 0 ? kNoSocket : handle;
 }
 
-bool udpBind(SocketHandle socket, uint16_t port)
-{
-    sockaddr_in local = makeAddress(INADDR_ANY, port);
-    return bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
-}
+bool udpBind(SocketHandle socket, uint16_t port) { return bindTo(socket, INADDR_ANY, port); }
 
 IoResult udpSendTo(SocketHandle socket, uint32_t address, uint16_t port, const uint8_t* data, size_t count)
 {

@@ -319,14 +319,13 @@ TEST_F(ConfigFilesTest, AFailedSaveKeepsTheOldFileAndSaysSo)
     const std::string settingsText = kFixture + "\r\n" + std::string(2 * FullDisk::kRoom, ';');
     m_client.write("vo.cfg", settingsText);
     test::RecordingNotices notices;
-    WindowNotices* previous = installWindowNotices(&notices);
+    ScopedListener<WindowNotices> listening(notices);
     testing::internal::CaptureStderr();
     {
         FullDisk full;
         m_files.setConfigValueGlobal(ConfigKeyKind::Sound, "off");
     }
     const std::string errors = testing::internal::GetCapturedStderr();
-    installWindowNotices(previous);
     EXPECT_EQ(m_client.read("vo.cfg"), settingsText);
     const std::string said = "Could not save vo.cfg; the file was left as it was.";
     EXPECT_EQ(notices.messages, std::vector<std::string> { said });

@@ -63,7 +63,7 @@ protected:
     RecordingRequests m_requests;
     test::RecordingNotices m_notices;
     ScopedService<ServerRequests> m_requestsGuard;
-    ScopedService<WindowNotices> m_noticesGuard;
+    ScopedListener<WindowNotices> m_noticesGuard;
     ServerConfigStore m_store;
     ServerConfigStore* m_previousStore;
 };

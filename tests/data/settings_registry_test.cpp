@@ -57,7 +57,7 @@ protected:
     RecordingServices m_services;
     ScopedService<DisplaySettingsService> m_display;
     ScopedService<SoundSettingsService> m_sound;
-    ScopedService<WindowSettingsService> m_window;
+    ScopedListener<WindowSettingsService> m_window;
 };
 
 TEST_F(RegistryTest, TablesHoldTheirRowsAtTheirDefaults)

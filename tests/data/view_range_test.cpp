@@ -89,7 +89,7 @@ protected:
     Recorder m_recorder;
     ScopedService<ServerRequests> m_requests;
     ScopedService<GameStateService> m_game;
-    ScopedService<WindowNotices> m_notices;
+    ScopedListener<WindowNotices> m_notices;
     ScopedService<PointerService> m_pointer;
 };
 

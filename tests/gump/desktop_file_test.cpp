@@ -673,6 +673,17 @@ TEST_F(RestoredDesktop, PlacesAndSizesAtTheEndsOf32BitsAreBoundedAndTheFrameComp
         std::vector<int32_t>({ 32767, -32768, -32768, 32767, 32767, 0 }));
 }
 
+// The spellbook's place is 16-bit in the file: the window the server opens
+// is placed at the low 16 bits of each, taken as signed.
+TEST_F(RestoredDesktop, TheSpellbookWaitsAtTheLow16BitsOfItsPlace)
+{
+    openAtWorldEntry(LayoutFile(kPlayer).type(Type::kSpellbook).xy(0x10000 + 40, 0xFFFF).u8(0).u8(1).u32(kBook));
+    ASSERT_EQ(desktopPendingEntries().size(), 1u);
+    EXPECT_EQ(desktopPendingEntries()[0].serial, kBook);
+    EXPECT_EQ(desktopPendingEntries()[0].x, 40);
+    EXPECT_EQ(desktopPendingEntries()[0].y, -1);
+}
+
 // A file with more records of one family than the player could make: the
 // windows the client makes itself are restored once, icons up to their
 // bound, and the records past it are neither restored nor written back.

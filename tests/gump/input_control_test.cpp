@@ -408,7 +408,7 @@ void doubleClick(InputControl& entry)
 TEST_F(Entries, ADoubleClickPicksAMobile)
 {
     test::RecordingNotices notices;
-    WindowNotices* previous = installWindowNotices(&notices);
+    ScopedListener<WindowNotices> listening(notices);
     InputControl* entry = pickingEntry();
     doubleClick(*entry);
     EXPECT_TRUE(targetingState().targetingActive);
@@ -439,7 +439,6 @@ TEST_F(Entries, ADoubleClickPicksAMobile)
     pickMobileForEntry(std::nullopt);
     EXPECT_EQ(notices.messages, (std::vector<std::string> { "Select a player.", "Not a mobile." }));
     closeGump(entry);
-    installWindowNotices(previous);
 }
 
 TEST_F(Entries, DestroyingThePendingEntryForgetsIt)

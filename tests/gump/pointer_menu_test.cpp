@@ -149,6 +149,40 @@ TEST_F(PointerMenuTest, ASubmenuOpensBesideItsLineAndItsLinesAreChosen)
     EXPECT_EQ(gumpModal(), nullptr);
 }
 
+// At the screen's right edge a submenu has no room right of its line: it
+// opens left of the menu, and its lines are still chosen through the hit
+// test.
+TEST_F(PointerMenuTest, ASubmenuAtTheRightEdgeOpensLeftOfItsLine)
+{
+    pointer.x = gumpScreen().width - 1;
+    pointer.y = 20;
+    PointerMenuItem more { u"More", 1 };
+    more.submenu = { { u"Inner", 21 }, { u"Last", 22 } };
+    GumpHandle menu(openPointerMenu({ std::move(more), { u"Plain", 11 } },
+        [this](int32_t id) { chosen.push_back(id); }));
+    ASSERT_NE(menu.get(), nullptr);
+    auto* top = static_cast<PopupList*>(menu.get()->firstChild());
+    int32_t x = 0;
+    int32_t y = 0;
+    linePoint(menu.get(), 0, x, y);
+    click(x, y);
+    ASSERT_NE(menu.get(), nullptr);
+    PopupList* sub = nullptr;
+    for (CGump* child = menu.get()->firstChild(); child; child = child->next())
+        if (child != top)
+            sub = static_cast<PopupList*>(child);
+    ASSERT_NE(sub, nullptr);
+    int32_t subX = 0, subY = 0, topX = 0, topY = 0;
+    sub->localToScreen(subX, subY);
+    top->localToScreen(topX, topY);
+    EXPECT_EQ(topX + top->width(), gumpScreen().width) << "the menu keeps to the screen";
+    EXPECT_EQ(subX + sub->width(), topX);
+    listLinePoint(sub, 0, x, y);
+    click(x, y);
+    EXPECT_EQ(chosen, std::vector<int32_t> { 21 });
+    EXPECT_EQ(menu.get(), nullptr);
+}
+
 TEST_F(PointerMenuTest, AClickElsewhereARightClickOrEscapeClosesItWithoutAChoice)
 {
     GumpHandle menu(open(50, 60));

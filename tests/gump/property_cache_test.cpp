@@ -84,7 +84,7 @@ protected:
     PlayerStrength windows;
     ScopedService<PropertyListWindows> scopedWindows { windows };
     ScopedService<PropertyListShops> scopedShops { windows };
-    ScopedService<PropertyListViews> scopedViews { windows };
+    ScopedListener<PropertyListViews> listeningViews { windows };
     PropertiesInWorld session;
     ScopedService<GameSession> scopedSession { session };
 };

@@ -175,6 +175,17 @@ TEST(UdpSockets, DatagramRoundTripNamesTheSender)
     platform::closeSocket(b);
 }
 
+// A port another socket holds is refused, on one address or on all of them.
+TEST(UdpSockets, APortAlreadyTakenIsRefused)
+{
+    platform::SocketHandle first = platform::udpOpenOn(0x7F000001u, 0);
+    ASSERT_NE(first, platform::kNoSocket);
+    const uint16_t port = platform::socketLocalPort(first);
+    EXPECT_EQ(platform::udpOpenOn(0x7F000001u, port), platform::kNoSocket);
+    EXPECT_EQ(platform::udpOpen(port), platform::kNoSocket);
+    platform::closeSocket(first);
+}
+
 TEST(HostNames, DottedAddressAndLocalhostResolve)
 {
     uint32_t address = 0;

@@ -197,7 +197,7 @@ TEST_F(MobileTest, FlagsSetWarModeButNeverForTheDead)
         void mobileHidden(Mobile&) override { ++hidden; }
         int32_t hidden = 0;
     } views;
-    ScopedWorldService<ObjectViews> guard(views);
+    ScopedListener<ObjectViews> listening(views);
     setObjectFlags(*mobile, kObjectWarMode);
     EXPECT_EQ(mobile->warMode, 1);
     mobile->setDeadFlag(1);
