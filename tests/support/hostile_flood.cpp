@@ -5,6 +5,7 @@
 #include "gump/gump_manager.h"
 #include "support/stage_messenger.h"
 #include "support/test_shard_server.h"
+#include "support/world_packets.h"
 #include "support/world_player.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ std::vector<WirePacket> HostileFlood::answer(const WirePacket& packet)
 {
     // The assist-version answer: 0xBE, the length, the value echoed.
     if (packet.size() >= 7 && packet[0] == kAssistVersion) {
-        const uint32_t value = uint32_t(packet[3]) << 24 | uint32_t(packet[4]) << 16 | uint32_t(packet[5]) << 8 | packet[6];
+        const uint32_t value = be32At(packet, 3);
         if (value >= kMarkerBase && int32_t(value - kMarkerBase) == m_sent.load())
             m_answered = int32_t(value - kMarkerBase);
     }

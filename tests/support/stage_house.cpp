@@ -43,13 +43,6 @@ struct HousePiece {
 };
 using HouseDesign = std::vector<HousePiece>;
 
-uint32_t houseBe32(const WirePacket& packet, size_t at)
-{
-    return uint32_t(packet[at]) << 24 | uint32_t(packet[at + 1]) << 16 | uint32_t(packet[at + 2]) << 8 | packet[at + 3];
-}
-
-uint16_t houseBe16(const WirePacket& packet, size_t at) { return uint16_t(packet[at] << 8 | packet[at + 1]); }
-
 std::mutex& logLock()
 {
     static std::mutex lock;
@@ -96,8 +89,8 @@ public:
     {
         switch (packet[0]) {
         case 0xBF:
-            if (packet.size() >= 9 && houseBe16(packet, 3) == kHouseRequestCommand
-                && houseBe32(packet, 5) == kStageHouseSerial) {
+            if (packet.size() >= 9 && be16At(packet, 3) == kHouseRequestCommand
+                && be32At(packet, 5) == kStageHouseSerial) {
                 out.push_back(designPacket(m_designing ? m_working : m_committed, false));
                 return true;
             }
@@ -167,7 +160,7 @@ private:
     {
         std::vector<int32_t> values;
         for (size_t at = 9; at + 5 <= packet.size() && packet[at] == 0; at += 5)
-            values.push_back(int32_t(houseBe32(packet, at + 1)));
+            values.push_back(int32_t(be32At(packet, at + 1)));
         return values;
     }
 
@@ -177,7 +170,7 @@ private:
     {
         if (packet.size() < 10)
             return false;
-        uint16_t sub = houseBe16(packet, 7);
+        uint16_t sub = be16At(packet, 7);
         std::vector<int32_t> args = arguments(packet);
         {
             std::lock_guard<std::mutex> guard(logLock());
