@@ -11,10 +11,10 @@
 #include "fixtures/sample_house.h"
 #include "fixtures/server_packet.h"
 #include "fixtures/zlib_payload.h"
+#include "support/heard_log.h"
 #include "support/stage_world.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace test {
 
@@ -43,15 +43,9 @@ struct HousePiece {
 };
 using HouseDesign = std::vector<HousePiece>;
 
-std::mutex& logLock()
+HeardLog<uint16_t>& commandLog()
 {
-    static std::mutex lock;
-    return lock;
-}
-
-std::vector<uint16_t>& commandLog()
-{
-    static std::vector<uint16_t> log;
+    static HeardLog<uint16_t> log;
     return log;
 }
 
@@ -69,7 +63,6 @@ public:
         m_revision = 1;
         m_designing = false;
         m_floor = 0;
-        std::lock_guard<std::mutex> guard(logLock());
         commandLog().clear();
     }
 
@@ -172,10 +165,7 @@ private:
             return false;
         uint16_t sub = be16At(packet, 7);
         std::vector<int32_t> args = arguments(packet);
-        {
-            std::lock_guard<std::mutex> guard(logLock());
-            commandLog().push_back(sub);
-        }
+        commandLog().add(sub);
         if (!m_designing)
             return true;
         auto erase = [this](const HousePiece& piece) { std::erase(m_working, piece); };
@@ -264,11 +254,7 @@ private:
 
 } // namespace
 
-std::vector<uint16_t> stageHouseCommands()
-{
-    std::lock_guard<std::mutex> guard(logLock());
-    return commandLog();
-}
+std::vector<uint16_t> stageHouseCommands() { return commandLog().entries(); }
 
 std::unique_ptr<StagePart> makeStageHouse() { return std::make_unique<StageHouse>(); }
 

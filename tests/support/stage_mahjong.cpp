@@ -68,9 +68,7 @@ public:
         if (packet[0] != kMahjongId || packet.size() < 9 || be32At(packet, 3) != kStageMahjongTable)
             return false;
         const uint16_t subcommand = be16At(packet, 7);
-        {
-            mahjongLog().add(subcommand);
-        }
+        mahjongLog().add(subcommand);
         if (m_seated)
             request(stage, subcommand, packet, out);
         return true;
