@@ -62,9 +62,7 @@ public:
                 return false;
             if (be32At(packet, 6) == fixture::kSceneHorseSerial) {
                 // The player's horse: its bar may rename it.
-                WirePacket status = statusPacket(fixture::kSceneHorseSerial, m_horseName, 80, 80, 60);
-                status[3 + 4 + 30 + 4] = 1;
-                out.push_back(status);
+                out.push_back(statusPacket(fixture::kSceneHorseSerial, m_horseName, 80, 80, 60, true));
                 return true;
             }
             if (be32At(packet, 6) != stage.playerSerial())

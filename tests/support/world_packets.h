@@ -45,9 +45,10 @@ struct ContentEntry {
 };
 WirePacket containerContentsPacket(uint32_t container, const std::vector<ContentEntry>& entries);
 WirePacket openContainerPacket(uint32_t serial, uint16_t gump);
-// Level 1 of the status record: name, hits and the stats.
+// Level 1 of the status record: name, hits and the stats; `canRename` lets
+// the bar rename the mobile.
 WirePacket statusPacket(uint32_t serial, const std::string& name, uint16_t hits, uint16_t maxHits,
-    uint16_t strength);
+    uint16_t strength, bool canRename = false);
 WirePacket hitsPacket(uint32_t serial, uint16_t hits, uint16_t maxHits);
 WirePacket generalInfoPacket(uint16_t subCommand, const std::vector<uint8_t>& fields);
 WirePacket stepKeysPacket(const uint32_t (&keys)[5]);
