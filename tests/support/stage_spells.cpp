@@ -1,10 +1,11 @@
 // The spellbook's share of the stage: a mage book in the player's backpack
 // holding the first twelve spells, opened in the older container form when
-// it is used or the text command asks for the mage book; a cast (the text command or the newer request) is answered
-// with a target cursor, and the target with a bolt from the player and a
-// system line naming the spell and what it struck. The player holds a sword
-// with two weapon abilities, which the ability book and its icons show and
-// switch on (0xD7 sub-command 0x19 goes to the server unanswered).
+// it is used or the text command asks for the mage book; a cast (the text
+// command or the newer request) is answered with a target cursor, and the
+// target with a bolt from the player and a system line naming the spell and
+// what it struck. The player holds a sword with two weapon abilities, which
+// the ability book and its icons show and switch on (0xD7 sub-command 0x19
+// goes to the server unanswered).
 #include "support/stage_spells.h"
 
 #include "fixtures/sample_scene.h"
