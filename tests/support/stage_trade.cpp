@@ -341,7 +341,7 @@ private:
         ServerPacket menu(0xBF);
         menu.u16(kContextMenu).u16(1).u32(serial).u8(uint8_t(entries.size()));
         for (const MenuEntry& entry : entries)
-            menu.u16(entry.tag).u16(uint16_t(entry.text - 3000000)).u16(entry.flags);
+            menu.u16(entry.tag).u16(uint16_t(entry.text - fixture::kContextMenuTextBase)).u16(entry.flags);
         return menu.bytes();
     }
 
