@@ -5,6 +5,7 @@
 #include "gump/gump_manager.h"
 #include "support/stage_messenger.h"
 #include "support/test_shard_server.h"
+#include "support/world_packets.h"
 #include "support/world_player.h"
 
 #include <algorithm>
@@ -39,6 +40,34 @@ void resetPeakMemory()
 {
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
+}
+
+// The windows of each family on the desktop now, in the desktop's order.
+// Overhead texts, damage numbers, missiles and weather are not windows: they
+// go by themselves when their time is up (the memory bound holds them).
+HostileFlood::WindowFamilies windowFamilies()
+{
+    HostileFlood::WindowFamilies families;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->is(GumpKind::OverheadText) || gump->is(GumpKind::DamageNumbers) || gump->is(GumpKind::Missile)
+            || std::string_view(gump->typeName()) == "weather gump")
+            continue;
+        const std::string family = gump->typeName();
+        auto found = std::find_if(families.begin(), families.end(), [&family](const auto& entry) { return entry.first == family; });
+        if (found == families.end())
+            families.push_back({ family, 1 });
+        else
+            ++found->second;
+    }
+    return families;
+}
+
+int32_t windowCount(const HostileFlood::WindowFamilies& families)
+{
+    int32_t windows = 0;
+    for (const auto& [family, count] : families)
+        windows += count;
+    return windows;
 }
 
 } // namespace
@@ -140,7 +169,7 @@ std::vector<WirePacket> HostileFlood::answer(const WirePacket& packet)
 {
     // The assist-version answer: 0xBE, the length, the value echoed.
     if (packet.size() >= 7 && packet[0] == kAssistVersion) {
-        const uint32_t value = uint32_t(packet[3]) << 24 | uint32_t(packet[4]) << 16 | uint32_t(packet[5]) << 8 | packet[6];
+        const uint32_t value = be32At(packet, 3);
         if (value >= kMarkerBase && int32_t(value - kMarkerBase) == m_sent.load())
             m_answered = int32_t(value - kMarkerBase);
     }
@@ -156,27 +185,10 @@ void HostileFlood::inWorld(WorldPlayer& player)
 {
     if (m_done)
         return;
-    // The windows of each family on the desktop now. Overhead texts, damage
-    // numbers, missiles and weather are not windows: they go by themselves
-    // when their time is up (the memory bound holds them).
-    std::vector<std::pair<std::string, int32_t>> families;
-    int32_t windows = 0;
-    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (gump->is(GumpKind::OverheadText) || gump->is(GumpKind::DamageNumbers) || gump->is(GumpKind::Missile)
-            || std::string_view(gump->typeName()) == "weather gump")
-            continue;
-        ++windows;
-        const std::string family = gump->typeName();
-        auto found = std::find_if(families.begin(), families.end(), [&family](const auto& entry) { return entry.first == family; });
-        if (found == families.end())
-            families.push_back({ family, 1 });
-        else
-            ++found->second;
-    }
     const uint32_t now = steadyMs();
     const int32_t checked = m_checked.load();
     if (checked == -2) {
-        m_families = std::move(families);
+        m_families = windowFamilies();
         m_messagesAnswered = player.messagesAnswered();
         readOwnMemory(m_start);
         resetPeakMemory();
@@ -198,11 +210,13 @@ void HostileFlood::inWorld(WorldPlayer& player)
         }
         return;
     }
+    // The desktop is walked only once a burst was taken, not on every update
+    // of the wait.
+    WindowFamilies families = windowFamilies();
     FloodBurstReport report;
     report.name = m_bursts[size_t(answered)].name;
-    for (const auto& [family, count] : m_families)
-        report.windowsBefore += count;
-    report.windowsAfter = windows;
+    report.windowsBefore = windowCount(m_families);
+    report.windowsAfter = windowCount(families);
     for (const auto& [family, count] : families) {
         auto before = std::find_if(m_families.begin(), m_families.end(), [&family](const auto& entry) { return entry.first == family; });
         const int32_t growth = count - (before == m_families.end() ? 0 : before->second);

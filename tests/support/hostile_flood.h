@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -51,6 +52,8 @@ public:
     static constexpr int32_t kMaxFamilyGrowth = 16;
     // Nothing answered for this long fails the phase.
     static constexpr uint32_t kMarkerWaitMs = 60000;
+    // Each window family's name and how many of its windows the desktop holds.
+    using WindowFamilies = std::vector<std::pair<std::string, int32_t>>;
 
     // Each of a burst's packets or lines is sent `copies` times in a row.
     HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messenger);
@@ -98,7 +101,7 @@ private:
     size_t m_listRequestsExpected { 0 };
     uint64_t m_messengerLines { 0 };
     // Main thread.
-    std::vector<std::pair<std::string, int32_t>> m_families;
+    WindowFamilies m_families;
     std::vector<FloodBurstReport> m_reports;
     uint32_t m_messagesAnswered { 0 };
     MemoryFigures m_start;

@@ -636,8 +636,9 @@ WirePacket HostileTraffic::validPacket(uint32_t player, uint16_t x, uint16_t y)
         for (uint32_t i = 0; i < entries; ++i) {
             const uint16_t flags = uint16_t(m_random.next());
             // Now and then the language file's text wider than any window.
-            const uint16_t text = m_random.chance(10) ? uint16_t(fixture::kSampleEndlessText - 3000000)
-                                                      : uint16_t(m_random.below(7000));
+            const uint16_t text = m_random.chance(10)
+                ? uint16_t(fixture::kSampleEndlessText - fixture::kContextMenuTextBase)
+                : uint16_t(m_random.below(7000));
             menu.u16(uint16_t(i)).u16(text).u16(flags);
             for (uint16_t mask : { uint16_t(0x84), uint16_t(0x40), uint16_t(0x20) })
                 if (flags & mask)

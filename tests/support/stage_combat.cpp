@@ -17,8 +17,7 @@ public:
     {
         if (packet[0] != 0x05 || packet.size() < 5)
             return false;
-        const uint32_t serial = uint32_t(packet[1]) << 24 | uint32_t(packet[2]) << 16 | uint32_t(packet[3]) << 8
-            | packet[4];
+        const uint32_t serial = be32At(packet, 1);
         if (serial != stage.playerSerial() && stage.isFigure(serial))
             out.push_back(combatantPacket(serial));
         return true;

@@ -11,10 +11,10 @@
 #include "fixtures/sample_house.h"
 #include "fixtures/server_packet.h"
 #include "fixtures/zlib_payload.h"
+#include "support/heard_log.h"
 #include "support/stage_world.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace test {
 
@@ -43,22 +43,9 @@ struct HousePiece {
 };
 using HouseDesign = std::vector<HousePiece>;
 
-uint32_t houseBe32(const WirePacket& packet, size_t at)
+HeardLog<uint16_t>& commandLog()
 {
-    return uint32_t(packet[at]) << 24 | uint32_t(packet[at + 1]) << 16 | uint32_t(packet[at + 2]) << 8 | packet[at + 3];
-}
-
-uint16_t houseBe16(const WirePacket& packet, size_t at) { return uint16_t(packet[at] << 8 | packet[at + 1]); }
-
-std::mutex& logLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-std::vector<uint16_t>& commandLog()
-{
-    static std::vector<uint16_t> log;
+    static HeardLog<uint16_t> log;
     return log;
 }
 
@@ -76,7 +63,6 @@ public:
         m_revision = 1;
         m_designing = false;
         m_floor = 0;
-        std::lock_guard<std::mutex> guard(logLock());
         commandLog().clear();
     }
 
@@ -96,8 +82,8 @@ public:
     {
         switch (packet[0]) {
         case 0xBF:
-            if (packet.size() >= 9 && houseBe16(packet, 3) == kHouseRequestCommand
-                && houseBe32(packet, 5) == kStageHouseSerial) {
+            if (packet.size() >= 9 && be16At(packet, 3) == kHouseRequestCommand
+                && be32At(packet, 5) == kStageHouseSerial) {
                 out.push_back(designPacket(m_designing ? m_working : m_committed, false));
                 return true;
             }
@@ -167,7 +153,7 @@ private:
     {
         std::vector<int32_t> values;
         for (size_t at = 9; at + 5 <= packet.size() && packet[at] == 0; at += 5)
-            values.push_back(int32_t(houseBe32(packet, at + 1)));
+            values.push_back(int32_t(be32At(packet, at + 1)));
         return values;
     }
 
@@ -177,12 +163,9 @@ private:
     {
         if (packet.size() < 10)
             return false;
-        uint16_t sub = houseBe16(packet, 7);
+        uint16_t sub = be16At(packet, 7);
         std::vector<int32_t> args = arguments(packet);
-        {
-            std::lock_guard<std::mutex> guard(logLock());
-            commandLog().push_back(sub);
-        }
+        commandLog().add(sub);
         if (!m_designing)
             return true;
         auto erase = [this](const HousePiece& piece) { std::erase(m_working, piece); };
@@ -271,11 +254,7 @@ private:
 
 } // namespace
 
-std::vector<uint16_t> stageHouseCommands()
-{
-    std::lock_guard<std::mutex> guard(logLock());
-    return commandLog();
-}
+std::vector<uint16_t> stageHouseCommands() { return commandLog().entries(); }
 
 std::unique_ptr<StagePart> makeStageHouse() { return std::make_unique<StageHouse>(); }
 

@@ -25,11 +25,6 @@ constexpr size_t kMaxSerialsAnswered = 15;
 constexpr uint32_t kListedSerials[] = { fixture::kSceneWomanSerial, 0x40000010, 0x40000100, 0x40000201, 0x40000202,
     0x40000203, 0x40000204, 0x40000205, 0x40000301, 0x40000302, 0x40000401, 0x40000402, 0x40001000 };
 
-uint32_t journalBe32(const WirePacket& packet, size_t at)
-{
-    return uint32_t(packet[at]) << 24 | uint32_t(packet[at + 1]) << 16 | uint32_t(packet[at + 2]) << 8 | packet[at + 3];
-}
-
 class StageJournal final : public StagePart {
 public:
     void enter(StageWorld& stage, std::vector<WirePacket>& out) override
@@ -47,15 +42,15 @@ public:
     bool answer(StageWorld&, const WirePacket& packet, std::vector<WirePacket>& out) override
     {
         if (packet[0] == 0xBF) {
-            if (packet.size() < 9 || (packet[3] << 8 | packet[4]) != kListRequestCommand)
+            if (packet.size() < 9 || be16At(packet, 3) != kListRequestCommand)
                 return false;
-            list(journalBe32(packet, 5), out);
+            list(be32At(packet, 5), out);
             return true;
         }
         if (packet[0] != 0xD6 || packet.size() < 3)
             return false;
         for (size_t at = 3, n = 0; at + 4 <= packet.size() && n < kMaxSerialsAnswered; at += 4, ++n)
-            list(journalBe32(packet, at), out);
+            list(be32At(packet, at), out);
         return true;
     }
 

@@ -34,13 +34,6 @@ HeardLog<uint16_t>& mahjongLog()
     return log;
 }
 
-uint32_t mahjongBe32(const WirePacket& packet, size_t at)
-{
-    return uint32_t(packet[at]) << 24 | uint32_t(packet[at + 1]) << 16 | uint32_t(packet[at + 2]) << 8 | packet[at + 3];
-}
-
-uint16_t mahjongBe16(const WirePacket& packet, size_t at) { return uint16_t(packet[at] << 8 | packet[at + 1]); }
-
 struct StageTile {
     uint8_t face = 0;
     uint16_t x = 0;
@@ -70,14 +63,12 @@ public:
     bool answer(StageWorld& stage, const WirePacket& packet, std::vector<WirePacket>& out) override
     {
         if (packet[0] == 0x06)
-            return packet.size() >= 5 && (mahjongBe32(packet, 1) & 0x7FFFFFFF) == kStageMahjongTable
+            return packet.size() >= 5 && (be32At(packet, 1) & 0x7FFFFFFF) == kStageMahjongTable
                 && seat(stage, out);
-        if (packet[0] != kMahjongId || packet.size() < 9 || mahjongBe32(packet, 3) != kStageMahjongTable)
+        if (packet[0] != kMahjongId || packet.size() < 9 || be32At(packet, 3) != kStageMahjongTable)
             return false;
-        const uint16_t subcommand = mahjongBe16(packet, 7);
-        {
-            mahjongLog().add(subcommand);
-        }
+        const uint16_t subcommand = be16At(packet, 7);
+        mahjongLog().add(subcommand);
         if (m_seated)
             request(stage, subcommand, packet, out);
         return true;
@@ -174,7 +165,7 @@ private:
         case 10:
             if (packet.size() >= 14 && packet[9] < 4 && packet[9] != kStageMahjongPlayerSeat) {
                 // Paid, and the robot gives one point back.
-                const int32_t amount = int32_t(mahjongBe32(packet, 10));
+                const int32_t amount = int32_t(be32At(packet, 10));
                 m_scores[kStageMahjongPlayerSeat] -= amount - 1;
                 m_scores[packet[9]] += amount - 1;
                 out.push_back(seatPacket(kStageMahjongPlayerSeat));
@@ -188,13 +179,13 @@ private:
             break;
         case 17:
             if (packet.size() >= 13)
-                m_options = mahjongBe32(packet, 9) & 0xFF;
+                m_options = be32At(packet, 9) & 0xFF;
             out.push_back(statePacket());
             break;
         case 21:
             if (packet.size() >= 13) {
-                m_wallX = mahjongBe16(packet, 9);
-                m_wallY = mahjongBe16(packet, 11);
+                m_wallX = be16At(packet, 9);
+                m_wallY = be16At(packet, 11);
             }
             out.push_back(statePacket());
             break;
@@ -205,8 +196,8 @@ private:
         case 24:
             if (packet.size() >= 15) {
                 m_dealerDirection = packet[9];
-                m_dealerX = mahjongBe16(packet, 11);
-                m_dealerY = mahjongBe16(packet, 13);
+                m_dealerX = be16At(packet, 11);
+                m_dealerY = be16At(packet, 13);
             }
             out.push_back(statePacket());
             break;
@@ -222,8 +213,8 @@ private:
         StageTile& moved = m_tiles[size_t(packet[9])];
         moved.direction = packet[11];
         moved.flags = packet[13] ? kFaceUp : 0;
-        moved.x = mahjongBe16(packet, 19);
-        moved.y = mahjongBe16(packet, 21);
+        moved.x = be16At(packet, 19);
+        moved.y = be16At(packet, 21);
         moved.height = packet[23];
         MahjongServerPacket confirm(kStageMahjongTable, 3);
         appendTile(confirm, packet[9]);

@@ -35,19 +35,12 @@ enum StagePartyAction : uint8_t {
 constexpr uint32_t kStageWoman = fixture::kSceneWomanSerial;
 constexpr uint16_t kPartySystemHue = 0x0035;
 
-uint32_t partyBe32(const WirePacket& packet, size_t at)
-{
-    return uint32_t(packet[at]) << 24 | uint32_t(packet[at + 1]) << 16 | uint32_t(packet[at + 2]) << 8 | packet[at + 3];
-}
-
-uint16_t partyBe16(const WirePacket& packet, size_t at) { return uint16_t(packet[at] << 8 | packet[at + 1]); }
-
 // Big-endian units from `at` up to a zero unit or the end.
 std::u16string partyText(const WirePacket& packet, size_t at)
 {
     std::u16string text;
     for (; at + 2 <= packet.size(); at += 2) {
-        const char16_t unit = char16_t(partyBe16(packet, at));
+        const char16_t unit = char16_t(be16At(packet, at));
         if (unit == 0)
             break;
         text.push_back(unit);
@@ -101,13 +94,13 @@ public:
             }
             return false;
         case 0x6C:
-            if (packet.size() < 19 || partyBe32(packet, 2) != kStagePartyCursor || !m_adding)
+            if (packet.size() < 19 || be32At(packet, 2) != kStagePartyCursor || !m_adding)
                 return false;
             m_adding = false;
-            target(stage, partyBe32(packet, 7), out);
+            target(stage, be32At(packet, 7), out);
             return true;
         case 0xBF:
-            if (packet.size() < 6 || partyBe16(packet, 3) != kPartyCommand)
+            if (packet.size() < 6 || be16At(packet, 3) != kPartyCommand)
                 return false;
             request(stage, packet, out);
             return true;
@@ -126,7 +119,7 @@ private:
     {
         const uint8_t action = packet[5];
         const uint32_t self = stage.playerSerial();
-        const uint32_t serial = packet.size() >= 10 ? partyBe32(packet, 6) : 0;
+        const uint32_t serial = packet.size() >= 10 ? be32At(packet, 6) : 0;
         switch (action) {
         case kStageMembers:
             log(action, serial);

@@ -22,8 +22,6 @@ HeardLog<StageRaceChoice>& raceLog()
     return log;
 }
 
-uint16_t raceBe16(const WirePacket& packet, size_t at) { return uint16_t(packet[at] << 8 | packet[at + 1]); }
-
 class StageRaceChange final : public StagePart {
 public:
     void populate(StageWorld&) override { raceLog().clear(); }
@@ -35,16 +33,16 @@ public:
             out.push_back(generalInfoPacket(kRaceChange, { kMale, kHuman }));
             return false;
         }
-        if (packet[0] != 0xBF || packet.size() < 5 || raceBe16(packet, 3) != kRaceChange)
+        if (packet[0] != 0xBF || packet.size() < 5 || be16At(packet, 3) != kRaceChange)
             return false;
         StageRaceChoice choice;
         choice.cancelled = packet.size() < 15;
         if (!choice.cancelled) {
-            choice.skinHue = raceBe16(packet, 5);
-            choice.hair = raceBe16(packet, 7);
-            choice.hairHue = raceBe16(packet, 9);
-            choice.facialHair = raceBe16(packet, 11);
-            choice.facialHairHue = raceBe16(packet, 13);
+            choice.skinHue = be16At(packet, 5);
+            choice.hair = be16At(packet, 7);
+            choice.hairHue = be16At(packet, 9);
+            choice.facialHair = be16At(packet, 11);
+            choice.facialHairHue = be16At(packet, 13);
         }
         raceLog().add(choice);
         return true;

@@ -29,14 +29,6 @@ constexpr uint8_t kRequestMessage = 3;
 constexpr uint8_t kRequestSummary = 4;
 constexpr uint16_t kWholePage = 0xFFFF;
 
-uint16_t be16(const WirePacket& packet, size_t at) { return uint16_t(packet[at] << 8 | packet[at + 1]); }
-
-uint32_t be32(const WirePacket& packet, size_t at)
-{
-    return uint32_t(packet[at]) << 24 | uint32_t(packet[at + 1]) << 16 | uint32_t(packet[at + 2]) << 8
-        | packet[at + 3];
-}
-
 // A NUL-ended text from `at`, which moves past its NUL; false when the
 // packet ends first.
 bool takeText(const WirePacket& packet, size_t& at, std::string& text)
@@ -108,11 +100,11 @@ public:
     {
         switch (packet[0]) {
         case 0x06:
-            return packet.size() >= 5 && use(be32(packet, 1) & 0x7FFFFFFF, out);
+            return packet.size() >= 5 && use(be32At(packet, 1) & 0x7FFFFFFF, out);
         case 0x66:
             return bookPages(packet, out);
         case 0x93:
-            if (packet.size() >= 99 && be32(packet, 1) == kStageBlankBook) {
+            if (packet.size() >= 99 && be32At(packet, 1) == kStageBlankBook) {
                 m_blankTitle = fixedText(packet, 9, 60);
                 m_blankAuthor = fixedText(packet, 69, 30);
             }
@@ -124,7 +116,7 @@ public:
         case 0x56:
             return mapPin(packet, out);
         case 0xBF:
-            if (packet.size() >= 6 && be16(packet, 3) == kPointerClick) {
+            if (packet.size() >= 6 && be16At(packet, 3) == kPointerClick) {
                 // A left click points on to the board, a right click puts the arrow away.
                 if (packet[5] == 0)
                     out.push_back(questPointerPacket(
@@ -135,7 +127,7 @@ public:
             }
             return false;
         case 0xB6:
-            return packet.size() >= 5 && helpText(be32(packet, 1), out);
+            return packet.size() >= 5 && helpText(be32At(packet, 1), out);
         default:
             return false;
         }
@@ -207,9 +199,9 @@ private:
     {
         if (packet.size() < 13)
             return true;
-        const uint32_t book = be32(packet, 3);
-        const uint16_t page = be16(packet, 9);
-        const uint16_t lines = be16(packet, 11);
+        const uint32_t book = be32At(packet, 3);
+        const uint16_t page = be16At(packet, 9);
+        const uint16_t lines = be16At(packet, 11);
         if (book == kStageChronicle && lines == kWholePage && page >= 1 && page <= chronicle().size()) {
             out.push_back(bookPagesPacket(kStageChronicle, { { page, chronicle()[page - 1] } }));
         } else if (book == kStageBlankBook && page >= 1 && page <= m_blankPages.size()) {
@@ -231,12 +223,12 @@ private:
         if (packet.size() < 12)
             return true;
         const uint8_t action = packet[3];
-        const uint32_t boardSerial = be32(packet, 4);
+        const uint32_t boardSerial = be32At(packet, 4);
         if (boardSerial != kStageBoard)
             return true;
         if (action == kRequestSummary || action == kRequestMessage) {
             for (const Posting& posting : m_postings) {
-                if (posting.serial != be32(packet, 8))
+                if (posting.serial != be32At(packet, 8))
                     continue;
                 out.push_back(action == kRequestSummary
                         ? boardSummaryPacket(kStageBoard, posting.serial, posting.parent, posting.poster,
@@ -246,7 +238,7 @@ private:
             }
         } else if (action == kPostAction) {
             size_t at = 12;
-            Posting posting { m_nextPosting++, be32(packet, 8), stage.playerName(), {}, "just now", {} };
+            Posting posting { m_nextPosting++, be32At(packet, 8), stage.playerName(), {}, "just now", {} };
             if (!takeBoardText(packet, at, posting.subject) || at >= packet.size())
                 return true;
             const size_t count = packet[at++];
@@ -264,11 +256,11 @@ private:
 
     bool mapPin(const WirePacket& packet, std::vector<WirePacket>& out)
     {
-        if (packet.size() < 11 || be32(packet, 1) != kStageMap)
+        if (packet.size() < 11 || be32At(packet, 1) != kStageMap)
             return true;
         const uint8_t action = packet[5];
         const size_t index = packet[6];
-        const std::pair<uint16_t, uint16_t> at { be16(packet, 7), be16(packet, 9) };
+        const std::pair<uint16_t, uint16_t> at { be16At(packet, 7), be16At(packet, 9) };
         switch (action) {
         case 1:
             m_pins.push_back(at);

@@ -20,8 +20,6 @@ constexpr uint8_t kSkillsRequest = 5;
 constexpr uint8_t kUseSkillCommand = 0x24;
 constexpr size_t kStageSkillCount = 55;
 
-uint16_t skillsBe16(const WirePacket& packet, size_t at) { return uint16_t(packet[at] << 8 | packet[at + 1]); }
-
 class StageSkills final : public StagePart {
 public:
     void populate(StageWorld&) override
@@ -45,7 +43,7 @@ public:
         case 0x3A: {
             if (packet.size() < 6)
                 return false;
-            const size_t skill = skillsBe16(packet, 3);
+            const size_t skill = be16At(packet, 3);
             if (skill >= kStageSkillCount || packet[5] > 2)
                 return true;
             m_lock[skill] = packet[5];

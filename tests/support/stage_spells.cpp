@@ -1,10 +1,11 @@
 // The spellbook's share of the stage: a mage book in the player's backpack
 // holding the first twelve spells, opened in the older container form when
-// it is used or the text command asks for the mage book; a cast (the text command or the newer request) is answered
-// with a target cursor, and the target with a bolt from the player and a
-// system line naming the spell and what it struck. The player holds a sword
-// with two weapon abilities, which the ability book and its icons show and
-// switch on (0xD7 sub-command 0x19 goes to the server unanswered).
+// it is used or the text command asks for the mage book; a cast (the text
+// command or the newer request) is answered with a target cursor, and the
+// target with a bolt from the player and a system line naming the spell and
+// what it struck. The player holds a sword with two weapon abilities, which
+// the ability book and its icons show and switch on (0xD7 sub-command 0x19
+// goes to the server unanswered).
 #include "support/stage_spells.h"
 
 #include "fixtures/sample_scene.h"
@@ -32,13 +33,6 @@ constexpr uint8_t kOpenSpellbook = 0x43;
 constexpr uint16_t kCastRequest = 0x1C;
 constexpr uint8_t kSwordLayer = 1;
 
-uint32_t spellsBe32(const WirePacket& packet, size_t at)
-{
-    return uint32_t(packet[at]) << 24 | uint32_t(packet[at + 1]) << 16 | uint32_t(packet[at + 2]) << 8 | packet[at + 3];
-}
-
-uint16_t spellsBe16(const WirePacket& packet, size_t at) { return uint16_t(packet[at] << 8 | packet[at + 1]); }
-
 class StageSpells final : public StagePart {
 public:
     void populate(StageWorld& stage) override
@@ -53,7 +47,7 @@ public:
     {
         switch (packet[0]) {
         case 0x06:
-            if (packet.size() < 5 || (spellsBe32(packet, 1) & 0x7FFFFFFF) != kStageSpellbookSerial)
+            if (packet.size() < 5 || (be32At(packet, 1) & 0x7FFFFFFF) != kStageSpellbookSerial)
                 return false;
             openBook(out);
             return true;
@@ -69,11 +63,11 @@ public:
                 return false;
             return cast(std::atoi(std::string(packet.begin() + 4, packet.end()).c_str()), out);
         case 0xBF:
-            if (packet.size() < 9 || spellsBe16(packet, 3) != kCastRequest)
+            if (packet.size() < 9 || be16At(packet, 3) != kCastRequest)
                 return false;
-            return cast(spellsBe16(packet, packet.size() - 2), out);
+            return cast(be16At(packet, packet.size() - 2), out);
         case 0x6C:
-            return packet.size() >= 19 && spellsBe32(packet, 2) == kStageSpellCursor && target(packet, out);
+            return packet.size() >= 19 && be32At(packet, 2) == kStageSpellCursor && target(packet, out);
         default:
             return false;
         }
@@ -101,9 +95,9 @@ private:
 
     bool target(const WirePacket& packet, std::vector<WirePacket>& out)
     {
-        const uint32_t serial = spellsBe32(packet, 7);
-        const uint16_t x = spellsBe16(packet, 11);
-        const uint16_t y = spellsBe16(packet, 13);
+        const uint32_t serial = be32At(packet, 7);
+        const uint16_t x = be16At(packet, 11);
+        const uint16_t y = be16At(packet, 13);
         const int32_t spell = m_pendingSpell;
         m_pendingSpell = 0;
         if (serial == 0 && x == 0xFFFF) {

@@ -26,13 +26,6 @@ constexpr uint16_t kStatLockCommand = 0x1A;
 constexpr uint16_t kStatusMaxStamina = 60;
 constexpr uint16_t kStatusLowStamina = 40;
 
-uint32_t statusBe32(const WirePacket& packet, size_t at)
-{
-    return uint32_t(packet[at]) << 24 | uint32_t(packet[at + 1]) << 16 | uint32_t(packet[at + 2]) << 8 | packet[at + 3];
-}
-
-uint16_t statusBe16(const WirePacket& packet, size_t at) { return uint16_t(packet[at] << 8 | packet[at + 1]); }
-
 class StageStatus final : public StagePart {
 public:
     void populate(StageWorld&) override
@@ -67,20 +60,18 @@ public:
         case 0x34:
             if (packet.size() < 10 || packet[5] != StageWorld::kStatusBarRequest)
                 return false;
-            if (statusBe32(packet, 6) == fixture::kSceneHorseSerial) {
+            if (be32At(packet, 6) == fixture::kSceneHorseSerial) {
                 // The player's horse: its bar may rename it.
-                WirePacket status = statusPacket(fixture::kSceneHorseSerial, m_horseName, 80, 80, 60);
-                status[3 + 4 + 30 + 4] = 1;
-                out.push_back(status);
+                out.push_back(statusPacket(fixture::kSceneHorseSerial, m_horseName, 80, 80, 60, true));
                 return true;
             }
-            if (statusBe32(packet, 6) != stage.playerSerial())
+            if (be32At(packet, 6) != stage.playerSerial())
                 return false;
             out.push_back(fullStatus(stage));
             out.push_back(lockReport(stage));
             return true;
         case 0xBF:
-            if (packet.size() < 7 || statusBe16(packet, 3) != kStatLockCommand || packet[5] > 2 || packet[6] > 2)
+            if (packet.size() < 7 || be16At(packet, 3) != kStatLockCommand || packet[5] > 2 || packet[6] > 2)
                 return false;
             m_locks = uint8_t((m_locks & ~(3 << (4 - 2 * packet[5]))) | packet[6] << (4 - 2 * packet[5]));
             out.push_back(lockReport(stage));
@@ -88,7 +79,7 @@ public:
         case 0xB8:
             return profile(stage, packet, out);
         case 0x75:
-            if (packet.size() < 35 || statusBe32(packet, 1) != fixture::kSceneHorseSerial)
+            if (packet.size() < 35 || be32At(packet, 1) != fixture::kSceneHorseSerial)
                 return false;
             m_horseName.assign(reinterpret_cast<const char*>(packet.data()) + 5,
                 ::strnlen(reinterpret_cast<const char*>(packet.data()) + 5, 30));
@@ -102,7 +93,7 @@ public:
                               .bytes());
             return true;
         case 0x09:
-            if (packet.size() < 5 || statusBe32(packet, 1) != kSceneShirtSerial)
+            if (packet.size() < 5 || be32At(packet, 1) != kSceneShirtSerial)
                 return false;
             out.push_back(ServerPacket(0xBF)
                               .u16(0x10)
@@ -146,15 +137,15 @@ private:
     {
         if (packet.size() < 8)
             return false;
-        const uint32_t serial = statusBe32(packet, 4);
+        const uint32_t serial = be32At(packet, 4);
         if (packet[3] == 1) {
             // The player's new text: 1, the length in units, then the units.
             if (serial != stage.playerSerial() || packet.size() < 12)
                 return true;
-            const size_t units = std::min<size_t>(statusBe16(packet, 10), (packet.size() - 12) / 2);
+            const size_t units = std::min<size_t>(be16At(packet, 10), (packet.size() - 12) / 2);
             m_profile.clear();
             for (size_t i = 0; i < units; ++i)
-                m_profile.push_back(char16_t(statusBe16(packet, 12 + 2 * i)));
+                m_profile.push_back(char16_t(be16At(packet, 12 + 2 * i)));
             return true;
         }
         const bool own = serial == stage.playerSerial();

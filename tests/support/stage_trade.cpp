@@ -54,13 +54,6 @@ struct StageGood {
 };
 constexpr std::array<StageGood, 3> kGoods { { { 20, 5, "fish steak" }, { 3, 12, "bottle" }, { 1, 100, "staff" } } };
 
-uint32_t tradeBe32(const WirePacket& packet, size_t at)
-{
-    return uint32_t(packet[at]) << 24 | uint32_t(packet[at + 1]) << 16 | uint32_t(packet[at + 2]) << 8 | packet[at + 3];
-}
-
-uint16_t tradeBe16(const WirePacket& packet, size_t at) { return uint16_t(packet[at] << 8 | packet[at + 1]); }
-
 WirePacket systemLine(const std::string& text)
 {
     return asciiSpeechPacket(0xFFFFFFFF, 0xFFFF, 0, kSystemHue, 3, "System", text);
@@ -84,34 +77,34 @@ public:
     {
         switch (packet[0]) {
         case 0x06:
-            return packet.size() >= 5 && use(tradeBe32(packet, 1) & 0x7FFFFFFF, out);
+            return packet.size() >= 5 && use(be32At(packet, 1) & 0x7FFFFFFF, out);
         case 0x08:
             // Something dropped on the woman opens a trade; the stage itself
             // puts the thing back.
-            if (packet.size() >= 14 && tradeBe32(packet, 10) == fixture::kSceneWomanSerial && !m_trading)
+            if (packet.size() >= 14 && be32At(packet, 10) == fixture::kSceneWomanSerial && !m_trading)
                 openTrade(stage, out);
             return false;
         case 0x6F:
-            return packet.size() >= 12 && trade(stage, packet[3], tradeBe32(packet, 8) != 0, out);
+            return packet.size() >= 12 && trade(stage, packet[3], be32At(packet, 8) != 0, out);
         case 0x6C:
             return packet.size() >= 19 && target(packet, out);
         case 0x3B:
-            return packet.size() >= 8 && tradeBe32(packet, 3) == kStageVendorSerial && buy(stage, packet, out);
+            return packet.size() >= 8 && be32At(packet, 3) == kStageVendorSerial && buy(stage, packet, out);
         case 0x9F:
-            return packet.size() >= 9 && tradeBe32(packet, 3) == kStageVendorSerial && sell(packet, out);
+            return packet.size() >= 9 && be32At(packet, 3) == kStageVendorSerial && sell(packet, out);
         case 0x7D:
-            if (packet.size() < 13 || tradeBe16(packet, 5) != kStageSaddleMenu)
+            if (packet.size() < 13 || be16At(packet, 5) != kStageSaddleMenu)
                 return false;
-            out.push_back(systemLine(tradeBe16(packet, 7) == 0 ? "No saddle then."
-                                                               : "Saddle " + std::to_string(tradeBe16(packet, 7))
+            out.push_back(systemLine(be16At(packet, 7) == 0 ? "No saddle then."
+                                                               : "Saddle " + std::to_string(be16At(packet, 7))
                         + " chosen."));
             return true;
         case 0xAC:
             return packet.size() >= 12 && nameQuery(packet, out);
         case 0x95:
-            if (packet.size() < 9 || tradeBe32(packet, 1) != kStageDyeTubSerial)
+            if (packet.size() < 9 || be32At(packet, 1) != kStageDyeTubSerial)
                 return false;
-            out.push_back(systemLine("Dyed with hue " + std::to_string(tradeBe16(packet, 7)) + "."));
+            out.push_back(systemLine("Dyed with hue " + std::to_string(be16At(packet, 7)) + "."));
             return true;
         case 0xBF:
             return packet.size() >= 9 && contextMenu(packet, out);
@@ -197,8 +190,8 @@ private:
         uint32_t total = 0;
         int32_t bought = 0;
         for (size_t at = 8; at + 7 <= packet.size(); at += 7) {
-            const uint32_t serial = tradeBe32(packet, at + 1);
-            const uint16_t quantity = tradeBe16(packet, at + 5);
+            const uint32_t serial = be32At(packet, at + 1);
+            const uint16_t quantity = be16At(packet, at + 5);
             if (serial < kStageFirstGoodSerial || serial >= kStageFirstGoodSerial + kGoods.size() || quantity == 0)
                 continue;
             const size_t index = serial - kStageFirstGoodSerial;
@@ -217,11 +210,11 @@ private:
 
     bool sell(const WirePacket& packet, std::vector<WirePacket>& out)
     {
-        const uint16_t count = tradeBe16(packet, 7);
+        const uint16_t count = be16At(packet, 7);
         uint32_t sold = 0;
         for (size_t i = 0; i < count && 9 + 6 * i + 6 <= packet.size(); ++i) {
-            if (tradeBe32(packet, 9 + 6 * i) == kStageBoardsSerial)
-                sold += tradeBe16(packet, 9 + 6 * i + 4);
+            if (be32At(packet, 9 + 6 * i) == kStageBoardsSerial)
+                sold += be16At(packet, 9 + 6 * i + 4);
         }
         out.push_back(ServerPacket(0x3B).u32(kStageVendorSerial).u8(0).bytes());
         out.push_back(systemLine("Sold " + std::to_string(sold) + " boards for " + std::to_string(sold * kBoardsPrice)
@@ -231,12 +224,12 @@ private:
 
     bool target(const WirePacket& packet, std::vector<WirePacket>& out)
     {
-        const uint32_t cursor = tradeBe32(packet, 2);
+        const uint32_t cursor = be32At(packet, 2);
         if (cursor != kStageBoardsCursor && cursor != kStageDeedCursor)
             return false;
-        const uint32_t serial = tradeBe32(packet, 7);
-        const uint16_t x = tradeBe16(packet, 11);
-        const uint16_t y = tradeBe16(packet, 13);
+        const uint32_t serial = be32At(packet, 7);
+        const uint16_t x = be16At(packet, 11);
+        const uint16_t y = be16At(packet, 13);
         std::string line;
         if (serial == 0 && x == 0xFFFF)
             line = "Targeting cancelled.";
@@ -254,13 +247,13 @@ private:
 
     bool nameQuery(const WirePacket& packet, std::vector<WirePacket>& out)
     {
-        if (tradeBe32(packet, 3) != fixture::kSceneHorseSerial || tradeBe16(packet, 7) != kStageNameQuery)
+        if (be32At(packet, 3) != fixture::kSceneHorseSerial || be16At(packet, 7) != kStageNameQuery)
             return false;
         if (packet[9] == 0) {
             out.push_back(systemLine("The horse keeps its name."));
             return true;
         }
-        const size_t length = tradeBe16(packet, 10);
+        const size_t length = be16At(packet, 10);
         std::string name;
         for (size_t i = 12; i < packet.size() && i < 12 + length && packet[i] != 0; ++i)
             name.push_back(char(packet[i]));
@@ -292,8 +285,8 @@ private:
 
     bool contextMenu(const WirePacket& packet, std::vector<WirePacket>& out)
     {
-        const uint16_t command = tradeBe16(packet, 3);
-        const uint32_t serial = tradeBe32(packet, 5);
+        const uint16_t command = be16At(packet, 3);
+        const uint32_t serial = be32At(packet, 5);
         if (command == kContextRequest) {
             if (serial == kStageVendorSerial) {
                 out.push_back(menuOf(serial,
@@ -310,7 +303,7 @@ private:
         }
         if (command != kContextChoice || packet.size() < 11)
             return false;
-        const uint16_t tag = tradeBe16(packet, 9);
+        const uint16_t tag = be16At(packet, 9);
         if (serial == kStageVendorSerial) {
             if (tag == kBuyTag)
                 offerGoods(out);
@@ -348,7 +341,7 @@ private:
         ServerPacket menu(0xBF);
         menu.u16(kContextMenu).u16(1).u32(serial).u8(uint8_t(entries.size()));
         for (const MenuEntry& entry : entries)
-            menu.u16(entry.tag).u16(uint16_t(entry.text - 3000000)).u16(entry.flags);
+            menu.u16(entry.tag).u16(uint16_t(entry.text - fixture::kContextMenuTextBase)).u16(entry.flags);
         return menu.bytes();
     }
 

@@ -30,14 +30,6 @@ constexpr int32_t kPackDropY = 100;
 // Serials of the stacks that stay behind when part of one is lifted.
 constexpr uint32_t kFirstSplitSerial = 0x40001000;
 
-uint16_t be16At(const WirePacket& packet, size_t at) { return uint16_t(packet[at] << 8 | packet[at + 1]); }
-
-uint32_t be32At(const WirePacket& packet, size_t at)
-{
-    return uint32_t(packet[at]) << 24 | uint32_t(packet[at + 1]) << 16 | uint32_t(packet[at + 2]) << 8
-        | packet[at + 3];
-}
-
 // The cell one step away in a direction (0 north, clockwise).
 void stepFrom(uint8_t direction, int32_t& x, int32_t& y)
 {

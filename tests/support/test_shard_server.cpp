@@ -2,6 +2,7 @@
 
 #include "fixtures/server_packet.h"
 #include "net/packet_table.h"
+#include "net/ping_monitor.h"
 
 #include <algorithm>
 
@@ -140,8 +141,7 @@ void TestShardServer::run(const std::atomic<bool>& stop)
 
 void TestShardServer::openPingEcho()
 {
-    constexpr uint16_t kPingPort = 12000;
-    m_pingEcho = platform::udpOpenOn(m_gameAddress, kPingPort);
+    m_pingEcho = platform::udpOpenOn(m_gameAddress, PingMonitor::kProbePort);
 }
 
 void TestShardServer::echoPings()

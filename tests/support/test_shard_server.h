@@ -8,8 +8,8 @@
 // server's side. Like a real shard it echoes the round-trip probes a shard
 // list sends to port 12000 of the game address, so the list shows a ping
 // and a loss; only one server on a machine can hold that port, and one that
-// cannot keeps trying (any server's echo answers every client). A test tool built from the packet descriptions: it keeps no
-// world and plays no game.
+// cannot keeps trying (any server's echo answers every client). A test tool
+// built from the packet descriptions: it keeps no world and plays no game.
 //
 // One thread drives it: pump() steps every connection without blocking
 // longer than asked; run() pumps until told to stop (the program's loop).

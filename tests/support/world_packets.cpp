@@ -131,10 +131,11 @@ WirePacket containerItemPacket(uint32_t container, const ContentEntry& entry, ui
 
 WirePacket openContainerPacket(uint32_t serial, uint16_t gump) { return fixed(0x24).u32(serial).u16(gump).bytes(); }
 
-WirePacket statusPacket(uint32_t serial, const std::string& name, uint16_t hits, uint16_t maxHits, uint16_t strength)
+WirePacket statusPacket(
+    uint32_t serial, const std::string& name, uint16_t hits, uint16_t maxHits, uint16_t strength, bool canRename)
 {
     ServerPacket packet(0x11);
-    packet.u32(serial).text(name, 30).u16(hits).u16(maxHits).u8(0).u8(1);
+    packet.u32(serial).text(name, 30).u16(hits).u16(maxHits).u8(canRename ? 1 : 0).u8(1);
     packet.u8(0).u16(strength).u16(10).u16(10).u16(50).u16(50).u16(20).u16(20).u32(0).u16(0).u16(0);
     return packet.bytes();
 }

@@ -16,6 +16,14 @@ namespace test {
 
 using WirePacket = std::vector<uint8_t>;
 
+// A big-endian field of a packet the client sent, at byte `at` (the caller
+// has checked that the packet holds it).
+inline uint16_t be16At(const WirePacket& packet, size_t at) { return uint16_t(packet[at] << 8 | packet[at + 1]); }
+inline uint32_t be32At(const WirePacket& packet, size_t at)
+{
+    return uint32_t(packet[at]) << 24 | uint32_t(packet[at + 1]) << 16 | uint32_t(packet[at + 2]) << 8 | packet[at + 3];
+}
+
 // `flags` (0x20: it can be picked up) go only when not 0.
 WirePacket worldItemPacket(uint32_t serial, uint16_t graphic, uint16_t amount, uint16_t x, uint16_t y, int8_t z,
     uint16_t hue, uint8_t flags = 0);
@@ -37,9 +45,10 @@ struct ContentEntry {
 };
 WirePacket containerContentsPacket(uint32_t container, const std::vector<ContentEntry>& entries);
 WirePacket openContainerPacket(uint32_t serial, uint16_t gump);
-// Level 1 of the status record: name, hits and the stats.
+// Level 1 of the status record: name, hits and the stats; `canRename` lets
+// the bar rename the mobile.
 WirePacket statusPacket(uint32_t serial, const std::string& name, uint16_t hits, uint16_t maxHits,
-    uint16_t strength);
+    uint16_t strength, bool canRename = false);
 WirePacket hitsPacket(uint32_t serial, uint16_t hits, uint16_t maxHits);
 WirePacket generalInfoPacket(uint16_t subCommand, const std::vector<uint8_t>& fields);
 WirePacket stepKeysPacket(const uint32_t (&keys)[5]);
