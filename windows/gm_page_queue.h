@@ -81,9 +81,6 @@ inline constexpr int32_t kStopFollow = 48;
 // The call menu at the pointer (the call view's right button): "&Player"
 // with the actions on the customer, "&Done" with the resolutions, "&Close".
 void openGmCallMenu();
-// The resolution code a line of "&Done" closes the call with; 0 for a line
-// of another kind.
-int32_t gmResolutionOfLine(int32_t line);
 void runGmAction(int32_t action);
 // Closes the call with a resolution code (14 escalates it).
 void closeGmCall(int32_t resolution);
