@@ -67,7 +67,6 @@ protected:
         view->localToScreen(x, y);
         pressRight(x, y);
         releaseRight(x, y);
-        pointer.capture = nullptr;
     }
     // The lines of the open menu's lists, the top one first.
     static std::vector<PopupList*> menuLists()
@@ -91,7 +90,6 @@ protected:
         gump->localToScreen(x, y);
         pressLeft(x, y);
         releaseLeft(x, y);
-        pointer.capture = nullptr;
     }
     // A click on the menu line that reads `text`, in whichever list shows it;
     // the list's down arrow brings a line below its foot into view first.
