@@ -96,7 +96,7 @@ std::u16string_view gmResolutionLabel(int32_t code);
 void forgetGmCallView();
 
 // What the call view asks of the GM tools: the customer a target cursor is
-// answered with, and the call menu on its right button. Installed before the
-// messenger, which takes the view's other links.
+// answered with, and the call menu on its right button; the HTML views' own
+// service for them, beside the messenger's links.
 class HtmlViewGmTools;
 HtmlViewGmTools& gmPageQueueLinks();
