@@ -79,23 +79,24 @@ BookGump::BookGump(int32_t x, int32_t y, int32_t art, uint32_t book, std::string
     page(0)->allocate(artWidth, artHeight);
     int32_t unusedWidth = 0;
     int32_t baseline = 0;
-    measureAsciiText(kLineHeightFont, "Aq", unusedWidth, m_lineHeight, baseline);
-    m_lineHeight = std::max(m_lineHeight, 1);
+    int32_t lineHeight = 1;
+    measureAsciiText(kLineHeightFont, "Aq", unusedWidth, lineHeight, baseline);
+    lineHeight = std::max(lineHeight, 1);
     // One height for a page's lines, where they are drawn, how many fit and
     // which one a click lands on: the measured height, but never less than a
     // line of the text's font, so that no line reaches into the next one's
     // place.
-    m_pageLineHeight = std::max(m_lineHeight, kDrawnLineHeight);
+    m_pageLineHeight = std::max(lineHeight, kDrawnLineHeight);
     m_pages.resize(m_writable ? size_t(m_pageCount) : 2);
     gumpLink(this, nullptr);
     const bool entriesEditable = isEditable();
-    auto* titleEntry = new UnicodeInputControl(kLeftTextX, 62, EntrySize { 157, 2 * m_lineHeight + 8 }, 0,
+    auto* titleEntry = new UnicodeInputControl(kLeftTextX, 62, EntrySize { 157, 2 * lineHeight + 8 }, 0,
         kTitleUnits - 1, kBookTextFont, kEntryHue, entriesEditable, false);
     titleEntry->options.multiLine = true;
     titleEntry->setText(m_title);
     gumpLink(titleEntry, this);
     m_titleEntry = GumpHandle(titleEntry);
-    auto* authorEntry = new UnicodeInputControl(kLeftTextX, 156, EntrySize { 157, m_lineHeight + 4 }, 0,
+    auto* authorEntry = new UnicodeInputControl(kLeftTextX, 156, EntrySize { 157, lineHeight + 4 }, 0,
         kAuthorUnits - 1, kBookTextFont, kEntryHue, entriesEditable, false);
     authorEntry->setText(m_author);
     gumpLink(authorEntry, this);

@@ -139,7 +139,6 @@ private:
     int32_t m_caretColumn = 0;
     WindowClicks m_clicks;
     int32_t m_headerKind;
-    int32_t m_lineHeight = 1;
     // What a page is drawn, filled and hit-tested by.
     int32_t m_pageLineHeight = kDrawnLineHeight;
 };

@@ -126,11 +126,3 @@ void EditListGump::onControlPressed(CGump* control)
     }
     gumpSetFocus(this);
 }
-
-void EditListGump::draw(GumpCanvas& canvas)
-{
-    if (!isVisible())
-        return;
-    drawPage(canvas);
-    drawChildren(canvas);
-}

@@ -37,7 +37,6 @@ public:
     // The y of the ruled line `place` rows below the first shown one.
     static int32_t lineY(int32_t place);
 
-    void draw(GumpCanvas& canvas) override;
     void onControlChanged(CGump* control) override;
     void onControlPressed(CGump* control) override;
 

@@ -19,7 +19,9 @@
 #include "world/facets.h"
 #include "world/object_manager.h"
 
+#include <array>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <utility>
 
@@ -53,6 +55,30 @@ constexpr GmResolution kGmResolutions[] = { { u"General Game Play", 22 }, { u"Ha
     { u"Lost Item", 27 }, { u"Lost Pet", 35 }, { u"Other", 31 }, { u"Scam via Exploit", 33 },
     { u"Stuck - Invalid", 21 }, { u"Stuck - Valid", 20 }, { u"Third Party Program Use", 26 },
     { u"Unattended Macroing", 25 }, { nullptr, 0 }, { u"&Escalate", GmAction::kEscalate } };
+
+// The id of each resolution's line in "&Done" (0 for a separator): the
+// resolutions from 23 on in the menu's order, "&Escalate" its own. The codes
+// they send would clash with the player actions' ids.
+constexpr std::array<int32_t, std::size(kGmResolutions)> kResolutionLines = [] {
+    std::array<int32_t, std::size(kGmResolutions)> lines {};
+    int32_t next = GmAction::kFirstResolutionLine;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (kGmResolutions[i].label)
+            lines[i] = kGmResolutions[i].code == GmAction::kEscalate ? GmAction::kEscalateLine : next++;
+    }
+    return lines;
+}();
+
+// The resolution code a line of "&Done" closes the call with; 0 for a line
+// of another kind.
+int32_t resolutionOfLine(int32_t line)
+{
+    for (size_t i = 0; i < kResolutionLines.size(); ++i) {
+        if (kResolutionLines[i] != 0 && kResolutionLines[i] == line)
+            return kGmResolutions[i].code;
+    }
+    return 0;
+}
 
 // A length-prefixed 8-bit text, at most `keep` bytes kept.
 std::string countedText(PacketReader& reader, size_t keep)
@@ -317,41 +343,22 @@ void openGmCallMenu()
     player.submenu = { { u"&Find Player", GmAction::kFind }, { u"Goto Scene", GmAction::kGoto },
         { u"&Transfer", GmAction::kTransfer }, { u"&Jail", GmAction::kJail }, { u"See Skills", GmAction::kSkills },
         { u"Follow", GmAction::kFollow }, { u"Stop Follow", GmAction::kStopFollow } };
-    // The resolutions' lines have ids of their own (the codes they send
-    // would clash with the player actions').
     PointerMenuItem done { u"&Done" };
-    int32_t line = GmAction::kFirstResolutionLine;
-    for (const GmResolution& resolution : kGmResolutions) {
-        if (!resolution.label)
-            done.submenu.push_back(pointerMenuSeparator());
-        else if (resolution.code == GmAction::kEscalate)
-            done.submenu.push_back({ resolution.label, GmAction::kEscalateLine });
+    for (size_t i = 0; i < std::size(kGmResolutions); ++i) {
+        if (kGmResolutions[i].label)
+            done.submenu.push_back({ kGmResolutions[i].label, kResolutionLines[i] });
         else
-            done.submenu.push_back({ resolution.label, line++ });
+            done.submenu.push_back(pointerMenuSeparator());
     }
     std::vector<PointerMenuItem> items = { std::move(player), pointerMenuSeparator(), std::move(done),
         pointerMenuSeparator(), { u"&Close", GmAction::kClose } };
     openPointerMenu(std::move(items), [](int32_t chosen) {
-        const int32_t resolution = gmResolutionOfLine(chosen);
+        const int32_t resolution = resolutionOfLine(chosen);
         if (resolution != 0)
             closeGmCall(resolution);
         else
             runGmAction(chosen);
     });
-}
-
-int32_t gmResolutionOfLine(int32_t line)
-{
-    if (line == GmAction::kEscalateLine)
-        return GmAction::kEscalate;
-    int32_t id = GmAction::kFirstResolutionLine;
-    for (const GmResolution& resolution : kGmResolutions) {
-        if (!resolution.label || resolution.code == GmAction::kEscalate)
-            continue;
-        if (id++ == line)
-            return resolution.code;
-    }
-    return 0;
 }
 
 void runGmAction(int32_t action)

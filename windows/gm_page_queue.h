@@ -81,9 +81,6 @@ inline constexpr int32_t kStopFollow = 48;
 // The call menu at the pointer (the call view's right button): "&Player"
 // with the actions on the customer, "&Done" with the resolutions, "&Close".
 void openGmCallMenu();
-// The resolution code a line of "&Done" closes the call with; 0 for a line
-// of another kind.
-int32_t gmResolutionOfLine(int32_t line);
 void runGmAction(int32_t action);
 // Closes the call with a resolution code (14 escalates it).
 void closeGmCall(int32_t resolution);
@@ -99,7 +96,7 @@ std::u16string_view gmResolutionLabel(int32_t code);
 void forgetGmCallView();
 
 // What the call view asks of the GM tools: the customer a target cursor is
-// answered with, and the call menu on its right button. Installed before the
-// messenger, which takes the view's other links.
+// answered with, and the call menu on its right button; the HTML views' own
+// service for them, beside the messenger's links.
 class HtmlViewGmTools;
 HtmlViewGmTools& gmPageQueueLinks();

@@ -35,12 +35,6 @@ constexpr std::array<MenubarButton, Menubar::kButtonCount> kButtons { {
 
 bool isInWorld() { return service<GameSession>().isInWorld(); }
 
-GumpHandle& currentMenubar()
-{
-    static GumpHandle menubar;
-    return menubar;
-}
-
 } // namespace
 
 std::array<int32_t, Menubar::kButtonCount> menubarButtonPositions(int32_t wideWidth, int32_t narrowWidth)
@@ -61,7 +55,6 @@ Menubar::Menubar()
     : CGump(0, 0, nullptr, 2, kWidth, kHeight)
 {
     setTypeName("menubar");
-    currentMenubar() = GumpHandle(this);
     setMinimisedSize(kStubWidth, kHeight);
     page(0)->allocate(kWidth, kHeight);
     page(1)->allocate(kStubWidth, kHeight);
@@ -156,10 +149,4 @@ void Menubar::tick()
     // its highlighted face until the window opens.
     if (LabelButton* help = button(kContextHelp))
         help->setFlashArt(service<ContextHelpWindow>().isHelpButtonHighlighted() ? kWideArt : 0);
-}
-
-LabelButton* menubarHelpButton()
-{
-    auto* bar = static_cast<Menubar*>(currentMenubar().get());
-    return bar ? bar->button(kContextHelp) : nullptr;
 }

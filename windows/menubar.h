@@ -53,5 +53,3 @@ private:
 
 // The left edges of the buttons from the widths of the two arts.
 std::array<int32_t, Menubar::kButtonCount> menubarButtonPositions(int32_t wideWidth, int32_t narrowWidth);
-// The "< ? >" button, which the help system highlights; null without a menubar.
-LabelButton* menubarHelpButton();

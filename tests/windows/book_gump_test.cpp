@@ -48,10 +48,13 @@ protected:
     }
     // A click at a point of the window, taken as a single click.
     void clickBook(BookGump& book, int32_t x, int32_t y) { click(book.x() + x, book.y() + y); }
+    // Characters as the main window hands them on: to the focused gump,
+    // which a click on the page made the book.
     void typeInto(BookGump& book, std::u16string_view text)
     {
+        ASSERT_EQ(gumpFocus(), &book);
         for (char16_t c : text)
-            book.onKey(c);
+            gumpFocus()->onKey(c);
     }
     static constexpr int32_t kNextCornerX = 400;
     static constexpr int32_t kCornerY = 5;

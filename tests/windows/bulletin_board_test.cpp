@@ -500,8 +500,6 @@ TEST_F(MessageEditor, BackspaceJoinsLinesAndSplitsThemAgainWhenTooWide)
     EXPECT_EQ(single.lineCount(), 0);
 }
 
-} // namespace
-
 TEST_F(Boards, APrivateUseCharacterIsTypedIntoTheBody)
 {
     BulletinBoardGump* board = openBoard();
@@ -511,8 +509,11 @@ TEST_F(Boards, APrivateUseCharacterIsTypedIntoTheBody)
     pressLeft(compose->x() + 40, compose->y() + BBMessageGump::kBodyTop + 2);
     releaseLeft(compose->x() + 40, compose->y() + BBMessageGump::kBodyTop + 2);
     ASSERT_EQ(gumpFocus(), compose);
+    // The characters go to the focused gump, as the main window hands them on.
     for (char16_t c : std::u16string(u"a\uE024b\uE0FF"))
-        compose->onKey(c);
+        gumpFocus()->onKey(c);
     ASSERT_EQ(compose->body().lineCount(), 1);
     EXPECT_EQ(compose->body().lines[0], u"a\uE024b\uE0FF");
 }
+
+} // namespace

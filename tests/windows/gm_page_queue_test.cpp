@@ -67,7 +67,6 @@ protected:
         view->localToScreen(x, y);
         pressRight(x, y);
         releaseRight(x, y);
-        pointer.capture = nullptr;
     }
     // The lines of the open menu's lists, the top one first.
     static std::vector<PopupList*> menuLists()
@@ -91,7 +90,6 @@ protected:
         gump->localToScreen(x, y);
         pressLeft(x, y);
         releaseLeft(x, y);
-        pointer.capture = nullptr;
     }
     // A click on the menu line that reads `text`, in whichever list shows it;
     // the list's down arrow brings a line below its foot into view first.
@@ -181,7 +179,9 @@ TEST_F(GmPageQueue, LostPetClosesTheCallWithItsCode)
 {
     deliver(callPacket(42, 10, 0));
     takePackets();
-    closeGmCall(35);
+    openCallMenu();
+    chooseLine(u"Done  >");
+    chooseLine(u"Lost Pet");
     const std::vector<Bytes> sent = takePackets();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[1][0], 0x12);
@@ -285,7 +285,9 @@ TEST_F(GmPageQueue, ACallOnAnotherShardKeepsThePlayersPlaceBeforeTheJump)
 TEST_F(GmPageQueue, EscalatingOpensTheWindowAndKeepsTheView)
 {
     deliver(callPacket(42, 10, 0));
-    closeGmCall(GmAction::kEscalate);
+    openCallMenu();
+    chooseLine(u"Done  >");
+    chooseLine(u"Escalate");
     ASSERT_NE(gmCallView(), nullptr);
     auto* window = static_cast<EscalateGump*>(gumpListHead());
     ASSERT_TRUE(window->is(GumpKind::Escalate));
@@ -337,7 +339,9 @@ TEST_F(GmPageQueue, TheTextStopsAt255Characters)
 TEST_F(GmPageQueue, TheEscalationWindowLooksAsRecorded)
 {
     deliver(callPacket(42, 3725, 0));
-    closeGmCall(GmAction::kEscalate);
+    openCallMenu();
+    chooseLine(u"Done  >");
+    chooseLine(u"Escalate");
     auto* window = static_cast<EscalateGump*>(gumpListHead());
     ASSERT_TRUE(window->is(GumpKind::Escalate));
     int32_t x = window->width() / 2, y = 150;

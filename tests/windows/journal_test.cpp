@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 namespace test {
 namespace {
@@ -197,15 +198,35 @@ TEST_P(JournalFileName, StaysInsideTheClientFolder)
     if (name.rfind("<root>", 0) == 0)
         name.replace(0, 6, m_client.root().path());
     std::filesystem::create_directory(clientFile("logs"));
+    // A folder named as the drive is, so that a drive name opened as it
+    // stands would make a file there.
+    std::filesystem::create_directory(clientFile("C:"));
     m_client.write("vo.cfg", "JournalSaveFile=" + name + "\r\n");
     ConfigFiles files;
     files.setRules(&settingsKeyRules());
     ASSERT_TRUE(files.readConfigFile("vo.cfg", true));
+    // Every file under the folder that holds the client directory.
+    auto filesUnderRoot = [this] {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_client.root().path()))
+            if (!entry.is_directory())
+                found.insert(entry.path().string());
+        return found;
+    };
+    const std::set<std::string> before = filesUnderRoot();
+    // Run from the client directory, so that a name opened as it stands
+    // would land among the files looked at here.
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    std::filesystem::current_path(m_client.path());
     addSystemMessage(0, 3, "Welcome");
+    std::filesystem::current_path(workingFolder);
+    std::set<std::string> after = filesUnderRoot();
     if (GetParam().written) {
         EXPECT_EQ(m_client.read(GetParam().written), "Welcome\r\n");
+        after.erase(clientFile(GetParam().written));
     }
-    EXPECT_FALSE(std::filesystem::exists(m_client.root().file("outside.txt")));
+    EXPECT_EQ(after, before) << "no other file is made";
+    EXPECT_EQ(journal().entries().size(), 1u) << "the list keeps the line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, JournalFileName,
