@@ -397,8 +397,8 @@ TEST_F(Paperdolls, TheOwnPaperdollTakesThePendingDesktopPosition)
 }
 
 // The server's open-paperdoll packet (0x88): a serial, a 60-byte title that
-// may fill its field without a terminator, and flags of which only bit 1
-// lets items be taken off another mobile's paperdoll.
+// may fill its field without a terminator, and flags: bit 0 the war mode,
+// bit 1 letting items be taken off another mobile's paperdoll.
 std::vector<uint8_t> openPaperdollBytes(uint32_t serial, const std::string& title, uint8_t flags)
 {
     std::vector<uint8_t> packet { 0x88, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8),
