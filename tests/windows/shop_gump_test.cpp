@@ -381,12 +381,6 @@ struct RowPropertiesCase {
     bool onBill;
 };
 
-class GameWithPropertyLists final : public GameSession {
-public:
-    bool isInWorld() override { return true; }
-    bool hasObjectPropertyLists() override { return true; }
-};
-
 class RowProperties : public Shop, public testing::WithParamInterface<RowPropertiesCase> {
 protected:
     RowProperties() { itemPropertyState() = ItemPropertyState {}; }
@@ -398,7 +392,7 @@ protected:
             propertyListDrop(good);
         itemPropertyState() = ItemPropertyState {};
     }
-    GameWithPropertyLists session;
+    windows_test::InWorldSession session { true };
     ScopedService<GameSession> scopedSession { session };
     TextWindowServices textServices;
 };

@@ -43,11 +43,18 @@ public:
     std::vector<int32_t> played;
 };
 
-// A session in the world, without property lists.
+// A session in the world, with the server's property lists or without.
 class InWorldSession final : public GameSession {
 public:
+    explicit InWorldSession(bool propertyLists = false)
+        : m_propertyLists(propertyLists)
+    {
+    }
     bool isInWorld() override { return true; }
-    bool hasObjectPropertyLists() override { return false; }
+    bool hasObjectPropertyLists() override { return m_propertyLists; }
+
+private:
+    bool m_propertyLists;
 };
 
 // The records of one type in the desktop file as it would be written now.
