@@ -116,6 +116,19 @@ TEST_F(Pictures, ASignOfAnUnknownObjectOpensWithoutOwner)
     EXPECT_EQ(windowsOf(GumpKind::Sign), 2);
 }
 
+// Signs of objects the client does not know each open a window, up to 16:
+// the next takes the place of the one lowest on the desktop, the first.
+TEST_F(Pictures, SignsOfUnknownObjectsStandOpenSixteenAtMost)
+{
+    dispatch(test::signPacket(0x40009000, uint16_t(fixture::kSampleSignArt), "", "The first"));
+    ASSERT_EQ(windowsOf(GumpKind::Sign), 1);
+    const GumpHandle first(gumpListHead());
+    for (uint32_t serial = 0x40009001; serial <= 0x40009010; ++serial)
+        dispatch(test::signPacket(serial, uint16_t(fixture::kSampleSignArt), "", "Another"));
+    EXPECT_EQ(windowsOf(GumpKind::Sign), 16);
+    EXPECT_FALSE(first.get()) << "the first made room";
+}
+
 TEST_F(Pictures, APictureGumpLetsClicksThrough)
 {
     int32_t pressed = 0;
