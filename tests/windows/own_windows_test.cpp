@@ -338,18 +338,12 @@ TEST_F(Profiles, APacketCutShortAtAnyByteOpensNothing)
 // lowest on the desktop makes room for the new one.
 TEST_F(Profiles, AServerOpensNoMoreThanTheBoundOfProfiles)
 {
-    const auto profiles = [] {
-        int32_t open = 0;
-        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
-            open += gump->is(GumpKind::Profile) ? 1 : 0;
-        return open;
-    };
     constexpr uint32_t kFirst = 0x900;
     for (uint32_t serial = kFirst; serial <= kFirst + ProfileGump::kMaxOpen; ++serial) {
         const Bytes packet = profilePacket(serial, "Them", u"", u"Theirs");
         dispatchGamePacket(*currentGameConnection(), packet.data());
     }
-    EXPECT_EQ(profiles(), ProfileGump::kMaxOpen);
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::Profile), ProfileGump::kMaxOpen);
     EXPECT_EQ(findProfileGump(kFirst), nullptr) << "the first, lowest on the desktop, made room";
     EXPECT_NE(findProfileGump(kFirst + 1), nullptr);
     EXPECT_NE(findProfileGump(kFirst + ProfileGump::kMaxOpen), nullptr);

@@ -452,10 +452,7 @@ TEST_F(Paperdolls, OpenPaperdollOnAnOpenOneLetsItemsBeTakenOffWithoutASecondWind
     EXPECT_EQ(first->title(), "Visitor the Bold");
     handleOpenPaperdoll(openPaperdollBytes(kPaperdollOther, "Visitor the Bold", 0).data());
     EXPECT_FALSE(first->isLiftAllowed()) << "a later packet without the bit takes the permission back";
-    int32_t dolls = 0;
-    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
-        dolls += gump->is(GumpKind::Paperdoll);
-    EXPECT_EQ(dolls, 1);
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::Paperdoll), 1);
 }
 
 // The packet as the connection's framing hands it to the dispatcher.

@@ -184,10 +184,7 @@ TEST_F(Shop, TheServerOpensTheBuyWindowWithItsBill)
     // Opening it again replaces it.
     ShopGump* again = openBuyWindow();
     ASSERT_NE(again, nullptr);
-    int32_t shops = 0;
-    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
-        shops += gump->is(GumpKind::ShopGump) ? 1 : 0;
-    EXPECT_EQ(shops, 1);
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::ShopGump), 1);
 }
 
 TEST_F(Shop, DoubleClicksFillTheListWhichABuySends)

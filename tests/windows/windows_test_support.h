@@ -60,6 +60,9 @@ private:
 // The records of one type in the desktop file as it would be written now.
 std::vector<DesktopEntry> writtenDesktopRecords(uint8_t type);
 
+// The windows of the kind on the desktop.
+int32_t topLevelCount(GumpKind kind);
+
 // Hex bytes, "01 02 ...", for golden packets.
 std::string hexOf(const Bytes& bytes);
 
