@@ -560,11 +560,13 @@ TEST_F(Shop, ThePlayersGoldKeepsAllItsDigits)
     stockVendor();
     ShopGump* shop = openBuyWindow();
     ASSERT_NE(shop, nullptr);
-    // The player's own status record (0x11, level 1) carries the gold.
+    // The player's own status record (0x11, level 1) carries the gold; it
+    // comes through the dispatcher to the handler the program registers.
+    registerPacketHandler(0x11, handleStatusInfo);
     ServerPacket status(0x11);
     status.u32(player()->serial).text("Brenna", 30).u16(40).u16(50).u8(0).u8(1);
     status.u8(0).u16(50).u16(50).u16(50).u16(1).u16(1).u16(1).u16(1).u32(70000).u16(0).u16(0);
-    handleStatusInfo(status.bytes().data());
+    dispatch(status.bytes());
     EXPECT_EQ(shop->gold(), 70000u);
 }
 
