@@ -372,6 +372,7 @@ void handleProfilePacket(const uint8_t* packet)
         open->clampToScreen();
         return;
     }
+    gumpMakeRoomFor(GumpKind::Profile, ProfileGump::kMaxOpen);
     std::u16string wideTitle = bytesToWideString(title);
     wideTitle.resize(std::min(wideTitle.size(), ProfileGump::kMaxText));
     gumpLink(new ProfileGump(serial, std::move(wideTitle), *fixedText, *profile), nullptr);

@@ -26,6 +26,8 @@ public:
     static constexpr int32_t kThumbArt = 31;
     static constexpr int32_t kHeight = 300;
     static constexpr uint16_t kTitleColour = 2144;
+    // The profiles of this many serials may stand open at once.
+    static constexpr int32_t kMaxOpen = 16;
 
     ProfileGump(uint32_t serial, std::u16string title, std::u16string fixedText, std::u16string profile);
     ~ProfileGump() override;
@@ -77,6 +79,7 @@ ProfileGump* findProfileGump(uint32_t serial);
 // The server's profile packet (0xB8): serial, 8-bit title to its NUL, the
 // fixed text and the profile text as 16-bit units each to a 0 unit. A packet
 // missing a terminator is refused whole. An open window of the serial is
-// only kept on the screen.
+// only kept on the screen; with kMaxOpen open, the new one takes the place
+// of the lowest on the desktop, so that a server cannot pile them up.
 void handleProfilePacket(const uint8_t* packet);
 void registerProfileHandler();

@@ -1,5 +1,6 @@
 #include "windows/reading_window_services.h"
 
+#include "gump/gump_manager.h"
 #include "net/client_packets.h"
 #include "protocol/world_packet_windows.h"
 #include "windows/bulletin_board.h"
@@ -66,12 +67,17 @@ public:
     }
 };
 
-// The course map a map packet (0x90) opens.
+// The course map a map packet (0x90) opens. Each packet opens a window, and
+// a server may repeat it without end: once one opened, past kMaxCourseMaps
+// the one lowest on the desktop goes (a refused packet closes nothing).
+constexpr int32_t kMaxCourseMaps = 16;
+
 class CourseMaps final : public CourseMapWindows {
 public:
     void openCourseMap(uint32_t serial, uint16_t art, const std::array<uint16_t, 6>& area) override
     {
-        ::openCourseMap(serial, art, { area[0], area[1], area[2], area[3] }, area[4], area[5]);
+        if (::openCourseMap(serial, art, { area[0], area[1], area[2], area[3] }, area[4], area[5]))
+            gumpMakeRoomFor(GumpKind::CourseGump, kMaxCourseMaps + 1);
     }
 };
 

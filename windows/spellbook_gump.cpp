@@ -107,6 +107,20 @@ int32_t pageHeadingX(const char* text, bool left)
     return std::clamp(kSpellbookRightX + (129 - width) / 2, kSpellbookRightX, std::max(321 - width, kSpellbookRightX));
 }
 
+// The mark of the last spell cast: the ribbon's top at the page's head, its
+// end at `endY`; on the right page the top stands at `rightTopX` (the index
+// and the spell page place it apart).
+void drawLastSpellMark(GumpPage& face, bool left, int32_t endY, int32_t rightTopX)
+{
+    if (left) {
+        drawGumpArt(copySpanTransparent, kLeftRibbonArt, face.target(), 184, 2);
+        drawGumpArt(copySpanTransparent, kLeftRibbonEndArt, face.target(), 184, endY);
+    } else {
+        drawGumpArt(copySpanTransparent, kRightRibbonArt, face.target(), rightTopX, 3);
+        drawGumpArt(copySpanTransparent, kRightRibbonEndArt, face.target(), 203, endY);
+    }
+}
+
 } // namespace
 
 SpellbookGump::SpellbookGump(int32_t x, int32_t y, SpellbookItem& book)
@@ -281,15 +295,8 @@ void SpellbookGump::drawIndexSpread()
             const std::string name(spellName(spell));
             drawAsciiTextClipped(x, y, kSpellbookListFont, kSpellbookListHue, name.c_str(), surface,
                 TextClip { x, 0, x + 139, face.height });
-            if (spell == lastSpell()) {
-                if (side == 0) {
-                    drawGumpArt(copySpanTransparent, kLeftRibbonArt, face.target(), 184, 2);
-                    drawGumpArt(copySpanTransparent, kLeftRibbonEndArt, face.target(), 184, y + 6);
-                } else {
-                    drawGumpArt(copySpanTransparent, kRightRibbonEndArt, face.target(), 203, y + 6);
-                    drawGumpArt(copySpanTransparent, kRightRibbonArt, face.target(), 203, 3);
-                }
-            }
+            if (spell == lastSpell())
+                drawLastSpellMark(face, side == 0, y + 6, 203);
             y += listHeight;
         }
     }
@@ -316,15 +323,8 @@ void SpellbookGump::drawSpellPage(int32_t spell, int32_t x0)
     iconWidth += 4;
     const std::string name(spellName(spell));
     const bool left = x0 == kSpellbookLeftX;
-    if (spell == lastSpell()) {
-        if (left) {
-            drawGumpArt(copySpanTransparent, kLeftRibbonArt, face.target(), 184, 2);
-            drawGumpArt(copySpanTransparent, kLeftRibbonEndArt, face.target(), 184, 40);
-        } else {
-            drawGumpArt(copySpanTransparent, kRightRibbonArt, face.target(), 200, 3);
-            drawGumpArt(copySpanTransparent, kRightRibbonEndArt, face.target(), 203, 40);
-        }
-    }
+    if (spell == lastSpell())
+        drawLastSpellMark(face, left, 40, 200);
     if (m_kind == 1) {
         // The circle's name centred over the page, clear of the corners;
         // the spell's name beside its icon with the initials of its words.

@@ -1,16 +1,17 @@
 #include "windows/system_text.h"
 
 #include "core/installed_service.h"
+#include "core/listener_list.h"
 #include "data/client_services.h"
 #include "text/ascii_font.h"
 #include "text/localization.h"
 #include "windows/journal.h"
+#include "windows/program_services.h"
 #include "windows/speech_services.h"
 #include "world/overhead_texts.h"
 #include "world/static_object.h"
 #include "world/world_services.h"
 
-#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -85,17 +86,9 @@ public:
     }
 };
 
-SystemMessageNotices& systemMessageNotices()
-{
-    static SystemMessageNotices notices;
-    return notices;
-}
-
-std::unique_ptr<ScopedListener<WindowNotices>>& systemMessagesListening()
-{
-    static std::unique_ptr<ScopedListener<WindowNotices>> listening;
-    return listening;
-}
+struct SystemMessageServices {
+    InstalledListener<WindowNotices, SystemMessageNotices> notices;
+};
 
 JournaledOverheadTexts& journaledOverheadTexts()
 {
@@ -155,9 +148,7 @@ void showObjectSpeech(
 
 void installSystemTextServices()
 {
-    std::unique_ptr<ScopedListener<WindowNotices>>& listening = systemMessagesListening();
-    listening.reset();
-    listening = std::make_unique<ScopedListener<WindowNotices>>(systemMessageNotices());
+    installProgramServices<SystemMessageServices>();
     JournaledOverheadTexts& texts = journaledOverheadTexts();
     OverheadTextViews* windows = installWorldService<OverheadTextViews>(&texts);
     if (windows != &texts)
@@ -167,7 +158,7 @@ void installSystemTextServices()
 
 void uninstallSystemTextServices()
 {
-    systemMessagesListening().reset();
+    uninstallProgramServices<SystemMessageServices>();
     JournaledOverheadTexts& texts = journaledOverheadTexts();
     installWorldService<OverheadTextViews>(texts.windows());
     installWorldService<WorldMessages>(nullptr);

@@ -555,22 +555,34 @@ struct UnreadMacrosCase {
 
 class UnreadMacrosFile : public MacroPageTest, public testing::WithParamInterface<UnreadMacrosCase> {
 protected:
+    // The names and the files the test set go again: the tests after it
+    // read no oversized macros file and no character's paths.
     ~UnreadMacrosFile() override
     {
-        configFiles().setShardName("");
-        configFiles().setCharacterName("");
+        for (const std::string& path : m_written)
+            std::filesystem::remove(path);
+        configFiles().setAccountName(m_accountName);
+        configFiles().setShardName(m_shardName);
+        configFiles().setCharacterName(m_characterName);
     }
-    static void writeClientFile(const std::string& name, const std::string& bytes)
+    void writeClientFile(const std::string& name, const std::string& bytes)
     {
         const std::string path = clientFilePath(name);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
+        m_written.push_back(path);
     }
     static std::string clientFileBytes(const std::string& name)
     {
         std::ifstream in(clientFilePath(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+
+private:
+    std::vector<std::string> m_written;
+    std::string m_accountName = configFiles().accountName();
+    std::string m_shardName = configFiles().shardName();
+    std::string m_characterName = configFiles().characterName();
 };
 
 TEST_P(UnreadMacrosFile, IsKeptWhenOkayIsPressed)

@@ -334,6 +334,22 @@ TEST_F(Profiles, APacketCutShortAtAnyByteOpensNothing)
     EXPECT_NE(findProfileGump(0x777), nullptr);
 }
 
+// A server may send profiles of ever new serials: past the bound the one
+// lowest on the desktop makes room for the new one.
+TEST_F(Profiles, AServerOpensNoMoreThanTheBoundOfProfiles)
+{
+    constexpr uint32_t kFirst = 0x900;
+    for (uint32_t serial = kFirst; serial <= kFirst + ProfileGump::kMaxOpen; ++serial) {
+        const Bytes packet = profilePacket(serial, "Them", u"", u"Theirs");
+        dispatchGamePacket(*currentGameConnection(), packet.data());
+    }
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::Profile), ProfileGump::kMaxOpen);
+    EXPECT_EQ(findProfileGump(kFirst), nullptr) << "the first, lowest on the desktop, made room";
+    EXPECT_NE(findProfileGump(kFirst + 1), nullptr);
+    EXPECT_NE(findProfileGump(kFirst + ProfileGump::kMaxOpen), nullptr);
+    EXPECT_TRUE(takePackets().empty()) << "another's profile sends nothing as it goes";
+}
+
 class RaceChanges : public OwnWindows { };
 
 TEST(RaceChangeTables, TheAllowedStylesFollowTheGenderAndRace)

@@ -397,8 +397,8 @@ TEST_F(Paperdolls, TheOwnPaperdollTakesThePendingDesktopPosition)
 }
 
 // The server's open-paperdoll packet (0x88): a serial, a 60-byte title that
-// may fill its field without a terminator, and flags of which only bit 1
-// lets items be taken off another mobile's paperdoll.
+// may fill its field without a terminator, and flags: bit 0 the war mode,
+// bit 1 letting items be taken off another mobile's paperdoll.
 std::vector<uint8_t> openPaperdollBytes(uint32_t serial, const std::string& title, uint8_t flags)
 {
     std::vector<uint8_t> packet { 0x88, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8),
@@ -452,10 +452,7 @@ TEST_F(Paperdolls, OpenPaperdollOnAnOpenOneLetsItemsBeTakenOffWithoutASecondWind
     EXPECT_EQ(first->title(), "Visitor the Bold");
     handleOpenPaperdoll(openPaperdollBytes(kPaperdollOther, "Visitor the Bold", 0).data());
     EXPECT_FALSE(first->isLiftAllowed()) << "a later packet without the bit takes the permission back";
-    int32_t dolls = 0;
-    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
-        dolls += gump->is(GumpKind::Paperdoll);
-    EXPECT_EQ(dolls, 1);
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::Paperdoll), 1);
 }
 
 // The packet as the connection's framing hands it to the dispatcher.

@@ -152,9 +152,13 @@ TEST_F(PartyTableTest, AMemberListFillsTheRowsAsksEachStatusAndSetsTheLeader)
 }
 
 // Leaving the world forgets the members; the loot flag stays the player's.
+// The spell windows stand installed after the status windows, as the
+// program installs them: the party still hears that the player left.
 TEST_F(PartyTableTest, LeavingTheWorldEmptiesTheTable)
 {
+    SpellWindowServices spellServices;
     dispatch(members({ kPartyLeaderSerial, playerSerial() }));
+    ASSERT_EQ(serialsOf(view()), (std::vector<uint32_t> { kPartyLeaderSerial, playerSerial() }));
     partyTable().setLootFlagValue(0);
     leaveGameWorld();
     EXPECT_EQ(serialsOf(view()), std::vector<uint32_t> {});
@@ -163,17 +167,6 @@ TEST_F(PartyTableTest, LeavingTheWorldEmptiesTheTable)
 
 // More than ten serials: all are read, ten are kept (the surplus was written
 // past the rows).
-// The program installs the spell windows after the status windows: the
-// party still hears that the player left the world.
-TEST_F(PartyTableTest, LeavingTheWorldEmptiesTheTableWithTheSpellWindowsInstalledAfter)
-{
-    SpellWindowServices spellServices;
-    dispatch(members({ kPartyLeaderSerial, playerSerial() }));
-    ASSERT_EQ(serialsOf(view()), (std::vector<uint32_t> { kPartyLeaderSerial, playerSerial() }));
-    leaveGameWorld();
-    EXPECT_EQ(serialsOf(view()), std::vector<uint32_t> {});
-}
-
 TEST_F(PartyTableTest, AListOfMoreThanTenKeepsTen)
 {
     std::vector<uint32_t> many;

@@ -52,13 +52,6 @@ protected:
         setLanguageCode(code);
         chooseLanguage();
     }
-    static int32_t windowsOf(GumpKind kind)
-    {
-        int32_t count = 0;
-        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
-            count += gump->is(kind) ? 1 : 0;
-        return count;
-    }
 };
 
 TEST_F(Pictures, ASignShowsItsSecondTextInsideItsArt)
@@ -71,7 +64,7 @@ TEST_F(Pictures, ASignShowsItsSecondTextInsideItsArt)
     EXPECT_EQ(sign->width(), 170);
     // One window per sign.
     dispatch(test::signPacket(kPictureSign, uint16_t(fixture::kSampleSignArt), "", "again"));
-    EXPECT_EQ(windowsOf(GumpKind::Sign), 1);
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::Sign), 1);
     composeAll();
     std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("reading_sign.png"), picture.data(), 640, 480, 640);
@@ -113,7 +106,20 @@ TEST_F(Pictures, ASignOfAnUnknownObjectOpensWithoutOwner)
 {
     dispatch(test::signPacket(0x40009999, uint16_t(fixture::kSampleSignArt), "", "Nobody's"));
     dispatch(test::signPacket(0x40009999, uint16_t(fixture::kSampleSignArt), "", "Nobody's"));
-    EXPECT_EQ(windowsOf(GumpKind::Sign), 2);
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::Sign), 2);
+}
+
+// Signs of objects the client does not know each open a window, up to 16:
+// the next takes the place of the one lowest on the desktop, the first.
+TEST_F(Pictures, SignsOfUnknownObjectsStandOpenSixteenAtMost)
+{
+    dispatch(test::signPacket(0x40009000, uint16_t(fixture::kSampleSignArt), "", "The first"));
+    ASSERT_EQ(windows_test::topLevelCount(GumpKind::Sign), 1);
+    const GumpHandle first(gumpListHead());
+    for (uint32_t serial = 0x40009001; serial <= 0x40009010; ++serial)
+        dispatch(test::signPacket(serial, uint16_t(fixture::kSampleSignArt), "", "Another"));
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::Sign), 16);
+    EXPECT_FALSE(first.get()) << "the first made room";
 }
 
 TEST_F(Pictures, APictureGumpLetsClicksThrough)
@@ -200,7 +206,7 @@ TEST_F(Pictures, APersistentPopupKeepsItsTextAndAnotherReplacesIt)
     dispatch(test::helpTextPacket(kPictureSign, u"Zweit."));
     ASSERT_NE(helpTextPopup(), nullptr);
     EXPECT_EQ(helpTextPopup()->list()->lines().front().text, u"Zweit.");
-    EXPECT_EQ(windowsOf(GumpKind::ControlGump), 1);
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::ControlGump), 1);
 }
 
 TEST_F(Pictures, AStickyPopupOpensWhereTheLastOneWasDragged)

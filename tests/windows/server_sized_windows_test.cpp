@@ -145,15 +145,10 @@ TEST_F(ServerSizedWindows, EachMenuReplacesTheOpenPickerWhichAnswersAsCancelled)
     }
 }
 
-std::vector<uint8_t> queryPacket(uint32_t serial)
-{
-    return ServerPacket(0xAB).u32(serial).u16(7).u16(5).text("Name", 5).u8(0).u8(1).u32(12).u16(1).text("", 1).bytes();
-}
-
 TEST_F(ServerSizedWindows, EachTextQueryReplacesTheOpenOneWhichAnswersAsCancelled)
 {
     for (uint32_t serial = 0x40000021; serial <= 0x40000024; ++serial) {
-        dispatch(queryPacket(serial));
+        dispatch(windows_test::textQueryPacket(false, 12, serial));
         EXPECT_EQ(countTopLevel("Stringquery gump"), 1);
         EXPECT_EQ(gumpModal(), findTopLevel("Stringquery gump"));
         const std::vector<windows_test::Bytes> sent = sentWithId(0xAC);
@@ -185,7 +180,7 @@ TEST_F(QueryWithoutItsArt, IsNotOpenedAndTheClicksReachTheWindows)
 {
     auto* window = new gump_test::PageGump(0, 0, 100, 100, 0x0111);
     gumpLink(window, nullptr);
-    const std::vector<uint8_t> query = queryPacket(0x40000031);
+    const std::vector<uint8_t> query = windows_test::textQueryPacket(false, 12, 0x40000031);
     dispatchGamePacket(*currentGameConnection(), query.data());
     EXPECT_EQ(gumpModal(), nullptr);
     EXPECT_EQ(gumpHitTest(10, 10, nullptr, true), window);

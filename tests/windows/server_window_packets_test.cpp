@@ -14,8 +14,10 @@
 #include "fixtures/server_packet.h"
 #include "gump/gump_manager.h"
 #include "gump/waiting_gump.h"
+#include "protocol/container_packets.h"
 #include "protocol/world_packet_windows.h"
 #include "support/reading_window_packets.h"
+#include "support/world_packets.h"
 #include "text/localization.h"
 #include "windows/book_gump.h"
 #include "windows/bulletin_board.h"
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 
 namespace {
@@ -332,6 +335,24 @@ TEST_F(ReadingPackets, AWebPageWithoutABrowserSaysSoInAModalBox)
     modal->onKey(13);
     EXPECT_EQ(box.get(), nullptr);
     EXPECT_EQ(gumpModal(), nullptr);
+}
+
+// A server may repeat a map's packet without end: each opens a course map,
+// sixteen at most, the first making room for the seventeenth.
+TEST_F(ReadingPackets, RepeatedMapPacketsOpenSixteenCourseMapsAtMost)
+{
+    registerPacketHandler(0x90, handleCourseMap);
+    const std::array<uint16_t, 6> area { 1000, 1000, 1200, 1200, 100, 80 };
+    dispatch(test::courseMapPacket(kPacketMap, 5021, area));
+    ASSERT_EQ(windows_test::topLevelCount(GumpKind::CourseGump), 1);
+    const GumpHandle first(gumpListHead());
+    for (int32_t i = 0; i < 16; ++i)
+        dispatch(test::courseMapPacket(kPacketMap, 5021, area));
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::CourseGump), 16);
+    EXPECT_FALSE(first.get()) << "the first made room";
+    // A packet the window refuses (art below 5021) closes none.
+    dispatch(test::courseMapPacket(kPacketMap, 5020, area));
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::CourseGump), 16);
 }
 
 } // namespace

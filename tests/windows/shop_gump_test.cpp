@@ -184,10 +184,7 @@ TEST_F(Shop, TheServerOpensTheBuyWindowWithItsBill)
     // Opening it again replaces it.
     ShopGump* again = openBuyWindow();
     ASSERT_NE(again, nullptr);
-    int32_t shops = 0;
-    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
-        shops += gump->is(GumpKind::ShopGump) ? 1 : 0;
-    EXPECT_EQ(shops, 1);
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::ShopGump), 1);
 }
 
 TEST_F(Shop, DoubleClicksFillTheListWhichABuySends)
@@ -381,12 +378,6 @@ struct RowPropertiesCase {
     bool onBill;
 };
 
-class GameWithPropertyLists final : public GameSession {
-public:
-    bool isInWorld() override { return true; }
-    bool hasObjectPropertyLists() override { return true; }
-};
-
 class RowProperties : public Shop, public testing::WithParamInterface<RowPropertiesCase> {
 protected:
     RowProperties() { itemPropertyState() = ItemPropertyState {}; }
@@ -398,7 +389,7 @@ protected:
             propertyListDrop(good);
         itemPropertyState() = ItemPropertyState {};
     }
-    GameWithPropertyLists session;
+    windows_test::InWorldSession session { true };
     ScopedService<GameSession> scopedSession { session };
     TextWindowServices textServices;
 };
@@ -569,11 +560,13 @@ TEST_F(Shop, ThePlayersGoldKeepsAllItsDigits)
     stockVendor();
     ShopGump* shop = openBuyWindow();
     ASSERT_NE(shop, nullptr);
-    // The player's own status record (0x11, level 1) carries the gold.
+    // The player's own status record (0x11, level 1) carries the gold; it
+    // comes through the dispatcher to the handler the program registers.
+    registerPacketHandler(0x11, handleStatusInfo);
     ServerPacket status(0x11);
     status.u32(player()->serial).text("Brenna", 30).u16(40).u16(50).u8(0).u8(1);
     status.u8(0).u16(50).u16(50).u16(50).u16(1).u16(1).u16(1).u16(1).u32(70000).u16(0).u16(0);
-    handleStatusInfo(status.bytes().data());
+    dispatch(status.bytes());
     EXPECT_EQ(shop->gold(), 70000u);
 }
 

@@ -128,10 +128,7 @@ TEST_F(Trade, ASecondOpenForTheSamePartnerRaisesTheOpenWindow)
     ASSERT_NE(gumpListHead(), trade);
     EXPECT_EQ(open("Mira again"), trade);
     EXPECT_EQ(gumpListHead(), trade) << "raised";
-    int32_t trades = 0;
-    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
-        trades += gump->is(GumpKind::Trade) ? 1 : 0;
-    EXPECT_EQ(trades, 1);
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::Trade), 1);
     EXPECT_EQ(trade->partnerName(), "Mira");
 }
 

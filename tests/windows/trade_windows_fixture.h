@@ -30,12 +30,12 @@ inline constexpr uint32_t kStockBox = 0x40000510;
 inline constexpr uint32_t kSingleBox = 0x40000511;
 inline constexpr uint32_t kFirstGood = 0x40000520;
 
-// The server's text query (0xAB) of serial 0x40000001, id 7: a text entry
-// of at most `limit` characters, with Cancel or without.
-inline std::vector<uint8_t> textQueryPacket(bool cancelAllowed, uint32_t limit)
+// The server's text query (0xAB) of the serial, id 7: a text entry of at
+// most `limit` characters, with Cancel or without.
+inline std::vector<uint8_t> textQueryPacket(bool cancelAllowed, uint32_t limit, uint32_t serial = 0x40000001)
 {
     return fixture::ServerPacket(0xAB)
-        .u32(0x40000001)
+        .u32(serial)
         .u16(7)
         .u16(5)
         .text("Name", 5)

@@ -186,6 +186,14 @@ void WindowDesktop::advance(uint32_t milliseconds)
     pointAt(pointer.x, pointer.y);
 }
 
+int32_t topLevelCount(GumpKind kind)
+{
+    int32_t count = 0;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+        count += gump->is(kind) ? 1 : 0;
+    return count;
+}
+
 std::vector<DesktopEntry> writtenDesktopRecords(uint8_t type)
 {
     std::vector<DesktopEntry> found;

@@ -43,15 +43,25 @@ public:
     std::vector<int32_t> played;
 };
 
-// A session in the world, without property lists.
+// A session in the world, with the server's property lists or without.
 class InWorldSession final : public GameSession {
 public:
+    explicit InWorldSession(bool propertyLists = false)
+        : m_propertyLists(propertyLists)
+    {
+    }
     bool isInWorld() override { return true; }
-    bool hasObjectPropertyLists() override { return false; }
+    bool hasObjectPropertyLists() override { return m_propertyLists; }
+
+private:
+    bool m_propertyLists;
 };
 
 // The records of one type in the desktop file as it would be written now.
 std::vector<DesktopEntry> writtenDesktopRecords(uint8_t type);
+
+// The windows of the kind on the desktop.
+int32_t topLevelCount(GumpKind kind);
 
 // Hex bytes, "01 02 ...", for golden packets.
 std::string hexOf(const Bytes& bytes);
