@@ -195,16 +195,9 @@ private:
             });
         step("Magic Arrow dragged out",
             [this] {
-                using platform::MessageKind;
                 int32_t x = 0, y = 0;
                 pointOf(stageBook(), 56 + 10, 40 + 10, x, y);
-                const uint32_t now = platform::clock().tickMs();
-                post({ MessageKind::MouseMove, 0, 0, x, y });
-                post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-                window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + 10, y + 10 });
-                window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, kIconX, kIconY });
-                window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, kIconX, kIconY });
-                m_pauseFrom = now + 300;
+                m_pauseFrom = test::dragAt(window(), x, y, x + 10, y + 10, kIconX, kIconY);
             },
             [this] {
                 IconGump* icon = findIconGump(GumpKind::SpellIcon, kMagicArrow);
@@ -406,16 +399,9 @@ private:
             [this] { return platform::clock().tickMs() - m_pauseFrom > kPauseMs; });
         step("Armor Ignore dragged out",
             [this] {
-                using platform::MessageKind;
                 int32_t x = 0, y = 0;
                 pointOf(AbilityBookGump::current(), AbilityBookGump::kIconX + 5, AbilityBookGump::kPrimaryIconY + 5, x, y);
-                const uint32_t now = platform::clock().tickMs();
-                post({ MessageKind::MouseMove, 0, 0, x, y });
-                post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-                window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + 10, y + 10 });
-                window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, kIconX, kIconY });
-                window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, kIconX, kIconY });
-                m_pauseFrom = now + 300;
+                m_pauseFrom = test::dragAt(window(), x, y, x + 10, y + 10, kIconX, kIconY);
             },
             [this] {
                 IconGump* icon = findIconGump(GumpKind::AbilityIcon, AbilityIconGump::kPrimary);
