@@ -74,13 +74,6 @@ std::string journalLine(const std::string& start)
     return {};
 }
 
-// The text of the last text command the server got.
-std::string castText(const StageLog& log)
-{
-    const test::WirePacket cast = log.last(0x12);
-    return cast.size() > 4 ? std::string(cast.begin() + 4, cast.end() - 1) : std::string();
-}
-
 class SpellbookSession final : public StageScenario {
 public:
     SpellbookSession(test::StageWorld& stage, StageLog& log)
@@ -160,7 +153,7 @@ private:
                 if (!book || !book->isMinimised() || !targetingState().targetingActive
                     || serverTargetCursor().cursorId != test::kStageSpellCursor)
                     return false;
-                say("the server got the cast of \"" + castText(m_log) + "\" and asks for a target; the book lies down, "
+                say("the server got the cast of \"" + m_log.lastCommandText() + "\" and asks for a target; the book lies down, "
                     + "last spell " + std::to_string(lastSpell()));
                 return true;
             });
@@ -283,7 +276,7 @@ private:
             [this] {
                 if (!targetingState().targetingActive || m_log.count(0x12) != 1)
                     return false;
-                say("it casts \"" + castText(m_log) + "\"");
+                say("it casts \"" + m_log.lastCommandText() + "\"");
                 return true;
             });
         // The sample data's F7 asks the server for the mage book, here before
