@@ -265,14 +265,9 @@ protected:
     }
 };
 
-[[noreturn]] void playChat(const std::string& directory)
-{
-    app_test::playStageSession<ChatSession>(directory);
-}
-
 TEST_F(HeadlessChat, TheMenubarOpensHelpAndChatAndTheChatTalksWithTheServer)
 {
-    EXPECT_EXIT(playChat(client.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(app_test::playStageSession<ChatSession>(client.path()), ::testing::ExitedWithCode(0),
         "the help button opens the Context Help window\n"
         "chat opens as Tester in Lobby with 3 users after 1 request\n"
         "Robot: Welcome to the lobby!\n"

@@ -337,14 +337,9 @@ protected:
     }
 };
 
-[[noreturn]] void playMacros(const std::string& directory)
-{
-    app_test::playStageSession<MacroSession>(directory);
-}
-
 TEST_F(MacroPlay, MacroKeysCastTargetAttackSetTheRangeArmOpenFoldAndCloseWindowsAndQuit)
 {
-    EXPECT_EXIT(playMacros(client.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(app_test::playStageSession<MacroSession>(client.path()), ::testing::ExitedWithCode(0),
         "the macro casts \"5\", last spell 0\n"
         "the macro opens the party window\n"
         "TargetNext shows the bar of 0x00000303\n"
