@@ -114,12 +114,17 @@ TEST_F(MessengerTranslations, AChatLineComesBackTranslatedIntoItsList)
     ASSERT_TRUE(translations.requestTranslation("DEU", u"", u"tschüss", *list));
     ASSERT_TRUE(receiveRequest(peer, id, text));
     closeGump(list);
+    // A list of the same kind opened since, most likely where the closed one
+    // lay, is not the one that asked.
+    auto* reopened = new TextList2(nullptr, true, false, 16, 0, 0);
     ASSERT_TRUE(peer.sendRaw(translationReply(id, u"bye")));
     for (int i = 0; i < 2000 && translationClient().pendingCount() > 0; ++i) {
         translationClient().poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(translationClient().pendingCount(), 0u) << "the answer was taken";
+    EXPECT_EQ(reopened->lineCount(), 0);
+    closeGump(reopened);
 }
 
 // A help topic opened while the Context Help window is closed marks the
