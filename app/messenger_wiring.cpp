@@ -10,12 +10,11 @@
 #include "gump/html_view.h"
 #include "gump/text_list.h"
 #include "windows/gm_page_queue.h"
+#include "windows/program_services.h"
 #include "windows/resize_gump.h"
 #include "windows/system_text.h"
 #include "windows/translation_client.h"
 #include "windows/window_services.h"
-
-#include <memory>
 
 namespace {
 
@@ -94,19 +93,12 @@ struct MessengerWiring {
     InstalledService<ResizeHandles, AppResizeHandles> resize;
 };
 
-std::unique_ptr<MessengerWiring>& wiring()
-{
-    static std::unique_ptr<MessengerWiring> installed;
-    return installed;
-}
-
 } // namespace
 
 void startMessenger()
 {
-    stopMessenger();
     registerGmPageQueueHandlers();
-    wiring() = std::make_unique<MessengerWiring>();
+    installProgramServices<MessengerWiring>();
 }
 
-void stopMessenger() { wiring().reset(); }
+void stopMessenger() { uninstallProgramServices<MessengerWiring>(); }

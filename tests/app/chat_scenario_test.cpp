@@ -12,10 +12,10 @@
 #include "gump/gump_services.h"
 #include "gump/popup_list.h"
 #include "gump/text_list.h"
-#include "platform/clock.h"
 #include "messenger/chat_window.h"
 #include "messenger/context_help_window.h"
 #include "support/stage_chat.h"
+#include "support/window_input.h"
 #include "windows/menubar.h"
 
 #include "headless_client_fixture.h"
@@ -84,16 +84,10 @@ private:
     // frames.
     void dragWindowBy(int32_t dx, int32_t dy)
     {
-        using platform::MessageKind;
         ChatWindow* chat = chatWindow();
         int32_t x = 0, y = 0;
         pointOf(chat, 1, chat->height() / 2, x, y);
-        const uint32_t now = platform::clock().tickMs();
-        post({ MessageKind::MouseMove, 0, 0, x, y });
-        post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-        window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + dx / 2, y + dy / 2 });
-        window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, x + dx, y + dy });
-        window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, x + dx, y + dy });
+        test::dragAt(window(), x, y, x + dx / 2, y + dy / 2, x + dx, y + dy);
     }
 
     void addSteps() override
@@ -271,14 +265,9 @@ protected:
     }
 };
 
-[[noreturn]] void playChat(const std::string& directory)
-{
-    app_test::playStageSession<ChatSession>(directory);
-}
-
 TEST_F(HeadlessChat, TheMenubarOpensHelpAndChatAndTheChatTalksWithTheServer)
 {
-    EXPECT_EXIT(playChat(client.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(app_test::playStageSession<ChatSession>(client.path()), ::testing::ExitedWithCode(0),
         "the help button opens the Context Help window\n"
         "chat opens as Tester in Lobby with 3 users after 1 request\n"
         "Robot: Welcome to the lobby!\n"

@@ -90,13 +90,6 @@ constexpr const char* kMacros = "F2 0 0 0\r\nCastSpell Magic Arrow\r\n########\r
                                 "9 0 0 0\r\nDecreaseUpdateRange\r\n########\r\n"
                                 "0 0 0 0\r\nMinUpdateRange\r\n########\r\n";
 
-// The text of the last text command the server got.
-std::string commandText(const StageLog& log)
-{
-    const test::WirePacket cast = log.last(0x12);
-    return cast.size() > 4 ? std::string(cast.begin() + 4, cast.end() - 1) : std::string();
-}
-
 std::string hexSerial(uint32_t serial)
 {
     char text[16];
@@ -156,7 +149,7 @@ private:
             [this] {
                 if (!targetingState().targetingActive || m_log.count(0x12) != 1)
                     return false;
-                say("the macro casts \"" + commandText(m_log) + "\", last spell " + std::to_string(lastSpell()));
+                say("the macro casts \"" + m_log.lastCommandText() + "\", last spell " + std::to_string(lastSpell()));
                 return true;
             });
         step("the party macro", [this] { press(kF3); },
@@ -344,14 +337,9 @@ protected:
     }
 };
 
-[[noreturn]] void playMacros(const std::string& directory)
-{
-    app_test::playStageSession<MacroSession>(directory);
-}
-
 TEST_F(MacroPlay, MacroKeysCastTargetAttackSetTheRangeArmOpenFoldAndCloseWindowsAndQuit)
 {
-    EXPECT_EXIT(playMacros(client.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(app_test::playStageSession<MacroSession>(client.path()), ::testing::ExitedWithCode(0),
         "the macro casts \"5\", last spell 0\n"
         "the macro opens the party window\n"
         "TargetNext shows the bar of 0x00000303\n"

@@ -11,8 +11,8 @@
 #include "mahjong/mahjong_board_gump.h"
 #include "mahjong/mahjong_piece_gumps.h"
 #include "messenger/messenger_window.h"
-#include "platform/clock.h"
 #include "support/stage_mahjong.h"
+#include "support/window_input.h"
 
 #include "headless_client_fixture.h"
 #include "stage_scenario.h"
@@ -77,12 +77,7 @@ private:
                 board()->tileGump(kWallTile)->localToScreen(x, y);
                 const int32_t toX = x + kDropX - 195;
                 const int32_t toY = y + kDropY - 250;
-                const uint32_t now = platform::clock().tickMs();
-                post({ MessageKind::MouseMove, 0, 0, x, y });
-                post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-                window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, (x + toX) / 2, (y + toY) / 2 });
-                window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, toX, toY });
-                window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, toX, toY });
+                test::dragAt(window(), x, y, (x + toX) / 2, (y + toY) / 2, toX, toY);
             },
             [] {
                 mahjong::MahjongTable* table = mahjong::getMahjongTable();

@@ -377,12 +377,7 @@ private:
                 MessageListWindow* window = messageListWindow();
                 const int32_t x = window->x() + window->width() / 2;
                 const int32_t y = window->y() + 8;
-                const uint32_t now = platform::clock().tickMs();
-                m_window->postMessage({ MessageKind::MouseMove, 0, 0, x, y });
-                m_window->postMessage({ MessageKind::LeftButtonDown, 1, 0, x, y });
-                m_window->scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + kDragBy / 2, y + kDragBy / 2 });
-                m_window->scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, x + kDragBy, y + kDragBy });
-                m_window->scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, x + kDragBy, y + kDragBy });
+                test::dragAt(*m_window, x, y, x + kDragBy / 2, y + kDragBy / 2, x + kDragBy, y + kDragBy);
             },
             [] {
                 MessageListWindow* window = messageListWindow();

@@ -8,7 +8,7 @@
 #include "gump/text_list.h"
 #include "messenger/context_help_window.h"
 #include "messenger/messenger_services.h"
-#include "platform/sockets.h"
+#include "support/test_server_peer.h"
 #include "text/unicode_font.h"
 #include "windows/translation_client.h"
 #include "windows/window_services.h"
@@ -16,80 +16,48 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// The translation server's side on loopback.
-class TranslationPeer {
-public:
-    TranslationPeer()
-        : m_listener(platform::tcpListenLoopback(0))
-        , port(platform::socketLocalPort(m_listener))
-    {
-    }
-    ~TranslationPeer()
-    {
-        platform::closeSocket(m_socket);
-        platform::closeSocket(m_listener);
-    }
-    bool accept()
-    {
-        m_socket = platform::tcpAccept(m_listener, 2000);
-        return m_socket != platform::kNoSocket;
-    }
-    // The next request's id and text (its zero unit ends it).
-    bool receiveRequest(int32_t& id, std::u16string& text)
-    {
-        Bytes bytes;
-        for (int wait = 0; wait < 200; ++wait) {
-            platform::SocketPoll poll { m_socket, true, false };
-            if (platform::pollSockets({ &poll, 1 }, 10) > 0 && poll.readable) {
-                uint8_t some[4096];
-                const platform::IoResult result = platform::socketReceive(m_socket, some, sizeof some);
-                if (result.status == platform::IoStatus::Done)
-                    bytes.insert(bytes.end(), some, some + result.count);
-            }
-            for (size_t at = 12; at + 1 < bytes.size(); at += 2) {
-                if (bytes[at] == 0 && bytes[at + 1] == 0) {
-                    id = int32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24);
-                    text.clear();
-                    for (size_t unit = 12; unit < at; unit += 2)
-                        text.push_back(char16_t(bytes[unit] | bytes[unit + 1] << 8));
-                    return true;
-                }
+// The next request the translation server got: its id and its text (a zero
+// unit ends it, after the id and the two language words).
+bool receiveRequest(test::TestServerPeer& peer, int32_t& id, std::u16string& text)
+{
+    constexpr size_t kTextAt = 12;
+    std::vector<uint8_t> bytes;
+    for (int wait = 0; wait < 200; ++wait) {
+        const std::vector<uint8_t> some = peer.readAvailable(10);
+        bytes.insert(bytes.end(), some.begin(), some.end());
+        for (size_t at = kTextAt; at + 1 < bytes.size(); at += 2) {
+            if (bytes[at] == 0 && bytes[at + 1] == 0) {
+                id = int32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24);
+                text.clear();
+                for (size_t unit = kTextAt; unit < at; unit += 2)
+                    text.push_back(char16_t(bytes[unit] | bytes[unit + 1] << 8));
+                return true;
             }
         }
-        return false;
     }
-    void reply(int32_t id, std::u16string_view text)
-    {
-        Bytes bytes { uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24) };
-        bytes.resize(12, 0);
-        for (char16_t unit : text) {
-            bytes.push_back(uint8_t(unit));
-            bytes.push_back(uint8_t(unit >> 8));
-        }
-        bytes.push_back(0);
-        bytes.push_back(0);
-        size_t at = 0;
-        while (at < bytes.size()) {
-            const platform::IoResult result = platform::socketSend(m_socket, bytes.data() + at, bytes.size() - at);
-            ASSERT_EQ(result.status, platform::IoStatus::Done);
-            at += size_t(result.count);
-        }
+    return false;
+}
+
+// The server's answer to request `id`: the id, two language words left
+// empty, the text and its zero unit.
+std::vector<uint8_t> translationReply(int32_t id, std::u16string_view text)
+{
+    std::vector<uint8_t> bytes { uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24) };
+    bytes.resize(12, 0);
+    for (char16_t unit : text) {
+        bytes.push_back(uint8_t(unit));
+        bytes.push_back(uint8_t(unit >> 8));
     }
-
-private:
-    platform::SocketHandle m_listener;
-    platform::SocketHandle m_socket = platform::kNoSocket;
-
-public:
-    uint16_t port;
-};
+    bytes.push_back(0);
+    bytes.push_back(0);
+    return bytes;
+}
 
 class MessengerTranslations : public testing::Test {
 protected:
@@ -98,7 +66,7 @@ protected:
         startMessenger();
         TranslationClient& client = translationClient();
         client.enable();
-        client.setServerAddress(TranslationClient::kDefaultAddress, peer.port);
+        client.setServerAddress(TranslationClient::kDefaultAddress, peer.port());
         started = client.start() && peer.accept();
         client.setTargetLanguage("ENU");
     }
@@ -123,7 +91,7 @@ protected:
         return list.lineCount() >= lines;
     }
 
-    TranslationPeer peer;
+    test::TestServerPeer peer;
     bool started = false;
 };
 
@@ -136,22 +104,27 @@ TEST_F(MessengerTranslations, AChatLineComesBackTranslatedIntoItsList)
     ASSERT_TRUE(translations.requestTranslation("DEU", u"Robot", u"guten Tag", *list));
     int32_t id = 0;
     std::u16string text;
-    ASSERT_TRUE(peer.receiveRequest(id, text));
+    ASSERT_TRUE(receiveRequest(peer, id, text));
     EXPECT_EQ(text, u"guten Tag");
-    peer.reply(id, u"good day");
+    ASSERT_TRUE(peer.sendRaw(translationReply(id, u"good day")));
     ASSERT_TRUE(pollUntilLines(*list, 1));
     EXPECT_EQ(list->lines().back().text, u"Robot: good day");
 
     // An answer for a list closed meanwhile is dropped.
     ASSERT_TRUE(translations.requestTranslation("DEU", u"", u"tschüss", *list));
-    ASSERT_TRUE(peer.receiveRequest(id, text));
+    ASSERT_TRUE(receiveRequest(peer, id, text));
     closeGump(list);
-    peer.reply(id, u"bye");
+    // A list of the same kind opened since, most likely where the closed one
+    // lay, is not the one that asked.
+    auto* reopened = new TextList2(nullptr, true, false, 16, 0, 0);
+    ASSERT_TRUE(peer.sendRaw(translationReply(id, u"bye")));
     for (int i = 0; i < 2000 && translationClient().pendingCount() > 0; ++i) {
         translationClient().poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(translationClient().pendingCount(), 0u) << "the answer was taken";
+    EXPECT_EQ(reopened->lineCount(), 0);
+    closeGump(reopened);
 }
 
 // A help topic opened while the Context Help window is closed marks the

@@ -17,6 +17,7 @@
 #include "gump/unicode_input_control.h"
 #include "platform/clock.h"
 #include "support/stage_reading.h"
+#include "support/window_input.h"
 #include "support/world_point.h"
 #include "windows/book_gump.h"
 #include "windows/bulletin_board.h"
@@ -449,7 +450,6 @@ private:
         if (m_drag) {
             step("dragging the help text",
                 [this] {
-                    using platform::MessageKind;
                     // Taken below the menubar, which lies over the top of a
                     // popup shown at the screen's corner.
                     HelpTextPopup* popup = helpTextPopup();
@@ -457,12 +457,7 @@ private:
                     const int32_t y = popup->y() + 40;
                     const int32_t toX = kDraggedX + 2;
                     const int32_t toY = kDraggedY + 40;
-                    const uint32_t now = platform::clock().tickMs();
-                    post({ MessageKind::MouseMove, 0, 0, x, y });
-                    post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-                    window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, (x + toX) / 2, (y + toY) / 2 });
-                    window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, toX, toY });
-                    window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, toX, toY });
+                    test::dragAt(window(), x, y, (x + toX) / 2, (y + toY) / 2, toX, toY);
                 },
                 [this] {
                     HelpTextPopup* popup = helpTextPopup();
@@ -522,15 +517,9 @@ private:
         // menubar: the player drags it down first.
         step("the map dragged below the menubar",
             [this] {
-                using platform::MessageKind;
                 int32_t x = 0, y = 0;
                 pointOf(course(), 60, 100, x, y);
-                const uint32_t now = platform::clock().tickMs();
-                post({ MessageKind::MouseMove, 0, 0, x, y });
-                post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-                window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x, y + kMapDrop / 2 });
-                window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, x, y + kMapDrop });
-                window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, x, y + kMapDrop });
+                test::dragAt(window(), x, y, x, y + kMapDrop / 2, x, y + kMapDrop);
             },
             [this] { return course()->y() >= kMapDrop && settled(true); });
         step("asking to edit",
@@ -553,16 +542,10 @@ private:
             [this] { return pins() == 4 && m_log.count(0x56) >= 2; });
         step("dragging the first pin off",
             [this] {
-                using platform::MessageKind;
                 const PlotPoint first = static_cast<MapItem*>(findItemBySerial(test::kStageMap))->plotPoints()[0];
                 int32_t x = 0, y = 0;
                 pointOf(course(), first.x, first.y, x, y);
-                const uint32_t now = platform::clock().tickMs();
-                post({ MessageKind::MouseMove, 0, 0, x, y });
-                post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-                window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + 8, y + 8 });
-                window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, x - 70, y - 60 });
-                window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, x - 70, y - 60 });
+                test::dragAt(window(), x, y, x + 8, y + 8, x - 70, y - 60);
             },
             [this] {
                 if (pins() != 3 || m_log.last(0x56).size() < 6 || m_log.last(0x56)[5] != CourseGump::kRemovePin)

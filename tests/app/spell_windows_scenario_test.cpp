@@ -74,13 +74,6 @@ std::string journalLine(const std::string& start)
     return {};
 }
 
-// The text of the last text command the server got.
-std::string castText(const StageLog& log)
-{
-    const test::WirePacket cast = log.last(0x12);
-    return cast.size() > 4 ? std::string(cast.begin() + 4, cast.end() - 1) : std::string();
-}
-
 class SpellbookSession final : public StageScenario {
 public:
     SpellbookSession(test::StageWorld& stage, StageLog& log)
@@ -160,7 +153,7 @@ private:
                 if (!book || !book->isMinimised() || !targetingState().targetingActive
                     || serverTargetCursor().cursorId != test::kStageSpellCursor)
                     return false;
-                say("the server got the cast of \"" + castText(m_log) + "\" and asks for a target; the book lies down, "
+                say("the server got the cast of \"" + m_log.lastCommandText() + "\" and asks for a target; the book lies down, "
                     + "last spell " + std::to_string(lastSpell()));
                 return true;
             });
@@ -195,16 +188,9 @@ private:
             });
         step("Magic Arrow dragged out",
             [this] {
-                using platform::MessageKind;
                 int32_t x = 0, y = 0;
                 pointOf(stageBook(), 56 + 10, 40 + 10, x, y);
-                const uint32_t now = platform::clock().tickMs();
-                post({ MessageKind::MouseMove, 0, 0, x, y });
-                post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-                window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + 10, y + 10 });
-                window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, kIconX, kIconY });
-                window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, kIconX, kIconY });
-                m_pauseFrom = now + 300;
+                m_pauseFrom = test::dragAt(window(), x, y, x + 10, y + 10, kIconX, kIconY);
             },
             [this] {
                 IconGump* icon = findIconGump(GumpKind::SpellIcon, kMagicArrow);
@@ -290,7 +276,7 @@ private:
             [this] {
                 if (!targetingState().targetingActive || m_log.count(0x12) != 1)
                     return false;
-                say("it casts \"" + castText(m_log) + "\"");
+                say("it casts \"" + m_log.lastCommandText() + "\"");
                 return true;
             });
         // The sample data's F7 asks the server for the mage book, here before
@@ -406,16 +392,9 @@ private:
             [this] { return platform::clock().tickMs() - m_pauseFrom > kPauseMs; });
         step("Armor Ignore dragged out",
             [this] {
-                using platform::MessageKind;
                 int32_t x = 0, y = 0;
                 pointOf(AbilityBookGump::current(), AbilityBookGump::kIconX + 5, AbilityBookGump::kPrimaryIconY + 5, x, y);
-                const uint32_t now = platform::clock().tickMs();
-                post({ MessageKind::MouseMove, 0, 0, x, y });
-                post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-                window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + 10, y + 10 });
-                window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, kIconX, kIconY });
-                window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, kIconX, kIconY });
-                m_pauseFrom = now + 300;
+                m_pauseFrom = test::dragAt(window(), x, y, x + 10, y + 10, kIconX, kIconY);
             },
             [this] {
                 IconGump* icon = findIconGump(GumpKind::AbilityIcon, AbilityIconGump::kPrimary);

@@ -90,6 +90,12 @@ test::WirePacket StageLog::last(uint8_t id) const
     return {};
 }
 
+std::string StageLog::lastCommandText() const
+{
+    const test::WirePacket command = last(0x12);
+    return command.size() > 4 ? std::string(command.begin() + 4, command.end() - 1) : std::string();
+}
+
 StageScenario::StageScenario(test::StageWorld& stage)
     : m_stage(stage)
 {

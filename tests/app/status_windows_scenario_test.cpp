@@ -105,13 +105,7 @@ private:
     {
         int32_t x = 0, y = 0;
         findOnScreen(findObjectBySerial(serial), x, y);
-        const uint32_t now = platform::clock().tickMs();
-        post({ MessageKind::MouseMove, 0, 0, x, y });
-        post({ MessageKind::LeftButtonDown, 1, 0, x, y });
-        window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, x + 10, y + 10 });
-        window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, toX, toY });
-        window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, toX, toY });
-        m_releasedAt = now + 300;
+        m_releasedAt = test::dragAt(window(), x, y, x + 10, y + 10, toX, toY);
     }
     static Menubar* menubar()
     {

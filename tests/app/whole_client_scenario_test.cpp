@@ -202,12 +202,7 @@ private:
     // A drag as a hand makes it: press, a first move, the way there, release.
     void drag(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)
     {
-        const uint32_t now = platform::clock().tickMs();
-        post({ MessageKind::MouseMove, 0, 0, fromX, fromY });
-        post({ MessageKind::LeftButtonDown, 1, 0, fromX, fromY });
-        window().scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, fromX + 10, fromY + 10 });
-        window().scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, toX, toY });
-        window().scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, toX, toY });
+        test::dragAt(window(), fromX, fromY, fromX + 10, fromY + 10, toX, toY);
     }
     void pressKey(uint16_t key, int32_t scanCode)
     {

@@ -48,4 +48,20 @@ inline void doubleClickAt(platform::HeadlessWindow& window, int32_t x, int32_t y
     }
 }
 
+// A drag as a hand makes it: the left button pressed at (x, y), the pointer
+// moved through (viaX, viaY) to (toX, toY) and let go there, a tenth of a
+// second apart each. Returns the client time the button goes up.
+inline uint32_t dragAt(platform::HeadlessWindow& window, int32_t x, int32_t y, int32_t viaX, int32_t viaY, int32_t toX,
+    int32_t toY)
+{
+    using platform::MessageKind;
+    const uint32_t now = platform::clock().tickMs();
+    window.postMessage({ MessageKind::MouseMove, 0, 0, x, y });
+    window.postMessage({ MessageKind::LeftButtonDown, 1, 0, x, y });
+    window.scheduleMessage(now + 100, { MessageKind::MouseMove, 1, 0, viaX, viaY });
+    window.scheduleMessage(now + 200, { MessageKind::MouseMove, 1, 0, toX, toY });
+    window.scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, toX, toY });
+    return now + 300;
+}
+
 } // namespace test
