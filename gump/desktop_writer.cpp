@@ -318,7 +318,13 @@ bool desktopWrite()
         if (!saveManagedFile(target, content))
             return false;
     }
-    if (cache)
+    if (cache) {
+        // With the server keeping the layout nothing else makes the
+        // character's folder, and the cache would land in whatever folder
+        // the program was started from.
+        platform::makeDirectories(platform::parentDirectory(*cache));
+        platform::forgetDirectoryCache();
         multiCache().save(*cache);
+    }
     return true;
 }

@@ -43,6 +43,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -240,6 +241,14 @@ TEST_F(HeadlessServerStoredSettings, TheServersFilesNameNoPlaceAndOneCloseEndsTh
         "the journal shows it and no file the server named holds it\n"
         "the close waits for the server to confirm the upload\n"
             + app_test::kOrderlyCleanups);
+    // The character's house cache is kept in the character's own folder,
+    // though the layout went to the shared one.
+    std::vector<std::string> caches;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(client.path())) {
+        if (entry.path().filename() == "Multicache.dat")
+            caches.push_back(std::filesystem::relative(entry.path(), client.path()).generic_string());
+    }
+    EXPECT_EQ(caches, std::vector<std::string> { "Desktop/tester/Test Shard/Brenna/Multicache.dat" });
 }
 
 } // namespace
