@@ -22,10 +22,6 @@ GameStateService* installGameState(GameStateService* service)
 }
 
 WindowNotices& windowNotices() { return service<WindowNotices>(); }
-WindowNotices* installWindowNotices(WindowNotices* service)
-{
-    return installService<WindowNotices>(service);
-}
 
 PointerService& pointerService() { return service<PointerService>(); }
 PointerService* installPointerService(PointerService* service)

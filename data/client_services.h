@@ -148,7 +148,6 @@ ServerRequests* installServerRequests(ServerRequests* service);
 GameStateService& gameState();
 GameStateService* installGameState(GameStateService* service);
 WindowNotices& windowNotices();
-WindowNotices* installWindowNotices(WindowNotices* service);
 PointerService& pointerService();
 PointerService* installPointerService(PointerService* service);
 

@@ -6,6 +6,7 @@
 #include "app/world_view_wiring.h"
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
+#include "core/listener_list.h"
 #include "data/config_file.h"
 #include "data/config_key_rules.h"
 #include "data/settings_registry.h"
@@ -226,7 +227,7 @@ TEST_F(SettingsRead, TheDisplaySwitchSaysWhenTheCharacterDataCouldNotBeSaved)
     attachSettingsToWindow(main, presenter);
     ASSERT_TRUE(main.create("", ""));
     test::RecordingNotices notices;
-    WindowNotices* previous = installWindowNotices(&notices);
+    ScopedListener<WindowNotices> listening(notices);
     testing::internal::CaptureStderr();
     window.setKeyHeld(vk::kAlt, true);
     window.postMessage({ platform::MessageKind::SysKeyDown, vk::kReturn, 1, 0, 0 });
@@ -236,7 +237,6 @@ TEST_F(SettingsRead, TheDisplaySwitchSaysWhenTheCharacterDataCouldNotBeSaved)
         main.handleMessage(message);
     }
     testing::internal::GetCapturedStderr();
-    installWindowNotices(previous);
     EXPECT_TRUE(main.fullScreenActive());
     EXPECT_NE(m_client.read("vo.cfg").find("FullScreen=on"), std::string::npos) << "the settings were saved";
     const std::string said = "Could not save chardata.mul; the file was left as it was.";

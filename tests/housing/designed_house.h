@@ -7,6 +7,7 @@
 // dispatcher. The pointer moves over the world as the world view reports it,
 // and a press on the world answers the design cursor as the world view does.
 
+#include "core/listener_list.h"
 #include "world/world_fixture.h"
 
 #include "data/data_files.h"
@@ -135,7 +136,6 @@ protected:
         registerProtocolHandlers();
         housing::installHouseDesignServices();
         installWorldService<MultiComponents>(&multis);
-        installWindowNotices(&notices);
         setMultiPreview(&preview);
         onObjectPacket(kDesignedHouse, uint16_t(0x4000 + houseMulti), 0, 1, kCentreX, kCentreY, 0, 0, 0, 0);
         standAt(0);
@@ -149,7 +149,6 @@ protected:
         housing::uninstallHouseDesignServices();
         targetingState() = TargetingState {};
         setMultiPreview(nullptr);
-        installWindowNotices(nullptr);
         multiCache().clear();
         setCurrentGameConnection(nullptr);
         delete connection;
@@ -325,6 +324,7 @@ protected:
     std::unique_ptr<DataFiles> files;
     MultiComponentService multis;
     RecordingNotices notices;
+    ScopedListener<WindowNotices> m_noticesHeard { notices };
     MultiPreview preview;
     uint32_t revision = 0;
     // The multi of the designed house, and whether the server starts its

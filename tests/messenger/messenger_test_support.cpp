@@ -73,7 +73,7 @@ std::vector<std::u16string> Loopback::takeSent()
 }
 
 RecordingNotices::RecordingNotices()
-    : m_previousNotices(installWindowNotices(this))
+    : m_noticesHeard(*this)
     , m_previousText(installService<MessengerNotices>(this))
 {
 }
@@ -81,7 +81,6 @@ RecordingNotices::RecordingNotices()
 RecordingNotices::~RecordingNotices()
 {
     installService<MessengerNotices>(m_previousText);
-    installWindowNotices(m_previousNotices);
 }
 
 void RecordingNotices::addSystemMessage(uint16_t, uint16_t, std::string_view text) { messages.emplace_back(text); }

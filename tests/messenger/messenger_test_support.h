@@ -3,6 +3,7 @@
 // back to a fresh start, and a connection on loopback to a peer that records
 // every line the client sends.
 
+#include "core/listener_list.h"
 #include "data/client_services.h"
 #include "messenger/messenger_services.h"
 #include "support/stage_messenger.h"
@@ -59,7 +60,7 @@ public:
     std::vector<uint16_t> textHues;
 
 private:
-    WindowNotices* m_previousNotices;
+    ScopedListener<WindowNotices> m_noticesHeard;
     MessengerNotices* m_previousText;
 };
 

@@ -4,6 +4,7 @@
 // sessions' routing and host, the registered handlers, a client directory
 // for the settings files, and the login road's globals reset afterwards.
 
+#include "core/listener_list.h"
 #include "data/client_services.h"
 #include "data/config_key_rules.h"
 #include "data/server_features.h"
@@ -179,7 +180,6 @@ public:
     ProtocolTestState()
     {
         m_screens = installLoginScreens(&screens);
-        m_messages = installWindowNotices(&messages);
         m_world = installShardWorldState(&world);
         m_gameState = installGameState(&gameState);
         m_speech = installUnthrottledSpeech(&speech);
@@ -199,7 +199,6 @@ public:
         setShardSessionHost(m_host);
         setGameConnectionHandler(m_routing);
         installLoginScreens(m_screens);
-        installWindowNotices(m_messages);
         installShardWorldState(m_world);
         installGameState(m_gameState);
         installUnthrottledSpeech(m_speech);
@@ -222,6 +221,7 @@ public:
     fixture::ClientDirectory directory;
     RecordingScreens screens;
     RecordingMessages messages;
+    ScopedListener<WindowNotices> m_messagesHeard { messages };
     RecordingWorld world;
     RecordingGameState gameState;
     RecordingSpeech speech;
@@ -229,7 +229,6 @@ public:
 
 private:
     LoginScreens* m_screens;
-    WindowNotices* m_messages;
     ShardWorldState* m_world;
     GameStateService* m_gameState;
     UnthrottledSpeech* m_speech;

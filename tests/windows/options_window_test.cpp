@@ -4,6 +4,7 @@
 // ignore list's ruled rows and the fixed labels of the macro and filter
 // pages, and the macro list's arrows.
 
+#include "core/listener_list.h"
 #include "windows/options_gump.h"
 
 #include "data/client_file_path.h"
@@ -269,12 +270,11 @@ TEST_F(OptionsWindowTest, ApplySaysWhichListCouldNotBeSaved)
     int32_t x = applyButton->width() / 2, y = applyButton->height() / 2;
     applyButton->localToScreen(x, y);
     test::RecordingNotices notices;
-    WindowNotices* previous = installWindowNotices(&notices);
+    ScopedListener<WindowNotices> listening(notices);
     testing::internal::CaptureStderr();
     pressLeft(x, y);
     releaseLeft(x, y);
     testing::internal::GetCapturedStderr();
-    installWindowNotices(previous);
     for (const std::string& name : names) {
         const std::string said = "Could not save " + name + "; the file was left as it was.";
         EXPECT_NE(std::find(notices.messages.begin(), notices.messages.end(), said), notices.messages.end()) << said;

@@ -4,6 +4,7 @@
 // the server's answers do, the list following the vendor's goods, and the
 // picture of the buy window with its bill.
 
+#include "core/listener_list.h"
 #include "trade_windows_fixture.h"
 
 #include "data/client_services.h"
@@ -57,11 +58,9 @@ protected:
     {
         registerPacketHandler(0x24, handleOpenContainer);
         setLanguageCode("enu");
-        previousNotices = installWindowNotices(&notices);
     }
     ~Shop() override
     {
-        installWindowNotices(previousNotices);
         setLanguageCode("enu");
     }
 
@@ -132,7 +131,7 @@ protected:
     }
 
     RecordingNotices notices;
-    WindowNotices* previousNotices = nullptr;
+    ScopedListener<WindowNotices> noticesHeard { notices };
 };
 
 TEST_F(Shop, TheBuyListPricesAndNamesTheGoodsInContentOrder)
