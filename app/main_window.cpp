@@ -39,7 +39,6 @@ constexpr size_t kMaxTitleLength = 500;
 
 } // namespace
 
-const std::vector<Accelerator>& accelerators() { return kAccelerators; }
 
 uint16_t findAccelerator(uint16_t virtualKey, bool control, bool alt, bool shift)
 {

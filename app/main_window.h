@@ -39,8 +39,6 @@ struct Accelerator {
     uint16_t command;
 };
 
-// The client's accelerator table.
-const std::vector<Accelerator>& accelerators();
 // The command for a key-down with the given modifiers, or 0.
 uint16_t findAccelerator(uint16_t virtualKey, bool control, bool alt, bool shift);
 

@@ -18,6 +18,7 @@
 #include "windows/system_text.h"
 #include "world/facets.h"
 #include "world/object_manager.h"
+#include "world/world_object.h"
 
 #include <array>
 #include <cstdio>
@@ -47,6 +48,13 @@ GmQueueState& gmQueue()
     static GmQueueState state;
     return state;
 }
+
+// The resolutions of the menu in its order, with the code each sends; a
+// null label is a separator.
+struct GmResolution {
+    const char16_t* label;
+    int32_t code;
+};
 
 constexpr GmResolution kGmResolutions[] = { { u"General Game Play", 22 }, { u"Harassment - Verbal", 17 },
     { u"Harassment - Physical", 18 }, { u"Harassment - Invalid", 19 }, { nullptr, 0 }, { u"AFK Pager", 36 },
@@ -326,15 +334,6 @@ void forgetGmCallView()
     if (HtmlView* view = gmCallView())
         closeGump(view);
     gmQueue().view = GumpHandle();
-}
-
-std::u16string_view gmResolutionLabel(int32_t code)
-{
-    for (const GmResolution& resolution : kGmResolutions) {
-        if (resolution.label && resolution.code == code)
-            return resolution.label;
-    }
-    return {};
 }
 
 void openGmCallMenu()

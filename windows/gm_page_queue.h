@@ -84,13 +84,6 @@ void openGmCallMenu();
 void runGmAction(int32_t action);
 // Closes the call with a resolution code (14 escalates it).
 void closeGmCall(int32_t resolution);
-// The resolutions of the menu in its order, with the code each sends; code
-// 0 is a separator.
-struct GmResolution {
-    const char16_t* label;
-    int32_t code;
-};
-std::u16string_view gmResolutionLabel(int32_t code);
 
 // The call view closed by the escalation: forgotten.
 void forgetGmCallView();

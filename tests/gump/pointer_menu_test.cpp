@@ -64,6 +64,15 @@ protected:
         y = bottom + list->lines()[size_t(index)].height / 2;
         list->localToScreen(x, y);
     }
+    // The submenu a line of the menu opened: its list other than `top`.
+    static PopupList* submenuOf(CGump* menu, const PopupList* top)
+    {
+        PopupList* sub = nullptr;
+        for (CGump* child = menu->firstChild(); child; child = child->next())
+            if (child != top)
+                sub = static_cast<PopupList*>(child);
+        return sub;
+    }
 
     std::vector<int32_t> chosen;
 };
@@ -128,10 +137,7 @@ TEST_F(PointerMenuTest, ASubmenuOpensBesideItsLineAndItsLinesAreChosen)
     EXPECT_TRUE(chosen.empty());
     ASSERT_NE(menu.get(), nullptr);
     // The submenu stands right of the line that opened it.
-    PopupList* sub = nullptr;
-    for (CGump* child = menu.get()->firstChild(); child; child = child->next())
-        if (child != top)
-            sub = static_cast<PopupList*>(child);
+    PopupList* sub = submenuOf(menu.get(), top);
     ASSERT_NE(sub, nullptr);
     int32_t subX = 0, subY = 0, topX = 0, topY = 0;
     sub->localToScreen(subX, subY);
@@ -167,10 +173,7 @@ TEST_F(PointerMenuTest, ASubmenuAtTheRightEdgeOpensLeftOfItsLine)
     linePoint(menu.get(), 0, x, y);
     click(x, y);
     ASSERT_NE(menu.get(), nullptr);
-    PopupList* sub = nullptr;
-    for (CGump* child = menu.get()->firstChild(); child; child = child->next())
-        if (child != top)
-            sub = static_cast<PopupList*>(child);
+    PopupList* sub = submenuOf(menu.get(), top);
     ASSERT_NE(sub, nullptr);
     int32_t subX = 0, subY = 0, topX = 0, topY = 0;
     sub->localToScreen(subX, subY);
