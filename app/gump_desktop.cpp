@@ -84,6 +84,7 @@ public:
         return gump->findChildAt(x, y, nullptr);
     }
     bool wantsLeaveNotice(CGump* gump) override { return isValidGump(gump) && gump->wantsLeaveNotice(); }
+    bool keepsCapture(CGump* gump) override { return isValidGump(gump) && gump->keepsPointerCapture(); }
     uint32_t containerItemAt(CGump* gump, int32_t x, int32_t y) override
     {
         return isValidGump(gump) && gump->is(GumpKind::ContainerGump) ? gump->itemSerialAt(x, y) : 0;

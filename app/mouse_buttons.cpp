@@ -8,12 +8,32 @@ MouseButtons::MouseButtons(PointerTargets& targets)
 {
 }
 
-void MouseButtons::setPointerCapture(CGump* gump) { m_capture = gump && m_targets.isValid(gump) ? gump : nullptr; }
+void MouseButtons::setPointerCapture(CGump* gump)
+{
+    m_capture = gump && m_targets.isValid(gump) ? gump : nullptr;
+    ++m_captureChanges;
+}
 
 void MouseButtons::releasePointerCaptureIf(CGump* gump)
 {
-    if (m_capture == gump)
+    if (m_capture == gump) {
         m_capture = nullptr;
+        ++m_captureChanges;
+    }
+}
+
+void MouseButtons::giveBackAfterRelease(CGump* released, uint32_t changesBefore)
+{
+    // The other button still down: the capture waits for its release.
+    if (m_leftButtonDown || m_rightButtonDown)
+        return;
+    // The handler let go, or took the capture again (for itself or for a
+    // window it opened): what it did stands.
+    if (m_captureChanges != changesBefore || m_capture != released)
+        return;
+    if (!validCapture() || m_targets.keepsCapture(released))
+        return;
+    m_capture = nullptr;
 }
 
 CGump* MouseButtons::validCapture()
@@ -69,8 +89,9 @@ void MouseButtons::onLeftButtonUp(int32_t x, int32_t y)
     int32_t localX = x;
     int32_t localY = y;
     m_targets.toLocal(capture, localX, localY);
-    // The capture is kept: the gump releases it when it wants.
+    const uint32_t changes = m_captureChanges;
     m_targets.leftUp(capture, localX, localY);
+    giveBackAfterRelease(capture, changes);
 }
 
 CGump* MouseButtons::findRightClickGump(int32_t x, int32_t y)
@@ -116,7 +137,9 @@ void MouseButtons::onRightButtonUp(int32_t x, int32_t y)
             int32_t localX = x;
             int32_t localY = y;
             m_targets.toLocal(capture, localX, localY);
+            const uint32_t changes = m_captureChanges;
             m_targets.rightUp(capture, localX, localY);
+            giveBackAfterRelease(capture, changes);
         }
     }
     if (m_targets.helpPopup()) {

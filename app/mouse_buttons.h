@@ -3,7 +3,12 @@
 // hands every button message here and the game tick calls updatePointer once
 // per input tick. Presses and releases become calls of the gump handlers; the
 // gump that holds the capture gets the moves and releases until it lets go,
-// is destroyed, or is found no longer valid. When the pointer rests on an item
+// is destroyed, or is found no longer valid. A press gives the capture for as
+// long as its button is down: once every button is up again the capture goes
+// back, unless the released gump took it anew while handling the release or
+// keeps it on purpose (PointerTargets::keepsCapture). So a control that passes
+// its release up to its parent, or a window that never lets go, cannot keep
+// the pointer from every other window. When the pointer rests on an item
 // in the world for the pre-delay, the server is asked for that item's help
 // text (once per item until the pointer leaves it). Gumps and world objects
 // are reached through PointerTargets, which the gump framework and the world
@@ -39,6 +44,9 @@ public:
     virtual bool isBark(CGump* gump) = 0;
     virtual CGump* childAt(CGump* gump, int32_t x, int32_t y) = 0;
     virtual bool wantsLeaveNotice(CGump* gump) = 0;
+    // Whether the gump keeps the capture after its button comes up (an item
+    // held in the hand, an open list box).
+    virtual bool keepsCapture(CGump* gump) = 0;
     // The serial of the item under a container window's local point, or 0;
     // 0 also for a gump that is no container window.
     virtual uint32_t containerItemAt(CGump* gump, int32_t x, int32_t y) = 0;
@@ -122,9 +130,15 @@ private:
     void updateHoverHelp(int32_t x, int32_t y);
     // Strictly inside the help popup's rectangle.
     bool insideHelpPopup(int32_t x, int32_t y);
+    // After the release handler of `released` ran: the capture goes back
+    // unless a button is still down, the handler changed the capture (its
+    // count of changes is no longer `changesBefore`), or the gump keeps it.
+    void giveBackAfterRelease(CGump* released, uint32_t changesBefore);
 
     PointerTargets& m_targets;
     CGump* m_capture = nullptr;
+    // Counts every set and release of the capture by the gumps.
+    uint32_t m_captureChanges = 0;
     bool m_leftButtonDown = false;
     bool m_rightButtonDown = false;
     int32_t m_pressX = 0;

@@ -251,6 +251,10 @@ public:
     virtual void forgetGump(CGump* dying);
     // The kind that is told the pointer left it by onMouseOver(-1, -1).
     virtual bool wantsLeaveNotice();
+    // Whether the gump keeps the pointer capture after the button that gave
+    // it comes up (a held item that a refused drop leaves in the hand, an
+    // open list box). Every other gump gives the capture back then.
+    virtual bool keepsPointerCapture();
     // The serial of the item under a local point of a container window, 0
     // for none (and for every other kind).
     virtual uint32_t itemSerialAt(int32_t x, int32_t y);

@@ -43,6 +43,8 @@ public:
     void onLeftUp(int32_t x, int32_t y) override;
     void onDrag(int32_t x, int32_t y) override;
     void onHoverTick() override;
+    // The open list holds the pointer until it is chosen from or closed.
+    bool keepsPointerCapture() override { return true; }
 
     void setOwner(TextEntryCore* owner) { m_owner = GumpHandle(owner); }
     TextEntryCore* owner() const { return static_cast<TextEntryCore*>(m_owner.get()); }

@@ -137,6 +137,8 @@ void ChatDialog::onLeftUp(int32_t, int32_t y)
     input(which)->syncEditCursor();
 }
 
+void ChatDialog::onRightUp(int32_t, int32_t) { closeGump(this); }
+
 void ChatDialog::onKey(uint32_t code)
 {
     if (TextList* focused = input(m_focused))

@@ -159,6 +159,8 @@ public:
     void accept();
 
     void onLeftUp(int32_t x, int32_t y) override;
+    // A right click closes it as the messenger windows close: not accepted.
+    void onRightUp(int32_t x, int32_t y) override;
     void onKey(uint32_t code) override;
     void onCommand(int32_t id) override;
     void onFocusLost() override;

@@ -37,6 +37,9 @@ public:
     void onDrag(int32_t x, int32_t y) override;
     void onHoverTick() override;
     bool isClosableByCloseAll() override { return false; }
+    // A drop that is refused leaves the item in the hand, still following
+    // the pointer.
+    bool keepsPointerCapture() override { return true; }
 
     // The release at a local point.
     void drop(int32_t x, int32_t y);

@@ -15,6 +15,7 @@
 #include "messenger/chat_window.h"
 #include "messenger/context_help_window.h"
 #include "support/stage_chat.h"
+#include "support/text_list_point.h"
 #include "support/window_input.h"
 #include "windows/menubar.h"
 
@@ -49,19 +50,6 @@ std::string lastChatLine()
     if (!window || window->list(ChatList::kMessages)->lineCount() == 0)
         return {};
     return narrowChat(window->list(ChatList::kMessages)->lines().back().text);
-}
-
-// A point in the middle of line `index` (oldest first) of a list as it
-// shows now: the newest line's bottom is the list's height plus its
-// scroll maximum less its position.
-void chatLinePoint(TextList* list, int32_t index, int32_t& x, int32_t& y)
-{
-    int32_t bottom = list->height() + list->maxScroll() - list->scrollPos();
-    for (int32_t line = list->lineCount() - 1; line > index; --line)
-        bottom -= list->lines()[size_t(line)].height;
-    x = list->width() / 2;
-    y = bottom - list->lines()[size_t(index)].height / 2;
-    list->localToScreen(x, y);
 }
 
 class ChatSession final : public StageScenario {
@@ -164,7 +152,7 @@ private:
             [this] {
                 PopupList* menu = chatWindow()->popup(0);
                 int32_t x = 0, y = 0;
-                chatLinePoint(menu->list(), 2, x, y);
+                test::textListLinePoint(*menu->list(), 2, x, y);
                 click(x, y);
             },
             [] {

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct FakeGump {
     bool visible = true;
     bool bark = false;
     bool wantsLeave = false;
+    bool keepsCapture = false;
+    // What the gump's release handler does besides being recorded.
+    std::function<void()> onRelease;
     FakeGump* parent = nullptr;
     std::map<std::pair<int32_t, int32_t>, uint32_t> items; // container items by local point
 };
@@ -75,6 +79,7 @@ public:
     bool isBark(CGump* gump) override { return fake(gump).bark; }
     CGump* childAt(CGump* gump, int32_t, int32_t) override { return gump; }
     bool wantsLeaveNotice(CGump* gump) override { return fake(gump).wantsLeave; }
+    bool keepsCapture(CGump* gump) override { return fake(gump).keepsCapture; }
     uint32_t containerItemAt(CGump* gump, int32_t x, int32_t y) override
     {
         auto found = fake(gump).items.find({ x, y });
@@ -83,9 +88,19 @@ public:
     CGump* hoveredGump() override { return hovered; }
     void setHoveredGump(CGump* gump) override { hovered = gump; }
     void leftDown(CGump* gump, int32_t x, int32_t y) override { record("leftDown", gump, x, y); }
-    void leftUp(CGump* gump, int32_t x, int32_t y) override { record("leftUp", gump, x, y); }
+    void leftUp(CGump* gump, int32_t x, int32_t y) override
+    {
+        record("leftUp", gump, x, y);
+        if (fake(gump).onRelease)
+            fake(gump).onRelease();
+    }
     void rightDown(CGump* gump, int32_t x, int32_t y) override { record("rightDown", gump, x, y); }
-    void rightUp(CGump* gump, int32_t x, int32_t y) override { record("rightUp", gump, x, y); }
+    void rightUp(CGump* gump, int32_t x, int32_t y) override
+    {
+        record("rightUp", gump, x, y);
+        if (fake(gump).onRelease)
+            fake(gump).onRelease();
+    }
     void drag(CGump* gump, int32_t x, int32_t y) override { record("drag", gump, x, y); }
     void mouseOver(CGump* gump, int32_t x, int32_t y) override { record("mouseOver", gump, x, y); }
     void mouseLeave(CGump* gump) override { record("mouseLeave", gump, 0, 0); }
@@ -159,17 +174,81 @@ protected:
     MouseButtons buttons;
 };
 
-TEST_F(Buttons, LeftPressCapturesTheGumpAndReleaseKeepsIt)
+TEST_F(Buttons, LeftPressCapturesTheGumpUntilItsReleaseWhereverThePointerIs)
 {
     FakeGump window { "window", 10, 20, 100, 100 };
     targets.stack = { &window };
     buttons.onLeftButtonDown(15, 30);
+    EXPECT_EQ(buttons.captureGump(), handle(window));
     buttons.onLeftButtonUp(200, 300);
     EXPECT_EQ(targets.calls, (std::vector<std::string> { "leftDown window 5,10", "leftUp window 190,280" }));
-    EXPECT_EQ(buttons.captureGump(), handle(window));
-    buttons.releasePointerCaptureIf(handle(window));
     EXPECT_EQ(buttons.captureGump(), nullptr);
 }
+
+// What a gump does with the capture while it handles the release of the
+// button that gave it, and who holds the capture afterwards.
+enum class OnRelease : uint8_t { Nothing, LetsGo, TakesItAgain, GivesItToAnother, Keeps };
+
+struct ReleaseCase {
+    const char* name;
+    bool rightButton; // pressed and released
+    OnRelease handler;
+    bool otherButtonHeld; // the other button pressed before the release and still down
+    const char* holderAfter; // "" for none
+};
+
+class CaptureAfterRelease : public Buttons, public testing::WithParamInterface<ReleaseCase> { };
+
+// A press captures the gump under it for as long as its button is down; the
+// release gives the capture back unless the gump took it again, handed it on,
+// or keeps it on purpose; with the other button still down it waits for that
+// one. A click on a window that never lets go leaves the next press free to
+// reach another window.
+TEST_P(CaptureAfterRelease, GoesBackOnceTheButtonsAreUpUnlessTheGumpKeepsIt)
+{
+    const ReleaseCase& c = GetParam();
+    FakeGump window { "window", 0, 0, 100, 100 };
+    FakeGump list { "list", 0, 200, 50, 50 };
+    FakeGump other { "other", 300, 0, 100, 100 };
+    targets.stack = { &window, &list, &other };
+    window.keepsCapture = c.handler == OnRelease::Keeps;
+    window.onRelease = [&] {
+        if (c.handler == OnRelease::LetsGo)
+            buttons.releasePointerCaptureIf(handle(window));
+        else if (c.handler == OnRelease::TakesItAgain)
+            buttons.setPointerCapture(handle(window));
+        else if (c.handler == OnRelease::GivesItToAnother)
+            buttons.setPointerCapture(handle(list));
+    };
+    auto press = [&](bool right) { right ? buttons.onRightButtonDown(10, 10) : buttons.onLeftButtonDown(10, 10); };
+    auto release = [&](bool right) { right ? buttons.onRightButtonUp(10, 10) : buttons.onLeftButtonUp(10, 10); };
+    press(c.rightButton);
+    if (c.otherButtonHeld)
+        press(!c.rightButton);
+    release(c.rightButton);
+    FakeGump* holder = buttons.captureGump() ? &fake(buttons.captureGump()) : nullptr;
+    EXPECT_EQ(holder ? holder->name : std::string(), c.holderAfter);
+    if (c.otherButtonHeld) {
+        release(!c.rightButton);
+        EXPECT_EQ(buttons.captureGump(), nullptr);
+    }
+    if (!holder) {
+        targets.calls.clear();
+        buttons.onLeftButtonDown(310, 10);
+        EXPECT_EQ(targets.calls, (std::vector<std::string> { "leftDown other 10,10" }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaptureAfterRelease,
+    testing::Values(ReleaseCase { "LeftReleaseOfAGumpThatDoesNothing", false, OnRelease::Nothing, false, "" },
+        ReleaseCase { "RightReleaseOfAGumpThatDoesNothing", true, OnRelease::Nothing, false, "" },
+        ReleaseCase { "AGumpThatLetsGo", false, OnRelease::LetsGo, false, "" },
+        ReleaseCase { "AGumpThatTakesItAgain", false, OnRelease::TakesItAgain, false, "window" },
+        ReleaseCase { "AGumpThatOpensAListForThePointer", false, OnRelease::GivesItToAnother, false, "list" },
+        ReleaseCase { "AGumpThatKeepsIt", false, OnRelease::Keeps, false, "window" },
+        ReleaseCase { "RightStillDownAfterTheLeftRelease", false, OnRelease::Nothing, true, "window" },
+        ReleaseCase { "LeftStillDownAfterTheRightRelease", true, OnRelease::Nothing, true, "window" }),
+    [](const testing::TestParamInfo<ReleaseCase>& param) { return std::string(param.param.name); });
 
 TEST_F(Buttons, CaptureOfAnInvalidGumpIsDropped)
 {

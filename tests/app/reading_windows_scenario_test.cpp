@@ -1,7 +1,8 @@
 // The reading windows in the running program, against the test server's
 // stage, as a player meets them: the chronicle on the ground read and
-// turned, the blank book in the backpack written in and found again as
-// written; the bulletin board's thread opened, a reply read and answered,
+// turned, the blank book in the backpack written in (private-use characters
+// among the typed ones) and found again as written; the bulletin board's
+// thread opened, a reply read and answered (private-use characters again),
 // a new posting made; the quest arrow on the horse clicked on to the board,
 // the house sign read, a help text over the chronicle; the map in the
 // backpack edited while the server grants it. Each family checks what the
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -43,6 +45,16 @@ using app_test::StageLog;
 using app_test::StageScenario;
 
 std::string readingNarrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+// The first and the last of the private-use characters (the sample fonts
+// draw both), as the window hands typed characters on.
+constexpr std::u16string_view kPrivateUse = u"\uE000\uF8FF";
+
+void postPrivateUse(platform::HeadlessWindow& window)
+{
+    for (char16_t unit : kPrivateUse)
+        window.postMessage({ platform::MessageKind::Char, uint32_t(unit), 0, 0, 0 });
+}
 
 // A point on an item shown in the backpack's window.
 bool pointInBackpack(uint32_t serial, int32_t& x, int32_t& y)
@@ -150,6 +162,17 @@ private:
                 BookGump* book = findBookGump(test::kStageBlankBook);
                 const BookPage* one = book ? book->textPage(1) : nullptr;
                 return one && one->lineCount() == 2 && one->lines[1] == u"second line";
+            });
+        // The private-use characters of the game's fonts come through the
+        // main window's characters as any other.
+        step("private-use characters on page 1", [this] { postPrivateUse(window()); },
+            [] {
+                BookGump* book = findBookGump(test::kStageBlankBook);
+                const BookPage* one = book ? book->textPage(1) : nullptr;
+                if (!one || one->lineCount() != 2 || one->lines[1] != u"second line" + std::u16string(kPrivateUse))
+                    return false;
+                say("page 1 takes the private-use characters typed");
+                return true;
             });
         step("closing the blank book",
             [this] {
@@ -288,6 +311,15 @@ private:
             [] {
                 BBMessageGump* compose = findMessageWindow(test::kStageBoard);
                 return compose && compose->body().lineCount() == 1 && compose->body().lines[0] == u"Give it two.";
+            });
+        step("private-use characters in the answer", [this] { postPrivateUse(window()); },
+            [] {
+                BBMessageGump* compose = findMessageWindow(test::kStageBoard);
+                if (!compose || compose->body().lineCount() != 1
+                    || compose->body().lines[0] != u"Give it two." + std::u16string(kPrivateUse))
+                    return false;
+                say("the answer takes the private-use characters typed");
+                return true;
             });
         step("posting the answer", [this] { clickButton(findMessageWindow(test::kStageBoard), 2182); },
             [this, first] {
@@ -604,6 +636,7 @@ TEST_F(ReadingPlay, BooksAreReadTurnedWrittenAndKept)
     EXPECT_EXIT(play<BookSession>(), ::testing::ExitedWithCode(0),
         "the chronicle opens at page 1: On the first day the stage\n"
         "page 2 reads: The horse came next, after 3 page requests\n"
+        "page 1 takes the private-use characters typed\n"
         "the server got the title My Notes and page 1\n"
         "reopened as written: My Notes, Hello stage\n");
 }
@@ -615,6 +648,7 @@ TEST_F(ReadingPlay, TheBoardsThreadsAreReadAnsweredAndAddedTo)
         "the reply reads: It only wants an apple.\n"
         "the reply grows to the pointer: yes\n"
         "a compose window opens with the subject RE: The horse is calm\n"
+        "the answer takes the private-use characters typed\n"
         "the answer joins the thread, 3 postings, reply to 1\n"
         "a new thread opens: 0, ");
 }
