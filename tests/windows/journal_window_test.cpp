@@ -249,6 +249,56 @@ TEST_F(JournalWindows, TheMinimiseButtonTakesAClickAnywhereOnItAndADoubleClickRe
     }
 }
 
+// A minimised journal dragged away from its cell gives the cell back when
+// it is restored, and minimised again it comes back where it was left; the
+// cell it gave back is free for the next window minimised.
+TEST_F(JournalWindows, AMinimisedWindowDraggedOffItsCellComesBackWhereItWasLeft)
+{
+    JournalGump* window = openFromMenubar();
+    ASSERT_NE(window, nullptr);
+    window->moveTo(100, 40, true, nullptr, false);
+    const GumpArtSize button = gumpArtSize(JournalGump::kMinimiseArt);
+    const auto minimise = [&](JournalGump& journal) {
+        const int32_t x = journal.x() + 137 + button.width / 2;
+        const int32_t y = journal.y() + 2;
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        advance(kDoubleClickMs + 10);
+    };
+    minimise(*window);
+    ASSERT_TRUE(window->isMinimised());
+    const int32_t cellX = window->x();
+    const int32_t cellY = window->y();
+
+    // Dragged 150 right and 90 down by its face.
+    pressLeft(cellX + 4, cellY + 4);
+    pointAt(cellX + 80, cellY + 50);
+    pointAt(cellX + 154, cellY + 94);
+    releaseLeft(cellX + 154, cellY + 94);
+    advance(kDoubleClickMs + 10);
+    ASSERT_EQ(window->x(), cellX + 150);
+    ASSERT_EQ(window->y(), cellY + 90);
+    for (int32_t i = 0; i < 2; ++i) {
+        pressLeft(cellX + 154, cellY + 94);
+        releaseLeft(cellX + 154, cellY + 94);
+    }
+    advance(kDoubleClickMs + 10);
+    ASSERT_FALSE(window->isMinimised());
+    EXPECT_EQ(window->x(), 100);
+
+    // The next window minimised takes the cell given back.
+    int32_t takenX = 0, takenY = 0;
+    ASSERT_TRUE(minimiseGridTakeCell(takenX, takenY));
+    EXPECT_EQ(takenX, cellX);
+    EXPECT_EQ(takenY, cellY);
+
+    minimise(*window);
+    ASSERT_TRUE(window->isMinimised());
+    EXPECT_EQ(window->x(), cellX + 150);
+    EXPECT_EQ(window->y(), cellY + 90);
+    minimiseGridFreeCell(takenX, takenY);
+}
+
 // Held in the scroll column below the thumb, the button pages toward the
 // newest line ten lines a time, every second hover tick (one pointer
 // update: the window holding the pointer is also the one under it).
