@@ -81,6 +81,7 @@
 #include "windows/game_area_edges.h"
 #include "windows/overhead_text.h"
 #include "windows/speech_entry.h"
+#include "windows/world_view_gump.h"
 #include "world/tile_data.h"
 #include "world/walking.h"
 
@@ -407,8 +408,15 @@ int clientMain(int argc, char** argv)
     frameServices.renderWorldDirtyRects = [&presenter, &mainWindow] {
         renderWorldFrame(presenter->backBuffer(), [&mainWindow](int32_t& x, int32_t& y) {
             getPointerPosition(x, y);
+            // Only the world view itself leads the preview: a window over
+            // it keeps the pointer's cell from moving the preview beneath.
+            // Speech above the world passes the pointer through.
+            CGump* under = gumpHitTest(x, y, nullptr, true);
+            if (!under || under != worldViewGump())
+                return false;
             x -= mainWindow.gameViewOffsetX();
             y -= mainWindow.gameViewOffsetY();
+            return true;
         });
     };
     frameServices.redrawAllGumps = [&desktop] { desktop->composeAndPresent(PresentKind::IfChanged); };

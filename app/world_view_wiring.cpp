@@ -90,17 +90,16 @@ void deleteWorldViewObjects()
     dataFiles().setArtRecordListener(nullptr);
 }
 
-void renderWorldFrame(BackBuffer& buffer, const std::function<void(int32_t&, int32_t&)>& pointer)
+void renderWorldFrame(BackBuffer& buffer, const std::function<bool(int32_t&, int32_t&)>& pointer)
 {
     if (!buffer.exists())
         return;
     CircleOfTransparency& circle = circleOfTransparency();
     circle.setGameAreaSize(buffer.gameWidth(), buffer.gameHeight());
     MultiPreview* preview = multiPreview();
-    if (preview && preview->hasDesign() && pointer) {
-        int32_t x = 0;
-        int32_t y = 0;
-        pointer(x, y);
+    int32_t x = 0;
+    int32_t y = 0;
+    if (preview && preview->hasDesign() && pointer && pointer(x, y)) {
         // The designer's pieces go on the floor the player stands on, drawn
         // above the ground: the cell is the one under the floor there.
         HouseDesignerView& designer = worldService<HouseDesignerView>();

@@ -21,6 +21,7 @@ void startWorldViewObjects();
 void deleteWorldViewObjects();
 
 // The world frame's drawing: the placement preview follows the pointer (its
-// game-area position from `pointer`), then every dirty rectangle of
-// `buffer` is drawn from the cell grid.
-void renderWorldFrame(BackBuffer& buffer, const std::function<void(int32_t&, int32_t&)>& pointer);
+// game-area position from `pointer`, which answers false while the pointer
+// is not on the world view, leaving the preview where it was), then every
+// dirty rectangle of `buffer` is drawn from the cell grid.
+void renderWorldFrame(BackBuffer& buffer, const std::function<bool(int32_t&, int32_t&)>& pointer);

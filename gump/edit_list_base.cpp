@@ -84,8 +84,9 @@ void EditListBase::removeRow(int32_t row)
     else if (m_marked > row)
         --m_marked;
     // A row above the view takes the first shown index down with it, so the
-    // rows shown stay where they are.
-    if (row < m_firstShown)
+    // rows shown stay where they are; the first shown row itself hands the
+    // top to the row before it or to the one after it, by the list's kind.
+    if (row < m_firstShown || (row == m_firstShown && stepsBackFromRemovedFirstRow()))
         --m_firstShown;
     m_rows.erase(m_rows.begin() + row);
     closeGump(entry);

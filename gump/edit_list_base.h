@@ -64,6 +64,9 @@ protected:
     virtual void unmarkEntry(CGump& entry) = 0;
     // Whether Delete removes the marked row.
     virtual bool deletesMarkedRow() const { return true; }
+    // Which row shows first once the first shown row goes: the one before
+    // it (true), or the one after it, which closes up into its place.
+    virtual bool stepsBackFromRemovedFirstRow() const { return false; }
 
     bool isFull() const { return rowCount() >= m_maxRows; }
     // The y a row appended now takes.

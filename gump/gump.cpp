@@ -564,7 +564,8 @@ void CGump::placeOutsideGameArea()
 
 void CGump::minimize()
 {
-    if (m_minimiseCellX == 0 && m_minimiseCellY == 0 && gumpSettings().autoArrangeMinimized) {
+    if (m_minimiseCellX == 0 && m_minimiseCellY == 0 && !m_keepsMinimisedPlace
+        && gumpSettings().autoArrangeMinimized) {
         int32_t cellX = 0;
         int32_t cellY = 0;
         if (minimiseGridTakeCell(cellX, cellY)) {
@@ -587,8 +588,11 @@ void CGump::restore()
     m_minimised = false;
     moveTo(m_restoreX, m_restoreY, true, nullptr, false);
     // The cell goes back to the grid and the gump forgets it: two gumps must
-    // never hold one cell.
+    // never hold one cell. The minimised place stays: a face dragged off its
+    // cell reopens where it was left; one left on its cell takes a free cell
+    // next time, since another gump may hold this one by then.
     if (m_minimiseCellX != 0 || m_minimiseCellY != 0) {
+        m_keepsMinimisedPlace = m_minimisedX != m_minimiseCellX || m_minimisedY != m_minimiseCellY;
         minimiseGridFreeCell(m_minimiseCellX, m_minimiseCellY);
         m_minimiseCellX = m_minimiseCellY = 0;
     }

@@ -452,6 +452,9 @@ private:
     int32_t m_minimisedY = 0;
     int32_t m_minimiseCellX = 0;
     int32_t m_minimiseCellY = 0;
+    // The minimised face was dragged off its cell: it comes back to that
+    // place, without a cell, when minimised again.
+    bool m_keepsMinimisedPlace = false;
     int32_t m_tooltipId = kNoTooltip;
     bool m_noHit = false;
     bool m_showsWhileParentMinimised = false;

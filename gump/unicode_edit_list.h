@@ -49,6 +49,7 @@ private:
     void moveCaretToEnd(CGump& entry) override;
     void unmarkEntry(CGump& entry) override;
     bool deletesMarkedRow() const override { return selectOnly; }
+    bool stepsBackFromRemovedFirstRow() const override { return true; }
 
     int32_t m_art;
     int32_t m_entryMaxLength;

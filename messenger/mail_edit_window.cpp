@@ -171,8 +171,11 @@ void MailEditWindow::showRecipient()
 bool MailEditWindow::canSend() const
 {
     const bool known = m_recipient || (m_mode == Mode::Compose && !recipientControl() && !m_givenAddress.empty());
+    // The body's placeholder stands until the player's first edit; its
+    // text differs by mode (with one or two line ends, or none in a compose
+    // window), so the edit, not the text, tells an untouched body.
     const HtmlView* view = body();
-    return known && view && view->text() != kBodyPlaceholderLine;
+    return known && view && !view->placeholderPending;
 }
 
 std::u16string MailEditWindow::outgoingBody() const

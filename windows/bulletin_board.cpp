@@ -115,6 +115,32 @@ void BBLineGump::toggle(int32_t x, int32_t y)
     drawIcon();
 }
 
+BBLineGump* BBLineGump::nextShownLine() const
+{
+    BulletinBoardGump* owner = board();
+    if (!owner)
+        return nullptr;
+    const std::vector<BBLineGump*> all = owner->lines();
+    auto at = std::find(all.begin(), all.end(), this);
+    if (at == all.end())
+        return nullptr;
+    auto next = std::find_if(at + 1, all.end(), [owner](BBLineGump* line) { return owner->isShown(*line); });
+    return next == all.end() ? nullptr : *next;
+}
+
+BBLineGump* BBLineGump::previousShownLine() const
+{
+    BulletinBoardGump* owner = board();
+    if (!owner)
+        return nullptr;
+    const std::vector<BBLineGump*> all = owner->lines();
+    auto at = std::find(all.rbegin(), all.rend(), this);
+    if (at == all.rend())
+        return nullptr;
+    auto previous = std::find_if(at + 1, all.rend(), [owner](BBLineGump* line) { return owner->isShown(*line); });
+    return previous == all.rend() ? nullptr : *previous;
+}
+
 bool BBLineGump::containsPoint(int32_t x, int32_t y)
 {
     return isVisible() && x >= 0 && y >= 0 && x < width() && y < height();
@@ -374,30 +400,37 @@ void BulletinBoardGump::threadToggled(BBLineGump& line)
     placeThumb(shownIndex(topLine()), std::max(shown, 2) - 1);
 }
 
-void BulletinBoardGump::scrollUp()
+BBLineGump* BulletinBoardGump::lineAtTop() const
 {
     BBLineGump* top = topLine();
-    const std::vector<BBLineGump*> shown = shownLines();
-    auto at = std::find(shown.begin(), shown.end(), top);
-    if (!top || at == shown.end() || at == shown.begin())
-        return;
-    m_topLine = GumpHandle(*(at - 1));
-    for (BBLineGump* line : lines())
-        moveLine(*line, kBoardLineHeight);
-    placeThumb(int32_t(at - shown.begin()) - 1, int32_t(shown.size()) - 1);
+    if (!top || isShown(*top))
+        return top;
+    BBLineGump* next = top->nextShownLine();
+    return next ? next : top;
+}
+
+void BulletinBoardGump::scrollTo(BBLineGump& line, int32_t dy)
+{
+    m_topLine = GumpHandle(&line);
+    for (BBLineGump* each : lines())
+        moveLine(*each, dy);
+    placeThumb(shownIndex(&line), int32_t(shownLines().size()) - 1);
+}
+
+// The arrows step from the line at the top of the band, so a top line
+// hidden in a collapsed or lost thread never stops them.
+void BulletinBoardGump::scrollUp()
+{
+    BBLineGump* top = lineAtTop();
+    if (BBLineGump* previous = top ? top->previousShownLine() : nullptr)
+        scrollTo(*previous, kBoardLineHeight);
 }
 
 void BulletinBoardGump::scrollDown()
 {
-    BBLineGump* top = topLine();
-    const std::vector<BBLineGump*> shown = shownLines();
-    auto at = std::find(shown.begin(), shown.end(), top);
-    if (!top || at == shown.end() || at + 1 == shown.end())
-        return;
-    m_topLine = GumpHandle(*(at + 1));
-    for (BBLineGump* line : lines())
-        moveLine(*line, -kBoardLineHeight);
-    placeThumb(int32_t(at - shown.begin()) + 1, int32_t(shown.size()) - 1);
+    BBLineGump* top = lineAtTop();
+    if (BBLineGump* next = top ? top->nextShownLine() : nullptr)
+        scrollTo(*next, -kBoardLineHeight);
 }
 
 void BulletinBoardGump::onSlider(int32_t position, int32_t range, CGump*)
@@ -440,17 +473,15 @@ void BulletinBoardGump::onLineRemoved(BBLineGump* line)
         for (auto later = at + 1; later != all.end(); ++later)
             moveLine(**later, -kBoardLineHeight);
     }
+    // The top line leaving, shown or not, hands the top to the nearest shown
+    // line after it, else scrolls up to the one before it.
     if (line == topLine()) {
-        const std::vector<BBLineGump*> shown = shownLines();
-        auto shownAt = std::find(shown.begin(), shown.end(), line);
-        if (shownAt != shown.end() && shownAt + 1 != shown.end()) {
-            m_topLine = GumpHandle(*(shownAt + 1));
-        } else if (shownAt != shown.end() && shownAt != shown.begin()) {
-            m_topLine = GumpHandle(line);
-            scrollUp();
-        } else {
+        if (BBLineGump* next = line->nextShownLine())
+            m_topLine = GumpHandle(next);
+        else if (BBLineGump* previous = line->previousShownLine())
+            scrollTo(*previous, kBoardLineHeight);
+        else
             m_topLine = GumpHandle();
-        }
     }
     m_lines.erase(m_lines.begin() + (at - all.begin()));
     closeGump(line);

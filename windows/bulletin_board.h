@@ -52,6 +52,10 @@ public:
     void setExpandState(int32_t state);
     // Opens or closes the thread when (x, y) lies on the icon.
     void toggle(int32_t x, int32_t y);
+    // The nearest shown line after or before this one in display order, or
+    // null; this line itself need not be shown.
+    BBLineGump* nextShownLine() const;
+    BBLineGump* previousShownLine() const;
 
 private:
     void drawIcon();
@@ -120,6 +124,12 @@ private:
     void moveLine(BBLineGump& line, int32_t dy) const;
     std::vector<BBLineGump*> shownLines() const;
     int32_t shownIndex(const BBLineGump* line) const;
+    // The line standing at the top of the band: the top line when it is
+    // shown, else the first shown line after it (a hidden line takes no
+    // place), else the top line itself.
+    BBLineGump* lineAtTop() const;
+    // The top line becomes `line` and every line moves by `dy`.
+    void scrollTo(BBLineGump& line, int32_t dy);
     void placeThumb(int32_t position, int32_t range);
     void pruneLines();
 

@@ -69,6 +69,20 @@ EquipInfoGump::EquipInfoGump(Item& item, CGump* window)
     addKind(GumpKind::EquipInfo);
 }
 
+void EquipInfoGump::heldItemPoint(const CGump& window, int32_t& x, int32_t& y) const
+{
+    const StaticObject* held = owner();
+    const Item* item = held && held->isDynamic() ? static_cast<const Item*>(held) : nullptr;
+    const Item* container = item ? item->container() : nullptr;
+    // A worn item has no place of its own in its paperdoll.
+    if (!container || container->isMobile()) {
+        BarkGump::heldItemPoint(window, x, y);
+        return;
+    }
+    x = item->x;
+    y = item->y;
+}
+
 EquipInfoGump* EquipInfoGump::show(const EquipInfo& info)
 {
     Item* item = findItemBySerial(info.serial);

@@ -30,6 +30,11 @@ public:
     void redrawText(uint16_t hue) override;
     bool isAsciiBark() const override { return false; }
 
+protected:
+    // An item inside a container window: its own place there, whatever
+    // point of the window was pressed last.
+    void heldItemPoint(const CGump& window, int32_t& x, int32_t& y) const override;
+
 private:
     EquipInfoGump(Item& item, CGump* window);
 

@@ -274,7 +274,9 @@ void tickItemProperties()
             hideItemProperties();
         }
     } else if (state.pendingTime != 0 && propsReached(state.pendingTime)) {
-        showItemProperties(state.pendingSerial, false, true);
+        // The delayed show keeps the flag its asker gave: shop and bill rows
+        // show the amount themselves and leave it out of the title.
+        showItemProperties(state.pendingSerial, false, state.keepAmount);
     }
 }
 

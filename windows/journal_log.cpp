@@ -268,7 +268,8 @@ void JournalLogGump::drawLines(GumpPage& page) const
     for (size_t i = firstIndex(); i < entries.size() && y <= m_area.bottom; ++i) {
         const JournalEntry& entry = entries[i];
         if (entry.wide) {
-            const uint16_t colour = hueTable().entry(entry.hue).colours[kWideColourIndex];
+            // Hue h is the table's record h - 1, as for every hued text.
+            const uint16_t colour = hueTable().entry(entry.hue - 1).colours[kWideColourIndex];
             drawUnicodeTextWrapped(surface, m_area.width(), entry.text.c_str(), m_area.left, y, colour, clip, false);
         } else {
             drawAsciiTextWrapped(m_area.left, y, kAsciiFont, entry.hue, entry.narrow.c_str(), m_area.width(), surface,

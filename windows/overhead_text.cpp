@@ -197,8 +197,7 @@ bool BarkGump::ownerAnchor(int32_t& x, int32_t& y)
         CGump* window = holderWindow(m_owner);
         if (!window)
             return false;
-        x = window->dragAnchorX();
-        y = window->dragAnchorY();
+        heldItemPoint(*window, x, y);
         window->localToScreen(x, y);
         return true;
     }
@@ -209,6 +208,12 @@ bool BarkGump::ownerAnchor(int32_t& x, int32_t& y)
     if (m_owner->isMobile() && static_cast<const Mobile*>(m_owner)->graphic == kTextBody47)
         y = bounds.bottom - view.viewPixelY - kTextBody47Lift;
     return true;
+}
+
+void BarkGump::heldItemPoint(const CGump& window, int32_t& x, int32_t& y) const
+{
+    x = window.dragAnchorX();
+    y = window.dragAnchorY();
 }
 
 void BarkGump::maxPoint(int32_t& maxX, int32_t& maxY) const

@@ -93,6 +93,9 @@ protected:
     void setText(std::string text) { m_text = std::move(text); }
     void setLanguageCode(std::string code) { m_languageCode = std::move(code); }
     bool hasSpeakerOwner() const;
+    // Where the text of an item held in `window` stands, in the window's
+    // pixels: the window's press point, where the item was clicked.
+    virtual void heldItemPoint(const CGump& window, int32_t& x, int32_t& y) const;
 
 private:
     friend BarkGump* makeBarkGump(StaticObject*, std::string_view, uint16_t, uint16_t, CGump*, int32_t, bool);

@@ -324,6 +324,23 @@ private:
                     m_pointAt.second + worldScreen().viewPixelY);
             });
         step(
+            "the pointer over the design window",
+            [this] {
+                const MultiPreview* preview = multiPreview();
+                m_previewCell = { preview->lastX(), preview->lastY() };
+                housing::HouseDesignGump* window = housing::houseDesignGump();
+                post({ MessageKind::MouseMove, 0, 0, window->x() + 20, window->y() + 30 });
+            },
+            [this] {
+                // A few frames drawn with the pointer on the window.
+                if (!settled(true))
+                    return false;
+                const MultiPreview* preview = multiPreview();
+                const bool stayed = preview->lastX() == m_previewCell.first && preview->lastY() == m_previewCell.second;
+                std::fprintf(stderr, "the pointer on the design window %s the preview\n", stayed ? "leaves" : "moves");
+                return true;
+            });
+        step(
             "a floor piece placed on floor 2", [this] { press(m_pointAt.first, m_pointAt.second); },
             [this] {
                 if (!released() || !houseHas(1, 0, kSecondFloorZ, kUpperFloorPiece))
@@ -361,6 +378,7 @@ private:
 
     uint32_t m_clickedAt { 0 };
     std::pair<int32_t, int32_t> m_pointAt { 0, 0 };
+    std::pair<int32_t, int32_t> m_previewCell { 0, 0 };
 };
 
 } // namespace
@@ -389,6 +407,7 @@ TEST_F(HeadlessHouseDesign, DesignModePlacesCommitsRevertsAndLeavesAgainstTheSer
         "piece placed at [-0-9]+,[-0-9]+ and sent\n"
         "floor 2 chosen: the player stands at z 27, its button lit with 22259\n"
         "floor 2 view mode 2, its button showing 22315\n"
+        "the pointer on the design window leaves the preview\n"
         "a floor piece placed on floor 2 at 1,0 where the pointer shows it\n"
         "the floor-2 piece marked under the pointer and erased\n"
         "committed; the server's design keeps the piece\n"

@@ -59,6 +59,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -334,7 +335,17 @@ private:
             [] {
                 for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
                     if (gump->is(GumpKind::EquipInfo)) {
-                        std::fprintf(stderr, "equipment popup shown\n");
+                        // It stands over the shirt's own place in the
+                        // window, not over the point that was clicked (kept
+                        // on the screen).
+                        auto* pack = static_cast<ContainerItem*>(findItemBySerial(fixture::kSceneBackpackSerial));
+                        const ContainerGump* window = findContainerGump(*pack);
+                        const Item* shirt = findItemBySerial(kShirtSerial);
+                        const bool overItsPlace
+                            = gump->x() == std::max(0, window->x() + shirt->x - gump->width() / 2)
+                            && gump->y() + gump->height() == window->y() + shirt->y;
+                        std::fprintf(stderr, "equipment popup shown %s\n",
+                            overItsPlace ? "over the shirt's place" : "elsewhere");
                         return true;
                     }
                 }
@@ -454,7 +465,7 @@ TEST_F(HeadlessStatusWindows, TheMenubarPaperdollStatusProfileBarsAndEquipmentPo
         "the horse's bar asks for a name\n"
         "the entry holds \"Dobbin Trotwood of Stablemars\"\n"
         "the horse is now called Dobbin Trotwood of Stablemars\n"
-        "equipment popup shown\n"
+        "equipment popup shown over the shirt's place\n"
         "the woman is the combatant, her bar under her\n"
         "peace again, the bar stays\n"
         "race change window: man human, hair 8251\n"

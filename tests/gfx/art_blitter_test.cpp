@@ -110,7 +110,15 @@ protected:
         fixture::HueRamp ramp;
         for (int i = 0; i < 32; ++i)
             ramp.colours[i] = uint16_t(0x0400 * i + 3);
-        auto bytes = fixture::hueFile(3000, [&](int32_t) { return ramp; });
+        // Entry 0 is the one drawn with; its neighbours differ.
+        auto bytes = fixture::hueFile(3000, [&](int32_t entry) {
+            if (entry == 0)
+                return ramp;
+            fixture::HueRamp other;
+            for (int i = 0; i < 32; ++i)
+                other.colours[i] = fixture::testHueColour(entry, i);
+            return other;
+        });
         hueTable().load(bytes);
         setCurrentHue(0);
         selectBlendTable(4);
@@ -242,7 +250,15 @@ TEST(ArtBlit, SyntheticScene)
     fixture::HueRamp gold;
     for (int i = 0; i < 32; ++i)
         gold.colours[i] = packRgb(i * 8, i * 6, i * 2);
-    hueTable().load(fixture::hueFile(3000, [&](int32_t) { return gold; }));
+    // Hue 5 is the table's entry 4; only that entry is gold.
+    hueTable().load(fixture::hueFile(3000, [&](int32_t entry) {
+        if (entry == 4)
+            return gold;
+        fixture::HueRamp other;
+        for (int i = 0; i < 32; ++i)
+            other.colours[i] = fixture::testHueColour(entry, i);
+        return other;
+    }));
 
     BlitTarget target = BlitTarget::surface(surface.data(), w, h, w);
     blitArt(copySpanTransparent, image.get(), target, -10, -6);

@@ -91,12 +91,13 @@ TEST_F(Golden, NinePieceFrame)
 
 TEST_F(Golden, ButtonsInEachState)
 {
-    // Hue 0x3C0 (entry 960) recolours by the red channel: colour i of the
-    // ramp is 0x2000 | i.
-    std::vector<uint8_t> hues = fixture::hueFile(3000, [](int32_t) {
+    // Hue 0x3C0 (entry 960) recolours by the red channel: colour i of its
+    // ramp is 0x2000 | i. Every other entry has a ramp of its own, so that
+    // a lookup one entry off shows.
+    std::vector<uint8_t> hues = fixture::hueFile(3000, [](int32_t entry) {
         fixture::HueRamp ramp;
         for (int32_t i = 0; i < 32; ++i)
-            ramp.colours[size_t(i)] = uint16_t(0x2000 | i);
+            ramp.colours[size_t(i)] = entry == 960 ? uint16_t(0x2000 | i) : fixture::testHueColour(entry, i);
         return ramp;
     });
     ASSERT_TRUE(hueTable().load(hues));

@@ -306,6 +306,19 @@ protected:
             list->addEntry(u"name" + std::u16string(1, char16_t(u'0' + i)), i);
         return list;
     }
+    // A press and release where the hit test finds a gump, in its own
+    // coordinates, as the mouse buttons hand them on.
+    static void clickAt(int32_t x, int32_t y)
+    {
+        CGump* hit = gumpHitTest(x, y, nullptr, false);
+        ASSERT_NE(hit, nullptr);
+        int32_t localX = x, localY = y;
+        hit->screenToLocal(localX, localY);
+        GumpHandle held(hit);
+        hit->onLeftDown(localX, localY);
+        if (held)
+            hit->onLeftUp(localX, localY);
+    }
 };
 
 TEST_F(EditLists, FourRowsThreeShownScroll)
@@ -381,6 +394,32 @@ TEST_F(EditLists, DeleteInASelectOnlyListSparesTheNewRow)
     list->onKey(GumpKey::kDelete);
     EXPECT_EQ(list->rowCount(), 2);
     EXPECT_EQ(list->rowEntry(0)->text(), u"name1");
+}
+
+// Scrolled down two rows, a select-only list loses its first shown row to
+// Delete: the row before it comes to the top and the rows after it close up
+// below.
+TEST_F(EditLists, DeletingTheFirstShownRowBringsTheRowBeforeItToTheTop)
+{
+    UnicodeEditList* list = makeList(5, true);
+    list->addEntry(u"(new)", 0);
+    list->scrollDown();
+    list->scrollDown();
+    ASSERT_EQ(list->firstShownIndex(), 2);
+    int32_t x = 20, y = 10;
+    list->rowEntry(2)->localToScreen(x, y);
+    clickAt(x, y);
+    ASSERT_EQ(list->selectedRow(), 2);
+    ASSERT_EQ(gumpFocus(), list);
+    gumpFocus()->onKey(GumpKey::kDelete);
+    ASSERT_EQ(list->rowCount(), 5);
+    EXPECT_EQ(list->firstShownIndex(), 1);
+    EXPECT_EQ(list->rowEntry(1)->text(), u"name1");
+    EXPECT_EQ(list->rowEntry(1)->y(), 7);
+    EXPECT_TRUE(list->rowEntry(1)->isVisible());
+    EXPECT_EQ(list->rowEntry(2)->text(), u"name3");
+    EXPECT_EQ(list->rowEntry(2)->y(), 7 + 29);
+    EXPECT_FALSE(list->rowEntry(0)->isVisible());
 }
 
 TEST_F(EditLists, ADragOfFivePixelsMovesTheWindowAndIsNoClick)

@@ -395,6 +395,37 @@ TEST_F(MessengerWindows, AReplyKeepsItsQuoteWhileTheIncludeToggleIsOn)
     EXPECT_NE(reply->body()->document()->flags & HtmlFlag::kFirstRunOnly, 0u);
 }
 
+// A reply's body starts as the placeholder over the quote: untouched, Send
+// stays disabled and sends nothing; once written, the mail carries the
+// player's words and never the placeholder.
+TEST_F(MessengerWindows, AnUntouchedReplyKeepsSendDisabledAndNeverMailsThePlaceholder)
+{
+    handleMessengerLine(u"/b\r\n<Kendra@x> \"Kendra\" (f)\r\n.\r\n");
+    MessageListWindow* window = openMessages(mailBlock(9, "Aldric", "Kendra", 3, 0, "Plans"));
+    storeMessageBody(u"9\r\n\r\nThe plan.");
+    clickRow(groupRows(window->list())[0]);
+    clickButton(window, MessengerButton::Reply);
+    MailEditWindow* reply = sendWindow();
+    ASSERT_NE(reply, nullptr);
+    ASSERT_TRUE(reply->recipient());
+    composeAll();
+    EXPECT_TRUE(reply->messengerButton(MessengerButton::Send)->isDisabled());
+    loopback.takeSent();
+    clickButton(reply, MessengerButton::Send);
+    ASSERT_EQ(sendWindow(), reply);
+    EXPECT_TRUE(loopback.takeSent().empty());
+
+    type(reply->body(), u"Yes.");
+    composeAll();
+    EXPECT_FALSE(reply->messengerButton(MessengerButton::Send)->isDisabled());
+    clickButton(reply, MessengerButton::Send);
+    EXPECT_EQ(sendWindow(), nullptr);
+    const std::vector<std::u16string> sent = loopback.takeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find(u"\r\n\r\nYes.<BQ>"), std::u16string::npos);
+    EXPECT_EQ(sent[0].find(u"[Enter message body here.]"), std::u16string::npos);
+}
+
 // A reply quoting a long mail under a few thousand typed characters is
 // longer than a line can be: Send keeps the window and its text and says
 // why; without the quote the same text goes out.

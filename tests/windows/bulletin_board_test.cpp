@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using windows_test::Bytes;
@@ -165,6 +167,84 @@ TEST_F(Boards, ScrollingMovesTheLinesThroughTheBand)
     board->onSlider(0, 100, board->thumb());
     EXPECT_EQ(yOf(*board, kFirstMessage), BulletinBoardGump::kListTop);
 }
+
+// The arrows step from the line at the top of the band even while the top
+// line is a hidden reply: one whose thread has no line (it came first), or
+// whose thread line left while the reply stood at the top; and a hidden top
+// line that leaves hands the top on. Each arrow moves the list by one line
+// and back.
+struct HiddenTopCase {
+    const char* name;
+    std::function<void(class HiddenTopLines&, BulletinBoardGump&)> fill;
+    uint32_t watched;
+};
+
+class HiddenTopLines : public Boards, public testing::WithParamInterface<HiddenTopCase> {
+public:
+    void postMany(uint32_t first, int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            post(first + uint32_t(i), 0, "Posting " + std::to_string(i));
+    }
+    // A click on the board's up (356, 144)-(374, 156) or down (356, 320)-(374, 334) spot.
+    void clickArrow(BulletinBoardGump& board, bool down)
+    {
+        const int32_t x = board.x() + 365;
+        const int32_t y = board.y() + (down ? 327 : 150);
+        pressLeft(x, y);
+        releaseLeft(x, y);
+    }
+    using Boards::clickIcon;
+    using Boards::post;
+};
+
+constexpr uint32_t kLostParent = 0x40000699;
+
+TEST_P(HiddenTopLines, DoNotStopTheArrows)
+{
+    BulletinBoardGump* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    GetParam().fill(*this, *board);
+    ASSERT_NE(board->topLine(), nullptr);
+    const int32_t before = yOf(*board, GetParam().watched);
+    clickArrow(*board, true);
+    EXPECT_EQ(yOf(*board, GetParam().watched), before - kBoardLineHeight);
+    clickArrow(*board, false);
+    EXPECT_EQ(yOf(*board, GetParam().watched), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, HiddenTopLines,
+    testing::Values(
+        HiddenTopCase { "AnOrphanReplyArrivesFirst",
+            [](HiddenTopLines& test, BulletinBoardGump& board) {
+                test.post(kFirstMessage, kLostParent, "Lost reply");
+                test.postMany(kFirstMessage + 1, 11);
+                ASSERT_EQ(board.topLine(), board.lineFor(kFirstMessage));
+            },
+            kFirstMessage + 1 },
+        HiddenTopCase { "TheThreadLineLeavesUnderItsFirstReply",
+            [](HiddenTopLines& test, BulletinBoardGump& board) {
+                test.post(kFirstMessage, 0, "Before");
+                test.post(kFirstMessage + 1, 0, "Thread");
+                test.post(kFirstMessage + 2, kFirstMessage + 1, "Reply one");
+                test.post(kFirstMessage + 3, kFirstMessage + 1, "Reply two");
+                test.postMany(kFirstMessage + 4, 10);
+                test.clickIcon(board, kFirstMessage + 1);
+                test.clickArrow(board, true);
+                test.clickArrow(board, true);
+                ASSERT_EQ(board.topLine(), board.lineFor(kFirstMessage + 2));
+                deleteObjectBySerial(kFirstMessage + 1);
+                ASSERT_FALSE(board.isShown(*board.topLine()));
+            },
+            kFirstMessage + 4 },
+        HiddenTopCase { "AHiddenTopLineLeaves",
+            [](HiddenTopLines& test, BulletinBoardGump&) {
+                test.post(kFirstMessage, kLostParent, "Lost reply");
+                test.postMany(kFirstMessage + 1, 11);
+                deleteObjectBySerial(kFirstMessage);
+            },
+            kFirstMessage + 1 }),
+    [](const testing::TestParamInfo<HiddenTopCase>& row) { return std::string(row.param.name); });
 
 TEST_F(Boards, ScrolledLinesShowOnlyInsideTheBand)
 {

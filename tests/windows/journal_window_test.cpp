@@ -1,8 +1,10 @@
 #include "windows/windows_test_support.h"
 
 #include "data/config_key_rules.h"
+#include "gfx/hue_table.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/gump_art_writer.h"
+#include "fixtures/hue_writer.h"
 #include "fixtures/server_packet.h"
 #include "gump/button.h"
 #include "gump/desktop_file.h"
@@ -14,8 +16,10 @@
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "support/png_writer.h"
+#include "support/world_packets.h"
 #include "text/ascii_font.h"
 #include "windows/dye_and_tip_packets.h"
+#include "windows/incoming_speech.h"
 #include "windows/journal.h"
 #include "windows/journal_gump.h"
 #include "windows/own_character_actions.h"
@@ -245,6 +249,56 @@ TEST_F(JournalWindows, TheMinimiseButtonTakesAClickAnywhereOnItAndADoubleClickRe
     }
 }
 
+// A minimised journal dragged away from its cell gives the cell back when
+// it is restored, and minimised again it comes back where it was left; the
+// cell it gave back is free for the next window minimised.
+TEST_F(JournalWindows, AMinimisedWindowDraggedOffItsCellComesBackWhereItWasLeft)
+{
+    JournalGump* window = openFromMenubar();
+    ASSERT_NE(window, nullptr);
+    window->moveTo(100, 40, true, nullptr, false);
+    const GumpArtSize button = gumpArtSize(JournalGump::kMinimiseArt);
+    const auto minimise = [&](JournalGump& journal) {
+        const int32_t x = journal.x() + 137 + button.width / 2;
+        const int32_t y = journal.y() + 2;
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        advance(kDoubleClickMs + 10);
+    };
+    minimise(*window);
+    ASSERT_TRUE(window->isMinimised());
+    const int32_t cellX = window->x();
+    const int32_t cellY = window->y();
+
+    // Dragged 150 right and 90 down by its face.
+    pressLeft(cellX + 4, cellY + 4);
+    pointAt(cellX + 80, cellY + 50);
+    pointAt(cellX + 154, cellY + 94);
+    releaseLeft(cellX + 154, cellY + 94);
+    advance(kDoubleClickMs + 10);
+    ASSERT_EQ(window->x(), cellX + 150);
+    ASSERT_EQ(window->y(), cellY + 90);
+    for (int32_t i = 0; i < 2; ++i) {
+        pressLeft(cellX + 154, cellY + 94);
+        releaseLeft(cellX + 154, cellY + 94);
+    }
+    advance(kDoubleClickMs + 10);
+    ASSERT_FALSE(window->isMinimised());
+    EXPECT_EQ(window->x(), 100);
+
+    // The next window minimised takes the cell given back.
+    int32_t takenX = 0, takenY = 0;
+    ASSERT_TRUE(minimiseGridTakeCell(takenX, takenY));
+    EXPECT_EQ(takenX, cellX);
+    EXPECT_EQ(takenY, cellY);
+
+    minimise(*window);
+    ASSERT_TRUE(window->isMinimised());
+    EXPECT_EQ(window->x(), cellX + 150);
+    EXPECT_EQ(window->y(), cellY + 90);
+    minimiseGridFreeCell(takenX, takenY);
+}
+
 // Held in the scroll column below the thumb, the button pages toward the
 // newest line ten lines a time, every second hover tick (one pointer
 // update: the window holding the pointer is also the one under it).
@@ -379,6 +433,53 @@ TEST_F(JournalWindows, TheMahjongLogFollowsTheJournalAndPassesItsRightClickToThe
 
     closeGump(board);
     journal().addText("after the board", 0);
+}
+
+// A hue number names the hue table's record one below it. On ramps that
+// differ from record to record, a wide line the server says in hue h shows
+// in the journal and in the mahjong board's log in colour 30 of record h - 1
+// and nowhere in record h's.
+class SpokenJournal : public JournalWindows {
+protected:
+    SpokenJournal() { registerSpeechHandlers(); }
+    ~SpokenJournal() override { clearPacketHandlers(); }
+
+    const fixture::InstalledTestHues hues;
+};
+
+TEST_F(SpokenJournal, AWideLineShowsInTheRecordBelowItsHueNumber)
+{
+    constexpr uint16_t kHue = 90;
+    const uint16_t wanted = hueTable().entry(kHue - 1).colours[JournalLogGump::kWideColourIndex];
+    const uint16_t neighbour = hueTable().entry(kHue).colours[JournalLogGump::kWideColourIndex];
+    ASSERT_NE(wanted, neighbour);
+
+    JournalGump* window = openFromMenubar();
+    ASSERT_NE(window, nullptr);
+    auto* board = new gump_test::PageGump(20, 0, 520, 480, 0);
+    gumpLink(board, nullptr);
+    auto* log = new TextGump(*board);
+    const std::vector<uint8_t> speech
+        = test::unicodeSpeechPacket(0xFFFFFFFF, 0, 0, kHue, 1, "System", u"Welcome to the shore");
+    dispatchGamePacket(*currentGameConnection(), speech.data());
+    ASSERT_FALSE(journal().entries().empty());
+    ASSERT_TRUE(journal().entries().back().wide);
+
+    for (JournalLogGump* view : { static_cast<JournalLogGump*>(window), static_cast<JournalLogGump*>(log) }) {
+        const GumpPage& face = *view->page(0);
+        const JournalLogGump::TextArea& area = view->textArea();
+        int32_t inWanted = 0, inNeighbour = 0;
+        for (int32_t y = area.top; y <= area.bottom; ++y) {
+            for (int32_t x = area.left; x <= area.right; ++x) {
+                inWanted += face.pixel(x, y) == wanted ? 1 : 0;
+                inNeighbour += face.pixel(x, y) == neighbour ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inWanted, 0) << view->typeName();
+        EXPECT_EQ(inNeighbour, 0) << view->typeName();
+    }
+    closeGump(board);
+    closeGump(window);
 }
 
 TEST_F(JournalWindows, TheDesktopFileRestoresTheJournalsPlaceAndHeightAndWritesItBack)

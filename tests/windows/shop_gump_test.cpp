@@ -418,6 +418,10 @@ TEST_P(RowProperties, ShowTheStacksNameWithoutItsAmount)
         pressLeft(x, y);
         releaseLeft(x, y);
         advance(kDoubleClickMs + 10);
+    } else if (GetParam().mode != item_props::kAlwaysUp) {
+        // The game tick finds the hover's delay run out and shows the window.
+        clock.advance(item_props::kHoverDelayMs + 10);
+        gumpManagerUpdate();
     }
     ItemPropertyGump* properties = findItemPropertyGump();
     ASSERT_NE(properties, nullptr);
@@ -433,7 +437,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, RowProperties,
     testing::Values(RowPropertiesCase { "HoveredShopRow", item_props::kAlwaysUp, false },
         RowPropertiesCase { "HoveredBillRow", item_props::kAlwaysUp, true },
         RowPropertiesCase { "ClickedShopRow", item_props::kSingleClick, false },
-        RowPropertiesCase { "ClickedBillRow", item_props::kSingleClick, true }),
+        RowPropertiesCase { "ClickedBillRow", item_props::kSingleClick, true },
+        RowPropertiesCase { "ShopRowAtIcon", item_props::kAtIcon, false },
+        RowPropertiesCase { "BillRowAtIcon", item_props::kAtIcon, true },
+        RowPropertiesCase { "ShopRowFollowingTheMouse", item_props::kFollowMouse, false },
+        RowPropertiesCase { "BillRowFollowingTheMouse", item_props::kFollowMouse, true }),
     [](const testing::TestParamInfo<RowPropertiesCase>& row) { return row.param.name; });
 
 struct ListCase {
