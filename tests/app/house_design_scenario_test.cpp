@@ -17,6 +17,7 @@
 #include "app/startup_cleanups.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/facet_writer.h"
+#include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "housing/house_design_gump.h"
