@@ -288,6 +288,7 @@ int clientMain(int argc, char** argv)
     // The war-mode cursors are tinted with the player's combat colour.
     loadCursors(cursorArt, uint16_t(configValues().combatHueColour), ::settings().restartRow("Use565")->value != 0);
     createWorldPlayer();
+    answerPointerFromWorld();
     loadSkillNames();
 
     std::unique_ptr<WindowPresenter> presenter;
