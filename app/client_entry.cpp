@@ -415,6 +415,8 @@ int clientMain(int argc, char** argv)
     frameServices.redrawAllGumps = [&desktop] { desktop->composeAndPresent(PresentKind::IfChanged); };
     frameServices.showDeathText = showDeathText;
     frameServices.invalidateWholeScreen = [&presenter] { presenter->backBuffer().invalidateWholeScreen(); };
+    frameServices.setDeadScreenFadeActive
+        = [&presenter](bool active) { presenter->backBuffer().setDeadScreenFadeActive(active); };
     frameServices.darkenGameArea = [&presenter, &mainWindow] {
         BackBuffer& buffer = presenter->backBuffer();
         if (!buffer.exists())
