@@ -289,6 +289,7 @@ int clientMain(int argc, char** argv)
     // The war-mode cursors are tinted with the player's combat colour.
     loadCursors(cursorArt, uint16_t(configValues().combatHueColour), ::settings().restartRow("Use565")->value != 0);
     createWorldPlayer();
+    answerPointerFromWorld();
     loadSkillNames();
 
     std::unique_ptr<WindowPresenter> presenter;
@@ -422,6 +423,8 @@ int clientMain(int argc, char** argv)
     frameServices.redrawAllGumps = [&desktop] { desktop->composeAndPresent(PresentKind::IfChanged); };
     frameServices.showDeathText = showDeathText;
     frameServices.invalidateWholeScreen = [&presenter] { presenter->backBuffer().invalidateWholeScreen(); };
+    frameServices.setDeadScreenFadeActive
+        = [&presenter](bool active) { presenter->backBuffer().setDeadScreenFadeActive(active); };
     frameServices.darkenGameArea = [&presenter, &mainWindow] {
         BackBuffer& buffer = presenter->backBuffer();
         if (!buffer.exists())

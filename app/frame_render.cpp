@@ -12,6 +12,12 @@ FrameRenderer::FrameRenderer(FrameServices services)
 {
 }
 
+void FrameRenderer::startDeathFade()
+{
+    m_deathFadeCounter = 1;
+    run(m_services.setDeadScreenFadeActive, true);
+}
+
 void FrameRenderer::renderFrame()
 {
     bool connected = m_services.hasGameConnection && m_services.hasGameConnection();
@@ -29,6 +35,8 @@ void FrameRenderer::renderFrame()
         run(m_services.showDeathText);
     if (m_deathFadeCounter >= kDeathFadeEnd) {
         m_deathFadeCounter = 0;
+        // The guard first, or the whole-screen redraw would be dropped too.
+        run(m_services.setDeadScreenFadeActive, false);
         run(m_services.invalidateWholeScreen);
         if (m_services.hasGameConnection && m_services.hasGameConnection())
             run(m_services.sendResurrectionChoice);

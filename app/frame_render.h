@@ -20,6 +20,9 @@ struct FrameServices {
     // Shows "You are dead." (hue 0, font 3) centred in the game area.
     std::function<void()> showDeathText;
     std::function<void()> invalidateWholeScreen;
+    // While the fade runs the back buffer drops every invalidation: the
+    // darkened picture is neither redrawn piece by piece nor cleared.
+    std::function<void(bool)> setDeadScreenFadeActive;
     // The resurrection-choice request with choice 2.
     std::function<void()> sendResurrectionChoice;
 };
@@ -37,7 +40,7 @@ public:
     explicit FrameRenderer(FrameServices services);
 
     // The server's death notice.
-    void startDeathFade() { m_deathFadeCounter = 1; }
+    void startDeathFade();
     int32_t deathFadeCounter() const { return m_deathFadeCounter; }
 
     void renderFrame();
@@ -47,6 +50,11 @@ private:
     {
         if (service)
             service();
+    }
+    void run(const std::function<void(bool)>& service, bool on)
+    {
+        if (service)
+            service(on);
     }
 
     FrameServices m_services;

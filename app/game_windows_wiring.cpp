@@ -267,11 +267,18 @@ void wireGameWindows(FrameServices& frame) { frame.refreshSpeechLine = refreshFr
 
 bool runGameWindowCommand(uint16_t id)
 {
-    if (id != command::kOpenRadar)
-        return false;
-    if (gameState().isInGame())
-        own_actions::openMap();
-    return true;
+    if (id == command::kOpenRadar) {
+        if (gameState().isInGame())
+            own_actions::openMap();
+        return true;
+    }
+    if (id == command::kOpenSpellbook) {
+        // The server opens the book of the first kind.
+        if (gameState().isInGame())
+            openSpellbookByKind(1);
+        return true;
+    }
+    return false;
 }
 
 void stopGameWindows()

@@ -13,6 +13,7 @@
 #include "data/settings_registry.h"
 #include "data/settings_services.h"
 #include "data/view_range.h"
+#include "gfx/gump_art.h"
 #include "gfx/pixel_spans.h"
 #include "net/buffered_connection.h"
 #include "protocol/server_requests.h"
@@ -48,6 +49,7 @@ public:
     void setUse565(bool on) override
     {
         setTextPixelFormat565(on);
+        setGumpArt565(on);
         if (m_presenter)
             m_presenter->setUse565(on);
     }

@@ -111,4 +111,12 @@ void renderWorldFrame(BackBuffer& buffer, const std::function<bool(int32_t&, int
     refreshLightPassSettings(buffer);
     static WorldFrameDrawer drawer;
     buffer.renderWorldDirtyRects(&drawer);
+    // The pieces go once they are drawn (the next frame builds them again
+    // where the pointer is then); the room their removal asks to redraw may
+    // pass the list's usual limit without making it a whole-screen redraw.
+    if (preview) {
+        buffer.setDirtyListLimitRaised(true);
+        preview->deletePieces();
+        buffer.setDirtyListLimitRaised(false);
+    }
 }

@@ -2,9 +2,11 @@
 
 #include "app/game_tick.h"
 #include "app/main_loop.h"
+#include "app/pointer.h"
 #include "app/startup_cleanups.h"
 #include "data/client_services.h"
 #include "data/server_features.h"
+#include "gfx/colour_tables.h"
 #include "gump/gump_services.h"
 #include "net/buffered_connection.h"
 #include "platform/virtual_keys.h"
@@ -20,6 +22,8 @@
 #include "world/update_range.h"
 #include "world/world_reset.h"
 #include "world/world_screen.h"
+
+#include <utility>
 
 namespace {
 
@@ -101,6 +105,16 @@ void startWorldObjects()
 }
 
 void createWorldPlayer() { createPlayerObject(); }
+
+void answerPointerFromWorld()
+{
+    PointerServices services;
+    services.isInGame = [] { return worldGameState().isInGame(); };
+    services.isWarMode = [] { return worldGameState().isInGame() && worldGameState().playerWarFlag(); };
+    services.currentFacet = [] { return mapView().currentFacet; };
+    services.greyOf = [](uint16_t pixel) { return colourTables().greyscale[pixel & 0x7FFF]; };
+    setPointerServices(std::move(services));
+}
 
 void wireWorldObjects(GameTick& tick, MainLoop& loop, BackBuffer& backBuffer)
 {

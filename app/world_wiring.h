@@ -21,6 +21,9 @@ struct WindowMessage;
 void startWorldObjects();
 // Start-up: the one player object.
 void createWorldPlayer();
+// Start-up: the pointer's questions (in the game, war mode, the facet, the
+// grey of a colour) answered from the player and the world.
+void answerPointerFromWorld();
 // Wires the loop and tick steps; redraw requests go to `backBuffer`.
 void wireWorldObjects(GameTick& tick, MainLoop& loop, BackBuffer& backBuffer);
 // Every window message: the Shift key's state.

@@ -100,26 +100,6 @@ ConfigFiles*& installedConfigFiles()
 
 } // namespace
 
-bool readTextLine(FILE* stream, std::string& line)
-{
-    line.clear();
-    int c = std::fgetc(stream);
-    if (c == EOF)
-        return false;
-    while (c != EOF && c != '\n' && c != '\r') {
-        if (line.size() < kMaxTextLineLength)
-            line += char(c);
-        c = std::fgetc(stream);
-    }
-    if (c != EOF) {
-        int other = c == '\n' ? '\r' : '\n';
-        int after = std::fgetc(stream);
-        if (after != other && after != EOF)
-            std::ungetc(after, stream);
-    }
-    return true;
-}
-
 bool parseConfigLine(std::string_view line, std::string_view& key, std::string_view& value)
 {
     size_t at = 0;

@@ -27,10 +27,6 @@ public:
     virtual void switchObscenityFilterOff() = 0;
 };
 
-// Reads one line of at most 254 characters (the rest of a longer line is
-// dropped); CR, LF, CR LF and LF CR end a line. False at the end of the file.
-bool readTextLine(FILE* stream, std::string& line);
-
 // The key and value of one line: the key is the first run of characters that
 // are not blank, tab, CR, LF, form feed or '='; one character after it is
 // consumed; the value runs from there (leading tabs, CRs, LFs and form feeds

@@ -204,6 +204,9 @@ AcctLoginGump::AcctLoginGump()
     FrontEndRecords& records = frontEnd();
     if (!records.rememberPassword) {
         records.notRemembered = true;
+        // From here on every writer of the settings files leaves the account
+        // lines out, these three included.
+        configFiles().setForgetAccountPassword(true);
         setConfigValueGlobal(ConfigKeyKind::RememberAcctPW, "no");
         setConfigValueGlobal(ConfigKeyKind::AcctPassword, "");
         setConfigValueGlobal(ConfigKeyKind::NumPassTries, "-1");

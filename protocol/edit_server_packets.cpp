@@ -4,7 +4,7 @@
 #include "net/buffered_connection.h"
 #include "net/packet_table.h"
 #include "protocol/protocol_services.h"
-#include "world/terrain_check.h"
+#include "world/terrain_blocks.h"
 #include "world/tile_data.h"
 
 #include <cstring>
@@ -246,4 +246,4 @@ void skipByteLongPacket(const uint8_t* packet)
     readAndDrop(packet, at, { 1, 4 });
 }
 
-void handleTerrainCheckOn(const uint8_t*) { setTerrainBlockCheck(true); }
+void handleTerrainCheckOn(const uint8_t*) { setTerrainCheckEnabled(true); }

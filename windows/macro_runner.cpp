@@ -10,6 +10,7 @@
 #include "gump/gump_factory.h"
 #include "gump/gump_manager.h"
 #include "net/client_packets.h"
+#include "protocol/general_info_packet.h"
 #include "protocol/target_cursor.h"
 #include "windows/own_character_actions.h"
 #include "windows/speech_throttle.h"
@@ -459,13 +460,11 @@ bool executeMacroAction(const MacroRecord& macro, int32_t step)
     case kSecondaryAbility:
         if (areObjectPropertyListsOn()) {
             macroWindows().toggleWeaponAbility(action.action == kPrimaryAbility);
+        } else if (action.action == kPrimaryAbility) {
+            // The ability requests of servers without property lists.
+            sendUsePrimaryAbility();
         } else {
-            // The ability request of servers without property lists.
-            const uint16_t subCommand = action.action == kPrimaryAbility ? 9 : 10;
-            buildAndQueue([subCommand](PacketBuffer& p) {
-                packetBegin(p, 0xBF);
-                return packetPutShort(p, subCommand);
-            });
+            sendUseSecondaryAbility();
         }
         break;
     case kEquipLastWeapon:

@@ -443,7 +443,7 @@ void BarkGump::singleClick()
 {
     GumpHandle self(this);
     if (hasSpeakerOwner() && isTargetPending()) {
-        completeTarget(m_owner);
+        completeTarget(m_owner, TargetQuestionScope::RuledFacet);
         return;
     }
     if (!self)

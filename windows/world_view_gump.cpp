@@ -12,6 +12,7 @@
 #include "windows/window_packets.h"
 #include "world/body_animation.h"
 #include "world/cell_grid.h"
+#include "world/facets.h"
 #include "world/house_designer_view.h"
 #include "world/container_item.h"
 #include "world/map_view.h"
@@ -98,9 +99,11 @@ void confirmAttack(Mobile& mobile)
 
 // A harmful target on an innocent (unless the player is a criminal already),
 // or a beneficial one on a criminal, an enemy or a murderer, asks first.
-bool asksBeforeTargeting(const Mobile& mobile, TargetIntent intent)
+bool asksBeforeTargeting(const Mobile& mobile, TargetIntent intent, TargetQuestionScope scope)
 {
     if (intent == TargetIntent::Neutral || !settings().getBoolSetting(u"NotorietyQuery"))
+        return false;
+    if (scope == TargetQuestionScope::RuledFacet && !getCurrentFacetFlag())
         return false;
     if (intent == TargetIntent::Harmful) {
         const PlayerMobile* self = player();
@@ -510,13 +513,13 @@ bool isTargetPending()
     return targeting.targetingActive && bool(targeting.callback);
 }
 
-void completeTarget(WorldObject* object)
+void completeTarget(WorldObject* object, TargetQuestionScope scope)
 {
     TargetingState& targeting = targetingState();
     if (!targeting.targetingActive || !targeting.callback)
         return;
     Mobile* mobile = asMobile(object);
-    if (!mobile || !asksBeforeTargeting(*mobile, targeting.intent)) {
+    if (!mobile || !asksBeforeTargeting(*mobile, targeting.intent, scope)) {
         handToTarget(object);
         return;
     }
@@ -565,8 +568,7 @@ void doubleClickObject(WorldObject* object)
         return;
     }
     if (mobile) {
-        bool ruledFacet = mapView().currentFacet == 0;
-        if (ruledFacet && settings().getBoolSetting(u"NotorietyQuery") && getNotorietyHue(mobile) == kInnocentHue)
+        if (getCurrentFacetFlag() && settings().getBoolSetting(u"NotorietyQuery") && getNotorietyHue(mobile) == kInnocentHue)
             confirmAttack(*mobile);
         else
             sendAttackRequest(mobile->serial);

@@ -99,10 +99,14 @@ WorldViewGump* worldViewGump();
 // The double click of a world object: use it, ask for a paperdoll, open the
 // corpses of its tile, or attack in war mode.
 void doubleClickObject(WorldObject* object);
+// Where a harmful or beneficial target on a mobile asks first: on every
+// facet (a click in the world or a window), or only where the facet follows
+// the first facet's rules (a click on a text over the mobile).
+enum class TargetQuestionScope { AnyFacet, RuledFacet };
 // Hands an object (or none) to the pending target. A harmful or beneficial
 // target on a mobile it may flag the player for ends the targeting and asks
 // first ("This may flag you criminal!"); the answer comes back through:
-void completeTarget(WorldObject* object);
+void completeTarget(WorldObject* object, TargetQuestionScope scope = TargetQuestionScope::AnyFacet);
 // Yes: the object of that serial (looked up again) goes to the callback.
 void confirmTargetYes(uint32_t serial);
 // No: the target is cancelled.

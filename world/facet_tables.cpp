@@ -1,6 +1,7 @@
 #include "world/facets.h"
 
 #include "core/error_report.h"
+#include "data/server_features.h"
 #include "world/map_view.h"
 
 namespace {
@@ -16,7 +17,9 @@ constexpr FacetInfo kFacets[kFacetCount + 1] = {
     { "Unknown", 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, 0 },
 };
 
-bool g_allFacetsFollowRules = false;
+// The character list's flag that makes every facet follow the first one's
+// rules.
+constexpr int32_t kAllFacetsRuledListFlag = 2;
 
 } // namespace
 
@@ -47,6 +50,7 @@ int32_t findFacetInText(std::string_view text)
     return kUnknownFacet;
 }
 
-bool getCurrentFacetFlag() { return g_allFacetsFollowRules || facetInfo(mapView().currentFacet).rulesFlag != 0; }
-
-void setAllFacetsFollowRules(bool allFacets) { g_allFacetsFollowRules = allFacets; }
+bool getCurrentFacetFlag()
+{
+    return characterListFlag(kAllFacetsRuledListFlag) || facetInfo(mapView().currentFacet).rulesFlag != 0;
+}

@@ -44,4 +44,3 @@ int32_t findFacetInText(std::string_view text);
 // Whether the current facet follows the first facet's rules: its own flag,
 // or any facet while the server's character-list flags have bit 2 set.
 bool getCurrentFacetFlag();
-void setAllFacetsFollowRules(bool allFacets);

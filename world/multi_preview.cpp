@@ -129,6 +129,7 @@ void MultiPreview::deletePieces()
 
 void MultiPreview::update(int32_t x, int32_t y)
 {
+    // Pieces of an update no frame has drawn yet.
     deletePieces();
     if (!m_hasDesign)
         return;

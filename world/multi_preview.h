@@ -57,7 +57,8 @@ public:
     // (freeing nothing) for a design that came another way; false for none.
     bool clearIfTemporary();
     void deletePieces();
-    // Rebuilds the pieces at cell (x, y).
+    // Builds the pieces at cell (x, y); the world frame deletes them once
+    // they are drawn.
     void update(int32_t x, int32_t y);
 
     bool hasDesign() const { return m_hasDesign; }

@@ -199,7 +199,7 @@ void setTerrainCheckTable(std::vector<uint8_t> table) { terrainCheck().table = s
 
 void setTerrainCheckEnabled(bool enabled) { terrainCheck().enabled = enabled; }
 
-bool isTerrainCheckEnabled() { return terrainCheck().enabled && !terrainCheck().table.empty(); }
+bool isTerrainCheckEnabled() { return terrainCheck().enabled; }
 
 int64_t terrainCheckDigestCount() { return terrainCheck().digests; }
 

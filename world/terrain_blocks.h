@@ -61,7 +61,9 @@ int32_t classifyTerrainSlope(int32_t x, int32_t y, int32_t threshold, int32_t& r
 // map files, and a block that differs is sent to the server. Without a table
 // the check stays off whatever the server asks.
 void setTerrainCheckTable(std::vector<uint8_t> table);
+// The server's packet 0xC6 turns the check on for the rest of the run.
 void setTerrainCheckEnabled(bool enabled);
+// Whether the server has turned the check on (it runs only with a table).
 bool isTerrainCheckEnabled();
 // How many block digests have been computed (each block at most once).
 int64_t terrainCheckDigestCount();

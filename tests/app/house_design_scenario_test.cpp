@@ -17,6 +17,7 @@
 #include "app/startup_cleanups.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/facet_writer.h"
+#include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "housing/house_design_gump.h"
@@ -316,12 +317,11 @@ private:
             [this] {
                 MultiPreview* preview = multiPreview();
                 const StaticObject* marker = floorMarkerAt(house()->x + 1, house()->y, kSecondFloorZ);
-                if (!preview || preview->pieces().isEmpty() || !marker || marker->hue != kHighlightHue)
+                if (!preview || !marker || marker->hue != kHighlightHue)
                     return false;
-                // The preview stands where the pointer shows it.
-                const ScreenRect& drawn = preview->pieces().head()->screenRect;
-                return drawn.contains(m_pointAt.first + worldScreen().viewPixelX,
-                    m_pointAt.second + worldScreen().viewPixelY);
+                // The preview stands where the pointer shows it: the frames
+                // build its pieces on that cell (and remove them once drawn).
+                return preview->lastX() == house()->x + 1 && preview->lastY() == house()->y;
             });
         step(
             "the pointer over the design window",

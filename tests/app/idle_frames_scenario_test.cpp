@@ -57,7 +57,7 @@ constexpr int32_t kMovedY = 410;
 // Frames watched while nothing happens.
 constexpr int32_t kIdleUpdates = 40;
 // Larger than any cursor image of the sample set.
-constexpr int32_t kMaxCursorSide = 64;
+constexpr int32_t kLargestPointerBox = 64;
 // Where the layout puts the "Messages" window: clear of the points above
 // and of the cells the boards are put on.
 constexpr int32_t kIdleListX = 300;
@@ -128,7 +128,7 @@ private:
     {
         int32_t count = 0;
         for (const ScreenRect& rect : display().lastCopiedRects())
-            count += rect.contains(x, y) && rect.width() <= kMaxCursorSide && rect.height() <= kMaxCursorSide;
+            count += rect.contains(x, y) && rect.width() <= kLargestPointerBox && rect.height() <= kLargestPointerBox;
         return count;
     }
 

@@ -51,7 +51,6 @@ using platform::MessageKind;
 // The colour the message box draws its Unicode text in, and the least
 // contrast with the art behind it at which such text reads.
 constexpr uint16_t kMessageTextColour = 1;
-constexpr double kReadableContrast = 3.0;
 // The clock runs ten times faster than real time.
 constexpr uint32_t kLoginSpeedUp = 10;
 // The shard list takes a press when its hover tick, once a frame, sees the
@@ -113,7 +112,7 @@ private:
             = test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
         const double contrast = test::textContrast(
             picture, box->x(), box->y(), box->x() + box->width(), box->y() + box->height(), kMessageTextColour);
-        std::fprintf(stderr, "it reads against the box: %s\n", contrast >= kReadableContrast ? "yes" : "no");
+        std::fprintf(stderr, "it reads against the box: %s\n", contrast >= test::kReadableContrast ? "yes" : "no");
         finish();
         m_step = 9;
         return true;

@@ -54,7 +54,6 @@ constexpr uint16_t kF2 = 0x71;
 // The colour of the options window's titles and labels, and the least
 // contrast with the art behind it at which such text reads.
 constexpr uint16_t kOptionsTextColour = 0x0842;
-constexpr double kReadableContrast = 3.0;
 constexpr int32_t kF2ScanCode = 60;
 constexpr uint16_t kG = 0x47;
 constexpr int32_t kGScanCode = 34;
@@ -104,7 +103,7 @@ private:
                 // against the window's art.
                 const double contrast = test::textContrast(test::shownPicture(display), window->x(), window->y(),
                     window->x() + window->width(), window->y() + window->height(), kOptionsTextColour);
-                std::fprintf(stderr, "its text reads: %s\n", contrast >= kReadableContrast ? "yes" : "no");
+                std::fprintf(stderr, "its text reads: %s\n", contrast >= test::kReadableContrast ? "yes" : "no");
                 return true;
             });
         // The row keeps its value until Okay; the click is over once its

@@ -12,6 +12,7 @@
 #include "data/settings_registry.h"
 #include "data/settings_services.h"
 #include "fixtures/client_directory.h"
+#include "gfx/gump_art.h"
 #include "gfx/pixel_spans.h"
 #include "gump/gump_manager.h"
 #include "net/buffered_connection.h"
@@ -54,6 +55,7 @@ protected:
         resetConfigValues();
         setAsciiShadedFonts(false);
         setTextPixelFormat565(false);
+        setGumpArt565(false);
         setEditServerMode(false);
         setCensoredBloodColour(0);
     }
@@ -143,11 +145,13 @@ TEST_F(SettingsRead, Use565ReachesTextDrawingAndTheBackBuffer)
     attachSettingsToWindow(main, presenter);
     read("use565=on\n");
     EXPECT_TRUE(isTextPixelFormat565());
+    EXPECT_TRUE(isGumpArt565());
     presenter.recreateBackBuffer(640, 480);
     EXPECT_EQ(presenter.backBuffer().format(), BufferFormat::Rgb565);
 
     read("use565=off\n");
     EXPECT_FALSE(isTextPixelFormat565());
+    EXPECT_FALSE(isGumpArt565());
     presenter.recreateBackBuffer(640, 480);
     EXPECT_EQ(presenter.backBuffer().format(), BufferFormat::Rgb555);
 }
@@ -229,8 +233,8 @@ TEST_F(SettingsRead, TheDisplaySwitchSaysWhenTheCharacterDataCouldNotBeSaved)
     test::RecordingNotices notices;
     ScopedListener<WindowNotices> listening(notices);
     testing::internal::CaptureStderr();
-    window.setKeyHeld(vk::kAlt, true);
-    window.postMessage({ platform::MessageKind::SysKeyDown, vk::kReturn, 1, 0, 0 });
+    window.setKeyHeld(platform::vk::kAlt, true);
+    window.postMessage({ platform::MessageKind::SysKeyDown, platform::vk::kReturn, 1, 0, 0 });
     platform::WindowMessage message;
     while (window.peekMessage(message)) {
         main.translateAccelerator(message);

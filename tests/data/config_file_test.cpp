@@ -1,5 +1,6 @@
 #include "data/config_file.h"
 #include "data/client_services.h"
+#include "data/managed_files.h"
 
 #include "fixtures/client_directory.h"
 #include "fixtures/text_file_writer.h"
@@ -81,15 +82,7 @@ class TextLines : public ::testing::TestWithParam<LineCase> { };
 
 TEST_P(TextLines, EndAtAnyLineEndAndAreCut)
 {
-    test::TempDir root;
-    FILE* stream = std::fopen(root.write("lines.txt", GetParam().bytes).c_str(), "rb");
-    ASSERT_NE(stream, nullptr);
-    std::vector<std::string> lines;
-    std::string line;
-    while (readTextLine(stream, line))
-        lines.push_back(line);
-    std::fclose(stream);
-    EXPECT_EQ(lines, GetParam().lines);
+    EXPECT_EQ(splitTextLines(GetParam().bytes), GetParam().lines);
 }
 
 const LineCase kLineCases[] = {

@@ -1,5 +1,6 @@
 #include "front_end_test_support.h"
 
+#include "data/config_file.h"
 #include "data/config_key_rules.h"
 #include "data/server_config_store.h"
 #include "data/server_features.h"
@@ -24,6 +25,8 @@ void resetLoginRoad()
     shardList() = ShardList {};
     characterSlots().clear();
     resetConfigValues();
+    // A login window without a remembered password sets it for the run.
+    configFiles().setForgetAccountPassword(false);
     setServerFeatures(0);
     storeCharacterListFlags(0);
     serverConfigStore().onLogoutConfirmed();

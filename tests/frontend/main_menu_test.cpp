@@ -169,10 +169,12 @@ TEST_F(MainMenu, TheAccountNameComesBackButAForgottenPasswordDoesNot)
     open();
     EXPECT_EQ(login()->accountText(), "tester");
     EXPECT_EQ(login()->passwordText(), "");
-    // Without the remember mark nothing of a password stays in the file.
+    // Without the remember mark nothing of a password stays in the file: the
+    // account lines are left out altogether.
     const std::string settings = client.read("vo.cfg");
-    EXPECT_NE(settings.find("RememberAcctPW=no"), std::string::npos);
-    EXPECT_NE(settings.find("NumPassTries=-1"), std::string::npos);
+    EXPECT_EQ(settings.find("RememberAcctPW"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("NumPassTries"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("AcctPassword"), std::string::npos) << settings;
     EXPECT_EQ(settings.find("secret"), std::string::npos);
 }
 

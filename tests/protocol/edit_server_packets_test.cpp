@@ -4,7 +4,7 @@
 #include "platform/message_box.h"
 #include "protocol/edit_server_packets.h"
 #include "protocol_test_state.h"
-#include "world/terrain_check.h"
+#include "world/terrain_blocks.h"
 #include "world/tile_data.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ protected:
         m_files.setArtRecordListener(nullptr);
         installDataFiles(m_previousFiles);
         tileData() = *m_savedTiles;
-        setTerrainBlockCheck(false);
+        resetTerrainCheck();
     }
 
     std::string record(int index, int data, int32_t n)
@@ -184,9 +184,9 @@ TEST_F(EditServer, StaticsPatchWithAWildCountStopsAtThePacketsEnd)
 
 TEST_F(EditServer, TerrainCheckPacketTurnsTheCheckOn)
 {
-    EXPECT_FALSE(terrainBlockCheck());
+    EXPECT_FALSE(isTerrainCheckEnabled());
     handleTerrainCheckOn(ServerPacket(0xC6, ServerPacket::Length::Fixed).bytes().data());
-    EXPECT_TRUE(terrainBlockCheck());
+    EXPECT_TRUE(isTerrainCheckEnabled());
 }
 
 } // namespace

@@ -40,6 +40,9 @@ inline uint64_t keepPicture(const ShownPicture& picture, const std::string& file
     return surfaceHash(picture.pixels.data(), picture.width, picture.height, picture.width);
 }
 
+// The contrast ratio from which text reads well.
+inline constexpr double kReadableContrast = 3.0;
+
 // How well text of a 5-5-5 colour reads in a rectangle of a picture (left,
 // top inclusive; right, bottom exclusive): the contrast ratio, from 1 to 21,
 // between the colour's luminance and that of the rectangle's commonest other

@@ -13,6 +13,8 @@ namespace test {
 
 // How long a click holds the button down (client milliseconds).
 inline constexpr uint32_t kClickPressMs = 120;
+// The key data of a first press of Tab: one repeat, its scan code.
+inline constexpr uint32_t kTabPressKeyData = 1u | (15u << 16);
 
 inline void typeText(platform::HeadlessWindow& window, const std::string& text)
 {

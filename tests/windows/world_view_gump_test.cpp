@@ -5,6 +5,7 @@
 
 #include "windows/windows_test_support.h"
 
+#include "data/server_features.h"
 #include "data/targeting.h"
 #include "text/localization.h"
 #include "fixtures/sample_window_art.h"
@@ -354,6 +355,41 @@ TEST_F(WorldView, AHarmfulOrBeneficialTargetThatMayFlagThePlayerAsksFirst)
     ASSERT_EQ(cancel.size(), 1u) << "the server's cursor is answered with a cancel";
     EXPECT_EQ(hexOf(cancel[0]).substr(0, 5), "6C 00");
     EXPECT_EQ(hexOf(cancel[0]).substr(21, 35), "00 00 00 00 FF FF FF FF 00 00 00 00");
+}
+
+// A target given through a text over a mobile asks first only where the
+// facet follows the first facet's rules: not on the second facet of itself,
+// but there too once the character list makes every facet follow them. (The
+// press reaches the text's own handlers: the framework's hit test lets it
+// through to the world, as it knows no owner of the text.)
+TEST_F(WorldView, ATextOverAMobileAsksBeforeAHarmfulTargetOnlyWhereTheFacetsRulesHold)
+{
+    Mobile* other = addMobile(0x00000901, player()->x + 2, player()->y + 2);
+    other->notoriety = 1;
+    player()->notoriety = 1;
+    const int32_t facet = mapView().currentFacet;
+    mapView().currentFacet = 1;
+    for (const bool everyFacetRuled : { false, true }) {
+        SCOPED_TRACE(everyFacetRuled ? "every facet ruled" : "the list's flag clear");
+        storeCharacterListFlags(everyFacetRuled ? 0x04 : 0);
+        BarkGump* text = makeBarkGump(other, "hello", 0, 3, nullptr, 0, false);
+        ASSERT_NE(text, nullptr);
+        std::vector<std::optional<TargetChoice>> chosen;
+        questions.asked.clear();
+        targetingState().targetingActive = true;
+        targetingState().intent = TargetIntent::Harmful;
+        targetingState().callback = [&chosen](const std::optional<TargetChoice>& choice) { chosen.push_back(choice); };
+        text->onLeftDown(1, 1);
+        text->onLeftUp(1, 1);
+        // A single click once the double-click time has passed.
+        clock.advance(600);
+        text->onHoverTick();
+        EXPECT_EQ(questions.asked.size(), everyFacetRuled ? 1u : 0u);
+        EXPECT_EQ(chosen.size(), everyFacetRuled ? 0u : 1u) << "the mobile goes to the target without a question";
+        closeGump(text);
+    }
+    storeCharacterListFlags(0);
+    mapView().currentFacet = facet;
 }
 
 // Once any mobile's notoriety of 100 or more has been read, the attack
