@@ -205,9 +205,13 @@ TEST_F(RadarTest, ThePictureIsTheSampleFacetCellByCellLaidIntoTheFrame)
     ASSERT_EQ(radar->pictureHeight(), kCells);
     const FacetReading facet;
     std::vector<uint16_t> expected = facet.picture(fixture::kSampleCentreX, fixture::kSampleCentreY, kCells);
-    // Hue 5 is record 4 of the sample's hues, a ramp of its own: the coin's
-    // red channel (31) picks that ramp's lightest colour.
-    expected[size_t((kCells / 2 + 1) * kCells + kCells / 2 + 1)] = uint16_t(fixture::sampleHueRamp(4).colours[31] | 0x8000);
+    // Hue 5 is record 4 of the sample's hues, a ramp of its own: the red
+    // level of the coin's radar colour picks the colour of that ramp.
+    const std::string radarColours = fixture::sampleRadarColourFile();
+    const size_t coinAt = 2 * size_t(0x4000 + 0x1EED);
+    const int32_t coinRed = (uint8_t(radarColours[coinAt + 1]) >> 2) & 31;
+    expected[size_t((kCells / 2 + 1) * kCells + kCells / 2 + 1)]
+        = uint16_t(fixture::sampleHueRamp(4).colours[size_t(coinRed)] | 0x8000);
     const std::vector<uint16_t>& picture = radar->picture();
     ASSERT_EQ(picture.size(), expected.size());
     int32_t differing = 0;
