@@ -13,9 +13,9 @@
 #include "audio/music_player.h"
 #include "fixtures/midi_writer.h"
 #include "fixtures/sample_data_writer.h"
+#include "fixtures/sample_layout.h"
 #include "fixtures/sample_macros.h"
 #include "gump/desktop_file.h"
-#include "gump/desktop_records.h"
 #include "support/stage_world.h"
 
 #include <cstdio>
@@ -42,32 +42,6 @@ std::string stageTune()
     return fixture::midiFile(notes, kQuarter, 600000, kFlute);
 }
 
-// The messenger's two windows the layout keeps, side by side below the
-// menubar, and the fighting style window, which has no other opener.
-std::string newcomerLayout()
-{
-    DesktopEntry page;
-    page.type = DesktopRecordType::kWebPage;
-    page.x = 10;
-    page.y = 300;
-    page.width = 330;
-    page.height = 200;
-    page.open = 1;
-    DesktopEntry messages = page;
-    messages.type = DesktopRecordType::kMessageList;
-    messages.x = 390;
-    messages.y = 40;
-    messages.width = 400;
-    messages.height = 360;
-    DesktopEntry style;
-    style.type = DesktopRecordType::kFightingStyle;
-    style.x = 40;
-    style.y = 60;
-    const std::vector<uint8_t> bytes = joinDesktopFile(
-        0, { encodeDesktopRecord(page), encodeDesktopRecord(messages), encodeDesktopRecord(style) });
-    return std::string(bytes.begin(), bytes.end());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,7 +60,7 @@ int main(int argc, char** argv)
     const std::string tune = stageTune();
     std::ofstream music(directory / "music" / midiFileName(test::StageWorld::kMusic), std::ios::binary);
     music.write(tune.data(), std::streamsize(tune.size()));
-    const std::string layout = newcomerLayout();
+    const std::string layout = fixture::sampleNewcomerLayout();
     std::ofstream desktop(directory / kFirstTimeDesktopFile, std::ios::binary);
     desktop.write(layout.data(), std::streamsize(layout.size()));
     const std::string macros = fixture::sampleWindowMacros();

@@ -12,6 +12,7 @@
 #include "net/client_packets.h"
 #include "text/ascii_font.h"
 #include "text/pixel_primitives.h"
+#include "windows/menubar.h"
 #include "windows/window_packets.h"
 #include "world/object_manager.h"
 
@@ -471,5 +472,6 @@ CourseGump* openCourseMap(uint32_t serial, int32_t art, const CourseArea& area, 
         return nullptr;
     auto* window = new CourseGump(0, 0, art, static_cast<MapItem&>(*item), area, mapWidth, mapHeight);
     gumpLink(window, nullptr);
+    moveBelowMenubar(*window);
     return window;
 }

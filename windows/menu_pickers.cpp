@@ -13,6 +13,7 @@
 #include "protocol/packet_reader.h"
 #include "text/ascii_font.h"
 #include "windows/item_pictures.h"
+#include "windows/menubar.h"
 #include "world/static_object.h"
 #include "world/tile_data.h"
 
@@ -420,7 +421,9 @@ void handleItemListMenu(const uint8_t* packet)
         return;
     closeOpenPicker();
     if (choices.front().graphic != 0) {
-        gumpLink(new ObjPickerGump(0, 0, serial, menuId, title, std::move(choices)), nullptr);
+        auto* picker = new ObjPickerGump(0, 0, serial, menuId, title, std::move(choices));
+        if (gumpLink(picker, nullptr))
+            moveBelowMenubar(*picker);
         return;
     }
     auto* picker = new StringPickerGump(serial, menuId, title, std::move(choices));

@@ -37,6 +37,17 @@ bool isInWorld() { return service<GameSession>().isInWorld(); }
 
 } // namespace
 
+void moveBelowMenubar(CGump& window)
+{
+    CGump* bar = gumpManager().menubar;
+    if (!bar || !isValidGump(bar) || !bar->isVisible() || !isInWorld())
+        return;
+    const ScreenRect covered = bar->screenRect();
+    const ScreenRect rect = window.screenRect();
+    if (rectIntersects(covered, rect))
+        window.moveBy(0, covered.bottom - rect.top, true, nullptr, false);
+}
+
 std::array<int32_t, Menubar::kButtonCount> menubarButtonPositions(int32_t wideWidth, int32_t narrowWidth)
 {
     // Each button stands right after the one before. The chat button gets a

@@ -51,5 +51,11 @@ private:
     std::array<GumpHandle, kButtonCount> m_buttons;
 };
 
+// A window opened at the top of the screen starts just below the menubar
+// when the two would meet: the menubar is kept above every window, so the
+// window's title, top corners and top buttons would lie under it until the
+// player dragged the window out. Nothing moves while the menubar is not shown.
+void moveBelowMenubar(CGump& window);
+
 // The left edges of the buttons from the widths of the two arts.
 std::array<int32_t, Menubar::kButtonCount> menubarButtonPositions(int32_t wideWidth, int32_t narrowWidth);

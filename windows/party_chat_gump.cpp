@@ -7,6 +7,7 @@
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
 #include "gump/text_list.h"
+#include "windows/menubar.h"
 #include "windows/party_words.h"
 #include "windows/resize_gump.h"
 
@@ -125,5 +126,7 @@ PartyChatGump* openPartyChat()
     }
     if (!isPlayerInParty())
         return nullptr;
-    return new PartyChatGump(kPartyChatX, kPartyChatY, kPartyChatWidth, kPartyChatHeight, u"Party Chat");
+    auto* chat = new PartyChatGump(kPartyChatX, kPartyChatY, kPartyChatWidth, kPartyChatHeight, u"Party Chat");
+    moveBelowMenubar(*chat);
+    return chat;
 }

@@ -10,6 +10,7 @@
 #include "gump/gump_services.h"
 #include "gump/toggle_control.h"
 #include "text/ascii_font.h"
+#include "windows/menubar.h"
 #include "windows/party_table.h"
 #include "windows/party_words.h"
 #include "windows/speech_entry.h"
@@ -320,5 +321,6 @@ PartyGump* openPartyGump()
     }
     auto* gump = new PartyGump();
     gumpLink(gump, nullptr);
+    moveBelowMenubar(*gump);
     return gump;
 }

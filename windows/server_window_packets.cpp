@@ -11,6 +11,7 @@
 #include "windows/bulletin_message.h"
 #include "windows/course_map.h"
 #include "windows/help_text_popup.h"
+#include "windows/menubar.h"
 #include "windows/picture_windows.h"
 #include "windows/quest_pointer.h"
 #include "windows/system_text.h"
@@ -98,7 +99,8 @@ void openBook(uint32_t serial, bool writable, bool editable, int32_t pageCount, 
         open->setHeader(title, author);
         return;
     }
-    new BookGump(0, 0, BookGump::kArt, serial, title, author, pageCount, writable, editable, headerKind);
+    auto* book = new BookGump(0, 0, BookGump::kArt, serial, title, author, pageCount, writable, editable, headerKind);
+    moveBelowMenubar(*book);
 }
 
 void openBoard(PacketReader& reader)

@@ -8,6 +8,7 @@
 #include "gump/property_cache.h"
 #include "windows/item_property_gump.h"
 #include "windows/journal_gump.h"
+#include "windows/menubar.h"
 #include "windows/resize_gump.h"
 #include "windows/tips_gump.h"
 #include "windows/window_services.h"
@@ -17,7 +18,12 @@ namespace {
 // The text window the factory opens is the journal.
 class JournalWindows final : public TextWindowFactory {
 public:
-    CGump* createTextWindow(int32_t x, int32_t y) override { return new JournalGump(x, y); }
+    CGump* createTextWindow(int32_t x, int32_t y) override
+    {
+        auto* journal = new JournalGump(x, y);
+        moveBelowMenubar(*journal);
+        return journal;
+    }
 };
 
 class OutlineResizing final : public WindowResizing {

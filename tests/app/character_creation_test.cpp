@@ -387,15 +387,15 @@ TEST_F(HeadlessCreation, APlayerCreatesACharacterThroughEveryScreen)
     CreationScenario scenario;
     EXPECT_EXIT(runCreation(client, scenario), ::testing::ExitedWithCode(0),
         "character list: 2 characters\n"
-        "creation_professions picture 13c564e9cecb4972\n"
-        "creation_stats_and_skills picture 5842b4c41eec5c17\n"
-        "creation_appearance picture 098fabe63a3f6ef1\n"
+        "creation_professions picture b8dc54040715d1de\n"
+        "creation_stats_and_skills picture 1c81576dae3e09cb\n"
+        "creation_appearance picture 4b53219e0a2b7a9c\n"
         "city 3 Heskmere\n"
-        "creation_start_location picture 508b07cf391ea372\n"
+        "creation_start_location picture ccabce8fb089837e\n"
         "listed Aldric\n"
         "listed Brenna\n"
         "listed Ardent\n"
-        "creation_character_list picture 36fbc8324d1d0cf7\n"
+        "creation_character_list picture e32f61fafd867f66\n"
         // 0x00 and its fixed words; the name; the client information block;
         // a human woman (1);
         // strength 30, dexterity 25, intelligence 25 after the drag;

@@ -260,7 +260,7 @@ TEST_F(HeadlessDesktop, TypedAndPastedTextReachesTheFocusedEntry)
     EXPECT_EXIT(test::runScenarioAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
         "entry holds 82 characters, starting Hiabcd\n"
         "entry has the focus yes\n"
-        "picture 7cc0e8f01b6eece2\n");
+        "picture e75ad6d51b2ff708\n");
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless_window.h"
 #include "protocol/login_state.h"
+#include "protocol/protocol_text.h"
 #include "support/fast_clock.h"
 #include "support/shown_picture.h"
 #include "support/stage_house.h"
@@ -55,6 +56,18 @@
 #include <vector>
 
 namespace {
+
+// The tooltips of the design window's controls the language files lack
+// (such a lookup shows its error text).
+int32_t missingTooltips(CGump* window)
+{
+    int32_t missing = 0;
+    for (CGump* child = window ? window->firstChild() : nullptr; child; child = child->next()) {
+        if (child->tooltipId() != kNoTooltip && clilocText(child->tooltipId()).starts_with(u"Error ("))
+            ++missing;
+    }
+    return missing;
+}
 
 using platform::MessageKind;
 // Local points of the design window's buttons and picker cells.
@@ -178,6 +191,7 @@ private:
                     return false;
                 std::fprintf(stderr, "design window open: %d floors, budget %d/%d\n", designer.floorCount(),
                     designer.componentBudget(), designer.specialBudget());
+                std::fprintf(stderr, "tooltips it lacks: %d\n", missingTooltips(housing::houseDesignGump()));
                 return true;
             });
         step(
@@ -404,6 +418,7 @@ TEST_F(HeadlessHouseDesign, DesignModePlacesCommitsRevertsAndLeavesAgainstTheSer
     EXPECT_EXIT(playHouseDesign(client), ::testing::ExitedWithCode(0),
         "house design received: 43 records; 2 support records\n"
         "design window open: 3 floors, budget [0-9]+/[0-9]+\n"
+        "tooltips it lacks: 0\n"
         "piece placed at [-0-9]+,[-0-9]+ and sent\n"
         "floor 2 chosen: the player stands at z 27, its button lit with 22259\n"
         "floor 2 view mode 2, its button showing 22315\n"

@@ -263,12 +263,12 @@ TEST_F(HeadlessLogin, APlayerTypesTheAccountChoosesTheShardAndReachesTheCharacte
     EXPECT_EXIT(runAgainstServer(client, config, test::ServerStep::LoginSeed, false, scenario),
         ::testing::ExitedWithCode(0),
         "main menu shown\n"
-        "login_main_menu picture 06bdfe0438f9e6b8\n"
+        "login_main_menu picture b025ab0957a4035b\n"
         "shard list shown\n"
-        "login_shard_list picture 45104f3dc184df81\n"
+        "login_shard_list picture 796f1241559c003b\n"
         "ping and loss shown for 3 of 3 shards\n"
         "character list shown\n"
-        "login_character_list picture dfe78e46d2dc1a82\n"
+        "login_character_list picture 3c12e01cd0861fb7\n"
         "server saw account tester, shard 1\n");
 }
 

@@ -3,14 +3,17 @@
 // the player with three robots and deals; a tile dragged from the wall is
 // sent and answered by a robot's discard; a double click on the dice rolls
 // them; a right click on the board asks whether to leave, and OK closes the
-// board and tells the server.
+// board and tells the server. Every text of the board and its panel is the
+// language file's.
 
 #include "app/scenario_runner.h"
 #include "gump/button.h"
 #include "gump/gump_manager.h"
 #include "mahjong/mahjong_board_gump.h"
 #include "mahjong/mahjong_piece_gumps.h"
+#include "mahjong/mahjong_table_area_panel.h"
 #include "messenger/messenger_window.h"
+#include "protocol/protocol_text.h"
 #include "support/stage_mahjong.h"
 #include "support/window_input.h"
 
@@ -36,6 +39,28 @@ constexpr int32_t kDropY = 440;
 constexpr uint8_t kDiscardTile = 39;
 
 mahjong::MahjongBoardGump* board() { return mahjong::openMahjongBoardGump(); }
+
+bool isMissingText(const std::u16string& text) { return text.starts_with(u"Error ("); }
+
+// The texts of the board and its table panel the language files lack: the
+// tooltips of their controls, the panel buttons' labels (every button of
+// the panel is a label button) and the leave question.
+int32_t missingBoardTexts()
+{
+    int32_t missing = isMissingText(clilocText(mahjong::kLeaveQuestionCliloc)) ? 1 : 0;
+    for (CGump* window : { static_cast<CGump*>(board()), static_cast<CGump*>(board()->panel()) }) {
+        for (CGump* child = window ? window->firstChild() : nullptr; child; child = child->next()) {
+            if (child->tooltipId() != kNoTooltip && isMissingText(clilocText(child->tooltipId())))
+                ++missing;
+            if (window == board()->panel() && child->is(GumpKind::Button)) {
+                const WString& label = static_cast<LabelButton*>(child)->label();
+                if (isMissingText(std::u16string(label.c_str(), size_t(label.length()))))
+                    ++missing;
+            }
+        }
+    }
+    return missing;
+}
 
 bool sent(uint16_t subcommand)
 {
@@ -69,6 +94,7 @@ private:
                 say("seated at table seat " + std::to_string(test::kStageMahjongPlayerSeat) + " of kind "
                     + std::to_string(table->ownSeat()->kind) + " with " + std::to_string(table->seats().size() - 1)
                     + " robots");
+                say("texts the board and its panel lack: " + std::to_string(missingBoardTexts()));
                 return true;
             });
         step("a tile dragged from the wall",
@@ -151,6 +177,7 @@ TEST_F(HeadlessMahjong, TheTableSeatsThePlayerAndTilesDiceAndLeavingReachTheServ
 {
     EXPECT_EXIT(play(), ::testing::ExitedWithCode(0),
         "seated at table seat 1 of kind 1 with 3 robots\n"
+        "texts the board and its panel lack: 0\n"
         "the tile lies at 300,440 and a robot discards\n"
         "the dice show 6 and 6\n"
         "the board closed; the server heard 3 requests, 1 of them the close\n");

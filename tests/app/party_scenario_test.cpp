@@ -178,9 +178,10 @@ private:
                 PartyGump* window = currentPartyGump();
                 if (!window || window->shownText().find("[1] Mirela\n") == std::string::npos)
                     return false;
-                std::fprintf(stderr, "party window: %s, kick buttons %s\n",
+                std::fprintf(stderr, "party window: %s, kick buttons %s, clear of the menubar: %s\n",
                     window->shownText().find("Leave the party") != std::string::npos ? "leave" : "disband",
-                    window->kickButton(0) ? "shown" : "none");
+                    window->kickButton(0) ? "shown" : "none",
+                    rectIntersects(window->screenRect(), menubar()->screenRect()) ? "no" : "yes");
                 return true;
             });
         step(
@@ -265,8 +266,8 @@ TEST_F(HeadlessParty, InvitedTheWomanTalksAndTheWindowTellsTogglesLootAndLeaves)
     EXPECT_EXIT(playParty(client), ::testing::ExitedWithCode(0),
         "invited by 0x00000301\n"
         "in her party, leader her, greeted\n"
-        "party chat window at 1,1\n"
-        "party window: leave, kick buttons none\n"
+        "party chat window at 1,27\n"
+        "party window: leave, kick buttons none, clear of the menubar: yes\n"
         "told her, and she answered\n"
         "party chat relayed, and in the party chat window\n"
         "loot flag sent: 0\n"

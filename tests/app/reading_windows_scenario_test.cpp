@@ -20,6 +20,7 @@
 #include "support/stage_reading.h"
 #include "support/window_input.h"
 #include "support/world_point.h"
+#include "text/unicode_font.h"
 #include "windows/book_gump.h"
 #include "windows/bulletin_board.h"
 #include "windows/bulletin_message.h"
@@ -54,6 +55,23 @@ void postPrivateUse(platform::HeadlessWindow& window)
 {
     for (char16_t unit : kPrivateUse)
         window.postMessage({ platform::MessageKind::Char, uint32_t(unit), 0, 0, 0 });
+}
+
+// Whether every line of the pages a book holds is as wide as its page at
+// most, in the Unicode font the book draws its pages in (1): a wider line
+// is cut at the page's edge.
+bool linesFitThePage(const BookGump& book)
+{
+    ScopedUnicodeFont font(1);
+    for (int32_t number = 1; number <= book.pageCount(); ++number) {
+        const BookPage* page = book.textPage(number);
+        for (int32_t line = 0; page && line < page->lineCount(); ++line) {
+            const std::u16string& text = page->lines[size_t(line)];
+            if (measureUnicodeChars(int32_t(text.size()), text.c_str()) > BookGump::kTextWidth)
+                return false;
+        }
+    }
+    return true;
 }
 
 // A point on an item shown in the backpack's window.
@@ -91,6 +109,8 @@ public:
     }
 
 private:
+    bool m_linesFit = false;
+
     void addSteps() override
     {
         step("the chronicle",
@@ -104,13 +124,13 @@ private:
                 if (!book || !book->textPage(1) || book->textPage(1)->lineCount() == 0)
                     return false;
                 say("the chronicle opens at page 1: " + readingNarrow(book->textPage(1)->lines[0]));
+                m_linesFit = linesFitThePage(*book);
                 return true;
             });
         step("turning the page",
             [this] {
                 int32_t x = 0, y = 0;
-                // The next-page corner, below the menubar that lies over the
-                // top of a book opened at the screen's corner.
+                // The next-page corner.
                 pointOf(findBookGump(test::kStageChronicle), 400, 28, x, y);
                 click(x, y);
             },
@@ -120,6 +140,7 @@ private:
                     return false;
                 say("page 2 reads: " + readingNarrow(book->textPage(2)->lines[0]) + " after " + std::to_string(m_log.count(0x66))
                     + " page requests");
+                say(std::string("every line fits its page: ") + (m_linesFit && linesFitThePage(*book) ? "yes" : "no"));
                 return true;
             });
         step("closing the chronicle",
@@ -545,9 +566,8 @@ private:
                 say("the map shows 3 pins");
                 return true;
             });
-        // The map opens at the screen's corner, its edit button under the
-        // menubar: the player drags it down first.
-        step("the map dragged below the menubar",
+        // A drag on the map's face moves it.
+        step("the map dragged down",
             [this] {
                 int32_t x = 0, y = 0;
                 pointOf(course(), 60, 100, x, y);
@@ -634,8 +654,9 @@ protected:
 TEST_F(ReadingPlay, BooksAreReadTurnedWrittenAndKept)
 {
     EXPECT_EXIT(play<BookSession>(), ::testing::ExitedWithCode(0),
-        "the chronicle opens at page 1: On the first day the stage\n"
+        "the chronicle opens at page 1: On the first day\n"
         "page 2 reads: The horse came next, after 3 page requests\n"
+        "every line fits its page: yes\n"
         "page 1 takes the private-use characters typed\n"
         "the server got the title My Notes and page 1\n"
         "reopened as written: My Notes, Hello stage\n");

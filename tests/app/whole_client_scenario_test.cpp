@@ -670,7 +670,7 @@ TEST_F(HeadlessWholeClient, EveryFamilyOfWindowsOpensAndClosesAgainstTheServerAn
         "keep your / place. / \n"
         "status page: strength 60, gold 1234\n"
         "skill window with 1 group rows\n"
-        "the chronicle reads: On the first day the stage\n"
+        "the chronicle reads: On the first day\n"
         "the board lists 2 postings\n"
         "the board closed after [0-9]+ board requests\n"
         "context menu of 2 rows\n"

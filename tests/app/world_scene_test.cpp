@@ -370,7 +370,7 @@ TEST_F(HeadlessWorld, TheFirstWorldFrameShowsTheSceneWithItsWindows)
         "world view shown\n"
         "session in the world\n"
         "windows 2\n"
-        "picture ee86e24ed688f7ba\n");
+        "picture 6880e26d24ca8688\n");
 }
 
 TEST_F(HeadlessWorld, LoggingOutToTheMenuHidesTheWorldView)

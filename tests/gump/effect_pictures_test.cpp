@@ -65,7 +65,7 @@ TEST(EffectPictures, EffectsInMidFlightKeepTheirPicture)
         gumpManagerUpdate();
     std::vector<uint16_t> frame = world.drawFrame(kWidth, kHeight);
     test::writeSurfacePng(test::picturePath("world_scene_effects.png"), frame.data(), kWidth, kHeight, kWidth);
-    EXPECT_EQ(test::surfaceHash(frame.data(), kWidth, kHeight, kWidth), 0xf1c11a01e7109587ull)
+    EXPECT_EQ(test::surfaceHash(frame.data(), kWidth, kHeight, kWidth), 0x5372306e347192d9ull)
         << "picture changed; see " << test::picturePath("world_scene_effects.png");
     missileGumpsCloseAll();
     gumpSystemShutdown();

@@ -578,7 +578,7 @@ TEST_F(MahjongBoardWindow, TheBoardPictureIsTheTableWithScorePiecesAndSeatStrips
     const std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("mahjong_board.png"), shown.data(), 1024, 768, 1024);
     const uint64_t hash = test::surfaceHash(shown.data(), 1024, 768, 1024);
-    EXPECT_EQ(hash, 0x1c1ebdc6b78cd6c4ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0xab319ff5ea6e3b2cull) << std::hex << hash;
 }
 
 } // namespace

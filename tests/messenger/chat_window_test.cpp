@@ -440,7 +440,7 @@ TEST_F(ChatPictures, TheFilledWindowLooksAsRecorded)
     const std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("messenger_Chat.png"), picture.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(picture.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0xbd95f21493c62cafull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x7e253fec647db520ull) << std::hex << hash;
 }
 
 // The inner frame follows the split: the separator above the input line and

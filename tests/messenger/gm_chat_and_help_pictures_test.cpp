@@ -61,7 +61,7 @@ TEST_F(GmChatPictures, TheOpenedWindowLooksAsRecorded)
     ASSERT_NE(open(), nullptr);
     composeAll();
     const uint64_t hash = keptPictureHash(screenPicture(), "messenger_GmChat.png");
-    EXPECT_EQ(hash, 0xa191470eaea0014cull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x36f24e54ba94e02bull) << std::hex << hash;
 }
 
 // A window 200 high puts the entry separator at 90, not at 200 - 120: the
@@ -121,7 +121,7 @@ TEST_F(HelpPictures, TheIndexLooksAsRecorded)
     ASSERT_NE(contextHelpWindow(), nullptr);
     composeAll();
     const uint64_t hash = keptPictureHash(screenPicture(), "messenger_ContextHelp.png");
-    EXPECT_EQ(hash, 0xff1c309c20e9e498ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x41ef8a6f3f94b0e6ull) << std::hex << hash;
 }
 
 // The frame's corners lie at the window's corners, and the four buttons

@@ -95,7 +95,7 @@ TEST_P(EachWindow, LooksAsRecorded)
 
 INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
     testing::Values(
-        WindowPicture { "Messages", [](MessengerPictures& desk) { desk.openList(6); }, 0x04ed7d633f0cd713ull },
+        WindowPicture { "Messages", [](MessengerPictures& desk) { desk.openList(6); }, 0xb594aa560161d048ull },
         WindowPicture { "ReadMessage",
             [](MessengerPictures& desk) {
                 MessageListWindow* window = desk.openList(3);
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
                 window->onCommand(kReadCommand);
                 ASSERT_NE(readMessageWindow(), nullptr) << id;
             },
-            0x943252c9a7a8bbadull },
+            0x84f10bb3add254d9ull },
         WindowPicture { "Addresses",
             [](MessengerPictures& desk) {
                 handleMessengerLine(u"/b\r\n<s@x> \"Support\" (\x01)\r\n<k@x> \"Kendra\" (friend)\r\n"
@@ -112,26 +112,26 @@ INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
                 MessageListWindow* window = desk.openList(1);
                 desk.clickButton(window, MessengerButton::Addresses);
             },
-            0x5ff0d4d2044aebddull },
+            0xba83e6c1e2a20498ull },
         WindowPicture { "Send",
             [](MessengerPictures& desk) {
                 MessageListWindow* window = desk.openList(1);
                 desk.clickButton(window, MessengerButton::New);
             },
-            0x61d74c7f2bf5bb7bull },
+            0x24055e9f3f6ada09ull },
         WindowPicture { "WebPage",
             [](MessengerPictures&) {
                 toggleWebPageWindow();
                 handleMessengerLine(u"/h\r\n<HTML><HEAD><TITLE>Stage Pages</TITLE></HEAD><BODY>The stage's pages: "
                                     u"<A HREF=\"news.htm\" INT>news</A>.</BODY></HTML>");
             },
-            0xfaaa3892563b1279ull },
+            0x4cd5843d4a901931ull },
         WindowPicture { "Prompt",
             [](MessengerPictures& desk) {
                 MessageListWindow* window = desk.openList(2);
                 desk.clickButton(window, MessengerButton::Delete);
             },
-            0x861e4c230a3ea7eaull }),
+            0xaf6ad59e208908b5ull }),
     [](const testing::TestParamInfo<WindowPicture>& row) { return std::string(row.param.name); });
 
 // Scrolling moves the rows by whole rows and leaves the status line where it

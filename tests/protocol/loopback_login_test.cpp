@@ -181,6 +181,36 @@ TEST_F(LoopbackLogin, AWrongPasswordIsRefusedWithTheServersReason)
     EXPECT_FALSE(gameConnectionIsOpen());
 }
 
+// The server ./run.sh starts takes any account name.
+class AnyAccountLogin : public LoopbackLogin {
+protected:
+    AnyAccountLogin()
+        : LoopbackLogin(anyAccount())
+    {
+    }
+
+    static test::TestShardConfig anyAccount()
+    {
+        test::TestShardConfig config;
+        config.acceptAnyAccount = true;
+        return config;
+    }
+};
+
+TEST_F(AnyAccountLogin, AMadeUpNameLogsInWithAnyPasswordEveryTime)
+{
+    loginSession().accountName = "newcomer";
+    for (const char* password : { "first", "another" }) {
+        SCOPED_TRACE(password);
+        state.screens.log.clear();
+        loginSession().password = password;
+        logIn();
+        ASSERT_TRUE(pumpUntil([&] { return state.screens.saw("openShardList") || state.screens.lastMessage(); }));
+        EXPECT_TRUE(state.screens.saw("openShardList"));
+        EXPECT_EQ(server.events().refusals, 0);
+    }
+}
+
 TEST_F(LoopbackLogin, NoReachableLoginServerFailsTheConnect)
 {
     configValues().loginServers.clear();

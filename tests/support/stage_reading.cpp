@@ -188,9 +188,9 @@ private:
     static const std::vector<std::vector<std::string>>& chronicle()
     {
         static const std::vector<std::vector<std::string>> pages = {
-            { "On the first day the stage", "was built of grass and sand,", "and a house was raised." },
-            { "The horse came next,", "then Mirela with her shirt." },
-            { "Whoever reads this far", "may write in the blank book." },
+            { "On the first day", "the stage was built", "of grass and sand,", "and a house rose." },
+            { "The horse came next,", "then Mirela with", "her shirt." },
+            { "Whoever reads this", "far may write in", "the blank book." },
         };
         return pages;
     }

@@ -346,8 +346,12 @@ const TestAccountSpec* TestShardServer::accountForLogin(const std::string& name,
     if (!m_config.acceptAnyAccount || name.empty())
         return nullptr;
     for (const std::unique_ptr<TestAccountSpec>& made : m_madeAccounts) {
-        if (made->name == name)
+        if (made->name == name) {
+            // A made-up account takes any password every time, not only the
+            // one it first came with: a newcomer has no password to remember.
+            made->password = password;
             return made.get();
+        }
     }
     auto made = std::make_unique<TestAccountSpec>();
     made->name = name;

@@ -448,7 +448,7 @@ TEST_F(CombatPicture, TheBookShowsTheWeaponsIconsOnItsIndexAndEachAbilitysIcon)
     expectArtAt(*book, 20991 + 3, AbilityBookGump::kIconX, AbilityBookGump::kSecondaryIconY);
     expectArtAt(*book, 2236, 321, 8);
     expectFaceAt(*book, 11010, 50 + 8, 8 + 8);
-    EXPECT_EQ(index, 0x053e32efe6fe96a9ull) << std::hex << index;
+    EXPECT_EQ(index, 0x2088d8659b30ea28ull) << std::hex << index;
 
     // Concussion Blow's spread: its icon, no weapon icons, both corners.
     book->turnTo(2 * 3 + 5);
@@ -457,7 +457,7 @@ TEST_F(CombatPicture, TheBookShowsTheWeaponsIconsOnItsIndexAndEachAbilitysIcon)
     expectArtAt(*book, 2235, 50, 8);
     expectArtAt(*book, 2236, 321, 8);
     expectFaceAt(*book, 11010, AbilityBookGump::kIconX + 5, AbilityBookGump::kSecondaryIconY + 5);
-    EXPECT_EQ(spread, 0xdb887504286bc0eeull) << std::hex << spread;
+    EXPECT_EQ(spread, 0xb86506712c6cbaa7ull) << std::hex << spread;
 
     // Laid down: the minimised face alone.
     book->minimize();
@@ -479,7 +479,7 @@ TEST_F(CombatPicture, TheStyleWindowShowsItsButtonsAndTheSlidersOfTheSecondStyle
     const Thumb& b = *window->thumbB();
     EXPECT_NE(screenPixel(window->x() + b.x(), window->y() + FightingStyleGump::kThumbBY), 0);
     EXPECT_EQ(b.x(), FightingStyleGump::kTrackEnd - b.width());
-    EXPECT_EQ(shown, 0x5eda4b51cdf3af50ull) << std::hex << shown;
+    EXPECT_EQ(shown, 0x313e04d5030972a8ull) << std::hex << shown;
     // The first style hides the sliders: the face shows where they stood.
     window->chooseFirstStyle();
     composeAll();

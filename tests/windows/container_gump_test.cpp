@@ -94,7 +94,7 @@ TEST_F(Containers, ABackpackShowsItsItemsOnItsFace)
 
     std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("container_backpack.png"), picture.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0xc77c33349428c757ull) << std::hex
+    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0xfd4eb47a07cf7407ull) << std::hex
         << test::surfaceHash(picture.data(), 640, 480, 640);
 
     // The face where no item lies, the world where the face is transparent.

@@ -355,7 +355,7 @@ TEST_F(GmPageQueue, TheEscalationWindowLooksAsRecorded)
     const std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("windows_Escalate.png"), picture.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(picture.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x185b500117e9bc17ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x7ab2ccd46331e66full) << std::hex << hash;
 }
 
 // Made taller, the window keeps its buttons at their distance from the

@@ -345,7 +345,7 @@ TEST_F(OptionsWindowTest, TheWindowDrawsItsTabsAndRowsWhereTheLayoutSays)
     EXPECT_TRUE(artAt(235, x, y, 3, 3));
     EXPECT_TRUE(artAt(210, OptionItem::kControlX, OptionsGump::kRowsTop, 2, 2));
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x8279e2d3588e5279ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x7c5e5363ab921a7full) << std::hex << hash;
 }
 
 // Turns the gump art's 5-6-5 form on for a test's duration.
@@ -774,7 +774,7 @@ TEST_F(IgnoreListTest, TheFilterPageDrawsTheRuledAreaDownToItsRows)
     EXPECT_EQ(window->wordsPicture()->group(), OptionsGump::kFilterTab);
     EXPECT_EQ(window->wordList()->group(), OptionsGump::kHiddenGroup);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x945aa6b350e08466ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x051ca6d3b12c8e43ull) << std::hex << hash;
     // Opening the word list puts it in the picture's place.
     window->onCommand(OptionsGump::kEditWordsCommand);
     EXPECT_EQ(window->wordsPicture()->group(), OptionsGump::kHiddenGroup);

@@ -375,7 +375,7 @@ TEST_F(RaceChanges, AFemaleElfChoosesAStyleAndAHueAndOkSendsTheFiveValues)
     composeAll();
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("race_change.png"), shown.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0xb284c7dfe8b36ed3ull) << std::hex
+    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0x92ad6c3ff9e10294ull) << std::hex
                                                                     << test::surfaceHash(shown.data(), 640, 480, 640);
 
     // The fourth row of her list ("Mullet") is table row 4.
@@ -477,7 +477,7 @@ TEST_F(OwnWindows, TheDyePickersCornersGiveTwoAndOneThousandAndOneAndOkAnswersTh
     composeAll();
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("hue_picker.png"), shown.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0x5787eeadaba3abbdull) << std::hex
+    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0xcccbda6d952452a9ull) << std::hex
                                                                     << test::surfaceHash(shown.data(), 640, 480, 640);
     // Every cell shows its hue's middle colour: the top-left one at shade 1.
     EXPECT_EQ(screenPixel(picker->x() + 34, picker->y() + 34), uint16_t(hueTable().entry(2).colours[16] | 1));
@@ -561,7 +561,7 @@ TEST_F(EquipPopups, TheShirtShowsItsNameAndAttributesOverItAndANewerPopupReplace
     composeAll();
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("equip_info.png"), shown.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0xd6f4d538789df1a8ull) << std::hex
+    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0xe0cf08315b17f658ull) << std::hex
                                                                     << test::surfaceHash(shown.data(), 640, 480, 640);
     GumpHandle first(popup);
     ASSERT_NE(EquipInfoGump::show(info), nullptr);

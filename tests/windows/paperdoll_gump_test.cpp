@@ -85,7 +85,7 @@ TEST_F(Paperdolls, TheOwnPaperdollShowsTheDressedBodyTheSlotsAndTheButtons)
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("paperdoll_own.png"), shown.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x703c7dc265b3a835ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0xb8031e5cf8fa6af8ull) << std::hex << hash;
 
     auto at = [this](int32_t x, int32_t y) { return screenPixel(kDollX + x, kDollY + y); };
     // The background, the body where nothing covers it, each garment on top.
@@ -120,7 +120,7 @@ TEST_F(Paperdolls, AnotherMobilesPaperdollHasOnlyTheStatusButton)
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("paperdoll_other.png"), shown.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x69b6f55bc1a69841ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x5dfe4b53c3dc0e94ull) << std::hex << hash;
     // The woman's body, on the other background.
     EXPECT_EQ(screenPixel(kDollX + 250, kDollY + 300), picture(2001).at(250, 300));
     EXPECT_EQ(screenPixel(kDollX + 8 + 50, kDollY + 19 + 120), picture(13).at(50, 120));

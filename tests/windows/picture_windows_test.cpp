@@ -68,7 +68,7 @@ TEST_F(Pictures, ASignShowsItsSecondTextInsideItsArt)
     composeAll();
     std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("reading_sign.png"), picture.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0xff7daedd46796517ull) << std::hex
+    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0xcc30fec96e575c36ull) << std::hex
         << test::surfaceHash(picture.data(), 640, 480, 640);
     // The text stays inside the art's content area: outside it the art shows
     // as it is.

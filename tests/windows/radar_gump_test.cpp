@@ -12,7 +12,6 @@
 #include "fixtures/sample_radar_art.h"
 #include "gfx/colour_tables.h"
 #include "gfx/gump_art.h"
-#include "gfx/hue_table.h"
 #include "gump/desktop_file.h"
 #include "gump/gump_factory.h"
 #include "support/png_writer.h"
@@ -198,7 +197,7 @@ std::vector<uint16_t> composedReference(const std::vector<uint16_t>& picture, in
 TEST_F(RadarTest, ThePictureIsTheSampleFacetCellByCellLaidIntoTheFrame)
 {
     // A hued coin lying high beside the player.
-    addItem(0x40000902, 0x0EED, fixture::kSampleCentreX + 1, fixture::kSampleCentreY + 1, 1, 5)->z = 127;
+    addItem(0x40000902, 0x1EED, fixture::kSampleCentreX + 1, fixture::kSampleCentreY + 1, 1, 5)->z = 127;
     RadarGump* radar = open();
     ASSERT_NE(radar, nullptr);
     EXPECT_EQ(radar->face(), RadarGump::kSmallFace);
@@ -206,9 +205,13 @@ TEST_F(RadarTest, ThePictureIsTheSampleFacetCellByCellLaidIntoTheFrame)
     ASSERT_EQ(radar->pictureHeight(), kCells);
     const FacetReading facet;
     std::vector<uint16_t> expected = facet.picture(fixture::kSampleCentreX, fixture::kSampleCentreY, kCells);
-    // The sample's hues are grey ramps: the coin's red channel (31) picks
-    // white, which shows pale.
-    expected[size_t((kCells / 2 + 1) * kCells + kCells / 2 + 1)] = RadarGump::kPaleWhite | 0x8000;
+    // Hue 5 is record 4 of the sample's hues, a ramp of its own: the red
+    // level of the coin's radar colour picks the colour of that ramp.
+    const std::string radarColours = fixture::sampleRadarColourFile();
+    const size_t coinAt = 2 * size_t(0x4000 + 0x1EED);
+    const int32_t coinRed = (uint8_t(radarColours[coinAt + 1]) >> 2) & 31;
+    expected[size_t((kCells / 2 + 1) * kCells + kCells / 2 + 1)]
+        = uint16_t(fixture::sampleHueRamp(4).colours[size_t(coinRed)] | 0x8000);
     const std::vector<uint16_t>& picture = radar->picture();
     ASSERT_EQ(picture.size(), expected.size());
     int32_t differing = 0;

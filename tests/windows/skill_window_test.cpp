@@ -536,7 +536,7 @@ TEST_F(SkillWindows, TheWindowDrawsItsRowsWhereTheListSaysPixelByPixel)
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("skill_window.png"), shown.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x9fb05847d08bd7f4ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0xdd69148daa1f596cull) << std::hex << hash;
 
     // The arrows stand at the list's left, one row of 17 pixels apart: the
     // expanded one on the first row, collapsed on the header after the

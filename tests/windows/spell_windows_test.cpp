@@ -346,7 +346,7 @@ TEST_F(SpellbookPicture, TheIndexAndTheSpellPagesStandWhereTheLayoutPutsThem)
     constexpr int32_t kTabX[] = { 58, 93, 130, 164, 227, 260, 297, 332 };
     for (int32_t tab = 0; tab < 8; ++tab)
         expectArtAt(2225 + tab, kTabX[tab], 175);
-    EXPECT_EQ(index, 0x6f88a1c793090395ull) << std::hex << index;
+    EXPECT_EQ(index, 0x7c7ed339e61380c8ull) << std::hex << index;
 
     // Spell 1's index line turns to the first spell spread: spell 1 on the
     // left page, spell 3 on the right.
@@ -357,7 +357,7 @@ TEST_F(SpellbookPicture, TheIndexAndTheSpellPagesStandWhereTheLayoutPutsThem)
     expectArtAt(2239 + 3, 223, 40);
     expectArtAt(SpellbookGump::kPreviousCornerArt, 50, 8);
     expectArtAt(SpellbookGump::kNextCornerArt, 321, 8);
-    EXPECT_EQ(first, 0xca65ac426e9390ebull) << std::hex << first;
+    EXPECT_EQ(first, 0x362ae2e2c7e0dd41ull) << std::hex << first;
 
     // The next corner's double click: the last spread, spell 9 alone, and
     // no corner to turn on.

@@ -227,7 +227,7 @@ TEST_F(StatusBars, AStrangersBarShowsItsHitsFilledToTheRatioPixelByPixel)
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("status_stranger_bar.png"), shown.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x30faebc1bc705df4ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x938148390e0893b8ull) << std::hex << hash;
 
     // 30 of 100 fills 32 of 109 pixels of the row at y 38.
     const int32_t filled = StatusGump::fillWidth(109, 30, 100);

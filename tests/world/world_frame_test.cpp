@@ -196,7 +196,7 @@ TEST_P(WorldScenes, KeepTheirPictures)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, WorldScenes,
-    testing::Values(Scene { "terrain", 0xd81b657a4c1fc8cb }, Scene { "grey", 0x78a52da11577b0e9 },
+    testing::Values(Scene { "terrain", 0xd81b657a4c1fc8cb }, Scene { "grey", 0xf5496b836fbcfee4 },
         Scene { "roof_cut", 0xe4315dc5cd88c6fa }, Scene { "foliage", 0x7d57dce7333f806e }),
     [](const testing::TestParamInfo<Scene>& row) { return std::string(row.param.name); });
 

@@ -1,0 +1,231 @@
+// The sample world a newcomer meets on ./run.sh, in the running program
+// against the test server's stage: the first-time layout's fighting style
+// window leaves the player and the figures beside him in view, and its
+// buttons carry their words; a line the player says is drawn in its hue's
+// own colour, which the sample hues tell apart from the neighbouring
+// hue's; the windows the program opens at the top of the screen (the
+// course map, the journal from the menubar, a book, the horse's picture
+// menu) open below the menubar, where their tops can be reached.
+
+#include "app/scenario_runner.h"
+#include "fixtures/sample_layout.h"
+#include "fixtures/sample_scene.h"
+#include "gfx/hue_table.h"
+#include "gump/button.h"
+#include "gump/desktop_file.h"
+#include "gump/gump_manager.h"
+#include "platform/headless/headless_display.h"
+#include "support/shown_picture.h"
+#include "support/stage_reading.h"
+#include "support/world_player.h"
+#include "support/world_point.h"
+#include "windows/book_gump.h"
+#include "windows/context_menu.h"
+#include "windows/course_map.h"
+#include "windows/fighting_style_gump.h"
+#include "windows/menubar.h"
+#include "windows/overhead_text.h"
+#include "windows/paperdoll_gump.h"
+#include "world/object_manager.h"
+
+#include "headless_client_fixture.h"
+#include "stage_scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+namespace {
+
+using app_test::StageLog;
+using app_test::StageScenario;
+
+std::string yesNo(bool value) { return value ? "yes" : "no"; }
+
+bool clearOfMenubar(CGump* window)
+{
+    CGump* bar = gumpManager().menubar;
+    return window && bar && !rectIntersects(window->screenRect(), bar->screenRect());
+}
+
+// The colours a rectangle of the screen shows.
+std::set<uint16_t> coloursIn(const test::ShownPicture& picture, const ScreenRect& rect)
+{
+    std::set<uint16_t> colours;
+    for (int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, picture.height); ++y)
+        for (int32_t x = std::max(rect.left, 0); x < std::min(rect.right, picture.width); ++x)
+            colours.insert(uint16_t(picture.at(x, y) & 0x7FFF));
+    return colours;
+}
+
+class SampleWorldSession final : public StageScenario {
+public:
+    SampleWorldSession(test::StageWorld& stage, StageLog&)
+        : StageScenario(stage)
+    {
+    }
+
+private:
+    test::ShownPicture shown()
+    {
+        return test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
+    }
+
+    // Whether the world point of the figure lies outside the window.
+    bool leavesInView(CGump* window, uint32_t figure)
+    {
+        int32_t x = 0, y = 0;
+        findOnScreen(figure, x, y);
+        const ScreenRect rect = window->screenRect();
+        return x >= 0 && !(x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom);
+    }
+
+    void closeByRightClick(const char* name, std::function<CGump*()> window)
+    {
+        step(name,
+            [this, window] {
+                CGump* shown = window();
+                int32_t x = 0, y = 0;
+                pointOf(shown, shown->width() / 2, shown->height() / 2, x, y);
+                rightClick(x, y);
+            },
+            [window] { return window() == nullptr; });
+    }
+
+    void addSteps() override
+    {
+        step("the fighting style window of the first entering", nullptr, [this] {
+            FightingStyleGump* style = FightingStyleGump::current();
+            if (!settled(style != nullptr && findObjectBySerial(fixture::kSceneHorseSerial)))
+                return false;
+            say("it leaves the player, the woman and the horse in view: "
+                + yesNo(leavesInView(style, fixture::kScenePlayerSerial)
+                    && leavesInView(style, fixture::kSceneWomanSerial)
+                    && leavesInView(style, fixture::kSceneHorseSerial)));
+            // A button that carries a word (or the style buttons' mark) shows
+            // more than its face's colour.
+            const test::ShownPicture picture = shown();
+            int32_t buttons = 0;
+            int32_t worded = 0;
+            for (CGump* child = style->firstChild(); child; child = child->next()) {
+                if (!child->is(GumpKind::Button) || static_cast<Button*>(child)->upArt() <= 0)
+                    continue;
+                ++buttons;
+                worded += coloursIn(picture, child->screenRect()).size() > 1 ? 1 : 0;
+            }
+            say(std::to_string(buttons) + " buttons, " + std::to_string(worded) + " of them with a word or a mark");
+            return true;
+        });
+        step("a line said", [this] { type("Hail, stage\r"); },
+            [this] {
+                BarkGump* line = player() ? newestText(player()) : nullptr;
+                if (!settled(line != nullptr && !line->isAsciiBark()))
+                    return false;
+                // A hue number h names record h - 1 of the table; the line is
+                // drawn in that record's text colour.
+                const int32_t hue = line->hue();
+                const uint16_t own = hueTable().entry(hue - 1).colours[UnicodeBarkGump::kTextColourIndex] & 0x7FFF;
+                const uint16_t next = hueTable().entry(hue).colours[UnicodeBarkGump::kTextColourIndex] & 0x7FFF;
+                const std::set<uint16_t> colours = coloursIn(shown(), line->screenRect());
+                say("the sample hues tell records h - 1 and h apart: " + yesNo(own != next));
+                say("the line shows record h - 1: " + yesNo(colours.count(own) != 0)
+                    + ", record h: " + yesNo(colours.count(next) != 0));
+                return true;
+            });
+        addOpenBackpackSteps();
+        step("the course map",
+            [this] {
+                CGump* pack = test::sceneBackpackWindow();
+                Item* map = findItemBySerial(test::kStageMap);
+                if (pack && map)
+                    doubleClick(pack->x() + map->x + 4, pack->y() + map->y + 4);
+            },
+            [] {
+                CourseGump* course = findCourseGump(test::kStageMap);
+                if (!course)
+                    return false;
+                say("the course map opens clear of the menubar: " + yesNo(clearOfMenubar(course)));
+                return true;
+            });
+        // The map, the backpack and the paperdoll go again, leaving the
+        // world in view.
+        closeByRightClick("the map closed", [] { return findCourseGump(test::kStageMap); });
+        closeByRightClick("the backpack closed", [] { return test::sceneBackpackWindow(); });
+        closeByRightClick("the paperdoll closed", [] { return player() ? findPaperdoll(*player()) : nullptr; });
+        step("the journal from the menubar",
+            [this] {
+                auto* bar = static_cast<Menubar*>(gumpManager().menubar);
+                int32_t x = 0, y = 0;
+                pointOf(bar->button(3), 10, 10, x, y);
+                click(x, y);
+            },
+            [] {
+                CGump* journal = test::findGump("text gump");
+                if (!journal)
+                    return false;
+                say("the journal opens clear of the menubar: " + yesNo(clearOfMenubar(journal)));
+                return true;
+            });
+        step("the chronicle",
+            [this] {
+                int32_t x = 0, y = 0;
+                findOnScreen(test::kStageChronicle, x, y);
+                doubleClick(x, y);
+            },
+            [] {
+                BookGump* book = findBookGump(test::kStageChronicle);
+                if (!book)
+                    return false;
+                say("the book opens clear of the menubar: " + yesNo(clearOfMenubar(book)));
+                return true;
+            });
+        step("the horse's context menu",
+            [this] {
+                int32_t x = 0, y = 0;
+                findOnScreen(fixture::kSceneHorseSerial, x, y);
+                click(x, y);
+            },
+            [] { return contextMenuGump() != nullptr; });
+        step("its saddle menu",
+            [this] {
+                ContextMenuGump* menu = contextMenuGump();
+                int32_t x = 0, y = 0;
+                pointOf(menu, ContextMenuGump::kMargin + 4, ContextMenuGump::kMargin + menu->lineHeight() / 2, x, y);
+                click(x, y);
+            },
+            [] {
+                CGump* picker = test::findGump("objpicker gump");
+                if (!picker)
+                    return false;
+                say("the picture menu opens clear of the menubar: " + yesNo(clearOfMenubar(picker)));
+                return true;
+            });
+        addQuitStep();
+    }
+};
+
+class SampleWorld : public app_test::HeadlessClientTest {
+protected:
+    SampleWorld()
+        : HeadlessClientTest("600000")
+    {
+        client.write(kFirstTimeDesktopFile, fixture::sampleNewcomerLayout());
+    }
+};
+
+TEST_F(SampleWorld, TheNewcomersWindowsReadAndOpenWhereTheyCanBeUsed)
+{
+    EXPECT_EXIT(app_test::playStageSession<SampleWorldSession>(client.path()), ::testing::ExitedWithCode(0),
+        "it leaves the player, the woman and the horse in view: yes\n"
+        "6 buttons, 6 of them with a word or a mark\n"
+        "the sample hues tell records h - 1 and h apart: yes\n"
+        "the line shows record h - 1: yes, record h: no\n"
+        "the course map opens clear of the menubar: yes\n"
+        "the journal opens clear of the menubar: yes\n"
+        "the book opens clear of the menubar: yes\n"
+        "the picture menu opens clear of the menubar: yes\n");
+}
+
+} // namespace
