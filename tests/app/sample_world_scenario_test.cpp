@@ -26,6 +26,7 @@
 #include "windows/menubar.h"
 #include "windows/overhead_text.h"
 #include "windows/paperdoll_gump.h"
+#include "world/mobile.h"
 #include "world/object_manager.h"
 
 #include "headless_client_fixture.h"
