@@ -510,15 +510,15 @@ bool isTargetPending()
     return targeting.targetingActive && bool(targeting.callback);
 }
 
-void completeTarget(WorldObject* object)
+bool completeTarget(WorldObject* object)
 {
     TargetingState& targeting = targetingState();
     if (!targeting.targetingActive || !targeting.callback)
-        return;
+        return false;
     Mobile* mobile = asMobile(object);
     if (!mobile || !asksBeforeTargeting(*mobile, targeting.intent)) {
         handToTarget(object);
-        return;
+        return false;
     }
     // Targeting ends while the question is up; the callback waits for the
     // answer.
@@ -529,6 +529,7 @@ void completeTarget(WorldObject* object)
         view->clearHighlightedMobile();
     mobile->invalidate();
     service<YesNoQuestions>().ask(QuestionKind::HarmfulTarget, kCriminalWarning, mobile->serial);
+    return true;
 }
 
 void confirmTargetYes(uint32_t serial)

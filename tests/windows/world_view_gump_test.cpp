@@ -8,8 +8,12 @@
 #include "data/targeting.h"
 #include "text/localization.h"
 #include "fixtures/sample_window_art.h"
+#include "fixtures/server_packet.h"
+#include "platform/sockets.h"
 #include "windows/drag_gump.h"
+#include "windows/incoming_speech.h"
 #include "windows/overhead_text.h"
+#include "windows/translation_client.h"
 #include "windows/window_services.h"
 #include "windows/world_view_gump.h"
 #include "world/container_item.h"
@@ -354,6 +358,78 @@ TEST_F(WorldView, AHarmfulOrBeneficialTargetThatMayFlagThePlayerAsksFirst)
     ASSERT_EQ(cancel.size(), 1u) << "the server's cursor is answered with a cancel";
     EXPECT_EQ(hexOf(cancel[0]).substr(0, 5), "6C 00");
     EXPECT_EQ(hexOf(cancel[0]).substr(21, 35), "00 00 00 00 FF FF FF FF 00 00 00 00");
+}
+
+// A click on a mobile's speech while a target is up hands the mobile to the
+// target and then still asks for the speech's translation; when the target
+// asks first, the question is all that happens.
+TEST_F(WorldView, AClickOnASpeechWhileATargetIsUpTargetsItsSpeakerThenTranslatesIt)
+{
+    Mobile* other = addMobile(0x00000901, player()->x + 2, player()->y + 2);
+    other->notoriety = 1;
+    handleUnicodeSpeechPacket(fixture::ServerPacket(0xAE)
+                                  .u32(other->serial)
+                                  .u16(400)
+                                  .u8(0)
+                                  .u16(90)
+                                  .u16(1)
+                                  .text("DEU", 4)
+                                  .text("Mira", 30)
+                                  .unicode(u"hallo")
+                                  .bytes()
+                                  .data());
+    BarkGump* speech = newestText(other);
+    ASSERT_NE(speech, nullptr);
+    // A client point on the text's letters (the rest of its box lets clicks
+    // through).
+    int32_t x = -1, y = -1;
+    for (int32_t ly = 0; ly < speech->height() && x < 0; ++ly) {
+        for (int32_t lx = 0; lx < speech->width() && x < 0; ++lx) {
+            int32_t px = lx, py = ly;
+            speech->localToScreen(px, py);
+            if (gumpHitTest(px, py, nullptr, true) == speech) {
+                x = px;
+                y = py;
+            }
+        }
+    }
+    ASSERT_GE(x, 0);
+
+    // A translation server on this computer.
+    platform::SocketHandle listener = platform::tcpListenLoopback(0);
+    TranslationClient& translation = translationClient();
+    translation.enable();
+    translation.setServerAddress(TranslationClient::kDefaultAddress, platform::socketLocalPort(listener));
+    ASSERT_TRUE(translation.start());
+    platform::SocketHandle server = platform::tcpAccept(listener, 2000);
+    translation.setTargetLanguage("enu");
+
+    struct Row {
+        TargetIntent intent;
+        bool asks;
+    };
+    for (const Row& row : { Row { TargetIntent::Neutral, false }, Row { TargetIntent::Harmful, true } }) {
+        SCOPED_TRACE(int(row.intent));
+        std::vector<uint32_t> chosen;
+        const size_t waiting = translation.pendingCount();
+        questions.asked.clear();
+        advance(600);
+        targetingState().targetingActive = true;
+        targetingState().intent = row.intent;
+        targetingState().callback
+            = [&chosen](const std::optional<TargetChoice>& choice) { chosen.push_back(choice ? choice->serial : 0); };
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        advance(600);
+        EXPECT_EQ(questions.asked.size(), row.asks ? 1u : 0u);
+        EXPECT_EQ(chosen, row.asks ? std::vector<uint32_t> {} : std::vector<uint32_t> { other->serial });
+        EXPECT_EQ(translation.pendingCount(), row.asks ? waiting : waiting + 1);
+        targetingState() = TargetingState {};
+    }
+    translation.stop();
+    translation = TranslationClient();
+    platform::closeSocket(server);
+    platform::closeSocket(listener);
 }
 
 // Once any mobile's notoriety of 100 or more has been read, the attack
