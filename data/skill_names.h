@@ -17,7 +17,8 @@ struct SkillNameTable {
     int32_t count = 0;
     std::array<std::string, kMaxSkills> names;
     std::array<uint8_t, kMaxSkills> usable {};
-    // Skill numbers, sorted by name (letter case ignored); `count` are used.
+    // Skill numbers, sorted by name in byte order (letter case counted:
+    // capitals first); `count` are used.
     std::array<uint8_t, kMaxSkills> alphabetical {};
 
     // Stores skill `number`'s record (ignored outside 0..54) and counts it.

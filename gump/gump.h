@@ -232,6 +232,9 @@ public:
     virtual bool hasExpired(uint32_t now);
     // The gump an overhead text is attached to, or null.
     virtual CGump* attachedGump();
+    // The world object an overhead text stands over: the base's owner
+    // unless the kind keeps its own.
+    virtual WorldObject* overheadOwner() const { return m_owner; }
     // The window raised together with this one (a shop's bill).
     virtual CGump* partnerGump();
     // After the view moved: overhead texts, damage numbers and name plates

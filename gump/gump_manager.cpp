@@ -349,7 +349,7 @@ bool gumpIsSpecialOwner(CGump* overheadText)
         return false;
     if (overheadText->is(GumpKind::EquipInfo))
         return true;
-    WorldObject* owner = overheadText->owner();
+    WorldObject* owner = overheadText->overheadOwner();
     GumpWorld& world = service<GumpWorld>();
     return owner && (world.isMobile(owner) || world.isCorpse(owner));
 }

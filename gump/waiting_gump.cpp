@@ -21,7 +21,10 @@ constexpr int32_t kWaitingTextTop = 44;
 constexpr int32_t kLargeWrapWidth = 312;
 constexpr int32_t kSmallWrapWidth = 115;
 constexpr int32_t kNarrowTextHue = 902;
-constexpr int32_t kNarrowTextFont = 1;
+// A small box's 8-bit text is in font 1; a large one's in the default
+// font, font 0.
+constexpr int32_t kSmallNarrowTextFont = 1;
+constexpr int32_t kLargeNarrowTextFont = 0;
 constexpr int32_t kWideTextFont = 0;
 constexpr int32_t kWideSpaceWidth = 6;
 constexpr uint16_t kWideTextColour = 1;
@@ -142,7 +145,8 @@ void WaitingGump::layOutText(GumpPage& page)
             page.surface(), wrapWidth, m_wideText.c_str(), kWaitingTextLeft, kWaitingTextTop, kWideTextColour, clip, true);
         return;
     }
-    drawAsciiTextWrapped(kWaitingTextLeft, kWaitingTextTop, kNarrowTextFont, kNarrowTextHue, m_narrowText.c_str(), wrapWidth,
+    const int32_t font = m_large ? kLargeNarrowTextFont : kSmallNarrowTextFont;
+    drawAsciiTextWrapped(kWaitingTextLeft, kWaitingTextTop, font, kNarrowTextHue, m_narrowText.c_str(), wrapWidth,
         page.surface(), clip, 0, 0, true);
 }
 

@@ -267,15 +267,18 @@ void weatherLightning()
     worldService<WorldSounds>().playSoundAt(kLightningSound, x, y, z, 1.0f, false, 0, false);
 }
 
-void onWeatherPacket(int32_t type, int32_t count)
+void onWeatherPacket(int32_t type, int32_t count, int32_t value)
 {
     if (configValues().filterWeather)
         return;
     WeatherState& state = weatherState();
     state.decayCounter = 0;
     state.soundCounter = 0;
-    if (type == 254)
+    if (type == 254) {
+        state.storedCount = count;
+        state.storedValue = value;
         return;
+    }
     count = std::clamp(count, 0, WeatherState::kMaxParticles);
     state.target = count;
     if (state.mode == WeatherMode::None) {

@@ -57,14 +57,19 @@ struct WeatherState {
     int32_t decayCounter = 0;
     int32_t soundCounter = 0;
     SnowGust gust;
+    // What the last packet of type 254 carried: kept as sent (the count is
+    // not capped), and changing nothing shown.
+    int32_t storedCount = 0;
+    int32_t storedValue = 0;
 };
 
 WeatherState& weatherState();
 
 // Start-up: no weather.
 void initWeather();
-// The weather packet; ignored while the FilterWeather setting is on.
-void onWeatherPacket(int32_t type, int32_t count);
+// The weather packet (type and count 0..255, value -128..127); ignored
+// while the FilterWeather setting is on.
+void onWeatherPacket(int32_t type, int32_t count, int32_t value = 0);
 // Once per frame.
 void updateWeather();
 // No weather; every particle goes.

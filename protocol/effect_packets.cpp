@@ -169,9 +169,9 @@ void handleWeather(const uint8_t* packet)
     PacketReader reader(packet);
     uint8_t type = reader.u8();
     uint8_t count = reader.u8();
-    reader.i8();
+    int8_t value = reader.i8();
     if (reader.ok())
-        onWeatherPacket(type, count);
+        onWeatherPacket(type, count, value);
 }
 
 void handleGameTime(const uint8_t* packet)

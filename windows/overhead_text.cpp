@@ -152,6 +152,8 @@ BarkGump::~BarkGump()
 
 StaticObject* BarkGump::owner() const { return m_owner; }
 
+WorldObject* BarkGump::overheadOwner() const { return m_owner; }
+
 void BarkGump::linkIntoStack()
 {
     BarkGump*& newest = newestTexts()[m_owner];
@@ -442,10 +444,10 @@ void BarkGump::onRightUp(int32_t, int32_t)
 void BarkGump::singleClick()
 {
     GumpHandle self(this);
-    if (hasSpeakerOwner() && isTargetPending()) {
-        completeTarget(m_owner, TargetQuestionScope::RuledFacet);
+    // A text handed to the target is still offered for translation, unless
+    // the target asked first: the question is what the player deals with.
+    if (hasSpeakerOwner() && isTargetPending() && completeTarget(m_owner, TargetQuestionScope::RuledFacet))
         return;
-    }
     if (!self)
         return;
     std::u16string wide

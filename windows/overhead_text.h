@@ -69,6 +69,9 @@ public:
     static void restackOwnerChain(BarkGump* text);
 
     StaticObject* owner() const;
+    // A text over a mobile or a corpse takes presses; the others let them
+    // through to what lies below.
+    WorldObject* overheadOwner() const override;
     uint32_t creationTime() const { return m_creationTime; }
     int32_t lifetime() const { return m_lifetime; }
     void setTimes(uint32_t creationTime, int32_t lifetime) { m_creationTime = creationTime, m_lifetime = lifetime; }

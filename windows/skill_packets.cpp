@@ -100,20 +100,23 @@ void handleSkillList(PacketReader& reader, uint8_t type)
 {
     const bool withCap = type == 2 || type == 3;
     std::vector<SkillEntry> entries;
-    bool ended = false;
-    while (!ended) {
+    // At most 55 entries are read; a longer list is read no further.
+    for (int32_t read = 0; read < SkillValues::kCount; ++read) {
         SkillEntry entry;
         const uint16_t number = reader.u16();
         if (!reader.ok())
             return;
         if (number == 0)
             break;
-        if (!readSkillFields(reader, entry, withCap) || !reader.ok() || number > SkillValues::kCount)
+        const bool known = readSkillFields(reader, entry, withCap);
+        if (!reader.ok() || number > SkillValues::kCount)
             return;
+        // An entry with a lock state the window cannot show is dropped alone:
+        // the rest of the list, and the window the player asked for, stand.
+        if (!known)
+            continue;
         entry.skill = number - 1;
         entries.push_back(entry);
-        // A longer list is read no further.
-        ended = entries.size() == size_t(SkillValues::kCount);
     }
 
     if (isSkillGumpRequested()) {

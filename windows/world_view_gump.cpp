@@ -513,15 +513,15 @@ bool isTargetPending()
     return targeting.targetingActive && bool(targeting.callback);
 }
 
-void completeTarget(WorldObject* object, TargetQuestionScope scope)
+bool completeTarget(WorldObject* object, TargetQuestionScope scope)
 {
     TargetingState& targeting = targetingState();
     if (!targeting.targetingActive || !targeting.callback)
-        return;
+        return false;
     Mobile* mobile = asMobile(object);
     if (!mobile || !asksBeforeTargeting(*mobile, targeting.intent, scope)) {
         handToTarget(object);
-        return;
+        return false;
     }
     // Targeting ends while the question is up; the callback waits for the
     // answer.
@@ -532,6 +532,7 @@ void completeTarget(WorldObject* object, TargetQuestionScope scope)
         view->clearHighlightedMobile();
     mobile->invalidate();
     service<YesNoQuestions>().ask(QuestionKind::HarmfulTarget, kCriminalWarning, mobile->serial);
+    return true;
 }
 
 void confirmTargetYes(uint32_t serial)

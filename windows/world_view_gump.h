@@ -105,8 +105,9 @@ void doubleClickObject(WorldObject* object);
 enum class TargetQuestionScope { AnyFacet, RuledFacet };
 // Hands an object (or none) to the pending target. A harmful or beneficial
 // target on a mobile it may flag the player for ends the targeting and asks
-// first ("This may flag you criminal!"); the answer comes back through:
-void completeTarget(WorldObject* object, TargetQuestionScope scope = TargetQuestionScope::AnyFacet);
+// first ("This may flag you criminal!") and answers true; the answer comes
+// back through:
+bool completeTarget(WorldObject* object, TargetQuestionScope scope = TargetQuestionScope::AnyFacet);
 // Yes: the object of that serial (looked up again) goes to the callback.
 void confirmTargetYes(uint32_t serial);
 // No: the target is cancelled.

@@ -154,7 +154,7 @@ private:
         bool playerUnderground = false;
         int32_t undergroundCeilingZ = 0;
         bool circleOfTransparency = false;
-        bool designing = false;
+        bool playerInDesign = false;
         WorldObject* found = nullptr;
         bool operator==(const PickMemo&) const = default;
     };

@@ -25,8 +25,10 @@ constexpr int32_t kLastBody = 1000;
 
 bool isPickableItem(const WorldObject& object, int32_t dx, int32_t dy, int32_t px, int32_t py)
 {
-    if (worldObjectSettings().useCircleTrans && !worldService<HouseDesignerView>().isDesigning()
-        && isInCircleOfTransparency(object))
+    // The circle keeps what it fades from the pointer, except while the
+    // player stands in the house he designs.
+    if (worldObjectSettings().useCircleTrans && isInCircleOfTransparency(object)
+        && !worldService<HouseDesignerView>().isPlayerInDesign())
         return false;
     const auto& item = static_cast<const StaticObject&>(object);
     if (item.drawFlags == 4 || item.drawFlags == 8)
@@ -75,7 +77,7 @@ WorldObject* WorldCellGrid::pickAt(int32_t x, int32_t y, bool ignoreLand) const
     now.playerUnderground = view.playerUnderground;
     now.undergroundCeilingZ = view.undergroundCeilingZ;
     now.circleOfTransparency = worldObjectSettings().useCircleTrans;
-    now.designing = worldService<HouseDesignerView>().isDesigning();
+    now.playerInDesign = worldService<HouseDesignerView>().isPlayerInDesign();
     now.found = m_pickMemo.found;
     // Without a back buffer no redraw request is counted: nothing tells
     // that the cells stayed as they were.

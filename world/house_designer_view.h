@@ -14,7 +14,9 @@ public:
     virtual ~HouseDesignerView() = default;
     virtual bool isDesigning() { return false; }
     // Designing, with the player standing inside the house: every step is
-    // allowed at the height the player stands.
+    // allowed at the height the player stands, the circle of transparency
+    // neither fades nor hides pieces from the pointer, and every roof near
+    // the ceiling is cut.
     virtual bool isPlayerInDesign() { return false; }
     // After a completed step inside the design: the pieces above the player
     // are hidden and the design window redrawn.

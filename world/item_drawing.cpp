@@ -76,10 +76,15 @@ void StaticObject::draw(const BlitTarget& target, const ScreenRect& dirty)
     uint16_t hueWord = normalizeHue(hue);
     if (hueWord > 60000)
         return;
-    // The designed house shows marked and unsupported pieces in their hues.
+    // The designed house shows marked and unsupported pieces in their hues,
+    // whole and opaque: the tile's partial-hue and translucent bits do not
+    // apply to a hue the designer gave.
+    bool designerHued = false;
     if (isMultiPart())
-        if (int32_t designHue = worldService<HouseDesignerView>().componentHue(*this); designHue >= 0)
+        if (int32_t designHue = worldService<HouseDesignerView>().componentHue(*this); designHue >= 0) {
             hueWord = uint16_t(designHue);
+            designerHued = true;
+        }
     bool rangeColoring = updateRangeState().rangeColoring;
     if ((rangeColoring && !isInUpdateRange()) || greyed)
         hueWord = kItemGreyHue;
@@ -88,7 +93,7 @@ void StaticObject::draw(const BlitTarget& target, const ScreenRect& dirty)
             && self->highlightedSerial == static_cast<const Item*>(this)->serial);
     int32_t hueEntry = highlighted ? kHighlightHueEntry : hueEntryIndex(hueWord);
 
-    int32_t mode = greyed ? 0 : int32_t(tileFlags() & kModeTileFlags);
+    int32_t mode = greyed || designerHued ? 0 : int32_t(tileFlags() & kModeTileFlags);
     if (hueEntry >= 0)
         mode |= kModeHued;
     if ((hueWord & 0x3FFF) == 0 && isBloodGraphic(graphic)) {
@@ -108,8 +113,9 @@ void StaticObject::draw(const BlitTarget& target, const ScreenRect& dirty)
     int32_t left = screenRect.left - screen.viewPixelX;
     int32_t top = screenRect.top - screen.viewPixelY;
     bool doubled = isDrawnDoubled();
-    if (worldObjectSettings().useCircleTrans && !worldService<HouseDesignerView>().isDesigning()
-        && span != blendSpan25Opaque && isInCircleOfTransparency(*this)) {
+    // The circle stays off while the player stands in the house he designs.
+    if (worldObjectSettings().useCircleTrans && span != blendSpan25Opaque && isInCircleOfTransparency(*this)
+        && !worldService<HouseDesignerView>().isPlayerInDesign()) {
         blitArtThroughCircle(span, image, target, &dirty, left, top);
         if (doubled)
             blitArtThroughCircle(span, image, target, &dirty, left + 5, top + 5);

@@ -236,7 +236,7 @@ bool isStaticHidden(const StaticObject& object)
     HouseDesignerView& designer = worldService<HouseDesignerView>();
     if ((flags & kTileRoof) && !(flags & kTileWall)) {
         int32_t margin = designer.isLoweredComponent(object.graphic) ? 6 : 3;
-        if (designer.isDesigning()) {
+        if (designer.isPlayerInDesign()) {
             if (object.z >= state.roofCutZ - margin)
                 return true;
         } else if (!object.isMultiPart()) {

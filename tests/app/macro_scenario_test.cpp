@@ -1,23 +1,27 @@
 // The player's macros in the running program, against the test server's
 // stage, each started by its key through the main window: a spell cast by
 // its name (the last spell stays as it was) and the server's target cursor
-// it brings; the party window opened; TargetNext shows a mobile's bar, and
-// LastTarget and AttackLast then act on that mobile; the update-range
-// actions ask the server for ranges inside 5..18; Arm/Disarm puts
-// the sword in the backpack and takes it back; AllNames asks the names of
-// the mobiles on the screen; Open, Minimize and Maximize of the status page,
-// Close of a window that is not open, Minimize of the party window and of
-// the options window (both close) and Maximize of the options window (it
-// opens); QuitGame's Yes ends the program. The test checks what the client
-// shows and what the server got.
+// it brings; the party window opened; AttackLast before any last target
+// only says so; TargetNext shows a mobile's bar, and LastTarget and
+// AttackLast then act on that mobile; the update-range actions ask the
+// server for ranges inside 5..18; Arm/Disarm puts the sword in the backpack
+// and takes it back; AllNames asks the names of the mobiles on the screen;
+// Open, Minimize, Maximize and Close of the status page, Close of a window
+// that is not open, Minimize and Maximize of the mail's message list,
+// Minimize of the party window and of the options window (both close) and
+// Maximize of the options window (it opens); QuitGame's Yes ends the
+// program. The test checks what the client shows and what the server got.
 
 #include "app/scenario_runner.h"
 #include "data/targeting.h"
 #include "fixtures/sample_scene.h"
 #include "gump/gump_manager.h"
+#include "messenger/messenger_windows.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 #include "support/stage_spells.h"
 #include "support/test_shard_server.h"
+#include "windows/journal.h"
 #include "windows/options_gump.h"
 #include "windows/party_gump.h"
 #include "windows/spell_table.h"
@@ -43,10 +47,12 @@ namespace macro_scenario {
 using app_test::StageLog;
 using app_test::StageScenario;
 
-// The keys and their scan codes, as the window sends them.
+// The keys and their scan codes, as the window sends them, with Alt held or
+// not.
 struct MacroKey {
     uint16_t virtualKey;
     int32_t scanCode;
+    bool alt = false;
 };
 constexpr MacroKey kF2 { 0x71, 60 };
 constexpr MacroKey kF3 { 0x72, 61 };
@@ -68,6 +74,11 @@ constexpr MacroKey kDigit7 { 0x37, 8 };
 constexpr MacroKey kDigit8 { 0x38, 9 };
 constexpr MacroKey kDigit9 { 0x39, 10 };
 constexpr MacroKey kDigit0 { 0x30, 11 };
+constexpr MacroKey kAlt1 { 0x31, 2, true };
+constexpr MacroKey kAlt4 { 0x34, 5, true };
+constexpr MacroKey kAlt5 { 0x35, 6, true };
+constexpr MacroKey kAlt6 { 0x36, 7, true };
+constexpr MacroKey kAlt7 { 0x37, 8, true };
 
 constexpr const char* kMacros = "F2 0 0 0\r\nCastSpell Magic Arrow\r\n########\r\n"
                                 "F3 0 0 0\r\nOpen PartyManifest\r\n########\r\n"
@@ -88,7 +99,12 @@ constexpr const char* kMacros = "F2 0 0 0\r\nCastSpell Magic Arrow\r\n########\r
                                 "7 0 0 0\r\nMinimize Configuration\r\n########\r\n"
                                 "8 0 0 0\r\nIncreaseUpdateRange\r\n########\r\n"
                                 "9 0 0 0\r\nDecreaseUpdateRange\r\n########\r\n"
-                                "0 0 0 0\r\nMinUpdateRange\r\n########\r\n";
+                                "0 0 0 0\r\nMinUpdateRange\r\n########\r\n"
+                                "1 0 1 0\r\nAttackLast\r\n########\r\n"
+                                "4 0 1 0\r\nClose Status\r\n########\r\n"
+                                "5 0 1 0\r\nOpen Mail\r\n########\r\n"
+                                "6 0 1 0\r\nMinimize Mail\r\n########\r\n"
+                                "7 0 1 0\r\nMaximize Mail\r\n########\r\n";
 
 std::string hexSerial(uint32_t serial)
 {
@@ -117,6 +133,14 @@ uint32_t lastTargetBarSerial()
 
 StatusGump* ownStatus() { return player() ? findStatusGumpOf(player()->serial) : nullptr; }
 
+bool journalHas(std::string_view line)
+{
+    for (const JournalEntry& entry : journal().entries())
+        if (!entry.wide && entry.narrow == line)
+            return true;
+    return false;
+}
+
 class MacroSession final : public StageScenario {
 public:
     MacroSession(test::StageWorld& stage, StageLog& log)
@@ -128,7 +152,7 @@ public:
 private:
     void press(MacroKey key)
     {
-        const uint32_t keyData = 1u | (uint32_t(key.scanCode) << 16);
+        const uint32_t keyData = 1u | (uint32_t(key.scanCode) << 16) | (key.alt ? platform::kKeyDataAltHeld : 0);
         post({ platform::MessageKind::KeyDown, key.virtualKey, keyData, 0, 0 });
         post({ platform::MessageKind::KeyUp, key.virtualKey, keyData | (3u << 30), 0, 0 });
         m_pressedAt = platform::clock().tickMs();
@@ -208,6 +232,14 @@ private:
 
     void addTargetSteps()
     {
+        step("attack last before a last target", [this] { press(kAlt1); },
+            [this] {
+                if (!journalHas("You have no last target set.") || !waited())
+                    return false;
+                say("AttackLast without a last target says so and asks to attack "
+                    + std::to_string(m_log.count(0x05)) + " times");
+                return true;
+            });
         step("the next target", [this] { press(kF4); },
             [this] {
                 m_target = lastTargetBarSerial();
@@ -292,6 +324,13 @@ private:
                 say("Maximize Status stands it up");
                 return true;
             });
+        step("close the status page", [this] { press(kAlt4); },
+            [] {
+                if (ownStatus())
+                    return false;
+                say("Close Status closes it");
+                return true;
+            });
         step("close the mail", [this] { press(kDigit4); },
             [this] {
                 if (!waited())
@@ -320,6 +359,28 @@ private:
                 say("Minimize Configuration closes it");
                 return true;
             });
+        step("open the mail", [this] { press(kAlt5); },
+            [] {
+                MessageListWindow* mail = messageListWindow();
+                if (!mail || mail->isMinimised())
+                    return false;
+                say("Open Mail shows the message list");
+                return true;
+            });
+        step("minimise the mail", [this] { press(kAlt6); },
+            [] {
+                if (!messageListWindow()->isMinimised())
+                    return false;
+                say("Minimize Mail lays the message list down");
+                return true;
+            });
+        step("maximise the mail", [this] { press(kAlt7); },
+            [] {
+                if (messageListWindow()->isMinimised())
+                    return false;
+                say("Maximize Mail stands it up");
+                return true;
+            });
     }
 
     static constexpr uint32_t kPauseMs = 1000;
@@ -342,6 +403,7 @@ TEST_F(MacroPlay, MacroKeysCastTargetAttackSetTheRangeArmOpenFoldAndCloseWindows
     EXPECT_EXIT(app_test::playStageSession<MacroSession>(client.path()), ::testing::ExitedWithCode(0),
         "the macro casts \"5\", last spell 0\n"
         "the macro opens the party window\n"
+        "AttackLast without a last target says so and asks to attack 0 times\n"
         "TargetNext shows the bar of 0x00000303\n"
         "LastTarget answers the cursor 1 time with 0x00000303\n"
         "AttackLast asks to attack 1 time: 0x00000303\n"
@@ -356,10 +418,14 @@ TEST_F(MacroPlay, MacroKeysCastTargetAttackSetTheRangeArmOpenFoldAndCloseWindows
         "Open Status shows the full status page\n"
         "Minimize Status lays it down\n"
         "Maximize Status stands it up\n"
+        "Close Status closes it\n"
         "Close Mail leaves the party window open\n"
         "Minimize PartyManifest closes the party window\n"
         "Maximize Configuration opens the options window\n"
         "Minimize Configuration closes it\n"
+        "Open Mail shows the message list\n"
+        "Minimize Mail lays the message list down\n"
+        "Maximize Mail stands it up\n"
         "the quit macro asks its question\n$");
 }
 

@@ -3,7 +3,8 @@
 // woman's invitation and "/accept" answers it (the accept, then the loot
 // flag); the member list names her as leader and her greeting arrives in
 // party chat. The sample data's F11 opens the party chat window, which then
-// shows the party's lines. The paperdoll's party button opens the party
+// shows the party's lines; the macros Minimize PartyChat and Maximize
+// PartyChat (Alt+F11, Alt+F12) lay that window down and stand it up again. The paperdoll's party button opens the party
 // window, which lists her; its tell button puts "t1" on the speech line, and
 // the tell goes to her and is answered; a "/" line is party chat the server
 // relays; the loot toggle sends the flag at the next draw; Leave ends the
@@ -105,6 +106,12 @@ private:
         return isValidGump(bar) ? static_cast<Menubar*>(bar) : nullptr;
     }
     static uint32_t self() { return player() ? player()->serial : 0; }
+    void pressWithAlt(uint16_t virtualKey)
+    {
+        post({ MessageKind::KeyDown, virtualKey, 1 | platform::kKeyDataAltHeld, 0, 0 });
+        post({ MessageKind::KeyUp, virtualKey,
+            platform::kKeyDataReleased | platform::kKeyDataWasDown | platform::kKeyDataAltHeld | 1, 0, 0 });
+    }
     void rightClick(int32_t x, int32_t y)
     {
         post({ MessageKind::MouseMove, 0, 0, x, y });
@@ -154,6 +161,18 @@ private:
                 if (!chat)
                     return false;
                 std::fprintf(stderr, "party chat window at %d,%d\n", chat->x(), chat->y());
+                return true;
+            });
+        step(
+            "the party chat minimised by its macro", [this] { pressWithAlt(platform::vk::function(11)); },
+            [] { return currentPartyChat()->isMinimised(); });
+        step(
+            "the party chat maximised by its macro", [this] { pressWithAlt(platform::vk::function(12)); },
+            [] {
+                PartyChatGump* chat = currentPartyChat();
+                if (chat->isMinimised())
+                    return false;
+                std::fprintf(stderr, "party chat minimised and maximised again, at %d,%d\n", chat->x(), chat->y());
                 return true;
             });
         step(
@@ -257,7 +276,9 @@ protected:
     HeadlessParty()
         : HeadlessClientTest("600000")
     {
-        client.write("macros.txt", fixture::sampleWindowMacros());
+        client.write("macros.txt",
+            fixture::sampleWindowMacros() + "F11 0 1 0\r\nMinimize PartyChat\r\n########\r\n"
+                + "F12 0 1 0\r\nMaximize PartyChat\r\n########\r\n");
     }
 };
 
@@ -267,6 +288,7 @@ TEST_F(HeadlessParty, InvitedTheWomanTalksAndTheWindowTellsTogglesLootAndLeaves)
         "invited by 0x00000301\n"
         "in her party, leader her, greeted\n"
         "party chat window at 1,27\n"
+        "party chat minimised and maximised again, at 1,27\n"
         "party window: leave, kick buttons none, clear of the menubar: yes\n"
         "told her, and she answered\n"
         "party chat relayed, and in the party chat window\n"

@@ -1,12 +1,15 @@
 // The waiting box: modal, focus taken and given back, Enter, dragging, the
-// busy cursor and the text bounds.
+// busy cursor, the text's font by the box's size and the text bounds.
 #include "gump_test_support.h"
 
+#include "fixtures/font_writers.h"
 #include "gump/button.h"
 #include "gump/waiting_gump.h"
+#include "text/ascii_font.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -170,6 +173,43 @@ TEST_F(WaitingBox, OnlyASmallBoxMovesWhenDragged)
     EXPECT_EQ(small->y(), y + 40);
     small->onLeftUp(40, 50);
     EXPECT_FALSE(small->isDragging());
+}
+
+// A small box's 8-bit text is in font 1, a large box's in font 0. Here the
+// two fonts' letters differ in size, and the ink the text leaves on the face
+// is one letter of the font used.
+TEST_F(WaitingBox, ALargeBoxWritesInFontZeroASmallOneInFontOne)
+{
+    fixture::AsciiFontFileWriter fonts;
+    fonts.addFont(0).setSolidGlyph(0, 'W', 6, 8, 0, 0x4210);
+    fonts.addFont(1).setSolidGlyph(1, 'W', 2, 3, 0, 0x4210);
+    const std::string bytes = fonts.bytes();
+    ASSERT_TRUE(parseAsciiFontFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    struct Row {
+        bool large;
+        int32_t width;
+        int32_t height;
+    };
+    for (const Row& row : { Row { true, 6, 8 }, Row { false, 2, 3 } }) {
+        SCOPED_TRACE(row.large ? "large" : "small");
+        WaitingGump* box = gumpShowWaiting(std::string("W"), nullptr, row.large, false, false);
+        const GumpPage& face = *box->page(0);
+        const GumpPage& background = *box->page(1);
+        int32_t left = face.width, top = face.height, right = 0, bottom = 0;
+        for (int32_t y = 0; y < face.height; ++y) {
+            for (int32_t x = 0; x < face.width; ++x) {
+                if (face.pixel(x, y) == background.pixel(x, y))
+                    continue;
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+        EXPECT_EQ(right - left, row.width);
+        EXPECT_EQ(bottom - top, row.height);
+        closeGump(box);
+    }
 }
 
 TEST_F(WaitingBox, TextLongerThanTheBoxHoldsIsCut)

@@ -284,6 +284,21 @@ TEST_F(CombatEffects, WeatherAndGameTime)
     EXPECT_EQ(state.shell.gameTime, "12:30:5");
 }
 
+// Type 254 keeps the count (uncapped) and the signed value and leaves the
+// weather that is shown as it was.
+TEST_F(CombatEffects, WeatherType254KeepsItsCountAndValueAndChangesNothingShown)
+{
+    dispatch(fixedPacket(0x65).u8(2).u8(10).u8(0).bytes());
+    const int32_t flakes = weatherParticleCount();
+    dispatch(fixedPacket(0x65).u8(254).u8(200).u8(uint8_t(-5)).bytes());
+    EXPECT_EQ(weatherState().storedCount, 200);
+    EXPECT_EQ(weatherState().storedValue, -5);
+    EXPECT_EQ(weatherState().mode, WeatherMode::Snow);
+    EXPECT_EQ(weatherState().target, 10);
+    EXPECT_EQ(weatherState().intensity, 10);
+    EXPECT_EQ(weatherParticleCount(), flakes);
+}
+
 // Seasons --------------------------------------------------------------------
 
 struct SeasonCase {

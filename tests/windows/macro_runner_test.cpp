@@ -1,7 +1,8 @@
 // The macro runner stepped frame by frame as the game tick steps it: one
 // action a frame, Delay and WaitForTarg holding, LastTarget retried, a key
 // during a wait ending it, a reload ending the run; and the actions' own
-// rules (speech types, Arm/Disarm's pause, TargetNext's wrap).
+// rules (speech types, the most range, Arm/Disarm's pause, TargetNext's
+// wrap).
 
 #include "windows/macro_runner.h"
 
@@ -22,7 +23,11 @@ using namespace macro;
 class RecordingCommands final : public ServerRequests {
 public:
     bool hasGameConnection() override { return true; }
-    bool sendUpdateRange(uint8_t) override { return true; }
+    bool sendUpdateRange(uint8_t range) override
+    {
+        ranges.push_back(range);
+        return true;
+    }
     bool sendWarMode(uint8_t, const std::array<uint8_t, 3>&) override { return true; }
     bool sendResurrectionChoice(uint8_t) override { return true; }
     bool sendTextCommand(uint8_t type, std::string_view text) override
@@ -33,6 +38,7 @@ public:
     bool sendConfigFile(uint8_t, std::span<const uint8_t>) override { return true; }
     bool sendLogoutConfirm() override { return true; }
     std::vector<std::string> commands;
+    std::vector<int32_t> ranges;
 };
 
 MacroAction act(int32_t action, int32_t argument = 0, std::u16string text = {})
@@ -169,6 +175,24 @@ TEST_F(MacroRunnerTest, SpeechActionsSendTheirTypesAndCommandsTheirTexts)
     EXPECT_EQ(sent[0][3], 0);
     EXPECT_EQ(sent[1][3], 9);
     EXPECT_EQ(requests.commands, (std::vector<std::string> { "36:21 0", "244:3", "88:" }));
+}
+
+// From the least range, MaxUpdateRange and DefaultUpdateRange both ask the
+// server for the most.
+TEST_F(MacroRunnerTest, MaxAndDefaultUpdateRangeAskForTheMost)
+{
+    for (int32_t action : { macro::kMaxUpdateRange, macro::kDefaultUpdateRange }) {
+        SCOPED_TRACE(action);
+        requests.ranges.clear();
+        setMacros({ bind(0x70, { act(macro::kMinUpdateRange), act(action) }) });
+        ASSERT_TRUE(startMacroForKey(0x70, false, false, false));
+        // Each change waits out the pause between two range requests.
+        for (int frame = 0; frame < 5 && macroRunState().running; ++frame) {
+            clock.advance(kUpdateRangeSendIntervalMs + 1);
+            runMacroStep();
+        }
+        EXPECT_EQ(requests.ranges, (std::vector<int32_t> { 5, 18 }));
+    }
 }
 
 TEST_F(MacroRunnerTest, OutOfTheGameTheGameActionsDoNothing)

@@ -3,8 +3,8 @@
 // (its graphic and hue) and a right click answers none; the text picker
 // answers the checked choice with its value, keeps itself open with a notice
 // while none is checked, and its Cancel and a right click answer none; the
-// query's OK sends the text typed, an empty one as its end alone, and Cancel
-// answers with button 0.
+// query's OK sends the text typed (a number entry's as its value), an empty
+// one as its end alone, and Cancel answers with button 0 and the text typed.
 
 #include "trade_windows_fixture.h"
 
@@ -168,17 +168,23 @@ struct QueryCase {
     // at 117; Cancel at 204.
     int32_t buttonX;
     const char* sent;
+    // 1 a text entry, 2 a number entry; what is typed into it first.
+    uint8_t style = 1;
+    const char* typed = "";
 };
 
 class QueryAnswers : public Pickers, public testing::WithParamInterface<QueryCase> { };
 
 TEST_P(QueryAnswers, SendTheButtonAndTheEntrysText)
 {
-    dispatch(windows_test::textQueryPacket(GetParam().cancelAllowed, 12));
+    dispatch(windows_test::textQueryPacket(GetParam().cancelAllowed, 500, 0x40000001, GetParam().style));
     CGump* asked = findTopLevel("Stringquery gump");
     ASSERT_NE(asked, nullptr);
     ASSERT_EQ(gumpModal(), asked);
     takePackets();
+    // Keys go to the focused gump, as the main window sends them.
+    for (const char* key = GetParam().typed; *key; ++key)
+        gumpFocus()->onKey(uint8_t(*key));
     clickIn(asked, GetParam().buttonX + 4, 190 + 4);
     EXPECT_EQ(findTopLevel("Stringquery gump"), nullptr);
     EXPECT_EQ(gumpModal(), nullptr);
@@ -190,7 +196,11 @@ TEST_P(QueryAnswers, SendTheButtonAndTheEntrysText)
 INSTANTIATE_TEST_SUITE_P(Buttons, QueryAnswers,
     testing::Values(QueryCase { "AnEmptyTextIsItsEndAlone", false, 161, "AC 00 0D 40 00 00 01 00 07 01 00 01 00" },
         QueryCase { "OkBesideCancel", true, 117, "AC 00 0D 40 00 00 01 00 07 01 00 01 00" },
-        QueryCase { "CancelAnswersButtonZero", true, 204, "AC 00 0D 40 00 00 01 00 07 00 00 01 00" }),
+        QueryCase { "CancelAnswersButtonZero", true, 204, "AC 00 0D 40 00 00 01 00 07 00 00 01 00" },
+        QueryCase { "ATypedNumberIsSentAsItsValue", false, 161, "AC 00 0F 40 00 00 01 00 07 01 00 03 34 32 00", 2,
+            "042" },
+        QueryCase { "CancelStillSendsTheTypedText", true, 204, "AC 00 10 40 00 00 01 00 07 00 00 04 41 6E 6E 00", 1,
+            "Ann" }),
     [](const testing::TestParamInfo<QueryCase>& row) { return std::string(row.param.name); });
 
 } // namespace

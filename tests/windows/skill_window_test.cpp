@@ -210,6 +210,25 @@ TEST_F(SkillWindows, TheSkillsRequestAndTheServersListOpenThePlayersWindowOnce)
     EXPECT_FALSE(window->isMinimised());
 }
 
+// An entry whose lock state is none of the three is dropped alone: the
+// window the player asked for opens with the rest of the list.
+TEST_F(SkillWindows, AnEntryWithAnUnknownLockIsDroppedAndTheRestOfTheListShown)
+{
+    own_actions::requestSkills();
+    serverSends(listPacket(2, { { 1, 50, 40, 0, 900 }, { 2, 60, 50, 3, 900 }, { 22, 70, 60, 1, 800 } }).bytes());
+    SkillGump* window = playerSkillGump();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(isSkillGumpRequested());
+    EXPECT_EQ(skillValues().value[size_t(kAlchemy)], 50);
+    EXPECT_EQ(skillValues().cap[size_t(kAlchemy)], 900);
+    EXPECT_EQ(skillValues().value[size_t(kAnatomy)], 0);
+    EXPECT_EQ(skillValues().lock[size_t(kAnatomy)], 0);
+    EXPECT_EQ(skillValues().value[size_t(kHiding)], 70);
+    EXPECT_EQ(skillValues().lock[size_t(kHiding)], 1);
+    EXPECT_EQ(window->shownValue(kHiding), 70);
+    EXPECT_EQ(window->shownValue(kAnatomy), 0);
+}
+
 TEST_F(SkillWindows, ASingleUpdateWithoutACapStoresTheDefaultAndTheOpenWindowShowsIt)
 {
     SkillGump* window = openPlayerWindow();
@@ -575,7 +594,6 @@ std::vector<BadSkillsCase> badSkillsPackets()
         { "SingleIndexHigh", onePacket(0xDF, 0xFFFF, 1, 1, 0, 1).bytes() },
         { "SingleLock3", onePacket(0xFF, 3, 1, 1, 3).bytes() },
         { "ListNumber56", listPacket(2, { { 1, 5, 5, 0, 9 }, { 56, 5, 5, 0, 9 } }).bytes() },
-        { "ListLock9", listPacket(0, { { 1, 5, 5, 9, 0 } }).bytes() },
         { "ListWithoutItsEnd", listPacket(0, { { 1, 5, 5, 0, 0 } }, false).bytes() },
         { "TooManyNames", namesPacket(std::vector<std::string>(56, "Name")).bytes() },
         { "NameCountPastTheEnd", ServerPacket(0x3A).u8(0xFE).u16(3).u8(1).u8(2).text("Ab", 2).bytes() },

@@ -31,8 +31,10 @@ inline constexpr uint32_t kSingleBox = 0x40000511;
 inline constexpr uint32_t kFirstGood = 0x40000520;
 
 // The server's text query (0xAB) of the serial, id 7: a text entry of at
-// most `limit` characters, with Cancel or without.
-inline std::vector<uint8_t> textQueryPacket(bool cancelAllowed, uint32_t limit, uint32_t serial = 0x40000001)
+// most `limit` characters (style 1), or a number entry of at most `limit`
+// (style 2), with Cancel or without.
+inline std::vector<uint8_t> textQueryPacket(
+    bool cancelAllowed, uint32_t limit, uint32_t serial = 0x40000001, uint8_t style = 1)
 {
     return fixture::ServerPacket(0xAB)
         .u32(serial)
@@ -40,7 +42,7 @@ inline std::vector<uint8_t> textQueryPacket(bool cancelAllowed, uint32_t limit, 
         .u16(5)
         .text("Name", 5)
         .u8(cancelAllowed ? 1 : 0)
-        .u8(1)
+        .u8(style)
         .u32(limit)
         .u16(4)
         .text("Max", 4)

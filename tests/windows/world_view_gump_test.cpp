@@ -9,8 +9,12 @@
 #include "data/targeting.h"
 #include "text/localization.h"
 #include "fixtures/sample_window_art.h"
+#include "fixtures/server_packet.h"
+#include "platform/sockets.h"
 #include "windows/drag_gump.h"
+#include "windows/incoming_speech.h"
 #include "windows/overhead_text.h"
+#include "windows/translation_client.h"
 #include "windows/window_services.h"
 #include "windows/world_view_gump.h"
 #include "world/container_item.h"
@@ -357,11 +361,27 @@ TEST_F(WorldView, AHarmfulOrBeneficialTargetThatMayFlagThePlayerAsksFirst)
     EXPECT_EQ(hexOf(cancel[0]).substr(21, 35), "00 00 00 00 FF FF FF FF 00 00 00 00");
 }
 
+// A client point on a text's letters, where the hit test finds the text
+// (the rest of its box lets clicks through).
+bool pointOnText(BarkGump* text, int32_t& x, int32_t& y)
+{
+    for (int32_t ly = 0; ly < text->height(); ++ly) {
+        for (int32_t lx = 0; lx < text->width(); ++lx) {
+            int32_t px = lx, py = ly;
+            text->localToScreen(px, py);
+            if (gumpHitTest(px, py, nullptr, true) == text) {
+                x = px;
+                y = py;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // A target given through a text over a mobile asks first only where the
 // facet follows the first facet's rules: not on the second facet of itself,
-// but there too once the character list makes every facet follow them. (The
-// press reaches the text's own handlers: the framework's hit test lets it
-// through to the world, as it knows no owner of the text.)
+// but there too once the character list makes every facet follow them.
 TEST_F(WorldView, ATextOverAMobileAsksBeforeAHarmfulTargetOnlyWhereTheFacetsRulesHold)
 {
     Mobile* other = addMobile(0x00000901, player()->x + 2, player()->y + 2);
@@ -379,17 +399,78 @@ TEST_F(WorldView, ATextOverAMobileAsksBeforeAHarmfulTargetOnlyWhereTheFacetsRule
         targetingState().targetingActive = true;
         targetingState().intent = TargetIntent::Harmful;
         targetingState().callback = [&chosen](const std::optional<TargetChoice>& choice) { chosen.push_back(choice); };
-        text->onLeftDown(1, 1);
-        text->onLeftUp(1, 1);
+        int32_t x = -1, y = -1;
+        ASSERT_TRUE(pointOnText(text, x, y));
+        pressLeft(x, y);
+        releaseLeft(x, y);
         // A single click once the double-click time has passed.
-        clock.advance(600);
-        text->onHoverTick();
+        advance(600);
         EXPECT_EQ(questions.asked.size(), everyFacetRuled ? 1u : 0u);
         EXPECT_EQ(chosen.size(), everyFacetRuled ? 0u : 1u) << "the mobile goes to the target without a question";
         closeGump(text);
     }
     storeCharacterListFlags(0);
     mapView().currentFacet = facet;
+}
+
+// A click on a mobile's speech while a target is up hands the mobile to the
+// target and then still asks for the speech's translation; when the target
+// asks first, the question is all that happens.
+TEST_F(WorldView, AClickOnASpeechWhileATargetIsUpTargetsItsSpeakerThenTranslatesIt)
+{
+    Mobile* other = addMobile(0x00000901, player()->x + 2, player()->y + 2);
+    other->notoriety = 1;
+    handleUnicodeSpeechPacket(fixture::ServerPacket(0xAE)
+                                  .u32(other->serial)
+                                  .u16(400)
+                                  .u8(0)
+                                  .u16(90)
+                                  .u16(1)
+                                  .text("DEU", 4)
+                                  .text("Mira", 30)
+                                  .unicode(u"hallo")
+                                  .bytes()
+                                  .data());
+    BarkGump* speech = newestText(other);
+    ASSERT_NE(speech, nullptr);
+    int32_t x = -1, y = -1;
+    ASSERT_TRUE(pointOnText(speech, x, y));
+
+    // A translation server on this computer.
+    platform::SocketHandle listener = platform::tcpListenLoopback(0);
+    TranslationClient& translation = translationClient();
+    translation.enable();
+    translation.setServerAddress(TranslationClient::kDefaultAddress, platform::socketLocalPort(listener));
+    ASSERT_TRUE(translation.start());
+    platform::SocketHandle server = platform::tcpAccept(listener, 2000);
+    translation.setTargetLanguage("enu");
+
+    struct Row {
+        TargetIntent intent;
+        bool asks;
+    };
+    for (const Row& row : { Row { TargetIntent::Neutral, false }, Row { TargetIntent::Harmful, true } }) {
+        SCOPED_TRACE(int(row.intent));
+        std::vector<uint32_t> chosen;
+        const size_t waiting = translation.pendingCount();
+        questions.asked.clear();
+        advance(600);
+        targetingState().targetingActive = true;
+        targetingState().intent = row.intent;
+        targetingState().callback
+            = [&chosen](const std::optional<TargetChoice>& choice) { chosen.push_back(choice ? choice->serial : 0); };
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        advance(600);
+        EXPECT_EQ(questions.asked.size(), row.asks ? 1u : 0u);
+        EXPECT_EQ(chosen, row.asks ? std::vector<uint32_t> {} : std::vector<uint32_t> { other->serial });
+        EXPECT_EQ(translation.pendingCount(), row.asks ? waiting : waiting + 1);
+        targetingState() = TargetingState {};
+    }
+    translation.stop();
+    translation = TranslationClient();
+    platform::closeSocket(server);
+    platform::closeSocket(listener);
 }
 
 // Once any mobile's notoriety of 100 or more has been read, the attack

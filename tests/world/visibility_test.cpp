@@ -8,12 +8,20 @@
 #include "fixtures/byte_writer.h"
 #include "fixtures/data_file_writer.h"
 #include "gfx/pixel_spans.h"
+#include "gfx/terrain_art.h"
+#include "fixtures/facet_writer.h"
+#include "world/land_tile.h"
 #include "world/circle_of_transparency.h"
 #include "world/visibility.h"
 #include "world/world_drawing.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -176,6 +184,140 @@ TEST_F(VisibilityTest, WithoutAPlayerEveryStaticIsHidden)
     updateRoofLimits();
     EXPECT_EQ(visibilityState().roofCutZ, 127);
 }
+
+// A land of the row stretched over its corners rather than flat.
+constexpr int32_t kStretched = INT32_MIN;
+
+// The underground cut as the world is drawn: whether an object shows is
+// whether the picture changes when it leaves the grid. Land 3 has its art
+// and texture 5, the plain graphic its art, and body 400 its frames; the
+// ceiling is 20.
+struct UndergroundCase {
+    const char* name;
+    // The land of the cell: flat at z, or stretched over the four corners.
+    int32_t landZ;
+    std::array<int8_t, 4> corners;
+    // What stands on it; the subject whose showing is checked.
+    enum Subject { Land, Static, Mobile } subject;
+    int32_t subjectZ;
+    bool shown;
+};
+
+class UndergroundDrawing : public VisibilityTest, public testing::WithParamInterface<UndergroundCase> {
+protected:
+    static constexpr int32_t kCeiling = 20;
+    static constexpr uint16_t kLand = 3;
+    static constexpr uint16_t kTexture = 5;
+
+    void SetUp() override
+    {
+        VisibilityTest::SetUp();
+        // A picture for the land, the static and the mobile.
+        std::string index;
+        std::string data;
+        const std::string land = fixture::pixelBytes(fixture::landArtPixels([](int32_t, int32_t) { return uint16_t(0x03E0); }));
+        const std::vector<uint8_t> item
+            = fixture::artRecordFromPixels(44, 60, std::vector<uint16_t>(44 * 60, uint16_t(0x7C00)));
+        for (int32_t id = 0; id <= 0x4000 + kPlainGraphic; ++id) {
+            const std::string record = id == kLand ? land : id == 0x4000 + kPlainGraphic ? fixture::asString(item) : "";
+            index += record.empty() ? fixture::idxEntry(-1, 0, 0) : fixture::idxEntry(int32_t(data.size()), int32_t(record.size()), 0);
+            data += record;
+        }
+        std::string textureIndex;
+        for (int32_t id = 0; id < kTexture; ++id)
+            textureIndex += fixture::idxEntry(-1, 0, 0);
+        textureIndex += fixture::idxEntry(0, 64 * 64 * 2, 0);
+        const std::string texture = fixture::pixelBytes(std::vector<uint16_t>(64 * 64, uint16_t(0x001F)));
+        fixture::AnimationFileWriter animations;
+        for (int32_t direction = 0; direction < 5; ++direction)
+            for (int32_t action : { 0, 4 })
+                animations.setRecord(fixture::humanRecordNumber(kHumanBody, action, direction), blockRecord(1, 20, 40));
+        installed = std::make_unique<InstalledAnimations>(animations, fixture::sampleMobTypes(),
+            std::map<std::string, std::string> { { "artidx.mul", index }, { "art.mul", data },
+                { "texidx.mul", textureIndex }, { "texmaps.mul", texture }, { "body.def", "" } });
+        terrainArtCache().clear();
+        TileDataLandGroup group;
+        group.records[kLand].textureId = kTexture;
+        tileData().applyLandGroup(0, group);
+        setItemTile(kPlainGraphic, 0, 5);
+        if (worldCellGrid().drawOrder().empty())
+            worldCellGrid().buildDrawOrder();
+        worldCellGrid().follow();
+    }
+    void TearDown() override
+    {
+        worldCellGrid().clearAll();
+        tileData().applyLandGroup(0, TileDataLandGroup {});
+        terrainArtCache().clear();
+        installed.reset();
+        VisibilityTest::TearDown();
+    }
+
+    // The game area round the cell drawn into a picture, as its hash.
+    static uint64_t drawnAround(const WorldObject& object)
+    {
+        TestCanvas canvas(200, 300);
+        worldScreen().viewPixelX = object.screenRect.left - 80;
+        worldScreen().viewPixelY = object.screenRect.top - 150;
+        drawCellsInRect(canvas.target(), canvas.whole());
+        return canvas.hash();
+    }
+    // Whether the object shows: the picture changes when it leaves the grid.
+    static bool isShown(WorldObject& object)
+    {
+        const uint64_t with = drawnAround(object);
+        object.removeFromGrid();
+        const uint64_t without = drawnAround(object);
+        object.place();
+        return with != without;
+    }
+
+    std::unique_ptr<InstalledAnimations> installed;
+};
+
+TEST_P(UndergroundDrawing, ShowsWhatTheCeilingLeaves)
+{
+    const UndergroundCase& row = GetParam();
+    const int32_t x = kCentreX + 4;
+    const int32_t y = kCentreY - 4;
+    WorldObject* land = nullptr;
+    if (row.landZ == kStretched) {
+        auto* stretched = new StretchedLandTile(kLand, x, y, row.corners, x, y);
+        stretched->place();
+        land = stretched;
+    } else {
+        LandTile* flat = landTilePool().allocate(kLand, x, y, row.landZ);
+        flat->place();
+        land = flat;
+    }
+    WorldObject* subject = land;
+    if (row.subject == UndergroundCase::Static)
+        subject = put(kPlainGraphic, x, y, row.subjectZ);
+    if (row.subject == UndergroundCase::Mobile) {
+        onObjectPacket(0x00000BB2, kHumanBody, 0, 1, x, y, row.subjectZ, 0, 0, 0);
+        subject = findItemBySerial(0x00000BB2);
+        ASSERT_NE(subject, nullptr);
+    }
+    ASSERT_TRUE(isShown(*subject)) << "above ground everything shows";
+    mapView().playerUnderground = true;
+    mapView().undergroundCeilingZ = kCeiling;
+    EXPECT_EQ(isShown(*subject), row.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, UndergroundDrawing,
+    testing::Values(UndergroundCase { "LandAtTheCeiling", 20, {}, UndergroundCase::Land, 0, true },
+        UndergroundCase { "LandAboveTheCeiling", 21, {}, UndergroundCase::Land, 0, false },
+        // Split along its top-bottom diagonal: (0, 1, 2) and (2, 3, 0).
+        UndergroundCase { "StretchedLandWithOneTriangleAtTheCeiling", kStretched, { 20, 30, 20, 20 },
+            UndergroundCase::Land, 0, true },
+        UndergroundCase { "StretchedLandWhollyAboveTheCeiling", kStretched, { 21, 30, 21, 21 }, UndergroundCase::Land,
+            0, false },
+        // The static's height puts it after its cell's land of the same key.
+        UndergroundCase { "StaticOverLandBelowTheCeiling", 19, {}, UndergroundCase::Static, 19, true },
+        UndergroundCase { "StaticOverLandAtTheCeiling", 20, {}, UndergroundCase::Static, 19, false },
+        UndergroundCase { "MobileUnderLandAtTheCeiling", 20, {}, UndergroundCase::Mobile, 20, true },
+        UndergroundCase { "MobileUnderLandAboveTheCeiling", 21, {}, UndergroundCase::Mobile, 20, false }),
+    [](const testing::TestParamInfo<UndergroundCase>& row) { return std::string(row.param.name); });
 
 class CircleTest : public WorldTest {
 protected:
