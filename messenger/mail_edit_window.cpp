@@ -64,7 +64,9 @@ MailEditWindow::MailEditWindow(CGump* parent, int32_t x, int32_t y, int32_t widt
         }
     }
     m_headerShown = { true, true, false, true };
-    if (m_mode == Mode::Send)
+    // A reply goes back to its sender; a new mail and a forward go to whom
+    // the player picks on the recipient line.
+    if (m_mode != Mode::Reply)
         m_recipientControl = GumpHandle(makeText(this, kRecipientFlags, kRecipientPlaceholder, false));
     showRecipient();
 
