@@ -466,6 +466,30 @@ TEST_F(MessengerWindows, AForwardIsSentToTheRecipientChosenOnItsRecipientLine)
     EXPECT_NE(sent[0].find(u"\r\n\r\nSee below.<BQ>"), std::u16string::npos);
 }
 
+// A mail from someone who is not in the address book can still be answered:
+// the reply goes back to the address and name it came from.
+TEST_F(MessengerWindows, AReplyToASenderOutsideTheAddressBookGoesBackToTheSender)
+{
+    messengerState().accountId = 55;
+    handleMessengerLine(u"/b\r\n<brom@x> \"Brom\" (smith)\r\n.\r\n");
+    MessageListWindow* window = openMessages(mailBlock(9, "Aldric", "Kendra", 3, 0, "Plans"));
+    storeMessageBody(u"9\r\n\r\nThe plan.");
+    clickRow(groupRows(window->list())[0]);
+    clickButton(window, MessengerButton::Reply);
+    MailEditWindow* reply = sendWindow();
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->mode(), MailEditWindow::Mode::Reply);
+    type(reply->body(), u"Yes.");
+    composeAll();
+    ASSERT_FALSE(reply->messengerButton(MessengerButton::Send)->isDisabled());
+    loopback.takeSent();
+    clickButton(reply, MessengerButton::Send);
+    EXPECT_EQ(sendWindow(), nullptr);
+    const std::vector<std::u16string> sent = loopback.takeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].starts_with(u"/x\r\nTo: <Kendra@x> \"Kendra\" (dummy)\r\n")) << std::string(sent[0].begin(), sent[0].end());
+}
+
 // A reply quoting a long mail under a few thousand typed characters is
 // longer than a line can be: Send keeps the window and its text and says
 // why; without the quote the same text goes out.
