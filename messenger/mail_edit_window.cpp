@@ -62,9 +62,17 @@ MailEditWindow::MailEditWindow(CGump* parent, int32_t x, int32_t y, int32_t widt
             if (entry.address == sender.address && entry.name == sender.name)
                 m_recipient = entry;
         }
+        // A sender missing from the address book is answered where the mail
+        // came from, as a caller-given recipient is.
+        if (!m_recipient) {
+            m_givenAddress = sender.address;
+            m_givenName = sender.name;
+        }
     }
     m_headerShown = { true, true, false, true };
-    if (m_mode == Mode::Send)
+    // A reply goes back to its sender; a new mail and a forward go to whom
+    // the player picks on the recipient line.
+    if (m_mode != Mode::Reply)
         m_recipientControl = GumpHandle(makeText(this, kRecipientFlags, kRecipientPlaceholder, false));
     showRecipient();
 
@@ -156,7 +164,7 @@ void MailEditWindow::showRecipient()
     std::u16string text;
     if (m_recipient)
         text = addressEntryLabel(*m_recipient);
-    else if (m_mode == Mode::Compose && !recipientControl())
+    else if (hasGivenRecipient())
         text = m_givenName;
     else
         text = kRecipientPlaceholder;
@@ -168,9 +176,14 @@ void MailEditWindow::showRecipient()
     }
 }
 
+bool MailEditWindow::hasGivenRecipient() const
+{
+    return (m_mode == Mode::Compose || m_mode == Mode::Reply) && !recipientControl();
+}
+
 bool MailEditWindow::canSend() const
 {
-    const bool known = m_recipient || (m_mode == Mode::Compose && !recipientControl() && !m_givenAddress.empty());
+    const bool known = m_recipient || (hasGivenRecipient() && !m_givenAddress.empty());
     // The body's placeholder stands until the player's first edit; its
     // text differs by mode (with one or two line ends, or none in a compose
     // window), so the edit, not the text, tells an untouched body.

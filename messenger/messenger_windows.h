@@ -131,12 +131,16 @@ protected:
 
 private:
     void becomeSendWindow();
+    // The recipient was given (by the caller, or a reply's sender outside the
+    // address book) rather than chosen on a recipient line.
+    bool hasGivenRecipient() const;
     void showRecipient();
     void send();
 
     Mode m_mode;
     std::optional<AddressEntry> m_recipient;
-    // The compose form's recipient given by the caller.
+    // The recipient given by the caller of the compose form, or the sender of
+    // a replied mail who is not in the address book.
     std::u16string m_givenAddress;
     std::u16string m_givenName;
     bool m_signWithAccount = false;

@@ -203,11 +203,10 @@ void ContextMenuGump::tick()
     if (!m_fullFormAsked)
         return;
     const uint32_t owner = m_ownerSerial;
-    const int32_t atX = x();
-    const int32_t atY = y();
     closeContextMenu();
+    // Placed at the same press point by its own size: taller or wider than
+    // the compact form, it still ends inside the screen's edges.
     auto* full = new ContextMenuGump(owner, Form::Full);
-    full->setLocation(atX, atY);
     if (gumpLink(full, nullptr))
         openPopup() = GumpHandle(full);
 }

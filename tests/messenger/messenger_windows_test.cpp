@@ -426,6 +426,70 @@ TEST_F(MessengerWindows, AnUntouchedReplyKeepsSendDisabledAndNeverMailsThePlaceh
     EXPECT_EQ(sent[0].find(u"[Enter message body here.]"), std::u16string::npos);
 }
 
+// A forward goes to whom the player chooses: its recipient line opens the
+// picker, and once the body is written the mail leaves with the quote.
+TEST_F(MessengerWindows, AForwardIsSentToTheRecipientChosenOnItsRecipientLine)
+{
+    messengerState().accountId = 55;
+    handleMessengerLine(u"/b\r\n<kendra@x> \"Kendra\" (f)\r\n<brom@x> \"Brom\" (smith)\r\n.\r\n");
+    MessageListWindow* window = openMessages(mailBlock(9, "Aldric", "Kendra", 3, 0, "Plans"));
+    storeMessageBody(u"9\r\n\r\nThe plan.");
+    clickRow(groupRows(window->list())[0]);
+    clickButton(window, MessengerButton::Forward);
+    MailEditWindow* forward = sendWindow();
+    ASSERT_NE(forward, nullptr);
+    EXPECT_EQ(forward->mode(), MailEditWindow::Mode::Forward);
+    ASSERT_NE(forward->recipientLine(), nullptr);
+    int32_t lineX = 30;
+    int32_t lineY = 10;
+    forward->recipientLine()->localToScreen(lineX, lineY);
+    click(lineX, lineY);
+    RecipientPickerWindow* picker = recipientPickerWindow();
+    ASSERT_NE(picker, nullptr);
+    std::vector<CGump*> rows = picker->list()->rows();
+    ASSERT_EQ(rows.size(), 2u);
+    // The book is in name order: Brom, then Kendra.
+    clickRow(rows[0]);
+    clickButton(picker, MessengerButton::Ok);
+    ASSERT_TRUE(forward->recipient());
+    EXPECT_EQ(forward->recipient()->name, u"Brom");
+    type(forward->body(), u"See below.");
+    composeAll();
+    ASSERT_FALSE(forward->messengerButton(MessengerButton::Send)->isDisabled());
+    loopback.takeSent();
+    clickButton(forward, MessengerButton::Send);
+    EXPECT_EQ(sendWindow(), nullptr);
+    const std::vector<std::u16string> sent = loopback.takeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].starts_with(u"/x\r\nTo: <brom@x> \"Brom\" (smith)\r\n")) << std::string(sent[0].begin(), sent[0].end());
+    EXPECT_NE(sent[0].find(u"Subject: Fwd: Plans 9\r\n"), std::u16string::npos);
+    EXPECT_NE(sent[0].find(u"\r\n\r\nSee below.<BQ>"), std::u16string::npos);
+}
+
+// A mail from someone who is not in the address book can still be answered:
+// the reply goes back to the address and name it came from.
+TEST_F(MessengerWindows, AReplyToASenderOutsideTheAddressBookGoesBackToTheSender)
+{
+    messengerState().accountId = 55;
+    handleMessengerLine(u"/b\r\n<brom@x> \"Brom\" (smith)\r\n.\r\n");
+    MessageListWindow* window = openMessages(mailBlock(9, "Aldric", "Kendra", 3, 0, "Plans"));
+    storeMessageBody(u"9\r\n\r\nThe plan.");
+    clickRow(groupRows(window->list())[0]);
+    clickButton(window, MessengerButton::Reply);
+    MailEditWindow* reply = sendWindow();
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->mode(), MailEditWindow::Mode::Reply);
+    type(reply->body(), u"Yes.");
+    composeAll();
+    ASSERT_FALSE(reply->messengerButton(MessengerButton::Send)->isDisabled());
+    loopback.takeSent();
+    clickButton(reply, MessengerButton::Send);
+    EXPECT_EQ(sendWindow(), nullptr);
+    const std::vector<std::u16string> sent = loopback.takeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].starts_with(u"/x\r\nTo: <Kendra@x> \"Kendra\" (dummy)\r\n")) << std::string(sent[0].begin(), sent[0].end());
+}
+
 // A reply quoting a long mail under a few thousand typed characters is
 // longer than a line can be: Send keeps the window and its text and says
 // why; without the quote the same text goes out.

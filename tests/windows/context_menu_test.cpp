@@ -61,14 +61,15 @@ protected:
     }
 
     // A left press where the player asks, the request, the server's answer.
-    ContextMenuGump* askAt(int32_t x, int32_t y, uint32_t serial = kWoman)
+    ContextMenuGump* askAt(
+        int32_t x, int32_t y, uint32_t serial = kWoman, const std::vector<MenuEntry>& entries = kEntries)
     {
         pointAt(x, y);
         pressLeft(x, y);
         releaseLeft(x, y);
         requestContextMenu(serial);
         takePackets();
-        dispatch(menuAnswer(serial, kEntries));
+        dispatch(menuAnswer(serial, entries));
         return contextMenuGump();
     }
     void clickPopupAt(ContextMenuGump& popup, int32_t x, int32_t y)
@@ -156,6 +157,33 @@ TEST_F(ContextMenus, MoreOpensTheFullFormInThePlaceOfTheCompactOneAfterItsReleas
     const std::vector<windows_test::Bytes> sent = takePackets();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(hexOf(sent[0]), "BF 00 0B 00 15 00 00 03 01 00 21");
+}
+
+// Near the screen's corner the full form, taller and wider than the compact
+// one, is placed by its own size: every one of its rows stays on the screen.
+TEST_F(ContextMenus, TheFullFormNearTheScreensCornerStaysOnTheScreen)
+{
+    const uint16_t secondary = ContextMenuGump::kSecondaryFlag;
+    ContextMenuGump* compact = askAt(630, 470, kWoman,
+        { { 0x21, fixture::kSampleSaddleText, secondary }, { 0x22, fixture::kSampleNameHorseText, secondary },
+            { 0x23, fixture::kSampleBrushText, secondary }, { 0x24, fixture::kSampleSaddleText, 0 } });
+    ASSERT_NE(compact, nullptr);
+    ASSERT_TRUE(compact->hasMoreButton());
+    const int32_t compactHeight = compact->height();
+    CGump* more = compact->moreButton();
+    int32_t x = more->width() / 2;
+    int32_t y = more->height() / 2;
+    more->localToScreen(x, y);
+    pointAt(x, y);
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    gumpManagerUpdate();
+    ContextMenuGump* full = contextMenuGump();
+    ASSERT_NE(full, nullptr);
+    ASSERT_EQ(full->form(), ContextMenuGump::Form::Full);
+    ASSERT_GT(full->height(), compactHeight);
+    EXPECT_EQ(full->x(), 640 - full->width() - 10);
+    EXPECT_EQ(full->y(), 480 - full->height() - 10);
 }
 
 } // namespace
