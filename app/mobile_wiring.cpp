@@ -1,6 +1,5 @@
 #include "app/mobile_wiring.h"
 
-#include "app/frame_render.h"
 #include "data/targeting.h"
 #include "gump/gump_services.h"
 #include "net/shard_sessions.h"
@@ -9,7 +8,6 @@
 #include "world/mobile_animation.h"
 #include "world/mobile_services.h"
 
-#include <utility>
 
 namespace {
 
@@ -50,11 +48,3 @@ void installMobileHighlights()
     installWorldService<MobileHighlights>(&highlights);
 }
 
-void wireMobileAnimationStep(FrameServices& services)
-{
-    services.redrawAllGumps = [present = std::move(services.redrawAllGumps)] {
-        service<WorldEffects>().stepEffects();
-        if (present)
-            present();
-    };
-}
