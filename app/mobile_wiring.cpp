@@ -8,7 +8,6 @@
 #include "world/mobile_animation.h"
 #include "world/mobile_services.h"
 
-
 namespace {
 
 // The state the targeting, the session's packets and the GM tools keep, as
@@ -47,4 +46,3 @@ void installMobileHighlights()
     static SessionMobileHighlights highlights;
     installWorldService<MobileHighlights>(&highlights);
 }
-

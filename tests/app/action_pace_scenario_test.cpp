@@ -5,9 +5,9 @@
 // draws at most one frame (the pointer rests, so it asks for no present of
 // its own).
 
+#include "support/stage_cue.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
-#include "support/stage_cue.h"
 
 #include "headless_client_fixture.h"
 #include "stage_scenario.h"
@@ -36,7 +36,8 @@ public:
 private:
     void addSteps() override
     {
-        step("the server makes the player bow", [this] { type("bow\r"); },
+        step(
+            "the server makes the player bow", [this] { type("bow\r"); },
             [] {
                 const PlayerMobile* self = player();
                 return self && self->animationRunning;
