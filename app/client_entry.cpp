@@ -442,7 +442,6 @@ int clientMain(int argc, char** argv)
         if (buildResurrectionChoicePacket(packet, 2))
             sendPacket(packet);
     };
-    wireMobileAnimationStep(frameServices);
     wireGameWindows(frameServices);
     FrameRenderer frameRenderer(frameServices);
     tick.setStep(TickStep::RenderFrame, [&frameRenderer] { frameRenderer.renderFrame(); });

@@ -1,6 +1,5 @@
 #include "app/mobile_wiring.h"
 
-#include "app/frame_render.h"
 #include "data/targeting.h"
 #include "gump/gump_services.h"
 #include "net/shard_sessions.h"
@@ -8,8 +7,6 @@
 #include "windows/gm_page_queue.h"
 #include "world/mobile_animation.h"
 #include "world/mobile_services.h"
-
-#include <utility>
 
 namespace {
 
@@ -48,13 +45,4 @@ void installMobileHighlights()
 {
     static SessionMobileHighlights highlights;
     installWorldService<MobileHighlights>(&highlights);
-}
-
-void wireMobileAnimationStep(FrameServices& services)
-{
-    services.redrawAllGumps = [present = std::move(services.redrawAllGumps)] {
-        service<WorldEffects>().stepEffects();
-        if (present)
-            present();
-    };
 }

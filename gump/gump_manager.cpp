@@ -427,7 +427,7 @@ void gumpCloseAllClosable()
     closeDesktopGumps([](CGump* gump) {
         if (!gump->isClosableByCloseAll()
             || isAnyOf(gump,
-                { GumpKind::PartyGump, GumpKind::TextWindow, GumpKind::SkillGump, GumpKind::Radar,
+                { GumpKind::PartyChat, GumpKind::TextWindow, GumpKind::SkillGump, GumpKind::Radar,
                     GumpKind::Paperdoll, GumpKind::ItemProperties }))
             return false;
         if (gump->is(GumpKind::GenericGump)) {

@@ -1,14 +1,16 @@
 // The mobile animation stepping in the running program: installed at
-// start-up, advanced once per drawn frame by the present step, traced on a
-// fake clock through the game tick. And the highlight sources of the mobile
-// drawing: the target cursor, and the combatant and the marked serials as the
-// server's packets announce them through the dispatcher.
+// start-up, advanced once per drawn frame by the gump layer's present step,
+// traced on a fake clock through the game tick. And the highlight sources of
+// the mobile drawing: the target cursor, and the combatant and the marked
+// serials as the server's packets announce them through the dispatcher.
 #include "protocol/world_packet_fixture.h"
 
 #include "app/frame_render.h"
 #include "app/game_tick.h"
 #include "app/mobile_wiring.h"
 #include "data/targeting.h"
+#include "gfx/back_buffer.h"
+#include "gump/gump_manager.h"
 #include "world/mobile_services.h"
 #include "platform/clock.h"
 #include "world/mobile.h"
@@ -47,11 +49,19 @@ TEST_F(MobileWiring, EachDrawnFrameStepsTheActionsOnce)
     clock.setSystemMs(kStart);
     startMobileAnimation();
 
+    // The gump layer's present step over a back buffer, as each drawn frame
+    // runs it.
+    BackBuffer buffer;
+    buffer.create(640, 480, BufferFormat::Rgb555);
+    gumpSystemStartup();
+    gumpAttachBackBufferAsScreen(buffer);
     int32_t presents = 0;
     FrameServices services;
     services.hasGameConnection = [] { return true; };
-    services.redrawAllGumps = [&presents] { ++presents; };
-    wireMobileAnimationStep(services);
+    services.redrawAllGumps = [&presents] {
+        ++presents;
+        gumpPresent({ 0, 0, 640, 480 });
+    };
     FrameRenderer renderer(services);
     GameTick tick;
     tick.setStep(TickStep::RenderFrame, [&renderer] { renderer.renderFrame(); });
@@ -75,6 +85,8 @@ TEST_F(MobileWiring, EachDrawnFrameStepsTheActionsOnce)
     EXPECT_EQ(presents, 12);
     mobile->destroy();
     EXPECT_TRUE(animatingMobiles().mobiles().empty());
+    gumpSystemShutdown();
+    gumpAttachBackBuffer(nullptr);
 }
 
 constexpr uint32_t kOther = 0x00000B01;

@@ -16,6 +16,7 @@
 #include "protocol/protocol_handlers.h"
 #include "protocol/world_packet_windows.h"
 #include "windows/party_chat_gump.h"
+#include "windows/party_gump.h"
 #include "windows/party_table.h"
 #include "windows/resize_gump.h"
 #include "windows/speech_services.h"
@@ -123,6 +124,20 @@ TEST_F(PartyChatTest, AResizeTo300By200PlacesThePiecesAgain)
     EXPECT_TRUE(chat->containsPoint(299, 100));
     EXPECT_FALSE(chat->containsPoint(300, 100));
     EXPECT_FALSE(chat->containsPoint(150, 200));
+}
+
+// The death screen (0x2C) closes the closable windows but leaves the party
+// chat with the party's lines; the party window is closed like the others.
+TEST_F(PartyChatTest, TheDeathScreenLeavesThePartyChatOpen)
+{
+    join();
+    GumpHandle chat(openChat());
+    ASSERT_TRUE(chat);
+    GumpHandle manifest(openPartyGump());
+    ASSERT_TRUE(manifest);
+    dispatch(ServerPacket(0x2C, ServerPacket::Length::Fixed).u8(0).bytes());
+    EXPECT_TRUE(chat) << "the party chat stays";
+    EXPECT_FALSE(manifest) << "the party window closes";
 }
 
 } // namespace
