@@ -284,6 +284,31 @@ TEST_F(GmPageQueue, ACallOnAnotherShardKeepsThePlayersPlaceBeforeTheJump)
     loginSession() = LoginSession();
 }
 
+// Once the GM has switched to another shard, that shard is the one the
+// client is on: its calls mark the customer where the GM stands, and a call
+// on the shard the GM logged in to first is the one that needs the jump.
+TEST_F(GmPageQueue, TheShardTheGmSwitchedToIsTheOneTheClientIsOn)
+{
+    ShardSessionHost* previous = installProtocolSessionHost();
+    ShardWorldState* previousWorld = installShardWorldState(worldShardState());
+    loginSession().shardName = "Stage";
+    addShardSession("Stage", nullptr);
+    ShardSession* shown = addShardSession("Far", currentGameConnection());
+    takePackets();
+    deliver(callPacket(42, 10, 0, "", "FAR", false));
+    EXPECT_TRUE(takePackets().empty()) << "no jump on the shard the GM is on";
+    EXPECT_EQ(gmHighlightedCustomer(), 0x1234u);
+    deliver(callPacket(43, 10, 0, "", "stage", false));
+    const std::vector<Bytes> sent = takePackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(test::spokenText(sent[0]).substr(0, 4), u"=tp ");
+    shown->connection = nullptr;
+    destroyAllSessions();
+    installShardWorldState(previousWorld);
+    setShardSessionHost(previous);
+    loginSession() = LoginSession();
+}
+
 TEST_F(GmPageQueue, EscalatingOpensTheWindowAndKeepsTheView)
 {
     deliver(callPacket(42, 10, 0));
