@@ -207,6 +207,23 @@ void drawThreeSlice(int32_t art, GumpPage& page)
     drawGumpArt(copySpanTransparent, art + 2, page.target(), page.width - right.width, 0);
 }
 
+void drawSeparatorStrip(
+    GumpPage& page, int32_t first, int32_t x, int32_t y, int32_t width, int32_t middleDrop, const ScreenRect& clip)
+{
+    if (!page.isAllocated())
+        return;
+    const BlitTarget target = page.target();
+    const int32_t leftWidth = gumpArtSize(first).width;
+    const int32_t rightWidth = gumpArtSize(first + 2).width;
+    const int32_t middleWidth = gumpArtSize(first + 1).width;
+    drawGumpArtClipped(copySpanTransparent, first, target, &clip, x, y);
+    const ScreenRect middle { std::max(x + leftWidth, clip.left), clip.top,
+        std::min(x + width - rightWidth, clip.right), clip.bottom };
+    for (int32_t at = x + leftWidth; middleWidth > 0 && at < middle.right; at += middleWidth)
+        drawGumpArtClipped(copySpanTransparent, first + 1, target, &middle, at, y + middleDrop);
+    drawGumpArtClipped(copySpanTransparent, first + 2, target, &clip, x + width - rightWidth, y);
+}
+
 namespace {
 
 // Halfway towards white in the page's pixel format.

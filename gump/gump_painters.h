@@ -42,6 +42,11 @@ void tileGumpArtRect(
 // Art, art + 1 tiled, art + 2 at the right end, across the page from the
 // top; nothing unless all three exist.
 void drawThreeSlice(int32_t art, GumpPage& page);
+// A separator across a text window: `first` at (x, y), first + 1 repeated
+// after it (`middleDrop` lower), first + 2 ending at x + width; everything
+// clipped to `clip` and the page.
+void drawSeparatorStrip(
+    GumpPage& page, int32_t first, int32_t x, int32_t y, int32_t width, int32_t middleDrop, const ScreenRect& clip);
 // Lightens pixels halfway towards white: under the shape of capArt at
 // (x, y), then a full band up to x + length - the right cap's width, then
 // under the shape of capArt + 1 starting one column before the band's end.

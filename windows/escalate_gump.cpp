@@ -2,7 +2,6 @@
 
 #include "core/wide_text.h"
 #include "gfx/gump_art.h"
-#include "gfx/pixel_spans.h"
 #include "gump/button.h"
 #include "gump/entry_core.h"
 #include "gump/gump_manager.h"
@@ -24,7 +23,11 @@ namespace {
 constexpr int32_t kEscalateBackArt = 2080;
 constexpr int32_t kEscalateIconArt = 2516;
 constexpr int32_t kEscalateThumbArt = 31;
+// The divider under the prompt: left end, repeated middle, right end.
+constexpr int32_t kEscalateDividerArt = 92;
 constexpr int32_t kEscalateGripArt = 2094;
+// The strip starts where the minimise button of the text windows ends.
+constexpr int32_t kEscalateStripTopArt = 2093;
 constexpr int32_t kEscalateMinHeight = 220;
 constexpr uint16_t kEscalateInk = 0x0860;
 constexpr uint8_t kEscalateCommand = 0xEF;
@@ -81,10 +84,11 @@ void EscalateGump::paint()
 {
     GumpPage& face = *page(0);
     face.allocate(width(), height());
-    // The background strip: the art's top, then its rows repeated to the bottom.
-    const GumpArtSize back = gumpArtSize(kEscalateBackArt);
-    for (int32_t y = 0; back.height > 0 && y < height(); y += back.height)
-        drawGumpArt(copySpanTransparent, kEscalateBackArt, face.target(), 0, y);
+    // The framed strip of the text windows, laid as the journal lays it: the
+    // top piece below the height of their minimise button, the middle pieces
+    // repeated, the bottom piece above the grip.
+    drawVerticalGumpStrip(kEscalateBackArt, 2, face, gumpArtSize(kEscalateStripTopArt).height - 1,
+        gumpArtSize(kEscalateGripArt).height);
     const int32_t w = width();
     const int32_t h = height();
     int32_t promptWidth = 0, promptHeight = 0, zero = 0;
@@ -92,6 +96,7 @@ void EscalateGump::paint()
     drawUnicodeTextWrapped(face.surface(), w - 160, kEscalatePrompt, 90, 61 - m_scroll, kEscalateInk,
         { 90, 60, w - 70, h - 70 }, false);
     const int32_t divider = promptHeight + 35 - m_scroll;
+    drawSeparatorStrip(face, kEscalateDividerArt, 40, divider, w - 85, 0, { 90, 60, w - 70, h - 70 });
     std::u16string shown = m_text;
     if (m_editing) {
         const size_t at = size_t(std::clamp(m_caret, 0, int32_t(m_text.size())));

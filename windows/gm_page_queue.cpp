@@ -297,8 +297,11 @@ void handleGmCallDetails(const uint8_t* packet)
     view->setText(html, kCallViewColour);
     state.call = std::move(call);
     const GmCallRecord& current = state.call;
-    const LoginSession& login = loginSession();
-    if (!current.sameServer && !platform::equalIgnoringAsciiCase(current.serverName, login.shardName)) {
+    // The client is on the shard it shows: the one the GM switched to last,
+    // or the one chosen at login.
+    const ShardSession* shown = shownSession();
+    const std::string& onServer = shown && !shown->name.empty() ? shown->name : loginSession().shardName;
+    if (!current.sameServer && !platform::equalIgnoringAsciiCase(current.serverName, onServer)) {
         // The jump leaves this shard: its session keeps where the player is.
         saveSessionState();
         ShardSession* found = nullptr;

@@ -44,21 +44,6 @@ uint16_t colourSetting(const char16_t* name)
     return uint16_t(colour > 0 ? colour : ProfileGump::kTitleColour);
 }
 
-// Three pieces: the left art, the middle repeated (`middleDrop` lower), the
-// right art, `width` wide from x.
-void drawSeparator(GumpPage& page, int32_t first, int32_t x, int32_t y, int32_t width, int32_t middleDrop)
-{
-    const BlitTarget target = page.target();
-    const int32_t leftWidth = gumpArtSize(first).width;
-    const int32_t rightWidth = gumpArtSize(first + 2).width;
-    const int32_t middleWidth = gumpArtSize(first + 1).width;
-    drawGumpArt(copySpanTransparent, first, target, x, y);
-    const ScreenRect middle { x + leftWidth, 0, x + width - rightWidth, page.height };
-    for (int32_t at = middle.left; middleWidth > 0 && at < middle.right; at += middleWidth)
-        drawGumpArtClipped(copySpanTransparent, first + 1, target, &middle, at, y + middleDrop);
-    drawGumpArt(copySpanTransparent, first + 2, target, x + width - rightWidth, y);
-}
-
 int32_t profileTextHeight(const std::u16string& text, int32_t width)
 {
     if (text.empty())
@@ -151,12 +136,13 @@ bool ProfileGump::layOut()
     drawVerticalGumpStrip(kFrameArt, 2, face, gumpArtSize(kMinimiseArt).height - 1, gumpArtSize(kGripArt).height);
     TextSurface surface = face.surface();
     const TextClip clip { 0, gumpArtSize(kMinimiseArt).height, width(), height() - gumpArtSize(kGripArt).height };
+    const ScreenRect wholePage { 0, 0, face.width, face.height };
     const int32_t textBottom = height() - kTextBottomMargin;
 
     drawUnicodeTextWrapped(
         surface, width() - 160, m_title.c_str(), kProfileTitleX, kProfileTitleTop - m_scroll, kTitleColour, clip, false);
     const int32_t separatorY = profileTextHeight(m_title, width() - 160) - m_scroll + kSeparatorGap;
-    drawSeparator(face, 92, kProfileTextLeft, separatorY, width() - 85, 0);
+    drawSeparatorStrip(face, 92, kProfileTextLeft, separatorY, width() - 85, 0, wholePage);
 
     const int32_t wrap = width() - 50 - 40;
     const int32_t profileY = separatorY + kProfileGap;
@@ -176,7 +162,7 @@ bool ProfileGump::layOut()
     }
     if (!m_fixed.empty()) {
         const int32_t secondY = contentBottom + 4;
-        drawSeparator(face, 95, kProfileTextLeft, secondY, width() - 85, kLowerMiddleDrop);
+        drawSeparatorStrip(face, 95, kProfileTextLeft, secondY, width() - 85, kLowerMiddleDrop, wholePage);
         const int32_t fixedY = secondY + kFixedGap;
         drawUnicodeTextWrapped(
             surface, wrap, m_fixed.c_str(), kProfileTextLeft, fixedY, colourSetting(u"ProfileColor1"), clip, false);

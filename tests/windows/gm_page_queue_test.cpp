@@ -5,6 +5,7 @@
 #include "fixtures/server_packet.h"
 #include "gump/entry_core.h"
 #include "gump/gump_manager.h"
+#include "gump/gump_painters.h"
 #include "gump/html_view.h"
 #include "gump/popup_list.h"
 #include "gump/text_list.h"
@@ -21,6 +22,7 @@
 #include "gfx/gump_art.h"
 #include "support/png_writer.h"
 #include "support/world_packets.h"
+#include "text/unicode_font.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
 #include "world/world_screen.h"
@@ -282,6 +284,31 @@ TEST_F(GmPageQueue, ACallOnAnotherShardKeepsThePlayersPlaceBeforeTheJump)
     loginSession() = LoginSession();
 }
 
+// Once the GM has switched to another shard, that shard is the one the
+// client is on: its calls mark the customer where the GM stands, and a call
+// on the shard the GM logged in to first is the one that needs the jump.
+TEST_F(GmPageQueue, TheShardTheGmSwitchedToIsTheOneTheClientIsOn)
+{
+    ShardSessionHost* previous = installProtocolSessionHost();
+    ShardWorldState* previousWorld = installShardWorldState(worldShardState());
+    loginSession().shardName = "Stage";
+    addShardSession("Stage", nullptr);
+    ShardSession* shown = addShardSession("Far", currentGameConnection());
+    takePackets();
+    deliver(callPacket(42, 10, 0, "", "FAR", false));
+    EXPECT_TRUE(takePackets().empty()) << "no jump on the shard the GM is on";
+    EXPECT_EQ(gmHighlightedCustomer(), 0x1234u);
+    deliver(callPacket(43, 10, 0, "", "stage", false));
+    const std::vector<Bytes> sent = takePackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(test::spokenText(sent[0]).substr(0, 4), u"=tp ");
+    shown->connection = nullptr;
+    destroyAllSessions();
+    installShardWorldState(previousWorld);
+    setShardSessionHost(previous);
+    loginSession() = LoginSession();
+}
+
 TEST_F(GmPageQueue, EscalatingOpensTheWindowAndKeepsTheView)
 {
     deliver(callPacket(42, 10, 0));
@@ -355,7 +382,60 @@ TEST_F(GmPageQueue, TheEscalationWindowLooksAsRecorded)
     const std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("windows_Escalate.png"), picture.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(picture.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x7ab2ccd46331e66full) << std::hex << hash;
+    EXPECT_EQ(hash, 0x39c7bdc925c87d75ull) << std::hex << hash;
+}
+
+// The window stands on the framed strip of the text windows (the journal's):
+// below the text area, where nothing else is drawn, its page shows the
+// strip's middle and bottom pieces, not the top piece over again.
+TEST_F(GmPageQueue, TheEscalationWindowStandsOnTheTextWindowsStrip)
+{
+    deliver(callPacket(42, 10, 0));
+    openCallMenu();
+    chooseLine(u"Done  >");
+    chooseLine(u"Escalate");
+    auto* window = static_cast<EscalateGump*>(gumpListHead());
+    ASSERT_TRUE(window->is(GumpKind::Escalate));
+    GumpPage strip;
+    strip.allocate(window->width(), window->height());
+    drawVerticalGumpStrip(2080, 2, strip, gumpArtSize(2093).height - 1, gumpArtSize(2094).height);
+    const GumpPage& face = *window->page(0);
+    ASSERT_EQ(face.width, strip.width);
+    ASSERT_EQ(face.height, strip.height);
+    int32_t differing = 0;
+    for (int32_t y = window->height() - 70; y < window->height(); ++y)
+        for (int32_t x = 0; x < face.width; ++x)
+            differing += face.pixels[size_t(y) * size_t(face.width) + size_t(x)]
+                != strip.pixels[size_t(y) * size_t(strip.width) + size_t(x)];
+    EXPECT_EQ(differing, 0);
+    window->onCommand(EscalateGump::kCancel);
+}
+
+// Under the prompt the window draws its divider (the left end, the middle
+// repeated, the right end) inside the prompt's area.
+TEST_F(GmPageQueue, TheEscalationWindowDrawsTheDividerUnderThePrompt)
+{
+    auto* window = openEscalateGump(GmAction::kEscalate);
+    const int32_t w = window->width();
+    const int32_t h = window->height();
+    int32_t promptWidth = 0, promptHeight = 0, zero = 0;
+    measureUnicodeTextWrapped(
+        u"Enter call escalation text to be passed to the GQ menu.", w - 160, promptWidth, promptHeight, zero);
+    GumpPage divider;
+    divider.allocate(w, h);
+    drawSeparatorStrip(divider, 92, 40, promptHeight + 35, w - 85, 0, { 90, 60, w - 70, h - 70 });
+    const GumpPage& face = *window->page(0);
+    int32_t compared = 0;
+    int32_t differing = 0;
+    for (size_t i = 0; i < divider.pixels.size(); ++i) {
+        if (divider.pixels[i] == 0)
+            continue;
+        ++compared;
+        differing += face.pixels[i] != divider.pixels[i];
+    }
+    EXPECT_GT(compared, 0);
+    EXPECT_EQ(differing, 0);
+    window->onCommand(EscalateGump::kCancel);
 }
 
 // Made taller, the window keeps its buttons at their distance from the
