@@ -3,6 +3,7 @@
 #include "app/walking_effects_wiring.h"
 #include "data/config_key_rules.h"
 #include "data/data_files.h"
+#include "data/settings_readers.h"
 #include "data/settings_registry.h"
 #include "data/settings_services.h"
 #include "gfx/back_buffer.h"
@@ -30,12 +31,12 @@ std::unique_ptr<MultiPreview>& previewObject()
     return preview;
 }
 
-// The circle and the design cache as the settings files were read at
-// start-up.
+// The world objects' switches, the circle and the design cache as the
+// settings files were read at start-up.
 void applyWorldViewSettings()
 {
+    takeWorldObjectSettings();
     const SettingsRegistry& registry = settings();
-    worldObjectSettings().useCircleTrans = registry.getBoolSetting(u"UseCircleTrans") != 0;
     CircleOfTransparency& circle = circleOfTransparency();
     circle.setRadius(registry.getIntSetting(u"CircleTransRadius"));
     const ConfigValues& values = configValues();
@@ -79,6 +80,10 @@ void startWorldViewObjects()
     previewObject() = std::make_unique<MultiPreview>();
     setMultiPreview(previewObject().get());
     applyWorldViewSettings();
+    // From here on the world objects' copy of their switches follows every
+    // change (once for the whole process: a program run again in one
+    // process, as the tests do, finds it listening).
+    static SettingsCopy worldCopy { takeWorldObjectSettings };
 }
 
 void deleteWorldViewObjects()

@@ -4,6 +4,7 @@
 #include "core/file_name_sanitizer.h"
 #include "data/file_manager.h"
 #include "data/managed_files.h"
+#include "data/settings_readers.h"
 #include "platform/file_system.h"
 
 #include <algorithm>
@@ -214,6 +215,8 @@ bool ConfigFiles::readConfigFile(const std::string& path, bool perCharacter)
             setConfigValue(ConfigKeyKind::ObscenityFilter, "off");
         }
     }
+    // The rules wrote the rows and program values themselves.
+    tellSettingsReaders();
     return true;
 }
 
