@@ -6,6 +6,7 @@
 #include "data/settings_readers.h"
 #include "data/settings_registry.h"
 #include "data/settings_services.h"
+#include "data/view_range.h"
 #include "gfx/back_buffer.h"
 #include "gfx/terrain_art.h"
 #include "gfx/terrain_rasteriser.h"
@@ -22,6 +23,7 @@
 #include "world/world_settings.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -84,6 +86,16 @@ void startWorldViewObjects()
     // change (once for the whole process: a program run again in one
     // process, as the tests do, finds it listening).
     static SettingsCopy worldCopy { takeWorldObjectSettings };
+    // The out-of-range colouring follows its setting when the setting
+    // changed (the options window; a settings file sets both itself). A
+    // setting left as it was leaves the colouring: the macros toggle the
+    // colouring and not the setting.
+    static SettingsCopy rangeColouring { [seen = std::optional<bool>()]() mutable {
+        const bool on = settings().getBoolSetting(u"ColorOutOfRange") != 0;
+        if (seen && *seen != on)
+            setRangeColor(on);
+        seen = on;
+    } };
 }
 
 void deleteWorldViewObjects()
