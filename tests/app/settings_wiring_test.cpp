@@ -229,8 +229,8 @@ TEST_F(SettingsRead, TheDisplaySwitchSaysWhenTheCharacterDataCouldNotBeSaved)
     test::RecordingNotices notices;
     ScopedListener<WindowNotices> listening(notices);
     testing::internal::CaptureStderr();
-    window.setKeyHeld(vk::kAlt, true);
-    window.postMessage({ platform::MessageKind::SysKeyDown, vk::kReturn, 1, 0, 0 });
+    window.setKeyHeld(platform::vk::kAlt, true);
+    window.postMessage({ platform::MessageKind::SysKeyDown, platform::vk::kReturn, 1, 0, 0 });
     platform::WindowMessage message;
     while (window.peekMessage(message)) {
         main.translateAccelerator(message);
