@@ -1,5 +1,7 @@
 #include "data/settings_readers.h"
 
+#include <utility>
+
 void tellSettingsReaders()
 {
     tellListeners<SettingsReader>([](SettingsReader& reader) { reader.settingsChanged(); });
