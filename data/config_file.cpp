@@ -166,9 +166,12 @@ bool ConfigFiles::readConfigFile(const std::string& path, bool perCharacter)
     bool storedByServer = false;
     std::string bytes;
     bool opened;
+    bool reset = false;
     if (perCharacter) {
-        if (serverStored() && m_rules)
+        if (serverStored() && m_rules) {
             m_rules->resetSettingsToDefaults();
+            reset = true;
+        }
         opened = false;
         if (namesKnown()) {
             perCharacterFile = true;
@@ -182,8 +185,12 @@ bool ConfigFiles::readConfigFile(const std::string& path, bool perCharacter)
     } else {
         opened = readManagedFile(path, bytes);
     }
-    if (!opened)
+    if (!opened) {
+        // The defaults stand without a file to read.
+        if (reset)
+            tellSettingsReaders();
         return false;
+    }
 
     TextLineSpan line;
     for (size_t at = 0; nextTextLine(bytes, at, line); at = line.next) {

@@ -401,7 +401,6 @@ void SettingsRegistry::resetSettingsToDefaults()
         row.value = row.defaultValue;
     for (NumberSettingRow& row : m_fonts)
         row.value = row.defaultValue;
-    tellSettingsReaders();
 }
 
 bool SettingsRegistry::isManagedSettingLine(std::string_view line) const

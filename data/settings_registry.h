@@ -92,7 +92,8 @@ public:
     void setStringSetting(const WString& name, const WString& text);
 
     // Booleans, colours, integers and fonts back to their defaults; restart
-    // rows and texts stay.
+    // rows and texts stay. The readers are not told: the settings file read
+    // that starts with this tells them once it is over.
     void resetSettingsToDefaults();
 
     bool settingsRestartNeeded() const { return m_restartNeeded; }
