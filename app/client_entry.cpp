@@ -45,6 +45,7 @@
 #include "data/def_tables.h"
 #include "data/file_manager.h"
 #include "data/player_lists.h"
+#include "data/settings_readers.h"
 #include "data/settings_registry.h"
 #include "data/skill_names.h"
 #include "data/targeting.h"
@@ -456,7 +457,9 @@ int clientMain(int argc, char** argv)
     wireVideoWindow(tick, [&desktop] { desktop->composeAndPresent(PresentKind::IfChanged); });
     wireWorldObjects(tick, loop, presenter->backBuffer());
     wireWalkingAndEffects(tick);
-    loop.setFrameSkipping(::settings().getBoolSetting(u"FrameSkipping") != 0);
+    // The loop's copy of FrameSkipping follows every change while it runs.
+    const SettingsCopy frameSkipping(
+        [&loop] { loop.setFrameSkipping(::settings().getBoolSetting(u"FrameSkipping") != 0); });
     wireSettingsSteps(loop, tick, mainWindow);
     tick.setStep(TickStep::MacroStep, [] { service<MacroRunner>().runMacroStep(); });
     tick.setStep(TickStep::UpdateWeaponAbilities, [] { service<WeaponAbilities>().updateWeaponAbilities(); });

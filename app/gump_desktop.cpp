@@ -1,6 +1,7 @@
 #include "app/gump_desktop.h"
 
 #include "app/pointer.h"
+#include "data/settings_readers.h"
 #include "data/settings_registry.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
@@ -22,7 +23,7 @@ CGump* focusedGump() { return gumpFocus(); }
 
 } // namespace
 
-void readGumpSettings(GumpSettings& settings)
+void takeGumpSwitches(GumpSettings& settings)
 {
     const SettingsRegistry& registry = ::settings();
     settings.useToolTips = registry.getBoolSetting(u"UseToolTips") != 0;
@@ -31,7 +32,12 @@ void readGumpSettings(GumpSettings& settings)
     settings.disableMenubar = registry.getBoolSetting(u"DisableMenubar") != 0;
     settings.offsetGumps = registry.getBoolSetting(u"OffsetGumps") != 0;
     settings.autoArrangeMinimized = registry.getBoolSetting(u"AutoArrangeMinimized") != 0;
-    const int32_t mode = itemPropsModeFor(registry.getStringSetting(u"ItemPropsMode"));
+}
+
+void readGumpSettings(GumpSettings& settings)
+{
+    takeGumpSwitches(settings);
+    const int32_t mode = itemPropsModeFor(::settings().getStringSetting(u"ItemPropsMode"));
     if (mode >= 0)
         settings.itemPropsMode = mode;
 }
@@ -218,11 +224,15 @@ GumpDesktop::GumpDesktop(platform::Window& window, MainWindow& mainWindow, Windo
     installService<GumpPresenter>(m_gumpPresenter.get());
     gumpSystemStartup();
     readGumpSettings(gumpSettings());
+    // The character's own settings, the options window and a file the server
+    // stores change the switches while the desktop lives.
+    m_switches = std::make_unique<SettingsCopy>([] { takeGumpSwitches(gumpSettings()); });
     backBufferRecreated();
 }
 
 GumpDesktop::~GumpDesktop()
 {
+    m_switches.reset();
     // The gumps go while the services their destructors call still live.
     gumpSystemShutdown();
     gumpAttachBackBuffer(nullptr);

@@ -17,6 +17,7 @@
 
 class CGump;
 class PropertyListWindows;
+class SettingsCopy;
 class WorldObject;
 struct GumpSettings;
 
@@ -62,6 +63,10 @@ struct ServiceFallback<PointerWorld> {
 
 // The framework's settings as the settings files give them.
 void readGumpSettings(GumpSettings& settings);
+// Its switches alone (the tooltips, the menubar, the cascade, the arranged
+// minimised windows): the copy the desktop keeps told of every change. The
+// item-property mode follows its own window's listener.
+void takeGumpSwitches(GumpSettings& settings);
 
 class GumpDesktop {
 public:
@@ -110,4 +115,5 @@ private:
     // What changed beneath the gumps since the frame shown (kept for its
     // storage).
     std::vector<ScreenRect> m_beneath;
+    std::unique_ptr<SettingsCopy> m_switches;
 };

@@ -10,6 +10,7 @@
 #include "data/config_key_rules.h"
 #include "data/player_lists.h"
 #include "data/server_config_store.h"
+#include "data/settings_readers.h"
 #include "data/settings_registry.h"
 #include "data/settings_services.h"
 #include "data/view_range.h"
@@ -26,8 +27,17 @@ namespace {
 
 constexpr const char* kDefaultCharacterName = "VO Player";
 
-// The main window and the renderer's switches, as the settings reach them.
-class AppDisplaySettings final : public DisplaySettingsService {
+// The keys' settings the main window keeps a copy of.
+void takeWindowKeySettings(WindowSettings& window)
+{
+    const SettingsRegistry& registry = settings();
+    window.holdTabForCombat = registry.getBoolSetting(u"HoldTabForCombat") != 0;
+    window.objectHandles = registry.getBoolSetting(u"ObjectHandles") != 0;
+}
+
+// The main window and the renderer's switches, as the settings reach them,
+// and the main window's copy of the keys' settings.
+class AppDisplaySettings final : public DisplaySettingsService, public SettingsReader {
 public:
     void setDisplayMode(bool fullScreen) override
     {
@@ -56,10 +66,17 @@ public:
     void setCensoredBloodColour(uint16_t colour) override { ::setCensoredBloodColour(colour); }
     void setEditServerMode(bool on) override { ::setEditServerMode(on); }
 
+    void settingsChanged() override
+    {
+        if (m_window)
+            takeWindowKeySettings(m_window->settings());
+    }
+
     void attach(MainWindow* window, WindowPresenter* presenter)
     {
         m_window = window;
         m_presenter = presenter;
+        settingsChanged();
     }
 
 private:
@@ -106,6 +123,8 @@ void installSettingsServices()
     // process, as the tests do, installs its services again.
     static HelpPopupWindowSettings helpPopups;
     static ScopedListener<WindowSettingsService> listening { helpPopups };
+    // The main window's copy of the keys' settings follows every change.
+    static ScopedListener<SettingsReader> windowKeys { appDisplaySettings() };
     installServerRequests(&requests);
     installPointerService(&pointer);
     // The obscenity filter keeps its own copy of the player's word list.
@@ -140,8 +159,7 @@ WindowSettings readWindowSettings()
     if (configValues().allowWindowResize >= 0)
         window.allowWindowResize = configValues().allowWindowResize != 0;
     window.fullScreen = registry.getBoolSetting(u"FullScreen") != 0;
-    window.holdTabForCombat = registry.getBoolSetting(u"HoldTabForCombat") != 0;
-    window.objectHandles = registry.getBoolSetting(u"ObjectHandles") != 0;
+    takeWindowKeySettings(window);
     // The pointer timer follows the value the run started with.
     window.mouseThread = registry.restartRow("MouseThread")->value != 0;
     window.gamePlayWindowSize = registry.getStringSetting(u"GamePlayWindowSize");

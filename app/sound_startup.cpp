@@ -8,6 +8,8 @@
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
 #include "audio/video_playback.h"
+#include "data/settings_readers.h"
+#include "data/settings_registry.h"
 #include "data/settings_services.h"
 #include "platform/audio_device.h"
 #include "platform/midi_player.h"
@@ -15,6 +17,7 @@
 #include "windows/video_gump.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -40,6 +43,43 @@ public:
     void setMusicVolume(uint8_t volume) override { musicSystem().setMusicVolume(volume); }
 };
 
+// The rows the sound and the music follow.
+struct SoundRows {
+    bool sound = false;
+    bool music = false;
+    int32_t soundVolume = 0;
+    int32_t musicVolume = 0;
+};
+
+SoundRows soundRowsNow()
+{
+    const SettingsRegistry& registry = settings();
+    return { registry.getBoolSetting(u"Sound") != 0, registry.getBoolSetting(u"Music") != 0,
+        registry.getIntSetting(u"SoundVol"), registry.getIntSetting(u"MusicVol") };
+}
+
+// A settings file read while the program runs (one the server stores)
+// changes the rows alone: the sound and the music follow a row that changed
+// since it was last seen and that they do not show yet (the options window
+// and the world entry have told them already). A row left as it was leaves
+// them: the menu's toggles change the sound and the music, not the rows.
+void followSoundRows(std::optional<SoundRows>& seen)
+{
+    const SoundRows now = soundRowsNow();
+    if (seen) {
+        SoundSettingsService& sound = soundSettings();
+        if (now.sound != seen->sound && now.sound != soundEffects().isSoundOn())
+            sound.toggleSound(now.sound);
+        if (now.music != seen->music && now.music != musicSystem().isMusicOn())
+            sound.toggleMusic(now.music);
+        if (now.soundVolume != seen->soundVolume && now.soundVolume != soundEffects().masterVolume())
+            sound.setSoundVolume(uint8_t(now.soundVolume));
+        if (now.musicVolume != seen->musicVolume && now.musicVolume != musicSystem().musicVolume())
+            sound.setMusicVolume(uint8_t(now.musicVolume));
+    }
+    seen = now;
+}
+
 } // namespace
 
 void initSoundLayer()
@@ -48,6 +88,9 @@ void initSoundLayer()
     static ChannelSoundSettings soundSettingsService;
     installSoundSettings(&soundSettingsService);
     soundEffects().initSoundDefaults();
+    // Once for the whole process: a program run again in one process, as the
+    // tests do, finds it listening.
+    static SettingsCopy followed { [seen = std::optional<SoundRows>()]() mutable { followSoundRows(seen); } };
     // Registered in this order so that music stops before the channels and
     // the device it streams into go.
     registerCleanup("shutdownSound", [] {

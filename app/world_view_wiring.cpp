@@ -3,8 +3,10 @@
 #include "app/walking_effects_wiring.h"
 #include "data/config_key_rules.h"
 #include "data/data_files.h"
+#include "data/settings_readers.h"
 #include "data/settings_registry.h"
 #include "data/settings_services.h"
+#include "data/view_range.h"
 #include "gfx/back_buffer.h"
 #include "gfx/terrain_art.h"
 #include "gfx/terrain_rasteriser.h"
@@ -21,6 +23,7 @@
 #include "world/world_settings.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -30,12 +33,12 @@ std::unique_ptr<MultiPreview>& previewObject()
     return preview;
 }
 
-// The circle and the design cache as the settings files were read at
-// start-up.
+// The world objects' switches, the circle and the design cache as the
+// settings files were read at start-up.
 void applyWorldViewSettings()
 {
+    takeWorldObjectSettings();
     const SettingsRegistry& registry = settings();
-    worldObjectSettings().useCircleTrans = registry.getBoolSetting(u"UseCircleTrans") != 0;
     CircleOfTransparency& circle = circleOfTransparency();
     circle.setRadius(registry.getIntSetting(u"CircleTransRadius"));
     const ConfigValues& values = configValues();
@@ -79,6 +82,20 @@ void startWorldViewObjects()
     previewObject() = std::make_unique<MultiPreview>();
     setMultiPreview(previewObject().get());
     applyWorldViewSettings();
+    // From here on the world objects' copy of their switches follows every
+    // change (once for the whole process: a program run again in one
+    // process, as the tests do, finds it listening).
+    static SettingsCopy worldCopy { takeWorldObjectSettings };
+    // The out-of-range colouring follows its setting when the setting
+    // changed (the options window; a settings file sets both itself). A
+    // setting left as it was leaves the colouring: the macros toggle the
+    // colouring and not the setting.
+    static SettingsCopy rangeColouring { [seen = std::optional<bool>()]() mutable {
+        const bool on = settings().getBoolSetting(u"ColorOutOfRange") != 0;
+        if (seen && *seen != on)
+            setRangeColor(on);
+        seen = on;
+    } };
 }
 
 void deleteWorldViewObjects()

@@ -4,6 +4,7 @@
 #include "core/file_name_sanitizer.h"
 #include "data/file_manager.h"
 #include "data/managed_files.h"
+#include "data/settings_readers.h"
 #include "platform/file_system.h"
 
 #include <algorithm>
@@ -145,9 +146,12 @@ bool ConfigFiles::readConfigFile(const std::string& path, bool perCharacter)
     bool storedByServer = false;
     std::string bytes;
     bool opened;
+    bool reset = false;
     if (perCharacter) {
-        if (serverStored() && m_rules)
+        if (serverStored() && m_rules) {
             m_rules->resetSettingsToDefaults();
+            reset = true;
+        }
         opened = false;
         if (namesKnown()) {
             perCharacterFile = true;
@@ -161,8 +165,12 @@ bool ConfigFiles::readConfigFile(const std::string& path, bool perCharacter)
     } else {
         opened = readManagedFile(path, bytes);
     }
-    if (!opened)
+    if (!opened) {
+        // The defaults stand without a file to read.
+        if (reset)
+            tellSettingsReaders();
         return false;
+    }
 
     TextLineSpan line;
     for (size_t at = 0; nextTextLine(bytes, at, line); at = line.next) {
@@ -194,6 +202,8 @@ bool ConfigFiles::readConfigFile(const std::string& path, bool perCharacter)
             setConfigValue(ConfigKeyKind::ObscenityFilter, "off");
         }
     }
+    // The rules wrote the rows and program values themselves.
+    tellSettingsReaders();
     return true;
 }
 

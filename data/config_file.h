@@ -3,9 +3,10 @@
 // "Desktop/<account>/<shard>/<character>/vo.cfg" (or the shared copy
 // "Desktop/common/vo.cfg" while settings are stored on the server) and the
 // login-server file, all text files of key=value lines read against the key
-// table. The reader applies each line through the key rules; the single-key
-// writers rewrite one line and keep every other byte. Files are found through
-// the file manager. Main thread only.
+// table. The reader applies each line through the key rules, then tells the
+// readers that keep copies (data/settings_readers.h); the single-key writers
+// rewrite one line and keep every other byte. Files are found through the
+// file manager. Main thread only.
 
 #include "data/config_keys.h"
 

@@ -132,7 +132,13 @@ void loadPlayerLists()
 {
     PlayerLists& lists = playerLists();
     lists.ignore = parseIgnoreList(readBytes(kIgnoreFile));
-    lists.filterWords = parseFilterWords(readBytes(kFilterFile));
+    replaceFilterWords(parseFilterWords(readBytes(kFilterFile)));
+}
+
+void replaceFilterWords(std::vector<std::u16string> words)
+{
+    PlayerLists& lists = playerLists();
+    lists.filterWords = std::move(words);
     if (filterWordsListener())
         filterWordsListener()(lists.filterWords);
 }

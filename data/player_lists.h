@@ -42,8 +42,11 @@ void loadPlayerLists();
 // every failed save.
 bool savePlayerList(int which);
 bool isIgnored(uint32_t serial);
-// Called with the filter words after each load (the obscenity filter keeps
-// its own copy).
+// The filter words become `words` (the options window's list), and the
+// listener is told.
+void replaceFilterWords(std::vector<std::u16string> words);
+// Called with the filter words after each load and each replacement (the
+// obscenity filter keeps its own copy).
 void setFilterWordsListener(std::function<void(const std::vector<std::u16string>&)> listener);
 
 // The file forms, for the loaders, the savers and the tests.

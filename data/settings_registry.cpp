@@ -6,6 +6,7 @@
 #include "data/config_key_rules.h"
 #include "data/managed_files.h"
 #include "data/player_lists.h"
+#include "data/settings_readers.h"
 #include "data/settings_services.h"
 #include "platform/ascii_text.h"
 
@@ -195,8 +196,10 @@ void SettingsRegistry::setBoolSetting(const WString& name, uint8_t value)
         else if (rowName == "ShadedFonts")
             displaySettings().setShadedFonts(value != 0);
         row->value = value;
+        tellSettingsReaders();
         return;
     }
+    // A restart row's program value holds for the run: no reader is told.
     if (const RestartSettingRow* found = restartRowFor(name)) {
         RestartSettingRow& restart = *const_cast<RestartSettingRow*>(found);
         if (value != restart.effective())
@@ -256,6 +259,7 @@ void SettingsRegistry::setColourSetting(const WString& name, int32_t value)
     }
     if (row) {
         row->value = value;
+        tellSettingsReaders();
         return;
     }
     size_t slot = slotIndex();
@@ -272,6 +276,7 @@ void SettingsRegistry::setColourSetting(const WString& name, int32_t value)
         if (ColourSettingRow* alliance = colourRow("AllianceChatColor"))
             alliance->value = value;
     }
+    tellSettingsReaders();
 }
 
 int32_t SettingsRegistry::getIntSetting(const WString& name) const
@@ -303,6 +308,7 @@ void SettingsRegistry::setIntSetting(const WString& name, int32_t value)
     row->value = value;
     if (rowName == "HouseCacheSize")
         worldSettingsService().setMultiCacheLimit(value);
+    tellSettingsReaders();
 }
 
 int32_t SettingsRegistry::getFontSetting(const WString& name) const
@@ -327,6 +333,7 @@ void SettingsRegistry::setFontSetting(const WString& name, int32_t value)
     else if (isNamed(row->name, "ToolTipFont"))
         windowSettings().setToolTipFont(value);
     row->value = value;
+    tellSettingsReaders();
 }
 
 std::string SettingsRegistry::getStringSetting(const WString& name) const
@@ -351,6 +358,7 @@ void SettingsRegistry::setStringSetting(const WString& name, const WString& text
     if (fullScreenRes && gameSize && platform::equalIgnoringAsciiCase(fullScreenRes->value, "640x480")
         && platform::equalIgnoringAsciiCase(gameSize->value, "800x600"))
         storeString(*fullScreenRes, "800x600");
+    tellSettingsReaders();
 }
 
 void SettingsRegistry::storeString(StringSettingRow& row, std::string text)

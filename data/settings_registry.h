@@ -5,7 +5,9 @@
 // them by name; the settings reader fills them from the files, and the savers
 // write them back as one block after a separator line, keeping every other
 // line of the file in front of it. Changing some settings acts at once through
-// the services of data/settings_services.h. Main thread only.
+// the services of data/settings_services.h, and every change through a setter
+// tells the readers that keep copies (data/settings_readers.h). Main thread
+// only.
 //
 // A name matches a row when it equals the row's name or is a beginning of it
 // (case-sensitive); the first matching row in table order is taken. A name
@@ -90,7 +92,8 @@ public:
     void setStringSetting(const WString& name, const WString& text);
 
     // Booleans, colours, integers and fonts back to their defaults; restart
-    // rows and texts stay.
+    // rows and texts stay. The readers are not told: the settings file read
+    // that starts with this tells them once it is over.
     void resetSettingsToDefaults();
 
     bool settingsRestartNeeded() const { return m_restartNeeded; }

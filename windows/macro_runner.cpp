@@ -27,7 +27,6 @@
 #include "world/object_manager.h"
 #include "world/walking.h"
 #include "world/world_screen.h"
-#include "world/world_settings.h"
 
 #include <algorithm>
 #include <array>
@@ -435,7 +434,6 @@ bool executeMacroAction(const MacroRecord& macro, int32_t step)
     }
     case kCircleTrans:
         toggleBoolSetting(u"UseCircleTrans");
-        worldObjectSettings().useCircleTrans = settings().getBoolSetting(u"UseCircleTrans") != 0;
         invalidateWholeScreen();
         break;
     case kCommand:

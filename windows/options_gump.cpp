@@ -406,6 +406,12 @@ void OptionsGump::apply()
     std::string scrambled = m_filterPassword;
     shiftScrambleText(scrambled);
     setConfigValue(ConfigKeyKind::FilterPassword, scrambled);
+    // The lines alone would reach the program only at the next read of the
+    // file, and the next save of the settings would write the old values
+    // back over them.
+    store.setBoolSetting(u"FilterPWOn", m_filterLockOn ? 1 : 0);
+    store.setBoolSetting(u"ObscenityFilter", m_obscenityFilterOn ? 1 : 0);
+    configValues().filterPassword = m_filterPassword;
 
     // Every row but the last, the one kept for a new entry.
     PlayerLists& lists = playerLists();
@@ -418,10 +424,12 @@ void OptionsGump::apply()
         entry.serial = ignored[i].second;
         lists.ignore.push_back(entry);
     }
-    lists.filterWords.clear();
+    // The filter takes the new list at once, as the file does.
+    std::vector<std::u16string> filterWords;
     const std::vector<std::u16string> words = profanityWords();
     for (size_t i = 0; i + 1 < words.size() && i < kMaxWords; ++i)
-        lists.filterWords.push_back(words[i].substr(0, kMaxWordLength));
+        filterWords.push_back(words[i].substr(0, kMaxWordLength));
+    replaceFilterWords(std::move(filterWords));
     savePlayerList(0);
     savePlayerList(1);
 

@@ -1,8 +1,10 @@
 #pragma once
-// The settings the world objects read while they enter the world and draw,
-// with the defaults they have before the settings files say otherwise. The
-// settings code writes them at start-up and whenever the player changes one.
-// Main thread only.
+// The settings the world objects read while they enter the world and draw
+// (the radar, the containers and the drag picture read them too), with the
+// defaults they have before the settings files say otherwise. They are a copy
+// for speed of the settings store's rows and the program values:
+// takeWorldObjectSettings fills it, and app/ keeps it told of every change
+// (data/settings_readers.h). Main thread only.
 
 struct WorldSettings {
     bool treeCanopies = false;
@@ -14,3 +16,5 @@ struct WorldSettings {
 };
 
 WorldSettings& worldObjectSettings();
+// The copy as the settings and the program values are now.
+void takeWorldObjectSettings();

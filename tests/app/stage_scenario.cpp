@@ -294,6 +294,7 @@ void StageScenario::addQuitStep()
     if (!server.isListening())
         _exit(3);
     log.attach(server, stage);
+    scenario.attachServer(server);
     const int code = test::runClientAgainstServer(server, directory, scenario);
     std::fflush(nullptr);
     _exit(code);

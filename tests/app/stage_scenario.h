@@ -51,6 +51,9 @@ public:
 
     void started(ClientSession& session) override;
     void updated() override;
+    // The server the session plays against (for a session that makes it go
+    // away); set before the program starts.
+    void attachServer(test::TestShardServer& server) { m_server = &server; }
 
 protected:
     // The steps after the login's.
@@ -82,6 +85,7 @@ protected:
     size_t shownColours(const char* keepAs = nullptr);
 
     test::StageWorld& m_stage;
+    test::TestShardServer* m_server = nullptr;
     ClientSession* m_session = nullptr;
     // What the login screen is given: the account, a tab, the password.
     std::string m_login = "tester\tsecret";

@@ -17,7 +17,8 @@
 #include "protocol/login_state.h"
 #include "support/window_input.h"
 #include "support/world_player.h"
-#include "windows/journal.h"
+
+#include "journal_lines.h"
 
 #include <cstdio>
 #include <functional>
@@ -115,20 +116,7 @@ protected:
         post({ platform::MessageKind::Close, 0, 0, 0, 0 });
     }
     // Whether a line of the journal holds the text (wide lines narrowed).
-    static bool journalHolds(const std::string& text)
-    {
-        for (const JournalEntry& entry : journal().entries()) {
-            std::string line = entry.narrow;
-            if (entry.wide) {
-                line.clear();
-                for (char16_t unit : entry.text)
-                    line.push_back(char(unit));
-            }
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
+    static bool journalHolds(const std::string& text) { return app_test::journalHolds(text); }
     // True once the screen has been up for a few updates.
     bool settled(bool shown)
     {
