@@ -21,7 +21,6 @@
 #include "gump/input_control.h"
 #include "gump/list_box.h"
 #include "net/new_character_record.h"
-#include "text/obscenity_filter.h"
 
 #include <algorithm>
 #include <vector>
@@ -444,10 +443,9 @@ void CharCreationGump::next()
         showMessage(std::string(kTooShortText), this, false);
         return;
     }
-    // The name must pass the name rules and the player's own word list.
-    std::string censored = typed;
-    censorTextNarrow(censored.data());
-    if (validateCharacterName(typed) != 0 || censored != typed) {
+    // Only the name rules decide: the player's own word list filters what
+    // others say, not the names the player may give.
+    if (validateCharacterName(typed) != 0) {
         setVisible(false);
         showMessage(std::string(kUnacceptableText), this, false);
         return;

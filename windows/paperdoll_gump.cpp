@@ -576,7 +576,9 @@ void PaperdollGump::onMouseLeave()
     if (!self)
         return;
     m_clicks.clickState = 0;
-    service<GumpPointer>().setCursorForGumpType(0);
+    // The base's leave: the pointer shape, and the properties of a worn item
+    // the pointer rested on go with it.
+    CGump::onMouseLeave();
 }
 
 void PaperdollGump::onLeftUp(int32_t x, int32_t y)

@@ -11,6 +11,7 @@
 #include "app/client_entry.h"
 #include "app/client_scenario.h"
 #include "app/scenario_runner.h"
+#include "data/player_lists.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/sample_data_writer.h"
 #include "frontend/char_creation_gump.h"
@@ -23,6 +24,7 @@
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
 #include "gump/hue_control.h"
+#include "gump/waiting_gump.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_window.h"
@@ -34,6 +36,7 @@
 #include "support/window_input.h"
 
 #include "headless_client_fixture.h"
+#include "stepped_scenario.h"
 
 #include <gtest/gtest.h>
 
@@ -412,6 +415,62 @@ TEST_F(HeadlessCreation, APlayerCreatesACharacterThroughEveryScreen)
         "03ea203b045800000000"
         "01ff00000002xxxxxxxx007b019d\n"
         "server made Ardent\n");
+}
+
+// A name is refused by the name rules alone: the player's own word list
+// filters what others say, not the names the player may choose. With "ass"
+// in that list, the script takes the first profession, names the character
+// "Cassandra" and goes on; the server must be asked to create her.
+class OwnWordListScenario final : public app_test::SteppedScenario {
+protected:
+    void addSteps() override
+    {
+        step("the main menu", nullptr, [this] {
+            actOnScreen(findGump("MainMenu gump") && !findGump("Splash gump") && !findMessage(), [this] {
+                click(420, 357);
+                type("tester\tsecret\r");
+            });
+            return findGump("ShardList gump") != nullptr;
+        });
+        step("the shard list", nullptr, [this] {
+            actOnScreen(findGump("ShardList gump") != nullptr, [this] { click(260, 104); });
+            return visible(frontEnd().characterSelection);
+        });
+        step("new", nullptr, [this] {
+            actOnScreen(visible(frontEnd().characterSelection), [this] { click(250, 406); });
+            return visible(frontEnd().professionWindow);
+        });
+        step("the first profession", nullptr, [this] {
+            actOnScreen(visible(frontEnd().professionWindow), [this] { click(235, 185); });
+            return visible(frontEnd().appearanceWindow);
+        });
+        step("the name", nullptr, [this] {
+            auto* appearance = rememberedWindow<CharCreationGump>(frontEnd().appearanceWindow);
+            actOnScreen(appearance != nullptr, [this, appearance] {
+                appearance->nameEntry()->setNarrowText("");
+                click(300, 78);
+                type("Cassandra");
+            });
+            return appearance && appearance->name() == "Cassandra";
+        });
+        step("next", nullptr, [this] {
+            actOnScreen(visible(frontEnd().appearanceWindow), [this] { click(622, 447); });
+            if (WaitingGump* box = findMessage(); box && box->narrowText() != "Creating character... ") {
+                std::fprintf(stderr, "message: %s\n", box->narrowText().c_str());
+                return true;
+            }
+            auto* selection = rememberedWindow<CharacterSelectionGump>(frontEnd().characterSelection);
+            return visible(frontEnd().characterSelection) && selection->characterCount() == 3;
+        });
+        step("the end", [this] { end(); }, [] { return false; });
+    }
+};
+
+TEST_F(HeadlessCreation, ANameHoldingAWordOfThePlayersOwnFilterListIsStillAccepted)
+{
+    client.write("vobscene.lst", filterWordBytes({ u"ass" }));
+    OwnWordListScenario scenario;
+    EXPECT_EXIT(runCreation(client, scenario), ::testing::ExitedWithCode(0), "server made Cassandra\n");
 }
 
 } // namespace

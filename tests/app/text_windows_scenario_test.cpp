@@ -30,8 +30,10 @@
 #include "windows/journal.h"
 #include "windows/journal_gump.h"
 #include "windows/menubar.h"
+#include "windows/paperdoll_gump.h"
 #include "windows/tips_gump.h"
 #include "world/cell_picking.h"
+#include "world/mobile.h"
 #include "world/object_manager.h"
 
 #include "headless_client_fixture.h"
@@ -221,6 +223,102 @@ TEST_F(HeadlessTextWindows, TheJournalAndTheItemPropertyWindowWorkAgainstTheServ
         "journal scroll locked\n"
         "properties shown beside the pointer\n"
         "journal closed\n");
+}
+
+// A worn item's properties shown while the pointer rests on it in the own
+// paperdoll go when the pointer leaves the paperdoll for empty ground, as
+// they go when it leaves the item for the paperdoll's background.
+class PaperdollPropertiesSession final : public app_test::SteppedScenario {
+private:
+    void playerOnScreen(int32_t& x, int32_t& y)
+    {
+        x = y = -1;
+        for (int32_t py = 0; py < m_session->mainWindow.gameHeight(); py += 2) {
+            for (int32_t px = 0; px < m_session->mainWindow.gameWidth(); px += 2) {
+                if (player() && pickWorldObjectAt(px, py) == player()) {
+                    x = px;
+                    y = py;
+                    return;
+                }
+            }
+        }
+    }
+    // A point of the own paperdoll over a worn item, and that item.
+    static Item* wornItemPoint(PaperdollGump& doll, int32_t& x, int32_t& y)
+    {
+        for (y = 0; y < doll.height(); ++y) {
+            for (x = 0; x < doll.width(); ++x) {
+                const int32_t layer = doll.itemSlotAt(x, y, true);
+                if (Item* item = layer >= 0 ? player()->layerItem(layer) : nullptr) {
+                    doll.localToScreen(x, y);
+                    return item;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    void addSteps() override
+    {
+        addLoginRoad();
+        step("in the world with property lists", nullptr,
+            [this] { return settled(loginSession().loggedIn && player() && findItemPropertyGump()); });
+        step(
+            "the own paperdoll",
+            [this] {
+                int32_t x = 0, y = 0;
+                playerOnScreen(x, y);
+                doubleClick(x, y);
+            },
+            [] { return player() && findPaperdoll(*player()); });
+        step(
+            "a worn item's properties",
+            [this] {
+                int32_t x = 0, y = 0;
+                Item* worn = wornItemPoint(*findPaperdoll(*player()), x, y);
+                m_wornSerial = worn ? worn->serial : 0;
+                post({ MessageKind::MouseMove, 0, 0, x, y });
+            },
+            [this] {
+                ItemPropertyGump* window = findItemPropertyGump();
+                return m_wornSerial && window && !window->isMinimised()
+                    && itemPropertyState().currentSerial == m_wornSerial;
+            });
+        step(
+            "the pointer on empty ground",
+            [this] {
+                m_leftAt = platform::clock().tickMs();
+                post({ MessageKind::MouseMove, 0, 0, 5, m_session->mainWindow.gameHeight() - 5 });
+            },
+            [this] {
+                ItemPropertyGump* window = findItemPropertyGump();
+                if (window && window->isMinimised()) {
+                    std::fprintf(stderr, "properties taken down\n");
+                    return true;
+                }
+                if (platform::clock().tickMs() - m_leftAt < 5000)
+                    return false;
+                std::fprintf(stderr, "properties still shown\n");
+                return true;
+            });
+        step("the end", [this] { end(); }, [] { return false; });
+    }
+
+    uint32_t m_wornSerial = 0;
+    uint32_t m_leftAt = 0;
+};
+
+[[noreturn]] void playPaperdollProperties(const fixture::ClientDirectory& client)
+{
+    test::TestShardConfig config = test::stageShardConfig();
+    config.characterListFlags |= test::kStagePropertyListsFlag;
+    PaperdollPropertiesSession session;
+    app_test::playAgainstStage(client, session, false, config);
+}
+
+TEST_F(HeadlessTextWindows, AWornItemsPropertiesGoWhenThePointerLeavesThePaperdoll)
+{
+    EXPECT_EXIT(playPaperdollProperties(client), ::testing::ExitedWithCode(0), "properties taken down\n");
 }
 
 } // namespace
