@@ -32,7 +32,9 @@ struct ServerTargetCursor {
 };
 ServerTargetCursor& serverTargetCursor();
 
-// What the last answer named, for the last-target macro and bar.
+// What the last answer named, for the last-target macro and bar. A land or
+// static answer keeps the serial of the last object named before it (0 while
+// none has been), which AttackLast attacks.
 enum class LastTargetKind : uint8_t {
     None = 0,
     Object = 1,

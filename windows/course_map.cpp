@@ -330,8 +330,16 @@ void CourseGump::onHoverTick()
 
 void CourseGump::onDrag(int32_t x, int32_t y)
 {
+    // A move past the threshold while a click is pending makes the press a
+    // hold, whether it drags a pin or the window: no pin is added for it.
+    const bool becomesHold = m_clicks.leftDown && m_clicks.clickState > 0
+        && WindowClicks::movedBeyondThreshold(x, y, dragAnchorX(), dragAnchorY());
     if (m_grabbedPin < 0) {
         service<GumpPointer>().setCursorForGumpType(0);
+        if (becomesHold) {
+            m_clicks.clickState = 0;
+            m_clicks.dragStarted = true;
+        }
         if (m_clicks.leftDown)
             moveBy(x - dragAnchorX(), y - dragAnchorY(), true, nullptr, true);
         return;
@@ -351,8 +359,7 @@ void CourseGump::onDrag(int32_t x, int32_t y)
             m_cleanPage = *page(0);
         }
     }
-    if (m_clicks.leftDown && m_clicks.clickState > 0
-        && WindowClicks::movedBeyondThreshold(x, y, dragAnchorX(), dragAnchorY())) {
+    if (becomesHold) {
         m_clicks.clickState = 0;
         m_clicks.dragStarted = true;
         startPinDrag(x, y);

@@ -3,7 +3,8 @@
 // its name (the last spell stays as it was) and the server's target cursor
 // it brings; the party window opened; AttackLast before any last target
 // only says so; TargetNext shows a mobile's bar, and LastTarget and
-// AttackLast then act on that mobile; the update-range actions ask the
+// AttackLast then act on that mobile, and AttackLast still does after a
+// spell aimed at the ground; the update-range actions ask the
 // server for ranges inside 5..18; Arm/Disarm puts the sword in the backpack
 // and takes it back; AllNames asks the names of the mobiles on the screen;
 // Open, Minimize, Maximize and Close of the status page, Close of a window
@@ -12,6 +13,7 @@
 // Maximize of the options window (it opens); QuitGame's Yes ends the
 // program. The test checks what the client shows and what the server got.
 
+#include "app/main_window.h"
 #include "app/scenario_runner.h"
 #include "data/targeting.h"
 #include "fixtures/sample_scene.h"
@@ -264,6 +266,28 @@ private:
                     + hexSerial(serialAt(m_log.last(0x05), 1)));
                 return true;
             });
+        // A spell aimed at the ground in between leaves the mobile the one
+        // to attack.
+        step("a second cast", [this] { press(kF2); },
+            [this] { return targetingState().targetingActive && m_log.count(0x12) == 2; });
+        step("the ground targeted",
+            [this] { click(m_session->mainWindow.gameWidth() - 80, m_session->mainWindow.gameHeight() - 60); },
+            [this] {
+                if (targetingState().targetingActive || m_log.count(0x6C) != 2)
+                    return false;
+                const test::WirePacket answer = m_log.last(0x6C);
+                say("the cast is answered with target type " + std::to_string(answer.size() > 1 ? answer[1] : -1)
+                    + " and serial " + hexSerial(serialAt(answer, 7)));
+                return true;
+            });
+        step("attack last after the ground", [this] { press(kF6); },
+            [this] {
+                if (!waited())
+                    return false;
+                say("AttackLast then asks to attack " + std::to_string(m_log.count(0x05)) + " times, last "
+                    + hexSerial(serialAt(m_log.last(0x05), 1)));
+                return true;
+            });
     }
 
     // The stage does not confirm a range: the player's stays 18, the
@@ -407,6 +431,8 @@ TEST_F(MacroPlay, MacroKeysCastTargetAttackSetTheRangeArmOpenFoldAndCloseWindows
         "TargetNext shows the bar of 0x00000303\n"
         "LastTarget answers the cursor 1 time with 0x00000303\n"
         "AttackLast asks to attack 1 time: 0x00000303\n"
+        "the cast is answered with target type 1 and serial 0x00000000\n"
+        "AttackLast then asks to attack 2 times, last 0x00000303\n"
         "ModifyUpdateRange -3 asks for 15\n"
         "SetUpdateRange 10 asks for 10\n"
         "IncreaseUpdateRange asks for 11\n"

@@ -232,6 +232,23 @@ TEST_F(CourseMaps, DraggingAPinMovesItOrTakesItOffTheMap)
     EXPECT_EQ(hexOf(sent[0]), "56 40 00 05 05 04 00 FF E8 FF E1");
 }
 
+TEST_F(CourseMaps, AQuickDragOfTheWindowAddsNoPin)
+{
+    CourseGump* window = open();
+    grantEditing();
+    takePackets();
+    // Pressed on the open map, moved well past the drag threshold and let go
+    // before the double-click time: the window moved, no click was made.
+    const int32_t startX = window->x();
+    pressLeft(window->x() + 100, window->y() + 100);
+    pointAt(window->x() + 130, window->y() + 120);
+    releaseLeft(pointer.x, pointer.y);
+    advance(kDoubleClickMs + 10);
+    EXPECT_EQ(window->x(), startX + 30);
+    EXPECT_EQ(map().plotPointCount(), 0);
+    EXPECT_TRUE(takePacketsWithId(0x56).empty());
+}
+
 TEST_F(CourseMaps, TheServerClearingTheCourseUnderADragLeavesNothingStale)
 {
     CourseGump* window = open();
