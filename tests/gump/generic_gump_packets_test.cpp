@@ -268,6 +268,63 @@ TEST_F(GumpPackets, CompressedBlocksUseWhatZlibProduced)
     EXPECT_EQ(openGenericGumps()[0]->elements().size(), 1u);
 }
 
+// The pixels the pages of a gump and of its children (the HTML areas) hold.
+int64_t heldPixels(CGump& gump)
+{
+    int64_t pixels = 0;
+    for (int32_t index = 0; index < gump.pageCount(); ++index)
+        pixels += int64_t(gump.page(index)->pixels.size());
+    for (CGump* child = gump.firstChild(); child; child = child->next())
+        pixels += heldPixels(*child);
+    return pixels;
+}
+
+// Elements a hundred thousand pixels wide at the far end of the int32
+// range, one of each kind that takes a size: the page holds none of them,
+// and no HTML area is made, however many such gumps a server opens.
+TEST_F(GumpPackets, ElementsPastTheScreenHoldNoPixels)
+{
+    const std::string far = " 2147483648 2147483648 ";
+    const std::string layout = "{resizepic" + far + "300 100000 100000}{gumppictiled" + far + "100000 100000 100}"
+        + "{htmlgump" + far + "100000 100000 0 1 1}{textentry" + far + "100000 100000 0 1 0}";
+    for (int32_t i = 0; i < GenericGump::kMaxOpen; ++i)
+        dispatch(plainPacket(layout, { u"words" }));
+    ASSERT_EQ(openGenericGumps().size(), size_t(GenericGump::kMaxOpen));
+    for (GenericGump* gump : openGenericGumps()) {
+        EXPECT_LE(heldPixels(*gump), 1);
+        EXPECT_EQ(gump->firstChild(), nullptr) << "no HTML area";
+    }
+}
+
+// Gumps each a screen of frame under twenty screen-sized HTML areas: the
+// open ones together hold at most the bound, the lowest closing first and
+// answering with button 0 as a close-all would; the newest stays.
+TEST_F(GumpPackets, TheOpenGumpsTogetherHoldABoundedNumberOfPixels)
+{
+    destroyAllConnections();
+    gump_test::LoopbackServer server;
+    ASSERT_TRUE(server.isReady());
+    std::string layout = "{resizepic 0 0 300 640 480}";
+    for (int32_t i = 0; i < 20; ++i)
+        layout += "{htmlgump 0 0 640 480 0 0 0}";
+    std::vector<Bytes> packets;
+    for (uint8_t sender = 1; sender <= 16; ++sender) {
+        Bytes packet = plainPacket(layout, { u"words" });
+        packet[6] = sender;
+        packets.push_back(packet);
+    }
+    server.deliver(packets);
+    int64_t held = 0;
+    for (GenericGump* gump : openGenericGumps())
+        held += heldPixels(*gump);
+    EXPECT_LE(held, GenericGump::kMaxHeldPixels);
+    ASSERT_FALSE(openGenericGumps().empty());
+    EXPECT_LT(openGenericGumps().size(), 16u);
+    EXPECT_EQ(openGenericGumps().front()->senderSerial(), 0x01020310u) << "the newest stays";
+    const Bytes firstReply { 0xB1, 0, 23, 1, 2, 3, 1, 0, 0, 0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    EXPECT_EQ(server.sent(firstReply.size()), firstReply) << "the first closed, answering";
+}
+
 TEST(GumpBlocks, DecodeAsTheirSizeFieldAndStreamSay)
 {
     std::string out = "stale";
