@@ -6,6 +6,7 @@
 #include "fixtures/server_packet.h"
 #include "fixtures/zlib_payload.h"
 #include "gump/generic_gump_packets.h"
+#include "gump/html_view.h"
 #include "net/packet_dispatcher.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +324,36 @@ TEST_F(GumpPackets, TheOpenGumpsTogetherHoldABoundedNumberOfPixels)
     EXPECT_EQ(openGenericGumps().front()->senderSerial(), 0x01020310u) << "the newest stays";
     const Bytes firstReply { 0xB1, 0, 23, 1, 2, 3, 1, 0, 0, 0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
     EXPECT_EQ(server.sent(firstReply.size()), firstReply) << "the first closed, answering";
+}
+
+// Body margins of ten and eleven digits are held where they are read: the
+// text stands far down its area, the area scrolls through no more than the
+// held margins and the line, and scrolling past the top margin shows the
+// text; huge side margins are drawn with the rest of the screen.
+TEST_F(GumpPackets, HugeBodyMarginsAreHeldAndTheTextStaysInReach)
+{
+    dispatch(plainPacket("{htmlgump 0 0 200 100 0 0 1}{htmlgump 0 100 200 60 1 0 0}",
+        { u"<BODY TOPMARGIN=9999999999 BOTTOMMARGIN=99999999999>Far", u"<BODY LEFTMARGIN=9999999999 RIGHTMARGIN=9999999999>Aside" }));
+    ASSERT_EQ(openGenericGumps().size(), 1u);
+    GenericGump& gump = *openGenericGumps()[0];
+    HtmlView* view = static_cast<HtmlElement&>(*gump.elements()[0]).view();
+    ASSERT_NE(view, nullptr);
+    auto inked = [view] {
+        const GumpPage& face = *view->page(0);
+        const TextClip& text = view->textRect();
+        for (int32_t y = text.top; y < text.bottom; ++y)
+            for (int32_t x = text.left; x < text.right; ++x)
+                if (face.pixel(x, y) != 0)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(inked()) << "the margin pushes the text out of the first view";
+    // Both margins held, the text's line between them is all there is to
+    // scroll through.
+    EXPECT_LE(view->contentHeight(), 2 * kHtmlMaxMargin + kHtmlLineHeight);
+    view->scrollTo(kHtmlMaxMargin, view->contentHeight(), view->scrollBar());
+    EXPECT_TRUE(inked()) << "scrolled past the top margin, the text shows";
+    composeAll(true);
 }
 
 TEST(GumpBlocks, DecodeAsTheirSizeFieldAndStreamSay)
