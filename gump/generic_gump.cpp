@@ -12,10 +12,10 @@
 
 namespace {
 
-// What one layout pass may draw, in pixels (a character counts as several):
-// dozens of full screens, far above any real gump, but a bound on what a
-// hostile layout can make each click cost.
-constexpr int64_t kLayoutWorkBudget = 64 * 1024 * 1024;
+// What one layout pass may draw (a character counts as several pixels): the
+// largest page this many times over, far above any real gump, but a bound
+// on what a hostile layout can make a packet or a click cost.
+constexpr int64_t kLayoutWorkPages = 8;
 constexpr size_t kReplyHeaderBytes = 3 + 4 + 4 + 4;
 
 // The last pointer point any generic gump saw, so that a pointer standing
@@ -97,6 +97,12 @@ ScreenRect GenericGump::pageLimit()
     return { 0, 0, std::clamp(screen.width, 1, kMaxPageSize), std::clamp(screen.height, 1, kMaxPageSize) };
 }
 
+int64_t GenericGump::htmlPixelBudget()
+{
+    const ScreenRect limit = pageLimit();
+    return int64_t(kHtmlPages) * limit.width() * limit.height();
+}
+
 void GenericGump::layout()
 {
     const ScreenRect limit = pageLimit();
@@ -110,7 +116,7 @@ void GenericGump::layout()
     GumpPage& own = *page(0);
     own.release();
     own.allocate(int32_t(right), int32_t(bottom));
-    m_workLeft = kLayoutWorkBudget;
+    m_workLeft = kLayoutWorkPages * int64_t(limit.width()) * limit.height();
     for (size_t i = 0; i < m_elements.size(); ++i) {
         GenericGumpElement& element = *m_elements[i];
         if (element.isActiveOn(m_shownPage))

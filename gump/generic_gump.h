@@ -178,8 +178,9 @@ public:
     static constexpr int32_t kMaxLayoutCoordinate = 4096;
     static constexpr size_t kMaxCommandLength = 1024;
     static constexpr size_t kMaxElements = 4096;
-    // The HTML areas of one gump together show at most this many pixels.
-    static constexpr int64_t kMaxHtmlPixels = 8 * 1024 * 1024;
+    // The HTML areas of one gump together show at most this many of the
+    // largest pages (htmlPixelBudget()).
+    static constexpr int32_t kHtmlPages = 2;
     static constexpr int32_t kDefaultEntryLimit = 1024;
     static constexpr int32_t kMaxTypedCharacters = 239;
     static constexpr int32_t kVirtueTypeId = 461;
@@ -227,6 +228,8 @@ public:
     // The part of gump space the page may cover: from the gump's corner as
     // far as the screen reaches (at most kMaxPageSize on a side).
     static ScreenRect pageLimit();
+    // The pixels the HTML areas of one gump may show together.
+    static int64_t htmlPixelBudget();
     // Frees the page and draws every active element again.
     void layout();
     // Grows the page to at least width x height (within pageLimit()),

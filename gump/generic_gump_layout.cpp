@@ -329,7 +329,7 @@ GenericGumpElement* GenericGump::addHtml(int32_t page, int32_t group, int32_t x,
     const ScreenRect area
         = ScreenRect { left, top, left + clampSize(width), top + clampSize(height) }.intersected(pageLimit());
     const int64_t pixels = int64_t(area.width()) * int64_t(area.height());
-    if (area.isEmpty() || m_elementCount >= kMaxElements || pixels > kMaxHtmlPixels - m_htmlPixels)
+    if (area.isEmpty() || m_elementCount >= kMaxElements || pixels > htmlPixelBudget() - m_htmlPixels)
         return nullptr;
     if (group != 0 && !findGroup(group))
         return nullptr;
@@ -375,7 +375,10 @@ void GenericGump::parseLayout(std::string_view layoutText)
     int32_t group = 0;
     LayoutTokenizer tokenizer(layoutText);
     LayoutCommand command;
-    while (tokenizer.next(command)) {
+    // A layout is read no further once the gump holds kMaxElements: what
+    // follows could make nothing, and a compressed layout of a megabyte
+    // would otherwise cost its whole length.
+    while (m_elementCount < kMaxElements && tokenizer.next(command)) {
         const std::string_view keyword = command.keyword;
         auto at = [&command](size_t index) { return command.integer(index); };
         if (keyword == "page") {

@@ -297,17 +297,18 @@ TEST_F(GumpPackets, ElementsPastTheScreenHoldNoPixels)
     }
 }
 
-// Gumps each a screen of frame under twenty screen-sized HTML areas: the
-// open ones together hold at most the bound, the lowest closing first and
-// answering with button 0 as a close-all would; the newest stays.
+// On a large screen, gumps each a screen of frame under screen-sized HTML
+// areas: the open ones together hold at most the bound, the lowest closing
+// first and answering with button 0 as a close-all would; the newest stays.
 TEST_F(GumpPackets, TheOpenGumpsTogetherHoldABoundedNumberOfPixels)
 {
+    resizeScreen(1920, 1080);
     destroyAllConnections();
     gump_test::LoopbackServer server;
     ASSERT_TRUE(server.isReady());
-    std::string layout = "{resizepic 0 0 300 640 480}";
-    for (int32_t i = 0; i < 20; ++i)
-        layout += "{htmlgump 0 0 640 480 0 0 0}";
+    std::string layout = "{resizepic 0 0 300 1920 1080}";
+    for (int32_t i = 0; i < 4; ++i)
+        layout += "{htmlgump 0 0 1920 1080 0 0 0}";
     std::vector<Bytes> packets;
     for (uint8_t sender = 1; sender <= 16; ++sender) {
         Bytes packet = plainPacket(layout, { u"words" });

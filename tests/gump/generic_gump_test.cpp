@@ -369,12 +369,12 @@ TEST_F(GenericGumpBounds, HtmlAreasShareAPixelBudget)
 {
     std::string layout;
     for (int i = 0; i < 40; ++i)
-        layout += "{htmlgump 0 0 600 400 0 0 0}";
+        layout += "{htmlgump 0 0 200 100 0 0 0}";
     GenericGump* gump = open(layout, { u"x" });
     int32_t views = 0;
     for (CGump* child = gump->firstChild(); child; child = child->next())
         ++views;
-    EXPECT_EQ(views, int32_t(GenericGump::kMaxHtmlPixels / (600 * 400)));
+    EXPECT_EQ(views, int32_t(GenericGump::htmlPixelBudget() / (200 * 100)));
 }
 
 TEST_F(GenericGumpBounds, ViewsOfAGroupOnAnotherPageAreHidden)
