@@ -12,10 +12,10 @@
 
 namespace {
 
-// What one layout pass may draw, in pixels (a character counts as several):
-// dozens of full screens, far above any real gump, but a bound on what a
-// hostile layout can make each click cost.
-constexpr int64_t kLayoutWorkBudget = 64 * 1024 * 1024;
+// What one layout pass may draw (a character counts as several pixels): the
+// largest page this many times over, far above any real gump, but a bound
+// on what a hostile layout can make a packet or a click cost.
+constexpr int64_t kLayoutWorkPages = 8;
 constexpr size_t kReplyHeaderBytes = 3 + 4 + 4 + 4;
 
 // The last pointer point any generic gump saw, so that a pointer standing
@@ -23,14 +23,19 @@ constexpr size_t kReplyHeaderBytes = 3 + 4 + 4 + 4;
 int32_t g_lastHoverX = -1;
 int32_t g_lastHoverY = -1;
 
-// The extent of what a layout pass draws: every active element's rectangle.
-void growExtent(const GenericGumpElement& element, int64_t& right, int64_t& bottom)
+// The extent of what a layout pass draws: every active element's rectangle,
+// as far as it lies within the page's limit (one wholly outside adds
+// nothing: it is not drawn).
+void growExtent(const GenericGumpElement& element, const ScreenRect& limit, int64_t& right, int64_t& bottom)
 {
-    right = std::max(right, int64_t(element.x) + element.width);
-    bottom = std::max(bottom, int64_t(element.y) + element.height);
+    const ScreenRect shown = element.rect().intersected(limit);
+    if (!shown.isEmpty()) {
+        right = std::max<int64_t>(right, shown.right);
+        bottom = std::max<int64_t>(bottom, shown.bottom);
+    }
     for (const std::unique_ptr<GenericGumpElement>& child : element.children) {
         if (child->isActiveOn(element.currentPage))
-            growExtent(*child, right, bottom);
+            growExtent(*child, limit, right, bottom);
     }
 }
 
@@ -86,20 +91,32 @@ GenericGump::~GenericGump()
     m_elements.clear();
 }
 
+ScreenRect GenericGump::pageLimit()
+{
+    const GumpScreen& screen = gumpScreen();
+    return { 0, 0, std::clamp(screen.width, 1, kMaxPageSize), std::clamp(screen.height, 1, kMaxPageSize) };
+}
+
+int64_t GenericGump::htmlPixelBudget()
+{
+    const ScreenRect limit = pageLimit();
+    return int64_t(kHtmlPages) * limit.width() * limit.height();
+}
+
 void GenericGump::layout()
 {
+    const ScreenRect limit = pageLimit();
     int64_t right = 1;
     int64_t bottom = 1;
     for (const std::unique_ptr<GenericGumpElement>& element : m_elements) {
         if (element->isActiveOn(m_shownPage))
-            growExtent(*element, right, bottom);
+            growExtent(*element, limit, right, bottom);
     }
     // The page is made once at its final size; growPage then keeps it.
     GumpPage& own = *page(0);
     own.release();
-    own.allocate(int32_t(std::clamp<int64_t>(right, 1, kMaxPageSize)),
-        int32_t(std::clamp<int64_t>(bottom, 1, kMaxPageSize)));
-    m_workLeft = kLayoutWorkBudget;
+    own.allocate(int32_t(right), int32_t(bottom));
+    m_workLeft = kLayoutWorkPages * int64_t(limit.width()) * limit.height();
     for (size_t i = 0; i < m_elements.size(); ++i) {
         GenericGumpElement& element = *m_elements[i];
         if (element.isActiveOn(m_shownPage))
@@ -113,8 +130,9 @@ void GenericGump::layout()
 void GenericGump::growPage(int64_t width, int64_t height)
 {
     GumpPage& own = *page(0);
-    const int32_t newWidth = int32_t(std::clamp<int64_t>(std::max<int64_t>(width, own.width), 1, kMaxPageSize));
-    const int32_t newHeight = int32_t(std::clamp<int64_t>(std::max<int64_t>(height, own.height), 1, kMaxPageSize));
+    const ScreenRect limit = pageLimit();
+    const int32_t newWidth = int32_t(std::clamp<int64_t>(std::max<int64_t>(width, own.width), 1, limit.right));
+    const int32_t newHeight = int32_t(std::clamp<int64_t>(std::max<int64_t>(height, own.height), 1, limit.bottom));
     if (newWidth == own.width && newHeight == own.height && own.isAllocated())
         return;
     GumpPage grown;
@@ -352,8 +370,9 @@ void GenericGump::sendReply(uint32_t buttonId)
 GenericGump* openGenericGump(int32_t x, int32_t y, std::string_view layoutText, std::vector<std::u16string> lines,
     uint32_t senderSerial, uint32_t typeId)
 {
-    // A server may open gumps without end.
+    // A server may open gumps without end, each as large as a screen.
     gumpMakeRoomFor(GumpKind::GenericGump, GenericGump::kMaxOpen);
     auto* gump = new GenericGump(x, y, layoutText, std::move(lines), senderSerial, typeId);
+    gumpMakeRoomForPixels(GumpKind::GenericGump, gumpHeldPixels(*gump), GenericGump::kMaxHeldPixels);
     return gumpLink(gump, nullptr) ? gump : nullptr;
 }

@@ -11,10 +11,12 @@
 // Ownership: the gump owns its element tree; an HTML area's HtmlView is a
 // child gump of the window and goes with it. Everything the server sends is
 // bounded before use: element rectangles are kept within
-// +/- kMaxLayoutCoordinate, the page grows to at most kMaxPageSize square,
-// the number of elements and the pixels of HTML areas are capped, and each
-// layout pass draws within a work budget. Coordinates are gump pixels.
-// Main thread only.
+// +/- kMaxLayoutCoordinate, the page is at most what the screen shows
+// (pageLimit()), an element outside it is neither laid out nor drawn and an
+// HTML area is cut to it, the number of elements and the pixels of HTML
+// areas are capped, each layout pass draws within a work budget, and the
+// open gumps together hold at most kMaxHeldPixels. Coordinates are gump
+// pixels. Main thread only.
 
 #include "gump/gump.h"
 
@@ -81,6 +83,8 @@ public:
     {
         return px >= x && py >= y && px < x + width && py < y + height;
     }
+    // Gump coordinates, half-open (the layout keeps them well inside int32).
+    ScreenRect rect() const { return { x, y, x + width, y + height }; }
     // The page rule: shown on every page (0) or on its parent's current page.
     bool isActiveOn(int32_t shownPage) const { return page == 0 || page == shownPage; }
     bool isSwitch() const { return kind == ElementKind::Checkbox || kind == ElementKind::Radio; }
@@ -164,14 +168,19 @@ std::u16string virtueLabelText(int32_t art, int32_t hue);
 
 class GenericGump final : public CGump {
 public:
+    // No side of the page is longer than this, whatever the screen.
     static constexpr int32_t kMaxPageSize = 4096;
     // At most this many are open at once.
     static constexpr int32_t kMaxOpen = 16;
+    // The pages and HTML areas of the open gumps together hold at most this
+    // many pixels (32 MiB): many full screens of real gumps.
+    static constexpr int64_t kMaxHeldPixels = 16 * 1024 * 1024;
     static constexpr int32_t kMaxLayoutCoordinate = 4096;
     static constexpr size_t kMaxCommandLength = 1024;
     static constexpr size_t kMaxElements = 4096;
-    // The HTML areas of one gump together show at most this many pixels.
-    static constexpr int64_t kMaxHtmlPixels = 8 * 1024 * 1024;
+    // The HTML areas of one gump together show at most this many of the
+    // largest pages (htmlPixelBudget()).
+    static constexpr int32_t kHtmlPages = 2;
     static constexpr int32_t kDefaultEntryLimit = 1024;
     static constexpr int32_t kMaxTypedCharacters = 239;
     static constexpr int32_t kVirtueTypeId = 461;
@@ -216,9 +225,14 @@ public:
     // A label shown by a virtue item: always on the top level, drawn last.
     GenericGumpElement* addMessageLabel(int32_t hue);
 
+    // The part of gump space the page may cover: from the gump's corner as
+    // far as the screen reaches (at most kMaxPageSize on a side).
+    static ScreenRect pageLimit();
+    // The pixels the HTML areas of one gump may show together.
+    static int64_t htmlPixelBudget();
     // Frees the page and draws every active element again.
     void layout();
-    // Grows the page to at least width x height (at most kMaxPageSize),
+    // Grows the page to at least width x height (within pageLimit()),
     // keeping the pixels drawn so far.
     void growPage(int64_t width, int64_t height);
     // Charges drawing work to the current layout pass; false once the pass
@@ -296,7 +310,8 @@ private:
 };
 
 // Builds the gump and links it at the top of the desktop (null when it
-// could not be made); with kMaxOpen open already, the lowest of them on the
-// desktop closes first, answering as a close-all would.
+// could not be made); with kMaxOpen open already, or when the open ones and
+// the new one would hold more than kMaxHeldPixels, the lowest of them on the
+// desktop close first, answering as a close-all would.
 GenericGump* openGenericGump(int32_t x, int32_t y, std::string_view layoutText, std::vector<std::u16string> lines,
     uint32_t senderSerial, uint32_t typeId);

@@ -227,13 +227,24 @@ int32_t GenericGumpElement::typingLimit() const
 
 void GenericGumpElement::render(GenericGump& gump)
 {
-    gump.growPage(int64_t(x) + width, int64_t(y) + height);
+    if (kind == ElementKind::Group) {
+        renderChildren(gump);
+        return;
+    }
+    // An element outside what the page may show is neither laid out nor
+    // drawn: wherever a server puts it, it costs nothing.
+    const ScreenRect shown = rect().intersected(GenericGump::pageLimit());
+    if (shown.isEmpty()) {
+        renderChildren(gump);
+        return;
+    }
+    gump.growPage(shown.right, shown.bottom);
     GumpPage& own = *gump.page(0);
-    const ScreenRect visible = ScreenRect { x, y, x + width, y + height }.intersected({ 0, 0, own.width, own.height });
+    const ScreenRect visible = rect().intersected({ 0, 0, own.width, own.height });
     int64_t work = int64_t(visible.width()) * visible.height();
     if (isTextKind(kind))
         work += int64_t(text.size()) * kWorkPerCharacter;
-    if (kind != ElementKind::Group && !gump.spendWork(work)) {
+    if (!gump.spendWork(work)) {
         hideViews();
         return;
     }

@@ -321,16 +321,21 @@ GenericGumpElement* GenericGump::addRadio(int32_t page, int32_t group, int32_t x
 GenericGumpElement* GenericGump::addHtml(int32_t page, int32_t group, int32_t x, int32_t y, int32_t width,
     int32_t height, std::u16string_view content, int32_t background, int32_t scrollBar, int32_t colour)
 {
-    // Each area keeps a page of its own size: their pixels together are
-    // capped, and an area past the cap is not made.
-    const int64_t pixels = int64_t(clampSize(width)) * int64_t(clampSize(height));
-    if (m_elementCount >= kMaxElements || pixels > kMaxHtmlPixels - m_htmlPixels)
+    // Each area keeps a page of its own size, cut to what the gump's page
+    // may show (an area wholly outside it is not made): their pixels
+    // together are capped, and an area past the cap is not made.
+    const int32_t left = clampCoordinate(x);
+    const int32_t top = clampCoordinate(y);
+    const ScreenRect area
+        = ScreenRect { left, top, left + clampSize(width), top + clampSize(height) }.intersected(pageLimit());
+    const int64_t pixels = int64_t(area.width()) * int64_t(area.height());
+    if (area.isEmpty() || m_elementCount >= kMaxElements || pixels > htmlPixelBudget() - m_htmlPixels)
         return nullptr;
     if (group != 0 && !findGroup(group))
         return nullptr;
     m_htmlPixels += pixels;
-    auto element = std::make_unique<HtmlElement>(*this, content, background, scrollBar, colour, clampCoordinate(x),
-        clampCoordinate(y), clampSize(width), clampSize(height));
+    auto element = std::make_unique<HtmlElement>(
+        *this, content, background, scrollBar, colour, area.left, area.top, area.width(), area.height());
     return attach(std::move(element), page, group);
 }
 
@@ -370,7 +375,10 @@ void GenericGump::parseLayout(std::string_view layoutText)
     int32_t group = 0;
     LayoutTokenizer tokenizer(layoutText);
     LayoutCommand command;
-    while (tokenizer.next(command)) {
+    // A layout is read no further once the gump holds kMaxElements: what
+    // follows could make nothing, and a compressed layout of a megabyte
+    // would otherwise cost its whole length.
+    while (m_elementCount < kMaxElements && tokenizer.next(command)) {
         const std::string_view keyword = command.keyword;
         auto at = [&command](size_t index) { return command.integer(index); };
         if (keyword == "page") {

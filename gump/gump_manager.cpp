@@ -481,21 +481,51 @@ void genericGumpCloseById(uint32_t typeId)
     });
 }
 
-void gumpMakeRoomFor(GumpKind kind, int32_t cap)
+void gumpMakeRoomFor(GumpKind kind, int32_t cap, const std::function<bool(CGump*)>& spared)
 {
     int32_t open = 0;
     CGump* lowest = nullptr;
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (gump->is(kind)) {
-            ++open;
+        if (!gump->is(kind))
+            continue;
+        ++open;
+        if (!spared || !spared(gump))
             lowest = gump;
-        }
     }
     if (open < cap || !lowest)
         return;
     GumpHandle alive(lowest);
     lowest->replyBeforeCloseAll();
     closeGump(alive.get());
+}
+
+int64_t gumpHeldPixels(CGump& gump)
+{
+    int64_t pixels = 0;
+    for (int32_t index = 0; index < gump.pageCount(); ++index)
+        pixels += int64_t(gump.page(index)->pixels.size());
+    for (CGump* child = gump.firstChild(); child && isValidGump(child); child = child->next())
+        pixels += gumpHeldPixels(*child);
+    return pixels;
+}
+
+void gumpMakeRoomForPixels(GumpKind kind, int64_t pixels, int64_t budget)
+{
+    for (;;) {
+        int64_t held = pixels;
+        CGump* lowest = nullptr;
+        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+            if (gump->is(kind)) {
+                held += gumpHeldPixels(*gump);
+                lowest = gump;
+            }
+        }
+        if (held <= budget || !lowest)
+            return;
+        GumpHandle alive(lowest);
+        lowest->replyBeforeCloseAll();
+        closeGump(alive.get());
+    }
 }
 
 void missileGumpsShiftBy(int32_t dx, int32_t dy)

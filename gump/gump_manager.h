@@ -22,6 +22,7 @@
 #include "gump/gump_looks.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <vector>
@@ -238,7 +239,16 @@ void genericGumpCloseById(uint32_t typeId);
 // The bound of a family of windows a server may open without end: with
 // `cap` windows of the kind open, the lowest on the desktop (the one the
 // player looked at longest ago) answers as a close-all lets it and closes.
-void gumpMakeRoomFor(GumpKind kind, int32_t cap);
+// Windows `spared` answers true for count but are passed over (the window
+// of the container the new one lies in: closing it would take the new
+// one's object with it).
+void gumpMakeRoomFor(GumpKind kind, int32_t cap, const std::function<bool(CGump*)>& spared = {});
+// The pixels the pages of a window and of all its children hold.
+int64_t gumpHeldPixels(CGump& gump);
+// The pixel bound of a family: while its windows on the desktop and a new
+// one of `pixels` would hold more than `budget`, the lowest of them answers
+// as a close-all lets it and closes (the new one stays, however large).
+void gumpMakeRoomForPixels(GumpKind kind, int64_t pixels, int64_t budget);
 void missileGumpsShiftBy(int32_t dx, int32_t dy);
 void missileGumpsCloseAll();
 

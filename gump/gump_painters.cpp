@@ -112,16 +112,18 @@ void tileGumpArtArea(
     std::optional<GumpArtImage> image = GumpArtImage::find(art);
     BlitTarget target = page.target();
     ScreenRect area = band.intersected(target.bounds);
-    if (!image || area.isEmpty())
+    if (!image || area.isEmpty() || image->width() <= 0 || image->height() <= 0)
         return;
-    for (int64_t y = startY; y < area.bottom; y += image->height()) {
-        if (y + image->height() <= area.top)
-            continue;
-        for (int64_t x = startX; x < area.right; x += image->width()) {
-            if (x + image->width() <= area.left)
-                continue;
+    // The tiles start at the first one that reaches into the area: a band
+    // far larger than the page costs only the tiles the page shows.
+    const auto firstTile = [](int64_t start, int64_t size, int64_t areaStart) {
+        return start >= areaStart ? start : start + (areaStart - start) / size * size;
+    };
+    const int64_t top = firstTile(startY, image->height(), area.top);
+    const int64_t left = firstTile(startX, image->width(), area.left);
+    for (int64_t y = top; y < area.bottom; y += image->height()) {
+        for (int64_t x = left; x < area.right; x += image->width())
             drawGumpImageClipped(fn, *image, target, &area, int32_t(x), int32_t(y));
-        }
     }
 }
 

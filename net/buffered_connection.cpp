@@ -31,6 +31,7 @@ void BufferedConnection::clearBuffers()
     m_rawFill = 0;
     m_sendFill = 0;
     m_paused = false;
+    m_yielded = false;
     m_heldOffset = 0;
     m_held.clear();
     m_held.shrink_to_fit();

@@ -28,6 +28,10 @@ public:
     static constexpr size_t kSendBufferSize = 65536;
     // How long a connect may wait for the server to answer.
     static constexpr uint32_t kConnectTimeoutMs = 15000;
+    // The read step delivers packets for about this long at most; the rest
+    // waits in the buffers for the next pass of the main loop, so that a
+    // burst of packets that each cost much cannot hold the loop.
+    static constexpr uint32_t kDeliverySliceMs = 100;
 
     BufferedConnection();
 
@@ -40,9 +44,13 @@ public:
     virtual void onConnectionLost(const char16_t* reason);
     // An exceptional condition on the socket: close, report the loss, false.
     virtual bool onException();
-    // The read step: reads until the socket would block, then frames and
-    // delivers every complete packet. False when the connection was lost.
+    // The read step: reads until the socket would block (or the buffer is
+    // full), then frames and delivers the complete packets, for
+    // kDeliverySliceMs at most. False when the connection was lost.
     virtual bool onReadable();
+    // The last read step's time was up with packets still to deliver: the
+    // next pass runs the read step again without waiting for the socket.
+    bool hasYielded() const { return m_yielded; }
     // One flush; true while bytes remain unsent.
     virtual bool onWritable();
     virtual bool hasPendingOutput() const { return m_sendFill > 0; }
@@ -119,6 +127,7 @@ private:
     void holdPacket(uint8_t* packet, uint32_t length);
     void releaseHeld();
     void cutOutActive(uint32_t offset, uint32_t count);
+    bool isSliceOver() const;
     uint8_t* activeBase();
     void compactRaw();
 
@@ -143,6 +152,10 @@ private:
     uint32_t m_digestCounter { 0 };
     // Counts resets, so that framing notices a close made by a handler.
     uint32_t m_resetCount { 0 };
+    // The read step's delivery ends at this tick (only while m_sliced).
+    uint32_t m_sliceEndMs { 0 };
+    bool m_sliced { false };
+    bool m_yielded { false };
 
     uint8_t m_decoded[kDecodedBufferSize];
     uint32_t m_blockEnds[kMaxDecodedBlocks];

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/sockets.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -86,7 +87,8 @@ void serviceReady(const std::vector<PolledSession>& polled, const std::vector<pl
         // A flush that emptied the queue leaves reading to the next pass.
         if (ready.writable && !connection->onWritable())
             continue;
-        if (ready.readable)
+        // A read step whose time ran out goes on with what it holds.
+        if (ready.readable || connection->hasYielded())
             connection->onReadable();
     }
 }
@@ -105,6 +107,9 @@ bool pollConnections(uint32_t maxWaitMs, std::span<const int32_t> alsoWakeOn)
     bool waited = false;
     if (!sockets.empty()) {
         waited = true;
+        // Packets left from the last pass are delivered without waiting.
+        const bool yielded = std::any_of(
+            polled.begin(), polled.end(), [](const PolledSession& entry) { return entry.connection->hasYielded(); });
         // After the connections' own entries: serviceReady looks at those only.
         for (int32_t descriptor : alsoWakeOn) {
             platform::SocketPoll entry;
@@ -112,7 +117,7 @@ bool pollConnections(uint32_t maxWaitMs, std::span<const int32_t> alsoWakeOn)
             entry.wantRead = true;
             sockets.push_back(entry);
         }
-        if (platform::pollSockets(sockets, maxWaitMs) > 0)
+        if (platform::pollSockets(sockets, yielded ? 0 : maxWaitMs) > 0 || yielded)
             serviceReady(polled, sockets);
     }
     setCurrentSession(nullptr);

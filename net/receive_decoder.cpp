@@ -10,6 +10,7 @@
 #include "net/huffman_decoder.h"
 #include "net/packet_dispatcher.h"
 #include "net/packet_table.h"
+#include "platform/clock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -61,6 +62,7 @@ uint32_t skipEmptyBlocks(const uint32_t* ends, uint32_t i, uint32_t count, uint3
 
 bool BufferedConnection::onReadable()
 {
+    m_yielded = false;
     if (!isOpen())
         return false;
     bool peerClosed = false;
@@ -78,12 +80,16 @@ bool BufferedConnection::onReadable()
         }
         takeReceived(m_raw + m_rawFill, size_t(result.count));
     }
-    if (!processReceived() || !isOpen())
+    m_sliced = true;
+    m_sliceEndMs = platform::clock().tickMs() + kDeliverySliceMs;
+    const bool processed = processReceived();
+    m_sliced = false;
+    if (!processed || !isOpen())
         return false;
     // A peer that closed its side sends nothing more, and its socket stays
     // readable, so the pump would never wait again: once the packets that
     // came before the close are delivered, the connection is lost.
-    if (peerClosed) {
+    if (peerClosed && !m_yielded) {
         loseConnection();
         return false;
     }
@@ -142,6 +148,11 @@ void BufferedConnection::takeReceived(uint8_t* data, size_t count)
 
 uint8_t* BufferedConnection::activeBase() { return m_compressed ? m_decoded : m_raw + m_rawStart; }
 
+bool BufferedConnection::isSliceOver() const
+{
+    return m_sliced && int32_t(platform::clock().tickMs() - m_sliceEndMs) >= 0;
+}
+
 bool BufferedConnection::splitPackets()
 {
     uint32_t resets = m_resetCount;
@@ -157,6 +168,10 @@ bool BufferedConnection::splitPackets()
             return false;
         if (step == Split::Stop || m_resetCount != resets)
             return true;
+        if (isSliceOver()) {
+            m_yielded = true;
+            return true;
+        }
     }
 }
 
@@ -237,7 +252,9 @@ BufferedConnection::Split BufferedConnection::splitCompressedBlocks()
         dispatchPacket(packet);
         if (m_resetCount != resets)
             return Split::Stop;
-        if (m_paused || !m_compressed) {
+        // A pause, a switch of the stream's form or the end of the read
+        // step's time: the blocks after this packet are read again later.
+        if (m_paused || !m_compressed || isSliceOver()) {
             uint32_t position = m_rawBitPosition;
             uint32_t start = 0;
             for (uint32_t k = 0; k <= i; ++k) {

@@ -44,6 +44,9 @@ constexpr int32_t kHtmlMaxNesting = 100;
 // Attribute values (NAME, HREF) and the title keep at most this many units.
 constexpr int32_t kHtmlMaxAttributeLength = 255;
 constexpr int32_t kHtmlPageHistorySize = 500;
+// A body margin is held to this many pixels, wider than any view: the
+// layout adds margins to clip edges, scroll offsets and text widths.
+constexpr int32_t kHtmlMaxMargin = 4096;
 
 // One stretch of text in one style.
 struct HtmlRun {

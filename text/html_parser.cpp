@@ -244,8 +244,9 @@ void HtmlParser::readBodyAttributes(std::u16string_view tag)
                     parsed = parseHtmlColour(value);
                 if (parsed < 0)
                     continue;
-                bool accepted = attribute.kind == Kind::Colour ? parsed <= 0x7FFF : true;
-                if (accepted)
+                if (attribute.kind == Kind::Margin)
+                    m_document.*attribute.field = std::min(parsed, kHtmlMaxMargin);
+                else if (parsed <= 0x7FFF)
                     m_document.*attribute.field = parsed;
                 break;
             }

@@ -19,11 +19,17 @@
 // With --flood the run is the flood phase instead (support/hostile_flood.h):
 // every id the dispatcher acts on, but those that end the session, comes as
 // eight well-formed packets each sent N times in a row (25 by default), then
-// every messenger command as eight lines from the messenger peer the client
-// is given, each N times. It fails
-// when a burst leaves more windows of one family than any cap allows, when a
-// burst is not taken, or when the peak resident memory over the phase rises
-// more than kFloodGrowthKb above the resident size when it began.
+// each window family that opens one window per serial gets its things made
+// and more openers than it may keep, the server-described windows with the
+// largest layouts a packet carries (support/hostile_openers.h), then every
+// messenger command comes as eight lines from the messenger peer the client
+// is given, each N times. It fails when a burst leaves more windows of a
+// family than its cap (or, for a family without one, adds more than any cap
+// allows), when the main loop makes no pass for more than a second while a
+// burst is taken, when a burst is not taken, or when the peak resident memory
+// over the phase rises more than kFloodGrowthKb above the resident size when
+// it began. It prints, per burst, the windows, the memory, the time it took
+// and the main loop's longest gap.
 
 #include "net/packet_table.h"
 #include "support/hostile_flood.h"
@@ -31,6 +37,7 @@
 #include "support/long_run.h"
 #include "support/stage_messenger.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,8 +61,11 @@ constexpr uint32_t kBatch = 16;
 // The flood phase's bound: the windows a family may keep (each capped) and
 // the client's own tables filled by the bursts stay within this much above
 // the resident size when the phase began. One family that opens a window
-// for each packet of a burst passes it (200 tip windows alone took 32 MiB).
-constexpr uint64_t kFloodGrowthKb = 96 * 1024;
+// for each packet of a burst passes it (200 tip windows alone took 32 MiB);
+// so does each family of the openers filled to its cap in turn (the
+// server-described windows at theirs, with the largest layouts, peaked
+// 137 MiB over the start under the sanitizer).
+constexpr uint64_t kFloodGrowthKb = 160 * 1024;
 constexpr uint32_t kFloodCopies = 25;
 // Long enough for every burst; the phase ends the run when it is done.
 constexpr uint32_t kFloodWorldSeconds = 1200;
@@ -89,12 +99,17 @@ int runFlood(uint64_t seed, uint32_t copies)
         options, server, [&flood](test::TestShardServer& shard) { flood.serve(shard); },
         [&flood](test::WorldPlayer& player, uint32_t) { flood.inWorld(player); });
 
-    std::printf("%-14s %8s %8s %-28s %12s %8s\n", "burst", "windows", "after", "most grown family", "resident", "taken");
+    std::printf("%-20s %8s %8s %-28s %12s %8s %10s\n", "burst", "windows", "after", "most grown family", "resident",
+        "taken", "loop gap");
+    uint32_t longestGapMs = 0;
     for (const test::FloodBurstReport& report : flood.reports()) {
-        std::printf("%-14s %8d %8d %-22s %+5d %8llu KiB %5u ms\n", report.name.c_str(), report.windowsBefore,
+        std::printf("%-20s %8d %8d %-22s %+5d %8llu KiB %5u ms %7u ms\n", report.name.c_str(), report.windowsBefore,
             report.windowsAfter, report.grownFamily.c_str(), report.familyGrowth,
-            static_cast<unsigned long long>(report.residentKb), report.takenMs);
+            static_cast<unsigned long long>(report.residentKb), report.takenMs, report.loopGapMs);
+        longestGapMs = std::max(longestGapMs, report.loopGapMs);
     }
+    std::printf("longest loop gap over the bursts: %u ms (bound %u ms)\n", longestGapMs,
+        test::HostileFlood::kMaxLoopGapMs);
     const test::HostileCounts& counts = flood.counts();
     std::printf("packets sent: %llu (%llu bytes), messenger lines %llu, bursts %zu\n",
         static_cast<unsigned long long>(counts.packets), static_cast<unsigned long long>(counts.bytes),

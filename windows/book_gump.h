@@ -34,6 +34,8 @@ struct BookPage {
 class BookGump : public CGump {
 public:
     static constexpr int32_t kArt = 510;
+    // The books of this many serials may stand open at once.
+    static constexpr int32_t kMaxOpen = 16;
     static constexpr int32_t kTitleUnits = 60;
     static constexpr int32_t kAuthorUnits = 30;
     // A line holds at most this many characters.

@@ -79,6 +79,8 @@ public:
     static constexpr int32_t kListRight = 354;
     static constexpr int32_t kListBottom = 324;
     static constexpr int32_t kReplyIndent = 20;
+    // The boards of this many serials may stand open at once.
+    static constexpr int32_t kMaxOpen = 16;
 
     // Centred in the client area, with the board's name over the list.
     BulletinBoardGump(uint32_t board, std::u16string_view name);

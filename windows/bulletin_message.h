@@ -73,6 +73,8 @@ public:
     static constexpr int32_t kSubjectUnits = 80;
     static constexpr int32_t kTimeUnits = 40;
     static constexpr int32_t kMaxReadLines = 80;
+    // The messages of this many serials may stand open at once to be read.
+    static constexpr int32_t kMaxOpen = 16;
     static constexpr int32_t kHeight = 300;
     static constexpr int32_t kBackgroundArt = 2080;
     static constexpr int32_t kGripArt = 2094;

@@ -31,6 +31,8 @@ public:
     static constexpr int32_t kAnimatedArt = 9;
     static constexpr uint16_t kHighlightHue = 53;
     static constexpr int32_t kBankLayer = 29;
+    // The containers of this many serials may stand open at once.
+    static constexpr int32_t kMaxOpen = 64;
 
     ContainerGump(int32_t x, int32_t y, ContainerItem& container, int32_t pageCount, int32_t width, int32_t height,
         int32_t art, bool wholeRectHit);

@@ -269,6 +269,7 @@ public:
     {
         if (!isValidWorldObject(owner) || !owner->isMobile())
             return nullptr;
+        makeRoomForPaperdoll();
         const PlayerMobile* self = player();
         return new PaperdollGump(x, y, *static_cast<Mobile*>(owner), "", self && self->warMode != 0);
     }
@@ -287,7 +288,20 @@ public:
     {
         if (!isValidWorldObject(owner) || !owner->isContainer())
             return nullptr;
-        auto* container = static_cast<ContainerItem*>(owner);
+        // A server may open ever new containers: past the bound the lowest
+        // window closes, forgetting its contents as the player's close does.
+        // A window of a container that holds this one is passed over, for
+        // its contents are this one's object.
+        const auto* wanted = static_cast<ContainerItem*>(owner);
+        const uint32_t serial = wanted->serial;
+        gumpMakeRoomFor(GumpKind::ContainerGump, ContainerGump::kMaxOpen, [wanted](CGump* window) {
+            const ContainerItem* shown = static_cast<ContainerGump*>(window)->container();
+            return shown && wanted->isInside(*shown);
+        });
+        Item* found = findItemBySerial(serial);
+        if (!found || !found->isContainer())
+            return nullptr;
+        auto* container = static_cast<ContainerItem*>(found);
         return new ContainerGump(x, y, *container, art == ContainerGump::kMinimisableArt ? 2 : 1, width, height, art,
             false);
     }

@@ -289,6 +289,12 @@ HueGump* openDyePicker(uint32_t serial, uint16_t value, uint16_t graphic)
         open->clampToScreen();
         return open;
     }
+    // A server may ask about ever new serials: past the bound the lowest
+    // request is answered with its hue, as its OK answers it, and closes.
+    // The player's own colour choices are no requests and stay.
+    gumpMakeRoomFor(GumpKind::HuePicker, HueGump::kMaxDyeRequests, [](CGump* gump) {
+        return std::string_view(gump->typeName()) != "hue gump" || !static_cast<HueGump*>(gump)->repliesByPacket();
+    });
     auto* picker = new HueGump(serial, value, graphic);
     gumpLink(picker, nullptr);
     return picker;

@@ -26,6 +26,8 @@ public:
     static constexpr int32_t kRows = 10;
     static constexpr int32_t kShades = 5;
     static constexpr uint16_t kMarkColour = 0x7FFF;
+    // The dye requests of this many serials may stand open at once.
+    static constexpr int32_t kMaxDyeRequests = 16;
 
     using HueChosen = std::function<void(int32_t hue)>;
 

@@ -681,6 +681,8 @@ PaperdollGump* findPaperdoll(const Mobile& mobile)
     return found && found->is(GumpKind::Paperdoll) ? static_cast<PaperdollGump*>(found) : nullptr;
 }
 
+void makeRoomForPaperdoll() { gumpMakeRoomFor(GumpKind::Paperdoll, PaperdollGump::kMaxOpen); }
+
 PaperdollGump* openPaperdoll(uint32_t serial, std::string_view title, uint8_t flags)
 {
     WorldObject* object = findObjectBySerial(serial);
@@ -698,6 +700,7 @@ PaperdollGump* openPaperdoll(uint32_t serial, std::string_view title, uint8_t fl
         int32_t placeWidth = 0, placeHeight = 0;
         paperdollArtSize(serial == playerSerial() ? kOwnPaperdollPlaceArt : kOtherPaperdollPlaceArt, placeWidth,
             placeHeight);
+        makeRoomForPaperdoll();
         doll = new PaperdollGump(gumpScreen().width - placeWidth, 0, shown, title, (flags & kPaperdollWarFlag) != 0);
         gumpLink(doll, nullptr);
         DesktopLoginFlags& login = desktopLoginFlags();

@@ -30,6 +30,8 @@ class Mobile;
 
 class PaperdollGump final : public CGump {
 public:
+    // The paperdolls of this many mobiles may stand open at once.
+    static constexpr int32_t kMaxOpen = 32;
     static constexpr int32_t kOwnBackgroundArt = 2000;
     static constexpr int32_t kOtherBackgroundArt = 2001;
     static constexpr int32_t kMinimisedArt = 2030;
@@ -114,6 +116,9 @@ PaperdollBody paperdollBodyFor(int32_t body, bool female, int32_t race);
 
 // The paperdoll showing `mobile`, or null.
 PaperdollGump* findPaperdoll(const Mobile& mobile);
+// Before a new paperdoll is made: with kMaxOpen open (a server may name
+// ever new mobiles), the lowest on the desktop closes.
+void makeRoomForPaperdoll();
 // The server's paperdoll packet (0x88): the window of the mobile with its
 // title, opened or refreshed. A new one stands at the screen's right edge by
 // the width of gump art 10 (the player's) or 11 (another mobile's), shows

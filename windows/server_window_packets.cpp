@@ -99,6 +99,9 @@ void openBook(uint32_t serial, bool writable, bool editable, int32_t pageCount, 
         open->setHeader(title, author);
         return;
     }
+    // A server may name ever new books: past the bound the lowest makes
+    // room, sending the pages it holds as the player's close would.
+    gumpMakeRoomFor(GumpKind::Book, BookGump::kMaxOpen);
     auto* book = new BookGump(0, 0, BookGump::kArt, serial, title, author, pageCount, writable, editable, headerKind);
     moveBelowMenubar(*book);
 }
@@ -115,6 +118,7 @@ void openBoard(PacketReader& reader)
         open->clampToScreen();
         return;
     }
+    gumpMakeRoomFor(GumpKind::BulletinBoard, BulletinBoardGump::kMaxOpen);
     gumpLink(new BulletinBoardGump(serial, decodeUtf8(name, kBoardNameChars)), nullptr);
 }
 
@@ -156,6 +160,10 @@ void showBoardMessage(PacketReader& reader)
     // One window per message: a message sent again replaces its window.
     if (BBMessageGump* open = findMessageWindow(message); open && !open->isCompose())
         closeGump(open);
+    // Past the bound the lowest message read makes room; what the player
+    // writes stays.
+    gumpMakeRoomFor(GumpKind::BulletinMessage, BBMessageGump::kMaxOpen,
+        [](CGump* window) { return static_cast<BBMessageGump*>(window)->isCompose(); });
     BoardRequest& request = boardRequest();
     auto* window = new BBMessageGump(message, request.parent, texts.poster, texts.subject, texts.time, false);
     request.pending = false;

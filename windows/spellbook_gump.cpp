@@ -182,6 +182,8 @@ SpellbookGump* SpellbookGump::openFor(SpellbookItem& book)
         open->bringToFront(false);
         return open;
     }
+    // A server may open ever new books: past the bound the lowest closes.
+    gumpMakeRoomFor(GumpKind::Spellbook, kMaxOpen);
     auto* gump = new SpellbookGump(-1, -1, book);
     gumpLink(gump, nullptr);
     return gump;

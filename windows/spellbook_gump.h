@@ -21,6 +21,8 @@ public:
     static constexpr int32_t kPreviousCornerArt = 2235;
     static constexpr int32_t kNextCornerArt = 2236;
     static constexpr int32_t kIndexFirstRow = 48;
+    // The books of this many serials may stand open at once.
+    static constexpr int32_t kMaxOpen = 16;
 
     // x = y = -1 centres the book on the game area.
     SpellbookGump(int32_t x, int32_t y, SpellbookItem& book);

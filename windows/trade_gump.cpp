@@ -200,6 +200,9 @@ void handleSecureTrade(const uint8_t* packet)
             open->clampToScreen();
             return;
         }
+        // Past the bound the lowest trade is cancelled as the player's
+        // right click cancels it, and closes at once.
+        gumpMakeRoomFor(GumpKind::Trade, TradeGump::kMaxOpen);
         gumpLink(new TradeGump(*static_cast<Mobile*>(partner), second, third, name), nullptr);
         return;
     }

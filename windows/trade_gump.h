@@ -26,6 +26,8 @@ public:
     static constexpr int32_t kBoxCheckedArt = 2153;
     static constexpr int32_t kBoxCheckedHoverArt = 2154;
     static constexpr size_t kNameLength = 30;
+    // Trades with this many partners may stand open at once.
+    static constexpr int32_t kMaxOpen = 16;
 
     TradeGump(Mobile& partner, uint32_t myContainer, uint32_t partnerContainer, std::string_view partnerName);
     ~TradeGump() override;
@@ -33,6 +35,8 @@ public:
     void onRightUp(int32_t x, int32_t y) override;
     void onControlChanged(CGump* control) override;
     bool isClosableByCloseAll() override { return false; }
+    // Closed without the server's word (a bound made room): the cancel.
+    void replyBeforeCloseAll() override { sendCancel(); }
 
     // The server's accept states (0x6F action 2), both boxes redrawn.
     void setAcceptStates(bool mine, bool partners);

@@ -6,6 +6,7 @@
 #include "fixtures/server_packet.h"
 #include "fixtures/zlib_payload.h"
 #include "gump/generic_gump_packets.h"
+#include "gump/html_view.h"
 #include "net/packet_dispatcher.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,94 @@ TEST_F(GumpPackets, CompressedBlocksUseWhatZlibProduced)
     dispatch(compressedPacket(block("{gumppic 0 0 100}", 4000), 5, { 0, 0, 0, 0 }));
     ASSERT_EQ(openGenericGumps().size(), 1u);
     EXPECT_EQ(openGenericGumps()[0]->elements().size(), 1u);
+}
+
+// The pixels the pages of a gump and of its children (the HTML areas) hold.
+int64_t heldPixels(CGump& gump)
+{
+    int64_t pixels = 0;
+    for (int32_t index = 0; index < gump.pageCount(); ++index)
+        pixels += int64_t(gump.page(index)->pixels.size());
+    for (CGump* child = gump.firstChild(); child; child = child->next())
+        pixels += heldPixels(*child);
+    return pixels;
+}
+
+// Elements a hundred thousand pixels wide at the far end of the int32
+// range, one of each kind that takes a size: the page holds none of them,
+// and no HTML area is made, however many such gumps a server opens.
+TEST_F(GumpPackets, ElementsPastTheScreenHoldNoPixels)
+{
+    const std::string far = " 2147483648 2147483648 ";
+    const std::string layout = "{resizepic" + far + "300 100000 100000}{gumppictiled" + far + "100000 100000 100}"
+        + "{htmlgump" + far + "100000 100000 0 1 1}{textentry" + far + "100000 100000 0 1 0}";
+    for (int32_t i = 0; i < GenericGump::kMaxOpen; ++i)
+        dispatch(plainPacket(layout, { u"words" }));
+    ASSERT_EQ(openGenericGumps().size(), size_t(GenericGump::kMaxOpen));
+    for (GenericGump* gump : openGenericGumps()) {
+        EXPECT_LE(heldPixels(*gump), 1);
+        EXPECT_EQ(gump->firstChild(), nullptr) << "no HTML area";
+    }
+}
+
+// On a large screen, gumps each a screen of frame under screen-sized HTML
+// areas: the open ones together hold at most the bound, the lowest closing
+// first and answering with button 0 as a close-all would; the newest stays.
+TEST_F(GumpPackets, TheOpenGumpsTogetherHoldABoundedNumberOfPixels)
+{
+    resizeScreen(1920, 1080);
+    destroyAllConnections();
+    gump_test::LoopbackServer server;
+    ASSERT_TRUE(server.isReady());
+    std::string layout = "{resizepic 0 0 300 1920 1080}";
+    for (int32_t i = 0; i < 4; ++i)
+        layout += "{htmlgump 0 0 1920 1080 0 0 0}";
+    std::vector<Bytes> packets;
+    for (uint8_t sender = 1; sender <= 16; ++sender) {
+        Bytes packet = plainPacket(layout, { u"words" });
+        packet[6] = sender;
+        packets.push_back(packet);
+    }
+    server.deliver(packets);
+    int64_t held = 0;
+    for (GenericGump* gump : openGenericGumps())
+        held += heldPixels(*gump);
+    EXPECT_LE(held, GenericGump::kMaxHeldPixels);
+    ASSERT_FALSE(openGenericGumps().empty());
+    EXPECT_LT(openGenericGumps().size(), 16u);
+    EXPECT_EQ(openGenericGumps().front()->senderSerial(), 0x01020310u) << "the newest stays";
+    const Bytes firstReply { 0xB1, 0, 23, 1, 2, 3, 1, 0, 0, 0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    EXPECT_EQ(server.sent(firstReply.size()), firstReply) << "the first closed, answering";
+}
+
+// Body margins of ten and eleven digits are held where they are read: the
+// text stands far down its area, the area scrolls through no more than the
+// held margins and the line, and scrolling past the top margin shows the
+// text; huge side margins are drawn with the rest of the screen.
+TEST_F(GumpPackets, HugeBodyMarginsAreHeldAndTheTextStaysInReach)
+{
+    dispatch(plainPacket("{htmlgump 0 0 200 100 0 0 1}{htmlgump 0 100 200 60 1 0 0}",
+        { u"<BODY TOPMARGIN=9999999999 BOTTOMMARGIN=99999999999>Far", u"<BODY LEFTMARGIN=9999999999 RIGHTMARGIN=9999999999>Aside" }));
+    ASSERT_EQ(openGenericGumps().size(), 1u);
+    GenericGump& gump = *openGenericGumps()[0];
+    HtmlView* view = static_cast<HtmlElement&>(*gump.elements()[0]).view();
+    ASSERT_NE(view, nullptr);
+    auto inked = [view] {
+        const GumpPage& face = *view->page(0);
+        const TextClip& text = view->textRect();
+        for (int32_t y = text.top; y < text.bottom; ++y)
+            for (int32_t x = text.left; x < text.right; ++x)
+                if (face.pixel(x, y) != 0)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(inked()) << "the margin pushes the text out of the first view";
+    // Both margins held, the text's line between them is all there is to
+    // scroll through.
+    EXPECT_LE(view->contentHeight(), 2 * kHtmlMaxMargin + kHtmlLineHeight);
+    view->scrollTo(kHtmlMaxMargin, view->contentHeight(), view->scrollBar());
+    EXPECT_TRUE(inked()) << "scrolled past the top margin, the text shows";
+    composeAll(true);
 }
 
 TEST(GumpBlocks, DecodeAsTheirSizeFieldAndStreamSay)

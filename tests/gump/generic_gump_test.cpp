@@ -315,15 +315,16 @@ TEST_F(VirtueLabel, NamesTheVirtueAtEachStep)
 
 using GenericGumpBounds = GenericGumpDesktop;
 
-TEST_F(GenericGumpBounds, PageIsCappedAndNegativePlacesAreClipped)
+// The page covers no more than the 640 x 480 screen shows.
+TEST_F(GenericGumpBounds, PageIsHeldToTheScreenAndNegativePlacesAreClipped)
 {
     GenericGump* gump = open("{gumppictiled -20 -20 999999 999999 100}{resizepic -5 -5 300 30 30}"
                              "{croppedtext -100 -100 150 150 5 0}{text 4090 4090 5 0}",
         { u"Hello" });
     GumpPage& page = *gump->page(0);
-    EXPECT_EQ(page.width, GenericGump::kMaxPageSize);
-    EXPECT_EQ(page.height, GenericGump::kMaxPageSize);
-    EXPECT_EQ(gump->width(), GenericGump::kMaxPageSize);
+    EXPECT_EQ(page.width, 640);
+    EXPECT_EQ(page.height, 480);
+    EXPECT_EQ(gump->width(), 640);
 }
 
 TEST_F(GenericGumpBounds, HuesOutsideTheTableAreNeverIndexed)
@@ -367,13 +368,13 @@ TEST_F(GenericGumpBounds, ReplyStaysWithinTheLengthWord)
 TEST_F(GenericGumpBounds, HtmlAreasShareAPixelBudget)
 {
     std::string layout;
-    for (int i = 0; i < 20; ++i)
-        layout += "{htmlgump 0 0 4000 4000 0 0 0}";
+    for (int i = 0; i < 40; ++i)
+        layout += "{htmlgump 0 0 200 100 0 0 0}";
     GenericGump* gump = open(layout, { u"x" });
     int32_t views = 0;
     for (CGump* child = gump->firstChild(); child; child = child->next())
         ++views;
-    EXPECT_EQ(views, int32_t(GenericGump::kMaxHtmlPixels / (4000 * 4000)));
+    EXPECT_EQ(views, int32_t(GenericGump::htmlPixelBudget() / (200 * 100)));
 }
 
 TEST_F(GenericGumpBounds, ViewsOfAGroupOnAnotherPageAreHidden)

@@ -120,11 +120,12 @@ void LoopbackServer::deliver(const std::vector<std::vector<uint8_t>>& packets)
     const int64_t expected = connection->receiveMeter().total() + int64_t(stream.size());
     if (!m_peer.sendRaw(stream))
         return;
-    for (int i = 0; i < 200 && connection->receiveMeter().total() < expected; ++i) {
+    // A read step whose time ran out goes on without waiting for the socket.
+    for (int i = 0; i < 200 && (connection->receiveMeter().total() < expected || connection->hasYielded()); ++i) {
         platform::SocketPoll entry;
         entry.socket = connection->handle();
         entry.wantRead = true;
-        if (platform::pollSockets({ &entry, 1 }, 10) > 0)
+        if (platform::pollSockets({ &entry, 1 }, connection->hasYielded() ? 0 : 10) > 0 || connection->hasYielded())
             connection->onReadable();
     }
 }

@@ -1,5 +1,6 @@
 #include "net/client_packets.h"
 #include "net/game_connection.h"
+#include "platform/clock.h"
 #include "platform/sockets.h"
 #include "recording_connection.h"
 #include "support/huffman_encoder.h"
@@ -35,14 +36,15 @@ public:
 
 Bytes bytesOf(const PacketBuffer& packet) { return Bytes(packet.data(), packet.data() + packet.length()); }
 
-// Reads until `count` packets were dispatched or about two seconds passed.
+// Reads until `count` packets were dispatched or about two seconds passed
+// (a read step whose time ran out goes on without waiting for the socket).
 void readUntil(RecordingConnection& client, size_t count)
 {
     for (int i = 0; i < 200 && client.packets.size() < count && client.link().isOpen(); ++i) {
         platform::SocketPoll entry;
         entry.socket = client.link().handle();
         entry.wantRead = true;
-        if (platform::pollSockets({ &entry, 1 }, 10) > 0)
+        if (platform::pollSockets({ &entry, 1 }, 10) > 0 || client.link().hasYielded())
             client.link().onReadable();
     }
 }
@@ -206,6 +208,47 @@ TEST_F(ConnectionTest, CompressedRoundTripOverEverySplitPoint)
     }
     EXPECT_EQ(client.lost, 0);
 }
+
+// Packets whose handlers each take 30 ms: a read step delivers them until
+// its 100 ms are up (four at most) and leaves the rest for the next, which
+// goes on without the socket having more to read; every packet arrives once,
+// in order, plain or compressed (many blocks decoded in one go).
+class SlowPackets : public ConnectionTest, public testing::WithParamInterface<bool> {
+protected:
+    platform::FakeClock clock { 5000 };
+    platform::ScopedClock scopedClock { clock };
+};
+
+TEST_P(SlowPackets, AreDeliveredOverSeveralReadStepsEachEndingWhenItsTimeIsUp)
+{
+    const bool compressed = GetParam();
+    connectClient(compressed);
+    client.link().setCompressed(compressed);
+    uint32_t seen = 0;
+    ASSERT_TRUE(peer.readSeed(seen, compressed));
+    std::vector<Bytes> packets;
+    for (uint32_t i = 0; i < 120; ++i)
+        packets.push_back({ 0x1C, 0x00, 0x06, uint8_t('a' + i % 26), uint8_t(i), uint8_t(i >> 8) });
+    client.onPacket = [this](RecordingConnection&, const uint8_t*) { clock.advance(30); };
+    ASSERT_TRUE(compressed ? peer.sendCompressed(packets) : peer.sendRaw(test::concat(packets)));
+    size_t goneOn = 0;
+    for (int i = 0; i < 1000 && client.packets.size() < packets.size() && client.link().isOpen(); ++i) {
+        const size_t before = client.packets.size();
+        if (client.link().hasYielded()) {
+            ++goneOn;
+            client.link().onReadable();
+        } else {
+            readOnce(client, 10);
+        }
+        ASSERT_LE(client.packets.size() - before, 4u) << "after " << before;
+    }
+    EXPECT_EQ(client.packets, packets);
+    EXPECT_GT(goneOn, 0u);
+    EXPECT_EQ(client.lost, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, SlowPackets, testing::Bool(),
+    [](const testing::TestParamInfo<bool>& stream) { return stream.param ? "Compressed" : "Plain"; });
 
 // A kernel buffer that fills takes part of a send, then nothing: both count as
 // progress, never as a lost connection, and each byte is enciphered once.

@@ -3,6 +3,7 @@
 #include "fixtures/server_packet.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "support/hostile_openers.h"
 #include "support/stage_messenger.h"
 #include "support/test_shard_server.h"
 #include "support/world_packets.h"
@@ -62,6 +63,30 @@ HostileFlood::WindowFamilies windowFamilies()
     return families;
 }
 
+// The cap of a family of the openers' table, or -1 for another family.
+int32_t openerCap(const std::string& window)
+{
+    for (const OpenerFamily& family : openerFamilies()) {
+        if (family.window == window)
+            return family.cap;
+    }
+    return -1;
+}
+
+void closeWindowsOf(const std::string& window)
+{
+    std::vector<GumpHandle> shown;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->typeName() == window)
+            shown.emplace_back(gump);
+    }
+    for (GumpHandle& gump : shown)
+        closeGump(gump.get());
+}
+
+// A burst of the messenger peer's lines, rather than of packets.
+bool isMessengerBurst(const std::u16string& command) { return !command.empty(); }
+
 int32_t windowCount(const HostileFlood::WindowFamilies& families)
 {
     int32_t windows = 0;
@@ -83,6 +108,8 @@ HostileFlood::HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messe
         std::snprintf(name, sizeof name, "0x%02X", id);
         m_bursts.push_back({ name, id, {} });
     }
+    for (size_t family = 0; family < openerFamilies().size(); ++family)
+        m_bursts.push_back({ openerFamilies()[family].name, 0, {}, int32_t(family) });
     for (const char16_t* command : kMessengerCommands) {
         std::string text;
         for (const char16_t* unit = command; *unit; ++unit)
@@ -120,10 +147,17 @@ std::vector<std::u16string> HostileFlood::messengerLines(const std::u16string& c
 
 void HostileFlood::sendBurst(TestShardServer& server, const Burst& burst, int32_t index)
 {
-    if (burst.id != 0) {
+    if (!isMessengerBurst(burst.command)) {
         const TestShardConfig& config = server.config();
-        std::vector<WirePacket> packets
-            = m_traffic.floodBurst(burst.id, kKinds, m_copies, config.playerSerial, config.playerX, config.playerY);
+        std::vector<WirePacket> packets;
+        if (burst.openers >= 0) {
+            packets = openerBurst(
+                size_t(burst.openers), config.playerSerial, config.playerBody, config.playerX, config.playerY);
+            m_traffic.countSent(packets);
+        } else {
+            packets = m_traffic.floodBurst(
+                burst.id, kKinds, m_copies, config.playerSerial, config.playerX, config.playerY);
+        }
         packets.push_back(fixture::ServerPacket(kAssistVersion).u32(kMarkerBase + uint32_t(index)).bytes());
         server.sendToWorld(packets);
         return;
@@ -147,7 +181,7 @@ void HostileFlood::serve(TestShardServer& server)
     const int32_t sent = m_sent.load();
     if (sent > m_answered.load()) {
         // A messenger burst is answered by the list requests the peer got.
-        if (m_bursts[size_t(sent)].id == 0
+        if (isMessengerBurst(m_bursts[size_t(sent)].command)
             && m_messenger.receivedStartingWith(u"/s").size() >= m_listRequestsExpected)
             m_answered = sent;
         return;
@@ -159,7 +193,7 @@ void HostileFlood::serve(TestShardServer& server)
         return;
     const Burst& burst = m_bursts[size_t(next)];
     // The messenger's bursts wait for its connection.
-    if (burst.id == 0 && m_messenger.clientCount() == 0)
+    if (isMessengerBurst(burst.command) && m_messenger.clientCount() == 0)
         return;
     sendBurst(server, burst, next);
     m_sent = next;
@@ -190,6 +224,7 @@ void HostileFlood::inWorld(WorldPlayer& player)
     if (checked == -2) {
         m_families = windowFamilies();
         m_messagesAnswered = player.messagesAnswered();
+        player.takeLongestGapMs();
         readOwnMemory(m_start);
         resetPeakMemory();
         m_sentAtMs = now;
@@ -200,7 +235,7 @@ void HostileFlood::inWorld(WorldPlayer& player)
     if (answered <= checked) {
         if (now - m_sentAtMs > kMarkerWaitMs) {
             const Burst& waiting = m_bursts[size_t(checked + 1)];
-            if (waiting.id == 0 && m_messenger.clientCount() == 0)
+            if (isMessengerBurst(waiting.command) && m_messenger.clientCount() == 0)
                 fail("the client never connected to the messenger peer");
             else
                 fail("burst " + waiting.name + " was not taken within " + std::to_string(kMarkerWaitMs / 1000) + " s");
@@ -217,6 +252,8 @@ void HostileFlood::inWorld(WorldPlayer& player)
     report.name = m_bursts[size_t(answered)].name;
     report.windowsBefore = windowCount(m_families);
     report.windowsAfter = windowCount(families);
+    report.loopGapMs = player.takeLongestGapMs();
+    std::string overCap;
     for (const auto& [family, count] : families) {
         auto before = std::find_if(m_families.begin(), m_families.end(), [&family](const auto& entry) { return entry.first == family; });
         const int32_t growth = count - (before == m_families.end() ? 0 : before->second);
@@ -224,6 +261,13 @@ void HostileFlood::inWorld(WorldPlayer& player)
             report.familyGrowth = growth;
             report.grownFamily = family;
         }
+        // A family of the openers' table is held to its cap; any other to
+        // what one burst may add.
+        const int32_t cap = openerCap(family);
+        if (cap >= 0 && count > cap)
+            overCap += " \"" + family + "\" " + std::to_string(count) + " (cap " + std::to_string(cap) + ")";
+        else if (cap < 0 && growth > kMaxFamilyGrowth)
+            overCap += " \"" + family + "\" +" + std::to_string(growth);
     }
     // The message boxes the burst brought up were answered by the player
     // before this count (no update of the world runs while one is up).
@@ -240,9 +284,18 @@ void HostileFlood::inWorld(WorldPlayer& player)
     m_reports.push_back(report);
     m_families = std::move(families);
     m_sentAtMs = now;
-    if (report.familyGrowth > kMaxFamilyGrowth)
-        fail("burst " + report.name + " added " + std::to_string(report.familyGrowth) + " windows of the family \""
-            + report.grownFamily + "\"");
+    if (!overCap.empty())
+        fail("burst " + report.name + " left windows past their bound:" + overCap);
+    // Once counted, an opener family's windows close, as the player would
+    // close them: each family is held to its bound, and measured, alone.
+    if (const int32_t family = m_bursts[size_t(answered)].openers; family >= 0) {
+        closeWindowsOf(openerFamilies()[size_t(family)].window);
+        m_families = windowFamilies();
+    }
+    if (boxes > kMaxFamilyGrowth)
+        fail("burst " + report.name + " brought up " + std::to_string(boxes) + " message boxes");
+    if (report.loopGapMs > kMaxLoopGapMs)
+        fail("burst " + report.name + " held the main loop for " + std::to_string(report.loopGapMs) + " ms");
     m_checked = answered;
     if (size_t(answered) + 1 >= m_bursts.size()) {
         readOwnMemory(m_end);

@@ -4,12 +4,16 @@
 // that end the session) comes as a burst of well-formed packets sent in a
 // row, eight different ones each many times over, then every command of the
 // messenger's line protocol as a burst of lines from the messenger peer,
-// eight different lines each many times over. Each burst ends with a marker the client
+// eight different lines each many times over, then each window family that
+// opens one window per serial as a burst of its things and more openers
+// than it may keep (support/hostile_openers.h). Each burst ends with a marker the client
 // answers (the assist-version request 0xBE with the burst's number, or "/p",
 // which the client answers with a list request), so that the windows it
 // opened are counted once it has taken the whole burst; the next burst waits
-// for the count. A window family without a cap shows as a burst after which
-// the desktop holds more windows than any cap allows.
+// for the count. A family of the openers' table whose windows outnumber its
+// cap, any other family that gains more windows in a burst than any cap
+// allows, or a burst during which the client's main loop made no pass for
+// more than kMaxLoopGapMs fails the phase.
 //
 // Threads: serve() and answer() run on the server's thread, inWorld() on the
 // client's main thread; the results are read after the run.
@@ -40,6 +44,8 @@ struct FloodBurstReport {
     uint64_t residentKb { 0 };
     // From the count before the burst to the count after it.
     uint32_t takenMs { 0 };
+    // The main loop's longest time between two passes over that span.
+    uint32_t loopGapMs { 0 };
 };
 
 class HostileFlood {
@@ -47,9 +53,11 @@ public:
     // The different packets or lines of a burst: a family with a window for
     // each thing a packet names gains at most this many.
     static constexpr uint32_t kKinds = 8;
-    // At most this many windows of one family may be added by one burst
-    // (the largest cap of a family is 16: the signs).
+    // At most this many windows of a family the openers' table does not
+    // name may be added by one burst.
     static constexpr int32_t kMaxFamilyGrowth = 16;
+    // No pass of the main loop may wait longer than this for the last.
+    static constexpr uint32_t kMaxLoopGapMs = 1000;
     // Nothing answered for this long fails the phase.
     static constexpr uint32_t kMarkerWaitMs = 60000;
     // Each window family's name and how many of its windows the desktop holds.
@@ -79,8 +87,9 @@ public:
 private:
     struct Burst {
         std::string name;
-        uint8_t id { 0 }; // 0: a messenger burst
+        uint8_t id { 0 }; // 0: a messenger burst or an opener family's
         std::u16string command;
+        int32_t openers { -1 }; // the opener family, or -1
     };
 
     void sendBurst(TestShardServer& server, const Burst& burst, int32_t index);

@@ -721,12 +721,17 @@ std::vector<WirePacket> HostileTraffic::floodBurst(
     burst.reserve(kinds * copies);
     for (const WirePacket& packet : picked)
         burst.insert(burst.end(), copies, packet);
-    for (const WirePacket& packet : burst) {
+    countSent(burst);
+    return burst;
+}
+
+void HostileTraffic::countSent(const std::vector<WirePacket>& packets)
+{
+    for (const WirePacket& packet : packets) {
         ++m_counts.byId[packet[0]];
         ++m_counts.packets;
         m_counts.bytes += packet.size();
     }
-    return burst;
 }
 
 std::vector<WirePacket> HostileTraffic::nextBatch(size_t count, uint32_t player, uint16_t x, uint16_t y)

@@ -75,6 +75,8 @@ public:
     // it makes none of), each `copies` times over.
     std::vector<WirePacket> floodBurst(
         uint8_t id, size_t kinds, size_t copies, uint32_t player, uint16_t x, uint16_t y);
+    // Counts packets made elsewhere as sent.
+    void countSent(const std::vector<WirePacket>& packets);
     const HostileCounts& counts() const { return m_counts; }
 
 private:

@@ -13,6 +13,7 @@
 #include "protocol/login_state.h"
 #include "support/window_input.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -125,9 +126,13 @@ void WorldPlayer::finish()
 void WorldPlayer::updated()
 {
     m_watchdog.beat();
+    const uint32_t now = platform::clock().tickMs();
+    if (m_updatedOnce)
+        m_longestGapMs = std::max(m_longestGapMs, now - m_lastUpdateMs);
+    m_updatedOnce = true;
+    m_lastUpdateMs = now;
     if (m_closing)
         return;
-    const uint32_t now = platform::clock().tickMs();
     if (loginSession().loggedIn) {
         if (!m_inWorld) {
             m_inWorld = true;

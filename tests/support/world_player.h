@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 struct WindowMessage;
@@ -80,6 +81,9 @@ public:
     uint32_t worldExits() const { return m_worldExits; }
     uint32_t messagesAnswered() const { return m_messagesAnswered; }
     uint32_t logins() const { return m_logins; }
+    // The longest time between two updates since the last call (the main
+    // loop's longest gap), in milliseconds; the count starts again.
+    uint32_t takeLongestGapMs() { return std::exchange(m_longestGapMs, 0); }
     bool completed() const { return m_completed; }
     // Why the run failed; empty when it did not.
     const std::string& failure() const { return m_failure; }
@@ -109,6 +113,9 @@ private:
     uint32_t m_worldExits { 0 };
     uint32_t m_messagesAnswered { 0 };
     uint32_t m_logins { 0 };
+    uint32_t m_lastUpdateMs { 0 };
+    uint32_t m_longestGapMs { 0 };
+    bool m_updatedOnce { false };
     std::string m_failure;
 };
 

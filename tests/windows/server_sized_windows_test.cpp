@@ -1,5 +1,8 @@
 // Windows a server opens as often as it likes, or sizes by its texts, as its
-// packets open them: every tip goes to the one tip window; each menu and
+// packets open them: the families that open a window for each thing a
+// packet names stand open to their bound, the lowest closing as a player's
+// close would (a trade cancelled), never the window of the container a new
+// one lies in; every tip goes to the one tip window; each menu and
 // each text query replaces the one open, which answers as cancelled; a
 // notice the server repeats is shown once; a context menu whose entry text
 // is wider than the screen, or than any page, is held to the screen and its
@@ -17,9 +20,24 @@
 #include "net/packet_dispatcher.h"
 #include "protocol/protocol_handlers.h"
 #include "windows/context_menu.h"
+#include "fixtures/sample_reading_art.h"
+#include "support/reading_window_packets.h"
+#include "support/world_packets.h"
+#include "windows/book_gump.h"
+#include "windows/bulletin_board.h"
+#include "windows/bulletin_message.h"
+#include "windows/container_gump.h"
+#include "windows/hue_gump.h"
 #include "windows/menu_pickers.h"
+#include "windows/paperdoll_gump.h"
+#include "windows/reading_window_services.h"
+#include "windows/server_window_packets.h"
+#include "windows/spell_table.h"
+#include "windows/spell_window_services.h"
+#include "windows/spellbook_gump.h"
 #include "windows/text_window_services.h"
 #include "windows/tips_gump.h"
+#include "windows/trade_gump.h"
 #include "windows/window_packets.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +133,173 @@ std::vector<uint8_t> menuPacket(uint32_t serial, uint16_t menuId, uint16_t first
 std::vector<uint8_t> cancelledMenu(uint32_t serial, uint16_t menuId)
 {
     return ServerPacket(0x7D, ServerPacket::Length::Fixed).u32(serial).u16(menuId).u16(0).u16(0).u16(0).bytes();
+}
+
+// The families a server opens one window each per serial, fed objects the
+// world holds and then their openers, as a server would send them.
+class WindowFamilies : public ServerSizedWindows {
+protected:
+    WindowFamilies()
+    {
+        initSpellTables();
+        registerServerWindowHandlers();
+        registerPaperdollHandlers();
+        takePackets();
+    }
+
+    ReadingWindowServices readingServices;
+    SpellWindowServices spellServices;
+};
+
+using windows_test::Bytes;
+using Packets = std::vector<Bytes>;
+
+constexpr uint16_t kBackpackGraphic = 0x0E75;
+constexpr uint16_t kSpellbookGraphic = 3643;
+constexpr uint16_t kContainerArt = 60;
+
+uint32_t familyItem(uint32_t index) { return 0x40002000 + index * 2; }
+uint32_t familyMobile(uint32_t index) { return 0x00002000 + index; }
+Bytes groundItem(uint32_t serial, uint16_t graphic)
+{
+    return test::worldItemPacket(serial, graphic, 1, uint16_t(fixture::kSampleCentreX + 2),
+        uint16_t(fixture::kSampleCentreY + 1), 0, 0);
+}
+Bytes familyMobilePacket(uint32_t index)
+{
+    return test::mobileIncomingPacket(familyMobile(index), 400, uint16_t(fixture::kSampleCentreX + 1),
+        uint16_t(fixture::kSampleCentreY + 2), 0, 0, 1, {});
+}
+
+struct FamilyCase {
+    const char* name;
+    GumpKind kind;
+    int32_t cap;
+    // The things window `index` shows, made as the server makes them, and
+    // the packet that opens it.
+    Packets (*things)(uint32_t index);
+    Bytes (*opener)(uint32_t index);
+    // The serial the window is found by.
+    uint32_t (*shown)(uint32_t index);
+    // What closing the lowest sends: the trade's cancel or the dye request's
+    // answer, with the first window's index.
+    Bytes (*closeSends)(uint32_t index);
+};
+
+CGump* findFamilyWindow(GumpKind kind, uint32_t serial)
+{
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+        if (gump->is(kind) && gump->ownerSerial() == serial)
+            return gump;
+        if (gump->is(GumpKind::HuePicker) && static_cast<HueGump*>(gump)->serialOfRequest() == serial)
+            return gump;
+    }
+    return nullptr;
+}
+
+uint32_t messageOf(uint32_t index) { return familyItem(index) + 1; }
+
+const FamilyCase kFamilies[] = {
+    { "Containers", GumpKind::ContainerGump, ContainerGump::kMaxOpen,
+        [](uint32_t i) { return Packets { groundItem(familyItem(i), kBackpackGraphic) }; },
+        [](uint32_t i) { return test::openContainerPacket(familyItem(i), kContainerArt); }, familyItem, nullptr },
+    { "Spellbooks", GumpKind::Spellbook, SpellbookGump::kMaxOpen,
+        [](uint32_t i) { return Packets { groundItem(familyItem(i), kSpellbookGraphic) }; },
+        [](uint32_t i) { return test::openContainerPacket(familyItem(i), 0xFFFF); }, familyItem, nullptr },
+    { "Paperdolls", GumpKind::Paperdoll, PaperdollGump::kMaxOpen,
+        [](uint32_t i) { return Packets { familyMobilePacket(i) }; },
+        [](uint32_t i) { return test::openPaperdollPacket(familyMobile(i), "Someone", 0); }, familyMobile, nullptr },
+    { "Books", GumpKind::Book, BookGump::kMaxOpen,
+        [](uint32_t i) { return Packets { groundItem(familyItem(i), fixture::kSampleBookGraphic) }; },
+        [](uint32_t i) { return test::bookHeaderTextPacket(familyItem(i), false, false, 4, "Title", "Author"); },
+        familyItem, nullptr },
+    { "Boards", GumpKind::BulletinBoard, BulletinBoardGump::kMaxOpen,
+        [](uint32_t i) { return Packets { groundItem(familyItem(i), fixture::kSampleBoardGraphic) }; },
+        [](uint32_t i) { return test::boardOpenPacket(familyItem(i), "Board"); }, familyItem, nullptr },
+    { "BoardMessages", GumpKind::BulletinMessage, BBMessageGump::kMaxOpen,
+        [](uint32_t i) {
+            return Packets { groundItem(familyItem(i), fixture::kSampleBoardGraphic),
+                test::containerItemPacket(familyItem(i), { messageOf(i), fixture::kSampleMessageGraphic, 1, 10, 10 }, 0) };
+        },
+        [](uint32_t i) { return test::boardMessagePacket(familyItem(i), messageOf(i), "Aldo", "Hi", "noon", { "a" }); },
+        messageOf, nullptr },
+    // Each trade's two boxes are containers the server made for it.
+    { "Trades", GumpKind::Trade, TradeGump::kMaxOpen,
+        [](uint32_t i) {
+            return Packets { familyMobilePacket(i), groundItem(familyItem(i), fixture::kSampleTradeBoxGraphic),
+                groundItem(familyItem(i) + 1, fixture::kSampleTradeBoxGraphic) };
+        },
+        [](uint32_t i) {
+            return ServerPacket(0x6F)
+                .u8(0)
+                .u32(familyMobile(i))
+                .u32(familyItem(i))
+                .u32(familyItem(i) + 1)
+                .u8(1)
+                .text("Someone", 30)
+                .bytes();
+        },
+        familyMobile,
+        [](uint32_t i) { return ServerPacket(0x6F).u8(1).u32(familyItem(i)).u32(0).u32(0).u8(0).bytes(); } },
+    { "DyeRequests", GumpKind::HuePicker, HueGump::kMaxDyeRequests,
+        [](uint32_t i) { return Packets { groundItem(familyItem(i), kBackpackGraphic) }; },
+        [](uint32_t i) {
+            return ServerPacket(0x95, ServerPacket::Length::Fixed).u32(familyItem(i)).u16(7).u16(kBackpackGraphic).bytes();
+        },
+        familyItem,
+        [](uint32_t i) { return ServerPacket(0x95, ServerPacket::Length::Fixed).u32(familyItem(i)).u16(7).u16(3).bytes(); } },
+};
+
+class EachWindowFamily : public WindowFamilies, public testing::WithParamInterface<FamilyCase> { };
+
+// One window more than the bound: the first, lowest on the desktop, makes
+// room, sending what its close sends (a trade the cancel of a right click,
+// a dye request the answer of its OK).
+TEST_P(EachWindowFamily, StandsOpenToItsBoundTheLowestClosing)
+{
+    const FamilyCase& family = GetParam();
+    const uint32_t count = uint32_t(family.cap) + 1;
+    for (uint32_t i = 0; i < count; ++i) {
+        for (const Bytes& packet : family.things(i))
+            dispatch(packet);
+    }
+    takePackets();
+    for (uint32_t i = 0; i < count; ++i)
+        dispatch(family.opener(i));
+    EXPECT_EQ(windows_test::topLevelCount(family.kind), family.cap);
+    EXPECT_EQ(findFamilyWindow(family.kind, family.shown(0)), nullptr) << "the first made room";
+    EXPECT_NE(findFamilyWindow(family.kind, family.shown(1)), nullptr);
+    EXPECT_NE(findFamilyWindow(family.kind, family.shown(count - 1)), nullptr);
+    const Bytes closing = family.closeSends ? family.closeSends(0) : Bytes();
+    const std::vector<Bytes> sent = closing.empty() ? std::vector<Bytes>() : sentWithId(closing[0]);
+    if (!closing.empty()) {
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(windows_test::hexOf(sent[0]), windows_test::hexOf(closing));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnePerSerial, EachWindowFamily, testing::ValuesIn(kFamilies),
+    [](const testing::TestParamInfo<FamilyCase>& row) { return std::string(row.param.name); });
+
+// The backpack's window is the lowest when the bound is met, and a pouch in
+// the backpack opens: closing the backpack's window would forget the pouch,
+// so the next lowest makes room instead.
+TEST_F(WindowFamilies, AContainerInsideTheLowestWindowLeavesThatWindowOpen)
+{
+    const uint32_t backpack = playerBackpack()->serial;
+    constexpr uint32_t kPouch = 0x40001F00;
+    dispatch(test::openContainerPacket(backpack, kContainerArt));
+    for (uint32_t i = 1; i < uint32_t(ContainerGump::kMaxOpen); ++i) {
+        dispatch(groundItem(familyItem(i), kBackpackGraphic));
+        dispatch(test::openContainerPacket(familyItem(i), kContainerArt));
+    }
+    ASSERT_EQ(windows_test::topLevelCount(GumpKind::ContainerGump), ContainerGump::kMaxOpen);
+    dispatch(test::containerItemPacket(backpack, { kPouch, kBackpackGraphic, 1, 30, 30 }, 0));
+    dispatch(test::openContainerPacket(kPouch, kContainerArt));
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::ContainerGump), ContainerGump::kMaxOpen);
+    EXPECT_NE(findFamilyWindow(GumpKind::ContainerGump, backpack), nullptr);
+    EXPECT_NE(findFamilyWindow(GumpKind::ContainerGump, kPouch), nullptr);
+    EXPECT_EQ(findFamilyWindow(GumpKind::ContainerGump, familyItem(1)), nullptr) << "the next lowest made room";
 }
 
 TEST_F(ServerSizedWindows, EachMenuReplacesTheOpenPickerWhichAnswersAsCancelled)
