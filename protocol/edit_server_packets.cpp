@@ -60,7 +60,7 @@ void applyLandGroup(int32_t group, const uint8_t* bytes)
         record += TileData::kLandRecordBytes;
     }
     std::vector<int32_t> changed = writeTileDataLandGroup(group, data);
-    shardWorldState().tileDataReplaced(changed, {});
+    shardWorldState().tileDataReplaced(changed, {}, false);
 }
 
 void applyItemGroup(int32_t group, const uint8_t* bytes)
@@ -82,7 +82,7 @@ void applyItemGroup(int32_t group, const uint8_t* bytes)
     }
     ItemGroupChange change;
     if (writeTileDataItemGroup(group, data, change))
-        shardWorldState().tileDataReplaced({}, change.refreshGraphics);
+        shardWorldState().tileDataReplaced({}, change.refreshGraphics, change.rebuildLists);
 }
 
 } // namespace

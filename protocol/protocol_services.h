@@ -134,8 +134,13 @@ public:
     virtual void restoreSessionState(const ShardSession&) { }
     // Deletes the item being dragged, if any.
     virtual void dropHeldItem() { }
-    // Land tiles and objects whose tile data the edit server replaced.
-    virtual void tileDataReplaced(std::span<const int32_t> /*landIds*/, std::span<const int32_t> /*graphics*/) { }
+    // Land tiles and objects whose tile data the edit server replaced; with
+    // `lightsOrAnimationsChanged` some record turned a light or an animation
+    // on or off.
+    virtual void tileDataReplaced(std::span<const int32_t> /*landIds*/, std::span<const int32_t> /*graphics*/,
+        bool /*lightsOrAnimationsChanged*/)
+    {
+    }
 };
 
 // Speech sent without the spam budget (the shard switch's teleport request).

@@ -9,6 +9,7 @@
 #include "world/seasons.h"
 #include "world/static_object.h"
 #include "world/update_range.h"
+#include "world/world_drawing.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,14 +64,18 @@ public:
     // drag is what is left of it.
     void dropHeldItem() override { dragState() = DragState {}; }
 
-    void tileDataReplaced(std::span<const int32_t>, std::span<const int32_t> graphics) override
+    // The land of a new texture is drawn again; objects of a changed record
+    // are placed again, since their flags and height decide their place in
+    // the cell's order; lights and animations follow their new flags.
+    void tileDataReplaced(
+        std::span<const int32_t> landIds, std::span<const int32_t> graphics, bool lightsOrAnimationsChanged) override
     {
-        if (graphics.empty())
-            return;
-        for (StaticObject* object = worldLists().world.head(); object; object = WorldList::next(object)) {
-            if (object->isPlaced() && std::find(graphics.begin(), graphics.end(), object->graphic) != graphics.end())
-                object->invalidate();
-        }
+        for (int32_t id : landIds)
+            invalidateLandWithTexture(id);
+        for (int32_t graphic : graphics)
+            refreshObjectsWithGraphic(graphic);
+        if (lightsOrAnimationsChanged)
+            rebuildLightAndAnimatedLists();
     }
 };
 

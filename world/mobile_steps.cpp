@@ -4,6 +4,7 @@
 #include "world/body_animation.h"
 #include "world/body_tables.h"
 #include "world/mobile_drawing.h"
+#include "world/multi_preview.h"
 #include "world/object_manager.h"
 #include "world/tile_data.h"
 #include "world/walking.h"
@@ -71,6 +72,12 @@ void stepOffset(int32_t direction, int32_t countdown, int32_t frames, int32_t& o
     }
 }
 
+bool isPlacementPreviewUp()
+{
+    const MultiPreview* preview = multiPreview();
+    return preview && preview->hasDesign();
+}
+
 } // namespace
 
 bool Mobile::isContinuouslyAnimated() const
@@ -83,7 +90,8 @@ bool Mobile::isContinuouslyAnimated() const
 
 void Mobile::idleAnimationChance()
 {
-    if (isMounted() || mobileCount() > kMaxMobilesForIdleActions)
+    // While a building's pieces follow the pointer, the mobiles stand still.
+    if (isMounted() || mobileCount() > kMaxMobilesForIdleActions || isPlacementPreviewUp())
         return;
     if (worldTimeMs() - lastMoveTime <= kIdleActionAfterMs)
         return;

@@ -378,6 +378,40 @@ void stepTileAnimations()
     }
 }
 
+void rebuildLightAndAnimatedLists()
+{
+    WorldLists& lists = worldLists();
+    WorldLights& lights = worldService<WorldLights>();
+    while (StaticObject* light = lists.lightSources.head()) {
+        lists.lightSources.remove(light);
+        lights.invalidateLight(*light);
+    }
+    while (StaticObject* animated = lists.animated.head())
+        lists.animated.remove(animated);
+    auto joinLights = [&lists, &lights](StaticObject& object) {
+        if (isLightSourceObject(object.graphic, object.tileIndex()) && !LightSourceList::isLinked(&object)) {
+            lists.lightSources.pushFront(&object);
+            lights.invalidateLight(object);
+        }
+    };
+    for (StaticObject* object = lists.world.head(); object; object = WorldList::next(object)) {
+        // A mobile's graphic is a body, not an item tile.
+        if (object->isMobile())
+            continue;
+        if (tileData().item(object->graphic).flags & kTileAnimated)
+            lists.animated.pushFront(object);
+        joinLights(*object);
+    }
+    // A worn light (a torch in hand) is not in the world list and shines all
+    // the same; layer 0 never holds a light.
+    for (Mobile* mobile = mobileList().head(); mobile; mobile = MobileList::next(mobile)) {
+        for (int32_t layer = 1; layer < kLayerCount; ++layer) {
+            if (Item* worn = mobile->layerItem(layer))
+                joinLights(*worn);
+        }
+    }
+}
+
 void dropOutOfRangeObjects()
 {
     stepMultiParts();

@@ -73,6 +73,10 @@ bool deleteObjectBySerial(uint32_t serial);
 void updateWorldObjects();
 // The animated statics and items shown take their next frame when it is due.
 void stepTileAnimations();
+// After the server rewrote tile records that turn lights or animations on or
+// off: the light and animated lists are made anew from the tile flags of
+// everything in the world and of what the mobiles wear.
+void rebuildLightAndAnimatedLists();
 // Destroys what fell out of the update range.
 void dropOutOfRangeObjects();
 // Empties the world (the player stays, without its equipment).

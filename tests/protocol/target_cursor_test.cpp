@@ -5,10 +5,12 @@
 
 #include "world_packet_fixture.h"
 
+#include "core/process_random.h"
 #include "data/targeting.h"
 #include "fixtures/server_packet.h"
 #include "protocol/target_cursor.h"
 #include "world/multi_preview.h"
+#include "world/object_manager.h"
 #include "world/target_choice.h"
 
 #include <gtest/gtest.h>
@@ -285,5 +287,35 @@ INSTANTIATE_TEST_SUITE_P(Packets, TargetPacketsCut,
             ServerPacket(0xB4).u8(1).u32(kCursor).u16(1).u16(2).u16(3).u16(0xFFFF).u16(0x80).u16(0).u16(1).u16(2).u16(3)
                 .bytes() }),
     [](const testing::TestParamInfo<CutCase>& cut) { return cut.param.name; });
+
+// Mobiles that have stood still long enough now and then play an idle
+// action, but not while the player places a building.
+TEST_F(TargetCursor, StandingMobilesPlayNoIdleActionWhileAPlacementPreviewIsUp)
+{
+    Mobile* mobile = addMobile(0x00000071, test::kCentreX + 2, test::kCentreY + 1);
+    ASSERT_NE(mobile, nullptr);
+    mobile->clearSteps();
+    clock.advance(16000);
+    // The frames until the mobile's first idle action, from one seed of the
+    // process random; -1 when none comes.
+    auto framesUntilIdleAction = [mobile] {
+        seedRandom(12345);
+        for (int32_t frame = 0; frame < 3000; ++frame) {
+            updateWorldObjects();
+            if (mobile->animationRunning)
+                return frame;
+        }
+        return -1;
+    };
+    dispatch(ServerPacket(0xB4).u8(1).u32(kCursor).u16(10).u16(20).u16(0).u16(1).u16(0x80).u16(5).u16(12).u16(21).u16(3).bytes());
+    ASSERT_TRUE(preview.hasDesign());
+    EXPECT_EQ(framesUntilIdleAction(), -1);
+
+    // The press on the world that answers the target takes the preview away
+    // (the world view does so); then the same draws give an idle action.
+    preview.clearIfTemporary();
+    ASSERT_FALSE(preview.hasDesign());
+    EXPECT_GE(framesUntilIdleAction(), 0);
+}
 
 } // namespace

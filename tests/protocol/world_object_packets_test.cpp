@@ -9,10 +9,14 @@
 #include "net/network_pump.h"
 #include "protocol/container_packets.h"
 #include "protocol/login_state.h"
+#include "protocol/protocol_services.h"
+#include "protocol/shard_world_state.h"
 #include "protocol/world_object_packets.h"
 #include "text/localization.h"
 #include "world/container_item.h"
+#include "world/cell_grid.h"
 #include "world/object_interaction.h"
+#include "world/tile_data.h"
 #include "world_packet_fixture.h"
 
 namespace {
@@ -751,6 +755,95 @@ TEST_F(WorldObjectPackets, DropAnswersEndThePendingPickUp)
         dispatch(packet);
         EXPECT_FALSE(dragState().dragging);
     }
+}
+
+// 0x41 ----------------------------------------------------------------------
+
+// The edit server rewrites tile records while objects of them stand in the
+// world, with the program's own world state behind the shard sessions.
+class TileDataEdit : public test::WorldPacketTest {
+protected:
+    void SetUp() override
+    {
+        WorldPacketTest::SetUp();
+        m_previousWorld = installShardWorldState(worldShardState());
+        setEditServerMode(true);
+    }
+    void TearDown() override
+    {
+        setEditServerMode(false);
+        installShardWorldState(m_previousWorld);
+        WorldPacketTest::TearDown();
+    }
+
+    // The item group holding `id` as the process holds it, with `id`'s
+    // flags and height replaced.
+    static Bytes itemGroupEdit(int32_t id, uint32_t flags, uint8_t height)
+    {
+        const int32_t first = id / 32 * 32;
+        ServerPacket packet(0x41);
+        packet.u32(uint32_t(TileData::kFirstItemGroup + id / 32)).u32(0);
+        for (int32_t tile = first; tile < first + 32; ++tile) {
+            const TileDataItem& record = tileData().item(tile);
+            packet.u32(tile == id ? flags : record.flags)
+                .u8(record.weight)
+                .u8(record.quality)
+                .u32(record.extra6)
+                .u16(record.animationId)
+                .u16(record.extra12)
+                .u16(record.tileExtra)
+                .u8(tile == id ? height : record.height)
+                .bytes(Bytes(record.name.begin(), record.name.end()));
+        }
+        return packet.bytes();
+    }
+
+    // The graphics of a world cell's list, head first.
+    static std::vector<uint16_t> cellGraphics(int32_t x, int32_t y)
+    {
+        std::vector<uint16_t> graphics;
+        for (const WorldObject* object = worldCellGrid().head(WorldCellGrid::cellIndex(x, y)); object;
+             object = object->cellNext()) {
+            if (object->hasItemTile() && !object->isMobile())
+                graphics.push_back(static_cast<const StaticObject*>(object)->graphic);
+        }
+        return graphics;
+    }
+
+private:
+    ShardWorldState* m_previousWorld = nullptr;
+};
+
+TEST_F(TileDataEdit, ObjectsOfAChangedRecordTakeItsLightAnimationAndPlaceInTheCell)
+{
+    constexpr uint32_t kRug = 0x40000201;
+    constexpr uint32_t kHeldLamp = 0x40000202;
+    dispatch(fixedPacket(0x2E).u32(kHeldLamp).u16(test::kLampGraphic).u8(0).u8(2).u32(kPlayerSerial).u16(0).bytes());
+    Item* lamp = findItemBySerial(kHeldLamp);
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_TRUE(LightSourceList::isLinked(lamp));
+    dispatch(ServerPacket(0x1A).u32(kPacketItem).u16(kShirt).u16(1001).u16(1002).u8(0).bytes());
+    dispatch(ServerPacket(0x1A).u32(kRug).u16(test::kFlatGraphic).u16(1001).u16(1002).u8(0).bytes());
+    Item* shirt = findItemBySerial(kPacketItem);
+    ASSERT_NE(shirt, nullptr);
+    ASSERT_TRUE(shirt->isPlaced());
+    // The shirt (height 1) stands after the flat rug of its own z.
+    ASSERT_EQ(cellGraphics(1001, 1002), (std::vector<uint16_t> { test::kFlatGraphic, kShirt }));
+    ASSERT_FALSE(LightSourceList::isLinked(shirt));
+
+    // Now a flat background light that animates.
+    dispatch(itemGroupEdit(kShirt, kTileLightSource | kTileAnimated | kTileBackground, 0));
+    EXPECT_TRUE(LightSourceList::isLinked(shirt));
+    EXPECT_TRUE(AnimatedList::isLinked(shirt));
+    EXPECT_EQ(cellGraphics(1001, 1002), (std::vector<uint16_t> { kShirt, test::kFlatGraphic }));
+    // The lamp in the player's hand is not in the world list and still shines.
+    EXPECT_TRUE(LightSourceList::isLinked(lamp));
+
+    // And back to a plain shirt: it leaves both lists.
+    dispatch(itemGroupEdit(kShirt, 0, 1));
+    EXPECT_FALSE(LightSourceList::isLinked(shirt));
+    EXPECT_FALSE(AnimatedList::isLinked(shirt));
+    EXPECT_EQ(cellGraphics(1001, 1002), (std::vector<uint16_t> { test::kFlatGraphic, kShirt }));
 }
 
 } // namespace
