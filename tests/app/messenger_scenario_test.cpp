@@ -2,15 +2,15 @@
 // client runs headless against the test server and the stage's messenger
 // peer, which the settings name. The newcomer's layout holds the "Messages"
 // window, so entering the world opens it over the messenger connection made
-// after the login road named the account. The player opens a mail by
-// pressing its group and then its row, starts a reply, whose include box's
-// label shows whole below the body, closes the reply, the mail and the
-// window and has the window back with the sample data's F9, opens the
-// address book, writes a mail to a name of the book, which the peer answers
-// with a mail back, and moves the window. Saying "gm" has the stage's GM ask
-// for a chat: the player accepts, writes a line the GM answers and closes
-// the chat. The layout written on quitting keeps the "Messages" window where
-// the player left it.
+// after the login road named the account; its column titles read on the
+// list. The player opens a mail by pressing its group and then its row,
+// starts a reply, whose include box's label shows whole below the body,
+// closes the reply, the mail and the window and has the window back with
+// the sample data's F9, opens the address book, writes a mail to a name of
+// the book, which the peer answers with a mail back, and moves the window.
+// Saying "gm" has the stage's GM ask for a chat: the player accepts, writes
+// a line the GM answers and closes the chat. The layout written on quitting
+// keeps the "Messages" window where the player left it.
 
 #include "app/client_scenario.h"
 #include "app/scenario_runner.h"
@@ -78,7 +78,9 @@ constexpr int32_t kDragBy = 30;
 // A point of the screen clear of the windows.
 constexpr int32_t kPointerAsideX = 635;
 constexpr int32_t kPointerAsideY = 475;
-// The colour the messenger windows draw their labels in.
+// The colours the mail list draws its column titles in and the messenger
+// windows their labels in.
+constexpr uint16_t kColumnTitleColour = 0x3DEF;
 constexpr uint16_t kLabelColour = 1;
 
 // The text in ASCII, without the line end.
@@ -211,6 +213,20 @@ private:
     bool peerHeard(std::u16string_view prefix) const { return !m_peer.receivedStartingWith(prefix).empty(); }
     test::ShownPicture shown() const { return test::shownPicture(*m_display); }
 
+    // How well the column titles read on the list: the band of the status
+    // line, across the list area.
+    double columnTitleContrast() const
+    {
+        MessageListControl* list = mailList();
+        int32_t left = list->fromX();
+        int32_t top = list->listTop();
+        int32_t right = list->listRight();
+        int32_t bottom = top + kListRowHeight;
+        list->localToScreen(left, top);
+        list->localToScreen(right, bottom);
+        return test::textContrast(shown(), left, top, right, bottom, kColumnTitleColour);
+    }
+
     // The pixels of the include box's label the window drew beside the box,
     // and how many of them the screen shows.
     static std::pair<int32_t, int32_t> includeLabelPixels(MessengerWindow& window, const test::ShownPicture& screen)
@@ -262,9 +278,13 @@ private:
                                MessageListWindow* window = messageListWindow();
                                if (!settled(window && messengerState().status == MessengerStatus::ListReceived))
                                    return false;
+                               if (!m_screen.settled(true, *m_display))
+                                   return false;
                                std::fprintf(stderr, "the Messages window opened at %d,%d\n", window->x(), window->y());
                                for (GroupRow* row : rowsOf<GroupRow>(mailList(), "group row"))
                                    std::fprintf(stderr, "  %s\n", messengerNarrow(row->text()).c_str());
+                               std::fprintf(stderr, "its column titles read: %s\n",
+                                   columnTitleContrast() >= test::kReadableContrast ? "yes" : "no");
                                return true;
                            } });
         m_steps.push_back({ "the group opened",
@@ -567,6 +587,7 @@ TEST_F(HeadlessMail, ThePlayerReadsMailWritesToTheAddressBookAndTheLayoutKeepsTh
     EXPECT_EXIT(mailAgainstStage(client), ::testing::ExitedWithCode(0),
         "the Messages window opened at 220,60\n"
         "  2 Messages for Aldric\n"
+        "its column titles read: yes\n"
         "read mail 101 from Kendra: The lantern inn keeps\n"
         "the peer heard: /r 101, /j 101 1\n"
         "the reply's include label shows whole: yes\n"
