@@ -392,13 +392,13 @@ TEST_F(HeadlessCreation, APlayerCreatesACharacterThroughEveryScreen)
         "character list: 2 characters\n"
         "creation_professions picture b8dc54040715d1de\n"
         "creation_stats_and_skills picture 1c81576dae3e09cb\n"
-        "creation_appearance picture 4b53219e0a2b7a9c\n"
+        "creation_appearance picture 7f578c391a71efb0\n"
         "city 3 Heskmere\n"
         "creation_start_location picture ccabce8fb089837e\n"
         "listed Aldric\n"
         "listed Brenna\n"
         "listed Ardent\n"
-        "creation_character_list picture e32f61fafd867f66\n"
+        "creation_character_list picture 44056ee7a0945b5b\n"
         // 0x00 and its fixed words; the name; the client information block;
         // a human woman (1);
         // strength 30, dexterity 25, intelligence 25 after the drag;

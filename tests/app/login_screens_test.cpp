@@ -265,10 +265,10 @@ TEST_F(HeadlessLogin, APlayerTypesTheAccountChoosesTheShardAndReachesTheCharacte
         "main menu shown\n"
         "login_main_menu picture b025ab0957a4035b\n"
         "shard list shown\n"
-        "login_shard_list picture 796f1241559c003b\n"
+        "login_shard_list picture 9cb2aa968a975eaf\n"
         "ping and loss shown for 3 of 3 shards\n"
         "character list shown\n"
-        "login_character_list picture 3c12e01cd0861fb7\n"
+        "login_character_list picture a409c25e2d8a0276\n"
         "server saw account tester, shard 1\n");
 }
 

@@ -2,13 +2,15 @@
 // client runs headless against the test server and the stage's messenger
 // peer, which the settings name. The newcomer's layout holds the "Messages"
 // window, so entering the world opens it over the messenger connection made
-// after the login road named the account. The player opens a mail by
-// pressing its group and then its row, closes the window and has it back
-// with the sample data's F9, opens the address book, writes a mail to a name
-// of the book, which the peer answers with a mail back, and moves the
-// window. Saying "gm" has the stage's GM ask for a chat: the player accepts,
-// writes a line the GM answers and closes the chat. The layout written on
-// quitting keeps the "Messages" window where the player left it.
+// after the login road named the account; its column titles read on the
+// list. The player opens a mail by pressing its group and then its row,
+// starts a reply, whose include box's label shows whole below the body,
+// closes the reply, the mail and the window and has the window back with
+// the sample data's F9, opens the address book, writes a mail to a name of
+// the book, which the peer answers with a mail back, and moves the window.
+// Saying "gm" has the stage's GM ask for a chat: the player accepts, writes
+// a line the GM answers and closes the chat. The layout written on quitting
+// keeps the "Messages" window where the player left it.
 
 #include "app/client_scenario.h"
 #include "app/scenario_runner.h"
@@ -28,21 +30,25 @@
 #include "messenger/messenger_connection.h"
 #include "messenger/messenger_windows.h"
 #include "platform/clock.h"
+#include "platform/headless/headless_display.h"
 #include "platform/headless/headless_window.h"
 #include "platform/virtual_keys.h"
 #include "frontend/character_selection.h"
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
+#include "support/shown_picture.h"
 #include "support/stage_messenger.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
 #include "support/world_player.h"
+#include "text/unicode_font.h"
 
 #include "headless_client_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +56,7 @@
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,6 +75,13 @@ constexpr uint32_t kMailInputMs = 2 * test::kClickPressMs;
 constexpr int32_t kListX = 220;
 constexpr int32_t kListY = 60;
 constexpr int32_t kDragBy = 30;
+// A point of the screen clear of the windows.
+constexpr int32_t kPointerAsideX = 635;
+constexpr int32_t kPointerAsideY = 475;
+// The colours the mail list draws its column titles in and the messenger
+// windows their labels in.
+constexpr uint16_t kColumnTitleColour = 0x3DEF;
+constexpr uint16_t kLabelColour = 1;
 
 // The text in ASCII, without the line end.
 std::string messengerNarrow(std::u16string_view text)
@@ -101,6 +115,7 @@ public:
     void started(ClientSession& session) override
     {
         m_window = &static_cast<platform::HeadlessWindow&>(session.window);
+        m_display = &static_cast<platform::HeadlessDisplay&>(session.display);
         buildSteps();
         m_stepStart = platform::clock().tickMs();
     }
@@ -196,6 +211,43 @@ private:
         return false;
     }
     bool peerHeard(std::u16string_view prefix) const { return !m_peer.receivedStartingWith(prefix).empty(); }
+    test::ShownPicture shown() const { return test::shownPicture(*m_display); }
+
+    // How well the column titles read on the list: the band of the status
+    // line, across the list area.
+    double columnTitleContrast() const
+    {
+        MessageListControl* list = mailList();
+        int32_t left = list->fromX();
+        int32_t top = list->listTop();
+        int32_t right = list->listRight();
+        int32_t bottom = top + kListRowHeight;
+        list->localToScreen(left, top);
+        list->localToScreen(right, bottom);
+        return test::textContrast(shown(), left, top, right, bottom, kColumnTitleColour);
+    }
+
+    // The pixels of the include box's label the window drew beside the box,
+    // and how many of them the screen shows.
+    static std::pair<int32_t, int32_t> includeLabelPixels(MessengerWindow& window, const test::ShownPicture& screen)
+    {
+        const Button* box = window.messengerButton(MessengerButton::Include);
+        const GumpPage* face = window.page(0);
+        int32_t drawn = 0;
+        int32_t seen = 0;
+        for (int32_t y = box->y(); y < std::min(box->y() + kUnicodeLineHeight, face->height); ++y) {
+            for (int32_t x = box->x() + box->width(); x < face->width; ++x) {
+                if ((face->pixel(x, y) & 0x7FFF) != kLabelColour)
+                    continue;
+                ++drawn;
+                int32_t screenX = x;
+                int32_t screenY = y;
+                window.localToScreen(screenX, screenY);
+                seen += (screen.at(screenX, screenY) & 0x7FFF) == kLabelColour ? 1 : 0;
+            }
+        }
+        return { drawn, seen };
+    }
 
     void buildSteps()
     {
@@ -226,9 +278,13 @@ private:
                                MessageListWindow* window = messageListWindow();
                                if (!settled(window && messengerState().status == MessengerStatus::ListReceived))
                                    return false;
+                               if (!m_screen.settled(true, *m_display))
+                                   return false;
                                std::fprintf(stderr, "the Messages window opened at %d,%d\n", window->x(), window->y());
                                for (GroupRow* row : rowsOf<GroupRow>(mailList(), "group row"))
                                    std::fprintf(stderr, "  %s\n", messengerNarrow(row->text()).c_str());
+                               std::fprintf(stderr, "its column titles read: %s\n",
+                                   columnTitleContrast() >= test::kReadableContrast ? "yes" : "no");
                                return true;
                            } });
         m_steps.push_back({ "the group opened",
@@ -257,6 +313,26 @@ private:
                     messengerNarrow(m_peer.receivedStartingWith(u"/j")[0]).c_str());
                 return true;
             } });
+        // A reply keeps the original message while its box is ticked; the
+        // box's label stands beside it, below the body.
+        m_steps.push_back({ "a reply",
+            [this] {
+                clickButton(readMessageWindow(), MessengerButton::Reply);
+                // The pointer leaves the window, where it would hide a part of it.
+                m_window->scheduleMessage(platform::clock().tickMs() + kMailInputMs,
+                    { MessageKind::MouseMove, 0, 0, kPointerAsideX, kPointerAsideY });
+            },
+            [this] {
+                MailEditWindow* reply = sendWindow();
+                if (!m_screen.settled(reply != nullptr, *m_display))
+                    return false;
+                const auto [drawn, seen] = includeLabelPixels(*reply, shown());
+                std::fprintf(stderr, "the reply's include label shows whole: %s\n",
+                    drawn > 0 && seen == drawn ? "yes" : "no");
+                return true;
+            } });
+        m_steps.push_back({ "the reply closed", [this] { clickButton(sendWindow(), MessengerButton::Close); },
+            [] { return sendWindow() == nullptr; } });
         m_steps.push_back({ "the mail closed",
             [this] { clickButton(readMessageWindow(), MessengerButton::Close); },
             [] { return readMessageWindow() == nullptr; } });
@@ -427,6 +503,8 @@ private:
 
     test::StageMessenger& m_peer;
     platform::HeadlessWindow* m_window = nullptr;
+    platform::HeadlessDisplay* m_display = nullptr;
+    test::ScreenSettle m_screen;
     std::vector<MailStep> m_steps;
     size_t m_index = 0;
     bool m_acted = false;
@@ -509,8 +587,10 @@ TEST_F(HeadlessMail, ThePlayerReadsMailWritesToTheAddressBookAndTheLayoutKeepsTh
     EXPECT_EXIT(mailAgainstStage(client), ::testing::ExitedWithCode(0),
         "the Messages window opened at 220,60\n"
         "  2 Messages for Aldric\n"
+        "its column titles read: yes\n"
         "read mail 101 from Kendra: The lantern inn keeps\n"
         "the peer heard: /r 101, /j 101 1\n"
+        "the reply's include label shows whole: yes\n"
         "F9 opened the Messages window at 220,60\n"
         "the Messages window stretched to 440x378\n"
         "the address book shows 3 names\n"

@@ -95,7 +95,7 @@ TEST_P(EachWindow, LooksAsRecorded)
 
 INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
     testing::Values(
-        WindowPicture { "Messages", [](MessengerPictures& desk) { desk.openList(6); }, 0xb594aa560161d048ull },
+        WindowPicture { "Messages", [](MessengerPictures& desk) { desk.openList(6); }, 0xd55e2ad229b827a8ull },
         WindowPicture { "ReadMessage",
             [](MessengerPictures& desk) {
                 MessageListWindow* window = desk.openList(3);
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
                 window->onCommand(kReadCommand);
                 ASSERT_NE(readMessageWindow(), nullptr) << id;
             },
-            0x84f10bb3add254d9ull },
+            0xfb7d62c11865c835ull },
         WindowPicture { "Addresses",
             [](MessengerPictures& desk) {
                 handleMessengerLine(u"/b\r\n<s@x> \"Support\" (\x01)\r\n<k@x> \"Kendra\" (friend)\r\n"
@@ -112,26 +112,26 @@ INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
                 MessageListWindow* window = desk.openList(1);
                 desk.clickButton(window, MessengerButton::Addresses);
             },
-            0xba83e6c1e2a20498ull },
+            0x5109be9b4afbb81cull },
         WindowPicture { "Send",
             [](MessengerPictures& desk) {
                 MessageListWindow* window = desk.openList(1);
                 desk.clickButton(window, MessengerButton::New);
             },
-            0x24055e9f3f6ada09ull },
+            0x73f1c2c1a5546615ull },
         WindowPicture { "WebPage",
             [](MessengerPictures&) {
                 toggleWebPageWindow();
                 handleMessengerLine(u"/h\r\n<HTML><HEAD><TITLE>Stage Pages</TITLE></HEAD><BODY>The stage's pages: "
                                     u"<A HREF=\"news.htm\" INT>news</A>.</BODY></HTML>");
             },
-            0x4cd5843d4a901931ull },
+            0x5480a3d84bc41699ull },
         WindowPicture { "Prompt",
             [](MessengerPictures& desk) {
                 MessageListWindow* window = desk.openList(2);
                 desk.clickButton(window, MessengerButton::Delete);
             },
-            0xaf6ad59e208908b5ull }),
+            0x9a099a9d65ff7ff1ull }),
     [](const testing::TestParamInfo<WindowPicture>& row) { return std::string(row.param.name); });
 
 // Scrolling moves the rows by whole rows and leaves the status line where it
