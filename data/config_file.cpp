@@ -140,6 +140,13 @@ std::optional<std::string> ConfigFiles::perCharacterPath(const std::string& file
     return "Desktop/" + account + "/" + shard + "/" + character + "/" + fileName;
 }
 
+std::optional<std::string> ConfigFiles::characterSettingsFile() const
+{
+    if (!namesKnown())
+        return std::nullopt;
+    return serverStored() ? std::optional<std::string>(kSharedFile) : perCharacterPath(kMainFile);
+}
+
 bool ConfigFiles::readConfigFile(const std::string& path, bool perCharacter)
 {
     bool perCharacterFile = false;
@@ -155,8 +162,7 @@ bool ConfigFiles::readConfigFile(const std::string& path, bool perCharacter)
         opened = false;
         if (namesKnown()) {
             perCharacterFile = true;
-            std::optional<std::string> own
-                = serverStored() ? std::optional<std::string>(kSharedFile) : perCharacterPath(kMainFile);
+            std::optional<std::string> own = characterSettingsFile();
             opened = own && readManagedFile(*own, bytes);
             storedByServer = opened && serverStored();
         }

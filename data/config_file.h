@@ -57,6 +57,10 @@ public:
     // safe for paths; nothing when the shard or character name is unknown or
     // a name has nothing usable left (".." for example).
     std::optional<std::string> perCharacterPath(const std::string& fileName) const;
+    // The character's own settings file, the one a per-character read takes:
+    // the shared copy while settings are stored on the server, else the
+    // per-character path; nothing before a character is chosen.
+    std::optional<std::string> characterSettingsFile() const;
 
     // Reads one settings file and applies its lines; see the class comment.
     // With `perCharacter` the per-character copy is read when a character is

@@ -557,8 +557,10 @@ void saveSettings()
     saveGlobalSettings();
     saveCharacterData();
     // The character's own copy is saved when it exists; it is made by the
-    // single-key writers, never here.
-    std::optional<std::string> own = configFiles().perCharacterPath(kRegistryMainFile);
+    // single-key writers, never here. While the settings are kept on the
+    // server that copy is the shared one: it is the file the next login reads
+    // and the one sent to the server, so a save beside it would be lost.
+    std::optional<std::string> own = configFiles().characterSettingsFile();
     std::vector<std::string> kept;
     if (!own || !keptLines(*own, kept))
         return;

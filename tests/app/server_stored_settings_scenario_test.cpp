@@ -8,11 +8,14 @@
 // (0xD0, file 3) naming a journal file, login servers, a messenger server
 // and folders of its own choice beside a plain setting: only the plain
 // setting is taken, and the player's speech is written to no file. Then the
-// server goes away, and one close of the window ends the program.
+// server goes away, and one close of the window ends the program. In a
+// second session the player changes an option: it is saved into the shared
+// file and sent to the server with the close.
 
 #include "app/main_window.h"
 #include "app/scenario_runner.h"
 #include "app/startup_cleanups.h"
+#include "core/wide_string.h"
 #include "data/config_key_rules.h"
 #include "data/file_manager.h"
 #include "data/server_config_store.h"
@@ -30,7 +33,10 @@
 #include "support/fast_clock.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
+#include "support/world_packets.h"
 #include "support/world_player.h"
+#include "windows/option_items.h"
+#include "windows/options_gump.h"
 #include "world/object_manager.h"
 
 #include "headless_client_fixture.h"
@@ -41,9 +47,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -249,6 +257,161 @@ TEST_F(HeadlessServerStoredSettings, TheServersFilesNameNoPlaceAndOneCloseEndsTh
             caches.push_back(std::filesystem::relative(entry.path(), client.path()).generic_string());
     }
     EXPECT_EQ(caches, std::vector<std::string> { "Desktop/tester/Test Shard/Brenna/Multicache.dat" });
+}
+
+// The settings file (number 3) as the client last sent it to the server,
+// taken on the server's thread.
+class SettingsUploads {
+public:
+    void take(const test::WirePacket& packet)
+    {
+        if (packet.size() < 4 || packet[0] != 0xD0 || packet[3] != 3)
+            return;
+        std::string text(64 * 1024, '\0');
+        uLongf length = uLongf(text.size());
+        if (uncompress(reinterpret_cast<Bytef*>(text.data()), &length, packet.data() + 4, uLong(packet.size() - 4))
+            != Z_OK)
+            return;
+        text.resize(size_t(length));
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_last = text;
+    }
+    std::string last() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_last;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::string m_last;
+};
+
+// The line of a settings text that names the key, or "none".
+std::string settingLine(const std::string& text, const std::string& key)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (line.compare(0, key.size() + 1, key + "=") == 0)
+            return line;
+        at = end + 1;
+    }
+    return "none";
+}
+
+// An option changed while the settings are kept on the server: the options
+// window's Okay saves it where the next login reads the character's settings
+// (the shared file), and the close sends that file to the server with it.
+class ServerStoredOptionSession final : public app_test::SteppedScenario {
+public:
+    ServerStoredOptionSession(
+        test::TestShardServer& server, const SettingsUploads& uploads, const fixture::ClientDirectory& client)
+        : m_server(server)
+        , m_uploads(uploads)
+        , m_client(client)
+    {
+    }
+
+private:
+    void clickOptions(int32_t x, int32_t y)
+    {
+        if (OptionsGump* window = openOptionsWindow()) {
+            window->localToScreen(x, y);
+            click(x, y);
+        }
+    }
+
+    void addSteps() override
+    {
+        addLoginRoad();
+        step("the server's settings file", nullptr, [this] { return settled(serverConfigStore().checksum(3) != 0); });
+        step(
+            "the options window", [this] { post({ MessageKind::Command, command::kOptions, 0, 0, 0 }); },
+            [this] { return settled(openOptionsWindow() != nullptr); });
+        step(
+            "the first row's box clicked",
+            [this] {
+                OptionsGump* window = openOptionsWindow();
+                if (!window || window->tabRows().empty())
+                    return;
+                m_key = narrowed(window->tabRows().front()->key());
+                clickOptions(OptionItem::kControlX + 3, OptionsGump::kRowsTop + 3);
+            },
+            [this] { return settled(true); });
+        step(
+            "Okay", [this] { clickOptions(453 + 5, OptionsGump::kButtonY + 5); },
+            [this] {
+                if (!settled(openOptionsWindow() == nullptr))
+                    return false;
+                const bool on = settings().getBoolSetting(WString(m_key.c_str())) != 0;
+                std::fprintf(stderr, "the options set %s=%s\n", m_key.c_str(), on ? "on" : "off");
+                std::fprintf(stderr, "the shared settings file holds %s\n",
+                    settingLine(m_client.read(kSharedSettingsFile), m_key).c_str());
+                return true;
+            });
+        step(
+            "one close of the window", [this] { post({ MessageKind::Close, 0, 0, 0, 0 }); },
+            [this] {
+                if (!settled(serverConfigStore().isQuitPending()))
+                    return false;
+                std::fprintf(stderr, "the settings file the server was sent last holds %s\n",
+                    settingLine(m_uploads.last(), m_key).c_str());
+                return true;
+            });
+        step("the server goes away", [this] { m_server.dropClientsSoon(); }, [] { return false; });
+    }
+
+    static std::string narrowed(const WString& text)
+    {
+        std::string out;
+        for (const char16_t* unit = text.c_str(); unit && *unit; ++unit)
+            out.push_back(char(*unit));
+        return out;
+    }
+
+    static constexpr const char* kSharedSettingsFile = "Desktop/common/vo.cfg";
+    test::TestShardServer& m_server;
+    const SettingsUploads& m_uploads;
+    const fixture::ClientDirectory& m_client;
+    std::string m_key;
+};
+
+[[noreturn]] void playServerStoredOption(const fixture::ClientDirectory& client)
+{
+    setCleanupObserver([](const char* name) { std::fprintf(stderr, "cleanup %s\n", name); });
+    test::TestShardConfig config = test::stageShardConfig();
+    config.characterListFlags |= kServerStoredSettingsFlag;
+    config.worldPackets.push_back(
+        fixture::ServerPacket(0xD0).u8(3).bytes(fixture::zlibCompressed("AlwaysRun=on\r\n")).bytes());
+    test::FastClock clock(5000, app_test::kStageSpeedUp);
+    platform::ScopedClock scopedClock(clock);
+    test::TestShardServer server(config);
+    if (!server.isListening())
+        _exit(3);
+    test::StageWorld stage;
+    stage.attachTo(server);
+    SettingsUploads uploads;
+    server.setGamePacketHook([&uploads, &stage](const test::WirePacket& packet) {
+        uploads.take(packet);
+        return stage.answer(packet);
+    });
+    ServerStoredOptionSession session(server, uploads, client);
+    const int code = test::runClientAgainstServer(server, client.path(), session);
+    std::fflush(nullptr);
+    _exit(code);
+}
+
+TEST_F(HeadlessServerStoredSettings, AnOptionChangedIsSavedWhereTheNextLoginReadsItAndSentToTheServer)
+{
+    EXPECT_EXIT(playServerStoredOption(client), ::testing::ExitedWithCode(0),
+        "the options set AlwaysRun=off\n"
+        "the shared settings file holds AlwaysRun=off\n"
+        "the settings file the server was sent last holds AlwaysRun=off\n"
+            + app_test::kOrderlyCleanups);
 }
 
 } // namespace
