@@ -719,9 +719,13 @@ TEST_F(TipWindows, ARepeatedTipLeavesTheWindowAsItIs)
     EXPECT_NE(after, look);
 
     receiveTip("a notice", 2);
-    TipsGump* notice = newestTip();
-    ASSERT_NE(notice, tip);
-    EXPECT_FALSE(notice->isTip());
+    TipsGump* notice = nullptr;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+        if (gump->is(GumpKind::TipsWindow) && !static_cast<TipsGump*>(gump)->isTip())
+            notice = static_cast<TipsGump*>(gump);
+    }
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->lines(), std::vector<std::string> { "a notice" });
     EXPECT_EQ(tip->lines(), std::vector<std::string> { "another tip" });
 }
 
