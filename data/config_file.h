@@ -82,7 +82,6 @@ public:
     void setConfigValueLater(ConfigKeyKind kind, const std::string& value);
     // Writes the held values with setConfigValue, each key once.
     void writeHeldValues();
-    bool hasHeldValues() const { return !m_held.empty(); }
     // The first word of the key's value (the last line naming it wins).
     bool lookupConfigValue(ConfigKeyKind kind, std::string& out);
 

@@ -472,8 +472,10 @@ CourseGump* openCourseMap(uint32_t serial, int32_t art, const CourseArea& area, 
     // The map shown the same way is open already: a server repeating the
     // packet raises that window instead of drawing the picture again.
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (!gump->is(GumpKind::CourseGump))
+            continue;
         auto* open = static_cast<CourseGump*>(gump);
-        if (gump->is(GumpKind::CourseGump) && open->mapSerial() == serial && open->shows(art, area, mapWidth, mapHeight)) {
+        if (open->mapSerial() == serial && open->shows(art, area, mapWidth, mapHeight)) {
             GumpHandle alive(open);
             open->bringToFront(false);
             return static_cast<CourseGump*>(alive.get());

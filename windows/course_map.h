@@ -86,8 +86,7 @@ public:
     // Whether the window shows its map with this art, area and size.
     bool shows(int32_t art, const CourseArea& area, int32_t mapWidth, int32_t mapHeight) const
     {
-        return art == m_art && area.x1 == m_area.x1 && area.y1 == m_area.y1 && area.x2 == m_area.x2
-            && area.y2 == m_area.y2 && mapWidth == m_mapWidth && mapHeight == m_mapHeight;
+        return art == m_art && area == m_area && mapWidth == m_mapWidth && mapHeight == m_mapHeight;
     }
 
 private:

@@ -277,8 +277,10 @@ void openTipWindow(const std::vector<std::string>& lines, int32_t x, int32_t y, 
     // One window of each kind at a time: a server may send tips without end,
     // and the window already open takes the new one where the player has it.
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (!gump->is(GumpKind::TipsWindow))
+            continue;
         auto* open = static_cast<TipsGump*>(gump);
-        if (!gump->is(GumpKind::TipsWindow) || open->isTip() != isTip)
+        if (open->isTip() != isTip)
             continue;
         // The same text again is drawn already: a repeat costs no redraw.
         if (!open->showsLines(lines))

@@ -525,10 +525,11 @@ protected:
                                                 .bytes();
         dispatchGamePacket(*currentGameConnection(), packet.data());
     }
-    static TipsGump* newestTip()
+    // The newest tip window, or notice window when not `tip`.
+    static TipsGump* newestTip(bool tip = true)
     {
         for (CGump* gump = gumpListTail(); gump; gump = gump->previous()) {
-            if (gump->is(GumpKind::TipsWindow))
+            if (gump->is(GumpKind::TipsWindow) && static_cast<TipsGump*>(gump)->isTip() == tip)
                 return static_cast<TipsGump*>(gump);
         }
         return nullptr;
@@ -668,7 +669,7 @@ TEST_P(TipPackets, KeepTheirNumberAndOpenTheirWindow)
     EXPECT_EQ(tipWindows(true), row.opensTip ? 1 : 0);
     EXPECT_EQ(tipWindows(false), row.opensNotice ? 1 : 0);
     if (row.opensNotice) {
-        TipsGump* notice = newestTip();
+        TipsGump* notice = newestTip(false);
         ASSERT_NE(notice, nullptr);
         EXPECT_EQ(notice->x(), TipsGump::kNoticeX);
         EXPECT_EQ(notice->y(), TipsGump::kNoticeY);
@@ -719,11 +720,7 @@ TEST_F(TipWindows, ARepeatedTipLeavesTheWindowAsItIs)
     EXPECT_NE(after, look);
 
     receiveTip("a notice", 2);
-    TipsGump* notice = nullptr;
-    for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
-        if (gump->is(GumpKind::TipsWindow) && !static_cast<TipsGump*>(gump)->isTip())
-            notice = static_cast<TipsGump*>(gump);
-    }
+    TipsGump* notice = newestTip(false);
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->lines(), std::vector<std::string> { "a notice" });
     EXPECT_EQ(tip->lines(), std::vector<std::string> { "another tip" });

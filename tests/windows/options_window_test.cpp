@@ -26,6 +26,7 @@
 #include "gfx/colour_tables.h"
 #include "windows/translation_client.h"
 #include "gump/gump_factory.h"
+#include "fixtures/sample_options_art.h"
 #include "support/recording_notices.h"
 #include "windows_test_support.h"
 
@@ -617,10 +618,7 @@ private:
 TEST_P(UnreadMacrosFile, IsKeptWhenOkayIsPressed)
 {
     const std::string contents = GetParam().contents();
-    std::string keyNames;
-    for (int32_t scan = 0; scan < macro::kKeyNameCount; ++scan)
-        keyNames += std::string(macro::keyNameForScanCode(scan)) + "\r\n";
-    writeClientFile(macro::kKeyNamesFile, keyNames);
+    writeClientFile(macro::kKeyNamesFile, fixture::sampleKeyNamesFile());
     std::string name = "macros.txt";
     if (GetParam().characterFile) {
         configFiles().setAccountName("acct");

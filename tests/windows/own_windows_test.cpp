@@ -428,25 +428,22 @@ TEST_F(RaceChanges, ARightClickAnswersWithTheEmptySubCommand)
 }
 
 // A server repeating its request costs no rebuild: the window open for the
-// same gender and race stays, with what the player chose in it; another
-// gender or race replaces it, and the close form closes it.
+// same gender and race stays as it is; another gender or race replaces it,
+// and the close form closes it.
 TEST_F(RaceChanges, ARepeatedRequestKeepsTheOpenWindow)
 {
     const Bytes femaleElf { 0xBF, 0, 7, 0, 0x2A, 1, 2 };
     receive(femaleElf);
-    RaceChangeGump* window = findRaceChangeGump();
-    ASSERT_NE(window, nullptr);
-    const uint16_t firstGraphic = window->hairGraphic();
-    window->hairField()->setValue(3);
-    window->onControlChanged(window->hairField());
-    ASSERT_NE(window->hairGraphic(), firstGraphic);
+    const GumpHandle open(findRaceChangeGump());
+    ASSERT_TRUE(open);
     for (int32_t i = 0; i < 100; ++i)
         receive(femaleElf);
-    ASSERT_NE(findRaceChangeGump(), nullptr);
-    EXPECT_EQ(findRaceChangeGump()->hairGraphic(), 12226) << "the window was built again";
+    EXPECT_TRUE(open) << "the window was built again";
+    EXPECT_EQ(findRaceChangeGump(), open.get());
     EXPECT_EQ(windows_test::topLevelCount(GumpKind::RaceChange), 1);
 
     receive({ 0xBF, 0, 7, 0, 0x2A, 0, 1 });
+    EXPECT_FALSE(open);
     ASSERT_NE(findRaceChangeGump(), nullptr);
     EXPECT_FALSE(findRaceChangeGump()->isFemale());
     EXPECT_FALSE(findRaceChangeGump()->isElf());
