@@ -234,6 +234,8 @@ int clientMain(int argc, char** argv)
     setConsoleMode(2);
     fileManager().init(argc, argv);
     registerCleanup("FileManager::shutdown", [] { fileManager().shutdown(); });
+    // What a server sent to be kept and no save point wrote yet.
+    registerCleanup("writeHeldSettings", [] { configFiles().writeHeldValues(); });
     service<SpellTables>().initSpellTables();
     initPointerState();
     registerCleanup("releasePointerState", releasePointerState);

@@ -14,11 +14,15 @@
 #include <algorithm>
 #include <vector>
 
+// The list is never destroyed: a family installed by an object that lives
+// to the end of the process (the program's services, a static in a tool)
+// removes its listener during the exit, which may come after the statics
+// made later than that object, this list among them, are gone.
 template <typename Listener>
 std::vector<Listener*>& listenersOf()
 {
-    static std::vector<Listener*> listeners;
-    return listeners;
+    static auto* listeners = new std::vector<Listener*>;
+    return *listeners;
 }
 
 // Calls `call(listener)` for every listener of the interface.

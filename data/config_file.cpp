@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -149,6 +150,8 @@ std::optional<std::string> ConfigFiles::characterSettingsFile() const
 
 bool ConfigFiles::readConfigFile(const std::string& path, bool perCharacter)
 {
+    // The file read must not give back a value the program already replaced.
+    writeHeldValues();
     bool perCharacterFile = false;
     bool storedByServer = false;
     std::string bytes;
@@ -281,6 +284,25 @@ void ConfigFiles::setConfigValue(ConfigKeyKind kind, const std::string& value) {
 
 void ConfigFiles::setConfigValueGlobal(ConfigKeyKind kind, const std::string& value) { writeKey(kind, value, false); }
 
+void ConfigFiles::setConfigValueLater(ConfigKeyKind kind, const std::string& value)
+{
+    for (HeldValue& held : m_held) {
+        if (held.kind == kind) {
+            held.value = value;
+            return;
+        }
+    }
+    m_held.push_back({ kind, value });
+}
+
+void ConfigFiles::writeHeldValues()
+{
+    // Taken first: a write that reports a failure must not write them again.
+    const std::vector<HeldValue> held = std::exchange(m_held, {});
+    for (const HeldValue& value : held)
+        writeKey(value.kind, value.value, true);
+}
+
 bool ConfigFiles::lookupConfigValue(ConfigKeyKind kind, std::string& out)
 {
     std::string bytes;
@@ -329,6 +351,11 @@ void setConfigValue(ConfigKeyKind kind, const std::string& value) { configFiles(
 void setConfigValueGlobal(ConfigKeyKind kind, const std::string& value)
 {
     configFiles().setConfigValueGlobal(kind, value);
+}
+
+void setConfigValueLater(ConfigKeyKind kind, const std::string& value)
+{
+    configFiles().setConfigValueLater(kind, value);
 }
 
 bool lookupConfigValue(ConfigKeyKind kind, std::string& out) { return configFiles().lookupConfigValue(kind, out); }

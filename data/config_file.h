@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the keys mean: the typed settings, the per-key rules and the
 // server-stored mode live with the code that owns them.
@@ -41,9 +42,11 @@ public:
     // applied.
     void setRules(ConfigKeyRules* rules) { m_rules = rules; }
 
-    void setAccountName(std::string name) { m_accountName = std::move(name); }
-    void setShardName(std::string name) { m_shardName = std::move(name); }
-    void setCharacterName(std::string name) { m_characterName = std::move(name); }
+    // A change of name changes the file the per-character writer writes:
+    // the values held for later go to the file they were meant for first.
+    void setAccountName(std::string name) { renamed(m_accountName, std::move(name)); }
+    void setShardName(std::string name) { renamed(m_shardName, std::move(name)); }
+    void setCharacterName(std::string name) { renamed(m_characterName, std::move(name)); }
     const std::string& accountName() const { return m_accountName; }
     const std::string& shardName() const { return m_shardName; }
     const std::string& characterName() const { return m_characterName; }
@@ -72,6 +75,14 @@ public:
     void setConfigValue(ConfigKeyKind kind, const std::string& value);
     // Rewrites one key in the program folder's "vo.cfg".
     void setConfigValueGlobal(ConfigKeyKind kind, const std::string& value);
+    // Holds one key's value for the per-character writer until the next save
+    // point (the settings savers, a change of character, a new read of the
+    // settings, the end of the program): for the values a server may send
+    // again and again, where a synced file replacement per packet would hold
+    // the main loop. A later value of the same key replaces the held one.
+    void setConfigValueLater(ConfigKeyKind kind, const std::string& value);
+    // Writes the held values with setConfigValue, each key once.
+    void writeHeldValues();
     // The first word of the key's value (the last line naming it wins).
     bool lookupConfigValue(ConfigKeyKind kind, std::string& out);
 
@@ -80,6 +91,17 @@ private:
     bool serverStored() const { return m_rules && m_rules->isServerStoredMode(); }
     std::string writerTarget(bool perCharacterWriter) const;
     void writeKey(ConfigKeyKind kind, const std::string& value, bool perCharacterWriter);
+    void renamed(std::string& name, std::string newName)
+    {
+        if (name != newName)
+            writeHeldValues();
+        name = std::move(newName);
+    }
+
+    struct HeldValue {
+        ConfigKeyKind kind;
+        std::string value;
+    };
 
     ConfigKeyRules* m_rules = nullptr;
     std::string m_accountName;
@@ -88,6 +110,8 @@ private:
     int32_t m_loginCount = 0;
     bool m_forgetAccountPassword = false;
     bool m_obscenityRuleDone = false;
+    // At most one per key.
+    std::vector<HeldValue> m_held;
 };
 
 // The process-wide settings files, unless others were installed.
@@ -97,4 +121,5 @@ ConfigFiles* installConfigFiles(ConfigFiles* replacement);
 bool readConfigFile(const std::string& path, bool perCharacter);
 void setConfigValue(ConfigKeyKind kind, const std::string& value);
 void setConfigValueGlobal(ConfigKeyKind kind, const std::string& value);
+void setConfigValueLater(ConfigKeyKind kind, const std::string& value);
 bool lookupConfigValue(ConfigKeyKind kind, std::string& out);

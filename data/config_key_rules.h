@@ -45,7 +45,8 @@ struct ConfigValues {
     ServerAddress editServer;
     ServerAddress userCentral;
     int32_t cacheSize = 0;
-    int32_t lastTip = 0;
+    // -1 until a tip was shown.
+    int32_t lastTip = -1;
     int32_t currentVersion = 0;
     int32_t altKeyModNum = 0;
     int32_t chatSpaceWidth = 0;

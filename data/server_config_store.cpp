@@ -177,13 +177,18 @@ bool ServerConfigStore::receive(int number, std::span<const uint8_t> payload)
     std::string bytes;
     if (!payload.empty() && !inflatePayload(payload, kMaxReceivedFileBytes, bytes))
         return false;
-    if (!writeReceivedFile(fileName(number), bytes))
-        return false;
-    // The checksum of what was written, so that the next poll does not send
+    // The checksum of what is written, so that the next poll does not send
     // the file straight back. An empty file counts 1 here and 0 in a poll.
     uLong sum = adler32(0L, Z_NULL, 0);
-    m_checksums[size_t(number)]
-        = uint32_t(adler32(sum, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+    const auto received = uint32_t(adler32(sum, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+    // The file the client holds already, written from the same checksum:
+    // a server repeating it costs no file replacement and no reload.
+    std::string held;
+    if (received == m_checksums[size_t(number)] && readManagedFile(fileName(number), held) && held == bytes)
+        return true;
+    if (!writeReceivedFile(fileName(number), bytes))
+        return false;
+    m_checksums[size_t(number)] = received;
     m_lastPollTime = platform::clock().tickMs();
     reloadOwner(number);
     if (m_syncFlag)

@@ -31,7 +31,13 @@ bool hasServerFeature(uint32_t mask) { return (features().word & mask) != 0; }
 bool writeEntitledFile(uint32_t word)
 {
     const char bytes[2] = { char(word & 0xFF), char((word >> 8) & 0xFF) };
-    return writeManagedFile(kEntitledFile, std::string(bytes, sizeof bytes));
+    const std::string content(bytes, sizeof bytes);
+    // The server sends its features on every login and may send them again
+    // and again: the file is replaced only when it would change.
+    std::string held;
+    if (readManagedFile(kEntitledFile, held) && held == content)
+        return true;
+    return writeManagedFile(kEntitledFile, content);
 }
 
 uint32_t readEntitledFile()

@@ -554,6 +554,7 @@ void saveGlobalSettings()
 
 void saveSettings()
 {
+    configFiles().writeHeldValues();
     saveGlobalSettings();
     saveCharacterData();
     // The character's own copy is saved when it exists; it is made by the

@@ -163,7 +163,7 @@ int32_t itemPropsModeFor(std::string_view text);
 // created) with the settings block; a file that cannot be replaced is left
 // as it was.
 void saveGlobalSettings();
-// saveGlobalSettings, the character data, then the character's own copy
-// (the shared one while settings are stored on the server) when a character
-// is chosen and that copy exists.
+// The single keys held for a save point, saveGlobalSettings, the character
+// data, then the character's own copy (the shared one while settings are
+// stored on the server) when a character is chosen and that copy exists.
 void saveSettings();

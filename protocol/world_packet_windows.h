@@ -120,6 +120,8 @@ struct ContextMenuEntry {
     uint32_t textId = 0; // the localized message number
     uint16_t flags = 0;
     uint16_t hue = 0; // flags & 0x20
+
+    bool operator==(const ContextMenuEntry&) const = default;
 };
 
 // The equipment-information popup of servers without property lists.

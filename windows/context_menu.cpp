@@ -217,6 +217,10 @@ void showContextMenu(uint32_t serial, const std::vector<ContextMenuEntry>& entri
 {
     if (serial != contextMenuRequestedSerial() || !findObjectBySerial(serial))
         return;
+    // The same menu again is shown already (in whichever form the player
+    // has it): a server repeating it costs no new window each time.
+    if (ContextMenuGump* shown = contextMenuGump(); shown && shown->ownerSerial() == serial && storedEntries() == entries)
+        return;
     closeContextMenu();
     storedEntries() = entries;
     auto* popup = new ContextMenuGump(serial, ContextMenuGump::Form::Compact);

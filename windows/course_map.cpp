@@ -477,6 +477,18 @@ CourseGump* openCourseMap(uint32_t serial, int32_t art, const CourseArea& area, 
     if (!item || !item->isMap() || art < CourseGump::kMapArt || mapWidth <= 0 || mapHeight <= 0
         || mapWidth > CourseGump::kMaxMapSide || mapHeight > CourseGump::kMaxMapSide)
         return nullptr;
+    // The map shown the same way is open already: a server repeating the
+    // packet raises that window instead of drawing the picture again.
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (!gump->is(GumpKind::CourseGump))
+            continue;
+        auto* open = static_cast<CourseGump*>(gump);
+        if (open->mapSerial() == serial && open->shows(art, area, mapWidth, mapHeight)) {
+            GumpHandle alive(open);
+            open->bringToFront(false);
+            return static_cast<CourseGump*>(alive.get());
+        }
+    }
     auto* window = new CourseGump(0, 0, art, static_cast<MapItem&>(*item), area, mapWidth, mapHeight);
     gumpLink(window, nullptr);
     moveBelowMenubar(*window);

@@ -83,6 +83,11 @@ public:
     Button* editButton() const;
     // A point of the map picture (exclusive of its frame).
     bool inMapArea(int32_t x, int32_t y) const;
+    // Whether the window shows its map with this art, area and size.
+    bool shows(int32_t art, const CourseArea& area, int32_t mapWidth, int32_t mapHeight) const
+    {
+        return art == m_art && area == m_area && mapWidth == m_mapWidth && mapHeight == m_mapHeight;
+    }
 
 private:
     struct Neighbour {
@@ -143,5 +148,6 @@ private:
 // The course windows of a map item.
 CourseGump* findCourseGump(uint32_t map);
 // The server opened a map (0x90): its window, or null when the object is no
-// map, the art is below the course art or the size is out of bounds.
+// map, the art is below the course art or the size is out of bounds. A
+// window that shows the map the same way already is raised and returned.
 CourseGump* openCourseMap(uint32_t serial, int32_t art, const CourseArea& area, int32_t mapWidth, int32_t mapHeight);

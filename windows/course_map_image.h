@@ -22,6 +22,8 @@ struct CourseArea {
     int32_t y1 = 0;
     int32_t x2 = 0;
     int32_t y2 = 0;
+
+    bool operator==(const CourseArea&) const = default;
 };
 
 // Land pixels per map pixel, row by row (mapWidth x mapHeight, each at most

@@ -5,6 +5,7 @@
 #include "gfx/pixel_spans.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
+#include "net/packet_table.h"
 #include "text/ascii_font.h"
 #include "windows/item_pictures.h"
 
@@ -41,6 +42,16 @@ void DialogWindow::onRightUp(int32_t, int32_t)
 void DialogWindow::onDrag(int32_t x, int32_t y)
 {
     moveBy(x - dragAnchorX(), y - dragAnchorY(), true, nullptr, true);
+}
+
+void DialogWindow::keepRequest(const uint8_t* packet)
+{
+    m_request.assign(reinterpret_cast<const char*>(packet), packetLength(packet));
+}
+
+bool DialogWindow::isFromRequest(const uint8_t* packet) const
+{
+    return !m_request.empty() && std::string_view(reinterpret_cast<const char*>(packet), packetLength(packet)) == m_request;
 }
 
 bool DialogWindow::makePageFromArt(int32_t art)

@@ -11,6 +11,7 @@
 #include "gump/gump.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class DialogWindow : public CGump {
@@ -23,6 +24,12 @@ public:
     void onRightUp(int32_t x, int32_t y) override;
     void onDrag(int32_t x, int32_t y) override;
 
+    // The server packet a window was opened from, whole: a server may repeat
+    // a question without end, and the same packet again finds the window it
+    // would build already open.
+    void keepRequest(const uint8_t* packet);
+    bool isFromRequest(const uint8_t* packet) const;
+
 protected:
     // Page 0 of the art's size with the art drawn in it, and the window of
     // that size; false (no page) when the art is missing.
@@ -31,6 +38,9 @@ protected:
     void drawArt(int32_t art, int32_t x, int32_t y);
     // The pointer capture goes when it is this window's.
     void releaseCapture();
+
+private:
+    std::string m_request;
 };
 
 // The baseline offset of an ASCII font: where text whose top is at 0 has its

@@ -1,6 +1,7 @@
 #include "windows/dye_and_tip_packets.h"
 
 #include "data/config_file.h"
+#include "data/config_key_rules.h"
 #include "data/config_keys.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
@@ -21,6 +22,19 @@ constexpr int32_t kTipWidth = 214;
 constexpr size_t kTipLineLength = TipsGump::kMaxLineLength;
 constexpr uint8_t kTipOfTheDay = 0;
 constexpr uint8_t kUpdateNotice = 1;
+
+// The number kept as the setting (as "%d"): a server may send the same tip
+// or notice again and again, so it is stored only when it changes, and
+// written at the next save point rather than with a file replacement per
+// packet.
+void keepNumber(ConfigKeyKind kind, int32_t& kept, uint32_t number)
+{
+    const auto value = int32_t(number);
+    if (kept == value)
+        return;
+    kept = value;
+    setConfigValueLater(kind, std::to_string(value));
+}
 
 } // namespace
 
@@ -72,13 +86,15 @@ void handleTipWindow(const uint8_t* packet)
     if (!reader.ok())
         return;
     text.resize(std::min(text.size(), text.find('\0')));
-    if (type == kTipOfTheDay)
-        setConfigValue(ConfigKeyKind::LastTip, std::to_string(number));
     if (type == kUpdateNotice) {
-        setConfigValue(ConfigKeyKind::CurrentVer, std::to_string(number));
+        keepNumber(ConfigKeyKind::CurrentVer, configValues().currentVersion, number);
         return;
     }
+    if (type == kTipOfTheDay)
+        keepNumber(ConfigKeyKind::LastTip, configValues().lastTip, number);
+    // Every other type is a notice, which stands at its own place.
+    const bool isTip = type == kTipOfTheDay;
     const GumpScreen& screen = gumpScreen();
-    const bool docked = service<GameSession>().isInWorld() && screen.width >= 800 && screen.height >= 600;
-    service<TipsWindows>().openTips(tipLines(text), docked ? 450 : 200, docked ? 500 : 100, docked);
+    const bool docked = isTip && service<GameSession>().isInWorld() && screen.width >= 800 && screen.height >= 600;
+    service<TipsWindows>().openTips(tipLines(text), docked ? 450 : 200, docked ? 500 : 100, docked, isTip);
 }

@@ -294,6 +294,13 @@ std::u16string formatMacroAction(const MacroAction& action)
 
 std::vector<MacroRecord> parseMacroFile(const std::string& bytes, const KeyNameTable& keyNames)
 {
+    bool whole = false;
+    return parseMacroFile(bytes, keyNames, whole);
+}
+
+std::vector<MacroRecord> parseMacroFile(const std::string& bytes, const KeyNameTable& keyNames, bool& whole)
+{
+    whole = true;
     std::vector<MacroRecord> macros;
     const std::string text = textModeBytes(bytes);
     TextLineSpan span;
@@ -309,6 +316,7 @@ std::vector<MacroRecord> parseMacroFile(const std::string& bytes, const KeyNameT
         const bool endLine = line.compare(0, 8, kEndLine) == 0;
         if (skipping) {
             skipping = !endLine;
+            whole = whole && endLine;
             continue;
         }
         if (current && !currentClosed) {
@@ -319,9 +327,12 @@ std::vector<MacroRecord> parseMacroFile(const std::string& bytes, const KeyNameT
             }
             MacroAction action;
             // A macro holds ten actions; further lines are passed over.
-            if (current->count >= kMaxActions)
+            if (current->count >= kMaxActions) {
+                whole = false;
                 continue;
+            }
             if (!parseMacroAction(line, action)) {
+                whole = false;
                 current = nullptr;
                 skipping = true;
                 continue;
@@ -337,6 +348,7 @@ std::vector<MacroRecord> parseMacroFile(const std::string& bytes, const KeyNameT
         bool shift = false;
         const int32_t scan = parseKeyLine(line, name, control, alt, shift) ? scanCodeByName(keyNames, name) : -1;
         if (scan < 0) {
+            whole = false;
             skipping = true;
             continue;
         }
@@ -420,10 +432,19 @@ void loadMacros()
     list.keyNames = readManagedFile(kKeyNamesFile, bytes, kMaxKeyNamesFileBytes) ? parseKeyNames(bytes) : KeyNameTable {};
     const std::string path = macrosPath();
     list.unreadFiles.clear();
+    std::string readPath = path;
     bool read = readMacroFile(path, bytes, list.unreadFiles);
-    if (!read && path != kMacrosFile)
+    if (!read && path != kMacrosFile) {
+        readPath = kMacrosFile;
         read = readMacroFile(kMacrosFile, bytes, list.unreadFiles);
-    list.replace(read ? parseMacroFile(bytes, list.keyNames) : std::vector<MacroRecord> {});
+    }
+    bool whole = true;
+    list.replace(read ? parseMacroFile(bytes, list.keyNames, whole) : std::vector<MacroRecord> {});
+    // Lines the reader passed over (an unknown key or action, an eleventh
+    // action, bytes that are no macro at all) are not in the list: a file
+    // written from it would lose them.
+    if (!whole)
+        list.unreadFiles.push_back(readPath);
 }
 
 bool saveMacros()

@@ -180,6 +180,8 @@ std::u16string formatMacroAction(const MacroAction& action);
 
 // The macros of a file's bytes, as the reader finds them with `keyNames`.
 std::vector<MacroRecord> parseMacroFile(const std::string& bytes, const KeyNameTable& keyNames);
+// The same; `whole` tells whether every line was understood (none passed over).
+std::vector<MacroRecord> parseMacroFile(const std::string& bytes, const KeyNameTable& keyNames, bool& whole);
 // The bytes the writer stores for a macro list (CR LF line ends).
 std::string formatMacroFile(const std::vector<MacroRecord>& macros);
 // The key names of a "keynames.txt" file's bytes (89 lines at most).
@@ -192,7 +194,7 @@ struct MacroList {
     KeyNameTable keyNames {};
     uint32_t generation = 0;
     // The files of macros that were there at the last load but could not be
-    // read whole; saving never writes over them.
+    // read or understood whole; saving never writes over them.
     std::vector<std::string> unreadFiles;
 
     void replace(std::vector<MacroRecord> list)

@@ -77,22 +77,27 @@ StripPicture stripPicture(const MenuChoice& choice)
     return picture;
 }
 
+// The open menu window, of either kind, or null.
+DialogWindow* openPicker()
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        const std::string_view type = gump->typeName();
+        if (type == "stringpicker gump" || type == "objpicker gump")
+            return static_cast<DialogWindow*>(gump);
+    }
+    return nullptr;
+}
+
 // One menu at a time: a server may send menus without end, and only the
 // newest could be answered (the string picker is modal). The open one
 // answers as cancelled, as a right click would.
 void closeOpenPicker()
 {
-    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        const std::string_view type = gump->typeName();
-        if (type == "stringpicker gump") {
-            static_cast<StringPickerGump*>(gump)->cancel();
-            return;
-        }
-        if (type == "objpicker gump") {
-            closeGump(gump);
-            return;
-        }
-    }
+    DialogWindow* open = openPicker();
+    if (open && std::string_view(open->typeName()) == "stringpicker gump")
+        static_cast<StringPickerGump*>(open)->cancel();
+    else if (open)
+        closeGump(open);
 }
 
 int32_t wrappedHeight(int32_t font, const std::string& text, int32_t width)
@@ -419,14 +424,20 @@ void handleItemListMenu(const uint8_t* packet)
     // nothing to pick: it opens nothing.
     if (!reader.ok() || choices.empty())
         return;
+    // The same menu again is open already: it stays as the player has it,
+    // and a server repeating it costs no new window.
+    if (const DialogWindow* open = openPicker(); open && open->isFromRequest(packet))
+        return;
     closeOpenPicker();
     if (choices.front().graphic != 0) {
         auto* picker = new ObjPickerGump(0, 0, serial, menuId, title, std::move(choices));
+        picker->keepRequest(packet);
         if (gumpLink(picker, nullptr))
             moveBelowMenubar(*picker);
         return;
     }
     auto* picker = new StringPickerGump(serial, menuId, title, std::move(choices));
+    picker->keepRequest(packet);
     if (gumpLink(picker, nullptr))
         gumpSetModal(picker);
 }

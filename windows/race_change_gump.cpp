@@ -356,7 +356,15 @@ RaceChangeGump* findRaceChangeGump() { return static_cast<RaceChangeGump*>(curre
 
 RaceChangeGump* openRaceChange(bool open, uint8_t gender, uint8_t race)
 {
-    closeGump(findRaceChangeGump());
+    // The same request again finds the window it would build: the one open,
+    // with what the player chose so far, stays (a server repeating the
+    // request costs no rebuild each time).
+    RaceChangeGump* shown = findRaceChangeGump();
+    if (open && shown && shown->isFemale() == (gender == 1) && shown->isElf() == (race == 1)) {
+        shown->bringToFront(false);
+        return findRaceChangeGump();
+    }
+    closeGump(shown);
     if (!open)
         return nullptr;
     auto* gump = new RaceChangeGump(gender == 1, race == 1);

@@ -99,6 +99,7 @@ private:
 };
 
 // The server's request: any open window closes; with `open` a new one for
-// the gender (1 female) and race (1 elf) opens on top.
+// the gender (1 female) and race (1 elf) opens on top. A window open for
+// that gender and race already is kept as it is and raised instead.
 RaceChangeGump* openRaceChange(bool open, uint8_t gender, uint8_t race);
 RaceChangeGump* findRaceChangeGump();

@@ -27,6 +27,8 @@ struct SellRecord {
     uint16_t amount = 0;
     uint16_t price = 0;
     std::string name;
+
+    bool operator==(const SellRecord&) const = default;
 };
 
 // One picked row of the shopping list: a vendor item (buy: by serial, with

@@ -136,14 +136,19 @@ void handleTextEntryGump(const uint8_t* packet)
         return;
     // One query at a time: a server may send them without end, and only the
     // newest could be answered (each is modal). The open one answers as
-    // cancelled.
+    // cancelled, unless it is the same query again: that one stays, with
+    // what the player typed, and costs no new window.
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
         if (std::string_view(gump->typeName()) == "Stringquery gump") {
-            static_cast<StringQueryGump*>(gump)->cancel();
+            auto* open = static_cast<StringQueryGump*>(gump);
+            if (open->isFromRequest(packet))
+                return;
+            open->cancel();
             break;
         }
     }
     auto* query = new StringQueryGump(serial, parentId, title, (cancelFlag & 1) != 0, style, limit, description);
+    query->keepRequest(packet);
     if (gumpLink(query, nullptr))
         gumpSetModal(query);
 }

@@ -37,9 +37,9 @@ public:
 
 class TipWindows final : public TipsWindows {
 public:
-    void openTips(const std::vector<std::string>& lines, int32_t x, int32_t y, bool dockOutside) override
+    void openTips(const std::vector<std::string>& lines, int32_t x, int32_t y, bool dockOutside, bool isTip) override
     {
-        openTipWindow(lines, x, y, dockOutside);
+        openTipWindow(lines, x, y, dockOutside, isTip);
     }
 };
 

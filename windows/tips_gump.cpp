@@ -108,14 +108,19 @@ TipsGump::~TipsGump()
     deleteChildren();
 }
 
-void TipsGump::keepLines(const std::vector<std::string>& lines)
+std::vector<std::string> TipsGump::keptLines(const std::vector<std::string>& lines)
 {
     // The window holds 100 lines of 79 characters; the rest of a longer
     // text is left out.
-    m_lines.clear();
+    std::vector<std::string> kept;
     for (size_t i = 0; i < std::min(lines.size(), kMaxLines); ++i)
-        m_lines.push_back(lines[i].substr(0, std::min(lines[i].size(), lines[i].find('\0'))).substr(0, kMaxLineLength));
+        kept.push_back(lines[i].substr(0, std::min(lines[i].size(), lines[i].find('\0'))).substr(0, kMaxLineLength));
+    return kept;
 }
+
+void TipsGump::keepLines(const std::vector<std::string>& lines) { m_lines = keptLines(lines); }
+
+bool TipsGump::showsLines(const std::vector<std::string>& lines) const { return keptLines(lines) == m_lines; }
 
 void TipsGump::takeLines(const std::vector<std::string>& lines)
 {
@@ -267,18 +272,23 @@ void TipsGump::resize(int32_t newWidth, int32_t newHeight, bool)
     redraw();
 }
 
-void openTipWindow(const std::vector<std::string>& lines, int32_t x, int32_t y, bool dockOutside)
+void openTipWindow(const std::vector<std::string>& lines, int32_t x, int32_t y, bool dockOutside, bool isTip)
 {
-    // One tip window at a time: a server may send tips without end, and the
-    // window already open takes the new one where the player has it.
+    // One window of each kind at a time: a server may send tips without end,
+    // and the window already open takes the new one where the player has it.
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (gump->is(GumpKind::TipsWindow)) {
-            static_cast<TipsGump*>(gump)->takeLines(lines);
-            gump->bringToFront(false);
-            return;
-        }
+        if (!gump->is(GumpKind::TipsWindow))
+            continue;
+        auto* open = static_cast<TipsGump*>(gump);
+        if (open->isTip() != isTip)
+            continue;
+        // The same text again is drawn already: a repeat costs no redraw.
+        if (!open->showsLines(lines))
+            open->takeLines(lines);
+        gump->bringToFront(false);
+        return;
     }
-    auto* tips = new TipsGump(x, y, lines, true);
+    auto* tips = new TipsGump(x, y, lines, isTip);
     if (gumpLink(tips, nullptr) && dockOutside)
         tips->placeOutsideGameArea();
 }

@@ -4,8 +4,9 @@
 // has previous and next buttons, which only close it, and the "Don't show
 // again" box, which sets the ShowTips setting when the window closes. A
 // notice stands at (20, 20) without them. The window keeps at most 100
-// lines of 79 characters. One is open at a time: a new tip replaces the
-// text of the open window. The gump manager owns it. Main thread only.
+// lines of 79 characters. One tip and one notice are open at a time: a new
+// one replaces the text of the open window of its kind (the same text again
+// leaves it as it is). The gump manager owns it. Main thread only.
 
 #include "gump/gump.h"
 #include "windows/text_window_presses.h"
@@ -38,6 +39,8 @@ public:
     Thumb* thumb() const;
     // A new text in place of the shown one, from its first line.
     void takeLines(const std::vector<std::string>& lines);
+    // Whether the window shows just these lines (as it keeps them).
+    bool showsLines(const std::vector<std::string>& lines) const;
     // The arrows: one line back or on.
     void stepLines(int32_t delta);
     void pageAt(int32_t x, int32_t y);
@@ -59,6 +62,7 @@ public:
     void resize(int32_t width, int32_t height, bool flag) override;
 
 private:
+    static std::vector<std::string> keptLines(const std::vector<std::string>& lines);
     void keepLines(const std::vector<std::string>& lines);
     void redraw();
     void syncThumb();
@@ -73,6 +77,6 @@ private:
     GumpHandle m_hideBox;
 };
 
-// Opens a tip window with the service's lines, or gives them to the one
-// already open.
-void openTipWindow(const std::vector<std::string>& lines, int32_t x, int32_t y, bool dockOutside);
+// Opens a tip window (a notice window when not `isTip`) with the service's
+// lines, or gives them to the one of its kind already open.
+void openTipWindow(const std::vector<std::string>& lines, int32_t x, int32_t y, bool dockOutside, bool isTip);

@@ -104,6 +104,19 @@ void handleSellList(const uint8_t* packet)
     Item* vendor = findItemBySerial(vendorSerial);
     if (!vendor || !vendor->isMobile())
         return;
+    // The same list again finds the window it would open: the one open, with
+    // what the player picked so far, stays (a server repeating the list
+    // costs no new window each time). One waiting for the answer to a sale
+    // is replaced as before.
+    for (ShopGump* open : shopsOf(vendorSerial)) {
+        if (open->mode() == ShopGump::Mode::Sell && !open->isWaiting() && open->records() == records) {
+            GumpHandle shown(open);
+            open->bringToFront(false);
+            if (BillGump* bill = shown.get() ? open->bill() : nullptr)
+                bill->bringToFront(false);
+            return;
+        }
+    }
     for (ShopGump* open : shopsOf(vendorSerial))
         closeGump(open);
     auto* shop = new ShopGump(kSellWindowX, kSellWindowY, *static_cast<Mobile*>(vendor), std::move(records));

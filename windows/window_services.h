@@ -206,16 +206,18 @@ public:
 ResizeFrames& resizeOutlineFrames();
 
 // The tips window the server opens (0xA6) with its lines, at (x, y), then
-// docked outside the game area when asked.
+// docked outside the game area when asked; a notice (not `isTip`) stands at
+// its own place.
 class TipsWindows {
 public:
     virtual ~TipsWindows() = default;
-    virtual void openTips(const std::vector<std::string>& lines, int32_t x, int32_t y, bool dockOutside) = 0;
+    virtual void openTips(const std::vector<std::string>& lines, int32_t x, int32_t y, bool dockOutside, bool isTip)
+        = 0;
 };
 
 class NoTipsWindows final : public TipsWindows {
 public:
-    void openTips(const std::vector<std::string>&, int32_t, int32_t, bool) override { }
+    void openTips(const std::vector<std::string>&, int32_t, int32_t, bool, bool) override { }
 };
 
 template <> struct ServiceFallback<PlayerWalking> { using Type = NoPlayerWalking; };

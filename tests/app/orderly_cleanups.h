@@ -22,6 +22,7 @@ inline const std::string kOrderlyCleanups = "cleanup markExitStarted\n"
                                             "cleanup freeAsciiFonts\n"
                                             "cleanup releasePalette\n"
                                             "cleanup releasePointerState\n"
+                                            "cleanup writeHeldSettings\n"
                                             "cleanup FileManager::shutdown\n"
                                             "cleanup reporterClose\n";
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,26 @@ TEST(InstalledListeners, EachHearsEveryCallUntilItGoes)
     tell();
     EXPECT_EQ(log, std::vector<std::string> { "first" }) << "a listener that went hears nothing more";
     EXPECT_EQ(listenersOf<Heard>().size(), 1u);
+}
+
+// A family installed by an object that lives to the end of the process (the
+// program's window services are such objects) takes its listener out during
+// the exit, from a list first used after that object was made. The
+// sanitizer build sees a list already gone.
+class Late {
+public:
+    virtual ~Late() = default;
+};
+
+TEST(InstalledListenersDeathTest, OneTakenOutDuringTheExitFindsItsList)
+{
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<InstalledListener<Late>> family;
+            family = std::make_unique<InstalledListener<Late>>();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -398,6 +398,31 @@ TEST_F(ConfigFilesTest, WithoutTheCharacterFolderTheProgramFileIsWritten)
     EXPECT_EQ(m_client.read("vo.cfg"), kFixture + "\r\nMusic=on\r\n");
 }
 
+// A value held for a save point goes to the file of the character it was
+// held for, once, with the last value given: before another character's
+// names take its place, and before a new read of the settings, which would
+// otherwise give back the value it replaced.
+TEST_F(ConfigFilesTest, HeldValuesReachTheFileTheyWereHeldFor)
+{
+    chooseCharacter();
+    m_client.write("vo.cfg", kFixture);
+    m_client.write(characterDirectory() + "/vo.cfg", "LastTip=1\r\n");
+    m_files.setConfigValueLater(ConfigKeyKind::LastTip, "5");
+    m_files.setConfigValueLater(ConfigKeyKind::LastTip, "6");
+    EXPECT_EQ(m_client.read(characterDirectory() + "/vo.cfg"), "LastTip=1\r\n") << "held, not written";
+    platform::makeDirectories(m_client.path() + "/Desktop/acct/Shard One/Other");
+    m_files.setCharacterName("Other");
+    EXPECT_EQ(m_client.read(characterDirectory() + "/vo.cfg"), "LastTip=6\r\n");
+    m_files.writeHeldValues();
+    EXPECT_FALSE(std::filesystem::exists(m_client.path() + "/Desktop/acct/Shard One/Other/vo.cfg"))
+        << "written again for the next character";
+
+    m_client.write("Desktop/acct/Shard One/Other/vo.cfg", "CurrentVer=3\r\n");
+    m_files.setConfigValueLater(ConfigKeyKind::CurrentVer, "9");
+    EXPECT_TRUE(m_files.readConfigFile("ignored", true));
+    EXPECT_EQ(m_rules.applied, std::vector<std::string> { "CurrentVer=9 (pc)" });
+}
+
 TEST_F(ConfigFilesTest, LookupTakesTheFirstWordOfTheLastLine)
 {
     m_client.write("vo.cfg", fixture::textLines({ "UserLanguageCodeString=DEU", "UserLanguageCodeString=ENU x" }));

@@ -7,6 +7,7 @@
 #include "support/recording_notices.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,25 @@ TEST_F(StoreTest, ReceivesALargeSettingsFileAndDoesNotSendItBack)
     EXPECT_EQ(m_settings.getIntSetting(u"SoundVol"), 77) << "the settings were read again";
     m_store.poll(true);
     EXPECT_TRUE(m_requests.sent.empty());
+}
+
+// A server repeating a file costs no file replacement and no reload: a
+// second name for the file keeps reading it, and the owner is told once.
+TEST_F(StoreTest, TheSameFileAgainIsNeitherWrittenNorReloaded)
+{
+    const std::string groups = "Group one\r\n";
+    ASSERT_TRUE(m_store.receive(7, zlibCompressed(groups)));
+    const std::string file = m_client.path() + "/Desktop/common/skillgrp.mul";
+    const std::string held = m_client.path() + "/skillgrp.held";
+    std::filesystem::create_hard_link(file, held);
+    for (int32_t i = 0; i < 20; ++i)
+        ASSERT_TRUE(m_store.receive(7, zlibCompressed(groups)));
+    EXPECT_TRUE(std::filesystem::equivalent(file, held)) << "a repeat replaced the file";
+    EXPECT_EQ(m_notices.reloads, (std::vector<std::string> { "skill groups" }));
+    ASSERT_TRUE(m_store.receive(7, zlibCompressed("Group two\r\n")));
+    EXPECT_FALSE(std::filesystem::equivalent(file, held));
+    EXPECT_EQ(m_client.read("Desktop/common/skillgrp.mul"), "Group two\r\n");
+    EXPECT_EQ(m_notices.reloads.size(), 2u);
 }
 
 TEST_F(StoreTest, ReceivedListsAreReloadedAndEchoedWhileSyncing)

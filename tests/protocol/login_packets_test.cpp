@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -606,6 +607,27 @@ INSTANTIATE_TEST_SUITE_P(Values, Features,
         FeatureCase { "OldFormIgnoresOthers", 0x00FD, 0x02 }, FeatureCase { "NewForm", 0x8123, 0x0123 },
         FeatureCase { "NewFormEmpty", 0x8000, 0 }, FeatureCase { "NewFormAll", 0xFFFF, 0x7FFF }),
     [](const testing::TestParamInfo<FeatureCase>& row) { return std::string(row.param.name); });
+
+// A server repeating its features costs no file replacement: a second name
+// for the file keeps reading it until its bytes change.
+TEST_F(LoginPackets, RepeatedFeaturesReplaceTheFileOnlyWhenTheyChange)
+{
+    auto* connection = new GameConnection;
+    addShardSession("Shown", connection);
+    setCurrentGameConnection(connection);
+    const Bytes features = ServerPacket(0xB9, ServerPacket::Length::Fixed).u16(0x8123).bytes();
+    dispatchGamePacket(*connection, features.data());
+    const std::string file = state.directory.path() + "/entitled.def";
+    const std::string held = state.directory.path() + "/entitled.held";
+    std::filesystem::create_hard_link(file, held);
+    for (int32_t i = 0; i < 20; ++i)
+        dispatchGamePacket(*connection, features.data());
+    EXPECT_TRUE(std::filesystem::equivalent(file, held)) << "a repeat replaced the file";
+    const Bytes other = ServerPacket(0xB9, ServerPacket::Length::Fixed).u16(0x8124).bytes();
+    dispatchGamePacket(*connection, other.data());
+    EXPECT_FALSE(std::filesystem::equivalent(file, held));
+    EXPECT_EQ(readEntitledFile(), 0x124u);
+}
 
 TEST_F(LoginPackets, IgrSessionStartReadsItsFieldsAndAnUnterminatedTextAsEmpty)
 {

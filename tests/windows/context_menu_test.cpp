@@ -119,6 +119,23 @@ TEST_F(ContextMenus, AnAnswerAboutAnotherObjectLeavesTheOpenPopupAsItIs)
     EXPECT_EQ(contextMenuEntries().size(), kEntries.size()) << "the other answer's entries are not kept";
 }
 
+// A server repeating its answer costs no new popup: the one open stays;
+// other entries for the object replace it.
+TEST_F(ContextMenus, ARepeatedAnswerLeavesTheOpenPopupAsItIs)
+{
+    ContextMenuGump* popup = askAt(300, 200);
+    ASSERT_NE(popup, nullptr);
+    const GumpHandle open(popup);
+    for (int32_t i = 0; i < 50; ++i)
+        dispatch(menuAnswer(kWoman, kEntries));
+    ASSERT_TRUE(open) << "the popup was built again";
+    EXPECT_EQ(contextMenuGump(), popup);
+    dispatch(menuAnswer(kWoman, { { 0x31, fixture::kSampleBrushText, 0 } }));
+    EXPECT_FALSE(open);
+    ASSERT_NE(contextMenuGump(), nullptr);
+    EXPECT_EQ(contextMenuGump()->shownTags(), std::vector<uint16_t> { 0x31 });
+}
+
 TEST_F(ContextMenus, APopupThatWouldCrossTheScreensEdgeEndsTenPixelsInside)
 {
     ContextMenuGump* popup = askAt(630, 470);

@@ -1,6 +1,8 @@
 #include "windows/windows_test_support.h"
 
+#include "data/client_file_path.h"
 #include "data/config_key_rules.h"
+#include "data/settings_registry.h"
 #include "gfx/hue_table.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/gump_art_writer.h"
@@ -32,7 +34,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numeric>
+#include <optional>
 #include <string>
 
 namespace {
@@ -595,23 +601,52 @@ INSTANTIATE_TEST_SUITE_P(Pieces, JournalStrips,
 class TipWindows : public JournalWindows {
 protected:
     TipWindows() { registerTradeWindowHandlers(); }
-    ~TipWindows() override { clearPacketHandlers(); }
-
-    // A tip of the day (type 0) as the server sends it.
-    static void receiveTip(const std::string& text)
+    // The numbers the tips kept are written where the tests wrote them, and
+    // the settings file is put back as it was, for the tests after these.
+    ~TipWindows() override
     {
-        const std::vector<uint8_t> packet
-            = fixture::ServerPacket(0xA6).u8(0).u32(7).u16(uint16_t(text.size())).text(text, text.size()).bytes();
+        clearPacketHandlers();
+        configFiles().writeHeldValues();
+        if (m_settingsBefore)
+            std::ofstream(clientFilePath("vo.cfg"), std::ios::binary) << *m_settingsBefore;
+        else
+            std::filesystem::remove(clientFilePath("vo.cfg"));
+        configValues().lastTip = m_lastTip;
+        configValues().currentVersion = m_currentVersion;
+    }
+
+    // A tip of the day (type 0), or another type, as the server sends it.
+    static void receiveTip(const std::string& text, uint8_t type = 0, uint32_t number = 7)
+    {
+        const std::vector<uint8_t> packet = fixture::ServerPacket(0xA6)
+                                                .u8(type)
+                                                .u32(number)
+                                                .u16(uint16_t(text.size()))
+                                                .text(text, text.size())
+                                                .bytes();
         dispatchGamePacket(*currentGameConnection(), packet.data());
     }
-    static TipsGump* newestTip()
+    // The newest tip window, or notice window when not `tip`.
+    static TipsGump* newestTip(bool tip = true)
     {
         for (CGump* gump = gumpListTail(); gump; gump = gump->previous()) {
-            if (gump->is(GumpKind::TipsWindow))
+            if (gump->is(GumpKind::TipsWindow) && static_cast<TipsGump*>(gump)->isTip() == tip)
                 return static_cast<TipsGump*>(gump);
         }
         return nullptr;
     }
+    static std::optional<std::string> settingsFile()
+    {
+        std::ifstream in(clientFilePath("vo.cfg"), std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    std::optional<std::string> m_settingsBefore = settingsFile();
+    int32_t m_lastTip = configValues().lastTip;
+    int32_t m_currentVersion = configValues().currentVersion;
 };
 
 // On a 1024 x 768 screen around an 800 x 600 game area the tip docks below
@@ -668,7 +703,7 @@ TEST_F(TipWindows, ALongPieceLosesNoByte)
 TEST_F(TipWindows, ATipHasItsButtonsAndTheBoxWritesShowTipsWhenItCloses)
 {
     configValues().showTips = true;
-    service<TipsWindows>().openTips({ "first tip line", "second" }, 200, 100, false);
+    service<TipsWindows>().openTips({ "first tip line", "second" }, 200, 100, false, true);
     auto* tip = static_cast<TipsGump*>(gumpListTail());
     ASSERT_STREQ(tip->typeName(), "tips gump");
     EXPECT_TRUE(tip->isTip());
@@ -681,7 +716,7 @@ TEST_F(TipWindows, ATipHasItsButtonsAndTheBoxWritesShowTipsWhenItCloses)
 
     // Next (and previous) only close the window; its box, ticked now that
     // tips are off, keeps them off.
-    service<TipsWindows>().openTips({ "another tip" }, 200, 100, false);
+    service<TipsWindows>().openTips({ "another tip" }, 200, 100, false, true);
     CGump* next = gumpListTail();
     const int32_t grip = gumpArtSize(JournalGump::kGripArt).height;
     pressLeft(200 + 251 + 4, 100 + JournalGump::kHeight - grip - 24 + 4);
@@ -690,16 +725,106 @@ TEST_F(TipWindows, ATipHasItsButtonsAndTheBoxWritesShowTipsWhenItCloses)
     EXPECT_FALSE(configValues().showTips);
 }
 
-TEST_F(TipWindows, ANoticeStandsAtTwentyTwentyWithoutTheBox)
+// Each type of 0xA6 as the server sends it, three times in a row: a tip of
+// the day keeps its number as LastTip and opens a tip; a version notice keeps
+// CurrentVer and opens nothing; every other type opens a notice at (20, 20)
+// without Previous, Next and "Don't show again". No packet writes the
+// settings file: the numbers reach it at the next save point.
+struct TipPacketCase {
+    const char* name;
+    uint8_t type;
+    bool opensTip;
+    bool opensNotice;
+    int32_t lastTip;
+    int32_t currentVersion;
+    const char* savedLine;
+};
+
+class TipPackets : public TipWindows, public testing::WithParamInterface<TipPacketCase> {
+protected:
+    TipPackets()
+    {
+        // As the program starts: no tip shown, no version noted.
+        configValues().lastTip = -1;
+        configValues().currentVersion = 0;
+    }
+    static int32_t tipWindows(bool tips)
+    {
+        int32_t count = 0;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            count += gump->is(GumpKind::TipsWindow) && static_cast<TipsGump*>(gump)->isTip() == tips;
+        return count;
+    }
+};
+
+TEST_P(TipPackets, KeepTheirNumberAndOpenTheirWindow)
 {
-    auto* notice = new TipsGump(450, 500, { "notice" }, false);
-    gumpLink(notice, nullptr);
-    EXPECT_EQ(notice->x(), TipsGump::kNoticeX);
-    EXPECT_EQ(notice->y(), TipsGump::kNoticeY);
-    EXPECT_EQ(notice->hideBox(), nullptr);
-    configValues().showTips = true;
-    closeGump(notice);
-    EXPECT_TRUE(configValues().showTips);
+    const TipPacketCase& row = GetParam();
+    const std::string before = "Sound=on\r\nLastTip=3\r\n";
+    std::ofstream(clientFilePath("vo.cfg"), std::ios::binary) << before;
+    for (int32_t i = 0; i < 3; ++i)
+        receiveTip("the text", row.type, 41);
+    EXPECT_EQ(settingsFile().value_or(""), before) << "a packet wrote the settings file";
+    EXPECT_EQ(configValues().lastTip, row.lastTip);
+    EXPECT_EQ(configValues().currentVersion, row.currentVersion);
+    EXPECT_EQ(tipWindows(true), row.opensTip ? 1 : 0);
+    EXPECT_EQ(tipWindows(false), row.opensNotice ? 1 : 0);
+    if (row.opensNotice) {
+        TipsGump* notice = newestTip(false);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->x(), TipsGump::kNoticeX);
+        EXPECT_EQ(notice->y(), TipsGump::kNoticeY);
+        EXPECT_EQ(notice->hideBox(), nullptr);
+        const int32_t grip = gumpArtSize(JournalGump::kGripArt).height;
+        for (CGump* child = notice->firstChild(); child; child = child->next())
+            EXPECT_NE(child->y(), JournalGump::kHeight - grip - 24) << "Previous or Next at x " << child->x();
+        // Closing a notice leaves ShowTips alone.
+        configValues().showTips = true;
+        closeGump(notice);
+        EXPECT_TRUE(configValues().showTips);
+    }
+
+    saveSettings();
+    const std::string saved = settingsFile().value_or("");
+    EXPECT_NE(saved.find(row.savedLine), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("CurrentVer") != std::string::npos, row.currentVersion != 0) << saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TipPackets,
+    testing::Values(TipPacketCase { "TipOfTheDay", 0, true, false, 41, 0, "LastTip=41\r\n" },
+        TipPacketCase { "VersionNotice", 1, false, false, -1, 41, "CurrentVer=41\r\n" },
+        TipPacketCase { "Notice", 2, false, true, -1, 0, "LastTip=3\r\n" },
+        TipPacketCase { "AnyOtherType", 0xC8, false, true, -1, 0, "LastTip=3\r\n" }),
+    [](const testing::TestParamInfo<TipPacketCase>& row) { return std::string(row.param.name); });
+
+// A server sending the same tip again costs no redraw: the window open
+// stays as it is; another text is taken in place. A notice beside it is a
+// window of its own.
+TEST_F(TipWindows, ARepeatedTipLeavesTheWindowAsItIs)
+{
+    receiveTip("the same tip");
+    TipsGump* tip = newestTip();
+    ASSERT_NE(tip, nullptr);
+    uint64_t look = 0;
+    ASSERT_TRUE(tip->lookKey(look));
+    for (int32_t i = 0; i < 50; ++i)
+        receiveTip("the same tip");
+    uint64_t after = 0;
+    tip->lookKey(after);
+    EXPECT_EQ(newestTip(), tip);
+    EXPECT_EQ(after, look) << "the window was drawn again";
+
+    receiveTip("another tip");
+    ASSERT_EQ(newestTip(), tip);
+    EXPECT_EQ(tip->lines(), std::vector<std::string> { "another tip" });
+    tip->lookKey(after);
+    EXPECT_NE(after, look);
+
+    receiveTip("a notice", 2);
+    TipsGump* notice = newestTip(false);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->lines(), std::vector<std::string> { "a notice" });
+    EXPECT_EQ(tip->lines(), std::vector<std::string> { "another tip" });
 }
 
 TEST_F(TipWindows, TheThumbMapsLinesAndAnEmptyTipStaysOnItsFirstLine)

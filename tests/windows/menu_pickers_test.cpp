@@ -203,4 +203,49 @@ INSTANTIATE_TEST_SUITE_P(Buttons, QueryAnswers,
             "Ann" }),
     [](const testing::TestParamInfo<QueryCase>& row) { return std::string(row.param.name); });
 
+// A server repeating its question costs no new window and no answer: the
+// window open stays as it is; another question of the kind replaces it,
+// answering the open one as cancelled.
+struct RepeatCase {
+    const char* name;
+    std::vector<uint8_t> (*question)(bool other);
+    const char* type;
+    uint8_t answerId;
+};
+
+std::vector<uint8_t> pictureMenu(bool other)
+{
+    return other ? menu({ kSaddles[1], kSaddles[0] }) : menu(kSaddles);
+}
+
+std::vector<uint8_t> textMenu(bool other)
+{
+    return menu({ { 0, 0, other ? "east" : "north" }, { 0, 0, "south" } });
+}
+
+std::vector<uint8_t> query(bool other) { return windows_test::textQueryPacket(other, 12); }
+
+class RepeatedQuestions : public Pickers, public testing::WithParamInterface<RepeatCase> { };
+
+TEST_P(RepeatedQuestions, LeaveTheOpenWindowAsItIs)
+{
+    dispatch(GetParam().question(false));
+    const GumpHandle asked(findTopLevel(GetParam().type));
+    ASSERT_TRUE(asked);
+    takePackets();
+    for (int32_t i = 0; i < 30; ++i)
+        dispatch(GetParam().question(false));
+    EXPECT_TRUE(asked) << "the same question built the window again";
+    EXPECT_TRUE(sentWithId(GetParam().answerId).empty());
+    dispatch(GetParam().question(true));
+    EXPECT_FALSE(asked);
+    EXPECT_NE(findTopLevel(GetParam().type), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RepeatedQuestions,
+    testing::Values(RepeatCase { "PictureMenu", pictureMenu, "objpicker gump", 0x7D },
+        RepeatCase { "TextMenu", textMenu, "stringpicker gump", 0x7D },
+        RepeatCase { "TextQuery", query, "Stringquery gump", 0xAC }),
+    [](const testing::TestParamInfo<RepeatCase>& row) { return std::string(row.param.name); });
+
 } // namespace

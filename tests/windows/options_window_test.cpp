@@ -26,6 +26,7 @@
 #include "gfx/colour_tables.h"
 #include "windows/translation_client.h"
 #include "gump/gump_factory.h"
+#include "fixtures/sample_options_art.h"
 #include "support/recording_notices.h"
 #include "windows_test_support.h"
 
@@ -544,13 +545,42 @@ TEST_F(MacroPageTest, ANewMacroTakesAKeyAndAnActionAndApplyWritesIt)
     EXPECT_EQ(rowActions(), std::vector<int32_t> { macro::kNone });
 }
 
-// A macros file the client could not read whole (here, one over the 1 MiB
-// it reads) gave an empty list; pressing Okay keeps the file as it is and
-// says so, whether it was the only file or the character's own beside a
-// "macros.txt" that was read.
+// A macros file the client could not read whole (one over the 1 MiB it
+// reads: an empty list) or did not understand whole (lines it passed over:
+// the list holds only what it understood); pressing Okay keeps the file as
+// it is and says so, whether it was the only file or the character's own
+// beside a "macros.txt" that was read.
+std::string oversizedMacros()
+{
+    std::string bytes = "F2 0 0 0\r\nSay Hail\r\n########\r\n";
+    bytes.resize((1u << 20) + 1, '\n');
+    return bytes;
+}
+
+// A valid macro followed by bytes that are no macro at all.
+std::string macroThenNoise()
+{
+    std::string bytes = "F2 0 0 0\r\nSay Hail\r\n########\r\n";
+    uint32_t state = 12345;
+    for (int32_t i = 0; i < 4000; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes.push_back(char(state >> 24));
+    }
+    return bytes;
+}
+
+// A macro with an action the client does not know, between two it does.
+std::string macroWithUnknownAction()
+{
+    return "F2 0 0 0\r\nSay Hail\r\nJuggle Torches\r\nSay Farewell\r\n########\r\n"
+           "F3 0 0 0\r\nSay Bye\r\n########\r\n";
+}
+
 struct UnreadMacrosCase {
     const char* label;
     bool characterFile;
+    std::string (*contents)();
+    size_t macrosRead;
 };
 
 class UnreadMacrosFile : public MacroPageTest, public testing::WithParamInterface<UnreadMacrosCase> {
@@ -587,8 +617,8 @@ private:
 
 TEST_P(UnreadMacrosFile, IsKeptWhenOkayIsPressed)
 {
-    std::string oversized = "F2 0 0 0\r\nSay Hail\r\n########\r\n";
-    oversized.resize((1u << 20) + 1, '\n');
+    const std::string contents = GetParam().contents();
+    writeClientFile(macro::kKeyNamesFile, fixture::sampleKeyNamesFile());
     std::string name = "macros.txt";
     if (GetParam().characterFile) {
         configFiles().setAccountName("acct");
@@ -597,9 +627,9 @@ TEST_P(UnreadMacrosFile, IsKeptWhenOkayIsPressed)
         name = macro::macrosPath();
         writeClientFile("macros.txt", "");
     }
-    writeClientFile(name, oversized);
+    writeClientFile(name, contents);
     macro::loadMacros();
-    ASSERT_TRUE(macro::macroList().macros.empty());
+    ASSERT_EQ(macro::macroList().macros.size(), GetParam().macrosRead);
     open();
     // Okay, the last of the buttons along the bottom.
     int32_t x = 453 + 5;
@@ -611,14 +641,18 @@ TEST_P(UnreadMacrosFile, IsKeptWhenOkayIsPressed)
     const std::string said = testing::internal::GetCapturedStderr();
     window = nullptr;
     EXPECT_EQ(openOptionsWindow(), nullptr) << "Okay closed the window";
-    EXPECT_TRUE(clientFileBytes(name) == oversized) << "the file was written over";
+    EXPECT_TRUE(clientFileBytes(name) == contents) << "the file was written over";
     EXPECT_NE(said.find("Not saved: " + name + " could not be read whole, so it was kept as it was."),
         std::string::npos)
         << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadMacrosFile,
-    testing::Values(UnreadMacrosCase { "TheOnlyFile", false }, UnreadMacrosCase { "TheCharactersOwn", true }),
+    testing::Values(UnreadMacrosCase { "TheOnlyFile", false, oversizedMacros, 0 },
+        UnreadMacrosCase { "TheCharactersOwn", true, oversizedMacros, 0 },
+        UnreadMacrosCase { "AMacroThenNoise", false, macroThenNoise, 1 },
+        UnreadMacrosCase { "AnUnknownAction", false, macroWithUnknownAction, 2 },
+        UnreadMacrosCase { "TheCharactersOwnWithAnUnknownAction", true, macroWithUnknownAction, 2 }),
     [](const testing::TestParamInfo<UnreadMacrosCase>& row) { return std::string(row.param.label); });
 
 // The ignore list as the filter page shows it: a row per name on the ruled

@@ -16,6 +16,7 @@
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "protocol/general_info_packet.h"
+#include "protocol/protocol_handlers.h"
 #include "support/png_writer.h"
 #include "text/cliloc_table.h"
 #include "windows/equip_info_gump.h"
@@ -350,7 +351,12 @@ TEST_F(Profiles, AServerOpensNoMoreThanTheBoundOfProfiles)
     EXPECT_TRUE(takePackets().empty()) << "another's profile sends nothing as it goes";
 }
 
-class RaceChanges : public OwnWindows { };
+class RaceChanges : public OwnWindows {
+protected:
+    RaceChanges() { registerProtocolHandlers(); }
+    ~RaceChanges() override { clearPacketHandlers(); }
+    static void receive(const Bytes& packet) { dispatchGamePacket(*currentGameConnection(), packet.data()); }
+};
 
 TEST(RaceChangeTables, TheAllowedStylesFollowTheGenderAndRace)
 {
@@ -418,6 +424,31 @@ TEST_F(RaceChanges, ARightClickAnswersWithTheEmptySubCommand)
     const std::vector<Bytes> sent = takePackets();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(hexOf(sent[0]), "BF 00 05 00 2A");
+    EXPECT_EQ(findRaceChangeGump(), nullptr);
+}
+
+// A server repeating its request costs no rebuild: the window open for the
+// same gender and race stays as it is; another gender or race replaces it,
+// and the close form closes it.
+TEST_F(RaceChanges, ARepeatedRequestKeepsTheOpenWindow)
+{
+    const Bytes femaleElf { 0xBF, 0, 7, 0, 0x2A, 1, 2 };
+    receive(femaleElf);
+    const GumpHandle open(findRaceChangeGump());
+    ASSERT_TRUE(open);
+    for (int32_t i = 0; i < 100; ++i)
+        receive(femaleElf);
+    EXPECT_TRUE(open) << "the window was built again";
+    EXPECT_EQ(findRaceChangeGump(), open.get());
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::RaceChange), 1);
+
+    receive({ 0xBF, 0, 7, 0, 0x2A, 0, 1 });
+    EXPECT_FALSE(open);
+    ASSERT_NE(findRaceChangeGump(), nullptr);
+    EXPECT_FALSE(findRaceChangeGump()->isFemale());
+    EXPECT_FALSE(findRaceChangeGump()->isElf());
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::RaceChange), 1);
+    receive({ 0xBF, 0, 7, 0, 0x2A, 0, 0x80 });
     EXPECT_EQ(findRaceChangeGump(), nullptr);
 }
 

@@ -337,8 +337,10 @@ TEST_F(ReadingPackets, AWebPageWithoutABrowserSaysSoInAModalBox)
     EXPECT_EQ(gumpModal(), nullptr);
 }
 
-// A server may repeat a map's packet without end: each opens a course map,
-// sixteen at most, the first making room for the seventeenth.
+// A server may repeat a map's packet without end. The same packet again
+// raises the window it opened and builds no other; packets that show the
+// map another way each open a course map, sixteen at most, the first making
+// room for the seventeenth.
 TEST_F(ReadingPackets, RepeatedMapPacketsOpenSixteenCourseMapsAtMost)
 {
     registerPacketHandler(0x90, handleCourseMap);
@@ -346,8 +348,15 @@ TEST_F(ReadingPackets, RepeatedMapPacketsOpenSixteenCourseMapsAtMost)
     dispatch(test::courseMapPacket(kPacketMap, 5021, area));
     ASSERT_EQ(windows_test::topLevelCount(GumpKind::CourseGump), 1);
     const GumpHandle first(gumpListHead());
-    for (int32_t i = 0; i < 16; ++i)
+    for (int32_t i = 0; i < 50; ++i)
         dispatch(test::courseMapPacket(kPacketMap, 5021, area));
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::CourseGump), 1);
+    EXPECT_TRUE(first.get()) << "the same packet built the window again";
+    for (int32_t i = 0; i < 16; ++i) {
+        std::array<uint16_t, 6> wider = area;
+        wider[2] = uint16_t(area[2] + 1 + i);
+        dispatch(test::courseMapPacket(kPacketMap, 5021, wider));
+    }
     EXPECT_EQ(windows_test::topLevelCount(GumpKind::CourseGump), 16);
     EXPECT_FALSE(first.get()) << "the first made room";
     // A packet the window refuses (art below 5021) closes none.

@@ -255,6 +255,13 @@ TEST_F(Shop, TheSellListOpensASellWindowThatSellsTheList)
     EXPECT_EQ(shop->records()[1].amount, 6);
     shop->addToList(kStockLayer, 0x40000901, 1, 10);
     EXPECT_EQ(shop->shoppingList().nodes().at(0).quantity, 6) << "held to the record's amount";
+    // The same list again leaves the window as it is, with what was picked.
+    const GumpHandle kept(shop);
+    for (int32_t i = 0; i < 20; ++i)
+        dispatch(sellList(2));
+    ASSERT_EQ(kept.get(), shop) << "the same list opened the window again";
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::ShopGump), 1);
+    EXPECT_EQ(shop->shoppingList().nodes().at(0).quantity, 6);
     takePackets();
     shop->sendTransaction();
     std::vector<windows_test::Bytes> sent = takePackets();

@@ -4,6 +4,8 @@
 //   byte 0: the key kind, byte 1: bit 0 the account-password "forget" flag
 //   bytes 2-4: lengths of the value, the account and the shard name taken
 //   from the front of the rest; the character name follows them
+// A value with a control character (below 0x20) must leave the file as it
+// was; any other value is written as one line in place of the key's.
 #include "data/config_file.h"
 #include "fuzz_client_directory.h"
 
@@ -70,8 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     data += 5;
     size -= 5;
     std::string value = take(data, size, valueLength);
-    // Values come from the program, never with a line end or a tab in them.
-    std::replace_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t' || c == '\f'; }, '_');
     std::string account = take(data, size, accountLength);
     std::string shard = take(data, size, shardLength);
     std::string character = take(data, size, 40);
@@ -96,6 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     files.setConfigValueGlobal(kind, value);
     std::string after = fuzz::readFile(client.path() + "/vo.cfg");
+    // A value with a control character would put a line of its own into
+    // the file: the writer refuses it and the file stays as it was.
+    if (std::any_of(value.begin(), value.end(), [](char c) { return uint8_t(c) < 0x20; })) {
+        if (after != before)
+            __builtin_trap();
+        return 0;
+    }
     bool removes = forget
         && (kind == ConfigKeyKind::RememberAcctPW || kind == ConfigKeyKind::AcctPassword
             || kind == ConfigKeyKind::NumPassTries);

@@ -39,7 +39,10 @@ public:
     // Up to `limit` bytes, its length taken from the input first.
     std::string_view bytes(size_t limit)
     {
-        size_t count = std::min<size_t>(u16() % (limit + 1), left());
+        // The length is taken before what is left is measured: the
+        // operands of min are not sequenced.
+        const size_t wanted = u16() % (limit + 1);
+        size_t count = std::min(wanted, left());
         std::string_view view(reinterpret_cast<const char*>(m_data + m_at), count);
         m_at += count;
         return view;
@@ -47,7 +50,8 @@ public:
     // UTF-16 units built from input byte pairs, any value included.
     std::u16string units(size_t limit)
     {
-        size_t count = std::min<size_t>(u16() % (limit + 1), left() / 2);
+        const size_t wanted = u16() % (limit + 1);
+        size_t count = std::min(wanted, left() / 2);
         std::u16string text(count, u'\0');
         for (char16_t& unit : text)
             unit = char16_t(u16());

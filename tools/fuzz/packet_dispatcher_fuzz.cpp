@@ -26,6 +26,7 @@
 // stream.
 
 #include "data/server_features.h"
+#include "fuzz_client_directory.h"
 #include "gump/gump_manager.h"
 #include "housing/house_design_services.h"
 #include "mahjong/mahjong_packets.h"
@@ -132,14 +133,13 @@ private:
     std::unique_ptr<mahjong::MahjongTable> m_table;
 };
 
-// Files the handlers write (settings, the feature word, the transfer log)
-// land in a directory of the fuzzer's own.
+// Files the handlers write land in a folder of the fuzzer's own, removed at
+// exit: the settings and the feature word in its client directory, the
+// transfer log in the working directory, which is that folder too. No run
+// reads what an earlier one left.
 void enterScratchDirectory()
 {
-    std::filesystem::path directory
-        = std::filesystem::temp_directory_path() / ("vardun-dispatch-fuzz-" + std::to_string(std::rand()));
-    std::filesystem::create_directories(directory);
-    std::filesystem::current_path(directory);
+    std::filesystem::current_path(fuzz::ClientDirectory::get().path());
 }
 
 void setUp()
