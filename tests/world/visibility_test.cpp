@@ -282,7 +282,7 @@ TEST_P(UndergroundDrawing, ShowsWhatTheCeilingLeaves)
     const int32_t y = kCentreY - 4;
     WorldObject* land = nullptr;
     if (row.landZ == kStretched) {
-        auto* stretched = new StretchedLandTile(kLand, x, y, row.corners, x, y);
+        StretchedLandTile* stretched = stretchedLandTilePool().allocate(kLand, x, y, row.corners, x, y);
         stretched->place();
         land = stretched;
     } else {
