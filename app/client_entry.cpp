@@ -380,8 +380,7 @@ int clientMain(int argc, char** argv)
     housing::installHouseDesignServices();
     installBoardPartsWindows();
     mahjong::installMahjongBoardWindow();
-    // In front of the game windows' text windows: every text is journaled
-    // before its window is made. Removed in reverse order at shutdown.
+    // The journal of every text the player is shown.
     startSystemText();
 
     startSoundAndMusic(*window);

@@ -4,7 +4,6 @@
 #include "app/main_window.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_services.h"
-#include "gump/generic_gump_packets.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -104,7 +103,6 @@ void wireDesktop(GameTick& tick, MainWindow& mainWindow, platform::Window& windo
         if (!desktopReopenFinished())
             desktopReopenPending();
     });
-    registerGenericGumpHandlers();
 }
 
 void unwireDesktop(GameTick& tick)

@@ -249,8 +249,6 @@ void startGameWindows(MainWindow& mainWindow, bool allowWindowResize)
     installTextWindowServices();
     installRadarServices();
     installService<ResizeFrames>(&resizeOutlineFrames());
-    registerPaperdollHandlers();
-    registerTradeWindowHandlers();
     static WorldUnderPointer pointerWorld;
     installService<PointerWorld>(&pointerWorld);
     static MainWindowPlacement placement(mainWindow);

@@ -3,6 +3,7 @@
 #include "app/pointer.h"
 #include "data/settings_readers.h"
 #include "data/settings_registry.h"
+#include "gump/generic_gump_packets.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
@@ -42,8 +43,7 @@ void readGumpSettings(GumpSettings& settings)
         settings.itemPropsMode = mode;
 }
 
-// The mouse-button code's view of the gump list (and, through PointerWorld,
-// of what lies outside it).
+// The mouse-button code's view of the gump list.
 class GumpDesktop::Targets final : public PointerTargets {
 public:
     explicit Targets(platform::Window& window)
@@ -107,26 +107,7 @@ public:
     void mouseLeave(CGump* gump) override { gump->onMouseLeave(); }
     void hoverTick(CGump* gump) override { gump->onHoverTick(); }
 
-    CGump* helpPopup() override { return service<PointerWorld>().helpPopup(); }
-    void helpPopupRect(int32_t& left, int32_t& top, int32_t& width, int32_t& height) override
-    {
-        service<PointerWorld>().helpPopupRect(left, top, width, height);
-    }
-    void closeHelpPopup() override { service<PointerWorld>().closeHelpPopup(); }
-    void closeContextPopupUnlessOn(int32_t x, int32_t y) override
-    {
-        service<PointerWorld>().closeContextPopupUnlessOn(x, y);
-    }
-    uint32_t pickDynamicObjectAt(int32_t x, int32_t y) override
-    {
-        return service<PointerWorld>().pickDynamicObjectAt(x, y);
-    }
-    WorldObject* pickHoverItem(int32_t x, int32_t y) override { return service<PointerWorld>().pickHoverItem(x, y); }
-    bool isValidObject(WorldObject* object) override { return service<PointerWorld>().isValidObject(object); }
-    uint32_t serialOf(WorldObject* object) override { return service<PointerWorld>().serialOf(object); }
     void sendObjectHelpRequest(uint32_t serial) override { ::sendObjectHelpRequest(serial); }
-    CGump* highlightedWindow() override { return service<PointerWorld>().highlightedWindow(); }
-    void clearHighlight() override { service<PointerWorld>().clearHighlight(); }
 
     bool isShiftHeld() override { return m_window.isKeyHeld(platform::vk::kShift); }
 
@@ -217,12 +198,12 @@ GumpDesktop::GumpDesktop(platform::Window& window, MainWindow& mainWindow, Windo
     , m_buttons(*m_targets)
     , m_pointer(std::make_unique<Pointer>(window, m_buttons))
     , m_gumpPresenter(std::make_unique<Presenter>(presenter, m_presentKind))
-    , m_propertyLists(std::make_unique<PropertyLists>(m_buttons))
+    , m_propertyLists(std::make_unique<InstalledService<PropertyListWindows, PropertyLists>>(m_buttons))
 {
-    m_previousPropertyLists = installService<PropertyListWindows>(m_propertyLists.get());
     installService<GumpPointer>(m_pointer.get());
     installService<GumpPresenter>(m_gumpPresenter.get());
     gumpSystemStartup();
+    registerGenericGumpHandlers();
     readGumpSettings(gumpSettings());
     // The character's own settings, the options window and a file the server
     // stores change the switches while the desktop lives.
@@ -238,7 +219,7 @@ GumpDesktop::~GumpDesktop()
     gumpAttachBackBuffer(nullptr);
     installService<GumpPresenter>(nullptr);
     installService<GumpPointer>(nullptr);
-    installService<PropertyListWindows>(m_previousPropertyLists);
+    // The property windows' service goes with m_propertyLists, after the gumps.
 }
 
 void GumpDesktop::wireWindowServices(WindowServices& services, std::unique_ptr<GumpDesktop>& desktop)

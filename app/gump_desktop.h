@@ -21,46 +21,6 @@ class SettingsCopy;
 class WorldObject;
 struct GumpSettings;
 
-// The side of the pointer's targets that is not the gump list: the help-text
-// popup, the context popup, the world under the pointer and the highlighted
-// window. Answers "none" until those exist.
-class PointerWorld {
-public:
-    virtual ~PointerWorld() = default;
-    virtual CGump* helpPopup() = 0;
-    virtual void helpPopupRect(int32_t& left, int32_t& top, int32_t& width, int32_t& height) = 0;
-    virtual void closeHelpPopup() = 0;
-    virtual void closeContextPopupUnlessOn(int32_t x, int32_t y) = 0;
-    virtual uint32_t pickDynamicObjectAt(int32_t x, int32_t y) = 0;
-    virtual WorldObject* pickHoverItem(int32_t x, int32_t y) = 0;
-    virtual bool isValidObject(WorldObject* object) = 0;
-    virtual uint32_t serialOf(WorldObject* object) = 0;
-    virtual CGump* highlightedWindow() = 0;
-    virtual void clearHighlight() = 0;
-};
-
-class NoPointerWorld final : public PointerWorld {
-public:
-    CGump* helpPopup() override { return nullptr; }
-    void helpPopupRect(int32_t& left, int32_t& top, int32_t& width, int32_t& height) override
-    {
-        left = top = width = height = 0;
-    }
-    void closeHelpPopup() override { }
-    void closeContextPopupUnlessOn(int32_t, int32_t) override { }
-    uint32_t pickDynamicObjectAt(int32_t, int32_t) override { return 0; }
-    WorldObject* pickHoverItem(int32_t, int32_t) override { return nullptr; }
-    bool isValidObject(WorldObject*) override { return false; }
-    uint32_t serialOf(WorldObject*) override { return 0; }
-    CGump* highlightedWindow() override { return nullptr; }
-    void clearHighlight() override { }
-};
-
-template <>
-struct ServiceFallback<PointerWorld> {
-    using Type = NoPointerWorld;
-};
-
 // The framework's settings as the settings files give them.
 void readGumpSettings(GumpSettings& settings);
 // Its switches alone (the tooltips, the menubar, the cascade, the arranged
@@ -109,9 +69,8 @@ private:
     MouseButtons m_buttons;
     std::unique_ptr<Pointer> m_pointer;
     std::unique_ptr<Presenter> m_gumpPresenter;
-    std::unique_ptr<PropertyLists> m_propertyLists;
+    std::unique_ptr<InstalledService<PropertyListWindows, PropertyLists>> m_propertyLists;
     PresentKind m_presentKind = PresentKind::IfChanged;
-    PropertyListWindows* m_previousPropertyLists = nullptr;
     // What changed beneath the gumps since the frame shown (kept for its
     // storage).
     std::vector<ScreenRect> m_beneath;

@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 
 #include "core/wide_text.h"
-#include "gfx/primary_surface.h"
+#include "gfx/full_screen_mode.h"
 #include "gump/entry_core.h"
 
 #include "platform/virtual_keys.h"
@@ -393,7 +393,11 @@ void MainWindow::toggleDisplayMode()
     } else {
         m_savedWindowedWidth = m_clientWidth;
         m_savedWindowedHeight = m_clientHeight;
-        chooseFullScreenMode(inGame(), m_settings.fullScreenRes, m_fullScreenWidth, m_fullScreenHeight);
+        int32_t screenWidth = 0;
+        int32_t screenHeight = 0;
+        m_window.screenSize(screenWidth, screenHeight);
+        chooseFullScreenMode(
+            inGame(), m_settings.fullScreenRes, screenWidth, screenHeight, m_fullScreenWidth, m_fullScreenHeight);
         if (m_window.setFullScreen(true)) {
             m_fullScreenActive = true;
             m_window.setClientSize(m_fullScreenWidth, m_fullScreenHeight);

@@ -82,6 +82,8 @@ public:
 };
 
 struct MessengerWiring {
+    MessengerWiring() { registerGmPageQueueHandlers(); }
+
     MessengerServices services;
     // The GM tools' part of the HTML views.
     ScopedService<HtmlViewGmTools> gmTools { gmPageQueueLinks() };
@@ -97,7 +99,6 @@ struct MessengerWiring {
 
 void startMessenger()
 {
-    registerGmPageQueueHandlers();
     installProgramServices<MessengerWiring>();
 }
 

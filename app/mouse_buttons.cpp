@@ -46,7 +46,7 @@ CGump* MouseButtons::validCapture()
 void MouseButtons::commonFirstSteps(int32_t x, int32_t y)
 {
     movePointerTo(x, y);
-    m_targets.closeContextPopupUnlessOn(x, y);
+    service<PointerWorld>().closeContextPopupUnlessOn(x, y);
 }
 
 void MouseButtons::onLeftButtonDown(int32_t x, int32_t y)
@@ -68,7 +68,7 @@ void MouseButtons::onLeftButtonDown(int32_t x, int32_t y)
     if (CGump* capture = validCapture())
         m_pressedObjectSerial = m_targets.containerItemAt(capture, localX, localY);
     else
-        m_pressedObjectSerial = m_targets.pickDynamicObjectAt(x, y);
+        m_pressedObjectSerial = service<PointerWorld>().pickDynamicObjectAt(x, y);
 }
 
 void MouseButtons::onLeftButtonUp(int32_t x, int32_t y)
@@ -79,7 +79,7 @@ void MouseButtons::onLeftButtonUp(int32_t x, int32_t y)
     CGump* capture = validCapture();
     if (!capture)
         return;
-    CGump* popup = m_targets.helpPopup();
+    CGump* popup = service<PointerWorld>().helpPopup();
     if (popup && m_targets.parentOf(capture) == popup) {
         // A child of the help popup is handed client coordinates and lets go.
         m_capture = nullptr;
@@ -130,7 +130,7 @@ void MouseButtons::onRightButtonUp(int32_t x, int32_t y)
     m_rightButtonDown = false;
     commonFirstSteps(x, y);
     if (m_capture) {
-        CGump* popup = m_targets.helpPopup();
+        CGump* popup = service<PointerWorld>().helpPopup();
         if (popup && m_targets.isValid(m_capture) && m_targets.parentOf(m_capture) == popup) {
             m_capture = nullptr;
         } else if (CGump* capture = validCapture()) {
@@ -142,12 +142,12 @@ void MouseButtons::onRightButtonUp(int32_t x, int32_t y)
             giveBackAfterRelease(capture, changes);
         }
     }
-    if (m_targets.helpPopup()) {
+    if (service<PointerWorld>().helpPopup()) {
         int32_t px = 0;
         int32_t py = 0;
         getPointerPosition(px, py);
         if (insideHelpPopup(px, py))
-            m_targets.closeHelpPopup();
+            service<PointerWorld>().closeHelpPopup();
     }
 }
 
@@ -157,7 +157,7 @@ bool MouseButtons::insideHelpPopup(int32_t x, int32_t y)
     int32_t top = 0;
     int32_t width = 0;
     int32_t height = 0;
-    m_targets.helpPopupRect(left, top, width, height);
+    service<PointerWorld>().helpPopupRect(left, top, width, height);
     // The popup's border itself counts as outside.
     return left < x && x < left + width && top < y && y < top + height;
 }
@@ -183,9 +183,9 @@ void MouseButtons::updatePointer()
     m_lastHoverX = x;
     m_lastHoverY = y;
 
-    CGump* highlighted = m_targets.highlightedWindow();
+    CGump* highlighted = service<PointerWorld>().highlightedWindow();
     if (highlighted && highlighted != current)
-        m_targets.clearHighlight();
+        service<PointerWorld>().clearHighlight();
 
     if (current && !m_targets.isValid(current))
         current = nullptr;
@@ -208,7 +208,7 @@ void MouseButtons::updatePointer()
 void MouseButtons::updateHoverHelp(int32_t x, int32_t y)
 {
     uint32_t now = platform::clock().tickMs();
-    WorldObject* item = m_targets.pickHoverItem(x, y);
+    WorldObject* item = service<PointerWorld>().pickHoverItem(x, y);
     if (!item)
         m_hoverItem = nullptr;
 
@@ -230,8 +230,8 @@ void MouseButtons::updateHoverHelp(int32_t x, int32_t y)
         break;
     case 2:
         if (m_hoverItem && m_hoverSettings.enabled) {
-            if (m_targets.isValidObject(m_hoverItem))
-                m_targets.sendObjectHelpRequest(m_targets.serialOf(m_hoverItem));
+            if (service<PointerWorld>().isValidObject(m_hoverItem))
+                m_targets.sendObjectHelpRequest(service<PointerWorld>().serialOf(m_hoverItem));
             else
                 m_hoverItem = nullptr;
         }
@@ -239,11 +239,11 @@ void MouseButtons::updateHoverHelp(int32_t x, int32_t y)
         m_hoverState = 3;
         break;
     case 3:
-        if (m_targets.helpPopup() || now - m_hoverRequestTime >= kHelpAnswerWaitMs)
+        if (service<PointerWorld>().helpPopup() || now - m_hoverRequestTime >= kHelpAnswerWaitMs)
             m_hoverState = 4;
         break;
     case 4:
-        if (!m_hoverSettings.persistent || !m_targets.helpPopup())
+        if (!m_hoverSettings.persistent || !service<PointerWorld>().helpPopup())
             m_hoverState = 0;
         break;
     default:
@@ -251,11 +251,11 @@ void MouseButtons::updateHoverHelp(int32_t x, int32_t y)
         break;
     }
 
-    CGump* popup = m_targets.helpPopup();
+    CGump* popup = service<PointerWorld>().helpPopup();
     if (!popup)
         return;
     bool inside = insideHelpPopup(x, y);
     bool captureIsChild = m_capture && m_targets.isValid(m_capture) && m_targets.parentOf(m_capture) == popup;
     if (!inside && !m_hoverSettings.sticky && !captureIsChild)
-        m_targets.closeHelpPopup();
+        service<PointerWorld>().closeHelpPopup();
 }

@@ -10,9 +10,12 @@
 // its release up to its parent, or a window that never lets go, cannot keep
 // the pointer from every other window. When the pointer rests on an item
 // in the world for the pre-delay, the server is asked for that item's help
-// text (once per item until the pointer leaves it). Gumps and world objects
-// are reached through PointerTargets, which the gump framework and the world
-// provide; this code never dereferences them. Main thread only.
+// text (once per item until the pointer leaves it). Gumps are reached through
+// PointerTargets, which the gump framework provides, the popups and world
+// objects through the PointerWorld service the game windows install; this
+// code never dereferences them. Main thread only.
+
+#include "core/installed_service.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +27,55 @@ class WorldObject;
 enum class GumpHitMode {
     IncludeBarks = 0,
     SkipBarks = 1,
+};
+
+// The side of the pointer's targets that is not the gump list: the help-text
+// popup, the context popup, the world under the pointer and the highlighted
+// window. The game windows install it; it answers "none" until then.
+class PointerWorld {
+public:
+    virtual ~PointerWorld() = default;
+    // The help-text popup (null when none) and its screen rectangle.
+    virtual CGump* helpPopup() = 0;
+    virtual void helpPopupRect(int32_t& left, int32_t& top, int32_t& width, int32_t& height) = 0;
+    virtual void closeHelpPopup() = 0;
+    // The context popup: closes unless (x, y) is on it.
+    virtual void closeContextPopupUnlessOn(int32_t x, int32_t y) = 0;
+
+    // The world: the serial of the dynamic object under a client point (0 for
+    // none or a static); the item under the pointer that hover help counts
+    // (valid, an item, dynamic), or null.
+    virtual uint32_t pickDynamicObjectAt(int32_t x, int32_t y) = 0;
+    virtual WorldObject* pickHoverItem(int32_t x, int32_t y) = 0;
+    virtual bool isValidObject(WorldObject* object) = 0;
+    virtual uint32_t serialOf(WorldObject* object) = 0;
+
+    // The player's highlighted window; clearHighlight redraws the highlighted
+    // object and clears both the window and the serial.
+    virtual CGump* highlightedWindow() = 0;
+    virtual void clearHighlight() = 0;
+};
+
+class NoPointerWorld final : public PointerWorld {
+public:
+    CGump* helpPopup() override { return nullptr; }
+    void helpPopupRect(int32_t& left, int32_t& top, int32_t& width, int32_t& height) override
+    {
+        left = top = width = height = 0;
+    }
+    void closeHelpPopup() override { }
+    void closeContextPopupUnlessOn(int32_t, int32_t) override { }
+    uint32_t pickDynamicObjectAt(int32_t, int32_t) override { return 0; }
+    WorldObject* pickHoverItem(int32_t, int32_t) override { return nullptr; }
+    bool isValidObject(WorldObject*) override { return false; }
+    uint32_t serialOf(WorldObject*) override { return 0; }
+    CGump* highlightedWindow() override { return nullptr; }
+    void clearHighlight() override { }
+};
+
+template <>
+struct ServiceFallback<PointerWorld> {
+    using Type = NoPointerWorld;
 };
 
 class PointerTargets {
@@ -62,27 +114,8 @@ public:
     virtual void mouseLeave(CGump* gump) = 0;
     virtual void hoverTick(CGump* gump) = 0;
 
-    // The help-text popup (null when none) and its screen rectangle.
-    virtual CGump* helpPopup() = 0;
-    virtual void helpPopupRect(int32_t& left, int32_t& top, int32_t& width, int32_t& height) = 0;
-    virtual void closeHelpPopup() = 0;
-    // The context popup: closes unless (x, y) is on it.
-    virtual void closeContextPopupUnlessOn(int32_t x, int32_t y) = 0;
-
-    // The world: the serial of the dynamic object under a client point (0 for
-    // none or a static); the item under the pointer that hover help counts
-    // (valid, an item, dynamic), or null.
-    virtual uint32_t pickDynamicObjectAt(int32_t x, int32_t y) = 0;
-    virtual WorldObject* pickHoverItem(int32_t x, int32_t y) = 0;
-    virtual bool isValidObject(WorldObject* object) = 0;
-    virtual uint32_t serialOf(WorldObject* object) = 0;
     // Packet 0xB6 for the object's serial.
     virtual void sendObjectHelpRequest(uint32_t serial) = 0;
-    // The player's highlighted window; clearHighlight redraws the highlighted
-    // object and clears both the window and the serial.
-    virtual CGump* highlightedWindow() = 0;
-    virtual void clearHighlight() = 0;
-
     virtual bool isShiftHeld() = 0;
 };
 

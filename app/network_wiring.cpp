@@ -9,7 +9,6 @@
 #include "data/config_key_rules.h"
 #include "data/server_features.h"
 #include "gump/pointer_menu.h"
-#include "mahjong/mahjong_packets.h"
 #include "net/buffered_connection.h"
 #include "net/network_pump.h"
 #include "net/ping_monitor.h"
@@ -93,7 +92,6 @@ void wireNetwork(MainLoop& loop, GameTick& tick, const NetworkShell& shell)
     installProtocolSessionHost();
     installShardWorldState(worldShardState());
     registerProtocolHandlers();
-    mahjong::registerMahjongHandler();
 
     MainWindow* mainWindow = shell.mainWindow;
     loop.setNetworkPump([mainWindow](uint32_t maxWaitMs, std::span<const int32_t> windowDescriptors) {

@@ -74,7 +74,6 @@ void wireSpeechWindowServices(WindowServices& services, MainWindow* const& windo
 
 void wireSpeech(GameTick& tick, MainLoop& loop, const FrameRenderer& frames)
 {
-    registerSpeechHandlers();
     frameDeathFade().attach(&frames);
     installService<DeathFade>(&frameDeathFade());
     tick.setStep(TickStep::DecaySpeechBudget, [] { decaySpeechBudgetStep(platform::clock().tickMs()); });

@@ -5,6 +5,7 @@
 #include "gfx/gump_art.h"
 #include "gfx/pixel_spans.h"
 #include "gump/generic_gump.h"
+#include "mahjong/mahjong_packets.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
 #include "gump/mahjong_board_parts.h"
@@ -501,6 +502,7 @@ void installMahjongBoardWindow()
 {
     g_services.reset();
     g_services = std::make_unique<BoardWindowServices>();
+    registerMahjongHandler();
 }
 
 void uninstallMahjongBoardWindow()

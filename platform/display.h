@@ -58,11 +58,6 @@ public:
     // surface) written since beginFrame, and closes the surface.
     virtual bool endFrame(std::span<const ScreenRect> rects) = 0;
 
-    // Full screen at width x height, or back to a window. A switch that fails
-    // leaves the display in a window and returns false; nothing is reported.
-    virtual bool setFullscreen(bool on, int32_t width, int32_t height) = 0;
-    virtual bool isFullscreen() const = 0;
-
     // The 16-bit format the screen shows without converting.
     virtual PixelFormat16 nativeFormat() const = 0;
 };

@@ -44,7 +44,6 @@ UnthrottledSpeech* installUnthrottledSpeech(UnthrottledSpeech* speech)
 }
 
 MessengerLink& messengerLink() { return service<MessengerLink>(); }
-MessengerLink* installMessengerLink(MessengerLink* link) { return installService<MessengerLink>(link); }
 
 PropertyListRevisions& propertyListRevisions() { return service<PropertyListRevisions>(); }
 PropertyListRevisions* installPropertyListRevisions(PropertyListRevisions* revisions)

@@ -226,7 +226,6 @@ ShardWorldState* installShardWorldState(ShardWorldState* state);
 UnthrottledSpeech& unthrottledSpeech();
 UnthrottledSpeech* installUnthrottledSpeech(UnthrottledSpeech* speech);
 MessengerLink& messengerLink();
-MessengerLink* installMessengerLink(MessengerLink* link);
 PropertyListRevisions& propertyListRevisions();
 PropertyListRevisions* installPropertyListRevisions(PropertyListRevisions* revisions);
 IgrSessions& igrSessions();

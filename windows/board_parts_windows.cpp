@@ -1,10 +1,13 @@
 #include "windows/board_parts_windows.h"
 
+#include "core/installed_service.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
 #include "gump/mahjong_board_parts.h"
 #include "windows/amount_chooser.h"
 #include "windows/text_log_gump.h"
+
+#include <memory>
 
 namespace {
 
@@ -46,11 +49,18 @@ public:
     }
 };
 
-BoardPartsWindows g_boardParts;
-MahjongBoardParts* g_previousBoardParts = nullptr;
+std::unique_ptr<InstalledService<MahjongBoardParts, BoardPartsWindows>>& installed()
+{
+    static std::unique_ptr<InstalledService<MahjongBoardParts, BoardPartsWindows>> parts;
+    return parts;
+}
 
 } // namespace
 
-void installBoardPartsWindows() { g_previousBoardParts = installService<MahjongBoardParts>(&g_boardParts); }
+void installBoardPartsWindows()
+{
+    if (!installed())
+        installed() = std::make_unique<InstalledService<MahjongBoardParts, BoardPartsWindows>>();
+}
 
-void uninstallBoardPartsWindows() { installService<MahjongBoardParts>(g_previousBoardParts); }
+void uninstallBoardPartsWindows() { installed().reset(); }

@@ -352,6 +352,7 @@ struct GameWindowServices::Objects {
 GameWindowServices::GameWindowServices()
     : m_objects(std::make_unique<Objects>())
 {
+    registerPaperdollHandlers();
 }
 
 GameWindowServices::~GameWindowServices() = default;

@@ -93,6 +93,7 @@ struct ReadingWindowServices::Objects {
 ReadingWindowServices::ReadingWindowServices()
     : m_objects(std::make_unique<Objects>())
 {
+    registerServerWindowHandlers();
 }
 
 ReadingWindowServices::~ReadingWindowServices() = default;
@@ -100,7 +101,6 @@ ReadingWindowServices::~ReadingWindowServices() = default;
 void installReadingWindowServices()
 {
     installProgramServices<ReadingWindowServices>();
-    registerServerWindowHandlers();
 }
 
 void uninstallReadingWindowServices() { uninstallProgramServices<ReadingWindowServices>(); }

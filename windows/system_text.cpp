@@ -5,6 +5,7 @@
 #include "data/client_services.h"
 #include "text/ascii_font.h"
 #include "text/localization.h"
+#include "windows/incoming_speech.h"
 #include "windows/journal.h"
 #include "windows/program_services.h"
 #include "windows/speech_services.h"
@@ -44,31 +45,16 @@ public:
     }
 };
 
-// The world's overhead texts: every new text is journaled (with the prefix
-// state its caller set) before the window, which stays with the service
-// installed before, is made. Restored texts were journaled when first shown.
-class JournaledOverheadTexts final : public OverheadTextViews {
+// The world's overhead texts: every new text is journaled with the prefix
+// state its caller set, and the window made next is told how (restored texts
+// were journaled when first shown).
+class JournaledOverheadTexts final : public OverheadTextNews {
 public:
-    void setWindows(OverheadTextViews* windows) { m_windows = windows; }
-    OverheadTextViews* windows() const { return m_windows; }
-
-    int32_t textCount(const StaticObject& object) override { return m_windows->textCount(object); }
-    bool deleteOldestUnkept(StaticObject& object) override { return m_windows->deleteOldestUnkept(object); }
-    void deleteUnkept(StaticObject& object) override { m_windows->deleteUnkept(object); }
-    void deleteAll(StaticObject& object) override { m_windows->deleteAll(object); }
-    void create(StaticObject& object, std::string_view text, uint16_t hue, uint16_t font, int32_t kind,
-        bool kept) override
+    void overheadTextShown(std::string_view text, uint16_t hue) override
     {
-        journalThenShow(text, hue, [&] { m_windows->create(object, text, hue, font, kind, kept); });
+        g_showingYouSeeText = journal().prefix() == JournalPrefix::YouSee;
+        journal().addWindowText(text, hue);
     }
-    std::vector<OverheadTextRecord> texts(const StaticObject& object) override { return m_windows->texts(object); }
-    void restore(StaticObject& object, const OverheadTextRecord& record) override
-    {
-        m_windows->restore(object, record);
-    }
-
-private:
-    OverheadTextViews* m_windows = &doNothingWorldService<OverheadTextViews>();
 };
 
 // What the world shows the player: system text, and the names of statics,
@@ -86,15 +72,13 @@ public:
     }
 };
 
+// The texts the server speaks come in through the handlers of this family.
 struct SystemMessageServices {
-    InstalledListener<WindowNotices, SystemMessageNotices> notices;
-};
+    SystemMessageServices() { registerSpeechHandlers(); }
 
-JournaledOverheadTexts& journaledOverheadTexts()
-{
-    static JournaledOverheadTexts texts;
-    return texts;
-}
+    InstalledListener<WindowNotices, SystemMessageNotices> notices;
+    InstalledListener<OverheadTextNews, JournaledOverheadTexts> overheadTexts;
+};
 
 JournalWorldMessages& journalWorldMessages()
 {
@@ -149,17 +133,11 @@ void showObjectSpeech(
 void installSystemTextServices()
 {
     installProgramServices<SystemMessageServices>();
-    JournaledOverheadTexts& texts = journaledOverheadTexts();
-    OverheadTextViews* windows = installWorldService<OverheadTextViews>(&texts);
-    if (windows != &texts)
-        texts.setWindows(windows ? windows : &doNothingWorldService<OverheadTextViews>());
     installWorldService<WorldMessages>(&journalWorldMessages());
 }
 
 void uninstallSystemTextServices()
 {
     uninstallProgramServices<SystemMessageServices>();
-    JournaledOverheadTexts& texts = journaledOverheadTexts();
-    installWorldService<OverheadTextViews>(texts.windows());
     installWorldService<WorldMessages>(nullptr);
 }

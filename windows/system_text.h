@@ -2,8 +2,9 @@
 // System messages, and the texts the speech code shows over objects and in
 // the system-message area. Each text first goes to the journal (with the
 // prefix state the caller set, which is then reset), then to its window
-// (TextWindows, windows/speech_services.h). The same journal step is put in
-// front of the world's overhead texts (installSystemTextServices). Main
+// (TextWindows, windows/speech_services.h). The world's overhead texts reach
+// the journal the same way: it listens to the news of each new text, which
+// the world tells before the window is made (installSystemTextServices). Main
 // thread only.
 
 #include <cstdint>
@@ -32,20 +33,18 @@ void showUnicodeBark(
 void showObjectSpeech(
     StaticObject& object, std::u16string_view text, uint16_t hue, uint16_t font, std::string_view language, CGump* extra);
 
-// True while one of the steps above makes the window of a text that was
-// journaled as a "You see: " name: the text windows place such a name where
-// the item was clicked.
+// True while one of the steps above (or the world, for an overhead text)
+// makes the window of a text that was journaled as a "You see: " name: the
+// text windows place such a name where the item was clicked.
 bool isShowingYouSeeText();
 
 // The language code of texts that carry none: the current language.
 std::string currentTextLanguage();
 
-// Start-up, after the game windows' services (windows/game_window_services.h):
-// the system messages of every layer (a listener of the window notices that
-// answers WindowNotices::addSystemMessage; the game windows answer the
-// other notices), the journal
-// step in front of the world's overhead texts (the game windows' texts), and
-// the world's messages (system text, "You see: " names). Uninstalled before
-// the game windows' services, in reverse order.
+// Start-up: the system messages of every layer (a listener of the window
+// notices that answers WindowNotices::addSystemMessage; the game windows
+// answer the other notices), the journal's listener of the world's overhead
+// texts, and the world's messages (system text, "You see: " names). None of
+// it depends on the order the game windows' services are installed in.
 void installSystemTextServices();
 void uninstallSystemTextServices();

@@ -186,6 +186,7 @@ struct TradeWindowServices::Objects {
 TradeWindowServices::TradeWindowServices()
     : m_objects(std::make_unique<Objects>())
 {
+    registerTradeWindowHandlers();
 }
 
 TradeWindowServices::~TradeWindowServices() = default;

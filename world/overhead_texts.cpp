@@ -6,6 +6,14 @@ namespace {
 
 constexpr int32_t kMaxTextsPerObject = 3;
 
+// Every new text is news first (the journal records it), then a window.
+void createText(OverheadTextViews& views, StaticObject& object, std::string_view text, uint16_t hue, uint16_t font,
+    int32_t kind, bool kept)
+{
+    tellListeners<OverheadTextNews>([&](OverheadTextNews& news) { news.overheadTextShown(text, hue); });
+    views.create(object, text, hue, font, kind, kept);
+}
+
 } // namespace
 
 void trimOverheadTexts(StaticObject& object)
@@ -20,14 +28,14 @@ void showOverheadText(StaticObject& object, std::string_view text, uint16_t hue,
     bool kept)
 {
     trimOverheadTexts(object);
-    worldService<OverheadTextViews>().create(object, text, hue, font, kind, kept);
+    createText(worldService<OverheadTextViews>(), object, text, hue, font, kind, kept);
 }
 
 void replaceOverheadText(StaticObject& object, std::string_view text, uint16_t hue, uint16_t font, int32_t kind)
 {
     OverheadTextViews& views = worldService<OverheadTextViews>();
     views.deleteUnkept(object);
-    views.create(object, text, hue, font, kind, false);
+    createText(views, object, text, hue, font, kind, false);
 }
 
 void dropOverheadTexts(StaticObject& object) { worldService<OverheadTextViews>().deleteUnkept(object); }

@@ -158,6 +158,14 @@ public:
     virtual void restore(StaticObject&, const OverheadTextRecord&) { }
 };
 
+// Told of every new overhead text before its window is made: the journal
+// records what the player is shown (core/listener_list.h).
+class OverheadTextNews {
+public:
+    virtual ~OverheadTextNews() = default;
+    virtual void overheadTextShown(std::string_view text, uint16_t hue) = 0;
+};
+
 // What picking up and dropping show.
 class DragViews {
 public:

@@ -34,9 +34,9 @@ bool HeadlessDisplay::beginFrame(int32_t width, int32_t height, PixelFormat16 fr
 {
     if (width <= 0 || height <= 0 || m_width == 0 || m_height == 0)
         return false;
-    // In a window the surface is the client area, which the frames follow
-    // when the window grows or shrinks; full screen keeps the mode's size.
-    if (!m_fullscreen && (width != m_width || height != m_height))
+    // The surface is the client area, which the frames follow when the
+    // window grows or shrinks.
+    if (width != m_width || height != m_height)
         resize(width, height);
     SurfaceFormat format = m_forcedFormat.value_or(
         frameFormat == PixelFormat16::Rgb565 ? SurfaceFormat::Rgb565 : SurfaceFormat::Rgb555);
@@ -70,21 +70,6 @@ bool HeadlessDisplay::endFrame(std::span<const ScreenRect> rects)
     }
     m_needsWholeFrame = false;
     ++m_presentCount;
-    return true;
-}
-
-bool HeadlessDisplay::setFullscreen(bool on, int32_t width, int32_t height)
-{
-    if (!on) {
-        m_fullscreen = false;
-        return true;
-    }
-    if (m_fullscreenFails || width <= 0 || height <= 0) {
-        m_fullscreen = false;
-        return false;
-    }
-    resize(width, height);
-    m_fullscreen = true;
     return true;
 }
 

@@ -2,9 +2,8 @@
 // A display with no screen: frames are written into a surface in memory that
 // tests read back. The surface takes each frame's own 16-bit format unless a
 // surface format is set, as a screen that takes only that one. In a window
-// the surface takes each frame's size, as a window's client area does; full
-// screen switches succeed and resize the surface to the mode unless told to
-// fail.
+// the surface takes each frame's size, as a window's client area does (the
+// window, not the display, goes full screen).
 
 #include "platform/display.h"
 
@@ -19,13 +18,10 @@ public:
 
     bool beginFrame(int32_t width, int32_t height, PixelFormat16 frameFormat, FrameSurface& surface) override;
     bool endFrame(std::span<const ScreenRect> rects) override;
-    bool setFullscreen(bool on, int32_t width, int32_t height) override;
-    bool isFullscreen() const override { return m_fullscreen; }
     PixelFormat16 nativeFormat() const override { return m_nativeFormat; }
 
     void setNativeFormat(PixelFormat16 format) { m_nativeFormat = format; }
     void setSurfaceFormat(SurfaceFormat format) { m_forcedFormat = format; }
-    void setFullscreenFails(bool fails) { m_fullscreenFails = fails; }
 
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }
@@ -51,8 +47,6 @@ private:
     std::optional<SurfaceFormat> m_forcedFormat;
     PixelFormat16 m_frameFormat = PixelFormat16::Rgb555;
     SurfaceFormat m_surfaceFormat = SurfaceFormat::Rgb555;
-    bool m_fullscreen = false;
-    bool m_fullscreenFails = false;
     bool m_needsWholeFrame = true;
     bool m_frameOpen = false;
     int32_t m_frameWidth = 0;

@@ -184,28 +184,6 @@ public:
         return SDL_UpdateWindowSurfaceRects(m_window, m_rects.data(), int(m_rects.size())) == 0;
     }
 
-    bool setFullscreen(bool on, int32_t width, int32_t height) override
-    {
-        if (!on) {
-            SDL_SetWindowFullscreen(m_window, 0);
-            m_fullscreen = false;
-            return true;
-        }
-        if (width <= 0 || height <= 0)
-            return false;
-        // The desktop's own mode, with the frame at its top-left: no mode
-        // switch that could leave the screen in a state the player cannot undo.
-        if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-            SDL_SetWindowFullscreen(m_window, 0);
-            m_fullscreen = false;
-            return false;
-        }
-        m_fullscreen = true;
-        return true;
-    }
-
-    bool isFullscreen() const override { return m_fullscreen; }
-
     PixelFormat16 nativeFormat() const override
     {
         Uint32 format = SDL_GetWindowPixelFormat(m_window);
@@ -239,7 +217,6 @@ private:
     PixelFormat16 m_frameFormat = PixelFormat16::Rgb555;
     std::vector<SDL_Rect> m_rects;
     bool m_videoStarted = false;
-    bool m_fullscreen = false;
 };
 
 } // namespace

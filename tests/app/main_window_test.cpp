@@ -174,6 +174,33 @@ TEST_F(KeyRouting, MacroKeyWinsOverTheSpeechLineAndEatsTheAltCharacter)
     EXPECT_TRUE(main->altHeld() == false);
 }
 
+// Alt+Enter in the world goes full screen at the mode the settings name, and
+// at 640x480 when the screen cannot show that mode.
+TEST_F(KeyRouting, AltEnterTakesTheSettingsModeOr640x480WhenTheScreenRefusesIt)
+{
+    struct Row {
+        const char* fullScreenRes;
+        int32_t width;
+        int32_t height;
+    };
+    window.setScreen(1024, 768, 16);
+    makeWindow({});
+    ASSERT_TRUE(main->create("", ""));
+    for (const Row& row : { Row { "800x600", 800, 600 }, Row { "1280x1024", 640, 480 } }) {
+        main->setFullScreenRes(row.fullScreenRes);
+        window.setKeyHeld(vk::kAlt, true);
+        main->translateAccelerator({ MessageKind::SysKeyDown, vk::kReturn, 1, 0, 0 });
+        window.setKeyHeld(vk::kAlt, false);
+        EXPECT_TRUE(window.fullScreen()) << row.fullScreenRes;
+        int32_t width = 0;
+        int32_t height = 0;
+        window.clientSize(width, height);
+        EXPECT_EQ(width, row.width) << row.fullScreenRes;
+        EXPECT_EQ(height, row.height) << row.fullScreenRes;
+        main->leaveFullScreen();
+    }
+}
+
 TEST_F(KeyRouting, FocusedGumpGetsNavigationKeysOffsetAndEscapeCancelsTargetFirst)
 {
     std::vector<uint32_t> gumpKeys;

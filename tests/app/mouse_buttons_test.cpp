@@ -47,7 +47,7 @@ struct FakeItem {
 WorldObject* handle(FakeItem& item) { return reinterpret_cast<WorldObject*>(&item); }
 
 // A gump manager and world picker that record every call they get.
-class FakeTargets final : public PointerTargets {
+class FakeTargets final : public PointerTargets, public PointerWorld {
 public:
     bool isValid(CGump* gump) override { return fake(gump).valid; }
     void toLocal(CGump* gump, int32_t& x, int32_t& y) override
@@ -155,6 +155,7 @@ protected:
     Buttons()
         : clock(1000)
         , guard(clock)
+        , world(targets)
         , buttons(targets)
     {
         initPointerState();
@@ -171,6 +172,7 @@ protected:
     platform::FakeClock clock;
     platform::ScopedClock guard;
     FakeTargets targets;
+    ScopedService<PointerWorld> world;
     MouseButtons buttons;
 };
 
@@ -333,6 +335,7 @@ TEST_P(PopupHover, ClosesWhenThePointerLeavesIt)
     platform::ScopedClock guard(clock);
     initPointerState();
     FakeTargets targets;
+    ScopedService<PointerWorld> world(targets);
     MouseButtons buttons(targets);
     FakeGump popup { "popup", 100, 100, 50, 50 };
     FakeGump child { "child", 110, 110, 10, 10 };

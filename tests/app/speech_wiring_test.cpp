@@ -139,7 +139,10 @@ TEST_F(SpeechWiring, EscapeAnswersAPendingPrompt)
 
 TEST_F(SpeechWiring, TheFrameStepsReleaseQueuedSpeechAndTheHandlersAreRegistered)
 {
+    // The handlers come with the system text the program starts.
+    uninstallSystemTextServices();
     clearPacketHandlers();
+    startSystemText();
     GameTick tick;
     MainLoop loop(window, tick, [](const platform::WindowMessage&) { });
     FrameRenderer frames { FrameServices {} };

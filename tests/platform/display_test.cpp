@@ -58,13 +58,12 @@ TEST(HeadlessDisplay, FirstFrameWholeThenOnlyTheShownRects)
     EXPECT_FALSE(display.beginFrame(0, 6, PixelFormat16::Rgb555, surface));
 }
 
-TEST(HeadlessDisplay, ASetSurfaceFormatIsKeptAndTheFrameClippedToTheFullScreenMode)
+TEST(HeadlessDisplay, ASetSurfaceFormatIsKeptAndTheShownRectanglesClampedToTheFrame)
 {
     HeadlessDisplay display(8, 6);
-    ASSERT_TRUE(display.setFullscreen(true, 8, 6));
     display.setSurfaceFormat(SurfaceFormat::Xrgb8888);
     FrameSurface surface;
-    ASSERT_TRUE(display.beginFrame(10, 4, PixelFormat16::Rgb555, surface));
+    ASSERT_TRUE(display.beginFrame(8, 4, PixelFormat16::Rgb555, surface));
     EXPECT_EQ(surface.format, SurfaceFormat::Xrgb8888);
     EXPECT_EQ(surface.width, 8);
     EXPECT_EQ(surface.height, 4);
@@ -75,7 +74,7 @@ TEST(HeadlessDisplay, ASetSurfaceFormatIsKeptAndTheFrameClippedToTheFullScreenMo
     ASSERT_TRUE(display.endFrame(whole));
     EXPECT_EQ(display.pixel(7, 3), white);
     EXPECT_EQ(display.lastCopiedRects()[0], (ScreenRect { 0, 0, 8, 4 }));
-    EXPECT_EQ(display.frameWidth(), 10);
+    EXPECT_EQ(display.frameWidth(), 8);
 }
 
 // A window's client area follows the frames when the program grows or
@@ -103,18 +102,6 @@ TEST(HeadlessDisplay, InAWindowTheSurfaceTakesEachFramesSize)
     ASSERT_TRUE(display.endFrame(whole));
 }
 
-TEST(HeadlessDisplay, FailedFullScreenStaysWindowed)
-{
-    HeadlessDisplay display(8, 6);
-    EXPECT_TRUE(display.setFullscreen(true, 16, 12));
-    EXPECT_TRUE(display.isFullscreen());
-    EXPECT_EQ(display.width(), 16);
-    EXPECT_TRUE(display.setFullscreen(false, 0, 0));
-    display.setFullscreenFails(true);
-    EXPECT_FALSE(display.setFullscreen(true, 16, 12));
-    EXPECT_FALSE(display.isFullscreen());
-}
-
 TEST(SdlDisplay, PresentsOnTheDummyVideoDriver)
 {
     test::ScopedEnvironment driver("SDL_VIDEODRIVER", "dummy");
@@ -137,10 +124,6 @@ TEST(SdlDisplay, PresentsOnTheDummyVideoDriver)
     ASSERT_TRUE(display->beginFrame(16, 12, PixelFormat16::Rgb565, surface));
     EXPECT_TRUE(surface.needsWholeFrame) << "a new frame size";
     EXPECT_TRUE(display->endFrame(rects));
-    bool fullscreen = display->setFullscreen(true, 32, 24);
-    EXPECT_EQ(display->isFullscreen(), fullscreen);
-    EXPECT_TRUE(display->setFullscreen(false, 0, 0));
-    EXPECT_FALSE(display->isFullscreen());
     EXPECT_FALSE(createSdlDisplay("test", 0, 24));
 }
 
