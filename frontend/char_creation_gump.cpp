@@ -20,6 +20,7 @@
 #include "gump/hue_control.h"
 #include "gump/input_control.h"
 #include "gump/list_box.h"
+#include "gump/style_list.h"
 #include "net/new_character_record.h"
 
 #include <algorithm>
@@ -392,41 +393,23 @@ void CharCreationGump::onControlChanged(CGump* control)
         m_shirtHue = m_hueControls[Shirt]->value();
     else if (control == m_hueControls[Trousers])
         m_trousersHue = m_hueControls[Trousers]->value();
-    else if (control == m_hairSelector) {
-        const std::vector<int32_t> rows = allowedHairRows(m_race, m_gender);
-        const int32_t position = m_hairSelector->value();
-        if (position >= 0 && size_t(position) < rows.size()) {
-            m_hairRow = rows[size_t(position)];
-            m_hairItemId = hairTable(m_race)[size_t(m_hairRow)].itemId;
-        }
-    } else if (control == m_facialSelector) {
-        const int32_t row = m_facialSelector->value();
-        if (row >= 0 && row < kFacialHairRows) {
-            m_facialHairRow = row;
-            m_facialHairItemId = facialHairTable()[size_t(row)].itemId;
-        }
-    }
+    else if (control == m_hairSelector)
+        takeStyleChoice(hairTable(m_race), allowedHairRows(m_race, m_gender), m_hairSelector->value(), m_hairRow,
+            m_hairItemId);
+    else if (control == m_facialSelector)
+        takeStyleChoice(facialHairTable(), everyStyleRow(kFacialHairRows), m_facialSelector->value(),
+            m_facialHairRow, m_facialHairItemId);
     redraw();
 }
 
 void CharCreationGump::openStyleList(CGump* control)
 {
-    int32_t x = 0;
-    int32_t y = 0;
-    control->localToScreen(x, y);
-    SizedListBoxControl* list = nullptr;
-    if (control == m_hairSelector) {
-        list = new SizedListBoxControl(x, y, 3000, 130, 30, 1, kCreationNameHue, 2);
-        const std::vector<int32_t> rows = allowedHairRows(m_race, m_gender);
-        for (size_t i = 0; i < rows.size(); ++i)
-            list->addItem(int32_t(i), hairTable(m_race)[size_t(rows[i])].name);
-    } else if (control == m_facialSelector && m_race == kHumanRace && m_gender == kMale) {
-        list = new SizedListBoxControl(x + 3, y, 3000, 170, 30, 1, kCreationNameHue, 2);
-        for (int32_t row = 0; row < kFacialHairRows; ++row)
-            list->addItem(row, facialHairTable()[size_t(row)].name);
-    }
-    if (list)
-        showListBox(list, static_cast<TextEntryCore*>(control));
+    if (control == m_hairSelector)
+        ::openStyleList(
+            *m_hairSelector, 0, 3000, 130, kCreationNameHue, hairTable(m_race), allowedHairRows(m_race, m_gender));
+    else if (control == m_facialSelector && m_race == kHumanRace && m_gender == kMale)
+        ::openStyleList(*m_facialSelector, 3, 3000, 170, kCreationNameHue, facialHairTable(),
+            everyStyleRow(kFacialHairRows));
 }
 
 void CharCreationGump::onEnter()

@@ -121,14 +121,7 @@ void CPanelChoiceGump::onLeftDown(int32_t x, int32_t y)
 
 void CPanelChoiceGump::onLeftUp(int32_t, int32_t)
 {
-    m_click.pressPending = false;
-    if (m_held) {
-        m_held = false;
-        m_click.clickPhase = 0;
-    } else if (m_click.clickPhase == 2) {
-        m_click.clickPhase = 0;
-    }
-    service<GumpPointer>().setPointerCapture(nullptr);
+    m_click.release(m_held);
 }
 
 void CPanelChoiceGump::onRightUp(int32_t, int32_t) { service<GumpPointer>().setPointerCapture(nullptr); }

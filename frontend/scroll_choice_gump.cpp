@@ -266,6 +266,15 @@ void ScrollChoiceGump::onMouseLeave()
     m_click.clickPhase = 0;
 }
 
+void ChoiceClick::release(bool& held)
+{
+    pressPending = false;
+    if (held || clickPhase == 2)
+        clickPhase = 0;
+    held = false;
+    service<GumpPointer>().setPointerCapture(nullptr);
+}
+
 bool ChoiceClick::press(CGump& gump, int32_t x, int32_t y)
 {
     gump.setDragAnchor(x, y);
@@ -308,14 +317,7 @@ void ScrollChoiceGump::onLeftDown(int32_t x, int32_t y)
 
 void ScrollChoiceGump::onLeftUp(int32_t, int32_t)
 {
-    m_click.pressPending = false;
-    if (m_held) {
-        m_held = false;
-        m_click.clickPhase = 0;
-    } else if (m_click.clickPhase == 2) {
-        m_click.clickPhase = 0;
-    }
-    service<GumpPointer>().setPointerCapture(nullptr);
+    m_click.release(m_held);
 }
 
 void ScrollChoiceGump::onRightUp(int32_t, int32_t)

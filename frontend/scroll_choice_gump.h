@@ -35,6 +35,9 @@ struct ChoiceClick {
     // makes a pending press a held one; true when the pending press
     // chooses now (every second tick).
     bool hoverTick(bool& held);
+    // The button came up: a held press or a finished double click ends, and
+    // the pointer goes back.
+    void release(bool& held);
 };
 
 class ScrollChoiceGump : public CGump {

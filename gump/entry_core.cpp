@@ -474,3 +474,14 @@ void TextEntryCore::paintText(int32_t ink, int32_t caretInk)
         drawLine(marginX, textY, visible, ink, clip);
     }
 }
+
+void stepCaretOrDelete(std::u16string& text, int32_t& caret, uint32_t key)
+{
+    const int32_t length = int32_t(text.size());
+    if (key == GumpKey::kLeft)
+        caret = std::max(caret - 1, 0);
+    else if (key == GumpKey::kRight)
+        caret = std::min(caret + 1, length);
+    else if (key == GumpKey::kDelete && caret < length)
+        text.erase(size_t(caret), 1);
+}

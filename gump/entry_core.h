@@ -40,6 +40,11 @@ constexpr uint32_t kDelete = kKeyBase + 0x2E;
 constexpr bool isNavigationKey(uint32_t code) { return code >= kKeyBase; }
 } // namespace GumpKey
 
+// The caret keys of a window that edits its own text (the profile, the
+// escalation): Left and Right move the caret within the text, Delete removes
+// the character after it; any other key changes nothing.
+void stepCaretOrDelete(std::u16string& text, int32_t& caret, uint32_t key);
+
 // How long two presses may lie apart to make a double click. The desktop
 // gives no setting of its own here, so this is the usual default.
 constexpr uint32_t kDoubleClickMs = 500;

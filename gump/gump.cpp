@@ -417,6 +417,17 @@ bool CGump::containsPointInBuffer(int32_t x, int32_t y)
     return face && x >= 0 && y >= 0 && x < face->width && y < face->height;
 }
 
+void CGump::drawOpenOrMinimisedPage(GumpCanvas& canvas)
+{
+    if (!isVisible())
+        return;
+    setCurrentPage(isMinimised() ? 1 : 0);
+    drawPage(canvas);
+    setCurrentPage(0);
+    if (!isMinimised())
+        drawChildren(canvas);
+}
+
 void CGump::drawChildren(GumpCanvas& canvas)
 {
     forEachChildBottomUp([&canvas](CGump* child) { child->draw(canvas); });

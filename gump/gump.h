@@ -397,6 +397,9 @@ protected:
     // opaque, never past the page's own size.
     void drawPage(GumpCanvas& canvas);
     void drawChildren(GumpCanvas& canvas);
+    // A window that lies down on a face of its own: page 1 alone while
+    // minimised, page 0 and the children while open.
+    void drawOpenOrMinimisedPage(GumpCanvas& canvas);
     // The controls that keep their face in page 0: it is blitted colour-keyed
     // at the gump's screen position, and hit by its rectangle.
     void drawOwnBuffer(GumpCanvas& canvas);

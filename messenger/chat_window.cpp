@@ -103,7 +103,7 @@ ChatPlacement& chatPlacement()
 }
 
 ChatWindow::ChatWindow(int32_t x, int32_t y, int32_t width, int32_t height, std::u16string_view ownName)
-    : ControlGump(ControlSet::Chat)
+    : LaidDownWindow(ControlSet::Chat)
     , m_ownName(ownName)
 {
     setTypeName("normal gump");
@@ -451,40 +451,6 @@ void ChatWindow::scrollStep(int32_t direction, CGump* sender)
 {
     if (TextList* lines = listOfBar(sender))
         lines->scrollStep(direction, sender);
-}
-
-CGump* ChatWindow::findChildAt(int32_t x, int32_t y, CGump* excluded)
-{
-    if (isMinimised())
-        return containsPoint(x, y) ? this : nullptr;
-    return CGump::findChildAt(x, y, excluded);
-}
-
-void ChatWindow::draw(GumpCanvas& canvas)
-{
-    if (!isVisible())
-        return;
-    if (isMinimised()) {
-        int32_t x = 0;
-        int32_t y = 0;
-        localToScreen(x, y);
-        drawGumpArtClipped(copySpanTransparent, m_alerted ? kChatAlertIconArt : kChatIconArt, canvas.target(),
-            &canvas.clip(), x, y);
-        return;
-    }
-    drawChildren(canvas);
-}
-
-bool ChatWindow::containsPoint(int32_t x, int32_t y)
-{
-    if (isMinimised())
-        return getGumpArtPixel(m_alerted ? kChatAlertIconArt : kChatIconArt, x, y) != 0;
-    bool hit = false;
-    forEachChildBottomUp([&](CGump* child) {
-        if (!hit && child->isVisible())
-            hit = child->containsPoint(x - child->x(), y - child->y());
-    });
-    return hit;
 }
 
 void ChatWindow::onLeftDown(int32_t x, int32_t y)

@@ -7,7 +7,7 @@
 // client 0xB3, their first character the command letter. Every text comes
 // from the "chat" string file by number (chat_text.h). Main thread only.
 
-#include "gump/control_gump.h"
+#include "messenger/laid_down_window.h"
 
 #include <array>
 #include <string>
@@ -41,7 +41,7 @@ struct ChatCommand {
     std::u16string command;
 };
 
-class ChatWindow final : public ControlGump {
+class ChatWindow final : public LaidDownWindow {
 public:
     static constexpr int32_t kMessageLines = 256;
     static constexpr int32_t kUserLines = 3000;
@@ -84,8 +84,6 @@ public:
     // The divider's grip between the lists.
     CGump* splitGrip() const { return m_splitGrip.get(); }
 
-    CGump* findChildAt(int32_t x, int32_t y, CGump* excluded) override;
-    void draw(GumpCanvas& canvas) override;
     // Only its children show, or the chat icon while minimised (the alert
     // icon after a line came in meanwhile).
     bool lookKey(uint64_t& key) override
@@ -93,7 +91,6 @@ public:
         key = isMinimised() ? 1 + uint64_t(m_alerted) : 0;
         return true;
     }
-    bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;
     void onDrag(int32_t x, int32_t y) override;
@@ -109,6 +106,9 @@ public:
     void scrollStep(int32_t direction, CGump* sender) override;
     bool submitText(const std::u16string& text, CGump* sender) override;
     void childClosedWithText(CGump* child, const std::u16string* first, const std::u16string* second) override;
+
+protected:
+    int32_t laidDownArt() const override { return m_alerted ? kChatAlertIconArt : kChatIconArt; }
 
 private:
     void layout();

@@ -72,7 +72,7 @@ GmChatPlacement& gmChatPlacement()
 
 GmChatWindow::GmChatWindow(
     int32_t x, int32_t y, int32_t width, int32_t height, int32_t sessionId, std::u16string_view gmName)
-    : ControlGump(ControlSet::Chat)
+    : LaidDownWindow(ControlSet::Chat)
     , m_sessionId(sessionId)
     , m_gmName(gmName.substr(0, kMaxGmChatWindowName))
 {
@@ -108,6 +108,8 @@ GmChatWindow::GmChatWindow(
     gumpLink(this, nullptr);
     sendMessengerCommand(MessengerCommand::GmChatJoin, sessionArgument());
 }
+
+int32_t GmChatWindow::laidDownArt() const { return kGmIconArt; }
 
 GmChatWindow::~GmChatWindow()
 {
@@ -218,39 +220,6 @@ void GmChatWindow::scrollStep(int32_t direction, CGump* sender)
 {
     if (sender == m_bar.get())
         chatList()->scrollStep(direction, sender);
-}
-
-CGump* GmChatWindow::findChildAt(int32_t x, int32_t y, CGump* excluded)
-{
-    if (isMinimised())
-        return containsPoint(x, y) ? this : nullptr;
-    return CGump::findChildAt(x, y, excluded);
-}
-
-void GmChatWindow::draw(GumpCanvas& canvas)
-{
-    if (!isVisible())
-        return;
-    if (isMinimised()) {
-        int32_t x = 0;
-        int32_t y = 0;
-        localToScreen(x, y);
-        drawGumpArtClipped(copySpanTransparent, kGmIconArt, canvas.target(), &canvas.clip(), x, y);
-        return;
-    }
-    drawChildren(canvas);
-}
-
-bool GmChatWindow::containsPoint(int32_t x, int32_t y)
-{
-    if (isMinimised())
-        return getGumpArtPixel(kGmIconArt, x, y) != 0;
-    bool hit = false;
-    forEachChildBottomUp([&](CGump* child) {
-        if (!hit && child->isVisible())
-            hit = child->containsPoint(x - child->x(), y - child->y());
-    });
-    return hit;
 }
 
 void GmChatWindow::onLeftDown(int32_t x, int32_t y)

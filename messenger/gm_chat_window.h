@@ -5,7 +5,7 @@
 // show in its chat text, and closing it from either side sends "/e". At
 // most one exists. Main thread only.
 
-#include "gump/control_gump.h"
+#include "messenger/laid_down_window.h"
 
 #include <array>
 #include <string>
@@ -20,7 +20,7 @@ inline constexpr size_t kMaxGmChatWindowName = 255;
 // translated.
 inline constexpr std::string_view kGmChatLineLanguage = "ENU";
 
-class GmChatWindow final : public ControlGump {
+class GmChatWindow final : public LaidDownWindow {
 public:
     static constexpr int32_t kChatLines = 256;
     static constexpr int32_t kEntryLines = 12;
@@ -47,9 +47,6 @@ public:
     // session, a blank, the GM's name.
     std::u16string sessionArgument() const;
 
-    CGump* findChildAt(int32_t x, int32_t y, CGump* excluded) override;
-    void draw(GumpCanvas& canvas) override;
-    bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;
     void onDrag(int32_t x, int32_t y) override;
@@ -63,6 +60,9 @@ public:
     void scrollTo(int32_t position, int32_t range, CGump* sender) override;
     void scrollStep(int32_t direction, CGump* sender) override;
     bool submitText(const std::u16string& text, CGump* sender) override;
+
+protected:
+    int32_t laidDownArt() const override;
 
 private:
     void layout();

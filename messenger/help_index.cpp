@@ -1,5 +1,6 @@
 #include "messenger/help_index.h"
 
+#include "core/wide_text.h"
 #include "data/file_manager.h"
 #include "text/cliloc_table.h"
 
@@ -79,8 +80,7 @@ std::u16string asciiCase(std::u16string text, bool upper)
 
 std::u16string numberText(int32_t value)
 {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
+    return bytesToWideString(std::to_string(value));
 }
 
 std::u16string topicTitle(int32_t topic) { return helpClilocText(helpState().topics[topic].titleId); }

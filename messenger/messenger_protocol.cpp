@@ -197,8 +197,7 @@ GmChatOffer& gmChatOffer()
 
 std::u16string messengerDecimal(int64_t value)
 {
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
+    return bytesToWideString(std::to_string(value));
 }
 
 std::u16string buildMessengerCommand(int32_t command, std::u16string_view argument)

@@ -403,25 +403,20 @@ bool MessengerWindow::onMessengerEvent(int32_t code, int32_t first, int32_t)
     return onPromptAnswer(code, std::u16string(), first);
 }
 
-CGump* MessengerWindow::findChildAt(int32_t x, int32_t y, CGump* excluded)
+bool MessengerWindow::answerOwner(int32_t code)
 {
-    if (isMinimised())
-        return containsPoint(x, y) ? this : nullptr;
-    return CGump::findChildAt(x, y, excluded);
+    CGump* owner = parent();
+    if (!owner)
+        return false;
+    GumpHandle self(this);
+    if (owner->onMessengerEvent(code, 0, 0) && self)
+        closeGump(this);
+    return true;
 }
 
-void MessengerWindow::draw(GumpCanvas& canvas)
+void MessengerWindow::drawOpen(GumpCanvas& canvas)
 {
-    if (!isVisible())
-        return;
     updateButtons();
-    if (isMinimised()) {
-        int32_t x = 0;
-        int32_t y = 0;
-        localToScreen(x, y);
-        drawGumpArtClipped(copySpanTransparent, iconArt(), canvas.target(), &canvas.clip(), x, y);
-        return;
-    }
     drawOwnBuffer(canvas);
     drawChildren(canvas);
 }
@@ -435,10 +430,8 @@ bool MessengerWindow::lookKey(uint64_t& key)
     return true;
 }
 
-bool MessengerWindow::containsPoint(int32_t x, int32_t y)
+bool MessengerWindow::openContains(int32_t x, int32_t y)
 {
-    if (isMinimised())
-        return getGumpArtPixel(iconArt(), x, y) != 0;
     int32_t screenX = x;
     int32_t screenY = y;
     localToScreen(screenX, screenY);

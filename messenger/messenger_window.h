@@ -15,7 +15,7 @@
 // window.
 
 #include "gump/button.h"
-#include "gump/control_gump.h"
+#include "messenger/laid_down_window.h"
 
 #include <array>
 #include <cstdint>
@@ -64,7 +64,7 @@ inline constexpr int32_t kOpenSound = 81;
 inline constexpr int32_t kUnreadIconArt = 4000;
 inline constexpr int32_t kIconArt = 4001;
 
-class MessengerWindow : public ControlGump {
+class MessengerWindow : public LaidDownWindow {
 public:
     // Frame kinds: 0 art 2600.., 1 art 5054.. (small buttons), 2 art
     // 9200.., 3 art 3500...
@@ -98,12 +98,9 @@ public:
     // The icon art the minimised window shows now.
     int32_t iconArt() const;
 
-    CGump* findChildAt(int32_t x, int32_t y, CGump* excluded) override;
-    void draw(GumpCanvas& canvas) override;
     // Its face is page 0 as the frame and texts were last painted, or the
     // mail icon while minimised; no window of the family draws more.
     bool lookKey(uint64_t& key) override;
-    bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;
     void onRightUp(int32_t x, int32_t y) override;
@@ -119,6 +116,10 @@ protected:
     void finishWindow(CGump* parent, int32_t x, int32_t y, int32_t width, int32_t height);
     void setMinimumSize(int32_t width, int32_t height);
     void setButtonDisabled(int32_t kind, bool disabled);
+    // OK of a window opened under another: the owner hears `code` and the
+    // window closes once the owner takes the answer. False when it has no
+    // owner (nothing is done).
+    bool answerOwner(int32_t code);
     // A press on the window also raises the windows that belong over it
     // (the send window's recipient picker).
     virtual void raiseCompanionWindows();
@@ -151,6 +152,13 @@ protected:
     HtmlView* subjectControl() const;
     HtmlView* bodyControl() const;
     HtmlView* htmlView() const;
+
+protected:
+    int32_t laidDownArt() const override { return iconArt(); }
+    // The frame and texts of page 0, then the controls.
+    void drawOpen(GumpCanvas& canvas) override;
+    // The controls, then page 0's painted pixels.
+    bool openContains(int32_t x, int32_t y) override;
 
 private:
     void placeButton(int32_t kind);

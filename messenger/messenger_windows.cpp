@@ -207,15 +207,8 @@ void MessengerPromptWindow::onCommand(int32_t command)
         closeGump(this);
         return;
     }
-    if (command != MessengerButton::Ok)
+    if (command != MessengerButton::Ok || answerOwner(m_code))
         return;
-    GumpHandle self(this);
-    if (CGump* owner = parent()) {
-        const bool answered = owner->onMessengerEvent(m_code, 0, 0);
-        if (self && answered)
-            closeGump(this);
-        return;
-    }
     const int32_t code = m_code;
     closeGump(this);
     if (code == PromptCode::GmChatRequest)
@@ -236,16 +229,8 @@ MessengerNoticeWindow::MessengerNoticeWindow(CGump* parent, int32_t x, int32_t y
 
 void MessengerNoticeWindow::onCommand(int32_t command)
 {
-    if (command != MessengerButton::Ok)
-        return;
-    GumpHandle self(this);
-    if (CGump* owner = parent()) {
-        const bool answered = owner->onMessengerEvent(m_code, 0, 0);
-        if (self && answered)
-            closeGump(this);
-        return;
-    }
-    closeGump(this);
+    if (command == MessengerButton::Ok && !answerOwner(m_code))
+        closeGump(this);
 }
 
 DescriptionEditWindow::DescriptionEditWindow(MessengerWindow* parent, int32_t x, int32_t y, int32_t width,

@@ -2,6 +2,7 @@
 // a Back button over the page history that followed links fill.
 #include "messenger/messenger_windows.h"
 
+#include "core/wide_text.h"
 #include "data/client_services.h"
 #include "gump/html_view.h"
 #include "messenger/messenger_protocol.h"
@@ -28,8 +29,7 @@ WebPageWindow::WebPageWindow(int32_t x, int32_t y, int32_t width, int32_t height
     if (HtmlDocument* document = view->document())
         m_title = document->title.substr(0, size_t(kMessengerFieldLength));
     if (pageHistory().count == 0) {
-        const std::string page(kMessengerDefaultPage);
-        pageHistoryAdd(std::u16string(page.begin(), page.end()));
+        pageHistoryAdd(bytesToWideString(kMessengerDefaultPage));
         // The first page is where Back leads while no link was followed.
         pageHistory().back = 0;
     }

@@ -9,6 +9,7 @@
 #include "gump/thumb.h"
 #include "text/ascii_font.h"
 #include "text/unicode_font.h"
+#include "windows/item_property_gump.h"
 #include "windows/shop_gump.h"
 
 #include <algorithm>
@@ -383,14 +384,7 @@ void BillGump::onHoverTick()
 void BillGump::onMouseOver(int32_t x, int32_t y)
 {
     DialogWindow::onMouseOver(x, y);
-    const uint32_t serial = serialAt(x, y);
-    if (serial == m_hoverSerial)
-        return;
-    m_hoverSerial = serial;
-    if (serial)
-        service<ItemProperties>().showItemProperties(serial, false, false);
-    else
-        service<ItemProperties>().hideItemProperties();
+    hoverRowProperties(m_hoverSerial, serialAt(x, y));
 }
 
 void BillGump::onDrag(int32_t x, int32_t y)

@@ -241,14 +241,9 @@ void EscalateGump::onKey(uint32_t code)
         m_scroll = 0;
         break;
     case GumpKey::kLeft:
-        m_caret = std::max(m_caret - 1, 0);
-        break;
     case GumpKey::kRight:
-        m_caret = std::min(m_caret + 1, length);
-        break;
     case GumpKey::kDelete:
-        if (m_caret < length)
-            m_text.erase(size_t(m_caret), 1);
+        stepCaretOrDelete(m_text, m_caret, code);
         break;
     default:
         if (code >= GumpKey::kKeyBase || (code != 13 && !hasUnicodeGlyph(char16_t(code))))

@@ -331,3 +331,14 @@ void restoreItemPropertyPosition(int32_t x, int32_t y)
     state.savedX = int16_t(x);
     state.savedY = int16_t(y);
 }
+
+void hoverRowProperties(uint32_t& shownSerial, uint32_t serial)
+{
+    if (serial == shownSerial)
+        return;
+    shownSerial = serial;
+    if (serial)
+        service<ItemProperties>().showItemProperties(serial, false, false);
+    else
+        service<ItemProperties>().hideItemProperties();
+}

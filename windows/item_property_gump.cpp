@@ -229,16 +229,7 @@ void ItemPropertyGump::redrawFaces()
         collapser->setVisible(mode == item_props::kAlwaysUp && itemPropertyListsOn());
 }
 
-void ItemPropertyGump::draw(GumpCanvas& canvas)
-{
-    if (!isVisible())
-        return;
-    setCurrentPage(isMinimised() ? 1 : 0);
-    drawPage(canvas);
-    setCurrentPage(0);
-    if (!isMinimised())
-        drawChildren(canvas);
-}
+void ItemPropertyGump::draw(GumpCanvas& canvas) { drawOpenOrMinimisedPage(canvas); }
 
 bool ItemPropertyGump::containsPoint(int32_t x, int32_t y)
 {

@@ -156,3 +156,9 @@ void ensureItemPropertyWindow();
 void restoreItemPropertyPosition(int32_t x, int32_t y);
 // The property icon goes; the window takes its place, which is kept.
 void removeItemPropertyIcon(ItemPropertyGump& window);
+
+// The rows of a shop or a bill under the pointer (`serial`, 0 off the rows):
+// a row shows its item's properties, without the amount the row shows
+// itself, and leaving the rows hides them; nothing is asked again while the
+// pointer stays on the row `shownSerial` names.
+void hoverRowProperties(uint32_t& shownSerial, uint32_t serial);

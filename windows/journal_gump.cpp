@@ -117,16 +117,7 @@ void JournalGump::redrawText()
     drawLines(face);
 }
 
-void JournalGump::draw(GumpCanvas& canvas)
-{
-    if (!isVisible())
-        return;
-    setCurrentPage(isMinimised() ? 1 : 0);
-    drawPage(canvas);
-    setCurrentPage(0);
-    if (!isMinimised())
-        drawChildren(canvas);
-}
+void JournalGump::draw(GumpCanvas& canvas) { drawOpenOrMinimisedPage(canvas); }
 
 bool JournalGump::containsPoint(int32_t x, int32_t y)
 {

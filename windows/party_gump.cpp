@@ -1,5 +1,6 @@
 #include "windows/party_gump.h"
 
+#include "core/wide_text.h"
 #include "data/targeting.h"
 #include "gfx/gump_art.h"
 #include "gfx/pixel_spans.h"
@@ -279,8 +280,7 @@ void PartyGump::onCommand(int32_t commandId)
             partySystemMessage(kPartyNoOneThere);
             return;
         }
-        const std::string tell = "t" + std::to_string(row + 1);
-        putSpeechLine(std::u16string(tell.begin(), tell.end()));
+        putSpeechLine(bytesToWideString("t" + std::to_string(row + 1)));
     } else if (commandId >= kKickFirst && commandId < kKickFirst + PartyState::kSlots) {
         const uint32_t serial = table.memberSerial(commandId - kKickFirst);
         if (serial == 0) {

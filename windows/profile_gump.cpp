@@ -5,6 +5,7 @@
 #include "gfx/gump_art.h"
 #include "gfx/pixel_spans.h"
 #include "gump/button.h"
+#include "gump/entry_core.h"
 #include "gump/gump_canvas.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_painters.h"
@@ -176,16 +177,7 @@ bool ProfileGump::layOut()
     return true;
 }
 
-void ProfileGump::draw(GumpCanvas& canvas)
-{
-    if (!isVisible())
-        return;
-    setCurrentPage(isMinimised() ? 1 : 0);
-    drawPage(canvas);
-    setCurrentPage(0);
-    if (!isMinimised())
-        drawChildren(canvas);
-}
+void ProfileGump::draw(GumpCanvas& canvas) { drawOpenOrMinimisedPage(canvas); }
 
 bool ProfileGump::containsPoint(int32_t x, int32_t y)
 {
@@ -306,14 +298,9 @@ void ProfileGump::onKey(uint32_t code)
         m_caret = 0;
         break;
     case GumpKey::kLeft:
-        m_caret = std::max(m_caret - 1, 0);
-        break;
     case GumpKey::kRight:
-        m_caret = std::min(m_caret + 1, length);
-        break;
     case GumpKey::kDelete:
-        if (m_caret < length)
-            m_profile.erase(size_t(m_caret), 1);
+        stepCaretOrDelete(m_profile, m_caret, code);
         break;
     default: {
         // The other navigation keys type nothing; a 16-bit character,

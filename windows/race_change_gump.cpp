@@ -11,6 +11,7 @@
 #include "gump/hue_control.h"
 #include "gump/input_control.h"
 #include "gump/list_box.h"
+#include "gump/style_list.h"
 #include "text/ascii_font.h"
 #include "windows/window_packets.h"
 
@@ -138,7 +139,7 @@ RaceChangeGump::RaceChangeGump(bool female, bool elf)
     addKind(GumpKind::RaceChange);
     const GumpScreen& screen = gumpScreen();
     setLocation((screen.gameWidth - kWidth) / 2, (screen.gameHeight - kHeight) / 2);
-    m_hairGraphic = raceChangeHairTable(elf)[size_t(m_hairRow)].graphic;
+    m_hairGraphic = raceChangeHairTable(elf)[size_t(m_hairRow)].itemId;
     currentRaceChange() = GumpHandle(this);
 
     addRaceLabel(*this, 42, 60, "Hair Style", 100036);
@@ -264,40 +265,23 @@ void RaceChangeGump::onControlChanged(CGump* control)
         m_facialHairHue = picker(FacialHair)->value();
     } else if (control == m_hairField) {
         // The list counts only the styles the gender may wear.
-        const std::vector<int32_t> rows = raceChangeHairRows(m_elf, m_female);
-        const int32_t position = m_hairField->value();
-        if (position >= 0 && size_t(position) < rows.size()) {
-            m_hairRow = rows[size_t(position)];
-            m_hairGraphic = raceChangeHairTable(m_elf)[size_t(m_hairRow)].graphic;
-        }
+        takeStyleChoice(raceChangeHairTable(m_elf), raceChangeHairRows(m_elf, m_female), m_hairField->value(),
+            m_hairRow, m_hairGraphic);
     } else if (control == m_facialField) {
-        const int32_t row = m_facialField->value();
-        if (row >= 0 && row < kRaceFacialHairRows) {
-            m_facialHairRow = row;
-            m_facialHairGraphic = raceChangeFacialHairTable()[size_t(row)].graphic;
-        }
+        takeStyleChoice(raceChangeFacialHairTable(), everyStyleRow(kRaceFacialHairRows), m_facialField->value(),
+            m_facialHairRow, m_facialHairGraphic);
     }
     redraw();
 }
 
 void RaceChangeGump::onControlActivated(CGump* control)
 {
-    int32_t x = 0;
-    int32_t y = 0;
-    control->localToScreen(x, y);
-    SizedListBoxControl* list = nullptr;
-    if (control == m_hairField) {
-        list = new SizedListBoxControl(x, y, kListArt, 130, 30, 1, kRaceNameHue, 2);
-        const std::vector<int32_t> rows = raceChangeHairRows(m_elf, m_female);
-        for (size_t i = 0; i < rows.size(); ++i)
-            list->addItem(int32_t(i), raceChangeHairTable(m_elf)[size_t(rows[i])].name);
-    } else if (control == m_facialField && hasFacialHair()) {
-        list = new SizedListBoxControl(x + 3, y, kListArt, 170, 30, 1, kRaceNameHue, 2);
-        for (int32_t row = 0; row < kRaceFacialHairRows; ++row)
-            list->addItem(row, raceChangeFacialHairTable()[size_t(row)].name);
-    }
-    if (list)
-        showListBox(list, static_cast<TextEntryCore*>(control));
+    if (control == m_hairField)
+        openStyleList(
+            *m_hairField, 0, kListArt, 130, kRaceNameHue, raceChangeHairTable(m_elf), raceChangeHairRows(m_elf, m_female));
+    else if (control == m_facialField && hasFacialHair())
+        openStyleList(*m_facialField, 3, kListArt, 170, kRaceNameHue, raceChangeFacialHairTable(),
+            everyStyleRow(kRaceFacialHairRows));
 }
 
 void RaceChangeGump::accept()

@@ -18,7 +18,7 @@ class TextEntry;
 
 struct RaceHairStyle {
     const char* name;
-    uint16_t graphic;
+    uint16_t itemId;
     int32_t maleArt;
     int32_t femaleArt;
     bool male;
@@ -27,7 +27,7 @@ struct RaceHairStyle {
 
 struct RaceFacialHairStyle {
     const char* name;
-    uint16_t graphic;
+    uint16_t itemId;
     int32_t art;
 };
 

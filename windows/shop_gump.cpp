@@ -13,6 +13,7 @@
 #include "net/game_connection.h"
 #include "windows/bill_gump.h"
 #include "windows/item_pictures.h"
+#include "windows/item_property_gump.h"
 #include "windows/world_view_gump.h"
 #include "world/container_item.h"
 #include "world/mobile.h"
@@ -472,14 +473,7 @@ void ShopGump::onHoverTick()
 void ShopGump::onMouseOver(int32_t x, int32_t y)
 {
     DialogWindow::onMouseOver(x, y);
-    const uint32_t serial = serialAt(x, y);
-    if (serial == m_hoverSerial)
-        return;
-    m_hoverSerial = serial;
-    if (serial)
-        service<ItemProperties>().showItemProperties(serial, false, false);
-    else
-        service<ItemProperties>().hideItemProperties();
+    hoverRowProperties(m_hoverSerial, serialAt(x, y));
 }
 
 void ShopGump::onDrag(int32_t x, int32_t y)

@@ -374,16 +374,7 @@ void SkillGump::useSkill(int32_t skill)
     setLastUsedSkill(skill);
 }
 
-void SkillGump::draw(GumpCanvas& canvas)
-{
-    if (!isVisible())
-        return;
-    setCurrentPage(isMinimised() ? 1 : 0);
-    drawPage(canvas);
-    setCurrentPage(0);
-    if (!isMinimised())
-        drawChildren(canvas);
-}
+void SkillGump::draw(GumpCanvas& canvas) { drawOpenOrMinimisedPage(canvas); }
 
 bool SkillGump::containsPoint(int32_t x, int32_t y)
 {

@@ -209,16 +209,7 @@ void TipsGump::pageAt(int32_t x, int32_t y)
     redraw();
 }
 
-void TipsGump::draw(GumpCanvas& canvas)
-{
-    if (!isVisible())
-        return;
-    setCurrentPage(isMinimised() ? 1 : 0);
-    drawPage(canvas);
-    setCurrentPage(0);
-    if (!isMinimised())
-        drawChildren(canvas);
-}
+void TipsGump::draw(GumpCanvas& canvas) { drawOpenOrMinimisedPage(canvas); }
 
 bool TipsGump::containsPoint(int32_t x, int32_t y)
 {
