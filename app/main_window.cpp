@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/pointer.h"
 #include "core/wide_text.h"
 #include "gfx/primary_surface.h"
 #include "gump/entry_core.h"
@@ -134,7 +135,20 @@ void MainWindow::setGameWindowSize(int32_t width, int32_t height)
         m_gameWidth = 640;
         m_gameHeight = 480;
     }
+    tellPointerGameArea();
     recreateBackBuffer();
+}
+
+void MainWindow::setGameViewOffset(int32_t x, int32_t y)
+{
+    m_gameViewOffsetX = x;
+    m_gameViewOffsetY = y;
+    tellPointerGameArea();
+}
+
+void MainWindow::tellPointerGameArea()
+{
+    setPointerGameArea(m_gameViewOffsetX, m_gameViewOffsetY, m_gameWidth, m_gameHeight);
 }
 
 void MainWindow::recreateBackBuffer()
@@ -273,13 +287,10 @@ void MainWindow::onSize(int32_t width, int32_t height)
     }
     int32_t clientWidth = width;
     int32_t clientHeight = height;
-    if (m_settings.allowWindowResize) {
-        m_gameViewOffsetX = std::max(m_gameViewOffsetX, 0);
-        m_gameViewOffsetY = std::max(m_gameViewOffsetY, 0);
-    } else {
-        m_gameViewOffsetX = 0;
-        m_gameViewOffsetY = 0;
-    }
+    if (m_settings.allowWindowResize)
+        setGameViewOffset(std::max(m_gameViewOffsetX, 0), std::max(m_gameViewOffsetY, 0));
+    else
+        setGameViewOffset(0, 0);
     applyClientSizeRule(m_settings.allowWindowResize, m_gameWidth, m_gameHeight, clientWidth, clientHeight);
     m_clientWidth = clientWidth;
     m_clientHeight = clientHeight;
@@ -416,8 +427,7 @@ void MainWindow::setDisplayMode(bool fullScreen)
     if (fullScreen == m_fullScreenActive)
         return;
     toggleDisplayMode();
-    m_gameViewOffsetX = 0;
-    m_gameViewOffsetY = 0;
+    setGameViewOffset(0, 0);
     if (m_services.invalidateWholeScreen)
         m_services.invalidateWholeScreen();
 }
