@@ -2,6 +2,7 @@
 
 #include "app/pointer.h"
 #include "core/wide_text.h"
+#include "data/client_services.h"
 #include "gfx/primary_surface.h"
 #include "gump/entry_core.h"
 
@@ -395,6 +396,7 @@ void MainWindow::onCommand(uint16_t id)
 
 void MainWindow::toggleDisplayMode()
 {
+    const bool wasFullScreen = m_fullScreenActive;
     m_modeSwitchInProgress = true;
     if (m_fullScreenActive) {
         if (m_window.setFullScreen(false)) {
@@ -414,6 +416,16 @@ void MainWindow::toggleDisplayMode()
     m_modeSwitchInProgress = false;
     if (m_services.saveFullScreenSetting)
         m_services.saveFullScreenSetting(m_fullScreenActive);
+    if (m_fullScreenActive == wasFullScreen)
+        return;
+    // The client size the switch asked for: the window's size message that
+    // makes it so is still in the queue.
+    char text[256];
+    if (m_fullScreenActive)
+        std::snprintf(text, sizeof text, "Switching to Full Screen Mode %dx%d", m_fullScreenWidth, m_fullScreenHeight);
+    else
+        std::snprintf(text, sizeof text, "Switching to Windowed Mode %dx%d", m_savedWindowedWidth, m_savedWindowedHeight);
+    addDebugSystemMessage(text);
 }
 
 void MainWindow::leaveFullScreen()
