@@ -306,11 +306,7 @@ int clientMain(int argc, char** argv)
     services.startPointerTimer = [&window] { startPointerTimer(*window); };
     services.showContextHelp = openOrRaiseContextHelp;
     services.musicNotify = [](uint32_t) { onMusicNotify(); };
-    services.recreateBackBuffer = [&presenter, &mainWindowPointer, &desktop](int32_t width, int32_t height) {
-        if (mainWindowPointer) {
-            const MainWindow& main = *mainWindowPointer;
-            setPointerGameArea(main.gameViewOffsetX(), main.gameViewOffsetY(), main.gameWidth(), main.gameHeight());
-        }
+    services.recreateBackBuffer = [&presenter, &desktop](int32_t width, int32_t height) {
         if (presenter)
             presenter->recreateBackBuffer(width, height);
         if (desktop)

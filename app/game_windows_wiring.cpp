@@ -5,7 +5,6 @@
 #include "app/hardware_survey.h"
 #include "app/lifecycle_services.h"
 #include "app/main_window.h"
-#include "app/pointer.h"
 #include "data/client_services.h"
 #include "data/config_file.h"
 #include "data/targeting.h"
@@ -103,19 +102,15 @@ private:
     }
 };
 
-// The game area moved inside the client area: the main window, the pointer
-// and the back buffer's picture follow.
+// The game area moved inside the client area: the main window (and with it
+// the pointer) and the back buffer's picture follow.
 class MainWindowPlacement final : public GameViewPlacement {
 public:
     explicit MainWindowPlacement(MainWindow& window)
         : m_window(window)
     {
     }
-    void setGameViewOffset(int32_t x, int32_t y) override
-    {
-        m_window.setGameViewOffset(x, y);
-        setPointerGameArea(x, y, m_window.gameWidth(), m_window.gameHeight());
-    }
+    void setGameViewOffset(int32_t x, int32_t y) override { m_window.setGameViewOffset(x, y); }
 
 private:
     MainWindow& m_window;

@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
+#include "app/pointer.h"
 #include "core/wide_text.h"
+#include "data/client_services.h"
 #include "gfx/full_screen_mode.h"
 #include "gump/entry_core.h"
 
@@ -134,7 +136,20 @@ void MainWindow::setGameWindowSize(int32_t width, int32_t height)
         m_gameWidth = 640;
         m_gameHeight = 480;
     }
+    tellPointerGameArea();
     recreateBackBuffer();
+}
+
+void MainWindow::setGameViewOffset(int32_t x, int32_t y)
+{
+    m_gameViewOffsetX = x;
+    m_gameViewOffsetY = y;
+    tellPointerGameArea();
+}
+
+void MainWindow::tellPointerGameArea()
+{
+    setPointerGameArea(m_gameViewOffsetX, m_gameViewOffsetY, m_gameWidth, m_gameHeight);
 }
 
 void MainWindow::recreateBackBuffer()
@@ -273,13 +288,10 @@ void MainWindow::onSize(int32_t width, int32_t height)
     }
     int32_t clientWidth = width;
     int32_t clientHeight = height;
-    if (m_settings.allowWindowResize) {
-        m_gameViewOffsetX = std::max(m_gameViewOffsetX, 0);
-        m_gameViewOffsetY = std::max(m_gameViewOffsetY, 0);
-    } else {
-        m_gameViewOffsetX = 0;
-        m_gameViewOffsetY = 0;
-    }
+    if (m_settings.allowWindowResize)
+        setGameViewOffset(std::max(m_gameViewOffsetX, 0), std::max(m_gameViewOffsetY, 0));
+    else
+        setGameViewOffset(0, 0);
     applyClientSizeRule(m_settings.allowWindowResize, m_gameWidth, m_gameHeight, clientWidth, clientHeight);
     m_clientWidth = clientWidth;
     m_clientHeight = clientHeight;
@@ -384,6 +396,7 @@ void MainWindow::onCommand(uint16_t id)
 
 void MainWindow::toggleDisplayMode()
 {
+    const bool wasFullScreen = m_fullScreenActive;
     m_modeSwitchInProgress = true;
     if (m_fullScreenActive) {
         if (m_window.setFullScreen(false)) {
@@ -407,6 +420,16 @@ void MainWindow::toggleDisplayMode()
     m_modeSwitchInProgress = false;
     if (m_services.saveFullScreenSetting)
         m_services.saveFullScreenSetting(m_fullScreenActive);
+    if (m_fullScreenActive == wasFullScreen)
+        return;
+    // The client size the switch asked for: the window's size message that
+    // makes it so is still in the queue.
+    char text[256];
+    if (m_fullScreenActive)
+        std::snprintf(text, sizeof text, "Switching to Full Screen Mode %dx%d", m_fullScreenWidth, m_fullScreenHeight);
+    else
+        std::snprintf(text, sizeof text, "Switching to Windowed Mode %dx%d", m_savedWindowedWidth, m_savedWindowedHeight);
+    addDebugSystemMessage(text);
 }
 
 void MainWindow::leaveFullScreen()
@@ -420,8 +443,7 @@ void MainWindow::setDisplayMode(bool fullScreen)
     if (fullScreen == m_fullScreenActive)
         return;
     toggleDisplayMode();
-    m_gameViewOffsetX = 0;
-    m_gameViewOffsetY = 0;
+    setGameViewOffset(0, 0);
     if (m_services.invalidateWholeScreen)
         m_services.invalidateWholeScreen();
 }

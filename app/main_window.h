@@ -152,7 +152,9 @@ public:
     int32_t gameHalfHeight() const { return m_gameHeight / 2; }
     int32_t gameViewOffsetX() const { return m_gameViewOffsetX; }
     int32_t gameViewOffsetY() const { return m_gameViewOffsetY; }
-    void setGameViewOffset(int32_t x, int32_t y) { m_gameViewOffsetX = x, m_gameViewOffsetY = y; }
+    // The game area's place in the client area; the pointer measures its
+    // directions from the centre of the game area where it now is.
+    void setGameViewOffset(int32_t x, int32_t y);
     bool quitRequested() const { return m_quitRequested; }
     bool fullScreenActive() const { return m_fullScreenActive; }
     bool controlHeld() const { return m_controlHeld; }
@@ -164,6 +166,9 @@ public:
     platform::Window& window() { return m_window; }
 
 private:
+    // The pointer is told the game area's place and size whenever either
+    // changes, whoever changes it.
+    void tellPointerGameArea();
     void onSize(int32_t width, int32_t height);
     // A button press (capture and focus taken) or release (capture given back).
     void onButton(bool down, const std::function<void(int32_t, int32_t)>& handler,

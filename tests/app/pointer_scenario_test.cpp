@@ -1,14 +1,19 @@
 // The pointer over the world as a player sees it, in the running program
 // against the test server's stage: the direction arrow of the peace set, the
 // same arrow of the war set while Tab holds war mode, and the targeting
-// pointer of the peace set while the server asks for a target.
+// pointer of the peace set while the server asks for a target; and the arrow
+// around the game area's own centre after the window shrank and took the
+// game area it had been dragged to back inside.
 
+#include "app/main_window.h"
 #include "app/pointer.h"
 #include "data/targeting.h"
 #include "fixtures/server_packet.h"
 #include "platform/virtual_keys.h"
 #include "support/stage_cue.h"
+#include "support/test_shard_server.h"
 #include "support/window_input.h"
+#include "windows/game_area_edges.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
 
@@ -88,6 +93,62 @@ private:
     app_test::playStageScenario(directory, stage, log, session);
 }
 
+// The player makes the window larger, drags the game area by its left edge
+// towards the lower right, then makes the window smaller again: the game area
+// is taken back inside the client area, and the arrows point from its centre
+// where it now is.
+class MovedGameAreaSession final : public StageScenario {
+public:
+    MovedGameAreaSession(test::StageWorld& stage, StageLog&)
+        : StageScenario(stage)
+    {
+    }
+
+private:
+    const MainWindow& main() const { return m_session->mainWindow; }
+
+    void addSteps() override
+    {
+        step(
+            "a larger window", [this] { window().setClientSize(1200, 900); },
+            [this] { return settled(main().clientWidth() == 1200 && gameAreaEdge(GameAreaEdgeGump::Left)); });
+        step(
+            "the game area dragged by its left edge",
+            [this] {
+                int32_t x = 0;
+                int32_t y = 0;
+                pointOf(gameAreaEdge(GameAreaEdgeGump::Left), 2, 100, x, y);
+                test::dragAt(window(), x, y, x + 10, y + 10, x + 400, y + 300);
+            },
+            [this] { return settled(main().gameViewOffsetX() == 400 && main().gameViewOffsetY() == 300); });
+        step(
+            "a smaller window", [this] { window().setClientSize(800, 600); },
+            [this] {
+                if (!settled(main().clientWidth() == 800 && main().gameViewOffsetX() == 160))
+                    return false;
+                say("game area at " + std::to_string(main().gameViewOffsetX()) + ","
+                    + std::to_string(main().gameViewOffsetY()));
+                return true;
+            });
+        // Left of the game area's centre (480, 360), beyond the near ellipse:
+        // direction 6 (left), away from the windows of the session.
+        for (int32_t nudge = 0; nudge < 2; ++nudge) {
+            step(
+                "left of the centre", [this, nudge] { moveTo(480 - 250 + nudge, 360 + 10); },
+                [this] {
+                    if (!settled(true))
+                        return false;
+                    if (m_said++ == 1)
+                        say("left of the game area's centre: kind " + std::to_string(shownCursorKind()));
+                    return true;
+                });
+        }
+        addQuitStep();
+    }
+
+    int32_t m_said = 0;
+};
+
 class HeadlessPointer : public app_test::HeadlessClientTest {
 protected:
     HeadlessPointer()
@@ -102,6 +163,13 @@ TEST_F(HeadlessPointer, ShowsTheArrowOfEachSetOverTheWorldAndTheTargetingPointer
         "over the world in peace: kind 25\n"
         "over the world in war: kind 2\n"
         "while a target is asked for in peace: kind 42\n$");
+}
+
+TEST_F(HeadlessPointer, ArrowsFollowTheGameAreaTheWindowTookBackInside)
+{
+    EXPECT_EXIT(app_test::playStageSession<MovedGameAreaSession>(client.path()), ::testing::ExitedWithCode(0),
+        "game area at 160,120\n"
+        "left of the game area's centre: kind 29\n$");
 }
 
 } // namespace
