@@ -1,5 +1,6 @@
 #include "frontend/front_end_flow.h"
 
+#include "data/config_file.h"
 #include "data/server_config_store.h"
 #include "frontend/front_end_dialogs.h"
 #include "frontend/front_end_shell.h"
@@ -158,6 +159,10 @@ void logoutToMainMenu()
     clientShell().setWindowTitle(u"");
     session.shardName.clear();
     session.playerName.clear();
+    // The settings writers go by the same names: from here on they write the
+    // program folder's file, not the copy of the character who left.
+    configFiles().setShardName("");
+    configFiles().setCharacterName("");
     messengerLink().restart();
 
     FrontEndShell& shell = service<FrontEndShell>();

@@ -295,6 +295,9 @@ void createCharacter(StartLocationGump& window)
         characterSlots().names[size_t(slot)] = name.substr(0, CharacterSlots::kMaxTextLength);
     }
     loginSession().playerName = name;
+    // The settings writers go by the new character from here on: the copy
+    // of the character played last keeps its own name and slot.
+    configFiles().setCharacterName(name);
     setConfigValue(ConfigKeyKind::PlayerName, name);
     setConfigValue(ConfigKeyKind::DefaultChar, std::to_string(slot));
     sendCreateCharacter(record, &window);

@@ -1,6 +1,7 @@
 #include "protocol/login_packets.h"
 
 #include "core/error_report.h"
+#include "data/config_file.h"
 #include "data/server_features.h"
 #include "net/game_connection.h"
 #include "net/packet_table.h"
@@ -29,6 +30,9 @@ void rebuildMainMenu()
     clientShell().setWindowTitle(u"");
     loginSession().shardName.clear();
     loginSession().playerName.clear();
+    // The settings writers go by the same names.
+    configFiles().setShardName("");
+    configFiles().setCharacterName("");
     messengerLink().restart();
     screens.openMainMenu();
 }

@@ -1,7 +1,7 @@
 #include "windows/profile_gump.h"
 
 #include "core/wide_text.h"
-#include "data/settings_registry.h"
+#include "data/config_key_rules.h"
 #include "gfx/gump_art.h"
 #include "gfx/pixel_spans.h"
 #include "gump/button.h"
@@ -39,11 +39,9 @@ constexpr int32_t kProfileGap = 44;
 constexpr int32_t kFixedGap = 26;
 constexpr int32_t kLowerMiddleDrop = 9;
 
-uint16_t colourSetting(const char16_t* name)
-{
-    const int32_t colour = settings().getColourSetting(name);
-    return uint16_t(colour > 0 ? colour : ProfileGump::kTitleColour);
-}
+// The colours the settings files give (ProfileColor1 for the fixed text,
+// ProfileColor2 for the profile); the title's colour until one is given.
+uint16_t profileColour(int32_t colour) { return uint16_t(colour > 0 ? colour : ProfileGump::kTitleColour); }
 
 int32_t profileTextHeight(const std::u16string& text, int32_t width)
 {
@@ -147,8 +145,9 @@ bool ProfileGump::layOut()
 
     const int32_t wrap = width() - 50 - 40;
     const int32_t profileY = separatorY + kProfileGap;
-    drawUnicodeTextWrapped(surface, wrap, m_profile.c_str(), kProfileTextLeft, profileY, colourSetting(u"ProfileColor2"), clip,
-        false);
+    const uint16_t profileTextColour = profileColour(configValues().profileColour2);
+    drawUnicodeTextWrapped(
+        surface, wrap, m_profile.c_str(), kProfileTextLeft, profileY, profileTextColour, clip, false);
     int32_t contentBottom = profileY + profileTextHeight(m_profile, wrap);
     if (m_editing) {
         int32_t caretX = 0, caretY = 0;
@@ -159,14 +158,14 @@ bool ProfileGump::layOut()
             m_scroll += caretBottom - textBottom;
             return false;
         }
-        drawUnicodeTextLine(surface, u"_", kProfileTextLeft + caretX, profileY + caretY, colourSetting(u"ProfileColor2"), clip);
+        drawUnicodeTextLine(surface, u"_", kProfileTextLeft + caretX, profileY + caretY, profileTextColour, clip);
     }
     if (!m_fixed.empty()) {
         const int32_t secondY = contentBottom + 4;
         drawSeparatorStrip(face, 95, kProfileTextLeft, secondY, width() - 85, kLowerMiddleDrop, wholePage);
         const int32_t fixedY = secondY + kFixedGap;
-        drawUnicodeTextWrapped(
-            surface, wrap, m_fixed.c_str(), kProfileTextLeft, fixedY, colourSetting(u"ProfileColor1"), clip, false);
+        drawUnicodeTextWrapped(surface, wrap, m_fixed.c_str(), kProfileTextLeft, fixedY,
+            profileColour(configValues().profileColour1), clip, false);
         contentBottom = fixedY + profileTextHeight(m_fixed, wrap);
     }
     m_largestScroll = std::max(contentBottom + m_scroll - height() + 80, 0);

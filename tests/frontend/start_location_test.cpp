@@ -4,6 +4,7 @@
 
 #include "front_end_test_support.h"
 
+#include "data/config_file.h"
 #include "frontend/char_creation_gump.h"
 #include "frontend/front_end_state.h"
 #include "frontend/login_sequence.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -131,6 +133,36 @@ TEST_F(StartLocation, ConfirmingFillsTheRecordFromTheAppearance)
     EXPECT_EQ(record.characterSlot, 0u);
     closeGump(map);
     closeGump(appearance);
+}
+
+// A new character is the character the settings writers go by from then
+// on: its name and slot go to the program folder's file (the new
+// character has no copy of its own yet), and the copy of the character
+// played last keeps its own name and slot.
+TEST_F(StartLocation, TheNewCharactersNameGoesToTheProgramsFileNotTheLastCharactersCopy)
+{
+    ConfigFiles& files = configFiles();
+    files.setAccountName("acct");
+    files.setShardName("Shard");
+    files.setCharacterName("Aldric");
+    const std::string aldric = "Desktop/acct/Shard/Aldric/vo.cfg";
+    client.write(aldric, "PlayerName=Aldric\r\nDefaultChar=0\r\n");
+    client.write("vo.cfg", "PlayerName=Aldric\r\n");
+    CharCreationGump* appearance = openAppearanceWindow();
+    auto* map = new StartLocationGump(appearance, StartLocationGump::kMapArt);
+    gumpLink(map, nullptr);
+    std::snprintf(newCharacterRecord().name, sizeof newCharacterRecord().name, "%s", "Newbie");
+    createCharacter(*map);
+    const std::string name = files.characterName();
+    files.setAccountName("");
+    files.setShardName("");
+    files.setCharacterName("");
+    closeGump(map);
+    closeGump(appearance);
+    EXPECT_EQ(name, "Newbie");
+    EXPECT_EQ(client.read(aldric), "PlayerName=Aldric\r\nDefaultChar=0\r\n");
+    const std::string program = client.read("vo.cfg");
+    EXPECT_EQ(program.rfind("PlayerName=Newbie\r\nDefaultChar=0\r\n", 0), 0u) << program;
 }
 
 TEST_F(StartLocation, ATemplateCharacterNeverSeesTheMap)

@@ -1,4 +1,5 @@
 #include "core/process_random.h"
+#include "data/config_file.h"
 #include "data/server_config_store.h"
 #include "fixtures/server_packet.h"
 #include "net/packet_dispatcher.h"
@@ -456,7 +457,16 @@ TEST_P(LoginDenied, ShowsTheReasonsMessageAndEndsTheRoad)
     const DenialCase& row = GetParam();
     loginSession().loginInProgress = true;
     loginSession().attached = true;
+    ConfigFiles& files = configFiles();
+    files.setShardName("Test Shard");
+    files.setCharacterName("Brenna");
     handleLoginDenied(ServerPacket(0x82, ServerPacket::Length::Fixed).u8(row.reason).bytes().data());
+    // A fresh main menu forgets the shard and the character: the settings
+    // writers no longer write the copy of that character.
+    EXPECT_EQ(files.shardName().empty(), row.cliloc == 0);
+    EXPECT_EQ(files.characterName().empty(), row.cliloc == 0);
+    files.setShardName("");
+    files.setCharacterName("");
     if (row.cliloc == 0) {
         EXPECT_TRUE(state.screens.messages.empty());
         EXPECT_TRUE(state.screens.saw("closeAllButPersistent"));

@@ -1,0 +1,119 @@
+// A second login in one run, in the running program against the test
+// server's stage: the player logs out through the paperdoll and logs in again
+// with another account. The log-out forgets the shard and the character, so
+// what the login road writes (the account name, the shard chosen) goes to the
+// settings file of the program folder, which the next start reads, and not
+// to the settings copy of the character who left.
+
+#include "fixtures/sample_scene.h"
+#include "gump/button.h"
+#include "gump/gump.h"
+#include "gump/gump_manager.h"
+#include "protocol/login_state.h"
+#include "support/test_shard_server.h"
+#include "windows/paperdoll_gump.h"
+#include "world/mobile.h"
+#include "world/object_manager.h"
+
+#include "headless_client_fixture.h"
+#include "stage_scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+using app_test::StageLog;
+using app_test::StageScenario;
+
+constexpr int32_t kLogoutArt = 2009;
+constexpr int32_t kYesArt = 2074;
+
+// A child button of a window by its up art, or null.
+Button* childButton(CGump* window, int32_t upArt)
+{
+    for (CGump* child = window ? window->firstChild() : nullptr; child; child = child->next()) {
+        if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == upArt)
+            return static_cast<Button*>(child);
+    }
+    return nullptr;
+}
+
+CGump* visibleGump(std::string_view name)
+{
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+        if (gump->typeName() == name && gump->isVisible())
+            return gump;
+    }
+    return nullptr;
+}
+
+class LogoutAndLoginAgain final : public StageScenario {
+public:
+    LogoutAndLoginAgain(test::StageWorld& stage, StageLog&)
+        : StageScenario(stage)
+    {
+    }
+
+private:
+    void clickMiddleOf(CGump* gump)
+    {
+        if (!gump)
+            return;
+        const ScreenRect rect = gump->screenRect();
+        click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+
+    void addSteps() override
+    {
+        step(
+            "the paperdoll",
+            [this] {
+                int32_t x = 0, y = 0;
+                findOnScreen(fixture::kScenePlayerSerial, x, y);
+                doubleClick(x, y);
+            },
+            [] { return player() && findPaperdoll(*player()); });
+        step(
+            "the log-out question", [this] { clickMiddleOf(childButton(findPaperdoll(*player()), kLogoutArt)); },
+            [] { return visibleGump("YesNo gump") != nullptr; });
+        step(
+            "back at the main menu", [this] { clickMiddleOf(childButton(visibleGump("YesNo gump"), kYesArt)); },
+            [this] { return settled(visibleGump("MainMenu gump") && !loginSession().loggedIn); });
+        // The account name the menu shows is the last one: another is made
+        // of it, and any account logs in.
+        step(
+            "another account",
+            [this] {
+                click(530, 357);
+                type("2\tpw\r");
+            },
+            [] { return visibleGump("ShardList gump") != nullptr; });
+        step(
+            "a shard", [this] { click(260, 104); }, [] { return visibleGump("Login gump") != nullptr; });
+        addQuitStep();
+    }
+};
+
+class HeadlessRelogin : public app_test::HeadlessClientTest {
+protected:
+    HeadlessRelogin()
+        : HeadlessClientTest("600000")
+    {
+    }
+};
+
+TEST_F(HeadlessRelogin, TheSecondLoginOfARunWritesTheProgramsSettingsFile)
+{
+    test::TestShardConfig config = test::stageShardConfig();
+    config.acceptAnyAccount = true;
+    EXPECT_EXIT(
+        app_test::playStageSession<LogoutAndLoginAgain>(client.path(), config), ::testing::ExitedWithCode(0), "");
+    const std::string settings = client.read("vo.cfg");
+    EXPECT_NE(settings.find("AcctID=tester2\r\n"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("AcctID=tester\r\n"), std::string::npos) << settings;
+}
+
+} // namespace
