@@ -68,6 +68,9 @@ public:
 
     void settingsChanged() override
     {
+        // A read that starts from the defaults (settings kept on the server)
+        // changes the row without a key naming it.
+        setAsciiShadedFonts(::settings().getBoolSetting(u"ShadedFonts") != 0);
         if (m_window)
             takeWindowKeySettings(m_window->settings());
     }

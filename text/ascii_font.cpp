@@ -202,6 +202,14 @@ int32_t drawAsciiGlyph(int32_t font, int32_t x, int32_t y, int32_t hue, int32_t 
         uint16_t* destination = surface.pixels + size_t(surface.pitch) * size_t(screenY) + size_t(first);
         if (!g_shadedFonts) {
             transferRow(destination, source, count, hue, entry, loaded->partialHue);
+            // The glyphs and the hues are 5-5-5; a 5-6-5 page gets each
+            // written pixel once in its own form.
+            if (isTextPixelFormat565()) {
+                for (int32_t column = 0; column < count; ++column) {
+                    if (source[column])
+                        destination[column] = convert555To565(destination[column]);
+                }
+            }
             continue;
         }
         for (int32_t column = 0; column < count; ++column) {

@@ -6,6 +6,7 @@
 // the document's length.
 #include "text/html_layout.h"
 
+#include "gfx/colour_tables.h"
 #include "text/unicode_font.h"
 
 #include <algorithm>
@@ -16,6 +17,13 @@ constexpr int32_t kLineFeedCellWidth = 8;
 constexpr int32_t kEllipsisDots = 3;
 
 bool isLinkRun(const HtmlRun& run) { return run.style & UnicodeStyle::kLink; }
+
+// A document's colours are 5-5-5 (markup, link defaults, the caller's text
+// colour); a 5-6-5 page takes them in its own form.
+uint16_t pageColour(int32_t colour)
+{
+    return isTextPixelFormat565() ? convert555To565(uint16_t(colour)) : uint16_t(colour);
+}
 
 // Inverts the pixels of a rectangle inside the clip, keeping to the pixel
 // format; with `keepOpaque` a pixel that becomes 0 becomes 1.
@@ -219,10 +227,11 @@ int32_t HtmlLayout::draw(
     for (int32_t r = 0; r < runsToLay; ++r) {
         HtmlRun& run = document.m_runs[size_t(r)];
         HtmlLink* link = run.link >= 0 && run.link < document.linkCount() ? &document.m_links[size_t(run.link)] : nullptr;
-        int32_t colour = run.colour < 0 ? document.textColour : run.colour;
+        int32_t documentColour = run.colour < 0 ? document.textColour : run.colour;
         if (isLinkRun(run) && link)
-            colour = (link->visited || pageHistoryContains(link->href)) ? document.visitedLinkColour
-                                                                         : document.linkColour;
+            documentColour = (link->visited || pageHistoryContains(link->href)) ? document.visitedLinkColour
+                                                                                 : document.linkColour;
+        const uint16_t colour = pageColour(documentColour);
         const uint32_t style = styleToDraw(r, right - base);
         useStyle(style);
         if (link && link->anchorY == -1)
@@ -276,7 +285,7 @@ int32_t HtmlLayout::draw(
                 const int32_t blank = getSpaceWidth();
                 if (!wrapping || x + blank + wordWidth(r, i + 1) < right) {
                     useStyle(style);
-                    drawUnicodeGlyph(surface, clip, c, x, lineTop, uint16_t(colour), GlyphEdge::None);
+                    drawUnicodeGlyph(surface, clip, c, x, lineTop, colour, GlyphEdge::None);
                     if (selected)
                         invertRect(surface, clip, x, lineTop, blank, kHtmlLineHeight, true);
                     if (caretHere)
@@ -303,7 +312,7 @@ int32_t HtmlLayout::draw(
                 useStyle(style);
                 int32_t dots = 0;
                 while (dots < kEllipsisDots && i + dots < int32_t(text.size()) && text[size_t(i + dots)] != u'\n') {
-                    x += drawUnicodeGlyph(surface, clip, u'.', x, lineTop, uint16_t(colour), edge);
+                    x += drawUnicodeGlyph(surface, clip, u'.', x, lineTop, colour, edge);
                     ++dots;
                 }
                 count += dots - 1;
@@ -314,7 +323,7 @@ int32_t HtmlLayout::draw(
             // Lines above or below the clip are laid out but not drawn.
             if (lineTop < clip.bottom && lineTop + kHtmlLineHeight > clip.top) {
                 useStyle(style);
-                drawUnicodeGlyph(surface, clip, c, x, lineTop, uint16_t(colour), edge);
+                drawUnicodeGlyph(surface, clip, c, x, lineTop, colour, edge);
                 if (selected)
                     invertRect(surface, clip, x, lineTop, step, kHtmlLineHeight, true);
             }
@@ -444,7 +453,7 @@ int32_t HtmlDocument::draw(uint16_t* surface, int32_t width, int32_t height, con
     scrollY = std::max(scrollY, 0);
     if (fillBackground) {
         for (int32_t y = area.top; y < area.bottom; ++y)
-            std::fill_n(surface + size_t(y) * size_t(width) + size_t(area.left), area.width(), uint16_t(bgColour));
+            std::fill_n(surface + size_t(y) * size_t(width) + size_t(area.left), area.width(), pageColour(bgColour));
     }
     HtmlLayout layout(*this);
     return layout.draw(target, area, scrollY, caret, selectionEnd);

@@ -299,8 +299,10 @@ const WString* StringFile::findByTime(int32_t t, int32_t& index) const
     index = -1;
     for (size_t i = 0; i < m_timeStart.size() && i < m_timeEnd.size(); ++i) {
         if (m_timeStart[i] <= t && t <= m_timeEnd[i]) {
+            // The range belongs to the text in its place; key lists number
+            // texts for look-ups only.
             index = int32_t(i);
-            return getString(index);
+            return i < m_texts.size() && !m_texts[i].isNull() ? &m_texts[i] : nullptr;
         }
     }
     return nullptr;

@@ -65,6 +65,8 @@ public:
     {
         bool italic = isUnicodeItalic();
         bool bold = isUnicodeBold();
+        // Halving keeps each channel to its own bits in the page's form.
+        const uint16_t halfMask = isTextPixelFormat565() ? 0x7BEF : 0x3DEF;
         size_t rowBytes = (size_t(width) + 7) / 8;
         if (edge != GlyphEdge::None)
             edges(x, y, rows, xOffset, yOffset, width, height, edge == GlyphEdge::Outline);
@@ -77,7 +79,7 @@ public:
                     continue;
                 uint16_t ink = colour;
                 if (tight && firstInRow)
-                    ink = uint16_t((colour >> 1) & 0x3DEF);
+                    ink = uint16_t((colour >> 1) & halfMask);
                 firstInRow = false;
                 int64_t px = x + xOffset + c + shift;
                 int64_t py = y + yOffset + r;

@@ -9,6 +9,7 @@
 #include "core/listener_list.h"
 #include "data/config_file.h"
 #include "data/config_key_rules.h"
+#include "data/server_config_store.h"
 #include "data/settings_registry.h"
 #include "data/settings_services.h"
 #include "fixtures/client_directory.h"
@@ -116,6 +117,19 @@ TEST_F(SettingsRead, ShadedFontsReachTheFontDrawing)
     read("ShadedFonts=on\n");
     EXPECT_TRUE(asciiShadedFonts());
     read("ShadedFonts=off\n");
+    EXPECT_FALSE(asciiShadedFonts());
+}
+
+// While settings are kept on the server, a read starts from the defaults: a
+// file that does not name ShadedFonts leaves it off, in the drawing too.
+TEST_F(SettingsRead, ShadedFontsFollowTheDefaultsOfAServerStoredRead)
+{
+    read("ShadedFonts=on\n");
+    ASSERT_TRUE(asciiShadedFonts());
+    serverConfigStore().setEnabled(true);
+    read("Footsteps=on\n");
+    serverConfigStore().setEnabled(false);
+    EXPECT_EQ(settings().getBoolSetting(u"ShadedFonts"), 0);
     EXPECT_FALSE(asciiShadedFonts());
 }
 

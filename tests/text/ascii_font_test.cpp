@@ -1,5 +1,6 @@
 #include "fixtures/font_writers.h"
 #include "fixtures/hue_writer.h"
+#include "gfx/colour_tables.h"
 #include "gfx/hue_table.h"
 #include "platform/message_box.h"
 #include "text/ascii_font.h"
@@ -243,6 +244,35 @@ TEST_F(AsciiFontTest, HuesOutsideTheTableDrawUnhued)
     }
 }
 
+// On a 5-6-5 screen every drawn pixel is in that form, whether the glyph keeps
+// its own colours or takes a hue, and whatever the font's partial-hue flag.
+TEST_F(AsciiFontTest, GlyphsReachA565PageConverted)
+{
+    struct Case {
+        int32_t font;
+        int32_t code;
+        int32_t baseline; // puts the glyph's top row at 0
+        int32_t hue;
+        uint16_t stored; // the pixel at (0, 0) as a 5-5-5 page gets it
+    };
+    const Case cases[] = {
+        { 9, 'A', 6, 0, uint16_t((31 << 10) | (16 << 5) | 8) },
+        { 9, 'A', 6, 5, uint16_t((5 << 10) | (31 << 5) | 1) },
+        { 3, 'a', 2, 0, 0x7FFF },
+        { 3, 'a', 2, 40, uint16_t((8 << 10) | (31 << 5) | 1) },
+    };
+    for (const Case& c : cases) {
+        test::TextCanvas plain(8, 8);
+        drawAsciiGlyph(c.font, 0, c.baseline, c.hue, c.code, plain.surface(), plain.all());
+        EXPECT_EQ(plain.at(0, 0), c.stored) << c.font << " " << c.hue;
+        setTextPixelFormat565(true);
+        test::TextCanvas wide(8, 8);
+        drawAsciiGlyph(c.font, 0, c.baseline, c.hue, c.code, wide.surface(), wide.all());
+        setTextPixelFormat565(false);
+        EXPECT_EQ(wide.at(0, 0), convert555To565(c.stored)) << c.font << " " << c.hue;
+        EXPECT_TRUE(wide.borderIntact());
+    }
+}
 TEST_F(AsciiFontTest, WrappedBlockHeightAndCentring)
 {
     test::TextCanvas canvas(20, 12);

@@ -2,6 +2,7 @@
 // pixel against text drawn by the plain line drawer at the expected places,
 // link and character hit tests, measuring, and pictures kept as hashes.
 #include "fixtures/font_writers.h"
+#include "gfx/colour_tables.h"
 #include "text/html_document.h"
 #include "text/unicode_font.h"
 #include "text_canvas.h"
@@ -126,6 +127,30 @@ TEST_F(HtmlLayoutTest, ColoursOfRunsAndLinks)
     EXPECT_EQ(canvas.at(6, 14), document.linkColour);
     EXPECT_EQ(canvas.at(11, 14), document.linkColour);
     EXPECT_EQ(canvas.at(12, 14), 0);
+}
+
+// The document's colours are 5-5-5 (markup, link defaults, the caller's text
+// colour); a 5-6-5 page gets them, and the background, in its own form.
+TEST_F(HtmlLayoutTest, ColoursReachA565PageInItsForm)
+{
+    HtmlDocument document(
+        u"<BODY BGCOLOR=#00FF00>a<BASEFONT COLOR=#FF0000>r<A HREF=\"http://x/\">l</A>", 0, kInk);
+    setTextPixelFormat565(true);
+    test::TextCanvas canvas(100, 20);
+    TextClip clip = canvas.all();
+    document.draw(&canvas.at(0, 0), canvas.surface().pitch, canvas.surface().height, &clip, 0, -1, -1, true);
+    test::TextCanvas reference(100, 20, convert555To565(0x3E0));
+    drawUnicodeTextLine(reference.surface(), u"a", 0, 0, convert555To565(kInk), reference.all());
+    drawUnicodeTextLine(reference.surface(), u"r", 6, 0, 0xF800, reference.all());
+    pushUnicodeStyle(UnicodeStyle::kLink);
+    drawUnicodeTextLine(reference.surface(), u"l", 12, 0, convert555To565(uint16_t(document.linkColour)),
+        reference.all());
+    popUnicodeStyle();
+    setTextPixelFormat565(false);
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 100; ++x)
+            ASSERT_EQ(canvas.at(x, y), reference.at(x, y)) << x << "," << y;
+    EXPECT_TRUE(canvas.borderIntact());
 }
 
 TEST_F(HtmlLayoutTest, AScrolledViewShowsTheLaterLines)

@@ -114,6 +114,28 @@ TEST(StringFile, FindByTimeTakesTheFirstRangeHoldingT)
     EXPECT_EQ(file.timeEnds()[2], 4000);
 }
 
+// A time range names its text by the text's place, even in a file whose key
+// lists give the texts other numbers.
+TEST(StringFile, FindByTimeIgnoresTheKeyLists)
+{
+    StringFile file;
+    std::string image = StringFileWriter("enu", 1, "intro", 3)
+                            .texts({ u"a", u"bb", u"ccc" })
+                            .pairs("TIME", { { 0, 1000 }, { 1001, 2000 }, { 2001, 3000 } })
+                            .keys({ { 2, { 0 } }, { 0, { 1 } } })
+                            .image();
+    ASSERT_TRUE(file.loadImage("intro", reinterpret_cast<const uint8_t*>(image.data()), image.size()));
+    int32_t index = 0;
+    EXPECT_EQ(text(file.findByTime(500, index)), u"a");
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(text(file.findByTime(1500, index)), u"bb");
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(text(file.findByTime(2500, index)), u"ccc");
+    EXPECT_EQ(index, 2);
+    // The keys still serve look-ups by number.
+    EXPECT_EQ(text(file.getString(0)), u"ccc");
+}
+
 TEST(StringFile, WideTextsAndPerTextArrays)
 {
     StringFile file;

@@ -242,6 +242,26 @@ TEST_F(UnicodeFontTest, ColourCodesRecolourUntilReset)
     EXPECT_EQ(stemColours(off, 3), (std::vector<uint16_t> { 0x7FFF, 0x7FFF, 0x7FFF }));
 }
 
+// With the tight flag the first inked pixel of a row takes half the colour,
+// halved in the page's own form: on a 5-6-5 page white halves to grey, not to
+// a green one.
+TEST_F(UnicodeFontTest, TightFirstPixelsAreHalfTheColourInThePagesForm)
+{
+    // The top row of an upper-case letter of the test face is inked whole.
+    setUnicodeTightFlag(true);
+    test::TextCanvas plain(20, 18);
+    drawUnicodeTextLine(plain.surface(), u"A", 0, 0, 0x7FFF, plain.all());
+    EXPECT_EQ(plain.at(0, 6), 0x3DEF);
+    EXPECT_EQ(plain.at(1, 6), 0x7FFF);
+
+    setTextPixelFormat565(true);
+    test::TextCanvas wide(20, 18);
+    drawUnicodeTextLine(wide.surface(), u"A", 0, 0, 0xFFFF, wide.all());
+    setTextPixelFormat565(false);
+    EXPECT_EQ(wide.at(0, 6), 0x7BEF);
+    EXPECT_EQ(wide.at(1, 6), 0xFFFF);
+}
+
 TEST_F(UnicodeFontTest, SelectionColoursItsCharacters)
 {
     test::TextCanvas canvas(60, 40);
