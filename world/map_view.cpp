@@ -11,6 +11,7 @@
 #include "world/tile_data.h"
 #include "world/update_range.h"
 #include "world/world_drawing.h"
+#include "world/world_reset.h"
 #include "world/world_screen.h"
 #include "world/world_services.h"
 
@@ -199,7 +200,10 @@ void setFacet(int32_t facet)
     view.wrapHeight = info.wrapHeight;
     resetMapView();
     worldService<MapViewServices>().resetWalkState();
-    resetWorldObjectsForSession();
+    // What the map files put into the world goes; the player stays in the
+    // world with what it wears, for the server's player update to put back
+    // into the grid and load the new facet round it.
+    resetWorld();
 }
 
 void setPlayerPosition(int32_t x, int32_t y, int32_t z, int32_t facet)
