@@ -15,6 +15,7 @@
 #include "windows/world_view_gump.h"
 #include "world/map_view.h"
 #include "world/mobile.h"
+#include "world/multi_preview.h"
 #include "world/object_interaction.h"
 #include "world/object_manager.h"
 #include "world/overhead_texts.h"
@@ -66,6 +67,12 @@ public:
         setFacet(0);
         setSeason(0);
         resetMapView();
+        // A building the last session asked to place does not follow the
+        // pointer into the next one; the house designer's own design stays.
+        if (MultiPreview* preview = multiPreview()) {
+            preview->clearIfTemporary();
+            preview->deletePieces();
+        }
     }
     void requestStopAllIgrSessions() override { igrSessions().requestStopAllSessions(); }
 

@@ -11,6 +11,7 @@
 #include "world/tile_data.h"
 #include "world/update_range.h"
 #include "world/world_drawing.h"
+#include "world/world_reset.h"
 #include "world/world_screen.h"
 #include "world/world_services.h"
 
@@ -199,7 +200,12 @@ void setFacet(int32_t facet)
     view.wrapHeight = info.wrapHeight;
     resetMapView();
     worldService<MapViewServices>().resetWalkState();
-    resetWorldObjectsForSession();
+    // What the map files put into the world goes, and so does every object
+    // the server sent for the facet left (its houses too); the player stays
+    // in the world with what it wears and carries, for the server's player
+    // update to put back into the grid and load the new facet round it.
+    resetWorld();
+    clearWorldBesidesPlayer();
 }
 
 void setPlayerPosition(int32_t x, int32_t y, int32_t z, int32_t facet)

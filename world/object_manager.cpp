@@ -426,6 +426,11 @@ void clearWorld()
         self->destroyLayerItems(0, kLayerCount);
         emptyContainer(*self);
     }
+    clearWorldBesidesPlayer();
+}
+
+void clearWorldBesidesPlayer()
+{
     // The pieces of every placed multi stand in the world list and go with
     // it; their owners (on the ground, or worn or carried by a mobile) must
     // not destroy them again.
@@ -433,9 +438,18 @@ void clearWorld()
         if (MultiComponentList* multi = item.multi(); multi && multi->isPlaced())
             worldService<MultiComponents>().setShared(multi);
     });
+    // Oldest first, the player passed over. The oldest is looked up anew
+    // each time: a destruction may take other objects of the list with it.
+    const StaticObject* self = managerState().player;
     WorldList& world = worldLists().world;
-    while (StaticObject* oldest = world.tail())
+    for (;;) {
+        StaticObject* oldest = world.tail();
+        if (oldest && oldest == self)
+            oldest = WorldList::prev(oldest);
+        if (!oldest)
+            break;
         oldest->destroy();
+    }
     // Items out of the world and out of any container (left behind by an
     // order that never placed them) would stay findable by serial.
     walkItemList([](Item& item) {

@@ -81,6 +81,9 @@ void rebuildLightAndAnimatedLists();
 void dropOutOfRangeObjects();
 // Empties the world (the player stays, without its equipment).
 void clearWorld();
+// Empties the world of every object but the player, which keeps its place in
+// the world and what it wears and carries (a facet change).
+void clearWorldBesidesPlayer();
 
 // The part of the world resets (at login, on connect, when the session ends)
 // that the objects own: the world cleared, the update range reset, nothing

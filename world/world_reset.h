@@ -1,8 +1,9 @@
 #pragma once
-// The season change's world reset: everything the map files put into the
-// world (statics and land) goes, so that it is read again with the new
-// season's art, while what the server sent (items, mobiles, corpses), the
-// pieces of multis and the player stay. Main thread only.
+// The world reset of a season change and of a facet change: everything the
+// map files put into the world (statics and land) goes, so that it is read
+// again with the new season's art or from the new facet's files, while what
+// the server sent (items, mobiles, corpses), the pieces of multis and the
+// player stay. Main thread only.
 
 #include <cstdint>
 

@@ -106,6 +106,27 @@ INSTANTIATE_TEST_SUITE_P(Truncated, ShortSubCommand,
         ShortSubCase { "Unknown", generalInfo(0x7777).u32(1).bytes() }),
     [](const testing::TestParamInfo<ShortSubCase>& row) { return std::string(row.param.name); });
 
+// Facet change ------------------------------------------------------------
+
+// The player keeps its place in the world and what it wears across the
+// change; the server's player update then puts it back into the grid and the
+// new facet's land is loaded round it.
+TEST_F(GeneralInfo, AFacetChangeKeepsThePlayerWhoseUpdateLoadsTheNewFacet)
+{
+    dispatch(fixedPacket(0x2E).u32(0x40000201).u16(test::kPlainGraphic).u8(0).u8(5).u32(kPlayerSerial).u16(0).bytes());
+    ASSERT_NE(player()->layerItem(5), nullptr);
+    dispatch(generalInfo(0x08).u8(1).bytes());
+    EXPECT_EQ(mapView().currentFacet, 1);
+    PlayerMobile& self = *player();
+    EXPECT_FALSE(self.isDetached());
+    EXPECT_NE(self.layerItem(5), nullptr) << "the player's own equipment is no map object";
+    dispatch(fixedPacket(0x20).u32(kPlayerSerial).u16(test::kHumanBody).u8(0).u16(0).u8(0).u16(1010).u16(1020)
+                 .u16(1).u8(2).u8(0).bytes());
+    EXPECT_TRUE(self.isPlaced());
+    EXPECT_EQ(mapView().centreX, 1010);
+    EXPECT_TRUE(hasLandAt(1010, 1020));
+}
+
 // Difference lists, equipment information ---------------------------------
 
 TEST_F(GeneralInfo, LongCountsEndWhereThePacketEnds)

@@ -4,6 +4,7 @@
 #include "world_fixture.h"
 
 #include "data/data_files.h"
+#include "data/def_tables.h"
 #include "data/difference_lists.h"
 #include "fixtures/byte_writer.h"
 #include "fixtures/client_directory.h"
@@ -11,6 +12,7 @@
 #include "fixtures/facet_writer.h"
 #include "gfx/back_buffer.h"
 #include "platform/message_box.h"
+#include "world/def_table_world.h"
 #include "world/facets.h"
 #include "world/land_tile.h"
 #include "world/terrain_blocks.h"
@@ -195,6 +197,44 @@ TEST_F(MapViewTest, LandThatLeftTheGridInsideTheSquareComesBackWithTheNextStep)
             land->destroy();
     }
     EXPECT_EQ(checkWorldInvariants(), "");
+}
+
+// A static whose art the art remap table replaces is drawn with the
+// replacement's art, and in the replacement's hue unless the statics record
+// gives one of its own.
+TEST_F(MapViewTest, ARemappedStaticTakesTheRemapsHueOnlyWithoutAHueOfItsOwn)
+{
+    constexpr uint16_t kReplacement = 0x0091;
+    constexpr uint16_t kRemapHue = 0x0123;
+    constexpr uint16_t kOwnHue = 0x0045;
+    client.write("art.def", std::to_string(0x4000 + kFlatGraphic) + " {" + std::to_string(kReplacement) + "} "
+            + std::to_string(kRemapHue) + "\n");
+    fixture::FacetFiles facet;
+    facet.terrain[blockOf(1000, 1000)] = level(3, 0);
+    facet.statics[blockOf(1000, 1000)]
+        = { { kFlatGraphic, 1, 2, 0, 0 }, { kFlatGraphic, 3, 4, 0, kOwnHue }, { kPlainGraphic, 5, 6, 0, 0 } };
+    load(facet);
+    DataDefTableWorld world;
+    createDefTables(world);
+    setPlayerPosition(1000, 1000, 0, 0);
+    auto staticAt = [](int32_t x, int32_t y) -> StaticObject* {
+        for (StaticObject* object = worldLists().world.head(); object; object = WorldList::next(object)) {
+            if (!object->isDynamic() && object->x == x && object->y == y)
+                return object;
+        }
+        return nullptr;
+    };
+    StaticObject* plain = staticAt(1001, 1002);
+    StaticObject* ownHue = staticAt(1003, 1004);
+    StaticObject* unlisted = staticAt(1005, 1006);
+    ASSERT_TRUE(plain && ownHue && unlisted);
+    EXPECT_EQ(plain->drawGraphic, kReplacement);
+    EXPECT_EQ(plain->hue, kRemapHue);
+    EXPECT_EQ(ownHue->drawGraphic, kReplacement);
+    EXPECT_EQ(ownHue->hue, kOwnHue);
+    EXPECT_EQ(unlisted->drawGraphic, kPlainGraphic);
+    EXPECT_EQ(unlisted->hue, 0);
+    destroyDefTables();
 }
 
 TEST_F(MapViewTest, TheDifferenceFilesReplaceBlocks)

@@ -7,6 +7,7 @@
 #include "fixtures/client_directory.h"
 #include "fixtures/data_file_writer.h"
 #include "platform/message_box.h"
+#include "world/map_view.h"
 #include "world/multi_cache.h"
 #include "world/multi_components.h"
 #include "world/multi_preview.h"
@@ -119,6 +120,18 @@ TEST_F(MultiTest, MovingRebuildingAndSharing)
     item->destroy();
     EXPECT_TRUE(isValidWorldObject(kept)) << "a shared list's pieces survive it";
     EXPECT_EQ(checkWorldInvariants(), "");
+}
+
+// A house of the facet left does not stand on the next one; the player stays
+// in the world to be placed there.
+TEST_F(MultiTest, AFacetChangeTakesTheHousesOfTheFacetLeft)
+{
+    Item* item = house(kCentreX + 2, kCentreY);
+    ASSERT_TRUE(item && item->multi());
+    setFacet(1);
+    EXPECT_EQ(findItemBySerial(kHouse), nullptr);
+    EXPECT_EQ(worldLists().multiParts.head(), nullptr) << "no piece of it is left";
+    EXPECT_FALSE(player()->isDetached());
 }
 
 // Servers resend houses and boats constantly: a repeat keeps the item's
