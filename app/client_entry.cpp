@@ -289,8 +289,20 @@ int clientMain(int argc, char** argv)
         settings.allowWindowResize = false;
 
     ArtFileCursorSource cursorArt;
-    // The war-mode cursors are tinted with the player's combat colour.
-    loadCursors(cursorArt, uint16_t(configValues().combatHueColour), ::settings().restartRow("Use565")->value != 0);
+    // The war-mode cursors are tinted with the player's combat colour, and
+    // tinted again when a settings file read later (the character's own, one
+    // the server stores) names another.
+    const bool cursors565 = ::settings().restartRow("Use565")->value != 0;
+    uint16_t cursorTint = uint16_t(configValues().combatHueColour);
+    loadCursors(cursorArt, cursorTint, cursors565);
+    const SettingsCopy cursorTintCopy([&cursorArt, &cursorTint, cursors565] {
+        const uint16_t tint = uint16_t(configValues().combatHueColour);
+        if (tint == cursorTint)
+            return;
+        cursorTint = tint;
+        loadCursors(cursorArt, tint, cursors565);
+        chooseShownCursor();
+    });
     createWorldPlayer();
     answerPointerFromWorld();
     loadSkillNames();

@@ -2,7 +2,6 @@
 
 #include "core/wide_text.h"
 #include "data/skill_names.h"
-#include "data/skill_values.h"
 #include "gfx/gump_art.h"
 #include "gfx/pixel_spans.h"
 #include "gump/gump_manager.h"
@@ -165,7 +164,6 @@ SkillIconGump::SkillIconGump(int32_t x, int32_t y, int32_t skill)
 void SkillIconGump::activate()
 {
     sendSkillUse(iconId());
-    setLastUsedSkill(iconId());
 }
 
 AbilityIconGump::AbilityIconGump(int32_t x, int32_t y, int32_t which)

@@ -371,7 +371,6 @@ void SkillGump::useSkill(int32_t skill)
     if (skill < 0 || skill >= SkillValues::kCount)
         return;
     sendSkillUse(skill);
-    setLastUsedSkill(skill);
 }
 
 void SkillGump::draw(GumpCanvas& canvas) { drawOpenOrMinimisedPage(canvas); }

@@ -14,6 +14,7 @@
 #include "text/ascii_font.h"
 #include "windows/journal_gump.h"
 #include "windows/resize_gump.h"
+#include "windows/window_packets.h"
 
 #include <algorithm>
 
@@ -46,6 +47,18 @@ int32_t tipArtHeight(int32_t art) { return gumpArtSize(art).height; }
 void onTipUp(CGump* parent) { static_cast<TipsGump*>(parent)->stepLines(-1); }
 
 void onTipDown(CGump* parent) { static_cast<TipsGump*>(parent)->stepLines(1); }
+
+// Previous and next ask the server for the tip before or after the one
+// last shown, and close the window: the answer comes as a new tip.
+void askForTip(CGump* parent, uint8_t direction)
+{
+    sendTipRequest(uint16_t(configValues().lastTip), direction);
+    closeButtonParent(parent);
+}
+
+void onPreviousTip(CGump* parent) { askForTip(parent, 0); }
+
+void onNextTip(CGump* parent) { askForTip(parent, 1); }
 
 } // namespace
 
@@ -83,10 +96,10 @@ TipsGump::TipsGump(int32_t x, int32_t y, const std::vector<std::string>& lines, 
                  JournalGump::kDownArt, JournalGump::kDownArt, false),
         this);
     if (isTip) {
-        gumpLink(new Button(35, height - grip - 24, ButtonBehaviour::RepeatOnPress, 0, closeButtonParent, kPreviousArt,
+        gumpLink(new Button(35, height - grip - 24, ButtonBehaviour::RepeatOnPress, 0, onPreviousTip, kPreviousArt,
                      kPreviousArt, false),
             this);
-        gumpLink(new Button(251, height - grip - 24, ButtonBehaviour::RepeatOnPress, 0, closeButtonParent, kNextArt,
+        gumpLink(new Button(251, height - grip - 24, ButtonBehaviour::RepeatOnPress, 0, onNextTip, kNextArt,
                      kNextArt, false),
             this);
         auto* box = new ToggleControl(96, height - grip - 27, kTipsBoxArt, kTipsBoxCheckedArt, kBoxFont, kBoxHue,

@@ -1,12 +1,13 @@
 #pragma once
 // The tip of the day and the server's notices: lines of 8-bit text in the
 // framed text window of the journal, scrolled a line at a time. A tip also
-// has previous and next buttons, which only close it, and the "Don't show
-// again" box, which sets the ShowTips setting when the window closes. A
-// notice stands at (20, 20) without them. The window keeps at most 100
-// lines of 79 characters. One tip and one notice are open at a time: a new
-// one replaces the text of the open window of its kind (the same text again
-// leaves it as it is). The gump manager owns it. Main thread only.
+// has previous and next buttons, which ask the server for the tip before or
+// after the last one shown and close the window, and the "Don't show again"
+// box, which sets the ShowTips setting when the window closes. A notice
+// stands at (20, 20) without them. The window keeps at most 100 lines of 79
+// characters. One tip and one notice are open at a time: a new one replaces
+// the text of the open window of its kind (the same text again leaves it as
+// it is). The gump manager owns it. Main thread only.
 
 #include "gump/gump.h"
 #include "windows/text_window_presses.h"

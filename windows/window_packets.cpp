@@ -121,6 +121,11 @@ bool sendRenameRequest(uint32_t serial, const std::string& name)
     return buildAndSend([&](PacketBuffer& p) { return buildRenamePacket(p, serial, name.c_str()); });
 }
 
+bool sendTipRequest(uint16_t tipNumber, uint8_t direction)
+{
+    return buildAndSend([&](PacketBuffer& p) { return buildTipRequestPacket(p, tipNumber, direction); });
+}
+
 bool sendDyeResponse(uint32_t serial, uint16_t value, uint16_t hue)
 {
     return buildAndSend([&](PacketBuffer& p) { return buildDyeResponsePacket(p, serial, value, hue); });

@@ -18,6 +18,8 @@ bool sendWindowPacket(const PacketBuffer& packet);
 
 // 0x05 attack.
 bool sendAttackRequest(uint32_t serial);
+// 0xA7 the tip before (direction 0) or after (1) the tip numbered.
+bool sendTipRequest(uint16_t tipNumber, uint8_t direction);
 // 0x06 use; the own paperdoll is asked for with bit 31 set.
 bool sendUseRequest(uint32_t serial);
 // 0x08 drop: into a container (x, y 0xFFFF for "anywhere"), onto a stack,

@@ -40,7 +40,8 @@ void walkPathStep();
 // The server's path request: every 19th is served, with a search from the
 // view centre (limit 500, tolerance 1).
 void onServerPathfind(int32_t x, int32_t y, int32_t z);
-// Back to the first of 19 requests (connect and world reset).
+// Back to the first of 19 requests (tests: the count runs for the whole
+// process).
 void resetServerPathfindCountdown();
 
 // Following a mobile: a path to where it went, or "Can't get there (follow)".

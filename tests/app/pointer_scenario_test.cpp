@@ -1,15 +1,18 @@
 // The pointer over the world as a player sees it, in the running program
 // against the test server's stage: the direction arrow of the peace set, the
 // same arrow of the war set while Tab holds war mode, and the targeting
-// pointer of the peace set while the server asks for a target; and the arrow
+// pointer of the peace set while the server asks for a target; the arrow
 // around the game area's own centre after the window shrank and took the
-// game area it had been dragged to back inside.
+// game area it had been dragged to back inside; and the war set in the
+// combat colour the character's own settings file names.
 
 #include "app/main_window.h"
 #include "app/pointer.h"
 #include "data/targeting.h"
 #include "fixtures/server_packet.h"
+#include "platform/headless/headless_display.h"
 #include "platform/virtual_keys.h"
+#include "support/shown_picture.h"
 #include "support/stage_cue.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -170,6 +174,58 @@ TEST_F(HeadlessPointer, ArrowsFollowTheGameAreaTheWindowTookBackInside)
     EXPECT_EXIT(app_test::playStageSession<MovedGameAreaSession>(client.path()), ::testing::ExitedWithCode(0),
         "game area at 160,120\n"
         "left of the game area's centre: kind 29\n$");
+}
+
+// The sample war-set cursors are filled with this colour (red 31, green 25,
+// blue 4), which a combat colour of pure blue turns into blue 30 alone.
+constexpr uint16_t kWarCursorFill = (31 << 10) | (25 << 5) | 4;
+constexpr uint16_t kBlueTintedFill = 30;
+
+class CombatTintSession final : public StageScenario {
+public:
+    CombatTintSession(test::StageWorld& stage, StageLog&)
+        : StageScenario(stage)
+    {
+    }
+
+private:
+    void addSteps() override
+    {
+        step(
+            "Tab held", [this] { post({ MessageKind::KeyDown, platform::vk::kTab, test::kTabPressKeyData, 0, 0 }); },
+            [] { return player() && player()->warMode != 0; });
+        step(
+            "the war pointer over the world", [this] { moveTo(kArrowPointX, kArrowPointY); },
+            [this] {
+                if (!settled(true))
+                    return false;
+                const test::ShownPicture picture
+                    = test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
+                const auto count = [&picture](uint16_t colour) {
+                    return std::count_if(picture.pixels.begin(), picture.pixels.end(),
+                        [colour](uint16_t pixel) { return (pixel & 0x7FFF) == colour; });
+                };
+                say(std::string("the war pointer shows ") + (count(kBlueTintedFill) > 0 ? "blue" : "no blue")
+                    + (count(kWarCursorFill) > 0 ? " and its untinted fill" : ""));
+                return true;
+            });
+        addQuitStep();
+    }
+};
+
+class HeadlessCombatTint : public app_test::HeadlessClientTest {
+protected:
+    HeadlessCombatTint()
+        : HeadlessClientTest("600000")
+    {
+        client.write("Desktop/tester/Test Shard/Brenna/vo.cfg", "CombatHueColor=#0000FF\r\n");
+    }
+};
+
+TEST_F(HeadlessCombatTint, TheCharactersOwnCombatColourTintsTheWarPointer)
+{
+    EXPECT_EXIT(app_test::playStageSession<CombatTintSession>(client.path()), ::testing::ExitedWithCode(0),
+        "the war pointer shows blue\n$");
 }
 
 } // namespace

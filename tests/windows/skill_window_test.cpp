@@ -22,6 +22,7 @@
 #include "net/packet_dispatcher.h"
 #include "support/png_writer.h"
 #include "windows/journal.h"
+#include "windows/macro_runner.h"
 #include "windows/own_character_actions.h"
 #include "windows/skill_group_editor.h"
 #include "windows/skill_gump.h"
@@ -337,7 +338,7 @@ TEST_F(SkillWindows, TheUseButtonSendsTheSkillAsATextCommand)
     std::vector<Bytes> sent = takePackets();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(hexOf(sent[0]), "12 00 09 24 32 31 20 30 00");
-    EXPECT_EQ(lastUsedSkill(), kHiding);
+    EXPECT_EQ(macro::lastSkillUsed(), kHiding) << "the skill the LastSkill macro uses again";
 }
 
 TEST_F(SkillWindows, ChangesAddUpToTheReportStepAndThenTellTheLatest)
