@@ -311,7 +311,8 @@ void LabelButton::renderFace(int32_t art, int32_t labelTop, uint16_t colour)
     std::fill(face->pixels.begin(), face->pixels.end(), uint16_t(0));
     drawGumpArt(copySpanTransparent, art, face->target(), 0, 0);
     if (m_label.c_str())
-        drawUnicodeTextLine(face->surface(), m_label.c_str(), m_labelX, labelTop, colour, wholeSurface(face->surface()));
+        drawUnicodeTextLine(face->surface(), m_label.c_str(), m_labelX, labelTop, colourInPixelFormat(colour),
+            wholeSurface(face->surface()));
 }
 
 uint8_t LabelButton::wantedFaceState() const

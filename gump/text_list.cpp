@@ -2,7 +2,6 @@
 
 #include "data/config_key_rules.h"
 #include "data/settings_registry.h"
-#include "gfx/colour_tables.h"
 #include "gfx/gump_art.h"
 #include "gump/entry_core.h"
 #include "gump/gump_manager.h"
@@ -323,10 +322,7 @@ void TextList::redraw()
             m_background = 0;
     }
     if (m_background >= 0) {
-        uint16_t fill = uint16_t(m_background);
-        if (isTextPixelFormat565())
-            fill = convert555To565(fill);
-        std::fill(face.pixels.begin(), face.pixels.end(), fill);
+        std::fill(face.pixels.begin(), face.pixels.end(), colourInPixelFormat(uint16_t(m_background)));
     }
     FontScope font(*this);
     const TextSurface surface = face.surface();
@@ -339,13 +335,15 @@ void TextList::redraw()
         if (line == m_lines.rbegin())
             newestTop = top;
         if (top < face.height) {
-            const uint16_t colour = uint16_t(line->colour);
+            // Lines keep their 5-5-5 colours; the page takes them in its own form.
+            const uint16_t colour = colourInPixelFormat(uint16_t(line->colour));
+            const uint16_t highlight = colourInPixelFormat(uint16_t(line->highlightColour));
             if (m_wrap)
                 drawUnicodeTextWrappedSelected(surface, wrapWidth, line->text.c_str(), kTextInset, top, colour, clip,
-                    uint16_t(line->highlightColour), line->highlightStart, line->highlightEnd);
+                    highlight, line->highlightStart, line->highlightEnd);
             else
-                drawUnicodeTextLineSelected(surface, line->text.c_str(), kTextInset, top, colour, clip,
-                    uint16_t(line->highlightColour), line->highlightStart, line->highlightEnd);
+                drawUnicodeTextLineSelected(surface, line->text.c_str(), kTextInset, top, colour, clip, highlight,
+                    line->highlightStart, line->highlightEnd);
         }
         if (top < 0)
             break;
@@ -357,7 +355,8 @@ void TextList::redraw()
         int32_t caretY = 0;
         unicodeCaretPosition(std::min(m_editCursor, int32_t(text.size())), text.c_str(),
             m_wrap ? wrapWidth : kNoWrapWidth, caretX, caretY);
-        drawUnicodeTextLine(surface, u"_", kTextInset + caretX, newestTop + caretY, kCaretColour, clip);
+        drawUnicodeTextLine(
+            surface, u"_", kTextInset + caretX, newestTop + caretY, colourInPixelFormat(kCaretColour), clip);
     }
     if (!m_selectable)
         return;

@@ -59,7 +59,9 @@ void UnicodeInputControl::render()
         return;
     EntryFont font;
     paintBackground();
-    paintText(m_colour, isNumberMode() ? hueColour(kNumberCaretHue) : m_colour);
+    // The colours are kept 5-5-5; the page takes them in its own form.
+    const uint16_t ink = colourInPixelFormat(m_colour);
+    paintText(ink, isNumberMode() ? colourInPixelFormat(hueColour(kNumberCaretHue)) : ink);
 }
 
 int32_t UnicodeInputControl::measureChars(int32_t count, const std::u16string& text)

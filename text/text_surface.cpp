@@ -1,5 +1,6 @@
 #include "text/text_surface.h"
 
+#include "gfx/colour_tables.h"
 #include "gfx/hue_table.h"
 
 #include <algorithm>
@@ -42,4 +43,9 @@ void setTextPixelFormat565(bool is565)
 bool isTextPixelFormat565()
 {
     return g_pixelFormat565;
+}
+
+uint16_t colourInPixelFormat(uint16_t colour)
+{
+    return g_pixelFormat565 ? convert555To565(colour) : colour;
 }

@@ -41,3 +41,6 @@ const HueEntry* textHueEntry(int32_t hue);
 // The back buffer's pixel format: 5-5-5 unless the 5-6-5 DIB is in use.
 void setTextPixelFormat565(bool is565);
 bool isTextPixelFormat565();
+// A 5-5-5 colour (a hue's, a setting's, a fixed one) in the back buffer's
+// pixel format, for text drawn in a colour given as it is.
+uint16_t colourInPixelFormat(uint16_t colour);

@@ -1,12 +1,15 @@
 // Buttons, label buttons, thumbs and toggles.
 #include "gump_test_support.h"
 
+#include "gfx/gump_art.h"
 #include "gump/button.h"
 #include "gump/thumb.h"
 #include "gump/toggle_control.h"
+#include "text/text_surface.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -228,6 +231,44 @@ TEST_F(Controls, LabelCentringClampsToZero)
     EXPECT_EQ(label->labelY(), 0) << "10 pixels high";
     label->setText(WString(u""));
     EXPECT_EQ(label->labelX(), 5);
+}
+
+// A label button's words are drawn in 5-5-5 colours (its own, the pressed
+// yellow); on a 5-6-5 screen (the switch the Use565 setting turns) the face
+// shows them in that form, as it shows its art.
+TEST_F(Controls, ALabelButtonShowsItsWordsInTheScreensPixelFormat)
+{
+    art.add(500, fixture::solidPicture(60, 20, 0x0842));
+    art.add(501, fixture::solidPicture(60, 20, 0x1084));
+    art.install();
+    for (bool is565 : { false, true }) {
+        setTextPixelFormat565(is565);
+        setGumpArt565(is565);
+        auto shown = [is565](uint16_t colour) {
+            return is565 ? uint16_t((colour & 0x001F) | ((colour & 0x7FE0) << 1)) : colour;
+        };
+        auto* label = add(new LabelButton(10, 10, ButtonBehaviour::ClickOnRelease, 0, nullptr, 500, 501, false));
+        label->setText(WString(u"ab"));
+        label->setLabelColour(0x7C1F);
+        // The frame as it is shown: composed, read, and the world put back.
+        auto screenInks = [this] {
+            std::set<uint16_t> found;
+            presenter.onPresent = [this, &found] {
+                for (int32_t y = 110; y < 130; ++y)
+                    for (int32_t x = 110; x < 170; ++x)
+                        found.insert(screenPixel(x, y));
+            };
+            composeAll(true);
+            presenter.onPresent = nullptr;
+            return found;
+        };
+        EXPECT_EQ(screenInks(), (std::set<uint16_t> { shown(0x0842), shown(0x7C1F) })) << "up, 565 " << is565;
+        label->onLeftDown(1, 1);
+        EXPECT_EQ(screenInks(), (std::set<uint16_t> { shown(0x1084), shown(0x7FE0) })) << "pressed, 565 " << is565;
+        closeGump(label);
+    }
+    setTextPixelFormat565(false);
+    setGumpArt565(false);
 }
 
 TEST_F(Controls, AToggleControlIsOnePixelWiderWhenItsWidthIsOdd)

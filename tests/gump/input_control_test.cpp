@@ -8,12 +8,14 @@
 #include "gump/input_control.h"
 #include "gump/unicode_input_control.h"
 #include "text/ascii_font.h"
+#include "fixtures/hue_writer.h"
 #include "support/recording_notices.h"
 #include "text/text_canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace {
@@ -472,6 +474,40 @@ TEST_F(Entries, LosingTheFocusRedrawsWithoutTheCaret)
     for (int32_t y = 0; y < 20; ++y)
         for (int32_t x = 0; x < 60; ++x)
             ASSERT_EQ(unfocused[size_t(y) * 60 + size_t(x)], reference.at(x, y)) << x << "," << y;
+}
+
+// The entry's colours come from the hue table in 5-5-5; on a 5-6-5 screen
+// (the switch the Use565 setting turns) its text and caret are drawn in that
+// form. Every inked pixel of the face is the one ink of its part.
+TEST_F(Entries, AUnicodeEntryDrawsInTheScreensPixelFormat)
+{
+    fixture::InstalledTestHues hues;
+    const uint16_t textInk = fixture::testHueColour(33 - 1, 1);
+    const uint16_t digitCaretInk = fixture::testHueColour(UnicodeInputControl::kNumberCaretHue - 1, 1);
+    auto inks = [](const UnicodeInputControl& entry) {
+        std::set<uint16_t> found;
+        for (uint16_t pixel : const_cast<UnicodeInputControl&>(entry).page(0)->pixels)
+            if (pixel != 0)
+                found.insert(pixel);
+        return found;
+    };
+    for (bool is565 : { false, true }) {
+        setTextPixelFormat565(is565);
+        auto shown = [is565](uint16_t colour) {
+            return is565 ? uint16_t((colour & 0x001F) | ((colour & 0x7FE0) << 1)) : colour;
+        };
+        auto* text = add(new UnicodeInputControl(0, 0, EntrySize { 100, 20, false }, 0, 20, 0, 33, true, false));
+        text->onKey('a');
+        text->onKey('b');
+        EXPECT_EQ(inks(*text), std::set<uint16_t> { shown(textInk) }) << "text and caret, 565 " << is565;
+        auto* number = add(new UnicodeInputControl(0, 30, EntrySize { 100, 20, false }, 1, 500, 0, 33, true, false));
+        number->onKey('4');
+        EXPECT_EQ(inks(*number), (std::set<uint16_t> { shown(textInk), shown(digitCaretInk) }))
+            << "digits and caret, 565 " << is565;
+        closeGump(text);
+        closeGump(number);
+    }
+    setTextPixelFormat565(false);
 }
 
 TEST_F(Entries, AUnicodeEntryTakes181UnitsAndAnyGlyph)

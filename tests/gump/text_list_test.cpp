@@ -293,6 +293,42 @@ TEST_F(Family, ListPictureMatchesThePlainLineDrawer)
     EXPECT_EQ(list->page(0)->pixels, reference);
 }
 
+// Line colours are 5-5-5 (settings, hues); on a 5-6-5 screen (the switch
+// the Use565 setting turns) the list draws its text, highlight, caret and
+// background in that form.
+TEST_F(Family, ListPictureTakesTheScreensPixelFormat)
+{
+    struct Format {
+        bool is565;
+        uint16_t (*convert)(uint16_t);
+    };
+    const Format formats[] = {
+        { false, [](uint16_t p) { return p; } },
+        { true, [](uint16_t p) { return uint16_t((p & 0x001F) | ((p & 0x7FE0) << 1)); } },
+    };
+    for (const Format& format : formats) {
+        setTextPixelFormat565(format.is565);
+        auto* list = new TextList(owner, false, false, 50, 0, 0x4210);
+        list->setGeometry(0, 0, 80, 40);
+        list->addLine(u"abc", 0x7FE0, 0x001F, 1, 1);
+        list->addLine(u"de", 0x03E0, 0, -1, -1);
+        list->syncEditCursor();
+        std::vector<uint16_t> reference(80 * 40, format.convert(0x4210));
+        const TextSurface surface { reference.data(), 80, 80, 40 };
+        const TextClip clip { 2, 0, 78, 40 };
+        selectUnicodeFont(2);
+        drawUnicodeTextLineSelected(
+            surface, u"abc", 2, 40 - 36, format.convert(0x7FE0), clip, format.convert(0x001F), 1, 1);
+        drawUnicodeTextLineSelected(surface, u"de", 2, 40 - 18, format.convert(0x03E0), clip, 0, -1, -1);
+        int32_t caretX = 0, caretY = 0;
+        unicodeCaretPosition(2, u"de", 1000, caretX, caretY);
+        drawUnicodeTextLine(surface, u"_", 2 + caretX, 40 - 18 + caretY, format.convert(0x7FFF), clip);
+        EXPECT_EQ(list->page(0)->pixels, reference) << (format.is565 ? "5-6-5" : "5-5-5");
+        closeGump(list);
+    }
+    setTextPixelFormat565(false);
+}
+
 TEST_F(Family, APressOnTheTrackScrollsAtOnceAndWhileHeld)
 {
     auto* bar = new ScrollBar(owner);
