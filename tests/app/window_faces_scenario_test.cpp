@@ -606,12 +606,12 @@ protected:
 TEST_F(HeadlessWindowFaces, AClickOnAWindowsFaceInTheWorldLeavesTheOtherWindowsClickable)
 {
     EXPECT_EXIT(playWorldFaces(client.path()), ::testing::ExitedWithCode(0),
-        "the install notice: [0-9]+ clicks on its face, then the menubar's journal button answers\n"
-        "the party chat: [0-9]+ clicks on its face, then the menubar's journal button answers\n"
-        "the quit question: [0-9]+ clicks on its face, then its No button and the menubar's journal button answers\n"
-        "the macro editor's action rows: [0-9]+ clicks on its face, then the menubar's journal button answers\n"
-        "the damage numbers: [0-9]+ clicks on its face, then the menubar's journal button answers\n"
-        "the conference chat's dialog: [0-9]+ clicks on its face, then the menubar's journal button answers\n"
+        "the install notice: [1-9][0-9]* clicks on its face, then the menubar's journal button answers\n"
+        "the party chat: [1-9][0-9]* clicks on its face, then the menubar's journal button answers\n"
+        "the quit question: [1-9][0-9]* clicks on its face, then its No button and the menubar's journal button answers\n"
+        "the macro editor's action rows: [1-9][0-9]* clicks on its face, then the menubar's journal button answers\n"
+        "the damage numbers: [1-9][0-9]* clicks on its face, then the menubar's journal button answers\n"
+        "the conference chat's dialog: [1-9][0-9]* clicks on its face, then the menubar's journal button answers\n"
         "a right click closes the conference chat's dialog\n"
         "a container on a trade side: a right click on it, then the menubar's journal button answers\n");
 }
@@ -619,8 +619,8 @@ TEST_F(HeadlessWindowFaces, AClickOnAWindowsFaceInTheWorldLeavesTheOtherWindowsC
 TEST_F(HeadlessWindowFaces, AClickOnACreationScreensFaceLeavesItsButtonsClickable)
 {
     EXPECT_EXIT(playCreationFaces(client), ::testing::ExitedWithCode(0),
-        "the profession screen: [0-9]+ clicks on its face, then a profession's button answers\n"
-        "the appearance screen: [0-9]+ clicks on its face, then its gender button answers\n"
+        "the profession screen: [1-9][0-9]* clicks on its face, then a profession's button answers\n"
+        "the appearance screen: [1-9][0-9]* clicks on its face, then its gender button answers\n"
         "the hair styles held the pointer until a press away closed them: yes\n");
 }
 

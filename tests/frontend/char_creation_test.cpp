@@ -6,6 +6,7 @@
 
 #include "data/config_key_rules.h"
 #include "data/server_features.h"
+#include "fixtures/hue_writer.h"
 #include "frontend/char_creation_gump.h"
 #include "frontend/choice_panels.h"
 #include "frontend/front_end_state.h"
@@ -181,6 +182,37 @@ TEST_F(Appearance, AHairHueOfNoneDrawsNoSwatch)
     window->setHairHue(-1);
     window->redraw();
     EXPECT_NE(face.pixel(x, y), swatch);
+}
+
+// The window keeps 0-based hue indices: a swatch and a grid cell of value v
+// show colour 16 of the hue table's record v. On ramps that differ from
+// record to record a lookup one record off shows.
+TEST_F(Appearance, SwatchesAndGridCellsShowTheRecordOfTheirHueIndex)
+{
+    const fixture::InstalledTestHues hues;
+    const auto swatchOf = [](int32_t record) { return uint16_t(hueTable().entry(record).colours[16] | 1); };
+    const auto expectRecord = [&](uint16_t shown, int32_t record, const char* what) {
+        EXPECT_EQ(shown, swatchOf(record)) << what;
+        EXPECT_NE(shown, swatchOf(record - 1)) << what;
+        EXPECT_NE(shown, swatchOf(record + 1)) << what;
+    };
+    window->redraw();
+    const GumpPage& face = *window->page(0);
+    const int32_t x = CharCreationGump::kSwatchX + 5;
+    const int32_t byRow[] = { window->skinHue(), window->shirtHue(), window->trousersHue(), window->hairHue(),
+        window->facialHairHue() };
+    for (int32_t row = 0; row < 5; ++row)
+        expectRecord(face.pixel(x, CharCreationGump::kSwatchTop + row * CharCreationGump::kSwatchPitch + 2),
+            byRow[row], "swatch row");
+
+    window->onControlChanged(window->panel(CharCreationGump::ShirtPanel));
+    HueControl* grid = window->hueControl(CharCreationGump::Shirt);
+    ASSERT_TRUE(grid->isVisible());
+    // A cell away from the selected one's mark.
+    const int32_t row = grid->selectedRow() == 0 ? 1 : 0;
+    int32_t cellX = 0, cellY = 0;
+    grid->cellCentre(row, 0, cellX, cellY);
+    expectRecord(grid->page(0)->pixel(cellX, cellY), grid->cells().at(row, 0), "grid cell");
 }
 
 TEST_F(Appearance, APanelShowsItsColourGridAndAPickSetsTheHue)

@@ -26,11 +26,17 @@ namespace gump_test {
 // The pointer as a test sets it; capture and busy cursor recorded.
 class TestPointer final : public GumpPointer {
 public:
-    void setPointerCapture(CGump* gump) override { capture = gump; }
+    void setPointerCapture(CGump* gump) override
+    {
+        capture = gump;
+        ++captureChanges;
+    }
     void clearPointerCaptureIf(CGump* gump) override
     {
-        if (capture == gump)
+        if (capture == gump) {
             capture = nullptr;
+            ++captureChanges;
+        }
     }
     CGump* pointerCapture() override { return capture; }
     void forgetPressedGump(CGump*) override { }
@@ -48,6 +54,8 @@ public:
     bool isButtonHeld() override { return held; }
 
     CGump* capture = nullptr;
+    // Every set and release of the capture by the gumps.
+    int32_t captureChanges = 0;
     int32_t pressX = -1;
     int32_t pressY = -1;
     uint32_t pressedSerial = 0;

@@ -427,7 +427,8 @@ TEST_F(MessengerWindows, AnUntouchedReplyKeepsSendDisabledAndNeverMailsThePlaceh
 }
 
 // A forward goes to whom the player chooses: its recipient line opens the
-// picker, and once the body is written the mail leaves with the quote.
+// picker; untouched, Send stays disabled; once the body is written the mail
+// leaves with the quote.
 TEST_F(MessengerWindows, AForwardIsSentToTheRecipientChosenOnItsRecipientLine)
 {
     messengerState().accountId = 55;
@@ -453,6 +454,13 @@ TEST_F(MessengerWindows, AForwardIsSentToTheRecipientChosenOnItsRecipientLine)
     clickButton(picker, MessengerButton::Ok);
     ASSERT_TRUE(forward->recipient());
     EXPECT_EQ(forward->recipient()->name, u"Brom");
+    // Untouched, the body is the placeholder over the quote: nothing to send.
+    composeAll();
+    EXPECT_TRUE(forward->messengerButton(MessengerButton::Send)->isDisabled());
+    loopback.takeSent();
+    clickButton(forward, MessengerButton::Send);
+    ASSERT_EQ(sendWindow(), forward);
+    EXPECT_TRUE(loopback.takeSent().empty());
     type(forward->body(), u"See below.");
     composeAll();
     ASSERT_FALSE(forward->messengerButton(MessengerButton::Send)->isDisabled());

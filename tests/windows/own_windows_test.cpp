@@ -427,6 +427,35 @@ TEST_F(RaceChanges, ARightClickAnswersWithTheEmptySubCommand)
     EXPECT_EQ(findRaceChangeGump(), nullptr);
 }
 
+// The window keeps 0-based hue indices: its swatches (skin at (435, 74),
+// hair at (435, 119), a man's facial hair at (435, 164)) and its grids' cells
+// show colour 16 of the hue table's record v for a value v, on the sample's
+// ramps, which differ from record to record.
+TEST_F(RaceChanges, SwatchesAndGridCellsShowTheRecordOfTheirHueIndex)
+{
+    receive({ 0xBF, 0, 7, 0, 0x2A, 0, 1 });
+    RaceChangeGump* window = findRaceChangeGump();
+    ASSERT_NE(window, nullptr);
+    const auto swatchOf = [](int32_t record) { return uint16_t(hueTable().entry(record).colours[16] | 1); };
+    const auto expectRecord = [&](uint16_t shown, int32_t record, const char* what) {
+        EXPECT_EQ(shown, swatchOf(record)) << what;
+        EXPECT_NE(shown, swatchOf(record - 1)) << what;
+        EXPECT_NE(shown, swatchOf(record + 1)) << what;
+    };
+    const GumpPage& face = *window->page(0);
+    expectRecord(face.pixel(440, 80), window->skinHue(), "skin swatch");
+    expectRecord(face.pixel(440, 125), window->hairHue(), "hair swatch");
+    expectRecord(face.pixel(440, 170), window->facialHairHue(), "facial hair swatch");
+
+    window->openPanel(RaceChangeGump::HairPanel);
+    HueControl* grid = window->picker(RaceChangeGump::HumanHair);
+    ASSERT_TRUE(grid->isVisible());
+    const int32_t row = grid->selectedRow() == 0 ? 1 : 0;
+    int32_t x = 0, y = 0;
+    grid->cellCentre(row, 0, x, y);
+    expectRecord(grid->page(0)->pixel(x, y), grid->cells().at(row, 0), "grid cell");
+}
+
 // A server repeating its request costs no rebuild: the window open for the
 // same gender and race stays as it is; another gender or race replaces it,
 // and the close form closes it.

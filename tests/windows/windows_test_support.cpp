@@ -165,7 +165,14 @@ void WindowDesktop::button(int32_t x, int32_t y, bool press, void (CGump::*handl
     if (CGump* held = pointer.capture; isValidGump(held)) {
         int32_t lx = x, ly = y;
         toLocal(held, lx, ly);
+        const int32_t changes = pointer.captureChanges;
         (held->*handler)(lx, ly);
+        // As the program's mouse buttons do: the release gives the capture
+        // back unless the gump took it anew or keeps it (a held item, an
+        // open list).
+        if (!press && pointer.captureChanges == changes && pointer.capture == held && isValidGump(held)
+            && !held->keepsPointerCapture())
+            pointer.capture = nullptr;
     }
 }
 

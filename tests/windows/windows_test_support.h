@@ -122,7 +122,8 @@ protected:
 
 private:
     // A button event for the gump holding the pointer (a press takes the
-    // gump under the point first), in its own coordinates.
+    // gump under the point first), in its own coordinates; a release gives
+    // the capture back as the program's mouse buttons do.
     void button(int32_t x, int32_t y, bool press, void (CGump::*handler)(int32_t, int32_t));
 
     CGump* m_hovered = nullptr;
