@@ -1,10 +1,10 @@
 // The help in the running program: the real client runs headless against
 // the test server with the sample data's help index. At the main menu the
 // player presses F1, which opens the Context Help window on the index that
-// start-up read; a click on the first topic's link shows that topic, Back
-// goes back to the index; Search opens the search entry, where the words
-// the player types show whole and read against it; a right click closes
-// the window.
+// start-up read; a click on the first topic's link shows that topic, whose
+// text reads against the view; Back goes back to the index; Search opens
+// the search entry, where the words the player types show whole and read
+// against it; a right click closes the window.
 
 #include "app/client_scenario.h"
 #include "app/scenario_runner.h"
@@ -49,6 +49,8 @@ using test::findMessage;
 constexpr uint32_t kHelpStepLimitMs = 30000;
 constexpr uint32_t kHelpInputMs = 2 * test::kClickPressMs;
 constexpr int32_t kHelpSettleUpdates = 6;
+// A column of the help window's face, left of its view.
+constexpr int32_t kHelpFacePoint = 17;
 // Words of the first topic's text, typed into the search entry.
 constexpr char kSearchWords[] = "walk pointer";
 
@@ -154,6 +156,28 @@ private:
                 std::fprintf(stderr, "the link shows: %s\n", shownTexts().substr(0, 40).c_str());
                 return true;
             } });
+        // The view draws its text in colour 0, which lets the window's face
+        // behind it show through: the words stand in the face's colour on
+        // the view's background.
+        m_steps.push_back({ "the topic read", nullptr, [this] {
+                               if (++m_settle <= kHelpSettleUpdates)
+                                   return false;
+                               m_settle = 0;
+                               ContextHelpGump* window = contextHelpWindow();
+                               HtmlView* view = window->view();
+                               const test::ShownPicture shown = test::shownPicture(*m_display);
+                               int32_t faceX = kHelpFacePoint, faceY = window->height() / 2;
+                               window->localToScreen(faceX, faceY);
+                               int32_t left = view->textRect().left, top = view->textRect().top;
+                               int32_t right = view->textRect().right, bottom = view->textRect().bottom;
+                               view->localToScreen(left, top);
+                               view->localToScreen(right, bottom);
+                               const double contrast
+                                   = test::textContrast(shown, left, top, right, bottom, shown.at(faceX, faceY));
+                               std::fprintf(stderr, "the topic's text reads: %s\n",
+                                   contrast >= test::kReadableContrast ? "yes" : "no");
+                               return true;
+                           } });
         m_steps.push_back({ "Back",
             [this] {
                 CGump* back = contextHelpWindow()->button(ContextHelpCommand::kBack);
@@ -265,6 +289,7 @@ TEST_F(HeadlessHelp, F1OpensTheIndexALinkShowsATopicBackReturnsAndARightClickClo
     EXPECT_EXIT(helpAgainstStage(client), ::testing::ExitedWithCode(0),
         "F1 shows: \\[\\+\\] Moving about/   Speaking/   Your backpack/   Asking for help/\n"
         "the link shows: MOVING ABOUT Related topics/Hold the rig\n"
+        "the topic's text reads: yes\n"
         "the typed words show whole: yes, and read: yes\n"
         "the search shows: Moving about/\n"
         "the window closed\n");
