@@ -19,6 +19,7 @@
 #include "data/player_lists.h"
 #include "data/settings_registry.h"
 #include "fixtures/client_directory.h"
+#include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
@@ -129,8 +130,22 @@ private:
                 // The tab turns on the press; the click is over once its
                 // release has come.
                 OptionsGump* window = openOptionsWindow();
-                return window && window->group() == OptionsGump::kFilterTab
-                    && platform::clock().tickMs() - m_clickedAt > 4 * test::kClickPressMs;
+                if (!window || window->group() != OptionsGump::kFilterTab
+                    || platform::clock().tickMs() - m_clickedAt <= 4 * test::kClickPressMs)
+                    return false;
+                // The password change button, below the ignore list, is
+                // what a click on its middle finds.
+                bool reachable = false;
+                for (CGump* child = window->firstChild(); child; child = child->next()) {
+                    if (!child->is(GumpKind::Button)
+                        || static_cast<Button*>(child)->id() != OptionsGump::kChangePasswordCommand)
+                        continue;
+                    int32_t x = child->width() / 2, y = child->height() / 2;
+                    child->localToScreen(x, y);
+                    reachable = gumpHitTest(x, y, nullptr, false) == child;
+                }
+                std::fprintf(stderr, "the password change button can be clicked: %s\n", reachable ? "yes" : "no");
+                return true;
             });
         step(
             "the ignore list's new row",
@@ -311,6 +326,7 @@ TEST_F(HeadlessMacrosAndOptions, AMacroKeySpeaksAndTheOptionsWindowSavesASetting
         "2 macro, its speech came back\n"
         "options open on tab 0 with 2 rows\n"
         "its text reads: yes\n"
+        "the password change button can be clicked: yes\n"
         "the ignore list takes \"Pest\" and shows 2 rows\n"
         "the second macro shows CastSpell \"Bad Spell\", number 0\n"
         "the key entry shows \"G\"\n"
