@@ -390,15 +390,15 @@ TEST_F(HeadlessCreation, APlayerCreatesACharacterThroughEveryScreen)
     CreationScenario scenario;
     EXPECT_EXIT(runCreation(client, scenario), ::testing::ExitedWithCode(0),
         "character list: 2 characters\n"
-        "creation_professions picture b8dc54040715d1de\n"
-        "creation_stats_and_skills picture 1c81576dae3e09cb\n"
-        "creation_appearance picture 7f578c391a71efb0\n"
+        "creation_professions picture 67bd20536fc00c8a\n"
+        "creation_stats_and_skills picture 9b8a07c2c95e8daa\n"
+        "creation_appearance picture 899568b975fdb869\n"
         "city 3 Heskmere\n"
-        "creation_start_location picture ccabce8fb089837e\n"
+        "creation_start_location picture e1f24ddd4ee35c4f\n"
         "listed Aldric\n"
         "listed Brenna\n"
         "listed Ardent\n"
-        "creation_character_list picture 44056ee7a0945b5b\n"
+        "creation_character_list picture 67ee69bfbe578606\n"
         // 0x00 and its fixed words; the name; the client information block;
         // a human woman (1);
         // strength 30, dexterity 25, intelligence 25 after the drag;

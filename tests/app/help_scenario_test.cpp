@@ -1,8 +1,10 @@
 // The help in the running program: the real client runs headless against
 // the test server with the sample data's help index. At the main menu the
 // player presses F1, which opens the Context Help window on the index that
-// start-up read; a click on the first topic's link shows that topic, Back
-// goes back to the index, and a right click closes the window.
+// start-up read; a click on the first topic's link shows that topic, whose
+// text reads against the view; Back goes back to the index; Search opens
+// the search entry, where the words the player types show whole and read
+// against it; a right click closes the window.
 
 #include "app/client_scenario.h"
 #include "app/scenario_runner.h"
@@ -13,20 +15,25 @@
 #include "messenger/context_help_window.h"
 #include "messenger/help_index.h"
 #include "platform/clock.h"
+#include "platform/headless/headless_display.h"
 #include "platform/headless/headless_window.h"
 #include "platform/virtual_keys.h"
 #include "support/fast_clock.h"
+#include "support/shown_picture.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
 #include "support/world_player.h"
+#include "gump/unicode_input_control.h"
 #include "text/html_document.h"
+#include "text/unicode_font.h"
 
 #include "headless_client_fixture.h"
 #include "stepped_scenario.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -42,6 +49,10 @@ using test::findMessage;
 constexpr uint32_t kHelpStepLimitMs = 30000;
 constexpr uint32_t kHelpInputMs = 2 * test::kClickPressMs;
 constexpr int32_t kHelpSettleUpdates = 6;
+// A column of the help window's face, left of its view.
+constexpr int32_t kHelpFacePoint = 17;
+// Words of the first topic's text, typed into the search entry.
+constexpr char kSearchWords[] = "walk pointer";
 
 struct HelpStep {
     const char* name;
@@ -87,6 +98,7 @@ public:
     void started(ClientSession& session) override
     {
         m_window = &static_cast<platform::HeadlessWindow&>(session.window);
+        m_display = &static_cast<platform::HeadlessDisplay&>(session.display);
         buildSteps();
         m_stepStart = platform::clock().tickMs();
     }
@@ -144,6 +156,28 @@ private:
                 std::fprintf(stderr, "the link shows: %s\n", shownTexts().substr(0, 40).c_str());
                 return true;
             } });
+        // The view draws its text in colour 0, which lets the window's face
+        // behind it show through: the words stand in the face's colour on
+        // the view's background.
+        m_steps.push_back({ "the topic read", nullptr, [this] {
+                               if (++m_settle <= kHelpSettleUpdates)
+                                   return false;
+                               m_settle = 0;
+                               ContextHelpGump* window = contextHelpWindow();
+                               HtmlView* view = window->view();
+                               const test::ShownPicture shown = test::shownPicture(*m_display);
+                               int32_t faceX = kHelpFacePoint, faceY = window->height() / 2;
+                               window->localToScreen(faceX, faceY);
+                               int32_t left = view->textRect().left, top = view->textRect().top;
+                               int32_t right = view->textRect().right, bottom = view->textRect().bottom;
+                               view->localToScreen(left, top);
+                               view->localToScreen(right, bottom);
+                               const double contrast
+                                   = test::textContrast(shown, left, top, right, bottom, shown.at(faceX, faceY));
+                               std::fprintf(stderr, "the topic's text reads: %s\n",
+                                   contrast >= test::kReadableContrast ? "yes" : "no");
+                               return true;
+                           } });
         m_steps.push_back({ "Back",
             [this] {
                 CGump* back = contextHelpWindow()->button(ContextHelpCommand::kBack);
@@ -152,6 +186,62 @@ private:
                 test::clickAt(*m_window, x, y);
             },
             [] { return helpState().history.front().kind == HelpPageKind::kIndex; } });
+        m_steps.push_back({ "Search",
+            [this] {
+                CGump* search = contextHelpWindow()->button(ContextHelpCommand::kSearch);
+                int32_t x = search->width() / 2, y = search->height() / 2;
+                search->localToScreen(x, y);
+                test::clickAt(*m_window, x, y);
+            },
+            [] { return contextHelpWindow()->searchEntry() != nullptr; } });
+        m_steps.push_back({ "words typed into the entry", [this] { test::typeText(*m_window, kSearchWords); },
+            [this] {
+                UnicodeInputControl* entry = contextHelpWindow()->searchEntry();
+                const test::ShownPicture shown = test::shownPicture(*m_display);
+                // The typed words in the entry's colour: from their first
+                // inked column to their last, as wide as the words are.
+                const ScreenRect rect = entry->screenRect();
+                int32_t first = rect.right;
+                int32_t last = rect.left - 1;
+                for (int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, shown.height); ++y) {
+                    for (int32_t x = std::max(rect.left, 0); x < std::min(rect.right, shown.width); ++x) {
+                        if ((shown.at(x, y) & 0x7FFF) == (entry->colour() & 0x7FFF)) {
+                            first = std::min(first, x);
+                            last = std::max(last, x);
+                        }
+                    }
+                }
+                const std::string typed = kSearchWords;
+                const std::u16string words(typed.begin(), typed.end());
+                int32_t width = 0;
+                {
+                    ScopedUnicodeFont font(entry->font());
+                    width = measureUnicodeString(words.c_str());
+                }
+                const bool whole = last - first + 1 >= width * 4 / 5;
+                m_settle = whole ? m_settle + 1 : 0;
+                if (m_settle <= kHelpSettleUpdates && platform::clock().tickMs() - m_actTime < 2000)
+                    return false;
+                const double contrast
+                    = test::textContrast(shown, rect.left, rect.top, rect.right, rect.bottom, entry->colour());
+                std::fprintf(stderr, "the typed words show whole: %s, and read: %s\n", whole ? "yes" : "no",
+                    contrast >= test::kReadableContrast ? "yes" : "no");
+                m_settle = 0;
+                return true;
+            } });
+        m_steps.push_back({ "Search again",
+            [this] {
+                CGump* search = contextHelpWindow()->button(ContextHelpCommand::kSearch);
+                int32_t x = search->width() / 2, y = search->height() / 2;
+                search->localToScreen(x, y);
+                test::clickAt(*m_window, x, y);
+            },
+            [] {
+                if (contextHelpWindow()->searchEntry() != nullptr)
+                    return false;
+                std::fprintf(stderr, "the search shows: %s\n", shownTexts().c_str());
+                return true;
+            } });
         m_steps.push_back({ "a right click",
             [this] {
                 ContextHelpGump* window = contextHelpWindow();
@@ -170,6 +260,7 @@ private:
     }
 
     platform::HeadlessWindow* m_window = nullptr;
+    platform::HeadlessDisplay* m_display = nullptr;
     std::vector<HelpStep> m_steps;
     size_t m_index = 0;
     bool m_acted = false;
@@ -198,6 +289,9 @@ TEST_F(HeadlessHelp, F1OpensTheIndexALinkShowsATopicBackReturnsAndARightClickClo
     EXPECT_EXIT(helpAgainstStage(client), ::testing::ExitedWithCode(0),
         "F1 shows: \\[\\+\\] Moving about/   Speaking/   Your backpack/   Asking for help/\n"
         "the link shows: MOVING ABOUT Related topics/Hold the rig\n"
+        "the topic's text reads: yes\n"
+        "the typed words show whole: yes, and read: yes\n"
+        "the search shows: Moving about/\n"
         "the window closed\n");
 }
 

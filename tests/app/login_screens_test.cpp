@@ -263,12 +263,12 @@ TEST_F(HeadlessLogin, APlayerTypesTheAccountChoosesTheShardAndReachesTheCharacte
     EXPECT_EXIT(runAgainstServer(client, config, test::ServerStep::LoginSeed, false, scenario),
         ::testing::ExitedWithCode(0),
         "main menu shown\n"
-        "login_main_menu picture b025ab0957a4035b\n"
+        "login_main_menu picture 05c125593e40421b\n"
         "shard list shown\n"
         "login_shard_list picture 9cb2aa968a975eaf\n"
         "ping and loss shown for 3 of 3 shards\n"
         "character list shown\n"
-        "login_character_list picture a409c25e2d8a0276\n"
+        "login_character_list picture 08709cd0e74a0eab\n"
         "server saw account tester, shard 1\n");
 }
 

@@ -19,6 +19,7 @@
 #include "data/player_lists.h"
 #include "data/settings_registry.h"
 #include "fixtures/client_directory.h"
+#include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
@@ -44,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -54,6 +56,10 @@ constexpr uint16_t kF2 = 0x71;
 // The colour of the options window's titles and labels, and the least
 // contrast with the art behind it at which such text reads.
 constexpr uint16_t kOptionsTextColour = 0x0842;
+// The tabs of the sample data's options layout and the size of their pictures.
+constexpr int32_t kSampleTabs[] = { 0, OptionsGump::kMacroTab, OptionsGump::kFilterTab };
+constexpr int32_t kTabWidth = 40;
+constexpr int32_t kTabHeight = 60;
 constexpr int32_t kF2ScanCode = 60;
 constexpr uint16_t kG = 0x47;
 constexpr int32_t kGScanCode = 34;
@@ -104,6 +110,24 @@ private:
                 const double contrast = test::textContrast(test::shownPicture(display), window->x(), window->y(),
                     window->x() + window->width(), window->y() + window->height(), kOptionsTextColour);
                 std::fprintf(stderr, "its text reads: %s\n", contrast >= test::kReadableContrast ? "yes" : "no");
+                // Each tab shows its name: more than its face's colour
+                // inside its edge.
+                const test::ShownPicture picture = test::shownPicture(display);
+                int32_t tabs = 0;
+                int32_t named = 0;
+                for (const int32_t tab : kSampleTabs) {
+                    int32_t left = 0, top = 0;
+                    if (!OptionsGump::tabPlace(tab, window->width(), left, top))
+                        continue;
+                    window->localToScreen(left, top);
+                    std::set<uint16_t> colours;
+                    for (int32_t y = top + 6; y < top + kTabHeight - 6; ++y)
+                        for (int32_t x = left + 6; x < left + kTabWidth - 6; ++x)
+                            colours.insert(uint16_t(picture.at(x, y) & 0x7FFF));
+                    ++tabs;
+                    named += colours.size() > 1 ? 1 : 0;
+                }
+                std::fprintf(stderr, "%d tabs, %d of them named\n", tabs, named);
                 return true;
             });
         // The row keeps its value until Okay; the click is over once its
@@ -129,8 +153,22 @@ private:
                 // The tab turns on the press; the click is over once its
                 // release has come.
                 OptionsGump* window = openOptionsWindow();
-                return window && window->group() == OptionsGump::kFilterTab
-                    && platform::clock().tickMs() - m_clickedAt > 4 * test::kClickPressMs;
+                if (!window || window->group() != OptionsGump::kFilterTab
+                    || platform::clock().tickMs() - m_clickedAt <= 4 * test::kClickPressMs)
+                    return false;
+                // The password change button, below the ignore list, is
+                // what a click on its middle finds.
+                bool reachable = false;
+                for (CGump* child = window->firstChild(); child; child = child->next()) {
+                    if (!child->is(GumpKind::Button)
+                        || static_cast<Button*>(child)->id() != OptionsGump::kChangePasswordCommand)
+                        continue;
+                    int32_t x = child->width() / 2, y = child->height() / 2;
+                    child->localToScreen(x, y);
+                    reachable = gumpHitTest(x, y, nullptr, false) == child;
+                }
+                std::fprintf(stderr, "the password change button can be clicked: %s\n", reachable ? "yes" : "no");
+                return true;
             });
         step(
             "the ignore list's new row",
@@ -311,6 +349,8 @@ TEST_F(HeadlessMacrosAndOptions, AMacroKeySpeaksAndTheOptionsWindowSavesASetting
         "2 macro, its speech came back\n"
         "options open on tab 0 with 2 rows\n"
         "its text reads: yes\n"
+        "3 tabs, 3 of them named\n"
+        "the password change button can be clicked: yes\n"
         "the ignore list takes \"Pest\" and shows 2 rows\n"
         "the second macro shows CastSpell \"Bad Spell\", number 0\n"
         "the key entry shows \"G\"\n"

@@ -17,6 +17,8 @@
 #include "gump/gump_services.h"
 #include "gump/unicode_input_control.h"
 #include "platform/clock.h"
+#include "platform/headless/headless_display.h"
+#include "support/shown_picture.h"
 #include "support/stage_reading.h"
 #include "support/window_input.h"
 #include "support/world_point.h"
@@ -168,9 +170,19 @@ private:
                 click(x, y);
                 type("My Notes");
             },
-            [] {
+            [this] {
                 BookGump* book = findBookGump(test::kStageBlankBook);
-                return book && book->titleEntry()->text() == u"My Notes";
+                if (!settled(book && book->titleEntry()->text() == u"My Notes"))
+                    return false;
+                // The typed title in its colour on the page it stands on.
+                UnicodeInputControl* title = book->titleEntry();
+                const ScreenRect rect = title->screenRect();
+                const double contrast = test::textContrast(
+                    test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display)), rect.left,
+                    rect.top, rect.right, rect.bottom, title->colour());
+                say(std::string("the typed title reads on the page: ")
+                    + (contrast >= test::kReadableContrast ? "yes" : "no"));
+                return true;
             });
         step("writing page 1",
             [this] {
@@ -657,6 +669,7 @@ TEST_F(ReadingPlay, BooksAreReadTurnedWrittenAndKept)
         "the chronicle opens at page 1: On the first day\n"
         "page 2 reads: The horse came next, after 3 page requests\n"
         "every line fits its page: yes\n"
+        "the typed title reads on the page: yes\n"
         "page 1 takes the private-use characters typed\n"
         "the server got the title My Notes and page 1\n"
         "reopened as written: My Notes, Hello stage\n");

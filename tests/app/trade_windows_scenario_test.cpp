@@ -55,6 +55,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -281,12 +282,24 @@ private:
                 doubleClick(x, y);
             },
             [this] {
-                if (!test::findGump("hue gump"))
+                CGump* picker = test::findGump("hue gump");
+                if (!picker)
                     return false;
                 const test::ShownPicture picture
                     = test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
                 test::keepPicture(picture, "trade_windows_session.png");
-                std::fprintf(stderr, "hue picker open\n");
+                // Its only button, OK, carries its word: it shows more than
+                // its face's colour.
+                std::set<uint16_t> colours;
+                for (CGump* child = picker->firstChild(); child; child = child->next()) {
+                    if (!child->is(GumpKind::Button) || static_cast<Button*>(child)->upArt() <= 0)
+                        continue;
+                    const ScreenRect rect = child->screenRect();
+                    for (int32_t y = rect.top + 3; y < rect.bottom - 3; ++y)
+                        for (int32_t x = rect.left + 3; x < rect.right - 3; ++x)
+                            colours.insert(uint16_t(picture.at(x, y) & 0x7FFF));
+                }
+                std::fprintf(stderr, "hue picker open, its OK button worded: %s\n", colours.size() > 1 ? "yes" : "no");
                 end();
                 return true;
             });
@@ -330,7 +343,7 @@ TEST_F(HeadlessTradeWindows, TargetsPlacementShopContextMenuQueryTradeAndDyeWork
         "server: The horse is now called Bess.\n"
         "server: The trade is done.\n"
         "server: The house would stand at [0-9]+, [0-9]+.\n"
-        "hue picker open\n"
+        "hue picker open, its OK button worded: yes\n"
             + app_test::kOrderlyCleanups);
 }
 

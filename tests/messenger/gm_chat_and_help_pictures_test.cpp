@@ -121,7 +121,7 @@ TEST_F(HelpPictures, TheIndexLooksAsRecorded)
     ASSERT_NE(contextHelpWindow(), nullptr);
     composeAll();
     const uint64_t hash = keptPictureHash(screenPicture(), "messenger_ContextHelp.png");
-    EXPECT_EQ(hash, 0x41ef8a6f3f94b0e6ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x38242f3a6579941full) << std::hex << hash;
 }
 
 // The frame's corners lie at the window's corners, and the four buttons

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
                 MessageListWindow* window = desk.openList(1);
                 desk.clickButton(window, MessengerButton::New);
             },
-            0x73f1c2c1a5546615ull },
+            0x7875c2706cb8fb09ull },
         WindowPicture { "WebPage",
             [](MessengerPictures&) {
                 toggleWebPageWindow();

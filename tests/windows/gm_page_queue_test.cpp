@@ -382,7 +382,7 @@ TEST_F(GmPageQueue, TheEscalationWindowLooksAsRecorded)
     const std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("windows_Escalate.png"), picture.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(picture.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x39c7bdc925c87d75ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x39f54c884a32b8e9ull) << std::hex << hash;
 }
 
 // The window stands on the framed strip of the text windows (the journal's):

@@ -696,10 +696,10 @@ TEST_F(IgnoreListTest, RowsSitOnTheRuledLinesAndScrollByOne)
     window->selectTab(OptionsGump::kFilterTab);
     EditListGump* list = window->ignoreList();
     ASSERT_EQ(list->rowCount(), 8);
-    // The list's art is 120 high: a row shows while it ends inside it.
+    // The list's art is 99 high: a row shows while it ends inside it.
     for (const RuledLineCase& c : { RuledLineCase { 0, 3, true }, RuledLineCase { 1, 20, true },
              RuledLineCase { 2, 38, true }, RuledLineCase { 3, 55, true }, RuledLineCase { 4, 73, true },
-             RuledLineCase { 5, 88, true }, RuledLineCase { 6, 105, false }, RuledLineCase { 7, 122, false } }) {
+             RuledLineCase { 5, 88, false }, RuledLineCase { 6, 105, false }, RuledLineCase { 7, 122, false } }) {
         SCOPED_TRACE(c.row);
         EXPECT_EQ(list->rowEntry(c.row)->y(), c.y);
         EXPECT_EQ(list->rowEntry(c.row)->isVisible(), c.shown);
@@ -710,7 +710,8 @@ TEST_F(IgnoreListTest, RowsSitOnTheRuledLinesAndScrollByOne)
     EXPECT_EQ(list->rowEntry(0)->y(), -14);
     EXPECT_FALSE(list->rowEntry(0)->isVisible());
     EXPECT_EQ(list->rowEntry(1)->y(), 3);
-    EXPECT_TRUE(list->rowEntry(6)->isVisible());
+    EXPECT_TRUE(list->rowEntry(5)->isVisible());
+    EXPECT_FALSE(list->rowEntry(6)->isVisible());
     EXPECT_TRUE(list->upButton()->isVisible());
     for (int i = 0; i < 10; ++i)
         list->scrollDown();
@@ -808,7 +809,7 @@ TEST_F(IgnoreListTest, TheFilterPageDrawsTheRuledAreaDownToItsRows)
     EXPECT_EQ(window->wordsPicture()->group(), OptionsGump::kFilterTab);
     EXPECT_EQ(window->wordList()->group(), OptionsGump::kHiddenGroup);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x051ca6d3b12c8e43ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x0c05d3082d24c5a7ull) << std::hex << hash;
     // Opening the word list puts it in the picture's place.
     window->onCommand(OptionsGump::kEditWordsCommand);
     EXPECT_EQ(window->wordsPicture()->group(), OptionsGump::kHiddenGroup);

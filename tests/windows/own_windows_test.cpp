@@ -381,7 +381,7 @@ TEST_F(RaceChanges, AFemaleElfChoosesAStyleAndAHueAndOkSendsTheFiveValues)
     composeAll();
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("race_change.png"), shown.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0xaaf00d715d1a3f6cull) << std::hex
+    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0x947652091c195b55ull) << std::hex
                                                                     << test::surfaceHash(shown.data(), 640, 480, 640);
 
     // The fourth row of her list ("Mullet") is table row 4.
@@ -537,7 +537,7 @@ TEST_F(OwnWindows, TheDyePickersCornersGiveTwoAndOneThousandAndOneAndOkAnswersTh
     composeAll();
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("hue_picker.png"), shown.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0xcccbda6d952452a9ull) << std::hex
+    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0x1c10b25a0fb2d605ull) << std::hex
                                                                     << test::surfaceHash(shown.data(), 640, 480, 640);
     // Every cell shows its hue's middle colour: the top-left one at shade 1.
     EXPECT_EQ(screenPixel(picker->x() + 34, picker->y() + 34), uint16_t(hueTable().entry(2).colours[16] | 1));
