@@ -174,6 +174,23 @@ TEST_F(CombatEffects, HuedAndParticleEffects)
     }
 }
 
+TEST_F(CombatEffects, AFloodOfEffectsShowsAtMostTheBoundAtATime)
+{
+    // Every kind counts toward one bound: places, flights, lightning.
+    for (int32_t i = 0; i < MissileGump::kMaxLive; ++i)
+        dispatch(effect(0x70, uint8_t(i % 2 == 0 ? 2 : 0), 0, 0, 0x3728).bytes());
+    Mobile* mobile = addMobile(kCombatOther, 1003, 1003);
+    for (uint8_t type : { 0, 1, 2, 3 })
+        dispatch(effect(0xC0, type, kCombatOther, kCombatOther, 0x3728).bytes());
+    EXPECT_EQ(missiles().size(), size_t(MissileGump::kMaxLive));
+    EXPECT_TRUE(attachedEffects(*mobile).empty());
+    // As effects end, new ones show again.
+    missileGumpsCloseAll();
+    dispatch(effect(0x70, 3, kCombatOther, 0, 0x3728).bytes());
+    EXPECT_EQ(missiles().size(), 1u);
+    EXPECT_EQ(attachedEffects(*mobile).size(), 1u);
+}
+
 TEST_F(CombatEffects, PositionsPastTheSignedRangeAreHeldAtItsEnd)
 {
     // Wire positions are unsigned; the world's are signed 16-bit.
