@@ -330,7 +330,17 @@ RecordedSequence::Played RecordedSequence::playCurrent()
         mobile->action = animation->action;
         mobile->frameCount = animation->frameCount;
         mobile->delay = animation->delay;
-        recording().waiting[mobile] = this;
+        std::unordered_map<const Mobile*, RecordedSequence*>& waiting = recording().waiting;
+        if (auto found = waiting.find(mobile); found != waiting.end() && found->second != this) {
+            // Another show waits for this mobile's action, which this one
+            // now replaces: that action never ends for it, so its show is
+            // over, and held until the session ended it would pile up with
+            // every show a server starts this way.
+            RecordedSequence* overtaken = found->second;
+            waiting.erase(found);
+            delete overtaken;
+        }
+        waiting[mobile] = this;
         worldService<MobileAnimator>().registerAnimatingMobile(*mobile);
         return Played::Waiting;
     }

@@ -247,6 +247,34 @@ TEST_F(Sequences, AnAnimationRecordRunsTheActionAndWaitsForItsEnd)
     EXPECT_FALSE(isLiveSequence(sequence));
 }
 
+// Two shows on one mobile: the second's action replaces the one the first
+// waits for, which then never ends for it; the first show is over and gone,
+// the second plays on to its end.
+TEST_F(Sequences, AShowWhoseActionAnotherShowReplacesIsGone)
+{
+    Mobile* mobile = addMobile(kMobileB, kCentreX + 1, kCentreY);
+    ASSERT_NE(mobile, nullptr);
+    startEffectRecording();
+    RecordedSequence* first = currentRecordedSequence();
+    ASSERT_TRUE(recordMobileAnimation(*mobile, 12, 7, 2, 1, false, false));
+    recordPositionalSound(4, 0, 0, 0);
+    stopEffectRecording(1);
+    ASSERT_EQ(sequenceWaitingFor(*mobile), first);
+    startEffectRecording();
+    RecordedSequence* second = currentRecordedSequence();
+    ASSERT_TRUE(recordMobileAnimation(*mobile, 9, 5, 0, 1, false, false));
+    recordPositionalSound(5, 0, 0, 0);
+    stopEffectRecording(1);
+    EXPECT_FALSE(isLiveSequence(first));
+    EXPECT_EQ(sequenceWaitingFor(*mobile), second);
+    EXPECT_EQ(mobile->action, 9);
+    for (int32_t call = 0; call < 200 && mobile->animationRunning; ++call)
+        animator.stepEffects();
+    EXPECT_FALSE(isLiveSequence(second));
+    EXPECT_EQ(sounds.count, 1);
+    EXPECT_EQ(sounds.last[0], 5) << "the second show's sound";
+}
+
 // A replayed action takes the mobile out of the grid; the first frame step
 // places it again, and it stays drawn and clickable to the end, however
 // short the action.
