@@ -283,8 +283,13 @@ bool RecordedSequence::moveToNext()
 void RecordedSequence::playOn(RecordedSequence* sequence)
 {
     // A loop, not a recursion: sounds and skipped records move straight on,
-    // as many times as entries and repetitions ask.
-    while (sequence->playCurrent() == Played::Done) {
+    // as many times as entries and repetitions ask. The sounds of one call
+    // all start in the same instant, where a few channels hold only the
+    // last few: at most one pass's worth is played, so that a show costs no
+    // more than the sound packets it was recorded from, however many times
+    // it repeats (255 passes of distinct sounds held the loop for seconds).
+    size_t soundsLeft = kMaxEntries;
+    while (sequence->playCurrent(soundsLeft) == Played::Done) {
         if (!sequence->moveToNext())
             return;
     }
@@ -311,7 +316,7 @@ void RecordedSequence::start(uint8_t repeats)
     playOn(this);
 }
 
-RecordedSequence::Played RecordedSequence::playCurrent()
+RecordedSequence::Played RecordedSequence::playCurrent(size_t& soundsLeft)
 {
     const RecordedEntry& entry = m_entries[m_current];
     switch (entry.key) {
@@ -348,6 +353,9 @@ RecordedSequence::Played RecordedSequence::playCurrent()
         std::optional<RecordedSound> sound = decodeSoundRecord(entry.bytes);
         if (!sound)
             return Played::Stuck;
+        if (soundsLeft == 0)
+            return Played::Done;
+        --soundsLeft;
         // As the server's sound packet plays it: factor 1.0, no loop, no pitch jitter.
         worldService<WorldSounds>().playSoundAt(sound->id, sound->x, sound->y, sound->z, 1.0f, false, 0, false);
         return Played::Done;

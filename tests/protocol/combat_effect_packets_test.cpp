@@ -256,6 +256,22 @@ TEST_F(CombatEffects, ARecordingThatIsNeverStoppedKeepsOnlyItsLatestRecords)
     EXPECT_EQ(sounds.calls.back(), "soundAt 100 " + std::to_string(sent - 1) + ",1002,0");
 }
 
+// A show of distinct sounds repeated 255 times plays them all at one instant,
+// where only a few channels sound: it plays no more than one pass's worth,
+// as many as the sound packets it was recorded from would.
+TEST_F(CombatEffects, AShowOfSoundsPlaysAtOnceNoMoreThanItsRecordsHold)
+{
+    dispatch(fixedPacket(0x7B).u8(0).bytes());
+    for (uint16_t id = 100; id < 140; ++id)
+        dispatch(fixedPacket(0x54).u8(1).u16(id).u16(0).u16(1001).u16(1002).u16(0).bytes());
+    dispatch(fixedPacket(0x7B).u8(255).bytes());
+    EXPECT_EQ(sounds.calls.size(), RecordedSequence::kMaxEntries);
+    EXPECT_EQ(sounds.calls.front(), "soundAt 100 1001,1002,0");
+    EXPECT_EQ(currentRecordedSequence(), nullptr);
+    dispatch(fixedPacket(0x7B).u8(0).bytes());
+    EXPECT_TRUE(isEffectRecordingActive()) << "the show is over: a new one records";
+}
+
 // Sound, music, light, weather, time ---------------------------------------
 
 TEST_F(CombatEffects, SoundModesAndTheHighestId)

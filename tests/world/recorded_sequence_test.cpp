@@ -212,10 +212,14 @@ TEST_F(Sequences, ALongSequenceOfSoundsRunsInALoopNotARecursion)
     // As many as a sequence keeps.
     const int32_t count = int32_t(RecordedSequence::kMaxEntries);
     startEffectRecording();
+    RecordedSequence* sequence = currentRecordedSequence();
     for (int32_t i = 0; i < count; ++i)
         recordPositionalSound(i, 0, 0, 0);
     stopEffectRecording(255);
-    EXPECT_EQ(sounds.count, count * 255);
+    // Every pass is walked in the one call; the sounds of one instant are
+    // played one pass's worth.
+    EXPECT_FALSE(isLiveSequence(sequence));
+    EXPECT_EQ(sounds.count, count);
 }
 
 TEST_F(Sequences, AnAnimationRecordRunsTheActionAndWaitsForItsEnd)
