@@ -18,6 +18,8 @@ namespace {
 
 constexpr int32_t kProjectionLift = 43;
 
+int32_t g_liveMissiles = 0;
+
 std::unordered_map<const Mobile*, std::vector<MissileGump*>>& attachedLists()
 {
     static std::unordered_map<const Mobile*, std::vector<MissileGump*>> lists;
@@ -76,10 +78,12 @@ MissileGump::MissileGump(uint32_t targetXY, int32_t hue, int32_t renderMode)
 {
     setTypeName("missile gump");
     addKind(GumpKind::Missile);
+    ++g_liveMissiles;
 }
 
 MissileGump::~MissileGump()
 {
+    --g_liveMissiles;
     delete m_worldObject;
     m_worldObject = nullptr;
     if (m_fixed && m_targetObject) {
@@ -98,6 +102,18 @@ MissileGump::~MissileGump()
 }
 
 void MissileGump::link() { gumpLink(this, nullptr); }
+
+int32_t MissileGump::liveCount() { return g_liveMissiles; }
+
+bool MissileGump::hasRoom()
+{
+    // A server decides how many effects it sends, and every one is ticked,
+    // re-placed and drawn while it lasts (a flight across the facet lasts
+    // hours): past the bound a further effect is not built, as when memory
+    // runs out. An effect is a passing picture, and more than a screen can
+    // show lose nothing a player would miss.
+    return g_liveMissiles < kMaxLive;
+}
 
 EffectPicture MissileGump::picture() const
 {
@@ -201,6 +217,8 @@ void MissileGump::setUpFixed(int32_t speed, int32_t duration, bool backward, boo
 MissileGump* MissileGump::movingLocationToLocation(uint32_t sourceXY, int32_t sourceZ, uint32_t targetXY,
     int32_t targetZ, int32_t art, int32_t speed, bool fixedDirection, bool explode, int32_t hue, int32_t renderMode)
 {
+    if (!hasRoom())
+        return nullptr;
     auto* gump = new MissileGump(targetXY, hue, renderMode);
     gump->m_targetZ = targetZ;
     gump->setUpArt(art, fixedDirection);
@@ -216,7 +234,7 @@ MissileGump* MissileGump::movingLocationToLocation(uint32_t sourceXY, int32_t so
 MissileGump* MissileGump::movingMobileToLocation(Mobile* source, uint32_t targetXY, int32_t targetZ, int32_t art,
     int32_t speed, bool fixedDirection, bool explode, int32_t hue, int32_t renderMode)
 {
-    if (!source)
+    if (!source || !hasRoom())
         return nullptr;
     auto* gump = new MissileGump(targetXY, hue, renderMode);
     gump->m_targetZ = targetZ;
@@ -242,7 +260,7 @@ MissileGump* MissileGump::homingGump(
 MissileGump* MissileGump::movingLocationToMobile(uint32_t sourceXY, int32_t sourceZ, Mobile* target, int32_t art,
     int32_t speed, bool fixedDirection, bool explode, int32_t hue, int32_t renderMode)
 {
-    if (!target)
+    if (!target || !hasRoom())
         return nullptr;
     MissileGump* gump = homingGump(*target, art, speed, fixedDirection, explode, hue, renderMode);
     int32_t sourceX = unpackX(sourceXY);
@@ -257,7 +275,7 @@ MissileGump* MissileGump::movingLocationToMobile(uint32_t sourceXY, int32_t sour
 MissileGump* MissileGump::movingMobileToMobile(Mobile* source, Mobile* target, int32_t art, int32_t speed,
     bool fixedDirection, bool explode, int32_t hue, int32_t renderMode)
 {
-    if (!source || !target)
+    if (!source || !target || !hasRoom())
         return nullptr;
     MissileGump* gump = homingGump(*target, art, speed, fixedDirection, explode, hue, renderMode);
     int32_t screenX = 0;
@@ -270,6 +288,8 @@ MissileGump* MissileGump::movingMobileToMobile(Mobile* source, Mobile* target, i
 MissileGump* MissileGump::fixedAtLocation(uint32_t xy, int32_t z, int32_t art, int32_t speed, int32_t duration,
     bool backward, bool pingPong, int32_t hue, int32_t renderMode)
 {
+    if (!hasRoom())
+        return nullptr;
     auto* gump = new MissileGump(xy, hue, renderMode);
     gump->setUpArt(art, false);
     gump->setUpFixed(speed, duration, backward, pingPong);
@@ -286,7 +306,7 @@ MissileGump* MissileGump::fixedAtLocation(uint32_t xy, int32_t z, int32_t art, i
 MissileGump* MissileGump::fixedOnMobile(Mobile* mobile, int32_t art, int32_t speed, int32_t duration, bool backward,
     bool pingPong, int32_t hue, int32_t renderMode)
 {
-    if (!mobile)
+    if (!mobile || !hasRoom())
         return nullptr;
     auto* gump = new MissileGump(0, hue, renderMode);
     gump->setUpArt(art, false);
@@ -301,6 +321,8 @@ MissileGump* MissileGump::lightningOnMobile(Mobile* mobile, int32_t hue, int32_t
     if (!mobile)
         return nullptr;
     MissileGump* gump = lightningAtLocation(packXY(mobile->x, mobile->y), mobile->z);
+    if (!gump)
+        return nullptr;
     gump->m_hue = hue;
     gump->m_renderMode = renderMode;
     return gump;
@@ -308,6 +330,8 @@ MissileGump* MissileGump::lightningOnMobile(Mobile* mobile, int32_t hue, int32_t
 
 MissileGump* MissileGump::lightningAtLocation(uint32_t xy, int32_t z)
 {
+    if (!hasRoom())
+        return nullptr;
     auto* gump = new MissileGump(xy, 0, 0);
     gump->m_fixed = true;
     gump->m_lightning = true;

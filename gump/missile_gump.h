@@ -28,9 +28,12 @@ public:
     static constexpr int32_t kLightningLastArt = 20009;
     static constexpr int32_t kHomingExplosionArt = 14027;
     static constexpr int32_t kLocationExplosionArt = 14001;
+    // At most this many effects are shown at a time; see hasRoom().
+    static constexpr int32_t kMaxLive = 512;
 
     // The constructors: each answers null (and builds nothing) when an
-    // object the kind needs is missing. None is linked yet.
+    // object the kind needs is missing or kMaxLive effects are shown. None
+    // is linked yet.
     static MissileGump* movingLocationToLocation(uint32_t sourceXY, int32_t sourceZ, uint32_t targetXY,
         int32_t targetZ, int32_t art, int32_t speed, bool fixedDirection, bool explode, int32_t hue = 0,
         int32_t renderMode = 0);
@@ -63,6 +66,9 @@ public:
     void link();
     void setSequence(RecordedSequence* sequence) { m_sequence = sequence; }
 
+    // Effects alive now.
+    static int32_t liveCount();
+
     // What tests and the mobile drawing read.
     int32_t currentArt() const { return m_currentArt; }
     int32_t angle() const { return m_angle; }
@@ -87,6 +93,8 @@ public:
 
 private:
     MissileGump(uint32_t targetXY, int32_t hue, int32_t renderMode);
+    // Whether another effect may be built.
+    static bool hasRoom();
     // A flight at a mobile, its art and speed set; startHoming aims it.
     static MissileGump* homingGump(
         Mobile& target, int32_t art, int32_t speed, bool fixedDirection, bool explode, int32_t hue, int32_t renderMode);

@@ -283,8 +283,13 @@ bool RecordedSequence::moveToNext()
 void RecordedSequence::playOn(RecordedSequence* sequence)
 {
     // A loop, not a recursion: sounds and skipped records move straight on,
-    // as many times as entries and repetitions ask.
-    while (sequence->playCurrent() == Played::Done) {
+    // as many times as entries and repetitions ask. The sounds of one call
+    // all start in the same instant, where a few channels hold only the
+    // last few: at most one pass's worth is played, so that a show costs no
+    // more than the sound packets it was recorded from, however many times
+    // it repeats (255 passes of distinct sounds held the loop for seconds).
+    size_t soundsLeft = kMaxEntries;
+    while (sequence->playCurrent(soundsLeft) == Played::Done) {
         if (!sequence->moveToNext())
             return;
     }
@@ -311,7 +316,7 @@ void RecordedSequence::start(uint8_t repeats)
     playOn(this);
 }
 
-RecordedSequence::Played RecordedSequence::playCurrent()
+RecordedSequence::Played RecordedSequence::playCurrent(size_t& soundsLeft)
 {
     const RecordedEntry& entry = m_entries[m_current];
     switch (entry.key) {
@@ -330,7 +335,17 @@ RecordedSequence::Played RecordedSequence::playCurrent()
         mobile->action = animation->action;
         mobile->frameCount = animation->frameCount;
         mobile->delay = animation->delay;
-        recording().waiting[mobile] = this;
+        std::unordered_map<const Mobile*, RecordedSequence*>& waiting = recording().waiting;
+        if (auto found = waiting.find(mobile); found != waiting.end() && found->second != this) {
+            // Another show waits for this mobile's action, which this one
+            // now replaces: that action never ends for it, so its show is
+            // over, and held until the session ended it would pile up with
+            // every show a server starts this way.
+            RecordedSequence* overtaken = found->second;
+            waiting.erase(found);
+            delete overtaken;
+        }
+        waiting[mobile] = this;
         worldService<MobileAnimator>().registerAnimatingMobile(*mobile);
         return Played::Waiting;
     }
@@ -338,6 +353,9 @@ RecordedSequence::Played RecordedSequence::playCurrent()
         std::optional<RecordedSound> sound = decodeSoundRecord(entry.bytes);
         if (!sound)
             return Played::Stuck;
+        if (soundsLeft == 0)
+            return Played::Done;
+        --soundsLeft;
         // As the server's sound packet plays it: factor 1.0, no loop, no pitch jitter.
         worldService<WorldSounds>().playSoundAt(sound->id, sound->x, sound->y, sound->z, 1.0f, false, 0, false);
         return Played::Done;

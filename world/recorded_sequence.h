@@ -91,7 +91,9 @@ private:
         // A key that does nothing: the sequence stays where it is.
         Stuck,
     };
-    Played playCurrent();
+    // Plays the current entry; a sound is played only while `soundsLeft`
+    // allows, and counted off it.
+    Played playCurrent(size_t& soundsLeft);
     // Steps to the next entry; false when that deleted the sequence.
     bool moveToNext();
     // Plays entries until one waits; may delete the sequence.

@@ -2,8 +2,10 @@
 // per-pixel reference, and effects in mid-flight over the sample world kept
 // as a golden.
 #include "fixtures/facet_writer.h"
+#include "fixtures/hue_writer.h"
 #include "fixtures/sample_world.h"
 #include "gfx/art_cache.h"
+#include "gfx/colour_tables.h"
 #include "gump/gump_manager.h"
 #include "gump/missile_gump.h"
 #include "support/png_writer.h"
@@ -43,6 +45,36 @@ TEST(EffectImage, APlainImageIsCopiedWithItsBottomCentreAtThePoint)
     }
     EXPECT_EQ(effectImageRect(picture).width(), image->width());
     EXPECT_TRUE(effectImageRect({ 5, 5, 0x3FFF, 0, false, 0, 0 }).isEmpty()) << "a missing image";
+}
+
+// Hue number h draws with record h - 1, turned or not, blended or not: on
+// black, an additive blend writes the hue's colours themselves.
+TEST(EffectImage, AHuedImageTakesTheColoursOfTheRecordBeforeItsNumber)
+{
+    fixture::SampleWorld world;
+    fixture::InstalledTestHues hues;
+    constexpr int32_t kHue = 50;
+    constexpr int32_t kSide = 64;
+    const uint16_t shownRed = redOf(fixture::testHueColour(kHue - 1, 0));
+    const uint16_t shownBlue = blueOf(fixture::testHueColour(kHue - 1, 0));
+    ASSERT_NE(shownRed, redOf(fixture::testHueColour(kHue, 0)));
+    for (int32_t angle : { 0, 40 }) {
+        for (int32_t renderMode : { 0, 2 }) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << " render mode " << renderMode);
+            std::vector<uint16_t> pixels(size_t(kSide * kSide), 0);
+            BlitTarget target = BlitTarget::surface(pixels.data(), kSide, kSide, kSide);
+            drawEffectImage(target, target.bounds, { 32, 48, kArrowArt, angle, false, kHue, renderMode });
+            int32_t drawn = 0;
+            for (uint16_t pixel : pixels) {
+                if (pixel == 0)
+                    continue;
+                ++drawn;
+                ASSERT_EQ(redOf(pixel), shownRed);
+                ASSERT_EQ(blueOf(pixel), shownBlue);
+            }
+            EXPECT_GT(drawn, 20);
+        }
+    }
 }
 
 TEST(EffectPictures, EffectsInMidFlightKeepTheirPicture)

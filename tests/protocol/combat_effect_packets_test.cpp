@@ -174,6 +174,23 @@ TEST_F(CombatEffects, HuedAndParticleEffects)
     }
 }
 
+TEST_F(CombatEffects, AFloodOfEffectsShowsAtMostTheBoundAtATime)
+{
+    // Every kind counts toward one bound: places, flights, lightning.
+    for (int32_t i = 0; i < MissileGump::kMaxLive; ++i)
+        dispatch(effect(0x70, uint8_t(i % 2 == 0 ? 2 : 0), 0, 0, 0x3728).bytes());
+    Mobile* mobile = addMobile(kCombatOther, 1003, 1003);
+    for (uint8_t type : { 0, 1, 2, 3 })
+        dispatch(effect(0xC0, type, kCombatOther, kCombatOther, 0x3728).bytes());
+    EXPECT_EQ(missiles().size(), size_t(MissileGump::kMaxLive));
+    EXPECT_TRUE(attachedEffects(*mobile).empty());
+    // As effects end, new ones show again.
+    missileGumpsCloseAll();
+    dispatch(effect(0x70, 3, kCombatOther, 0, 0x3728).bytes());
+    EXPECT_EQ(missiles().size(), 1u);
+    EXPECT_EQ(attachedEffects(*mobile).size(), 1u);
+}
+
 TEST_F(CombatEffects, PositionsPastTheSignedRangeAreHeldAtItsEnd)
 {
     // Wire positions are unsigned; the world's are signed 16-bit.
@@ -237,6 +254,22 @@ TEST_F(CombatEffects, ARecordingThatIsNeverStoppedKeepsOnlyItsLatestRecords)
     ASSERT_EQ(sounds.calls.size(), RecordedSequence::kMaxEntries);
     EXPECT_EQ(sounds.calls.front(), "soundAt 100 10,1002,0") << "the oldest records went";
     EXPECT_EQ(sounds.calls.back(), "soundAt 100 " + std::to_string(sent - 1) + ",1002,0");
+}
+
+// A show of distinct sounds repeated 255 times plays them all at one instant,
+// where only a few channels sound: it plays no more than one pass's worth,
+// as many as the sound packets it was recorded from would.
+TEST_F(CombatEffects, AShowOfSoundsPlaysAtOnceNoMoreThanItsRecordsHold)
+{
+    dispatch(fixedPacket(0x7B).u8(0).bytes());
+    for (uint16_t id = 100; id < 140; ++id)
+        dispatch(fixedPacket(0x54).u8(1).u16(id).u16(0).u16(1001).u16(1002).u16(0).bytes());
+    dispatch(fixedPacket(0x7B).u8(255).bytes());
+    EXPECT_EQ(sounds.calls.size(), RecordedSequence::kMaxEntries);
+    EXPECT_EQ(sounds.calls.front(), "soundAt 100 1001,1002,0");
+    EXPECT_EQ(currentRecordedSequence(), nullptr);
+    dispatch(fixedPacket(0x7B).u8(0).bytes());
+    EXPECT_TRUE(isEffectRecordingActive()) << "the show is over: a new one records";
 }
 
 // Sound, music, light, weather, time ---------------------------------------

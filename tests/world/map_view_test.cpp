@@ -292,6 +292,44 @@ TEST_F(MapViewTest, SlopesAndCornerHeights)
     sloped->destroy();
 }
 
+// A stretched tile's own state from its corners: it faces away from the
+// viewer (and is never drawn) once its bottom corner stands 11 above its
+// top one; equal diagonals split it top to bottom; each triangle's highest
+// corner is the first tried of the highest; a level neighbourhood lights
+// every corner at 5.
+TEST_F(MapViewTest, StretchedTilesFaceSplitAndLightByTheirCorners)
+{
+    fixture::FacetFiles facet;
+    facet.terrain[blockOf(1000, 1000)] = level(3, 0);
+    load(facet);
+    struct Case {
+        std::array<int8_t, 4> corners;
+        bool backFacing;
+        bool splitTopBottom;
+        int32_t highestP;
+        int32_t highestQ;
+    };
+    const Case cases[] = {
+        { { 0, 0, 10, 0 }, false, false, 0, 2 },
+        { { 0, 0, 11, 0 }, true, false, 0, 2 },
+        { { 5, 5, 16, 5 }, true, false, 0, 2 },
+        { { 0, 5, 5, 0 }, false, true, 1, 2 },
+        { { 0, 1, 5, 0 }, false, false, 1, 2 },
+        { { 4, 4, 4, 4 }, false, true, 0, 2 },
+        { { 3, 3, 1, 3 }, false, false, 0, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.corners));
+        StretchedLandTile* tile = stretchedLandTilePool().allocate(3, 1002, 1002, c.corners, 1002, 1002);
+        EXPECT_EQ(tile->isBackFacing(), c.backFacing);
+        EXPECT_EQ(tile->isSplitTopBottom(), c.splitTopBottom);
+        EXPECT_EQ(tile->highestCornerP(), c.highestP);
+        EXPECT_EQ(tile->highestCornerQ(), c.highestQ);
+        EXPECT_EQ(tile->lightLevels(), (std::array<int32_t, 4> { 5, 5, 5, 5 }));
+        tile->destroy();
+    }
+}
+
 TEST_F(MapViewTest, GoingUndergroundAndComingBack)
 {
     fixture::FacetFiles facet;

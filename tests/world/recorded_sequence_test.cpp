@@ -212,10 +212,14 @@ TEST_F(Sequences, ALongSequenceOfSoundsRunsInALoopNotARecursion)
     // As many as a sequence keeps.
     const int32_t count = int32_t(RecordedSequence::kMaxEntries);
     startEffectRecording();
+    RecordedSequence* sequence = currentRecordedSequence();
     for (int32_t i = 0; i < count; ++i)
         recordPositionalSound(i, 0, 0, 0);
     stopEffectRecording(255);
-    EXPECT_EQ(sounds.count, count * 255);
+    // Every pass is walked in the one call; the sounds of one instant are
+    // played one pass's worth.
+    EXPECT_FALSE(isLiveSequence(sequence));
+    EXPECT_EQ(sounds.count, count);
 }
 
 TEST_F(Sequences, AnAnimationRecordRunsTheActionAndWaitsForItsEnd)
@@ -245,6 +249,34 @@ TEST_F(Sequences, AnAnimationRecordRunsTheActionAndWaitsForItsEnd)
     EXPECT_EQ(mobile->animationRunning, 0);
     EXPECT_EQ(sounds.count, 1);
     EXPECT_FALSE(isLiveSequence(sequence));
+}
+
+// Two shows on one mobile: the second's action replaces the one the first
+// waits for, which then never ends for it; the first show is over and gone,
+// the second plays on to its end.
+TEST_F(Sequences, AShowWhoseActionAnotherShowReplacesIsGone)
+{
+    Mobile* mobile = addMobile(kMobileB, kCentreX + 1, kCentreY);
+    ASSERT_NE(mobile, nullptr);
+    startEffectRecording();
+    RecordedSequence* first = currentRecordedSequence();
+    ASSERT_TRUE(recordMobileAnimation(*mobile, 12, 7, 2, 1, false, false));
+    recordPositionalSound(4, 0, 0, 0);
+    stopEffectRecording(1);
+    ASSERT_EQ(sequenceWaitingFor(*mobile), first);
+    startEffectRecording();
+    RecordedSequence* second = currentRecordedSequence();
+    ASSERT_TRUE(recordMobileAnimation(*mobile, 9, 5, 0, 1, false, false));
+    recordPositionalSound(5, 0, 0, 0);
+    stopEffectRecording(1);
+    EXPECT_FALSE(isLiveSequence(first));
+    EXPECT_EQ(sequenceWaitingFor(*mobile), second);
+    EXPECT_EQ(mobile->action, 9);
+    for (int32_t call = 0; call < 200 && mobile->animationRunning; ++call)
+        animator.stepEffects();
+    EXPECT_FALSE(isLiveSequence(second));
+    EXPECT_EQ(sounds.count, 1);
+    EXPECT_EQ(sounds.last[0], 5) << "the second show's sound";
 }
 
 // A replayed action takes the mobile out of the grid; the first frame step
