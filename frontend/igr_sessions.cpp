@@ -176,6 +176,11 @@ void IgrSessionManager::startSession(const IgrSessionSettings& settings)
             std::lock_guard<std::mutex> sessionLock(running->mutex);
             running->stop = true;
         }
+        // A server asking for sessions faster than the ones before can end
+        // would have a thread made for each: while this many are still in
+        // the list (all told to stop now), the new one is not started.
+        if (state.sessions.size() >= kMaxSessions)
+            return;
         state.sessions.push_back(session);
     }
     std::thread worker([owner = m_state, session] {

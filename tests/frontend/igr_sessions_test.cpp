@@ -2,9 +2,14 @@
 // clock of the test's own, which the session threads advance as they wait.
 
 #include "data/file_manager.h"
+#include "fixtures/server_packet.h"
 #include "frontend/igr_sessions.h"
+#include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
+#include "net/shard_sessions.h"
 #include "platform/accounting_service.h"
 #include "platform/key_store.h"
+#include "protocol/protocol_test_state.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +207,40 @@ TEST_F(IgrSessionTest, ASessionThatDoesNotEndIsLeftAfterFiveSeconds)
     accounting.release();
     EXPECT_TRUE(eventually([this] { return manager.sessionCount() == 0; }));
     EXPECT_EQ(accounting.count("hung", kIgrEndCommand), 1);
+}
+
+// Each session start of the server is a thread: a server repeating the
+// packet faster than the sessions before it can end is held to a few.
+TEST_F(IgrSessionTest, AFloodOfSessionStartsThroughTheDispatcherMakesOnlyAFewThreads)
+{
+    test::ProtocolTestState protocol;
+    auto* connection = new GameConnection;
+    addShardSession("Shown", connection);
+    setCurrentGameConnection(connection);
+    IgrSessions* previous = installIgrSessions(&manager);
+    auto startPacket = [](const std::string& name) {
+        return fixture::ServerPacket(0xCE)
+            .u32(1)
+            .u32(600)
+            .text("ROOM-0001", 16)
+            .text("context", 36)
+            .u32(7)
+            .text(name, name.size() + 1)
+            .text("", 1)
+            .bytes();
+    };
+    // The service keeps every start waiting: no session can end meanwhile.
+    accounting.holdStart = true;
+    for (int32_t i = 0; i < 64; ++i)
+        dispatchGamePacket(*connection, startPacket("flood").data());
+    EXPECT_LE(manager.sessionCount(), IgrSessionManager::kMaxSessions);
+    accounting.release();
+    EXPECT_TRUE(eventually([this] { return manager.sessionCount() == 0; }));
+    EXPECT_EQ(accounting.count("flood", kIgrStartCommand), accounting.count("flood", kIgrEndCommand));
+    // Once they have ended a new start runs again.
+    dispatchGamePacket(*connection, startPacket("after").data());
+    EXPECT_TRUE(eventually([this] { return accounting.count("after", kIgrStartCommand) == 1; }));
+    installIgrSessions(previous);
 }
 
 TEST_F(IgrSessionTest, ANewRoomIdIsKeptOnceTheRegistryHoldsIt)
