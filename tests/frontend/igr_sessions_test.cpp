@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -218,11 +219,11 @@ TEST_F(IgrSessionTest, AFloodOfSessionStartsThroughTheDispatcherMakesOnlyAFewThr
     addShardSession("Shown", connection);
     setCurrentGameConnection(connection);
     IgrSessions* previous = installIgrSessions(&manager);
-    auto startPacket = [](const std::string& name) {
+    auto startPacket = [](const std::string& name, int32_t room = 1) {
         return fixture::ServerPacket(0xCE)
             .u32(1)
             .u32(600)
-            .text("ROOM-0001", 16)
+            .text("ROOM-000" + std::to_string(room), 16)
             .text("context", 36)
             .u32(7)
             .text(name, name.size() + 1)
@@ -230,10 +231,17 @@ TEST_F(IgrSessionTest, AFloodOfSessionStartsThroughTheDispatcherMakesOnlyAFewThr
             .bytes();
     };
     // The service keeps every start waiting: no session can end meanwhile.
+    // The room ids take turns, so that each start would store its own.
     accounting.holdStart = true;
+    for (int32_t i = 0; i < int32_t(IgrSessionManager::kMaxSessions); ++i)
+        dispatchGamePacket(*connection, startPacket("flood", 1 + i % 2).data());
+    const std::string registry = temp.file("registry.ini");
+    const std::string held = temp.file("registry.held");
+    std::filesystem::create_hard_link(registry, held);
     for (int32_t i = 0; i < 64; ++i)
-        dispatchGamePacket(*connection, startPacket("flood").data());
+        dispatchGamePacket(*connection, startPacket("flood", 1 + i % 2).data());
     EXPECT_LE(manager.sessionCount(), IgrSessionManager::kMaxSessions);
+    EXPECT_TRUE(std::filesystem::equivalent(registry, held)) << "a start not made stored its room";
     accounting.release();
     EXPECT_TRUE(eventually([this] { return manager.sessionCount() == 0; }));
     EXPECT_EQ(accounting.count("flood", kIgrStartCommand), accounting.count("flood", kIgrEndCommand));
