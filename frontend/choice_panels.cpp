@@ -152,7 +152,7 @@ void CPanelChoiceGump::choose(int32_t x, int32_t y)
 }
 
 SkillChoiceList::SkillChoiceList(CreationEventListener* listener, int32_t frameArt, int32_t width, int32_t height)
-    : ScrollChoiceGump(nullptr, frameArt, 0, 0, width, height, nullptr, false, false)
+    : ScrollChoiceGump(nullptr, frameArt, 0, 0, width, height, nullptr, false, false, 0, height - 21)
     , m_events(listener)
 {
     setListRect({ 20, 10, width - 20, height - 25 });

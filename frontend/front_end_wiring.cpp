@@ -26,6 +26,7 @@
 #include "text/localization.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,22 @@ public:
     }
     void showWaiting(const WaitingMessage& message) override
     {
+        // A server may send what makes these boxes again and again: the same
+        // message brings its box forward, and no more than a few are up at
+        // once (the oldest goes first).
+        std::erase_if(m_messages, [](const ShownMessage& shown) { return !shown.box; });
+        for (const ShownMessage& shown : m_messages) {
+            if (sameMessage(shown.message, message)) {
+                shown.box.get()->bringToFront(false);
+                gumpSetModal(shown.box.get());
+                return;
+            }
+        }
+        if (m_messages.size() >= kMaxServerMessages) {
+            CGump* oldest = m_messages.front().box.get();
+            m_messages.erase(m_messages.begin());
+            closeGump(oldest);
+        }
         WaitingGump::Options options;
         options.covered = coveredGump(message.covered);
         options.busy = message.busy;
@@ -80,6 +97,7 @@ public:
         auto* box = new WaitingGump(message.text, options);
         gumpSetModal(box);
         gumpLink(box, nullptr);
+        m_messages.push_back({ GumpHandle(box), message });
     }
     void enterWorldOnWaitingButton() override
     {
@@ -206,6 +224,22 @@ public:
     void showMainMenu() override { showMainMenuAfterDrawing(); }
     void logoutToMainMenu() override { ::logoutToMainMenu(); }
     void quitGame() override { ::quitGame(); }
+
+private:
+    // The message boxes shown for the road, with what each shows.
+    struct ShownMessage {
+        GumpHandle box;
+        WaitingMessage message;
+    };
+    static constexpr size_t kMaxServerMessages = 4;
+
+    static bool sameMessage(const WaitingMessage& a, const WaitingMessage& b)
+    {
+        return a.text == b.text && a.covered == b.covered && a.large == b.large && a.returnToMenu == b.returnToMenu
+            && a.busy == b.busy;
+    }
+
+    std::vector<ShownMessage> m_messages;
 };
 
 // What the waiting box asks of the front end.

@@ -162,6 +162,19 @@ size_t IgrSessionManager::sessionCount()
 void IgrSessionManager::startSession(const IgrSessionSettings& settings)
 {
     State& state = *m_state;
+    {
+        std::lock_guard<std::mutex> lock(state.listMutex);
+        for (const std::shared_ptr<IgrSession>& running : state.sessions) {
+            std::lock_guard<std::mutex> sessionLock(running->mutex);
+            running->stop = true;
+        }
+        // A server asking for sessions faster than the ones before can end
+        // would have a thread made (and its room id stored) for each: while
+        // this many are still in the list, all told to stop now, the new one
+        // is not started.
+        if (state.sessions.size() >= kMaxSessions)
+            return;
+    }
     if (settings.igrId != state.id) {
         // The room's new id is kept only once the registry holds it.
         if (platform::keyStore().writeString(kProductKeyPath, "noid", settings.igrId))
@@ -171,11 +184,8 @@ void IgrSessionManager::startSession(const IgrSessionSettings& settings)
     auto session = std::make_shared<IgrSession>();
     session->settings = settings;
     {
+        // Only this thread adds to the list: the count checked above holds.
         std::lock_guard<std::mutex> lock(state.listMutex);
-        for (const std::shared_ptr<IgrSession>& running : state.sessions) {
-            std::lock_guard<std::mutex> sessionLock(running->mutex);
-            running->stop = true;
-        }
         state.sessions.push_back(session);
     }
     std::thread worker([owner = m_state, session] {

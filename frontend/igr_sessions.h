@@ -40,6 +40,9 @@ public:
     static constexpr size_t kMaxQueryLength = 2047;
     // A registry value this long does not fit the value buffer.
     static constexpr size_t kRegistryValueCapacity = 1024;
+    // Sessions (each a thread) that may be in the list at once, ended ones
+    // still reporting their end included.
+    static constexpr size_t kMaxSessions = 4;
 
     // With null arguments the platform's clock and accounting service.
     explicit IgrSessionManager(IgrClock* clock = nullptr, platform::AccountingService* service = nullptr);

@@ -60,6 +60,13 @@ constexpr std::array<SortButton, 3> kSortButtons = { {
 
 ScrollChoiceGump::ScrollChoiceGump(CGump* listener, int32_t frameArt, int32_t x, int32_t y, int32_t width,
     int32_t height, InputControl* target, bool shardLayout, bool wideText)
+    : ScrollChoiceGump(listener, frameArt, x, y, width, height, target, shardLayout, wideText, 1,
+          shardLayout ? height - 68 : height - 20)
+{
+}
+
+ScrollChoiceGump::ScrollChoiceGump(CGump* listener, int32_t frameArt, int32_t x, int32_t y, int32_t width,
+    int32_t height, InputControl* target, bool shardLayout, bool wideText, int32_t trackTop, int32_t trackBottom)
     : CGump(x, y, nullptr, 1, width, height)
     , m_listener(listener)
     , m_target(target)
@@ -68,7 +75,8 @@ ScrollChoiceGump::ScrollChoiceGump(CGump* listener, int32_t frameArt, int32_t x,
     , m_choosesShard(shardLayout)
     , m_wideText(wideText)
     , m_scrollColumnX(width - 19)
-    , m_trackBottom(shardLayout ? height - 68 : height - 20)
+    , m_trackTop(trackTop)
+    , m_trackBottom(trackBottom)
 {
     setTypeName("scrollchoice gump");
     page(0)->allocate(width, height);

@@ -118,6 +118,10 @@ public:
     void setSortOrder(int32_t order) { m_sortOrder = order; }
 
 protected:
+    // For lists made on this one (the skill list): a scroll track of its own,
+    // with the arrows at its two ends and the thumb below the upper one.
+    ScrollChoiceGump(CGump* listener, int32_t frameArt, int32_t x, int32_t y, int32_t width, int32_t height,
+        InputControl* target, bool shardLayout, bool wideText, int32_t trackTop, int32_t trackBottom);
     // For lists made on this one (the skill list): its own row area and font.
     void setListRect(const ScreenRect& rect) { m_listRect = rect; }
     void setRowFont(int32_t font) { m_rowFont = font; }
@@ -154,7 +158,7 @@ private:
     int32_t m_shardPickPending = 1;
     bool m_quietClose = false;
     int32_t m_scrollColumnX;
-    int32_t m_trackTop = 1;
+    int32_t m_trackTop;
     int32_t m_trackBottom;
     int32_t m_sortOrder = 0;
     bool m_rightClickCloses = true;

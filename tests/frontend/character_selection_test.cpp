@@ -17,9 +17,12 @@
 #include "gump/waiting_gump.h"
 #include "net/game_connection.h"
 #include "net/new_character_record.h"
+#include "net/packet_dispatcher.h"
+#include "net/shard_sessions.h"
 #include "platform/sockets.h"
 #include "protocol/login_packets.h"
 #include "protocol/login_state.h"
+#include "protocol/protocol_handlers.h"
 #include "protocol/protocol_services.h"
 #include "support/packet_tap.h"
 
@@ -297,6 +300,36 @@ TEST_F(Selection, AtTheLimitNewSaysSo)
     window->onNewCharacter();
     EXPECT_EQ(creation.opened, 0);
     EXPECT_EQ(messageText(), kMaximumCharactersText);
+}
+
+// A server repeating its refusal of a deletion, through the dispatcher: the
+// same text brings its box forward, and different texts keep a few boxes.
+TEST_F(Selection, ARepeatedDeletionRefusalShowsOneBoxAndManyKeepAFew)
+{
+    registerProtocolHandlers();
+    auto* connection = new GameConnection;
+    addShardSession("Shown", connection);
+    setCurrentGameConnection(connection);
+    open({ "Aldric" });
+    auto refusal = [](uint8_t reason) {
+        return fixture::ServerPacket(0x85, fixture::ServerPacket::Length::Fixed).u8(reason).bytes();
+    };
+    auto boxes = [] {
+        int32_t count = 0;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            count += gump->is(GumpKind::WaitingGump);
+        return count;
+    };
+    for (int32_t i = 0; i < 20; ++i)
+        dispatchGamePacket(*connection, refusal(1).data());
+    EXPECT_EQ(boxes(), 1);
+    EXPECT_EQ(messageText(), "That character does not exist.");
+    for (int32_t i = 0; i < 30; ++i)
+        dispatchGamePacket(*connection, refusal(uint8_t(i % 6)).data());
+    EXPECT_GE(boxes(), 2);
+    EXPECT_LE(boxes(), 4);
+    EXPECT_EQ(gumpModal(), findMessage()) << "the newest takes the pointer";
+    clearPacketHandlers();
 }
 
 TEST_F(Selection, TheCreateRequestCarriesTheProfessionAndTheSyncFlag)

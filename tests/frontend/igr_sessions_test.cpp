@@ -2,9 +2,14 @@
 // clock of the test's own, which the session threads advance as they wait.
 
 #include "data/file_manager.h"
+#include "fixtures/server_packet.h"
 #include "frontend/igr_sessions.h"
+#include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
+#include "net/shard_sessions.h"
 #include "platform/accounting_service.h"
 #include "platform/key_store.h"
+#include "protocol/protocol_test_state.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -202,6 +208,47 @@ TEST_F(IgrSessionTest, ASessionThatDoesNotEndIsLeftAfterFiveSeconds)
     accounting.release();
     EXPECT_TRUE(eventually([this] { return manager.sessionCount() == 0; }));
     EXPECT_EQ(accounting.count("hung", kIgrEndCommand), 1);
+}
+
+// Each session start of the server is a thread: a server repeating the
+// packet faster than the sessions before it can end is held to a few.
+TEST_F(IgrSessionTest, AFloodOfSessionStartsThroughTheDispatcherMakesOnlyAFewThreads)
+{
+    test::ProtocolTestState protocol;
+    auto* connection = new GameConnection;
+    addShardSession("Shown", connection);
+    setCurrentGameConnection(connection);
+    IgrSessions* previous = installIgrSessions(&manager);
+    auto startPacket = [](const std::string& name, int32_t room = 1) {
+        return fixture::ServerPacket(0xCE)
+            .u32(1)
+            .u32(600)
+            .text("ROOM-000" + std::to_string(room), 16)
+            .text("context", 36)
+            .u32(7)
+            .text(name, name.size() + 1)
+            .text("", 1)
+            .bytes();
+    };
+    // The service keeps every start waiting: no session can end meanwhile.
+    // The room ids take turns, so that each start would store its own.
+    accounting.holdStart = true;
+    for (int32_t i = 0; i < int32_t(IgrSessionManager::kMaxSessions); ++i)
+        dispatchGamePacket(*connection, startPacket("flood", 1 + i % 2).data());
+    const std::string registry = temp.file("registry.ini");
+    const std::string held = temp.file("registry.held");
+    std::filesystem::create_hard_link(registry, held);
+    for (int32_t i = 0; i < 64; ++i)
+        dispatchGamePacket(*connection, startPacket("flood", 1 + i % 2).data());
+    EXPECT_LE(manager.sessionCount(), IgrSessionManager::kMaxSessions);
+    EXPECT_TRUE(std::filesystem::equivalent(registry, held)) << "a start not made stored its room";
+    accounting.release();
+    EXPECT_TRUE(eventually([this] { return manager.sessionCount() == 0; }));
+    EXPECT_EQ(accounting.count("flood", kIgrStartCommand), accounting.count("flood", kIgrEndCommand));
+    // Once they have ended a new start runs again.
+    dispatchGamePacket(*connection, startPacket("after").data());
+    EXPECT_TRUE(eventually([this] { return accounting.count("after", kIgrStartCommand) == 1; }));
+    installIgrSessions(previous);
 }
 
 TEST_F(IgrSessionTest, ANewRoomIdIsKeptOnceTheRegistryHoldsIt)

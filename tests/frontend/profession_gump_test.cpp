@@ -15,6 +15,7 @@
 #include "frontend/profession_gump.h"
 #include "frontend/profession_list.h"
 #include "gump/gump_manager.h"
+#include "gump/thumb.h"
 #include "net/client_packets.h"
 #include "net/new_character_record.h"
 #include "net/packet_table.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -195,6 +197,26 @@ TEST_P(ChoiceLists, TheThumbAndArrowsStayInsideTheRows)
 INSTANTIATE_TEST_SUITE_P(Cases, ChoiceLists, ::testing::Values(ListCase { "Empty", 0 }, ListCase { "One", 1 },
                                                    ListCase { "Forty", 40 }, ListCase { "Full", 100 }),
     [](const ::testing::TestParamInfo<ListCase>& param) { return std::string(param.param.name); });
+
+TEST_F(Professions, TheSkillListsArrowsAndThumbFollowItsOwnTrack)
+{
+    SkillChoiceList* list = window->skillList();
+    ASSERT_NE(list, nullptr);
+    std::vector<int32_t> arrowTops;
+    Thumb* thumb = nullptr;
+    for (CGump* child = list->firstChild(); child; child = child->next()) {
+        if (child->is(GumpKind::Button))
+            arrowTops.push_back(child->y());
+        else if (child->is(GumpKind::Thumb))
+            thumb = static_cast<Thumb*>(child);
+    }
+    // The track runs from the top edge to 21 above the bottom.
+    std::sort(arrowTops.begin(), arrowTops.end());
+    EXPECT_EQ(arrowTops, (std::vector<int32_t> { 0, list->height() - 21 }));
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->minY(), 21);
+    EXPECT_EQ(thumb->maxY(), list->height() - 21 - thumb->height());
+}
 
 TEST_F(Screens, TheHundredAndFirstRowIsRefused)
 {
