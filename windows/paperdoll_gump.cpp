@@ -143,6 +143,9 @@ void drawItemSlot(GumpPage& page, int32_t x, int32_t y, const Item* item)
     std::vector<uint16_t> picture(size_t(image->width()) * size_t(image->height()), 0);
     const BlitTarget scratch = BlitTarget::surface(picture.data(), image->width(), image->height(), image->width());
     blitArt(windowItemSpan(item->hue, 0, item->graphic, false), image, scratch, 0, 0);
+    // Item art is 5-5-5; the slot's gump art is drawn in the screen's form.
+    if (isGumpArt565())
+        convertPixelsTo565(picture.data(), picture.size());
     const ScreenRect box = findPixelBounds(picture.data(), image->width(), image->height());
     if (box.isEmpty())
         return;

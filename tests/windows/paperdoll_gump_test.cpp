@@ -11,6 +11,7 @@
 #include "fixtures/sample_figures.h"
 #include "fixtures/sample_window_art.h"
 #include "fixtures/server_packet.h"
+#include "gfx/colour_tables.h"
 #include "gfx/hue_table.h"
 #include "gump/button.h"
 #include "gfx/gump_art.h"
@@ -103,6 +104,24 @@ TEST_F(Paperdolls, TheOwnPaperdollShowsTheDressedBodyTheSlotsAndTheButtons)
     EXPECT_EQ(at(185 + 20, 233 + 3), picture(2027).at(20, 3));
     EXPECT_EQ(at(185 + 20, 44 + 3), picture(2031).at(20, 3));
     ASSERT_NE(doll->warButton(), nullptr);
+}
+
+// On a 5-6-5 screen the small item slots show the worn item's picture in
+// that form, as the gump art round it is.
+TEST_F(Paperdolls, TheItemSlotsShowTheirPicturesInTheScreensForm)
+{
+    windows_test::ScopedGumpArt565 form565;
+    playerBackpack();
+    dress(player()->serial);
+    PaperdollGump* doll = open(player()->serial);
+    ASSERT_NE(doll, nullptr);
+    composeAll();
+    auto at = [this](int32_t x, int32_t y) { return screenPixel(kDollX + x, kDollY + y); };
+    static const auto items = fixture::sampleWindowItemArt();
+    const uint16_t hat = items.at(0x4000 + fixture::kSampleHat.graphic).at(5, 5);
+    ASSERT_NE(convert555To565(hat), hat);
+    EXPECT_EQ(at(2 + 5, 78 + 5), convert555To565(hat)) << "the hat in the first slot";
+    EXPECT_EQ(at(8 + 50, 19 + 120), convert555To565(picture(12).at(50, 120))) << "the body round it";
 }
 
 TEST_F(Paperdolls, AnotherMobilesPaperdollHasOnlyTheStatusButton)
