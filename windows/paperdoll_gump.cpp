@@ -125,7 +125,7 @@ void drawPaperdollTranslucent(GumpPage& page, PixelSpanFn span, int32_t id, int3
         return;
     blendRowsHalf(area.bottom - area.top, area.right - area.left,
         page.pixels.data() + ptrdiff_t(area.top) * page.width + area.left,
-        picture.data() + ptrdiff_t(area.top - y) * width + (area.left - x), page.width, width, false);
+        picture.data() + ptrdiff_t(area.top - y) * width + (area.left - x), page.width, width, isGumpArt565());
 }
 
 // The own paperdoll's item slot: the item's picture centred on its frame.

@@ -310,6 +310,28 @@ TEST_F(Paperdolls, AHeldWearableItemIsPreviewedAndHidesWhatItCovers)
     dragState() = DragState {};
 }
 
+// On a 5-6-5 screen the preview lies half over the body within that form's
+// channels.
+TEST_F(Paperdolls, AHeldItemsPreviewIsBlendedHalfInTheScreensForm)
+{
+    windows_test::ScopedGumpArt565 form565;
+    PaperdollGump* doll = open(player()->serial);
+    ASSERT_NE(doll, nullptr);
+    constexpr uint16_t kCloak = 0x3100;
+    makeCloakTile(kCloak);
+    Item* cloak = addItem(0x40000600, kCloak, player()->x + 1, player()->y);
+    ASSERT_NE(cloak, nullptr);
+    pickUpItem(*cloak, 0);
+    pointAt(kDollX + 120, kDollY + 150);
+    ASSERT_EQ(doll->pressedLayer(), 24);
+    composeAll();
+    const uint16_t body = convert555To565(picture(12).at(90, 80));
+    const uint16_t preview = convert555To565(picture(50435).at(90, 80));
+    const uint16_t half = uint16_t((((body >> 1) & 0x7BEF) + ((preview >> 1) & 0x7BEF)) | 1);
+    EXPECT_EQ(screenPixel(kDollX + 8 + 90, kDollY + 19 + 80), half);
+    closeGump(dragGump());
+}
+
 TEST_F(Paperdolls, ADroppedWearableItemIsWornThroughTheWearRequest)
 {
     PaperdollGump* doll = open(player()->serial);
