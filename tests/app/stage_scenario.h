@@ -10,6 +10,7 @@
 #include "app/client_scenario.h"
 #include "platform/headless/headless_window.h"
 #include "support/stage_world.h"
+#include "support/test_shard_server.h"
 #include "support/world_packets.h"
 
 #include <cstdint>
