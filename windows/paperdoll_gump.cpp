@@ -579,6 +579,7 @@ void PaperdollGump::onMouseLeave()
     if (!self)
         return;
     m_clicks.clickState = 0;
+    m_propertySerial = 0;
     // The base's leave: the pointer shape, and the properties of a worn item
     // the pointer rested on go with it.
     CGump::onMouseLeave();
@@ -612,10 +613,15 @@ void PaperdollGump::onMouseOver(int32_t x, int32_t y)
     Mobile* shown = mobile();
     const int32_t layer = itemSlotAt(x, y, isOwn());
     Item* item = shown && layer >= 0 ? shown->layerItem(layer) : nullptr;
-    if (item)
-        service<ItemProperties>().showItemProperties(item->serial, false, true);
-    else
+    if (!item) {
+        m_propertySerial = 0;
         service<ItemProperties>().hideItemProperties();
+    } else if (item->serial != m_propertySerial) {
+        // Asked once: the popup shows the item (after its delay) until the
+        // pointer leaves it.
+        m_propertySerial = item->serial;
+        service<ItemProperties>().showItemProperties(item->serial, false, true);
+    }
 }
 
 void PaperdollGump::singleClick(int32_t x, int32_t y)

@@ -215,6 +215,34 @@ TEST_F(Paperdolls, TheLayerUnderThePointerIsTheTopmostWornPicture)
     EXPECT_EQ(doll->itemSlotAt(8 + 90, 19 + 80, false), -1);
 }
 
+// The pointer resting on a worn item asks the property popup for it once,
+// not at every update; off the items the popup is hidden, and back on an
+// item it is asked for again.
+TEST_F(Paperdolls, RestingOnAWornItemAsksForItsPropertiesOnce)
+{
+    struct RecordingProperties final : ItemProperties {
+        void hideItemProperties() override { ++hidden; }
+        void tickItemProperties() override { }
+        void showItemProperties(uint32_t serial, bool, bool) override { shown.push_back(serial); }
+        std::vector<uint32_t> shown;
+        int32_t hidden = 0;
+    } properties;
+    ScopedService<ItemProperties> scoped(properties);
+    dress(player()->serial);
+    PaperdollGump* doll = open(player()->serial);
+    ASSERT_NE(doll, nullptr);
+    const uint32_t shirt = player()->layerItem(5)->serial;
+    pointAt(kDollX + 8 + 90, kDollY + 19 + 80);
+    for (int32_t tick = 0; tick < 5; ++tick)
+        advance(100);
+    EXPECT_EQ(properties.shown, std::vector<uint32_t> { shirt });
+    EXPECT_EQ(properties.hidden, 0);
+    pointAt(kDollX + 250, kDollY + 300);
+    EXPECT_GE(properties.hidden, 1);
+    pointAt(kDollX + 8 + 90, kDollY + 19 + 80);
+    EXPECT_EQ(properties.shown, (std::vector<uint32_t> { shirt, shirt }));
+}
+
 TEST_F(Paperdolls, TheVirtueAndProfileIconsSendTheirRequests)
 {
     addMobile(kPaperdollOther, player()->x + 1, player()->y, 400);
