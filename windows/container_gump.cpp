@@ -201,8 +201,9 @@ void ContainerGump::redraw(const ScreenRect& rect)
     if (!shown)
         return;
     // The items go onto a cleared layer of their own when the screen is
-    // 5-6-5, which is converted before it is laid over the art.
-    const bool form565 = isGumpArt565();
+    // 5-6-5, which is converted before it is laid over the art. The books of
+    // a book-style container are gump art, drawn in that form already.
+    const bool form565 = isGumpArt565() && !isBookStyle();
     std::vector<uint16_t> layer;
     BlitTarget itemTarget = target;
     if (form565) {

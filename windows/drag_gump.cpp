@@ -166,7 +166,9 @@ DragGump::DragGump(const DragState& held)
                 blitArt(span, image, target, kDragDoubledShift, kDragDoubledShift);
         }
     }
-    if (isGumpArt565() && page(0)->isAllocated())
+    // Gump art comes in the screen's form already; item art is turned into
+    // it here.
+    if (isGumpArt565() && !picture.gumpArt && page(0)->isAllocated())
         convertPixelsTo565(page(0)->pixels.data(), page(0)->pixels.size());
 
     int32_t x = 0;

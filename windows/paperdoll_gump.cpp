@@ -125,7 +125,7 @@ void drawPaperdollTranslucent(GumpPage& page, PixelSpanFn span, int32_t id, int3
         return;
     blendRowsHalf(area.bottom - area.top, area.right - area.left,
         page.pixels.data() + ptrdiff_t(area.top) * page.width + area.left,
-        picture.data() + ptrdiff_t(area.top - y) * width + (area.left - x), page.width, width, false);
+        picture.data() + ptrdiff_t(area.top - y) * width + (area.left - x), page.width, width, isGumpArt565());
 }
 
 // The own paperdoll's item slot: the item's picture centred on its frame.
@@ -143,6 +143,9 @@ void drawItemSlot(GumpPage& page, int32_t x, int32_t y, const Item* item)
     std::vector<uint16_t> picture(size_t(image->width()) * size_t(image->height()), 0);
     const BlitTarget scratch = BlitTarget::surface(picture.data(), image->width(), image->height(), image->width());
     blitArt(windowItemSpan(item->hue, 0, item->graphic, false), image, scratch, 0, 0);
+    // Item art is 5-5-5; the slot's gump art is drawn in the screen's form.
+    if (isGumpArt565())
+        convertPixelsTo565(picture.data(), picture.size());
     const ScreenRect box = findPixelBounds(picture.data(), image->width(), image->height());
     if (box.isEmpty())
         return;
@@ -576,6 +579,7 @@ void PaperdollGump::onMouseLeave()
     if (!self)
         return;
     m_clicks.clickState = 0;
+    m_propertySerial = 0;
     // The base's leave: the pointer shape, and the properties of a worn item
     // the pointer rested on go with it.
     CGump::onMouseLeave();
@@ -609,10 +613,15 @@ void PaperdollGump::onMouseOver(int32_t x, int32_t y)
     Mobile* shown = mobile();
     const int32_t layer = itemSlotAt(x, y, isOwn());
     Item* item = shown && layer >= 0 ? shown->layerItem(layer) : nullptr;
-    if (item)
-        service<ItemProperties>().showItemProperties(item->serial, false, true);
-    else
+    if (!item) {
+        m_propertySerial = 0;
         service<ItemProperties>().hideItemProperties();
+    } else if (item->serial != m_propertySerial) {
+        // Asked once: the popup shows the item (after its delay) until the
+        // pointer leaves it.
+        m_propertySerial = item->serial;
+        service<ItemProperties>().showItemProperties(item->serial, false, true);
+    }
 }
 
 void PaperdollGump::singleClick(int32_t x, int32_t y)

@@ -99,6 +99,9 @@ private:
     WindowClicks m_clicks;
     bool m_dirty = true;
     bool m_liftAllowed = false;
+    // The worn item the property popup was last asked for while the pointer
+    // rests on this paperdoll; 0 off the items.
+    uint32_t m_propertySerial = 0;
 };
 
 // The body picture of a paperdoll, the body whose equipment pictures it

@@ -8,6 +8,7 @@
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_window_art.h"
 #include "fixtures/server_packet.h"
+#include "gfx/colour_tables.h"
 #include "gfx/hue_table.h"
 #include "gump/gump_factory.h"
 #include "net/game_connection.h"
@@ -121,6 +122,36 @@ TEST_F(Containers, ABackpackShowsItsItemsOnItsFace)
     EXPECT_EQ(screenPixel(kWindowX + 105, kWindowY + 133), face.at(105, 133));
     EXPECT_EQ(window->itemAt(105, 133), nullptr);
     EXPECT_EQ(window->itemAt(coin->x + 5, coin->y + 5), coin);
+}
+
+// A book-style container draws its books as gump art; on a 5-6-5 screen
+// they, like the face, show each colour turned into that form once.
+TEST_F(Containers, ABookInABookStyleContainerReachesA565ScreenConvertedOnce)
+{
+    windows_test::ScopedGumpArt565 form565;
+    playerBackpack();
+    CGump* opened = openContainerGump(kBackpack, fixture::kSampleBookcaseGump);
+    ASSERT_TRUE(opened && opened->is(GumpKind::ContainerGump));
+    auto* window = static_cast<ContainerGump*>(opened);
+    window->moveTo(kWindowX, kWindowY, true, nullptr, false);
+    Item* book = addToContainer(0x40000201, fixture::kSampleShelvedBookGraphic, 40, 20, kBackpack);
+    ASSERT_NE(book, nullptr);
+    composeAll();
+    const fixture::GumpArtPicture& face = gumpPicture(fixture::kSampleBookcaseGump);
+    EXPECT_EQ(screenPixel(kWindowX + 100, kWindowY + 80), convert555To565(face.at(100, 80)));
+    const fixture::GumpArtPicture& cover = gumpPicture(fixture::kSampleShelvedBookGump);
+    int32_t checked = 0;
+    for (int32_t y = 0; y < cover.height; ++y) {
+        for (int32_t x = 0; x < cover.width; ++x) {
+            const uint16_t colour = cover.at(x, y);
+            if (colour == 0 || convert555To565(colour) == colour)
+                continue;
+            ++checked;
+            ASSERT_EQ(screenPixel(kWindowX + book->x + x, kWindowY + book->y + y), convert555To565(colour))
+                << x << "," << y;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(Containers, TheHoveredItemIsDrawnInTheHighlightHue)

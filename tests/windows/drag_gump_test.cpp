@@ -8,6 +8,7 @@
 #include "data/server_features.h"
 #include "fixtures/sample_window_art.h"
 #include "gfx/art_cache.h"
+#include "gfx/colour_tables.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "protocol/protocol_handlers.h"
@@ -31,6 +32,7 @@ namespace {
 
 using windows_test::Bytes;
 using windows_test::hexOf;
+using windows_test::ScopedGumpArt565;
 
 constexpr uint32_t kDragBackpack = 0x40000100;
 
@@ -299,6 +301,47 @@ TEST_F(Dragging, TheRightButtonKeepsWalkingWhileDragging)
     releaseRight(100, 100);
     EXPECT_FALSE(dragGump()->isRightHeld());
 }
+
+struct Picture565Case {
+    const char* name;
+    uint16_t graphic;
+    bool gumpArt;
+};
+
+class DragPictures565 : public Dragging, public testing::WithParamInterface<Picture565Case> { };
+
+// Item art and the gump art of a book alike reach a 5-6-5 screen with each
+// colour turned into that form once.
+TEST_P(DragPictures565, AreTurnedIntoTheScreensFormOnce)
+{
+    const Picture565Case& c = GetParam();
+    ScopedGumpArt565 form565;
+    pointAt(320, 200);
+    holdFromGround(0x40000A00, c.graphic);
+    DragGump* drag = dragGump();
+    const fixture::GumpArtPicture picture = c.gumpArt
+        ? fixture::sampleWindowGumpArt().at(c.graphic - 11369)
+        : fixture::sampleWindowItemArt().at(ArtImageCache::kStaticArtBase + c.graphic);
+    ASSERT_EQ(drag->width(), picture.width);
+    ASSERT_EQ(drag->height(), picture.height);
+    composeAll();
+    int32_t checked = 0;
+    for (int32_t y = 0; y < picture.height; ++y) {
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const uint16_t colour = picture.at(x, y);
+            if (colour == 0 || convert555To565(colour) == colour)
+                continue;
+            ++checked;
+            ASSERT_EQ(screenPixel(drag->x() + x, drag->y() + y), convert555To565(colour)) << x << "," << y;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, DragPictures565,
+    testing::Values(Picture565Case { "item_art", fixture::kSampleBoardsGraphic, false },
+        Picture565Case { "book_gump_art", fixture::kSampleShelvedBookGraphic, true }),
+    [](const testing::TestParamInfo<Picture565Case>& c) { return std::string(c.param.name); });
 
 TEST(DragPictures, CoinsShowAPicturePerAmountAndBooksTheirGumpArt)
 {

@@ -349,11 +349,7 @@ TEST_F(OptionsWindowTest, TheWindowDrawsItsTabsAndRowsWhereTheLayoutSays)
     EXPECT_EQ(hash, 0x7c5e5363ab921a7full) << std::hex << hash;
 }
 
-// Turns the gump art's 5-6-5 form on for a test's duration.
-struct ScopedGumpArt565 {
-    ScopedGumpArt565() { setGumpArt565(true); }
-    ~ScopedGumpArt565() { setGumpArt565(false); }
-};
+using windows_test::ScopedGumpArt565;
 
 TEST_F(OptionsWindowTest, TheSwatchIsDrawnInTheScreensFormAsTheArtIs)
 {

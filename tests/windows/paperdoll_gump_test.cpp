@@ -11,6 +11,7 @@
 #include "fixtures/sample_figures.h"
 #include "fixtures/sample_window_art.h"
 #include "fixtures/server_packet.h"
+#include "gfx/colour_tables.h"
 #include "gfx/hue_table.h"
 #include "gump/button.h"
 #include "gfx/gump_art.h"
@@ -105,6 +106,24 @@ TEST_F(Paperdolls, TheOwnPaperdollShowsTheDressedBodyTheSlotsAndTheButtons)
     ASSERT_NE(doll->warButton(), nullptr);
 }
 
+// On a 5-6-5 screen the small item slots show the worn item's picture in
+// that form, as the gump art round it is.
+TEST_F(Paperdolls, TheItemSlotsShowTheirPicturesInTheScreensForm)
+{
+    windows_test::ScopedGumpArt565 form565;
+    playerBackpack();
+    dress(player()->serial);
+    PaperdollGump* doll = open(player()->serial);
+    ASSERT_NE(doll, nullptr);
+    composeAll();
+    auto at = [this](int32_t x, int32_t y) { return screenPixel(kDollX + x, kDollY + y); };
+    static const auto items = fixture::sampleWindowItemArt();
+    const uint16_t hat = items.at(0x4000 + fixture::kSampleHat.graphic).at(5, 5);
+    ASSERT_NE(convert555To565(hat), hat);
+    EXPECT_EQ(at(2 + 5, 78 + 5), convert555To565(hat)) << "the hat in the first slot";
+    EXPECT_EQ(at(8 + 50, 19 + 120), convert555To565(picture(12).at(50, 120))) << "the body round it";
+}
+
 TEST_F(Paperdolls, AnotherMobilesPaperdollHasOnlyTheStatusButton)
 {
     addMobile(kPaperdollOther, player()->x + 1, player()->y, 401);
@@ -194,6 +213,34 @@ TEST_F(Paperdolls, TheLayerUnderThePointerIsTheTopmostWornPicture)
     EXPECT_EQ(doll->itemSlotAt(10, 98, false), -1) << "the second slot's layer (18) is empty";
     doll->minimize();
     EXPECT_EQ(doll->itemSlotAt(8 + 90, 19 + 80, false), -1);
+}
+
+// The pointer resting on a worn item asks the property popup for it once,
+// not at every update; off the items the popup is hidden, and back on an
+// item it is asked for again.
+TEST_F(Paperdolls, RestingOnAWornItemAsksForItsPropertiesOnce)
+{
+    struct RecordingProperties final : ItemProperties {
+        void hideItemProperties() override { ++hidden; }
+        void tickItemProperties() override { }
+        void showItemProperties(uint32_t serial, bool, bool) override { shown.push_back(serial); }
+        std::vector<uint32_t> shown;
+        int32_t hidden = 0;
+    } properties;
+    ScopedService<ItemProperties> scoped(properties);
+    dress(player()->serial);
+    PaperdollGump* doll = open(player()->serial);
+    ASSERT_NE(doll, nullptr);
+    const uint32_t shirt = player()->layerItem(5)->serial;
+    pointAt(kDollX + 8 + 90, kDollY + 19 + 80);
+    for (int32_t tick = 0; tick < 5; ++tick)
+        advance(100);
+    EXPECT_EQ(properties.shown, std::vector<uint32_t> { shirt });
+    EXPECT_EQ(properties.hidden, 0);
+    pointAt(kDollX + 250, kDollY + 300);
+    EXPECT_GE(properties.hidden, 1);
+    pointAt(kDollX + 8 + 90, kDollY + 19 + 80);
+    EXPECT_EQ(properties.shown, (std::vector<uint32_t> { shirt, shirt }));
 }
 
 TEST_F(Paperdolls, TheVirtueAndProfileIconsSendTheirRequests)
@@ -289,6 +336,28 @@ TEST_F(Paperdolls, AHeldWearableItemIsPreviewedAndHidesWhatItCovers)
     const uint16_t under = picture(50435).at(90, 80);
     EXPECT_NE(at(8 + 90, 19 + 80), under) << "blended, not copied";
     dragState() = DragState {};
+}
+
+// On a 5-6-5 screen the preview lies half over the body within that form's
+// channels.
+TEST_F(Paperdolls, AHeldItemsPreviewIsBlendedHalfInTheScreensForm)
+{
+    windows_test::ScopedGumpArt565 form565;
+    PaperdollGump* doll = open(player()->serial);
+    ASSERT_NE(doll, nullptr);
+    constexpr uint16_t kCloak = 0x3100;
+    makeCloakTile(kCloak);
+    Item* cloak = addItem(0x40000600, kCloak, player()->x + 1, player()->y);
+    ASSERT_NE(cloak, nullptr);
+    pickUpItem(*cloak, 0);
+    pointAt(kDollX + 120, kDollY + 150);
+    ASSERT_EQ(doll->pressedLayer(), 24);
+    composeAll();
+    const uint16_t body = convert555To565(picture(12).at(90, 80));
+    const uint16_t preview = convert555To565(picture(50435).at(90, 80));
+    const uint16_t half = uint16_t((((body >> 1) & 0x7BEF) + ((preview >> 1) & 0x7BEF)) | 1);
+    EXPECT_EQ(screenPixel(kDollX + 8 + 90, kDollY + 19 + 80), half);
+    closeGump(dragGump());
 }
 
 TEST_F(Paperdolls, ADroppedWearableItemIsWornThroughTheWearRequest)

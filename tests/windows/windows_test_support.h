@@ -6,6 +6,7 @@
 // and presenter, and recorders of the packets sent and the sounds played.
 
 #include "gfx/back_buffer.h"
+#include "gfx/gump_art.h"
 #include "gump/desktop_records.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
@@ -55,6 +56,15 @@ public:
 
 private:
     bool m_propertyLists;
+};
+
+// The windows drawn in the 5-6-5 form, as Use565 in the settings has them,
+// for the holder's life.
+struct ScopedGumpArt565 {
+    ScopedGumpArt565() { setGumpArt565(true); }
+    ~ScopedGumpArt565() { setGumpArt565(false); }
+    ScopedGumpArt565(const ScopedGumpArt565&) = delete;
+    ScopedGumpArt565& operator=(const ScopedGumpArt565&) = delete;
 };
 
 // The records of one type in the desktop file as it would be written now.

@@ -14,6 +14,7 @@
 #include "windows/drag_gump.h"
 #include "windows/incoming_speech.h"
 #include "windows/overhead_text.h"
+#include "windows/status_window_services.h"
 #include "windows/translation_client.h"
 #include "windows/window_services.h"
 #include "windows/world_view_gump.h"
@@ -543,6 +544,35 @@ TEST_F(WorldView, AMobileIsPressedAndHoveredLikeAnItem)
     std::vector<Bytes> sent = takePackets();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(hexOf(sent[0]), "06 00 00 09 01") << "the mobile of the first press";
+}
+
+// A drag that starts on a mobile pulls its status bar off: the small bar
+// takes the pointer, follows it by its middle until the release, and the
+// mobile's status is asked for.
+TEST_F(WorldView, DraggingAMobilePullsItsStatusBarOff)
+{
+    StatusWindowServices statusServices;
+    Mobile* other = addMobile(0x00000901, player()->x + 2, player()->y + 2);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(pointOn(*other, x, y));
+    pointAt(x, y);
+    takePackets();
+    pressLeft(x, y);
+    pointAt(x + 5, y);
+    CGump* bar = capture();
+    ASSERT_TRUE(bar && bar->is(GumpKind::StatusGump));
+    EXPECT_EQ(bar->ownerSerial(), other->serial);
+    EXPECT_TRUE(bar->isMinimised());
+    std::vector<Bytes> sent = takePackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(hexOf(sent[0]), "34 ED ED ED ED 04 00 00 09 01");
+    pointAt(300, 250);
+    pointAt(320, 260);
+    EXPECT_EQ(bar->x() + bar->minimisedWidth() / 2, 320);
+    EXPECT_EQ(bar->y() + bar->minimisedHeight() / 2, 260);
+    releaseLeft(320, 260);
+    EXPECT_EQ(capture(), nullptr);
+    EXPECT_EQ(bar->x() + bar->minimisedWidth() / 2, 320) << "left where it was let go";
 }
 
 TEST_F(WorldView, TheLiftableItemUnderThePointerIsHighlighted)
