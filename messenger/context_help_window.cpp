@@ -10,6 +10,7 @@
 #include "gump/unicode_input_control.h"
 #include "messenger/help_index.h"
 #include "text/cliloc_table.h"
+#include "text/text_surface.h"
 #include "text/unicode_font.h"
 
 namespace {
@@ -109,7 +110,7 @@ void ContextHelpGump::drawTitle(GumpCanvas& canvas)
         area.bottom - area.top };
     pushUnicodeStyle(0);
     drawUnicodeTextWrapped(surface, kContextHelpWidth, title.c_str(), x - area.left, y + kTitleTop - area.top,
-        kHelpTextHue, wholeSurface(surface), true);
+        colourInPixelFormat(uint16_t(kHelpTextHue)), wholeSurface(surface), true);
     popUnicodeStyle();
 }
 

@@ -43,7 +43,8 @@ void drawListText(GumpPage& face, std::u16string_view text, int32_t x, int32_t y
 {
     const std::u16string line(text);
     pushUnicodeStyle(style);
-    drawUnicodeTextLine(face.surface(), line.c_str(), x, y, colour, clip);
+    // The colours are 5-5-5; a 5-6-5 page takes them in its own form.
+    drawUnicodeTextLine(face.surface(), line.c_str(), x, y, colourInPixelFormat(colour), clip);
     popUnicodeStyle();
 }
 

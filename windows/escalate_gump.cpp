@@ -12,6 +12,7 @@
 #include "net/packet_table.h"
 #include "platform/clock.h"
 #include "protocol/session_packets.h"
+#include "text/text_surface.h"
 #include "text/unicode_font.h"
 #include "windows/gm_page_queue.h"
 #include "windows/window_services.h"
@@ -92,8 +93,10 @@ void EscalateGump::paint()
     const int32_t w = width();
     const int32_t h = height();
     int32_t promptWidth = 0, promptHeight = 0, zero = 0;
+    // The ink is 5-5-5; a 5-6-5 page takes it in its own form.
+    const uint16_t ink = colourInPixelFormat(kEscalateInk);
     measureUnicodeTextWrapped(kEscalatePrompt, w - 160, promptWidth, promptHeight, zero);
-    drawUnicodeTextWrapped(face.surface(), w - 160, kEscalatePrompt, 90, 61 - m_scroll, kEscalateInk,
+    drawUnicodeTextWrapped(face.surface(), w - 160, kEscalatePrompt, 90, 61 - m_scroll, ink,
         { 90, 60, w - 70, h - 70 }, false);
     const int32_t divider = promptHeight + 35 - m_scroll;
     drawSeparatorStrip(face, kEscalateDividerArt, 40, divider, w - 85, 0, { 90, 60, w - 70, h - 70 });
@@ -107,7 +110,7 @@ void EscalateGump::paint()
     int32_t textWidth = 0, textHeight = 0;
     measureUnicodeTextWrapped(shown.c_str(), (w - 50) - 40, textWidth, textHeight, zero);
     const int32_t textTop = divider + 50;
-    drawUnicodeTextWrapped(face.surface(), (w - 50) - 40, shown.c_str(), 40, textTop, kEscalateInk,
+    drawUnicodeTextWrapped(face.surface(), (w - 50) - 40, shown.c_str(), 40, textTop, ink,
         { 40, 60, w - 50, h - 70 }, false);
     m_total = std::max(textTop + textHeight + m_scroll - h + 100, 0);
     if (m_typed && m_caret == int32_t(m_text.size()) && textTop + textHeight > h - 70) {

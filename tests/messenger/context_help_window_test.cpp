@@ -2,6 +2,8 @@
 // opening, the help links of HTML views, the Back, Index, Recent and Search
 // buttons, the right click and the server's help control.
 
+#include "gfx/colour_tables.h"
+#include "gfx/gump_art.h"
 #include "gump/gump_manager.h"
 #include "gump/html_view.h"
 #include "gump/unicode_input_control.h"
@@ -13,6 +15,7 @@
 #include "support/messenger_desktop.h"
 #include "text/cliloc_table.h"
 #include "text/html_document.h"
+#include "text/text_surface.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,34 @@ TEST_F(ContextHelpWindowTest, TheTitleIsDrawnAtEveryDraw)
     setClilocTable(std::move(table));
     composeAll();
     EXPECT_NE(titleRow(), untitled);
+}
+
+// The title's colour is a 5-5-5 one; on a 5-6-5 screen (what the Use565
+// setting switches) it shows in that form, not read as 5-6-5.
+TEST_F(ContextHelpWindowTest, TheTitleShowsItsColourOnA565Screen)
+{
+    const std::string image = fixture::clilocImage({ { 1001, "Walking" }, { 3010000, "Help" } });
+    auto table = std::make_unique<ClilocTable>();
+    table->loadBytes(reinterpret_cast<const uint8_t*>(image.data()), image.size());
+    setClilocTable(std::move(table));
+    setTextPixelFormat565(true);
+    setGumpArt565(true);
+    openOrRaiseContextHelp();
+    ContextHelpGump* window = contextHelpWindow();
+    ASSERT_NE(window, nullptr);
+    composeAll();
+    constexpr uint16_t kTitleColour = 902;
+    int32_t converted = 0, asStored = 0;
+    for (int32_t y = window->y() + 20; y < window->y() + 40; ++y) {
+        for (int32_t x = window->x(); x < window->x() + kContextHelpWidth; ++x) {
+            converted += screenPixel(x, y) == convert555To565(kTitleColour);
+            asStored += screenPixel(x, y) == kTitleColour;
+        }
+    }
+    setTextPixelFormat565(false);
+    setGumpArt565(false);
+    EXPECT_GT(converted, 0);
+    EXPECT_EQ(asStored, 0);
 }
 
 TEST_F(ContextHelpWindowTest, ButtonsGoBackListRecentsAndSearch)

@@ -3,6 +3,8 @@
 // player opens it, and the mail list's scrolling checked pixel by pixel
 // against the same list unscrolled.
 
+#include "gfx/colour_tables.h"
+#include "gfx/gump_art.h"
 #include "gump/gump_manager.h"
 #include "messenger/message_lists.h"
 #include "messenger/message_store.h"
@@ -12,10 +14,13 @@
 #include "support/messenger_desktop.h"
 #include "support/png_writer.h"
 #include "support/scoped_environment.h"
+#include "text/text_surface.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -178,6 +183,71 @@ TEST_F(MessengerPictures, ScrollingShiftsTheRowsByWholeRows)
         for (int32_t y = top + kListRowHeight; y < rowsBottom; ++y)
             moved += at(after, x, y) != at(before, x, y);
     EXPECT_GT(moved, 0);
+}
+
+// The status line and the column titles are drawn in 5-5-5 colours; on a
+// 5-6-5 screen (what the Use565 setting switches) they show in that form,
+// not read as 5-6-5: the unavailable service's dark red, the grey of the
+// waiting line and of the titles.
+class MessengerStatusColours : public test::MessengerDesktop {
+protected:
+    MessengerStatusColours() { tzset(); }
+    ~MessengerStatusColours() override
+    {
+        setTextPixelFormat565(false);
+        setGumpArt565(false);
+    }
+    // The pixels of the status row of the "Messages" window's list.
+    std::vector<uint16_t> statusRow()
+    {
+        composeAll();
+        MessageListControl* list = messageListWindow()->list();
+        std::vector<uint16_t> pixels;
+        for (int32_t y = list->listTop(); y < list->listTop() + kListRowHeight; ++y) {
+            for (int32_t x = list->listLeft(); x < list->listRight(); ++x) {
+                int32_t screenX = x, screenY = y;
+                list->localToScreen(screenX, screenY);
+                pixels.push_back(screenPixel(screenX, screenY));
+            }
+        }
+        return pixels;
+    }
+
+    test::ScopedEnvironment zone { "TZ", "UTC" };
+    messenger_test::RecordingNotices notices;
+    std::optional<messenger_test::Loopback> loopback;
+};
+
+TEST_F(MessengerStatusColours, TheStatusLineShowsItsColoursOnA565Screen)
+{
+    struct Case {
+        const char* name;
+        bool connected;
+        bool answered;
+        uint16_t colour;
+    };
+    const Case cases[] = {
+        { "not available", false, false, 0x3C00 },
+        { "waiting", true, false, 0x3DEF },
+        { "column titles", true, true, 0x3DEF },
+    };
+    for (const Case& row : cases) {
+        messenger_test::resetMessenger();
+        if (row.connected)
+            loopback.emplace();
+        setTextPixelFormat565(true);
+        setGumpArt565(true);
+        toggleMessageListWindow();
+        if (row.answered)
+            handleMessengerLine(u"/s\r\n" + pictureMail(10, u"Kendra", 3, 1));
+        ASSERT_NE(messageListWindow(), nullptr) << row.name;
+        const std::vector<uint16_t> pixels = statusRow();
+        const uint16_t shown = convert555To565(row.colour);
+        EXPECT_GT(std::count(pixels.begin(), pixels.end(), shown), 0) << row.name;
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), row.colour), 0) << row.name;
+        closeGump(messageListWindow());
+        loopback.reset();
+    }
 }
 
 } // namespace

@@ -19,9 +19,11 @@
 #include "windows/escalate_gump.h"
 #include "windows/gm_page_queue.h"
 #include "windows/windows_test_support.h"
+#include "gfx/colour_tables.h"
 #include "gfx/gump_art.h"
 #include "support/png_writer.h"
 #include "support/world_packets.h"
+#include "text/text_surface.h"
 #include "text/unicode_font.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -383,6 +385,51 @@ TEST_F(GmPageQueue, TheEscalationWindowLooksAsRecorded)
     test::writeSurfacePng(test::picturePath("windows_Escalate.png"), picture.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(picture.data(), 640, 480, 640);
     EXPECT_EQ(hash, 0x39f54c884a32b8e9ull) << std::hex << hash;
+}
+
+// The prompt and the typed text are drawn in a 5-5-5 ink; on a 5-6-5 screen
+// (what the Use565 setting switches) they show in that form, not read as
+// 5-6-5.
+TEST_F(GmPageQueue, TheEscalationWindowShowsItsInkOnA565Screen)
+{
+    setTextPixelFormat565(true);
+    setGumpArt565(true);
+    deliver(callPacket(42, 10, 0));
+    openCallMenu();
+    chooseLine(u"Done  >");
+    chooseLine(u"Escalate");
+    auto* window = static_cast<EscalateGump*>(gumpListHead());
+    ASSERT_TRUE(window->is(GumpKind::Escalate));
+    int32_t x = window->width() / 2, y = 150;
+    window->localToScreen(x, y);
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    constexpr uint16_t kInk = 0x0860;
+    // The window's pixels in the ink as shown and as stored; the strip's art
+    // may hold the shown value too, so the typed words must add to it.
+    auto count = [&](int32_t& converted, int32_t& asStored) {
+        composeAll();
+        converted = asStored = 0;
+        for (int32_t row = 0; row < window->height(); ++row) {
+            for (int32_t column = 0; column < window->width(); ++column) {
+                const uint16_t pixel = screenPixel(window->x() + column, window->y() + row);
+                converted += pixel == convert555To565(kInk);
+                asStored += pixel == kInk;
+            }
+        }
+    };
+    int32_t convertedBefore = 0, asStoredBefore = 0;
+    count(convertedBefore, asStoredBefore);
+    for (char16_t c : std::u16string(u"Senior GM."))
+        gumpFocus()->onKey(c);
+    int32_t converted = 0, asStored = 0;
+    count(converted, asStored);
+    window->onCommand(EscalateGump::kCancel);
+    setTextPixelFormat565(false);
+    setGumpArt565(false);
+    EXPECT_GT(converted, convertedBefore);
+    EXPECT_EQ(asStoredBefore, 0);
+    EXPECT_EQ(asStored, 0);
 }
 
 // The window stands on the framed strip of the text windows (the journal's):
