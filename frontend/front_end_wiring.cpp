@@ -120,6 +120,11 @@ public:
         records.shardListWindow = GumpHandle(window);
         addMainMenuButtons(*window);
     }
+    bool isShardListShown() override
+    {
+        ShardListGump* window = rememberedWindow<ShardListGump>(frontEnd().shardListWindow);
+        return window && window->isVisible();
+    }
     void openShardChoice() override
     {
         FrontEndRecords& records = frontEnd();

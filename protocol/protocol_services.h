@@ -65,6 +65,8 @@ public:
 
     // The shard list window over shardList(), with the main menu's buttons.
     virtual void openShardList() { }
+    // Whether that window is open and shown.
+    virtual bool isShardListShown() { return false; }
     // The scrolling shard choice of the combined list (rows of shardList()).
     virtual void openShardChoice() { }
 
