@@ -144,8 +144,12 @@ void handleUpdateRange(const uint8_t* packet)
         setUpdateRange(range, true);
 }
 
+// The files are the shown character's: a shard behind the shown one, still
+// logging in on a login connection, writes none of them.
 void handleConfigFile(const uint8_t* packet)
 {
+    if (!fromShownShard())
+        return;
     int32_t at = 0;
     uint8_t fileNumber = 0;
     if (!packetGetByte(packet, at, fileNumber))

@@ -5,6 +5,8 @@
 #include "data/view_range.h"
 #include "fixtures/language_files.h"
 #include "fixtures/server_packet.h"
+#include "fixtures/zlib_payload.h"
+#include "net/packet_dispatcher.h"
 #include "net/game_connection.h"
 #include "net/packet_table.h"
 #include "net/shard_sessions.h"
@@ -334,6 +336,52 @@ INSTANTIATE_TEST_SUITE_P(Logouts, LossWhileLoggingOut,
         LossCase { "ToTheMenu", false, false, "showWaiting" },
         LossCase { "ToTheMenuOverAWaitingBox", false, true, "leaveWorldOnWaitingButton" }),
     [](const testing::TestParamInfo<LossCase>& row) { return std::string(row.param.name); });
+
+// The files are the shown character's: a shard logging in behind the shown
+// one writes none of them. A server sending changing contents of one file
+// again and again has it replaced once, and what it sent last is written
+// when the spacing is up.
+TEST_F(StoredSettings, OnlyTheShownShardsFilesAreWrittenAndChangingRepeatsWait)
+{
+    platform::FakeClock clock(0xFFFFFE00u);
+    platform::ScopedClock clockGuard(clock);
+    store.setEnabled(true);
+    auto* shown = new GameConnection;
+    shown->setCompressed(true);
+    addShardSession("shown", shown);
+    setCurrentGameConnection(shown);
+    auto* behind = new GameConnection;
+    addShardSession("behind", behind)->connection->setSecondary(true);
+    const auto file = [](const std::string& text) {
+        return ServerPacket(0xD0).u8(7).bytes(fixture::zlibCompressed(text)).bytes();
+    };
+    const std::string path = state.directory.path() + "/Desktop/common/skillgrp.mul";
+
+    dispatchGamePacket(*behind, file("Behind\r\n").data());
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a shard behind wrote the shown character's file";
+    EXPECT_EQ(state.messages.skillGroupReloads, 0);
+
+    dispatchGamePacket(*shown, file("One\r\n").data());
+    EXPECT_EQ(state.directory.read("Desktop/common/skillgrp.mul"), "One\r\n");
+    EXPECT_EQ(state.messages.skillGroupReloads, 1);
+    const std::string held = state.directory.path() + "/skillgrp.held";
+    std::filesystem::create_hard_link(path, held);
+    for (int32_t i = 0; i < 20; ++i) {
+        dispatchGamePacket(*shown, file(i % 2 == 0 ? "Two\r\n" : "One\r\n").data());
+        clock.advance(10);
+    }
+    dispatchGamePacket(*shown, file("Two\r\n").data());
+    EXPECT_TRUE(std::filesystem::equivalent(path, held)) << "a changing repeat replaced the file at once";
+    EXPECT_EQ(state.messages.skillGroupReloads, 1);
+    store.writeHeldFiles(false);
+    EXPECT_EQ(state.directory.read("Desktop/common/skillgrp.mul"), "One\r\n") << "not before its second";
+    clock.advance(ServerConfigStore::kReceiveSpacingMs - 200);
+    store.writeHeldFiles(false);
+    EXPECT_EQ(state.directory.read("Desktop/common/skillgrp.mul"), "Two\r\n");
+    EXPECT_EQ(state.messages.skillGroupReloads, 2);
+    store.writeHeldFiles(false);
+    EXPECT_EQ(state.messages.skillGroupReloads, 2) << "written once";
+}
 
 TEST_F(StoredSettings, DebugLinesNameTheFile)
 {
