@@ -383,6 +383,54 @@ TEST_F(StoredSettings, OnlyTheShownShardsFilesAreWrittenAndChangingRepeatsWait)
     EXPECT_EQ(state.messages.skillGroupReloads, 2) << "written once";
 }
 
+// What a shard logging in behind the shown one sends on its login
+// connection: it enters no world, ends no logout, asks for no property list
+// and keeps its update range for when it is shown.
+TEST_F(StoredSettings, ASessionPacketFromAShardBehindLeavesTheShownWorld)
+{
+    class Revisions final : public PropertyListRevisions {
+    public:
+        void revisionAnnounced(uint32_t, uint32_t) override { ++seen; }
+        int32_t seen = 0;
+    } revisions;
+    PropertyListRevisions* previous = installPropertyListRevisions(&revisions);
+    initWorldObjects();
+    resetUpdateRange();
+    createPlayerObject();
+    store.setEnabled(true);
+    store.setLogoutPending(true);
+    state.gameState.inGame = true;
+    loginSession().loggedIn = true;
+    auto* shown = new GameConnection;
+    shown->setCompressed(true);
+    addShardSession("shown", shown);
+    setCurrentGameConnection(shown);
+    auto* behind = new GameConnection;
+    ShardSession* session = addShardSession("behind", behind);
+    behind->setSecondary(true);
+    const uint8_t range = player()->getUpdateRange();
+
+    for (const Bytes& packet : { fixed(0x55, {}), fixed(0xD1, { 1 }), fixed(0xC8, { 5 }),
+             ServerPacket(0xDC, ServerPacket::Length::Fixed).u32(0x40001234).u32(7).bytes() })
+        dispatchGamePacket(*behind, packet.data());
+    EXPECT_TRUE(state.screens.log.empty()) << state.screens.log.front();
+    EXPECT_TRUE(store.isEnabled());
+    EXPECT_TRUE(store.isLogoutPending());
+    EXPECT_TRUE(state.gameState.inGame);
+    EXPECT_EQ(revisions.seen, 0);
+    EXPECT_EQ(player()->getUpdateRange(), range);
+    EXPECT_EQ(session->updateRange, 5);
+
+    // The same from the shown shard.
+    dispatchGamePacket(*shown, fixed(0xC8, { 5 }).data());
+    EXPECT_EQ(player()->getUpdateRange(), 5);
+    dispatchGamePacket(*shown, fixed(0xD1, { 1 }).data());
+    EXPECT_TRUE(state.screens.saw("logoutToMainMenu"));
+    installPropertyListRevisions(previous);
+    initWorldObjects();
+    resetUpdateRange();
+}
+
 TEST_F(StoredSettings, DebugLinesNameTheFile)
 {
     configValues().runtimeDebugMessages = true;
