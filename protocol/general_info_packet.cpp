@@ -433,6 +433,12 @@ void handleGeneralInfo(const uint8_t* packet)
     uint16_t sub = reader.u16();
     if (!reader.ok())
         return;
+    // A shard behind the shown one keeps its own step keys and facet. The
+    // rest is about the shown world, its windows and its answers: from
+    // another shard it would close or open the player's windows, change the
+    // player's movement and send requests to the shown shard's server.
+    if (!fromShownShard() && sub != kStepKeys && sub != kStepKey && sub != kFacet)
+        return;
     switch (sub) {
     case kStepKeys:
         stepKeys(reader);

@@ -60,6 +60,44 @@ TEST_F(GeneralInfo, StepKeysFillThePlayersSlotsOrTheSessionBehind)
     EXPECT_EQ(other->walkKeys, (std::array<uint32_t, 5> {}));
 }
 
+// The rest of the packet is the shown shard's: from a shard behind it no
+// window opens or closes, the player's movement stays, and no request goes
+// to any server.
+TEST_F(GeneralInfo, AShardBehindChangesNoWindowNorThePlayerNorAsksAnything)
+{
+    addMobile(kOther, 1002, 1002);
+    player()->speedMode = 0;
+    auto* behind = new GameConnection;
+    behind->setCompressed(true);
+    addShardSession("Behind", behind);
+    const std::string before = snapshot();
+    for (const Bytes& packet : {
+             generalInfo(0x04).u32(7).u32(0).bytes(),
+             generalInfo(0x10).u32(kOther).u32(1050000).u32(0xFFFFFFFF).bytes(),
+             generalInfo(0x14).u16(1).u32(kOther).u8(0).bytes(),
+             generalInfo(0x16).u32(2).u32(0).bytes(),
+             generalInfo(0x17).u8(2).bytes(),
+             generalInfo(0x19).u8(1).u32(kOther).u8(1).bytes(),
+             generalInfo(0x1B).u16(1).u32(0x40000001).u16(0x0EFA).u16(1).fill(8, 0xFF).bytes(),
+             generalInfo(0x1D).u32(0x40000001).u32(3).bytes(),
+             generalInfo(0x20).u32(0x40000001).u8(4).u16(0).u16(0).u16(0).u8(0).bytes(),
+             generalInfo(0x21).bytes(),
+             generalInfo(0x22).u8(1).u32(kOther).u8(9).bytes(),
+             generalInfo(0x25).u16(5).u8(1).bytes(),
+             generalInfo(0x26).u8(3).bytes(),
+             generalInfo(0x2A).u8(1).u8(2).bytes(),
+         })
+        dispatch(packet, behind);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(windows.calls.empty()) << windows.calls.front();
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(behind->sendFill(), 0u);
+
+    // The same movement flags from the shown shard are taken.
+    dispatch(generalInfo(0x26).u8(3).bytes());
+    EXPECT_EQ(player()->speedMode, 3);
+}
+
 TEST_F(GeneralInfo, SingleStepKeyTakesTheFirstFreeSlot)
 {
     player()->walkKeys = { 1, 0, 3, 0, 0 };
