@@ -4,6 +4,7 @@
 #include "data/settings_services.h"
 #include "data/targeting.h"
 #include "gump/gump_manager.h"
+#include "platform/clock.h"
 #include "net/packet_dispatcher.h"
 #include "protocol/packet_reader.h"
 #include "windows/book_gump.h"
@@ -327,6 +328,12 @@ void handleMapPlot(const uint8_t* packet)
     }
 }
 
+ServerWebPages& serverWebPages()
+{
+    static ServerWebPages pages;
+    return pages;
+}
+
 void handleOpenWebPage(const uint8_t* packet)
 {
     PacketReader reader(packet);
@@ -335,6 +342,16 @@ void handleOpenWebPage(const uint8_t* packet)
     // the desktop changes.
     if (!reader.ok() || !isWebLink(url))
         return;
+    ServerWebPages& pages = serverWebPages();
+    const uint32_t now = platform::clock().tickMs();
+    if (pages.opened) {
+        const uint32_t since = now - pages.lastOpenedAt;
+        if (since < ServerWebPages::kPageSpacingMs || (url == pages.lastUrl && since < ServerWebPages::kSamePageMs))
+            return;
+    }
+    pages.lastUrl = url;
+    pages.lastOpenedAt = now;
+    pages.opened = true;
     DisplaySettingsService& display = displaySettings();
     if (display.isFullScreen())
         display.setDisplayMode(false);

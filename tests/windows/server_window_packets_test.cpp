@@ -55,6 +55,7 @@ protected:
         addItem(kPacketSign, fixture::kSampleSignGraphic, fixture::kSampleCentreX + 3, fixture::kSampleCentreY);
         addToContainer(kPacketMap, fixture::kSampleMapGraphic, 60, 60, playerBackpack()->serial);
         boardRequest() = BoardRequest {};
+        serverWebPages() = ServerWebPages {};
         resetHelpPopups();
         // Help texts show: the client runs in German.
         initLocalization();
@@ -320,6 +321,26 @@ INSTANTIATE_TEST_SUITE_P(Addresses, WebPages,
         WebPageCase { "Program", "steam://run/1", false }, WebPageCase { "Option", "--help http://x", false },
         WebPageCase { "SchemeAlone", "http://", false }, WebPageCase { "Empty", "", false }),
     [](const testing::TestParamInfo<WebPageCase>& row) { return std::string(row.param.name); });
+
+// A server sending pages again and again starts no browser per packet: the
+// same page opens again only after a minute, and no page opens within a
+// second of the last.
+TEST_F(WebPages, ARepeatedPageOpensOnceAndABurstOpensOnePageASecond)
+{
+    for (int32_t i = 0; i < 20; ++i)
+        dispatch(test::webPagePacket("http://example.com/news"));
+    EXPECT_EQ(opened.size(), 1u);
+    clock.advance(ServerWebPages::kPageSpacingMs);
+    for (int32_t i = 0; i < 20; ++i)
+        dispatch(test::webPagePacket("http://example.com/" + std::to_string(i)));
+    EXPECT_EQ(opened, (std::vector<std::string> { "http://example.com/news", "http://example.com/0" }));
+    clock.advance(ServerWebPages::kSamePageMs - 1);
+    dispatch(test::webPagePacket("http://example.com/0"));
+    EXPECT_EQ(opened.size(), 2u) << "the same page within a minute";
+    dispatch(test::webPagePacket("http://example.com/news"));
+    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened.back(), "http://example.com/news");
+}
 
 // Without a browser the player is told so in the modal box, which Enter closes.
 TEST_F(ReadingPackets, AWebPageWithoutABrowserSaysSoInAModalBox)
