@@ -158,14 +158,23 @@ void showBoardMessage(PacketReader& reader)
     }
     if (!reader.ok() || !findItemBySerial(message))
         return;
-    // One window per message: a message sent again replaces its window.
-    if (BBMessageGump* open = findMessageWindow(message); open && !open->isCompose())
+    BoardRequest& request = boardRequest();
+    // One window per message: a message sent again replaces its window,
+    // unless the window shows it as sent: a server repeating the message
+    // costs no new window, and the open one comes to the front.
+    if (BBMessageGump* open = findMessageWindow(message); open && !open->isCompose()) {
+        if (open->showsMessage(request.parent, texts.poster, texts.subject, texts.time, body)) {
+            request.pending = false;
+            open->bringToFront(false);
+            open->clampToScreen();
+            return;
+        }
         closeGump(open);
+    }
     // Past the bound the lowest message read makes room; what the player
     // writes stays.
     gumpMakeRoomFor(GumpKind::BulletinMessage, BBMessageGump::kMaxOpen,
         [](CGump* window) { return static_cast<BBMessageGump*>(window)->isCompose(); });
-    BoardRequest& request = boardRequest();
     auto* window = new BBMessageGump(message, request.parent, texts.poster, texts.subject, texts.time, false);
     request.pending = false;
     for (const std::u16string& line : body)

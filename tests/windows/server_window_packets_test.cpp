@@ -254,6 +254,31 @@ TEST_F(ReadingPackets, RepeatedWindowsDoNotPileUp)
     EXPECT_EQ(signs, 16);
 }
 
+// A message the server sends again as it was leaves its open window as it
+// is (brought to the front); the message changed is shown anew.
+TEST_F(ReadingPackets, TheSameMessageAgainKeepsItsWindow)
+{
+    openBoardWithMessage();
+    const Bytes message
+        = test::boardMessagePacket(kPacketBoard, kMessage, "Aldo", "Subject", "noon", { "one", "two", "three" });
+    dispatch(message);
+    const GumpHandle shown(findMessageWindow(kMessage));
+    ASSERT_TRUE(shown);
+    static_cast<BBMessageGump*>(shown.get())->scrollDown();
+    dispatch(test::signPacket(kPacketSign, 260, "", "Over it"));
+    for (int32_t i = 0; i < 20; ++i)
+        dispatch(message);
+    ASSERT_TRUE(shown) << "a repeat made the window again";
+    EXPECT_EQ(static_cast<BBMessageGump*>(shown.get())->body().firstShown, 1) << "the player's place is kept";
+    EXPECT_EQ(gumpListHead(), shown.get()) << "brought to the front";
+
+    dispatch(test::boardMessagePacket(kPacketBoard, kMessage, "Aldo", "Subject", "noon", { "one", "two", "four" }));
+    EXPECT_FALSE(shown);
+    BBMessageGump* window = findMessageWindow(kMessage);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->body().lines.back(), u"four");
+}
+
 TEST_F(ReadingPackets, AFarArrowTargetStaysOnTheScreen)
 {
     dispatch(test::questPointerPacket(1, 0xFFFF, 0xFFFF));
