@@ -142,6 +142,18 @@ public:
     }
 
     bool hasCharacterSelection() override { return bool(frontEnd().characterSelection); }
+    bool isCharacterSelectionShowing(const std::vector<ListedCharacter>& characters) override
+    {
+        CharacterSelectionGump* window = selection();
+        if (!window || !window->isVisible() || window->characterCount() != int32_t(characters.size()))
+            return false;
+        for (size_t position = 0; position < characters.size(); ++position) {
+            if (window->keyAt(int32_t(position)) != characters[position].key
+                || window->nameAt(int32_t(position)) != characters[position].name)
+                return false;
+        }
+        return true;
+    }
     void openCharacterSelection() override
     {
         FrontEndRecords& records = frontEnd();
