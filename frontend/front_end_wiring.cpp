@@ -141,6 +141,11 @@ public:
         records.shardChoice = GumpHandle(list);
     }
 
+    bool isShardChoiceShown() override
+    {
+        CGump* list = frontEnd().shardChoice.get();
+        return list && list->isVisible();
+    }
     bool hasCharacterSelection() override { return bool(frontEnd().characterSelection); }
     bool isCharacterSelectionShowing(const std::vector<ListedCharacter>& characters) override
     {

@@ -75,6 +75,8 @@ public:
     virtual bool isShardListShown() { return false; }
     // The scrolling shard choice of the combined list (rows of shardList()).
     virtual void openShardChoice() { }
+    // Whether that choice is open and shown.
+    virtual bool isShardChoiceShown() { return false; }
 
     virtual bool hasCharacterSelection() { return false; }
     // Whether the selection window is shown and holds exactly these

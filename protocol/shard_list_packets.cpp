@@ -240,8 +240,6 @@ void handleShardChoiceList(const uint8_t* packet)
     bool editOrAttached = configValues().editServer.address != 0 || attached;
     slots.clear();
     rebuildLoginWindowTitle();
-    if (editOrAttached)
-        screens.openCharacterSelection();
 
     int32_t at = 0;
     uint8_t count = 0;
@@ -254,6 +252,7 @@ void handleShardChoiceList(const uint8_t* packet)
         storeNextLoginKey(key);
 
     // Every entry is read so that the fields behind them are found; six are kept.
+    std::vector<ListedCharacter> listed;
     int32_t entries = count > 5 ? count : 5;
     for (int32_t i = 0; i < entries; ++i) {
         std::string name;
@@ -264,7 +263,7 @@ void handleShardChoiceList(const uint8_t* packet)
         slots.names[size_t(i)] = name;
         slots.passwords[size_t(i)] = password;
         slots.keys[size_t(i)] = i;
-        screens.addCharacter(name, i);
+        listed.push_back({ name, i });
     }
 
     uint8_t shardCount = 0;
@@ -273,19 +272,21 @@ void handleShardChoiceList(const uint8_t* packet)
         serversDown();
         return;
     }
-    if (!attached)
-        shardList().shards.assign(shardCount, ShardEntry {});
+    std::vector<ShardEntry> received(shardCount);
     for (uint8_t i = 0; i < shardCount; ++i) {
         uint8_t id = 0;
         std::string name;
         packetGetByte(packet, at, id);
         readFixedText(packet, at, kShortShardNameField, kShardNameLength, name);
         removeControlBytes(name);
-        if (!attached && !name.empty()) {
-            shardList().shards[i].id = id;
-            shardList().shards[i].name = name;
+        if (!name.empty()) {
+            received[i].id = id;
+            received[i].name = name;
         }
     }
+    const bool sameList = !attached && sameShards(received, shardList().shards);
+    if (!attached)
+        shardList().shards = std::move(received);
 
     uint8_t locationCount = 0;
     packetGetByte(packet, at, locationCount);
@@ -309,6 +310,15 @@ void handleShardChoiceList(const uint8_t* packet)
         shuffleLocationGroups(present);
     }
 
+    // The window the player sees holds this list already: a server
+    // repeating it costs no new window, and the player's place in it stays.
+    if (editOrAttached ? screens.isCharacterSelectionShowing(listed) : sameList && screens.isShardChoiceShown())
+        return;
+    if (editOrAttached) {
+        screens.openCharacterSelection();
+        for (const ListedCharacter& character : listed)
+            screens.addCharacter(character.name, character.key);
+    }
     screens.deleteWaiting();
     if (!editOrAttached)
         screens.closeCharacterSelection();

@@ -365,6 +365,41 @@ TEST_F(ChoiceList, TheCombinedListsChoiceClosesItAndSelectsTheShard)
     EXPECT_EQ(sent[0], (std::vector<uint8_t> { 0xA0, 0, 5 }));
 }
 
+// An older server repeating its combined list: the shown choice, and where
+// the player scrolled it, stay; another list is shown anew.
+TEST_F(ChoiceList, TheSameCombinedListAgainKeepsTheShownChoice)
+{
+    registerProtocolHandlers();
+    ensureGameConnection();
+    loginScreens().openMainMenu();
+    const auto listPacket = [](const char* last) {
+        fixture::ServerPacket packet(0x81);
+        packet.u8(0).u8(9).fill(5 * 60, 0).u8(12);
+        for (uint8_t id = 1; id < 12; ++id)
+            packet.u8(id).text("Shard " + std::to_string(id), 16);
+        packet.u8(12).text(last, 16).u8(0);
+        return packet.bytes();
+    };
+    const std::vector<uint8_t> list = listPacket("Elm");
+    dispatchGamePacket(*currentGameConnection(), list.data());
+    const GumpHandle shown = frontEnd().shardChoice;
+    ASSERT_TRUE(shown);
+    auto* choice = static_cast<ScrollChoiceGump*>(shown.get());
+    choice->scrollDown();
+    const int32_t first = choice->firstVisible();
+    ASSERT_GT(first, 0);
+    for (int32_t i = 0; i < 20; ++i)
+        dispatchGamePacket(*currentGameConnection(), list.data());
+    ASSERT_TRUE(shown) << "a repeat made the choice again";
+    EXPECT_EQ(frontEnd().shardChoice.get(), shown.get());
+    EXPECT_EQ(choice->firstVisible(), first);
+
+    dispatchGamePacket(*currentGameConnection(), listPacket("Oak").data());
+    EXPECT_FALSE(shown);
+    ASSERT_TRUE(frontEnd().shardChoice);
+    clearPacketHandlers();
+}
+
 TEST_F(ChoiceList, TheCombinedListsChoiceClosedWithTheRightButtonGoesBackToTheMainMenu)
 {
     test::PacketTap tap;
