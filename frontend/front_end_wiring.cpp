@@ -72,8 +72,19 @@ public:
     }
     void showWaiting(const WaitingMessage& message) override
     {
+        // A server may send its refusal with every packet: the same message
+        // already shown stays the one box, so that boxes cannot pile up.
+        CGump* covered = coveredGump(message.covered);
+        const std::u16string_view text = std::u16string_view(message.text).substr(0, WaitingGump::kMaxWideText);
+        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+            const auto* box = gump->is(GumpKind::WaitingGump) ? static_cast<const WaitingGump*>(gump) : nullptr;
+            if (box && box->isVisible() && box->isUnicode() && box->wideText() == text
+                && box->coveredGump() == covered && box->isLarge() == message.large
+                && box->isBusy() == message.busy && box->returnsToMenu() == message.returnToMenu)
+                return;
+        }
         WaitingGump::Options options;
-        options.covered = coveredGump(message.covered);
+        options.covered = covered;
         options.busy = message.busy;
         options.large = message.large;
         options.returnToMenu = message.returnToMenu;

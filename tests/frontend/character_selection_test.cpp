@@ -331,6 +331,32 @@ TEST_F(Selection, TheSameCharacterListAgainKeepsTheWindowAndThePick)
     clearPacketHandlers();
 }
 
+// A server repeating a refusal brings up no box per packet: the same
+// message already shown stays the one box; another message is a box of its
+// own.
+TEST_F(Selection, ARepeatedRefusalShowsOneBox)
+{
+    registerProtocolHandlers();
+    ensureGameConnection();
+    open({ "Aldric" });
+    const auto boxes = [] {
+        int32_t count = 0;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            count += isValidGump(gump) && gump->is(GumpKind::WaitingGump) ? 1 : 0;
+        return count;
+    };
+    const Bytes refused = fixture::ServerPacket(0x85, fixture::ServerPacket::Length::Fixed).u8(0).bytes();
+    const Bytes error = fixture::ServerPacket(0x53, fixture::ServerPacket::Length::Fixed).u8(2).bytes();
+    for (int32_t i = 0; i < 30; ++i)
+        dispatchGamePacket(*currentGameConnection(), refused.data());
+    EXPECT_EQ(boxes(), 1);
+    EXPECT_EQ(messageText(), "That character password is invalid.");
+    for (int32_t i = 0; i < 30; ++i)
+        dispatchGamePacket(*currentGameConnection(), error.data());
+    EXPECT_EQ(boxes(), 2);
+    clearPacketHandlers();
+}
+
 TEST_F(Selection, AtTheLimitNewSaysSo)
 {
     storeCharacterListFlags(1u << 4);
