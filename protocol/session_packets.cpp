@@ -93,10 +93,12 @@ void handleLoginError(const uint8_t* packet)
 }
 
 // A shard behind the shown one never enters the world the player sees: its
-// own login ends with its confirmation.
+// own login ends with its confirmation. Once in the world, a login complete
+// makes no sense: entered again, the world would close every window and
+// read the settings and the desktop anew with each such packet.
 void handleLoginComplete(const uint8_t*)
 {
-    if (!fromShownShard())
+    if (!fromShownShard() || loginSession().loggedIn)
         return;
     LoginScreens& screens = loginScreens();
     if (screens.isWaitingShown())

@@ -153,6 +153,22 @@ TEST_F(SessionPackets, LoginCompleteWithoutABoxEntersTheWorldAtOnce)
     EXPECT_TRUE(state.screens.saw("closeAllButPersistent"));
 }
 
+// In the world a login complete is refused: repeated, it would close the
+// player's windows and enter the world again with every packet.
+TEST_F(SessionPackets, LoginCompleteInTheWorldIsRefused)
+{
+    auto* connection = new GameConnection;
+    connection->setCompressed(true);
+    addShardSession("shown", connection);
+    setCurrentGameConnection(connection);
+    dispatchGamePacket(*connection, fixed(0x55, {}).data());
+    ASSERT_TRUE(loginSession().loggedIn);
+    state.screens.log.clear();
+    for (int32_t i = 0; i < 5; ++i)
+        dispatchGamePacket(*connection, fixed(0x55, {}).data());
+    EXPECT_TRUE(state.screens.log.empty()) << state.screens.log.front();
+}
+
 TEST_F(SessionPackets, EnteringTheWorldAppliesTheSoundAndDisplaySettings)
 {
     class Sound final : public SoundSettingsService {
