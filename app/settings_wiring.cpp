@@ -204,6 +204,7 @@ void wireSettingsSteps(MainLoop& loop, GameTick& tick, const MainWindow& window)
 {
     loop.setStep(LoopStep::PollServerSettings, [] {
         ServerConfigStore& store = serverConfigStore();
+        store.writeHeldFiles(false);
         if (store.isEnabled() && gameState().isInGame())
             store.poll(false);
     });

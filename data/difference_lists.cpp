@@ -43,12 +43,15 @@ DifferenceLists*& installedLists()
 
 } // namespace
 
-void DifferenceLists::setLimits(int facet, uint32_t staticsLimit, uint32_t terrainLimit)
+bool DifferenceLists::setLimits(int facet, uint32_t staticsLimit, uint32_t terrainLimit)
 {
     if (facet < 0 || facet >= kDifferenceFacetCount)
-        return;
-    m_facets[facet].staticsLimit = staticsLimit;
-    m_facets[facet].terrainLimit = terrainLimit;
+        return false;
+    Facet& lists = m_facets[facet];
+    const bool changed = lists.staticsLimit != staticsLimit || lists.terrainLimit != terrainLimit;
+    lists.staticsLimit = staticsLimit;
+    lists.terrainLimit = terrainLimit;
+    return changed;
 }
 
 void DifferenceLists::load()

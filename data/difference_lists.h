@@ -3,7 +3,7 @@
 // ("stadifl<n>.mul" for statics, "mapdifl<n>.mul" for terrain) name, in
 // record order, the blocks that have a record in the facet's difference
 // files. How many entries of each list apply is told by the server; the lists
-// are read again each time it does. Main thread only.
+// are read again each time it changes them. Main thread only.
 
 #include <cstdint>
 #include <map>
@@ -12,8 +12,9 @@ constexpr int kDifferenceFacetCount = 5;
 
 class DifferenceLists {
 public:
-    // Entries of each list to use; 0 until the server says otherwise.
-    void setLimits(int facet, uint32_t staticsLimit, uint32_t terrainLimit);
+    // Entries of each list to use; 0 until the server says otherwise. True
+    // when either limit changed (the lists then need reading again).
+    bool setLimits(int facet, uint32_t staticsLimit, uint32_t terrainLimit);
 
     // Rebuilds all ten maps from the list files in the client directory with
     // the limits in force. A missing file gives an empty map, a short one the

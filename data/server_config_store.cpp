@@ -118,6 +118,9 @@ void ServerConfigStore::reloadOwner(int number)
 
 void ServerConfigStore::poll(bool force)
 {
+    // What the server sent last is what the files hold before they go.
+    if (force)
+        writeHeldFiles(true);
     if (!serverRequests().hasGameConnection())
         return;
     uint32_t now = platform::clock().tickMs();
@@ -169,7 +172,8 @@ bool ServerConfigStore::upload(int number)
 
 bool ServerConfigStore::receive(int number, std::span<const uint8_t> payload)
 {
-    m_lastPollTime = platform::clock().tickMs();
+    const uint32_t now = platform::clock().tickMs();
+    m_lastPollTime = now;
     // Only the seven travelling numbers: a number past the table names no
     // file of ours and has no checksum slot.
     if (!isTravellingNumber(number))
@@ -177,19 +181,55 @@ bool ServerConfigStore::receive(int number, std::span<const uint8_t> payload)
     std::string bytes;
     if (!payload.empty() && !inflatePayload(payload, kMaxReceivedFileBytes, bytes))
         return false;
+    const size_t slot = size_t(number);
     // The checksum of what is written, so that the next poll does not send
     // the file straight back. An empty file counts 1 here and 0 in a poll.
     uLong sum = adler32(0L, Z_NULL, 0);
     const auto received = uint32_t(adler32(sum, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
     // The file the client holds already, written from the same checksum:
-    // a server repeating it costs no file replacement and no reload.
+    // a server repeating it costs no file replacement and no reload, and
+    // what was held for the file is dropped.
     std::string held;
-    if (received == m_checksums[size_t(number)] && readManagedFile(fileName(number), held) && held == bytes)
+    if (received == m_checksums[slot] && readManagedFile(fileName(number), held) && held == bytes) {
+        m_held[slot].reset();
         return true;
+    }
+    if (m_replaced[slot] && now - m_replacedAt[slot] < kReceiveSpacingMs) {
+        m_held[slot] = std::move(bytes);
+        return true;
+    }
+    m_held[slot].reset();
+    return applyReceived(number, bytes);
+}
+
+void ServerConfigStore::writeHeldFiles(bool all)
+{
+    const uint32_t now = platform::clock().tickMs();
+    for (int number = 0; number < kFileCount; ++number) {
+        const size_t slot = size_t(number);
+        if (!m_held[slot] || (!all && now - m_replacedAt[slot] < kReceiveSpacingMs))
+            continue;
+        const std::string bytes = std::move(*m_held[slot]);
+        m_held[slot].reset();
+        applyReceived(number, bytes);
+    }
+}
+
+bool ServerConfigStore::hasHeldFile(int number) const
+{
+    return number >= 0 && number < kFileCount && m_held[size_t(number)].has_value();
+}
+
+bool ServerConfigStore::applyReceived(int number, const std::string& bytes)
+{
     if (!writeReceivedFile(fileName(number), bytes))
         return false;
-    m_checksums[size_t(number)] = received;
+    const size_t slot = size_t(number);
+    uLong sum = adler32(0L, Z_NULL, 0);
+    m_checksums[slot] = uint32_t(adler32(sum, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
     m_lastPollTime = platform::clock().tickMs();
+    m_replacedAt[slot] = m_lastPollTime;
+    m_replaced[slot] = true;
     reloadOwner(number);
     if (m_syncFlag)
         upload(number);

@@ -3,12 +3,17 @@
 // on, the per-character files live under "Desktop/common/", each file the
 // server sends is written and reloaded, and each file whose contents changed
 // is sent back (zlib-compressed, one file per request) at most every five
-// minutes and when the player quits or logs out. Files are numbered 0..11;
+// minutes and when the player quits or logs out. A file the server sends
+// again within a second of its last replacement is held and written when
+// the second is up, so that a server sending changing contents again and
+// again costs one synced replacement and one reload per file and second.
+// Files are numbered 0..11;
 // the even numbers from 2 up are never sent and are ignored when received.
 // Times are 32-bit millisecond ticks. Main thread only.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -21,6 +26,8 @@ public:
     // The most a received file may inflate to: settings files are small, and
     // a payload that inflates beyond this is refused as damaged.
     static constexpr size_t kMaxReceivedFileBytes = 1 << 20;
+    // The least time between two replacements of one received file.
+    static constexpr uint32_t kReceiveSpacingMs = 1000;
 
     bool isEnabled() const { return m_enabled; }
     // With the runtime debug messages on, says in the system text whether
@@ -44,10 +51,16 @@ public:
     // large once compressed, or no connection).
     bool upload(int number);
     // A file the server sent: inflated, written whole and reloaded, then
-    // echoed back while the sync flag is set. A number above 11, an even
-    // number from 2 up, or a payload that does not inflate changes nothing
-    // on disk (false).
+    // echoed back while the sync flag is set; held for writeHeldFiles when
+    // the same file was replaced less than kReceiveSpacingMs ago. A number
+    // above 11, an even number from 2 up, or a payload that does not
+    // inflate changes nothing on disk (false).
     bool receive(int number, std::span<const uint8_t> payload);
+    // Writes the held files whose spacing is up (every held file with
+    // `all`), as receive would have. Once per main-loop pass, and before a
+    // forced poll sends the files.
+    void writeHeldFiles(bool all);
+    bool hasHeldFile(int number) const;
     // The server confirmed the logout: the mode goes off and nothing waits
     // any more. True when a quit was waiting for it (the program then ends
     // instead of returning to the main menu).
@@ -60,8 +73,16 @@ public:
 
 private:
     void reloadOwner(int number);
+    // Writes a received file whole and reloads its owner; false when it
+    // could not be written.
+    bool applyReceived(int number, const std::string& bytes);
 
     std::array<uint32_t, kFileCount> m_checksums {};
+    // The last contents received of each file, while they wait for their
+    // spacing; only the newest is kept.
+    std::array<std::optional<std::string>, kFileCount> m_held {};
+    std::array<uint32_t, kFileCount> m_replacedAt {};
+    std::array<bool, kFileCount> m_replaced {};
     uint32_t m_lastPollTime = 0;
     bool m_logoutPending = false;
     bool m_quitPending = false;

@@ -138,6 +138,11 @@ public:
         records.shardListWindow = GumpHandle(window);
         addMainMenuButtons(*window);
     }
+    bool isShardListShown() override
+    {
+        ShardListGump* window = rememberedWindow<ShardListGump>(frontEnd().shardListWindow);
+        return window && window->isVisible();
+    }
     void openShardChoice() override
     {
         FrontEndRecords& records = frontEnd();
@@ -154,7 +159,24 @@ public:
         records.shardChoice = GumpHandle(list);
     }
 
+    bool isShardChoiceShown() override
+    {
+        CGump* list = frontEnd().shardChoice.get();
+        return list && list->isVisible();
+    }
     bool hasCharacterSelection() override { return bool(frontEnd().characterSelection); }
+    bool isCharacterSelectionShowing(const std::vector<ListedCharacter>& characters) override
+    {
+        CharacterSelectionGump* window = selection();
+        if (!window || !window->isVisible() || window->characterCount() != int32_t(characters.size()))
+            return false;
+        for (size_t position = 0; position < characters.size(); ++position) {
+            if (window->keyAt(int32_t(position)) != characters[position].key
+                || window->nameAt(int32_t(position)) != characters[position].name)
+                return false;
+        }
+        return true;
+    }
     void openCharacterSelection() override
     {
         FrontEndRecords& records = frontEnd();

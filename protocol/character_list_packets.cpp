@@ -25,10 +25,22 @@ namespace {
 // The bit of the character-list flags that keeps settings on the server.
 constexpr uint32_t kServerStoredSettingsFlag = 0x2;
 
-struct ListedCharacter {
-    std::string name;
-    int32_t key;
-};
+// The number of character-list flag bits the client reads.
+constexpr int32_t kListFlagBits = 10;
+
+// Whether the flags word is the one in force already (bit 1 is the settings
+// store's).
+bool flagsInForce(uint32_t flags)
+{
+    for (int32_t bit = 0; bit < kListFlagBits; ++bit) {
+        const bool on = (flags >> bit) & 1u;
+        const bool held = (uint32_t(1) << bit) == kServerStoredSettingsFlag ? serverConfigStore().isEnabled()
+                                                                             : characterListFlag(bit);
+        if (on != held)
+            return false;
+    }
+    return true;
+}
 
 // The character entries of a list: c of them, but never fewer than five.
 // All are read, so that the fields behind them are found; six slots are kept.
@@ -127,10 +139,16 @@ void handleCharacterList(const uint8_t* packet)
     readStartLocations(packet, at);
     uint32_t flags = 0;
     packetGetLong(packet, at, flags);
+    const bool sameFlags = flagsInForce(flags);
     storeCharacterListFlags(flags);
     serverConfigStore().setEnabled((flags & kServerStoredSettingsFlag) != 0);
 
     LoginScreens& screens = loginScreens();
+    // The list the shown window holds already, under the same flags: a
+    // server repeating it costs no new window, and the player's choice in
+    // it stays.
+    if (sameFlags && screens.isCharacterSelectionShowing(listed))
+        return;
     screens.openCharacterSelection();
     for (const ListedCharacter& character : listed)
         screens.addCharacter(character.name, character.key);

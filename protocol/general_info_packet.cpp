@@ -192,9 +192,12 @@ void differenceCounts(PacketReader& reader)
     uint32_t map1 = reader.u32();
     if (!reader.ok())
         return;
-    differenceLists().setLimits(0, statics0, map0);
-    differenceLists().setLimits(1, statics1, map1);
-    loadDifferenceLists();
+    // The ten list files are read again only for counts that changed: a
+    // server repeating its counts costs no file reads.
+    const bool first = differenceLists().setLimits(0, statics0, map0);
+    const bool second = differenceLists().setLimits(1, statics1, map1);
+    if (first || second)
+        loadDifferenceLists();
 }
 
 void differenceList(PacketReader& reader)
@@ -203,15 +206,18 @@ void differenceList(PacketReader& reader)
     if (!reader.ok())
         return;
     // The count is the server's word; the pairs end where the packet does.
+    bool changed = false;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t statics = reader.u32();
         uint32_t map = reader.u32();
         if (!reader.ok())
             break;
-        if (i < uint32_t(kDifferenceFacetCount))
-            differenceLists().setLimits(int(i), statics, map);
+        if (i < uint32_t(kDifferenceFacetCount) && differenceLists().setLimits(int(i), statics, map))
+            changed = true;
     }
-    loadDifferenceLists();
+    // As for the two-facet form: the same counts again read no file.
+    if (changed)
+        loadDifferenceLists();
 }
 
 void contextMenu(PacketReader& reader)
@@ -426,6 +432,12 @@ void handleGeneralInfo(const uint8_t* packet)
     PacketReader reader(packet);
     uint16_t sub = reader.u16();
     if (!reader.ok())
+        return;
+    // A shard behind the shown one keeps its own step keys and facet. The
+    // rest is about the shown world, its windows and its answers: from
+    // another shard it would close or open the player's windows, change the
+    // player's movement and send requests to the shown shard's server.
+    if (!fromShownShard() && sub != kStepKeys && sub != kStepKey && sub != kFacet)
         return;
     switch (sub) {
     case kStepKeys:

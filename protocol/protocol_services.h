@@ -38,6 +38,12 @@ struct WaitingMessage {
     bool busy { false };
 };
 
+// One character of a character list: its name and the slot key it plays with.
+struct ListedCharacter {
+    std::string name;
+    int32_t key { -1 };
+};
+
 // The front end's screens of the login road and their message box.
 class LoginScreens {
 public:
@@ -65,10 +71,17 @@ public:
 
     // The shard list window over shardList(), with the main menu's buttons.
     virtual void openShardList() { }
+    // Whether that window is open and shown.
+    virtual bool isShardListShown() { return false; }
     // The scrolling shard choice of the combined list (rows of shardList()).
     virtual void openShardChoice() { }
+    // Whether that choice is open and shown.
+    virtual bool isShardChoiceShown() { return false; }
 
     virtual bool hasCharacterSelection() { return false; }
+    // Whether the selection window is shown and holds exactly these
+    // characters, in this order.
+    virtual bool isCharacterSelectionShowing(const std::vector<ListedCharacter>&) { return false; }
     // A new character selection window, replacing (and deleting) any other.
     virtual void openCharacterSelection() { }
     virtual void closeCharacterSelection() { }

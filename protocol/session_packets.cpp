@@ -7,6 +7,7 @@
 #include "net/game_connection.h"
 #include "net/network_pump.h"
 #include "net/packet_table.h"
+#include "net/shard_sessions.h"
 #include "platform/process_exit.h"
 #include "protocol/login_refusal_tables.h"
 #include "protocol/login_state.h"
@@ -91,8 +92,14 @@ void handleLoginError(const uint8_t* packet)
     screens.showWaiting(message);
 }
 
+// A shard behind the shown one never enters the world the player sees: its
+// own login ends with its confirmation. Once in the world, a login complete
+// makes no sense: entered again, the world would close every window and
+// read the settings and the desktop anew with each such packet.
 void handleLoginComplete(const uint8_t*)
 {
+    if (!fromShownShard() || loginSession().loggedIn)
+        return;
     LoginScreens& screens = loginScreens();
     if (screens.isWaitingShown())
         screens.enterWorldOnWaitingButton();
@@ -140,12 +147,22 @@ void handleUpdateRange(const uint8_t* packet)
 {
     int32_t at = 0;
     uint8_t range = 0;
-    if (packetGetByte(packet, at, range))
-        setUpdateRange(range, true);
+    if (!packetGetByte(packet, at, range))
+        return;
+    // A shard behind the shown one keeps its range until it is shown.
+    if (!fromShownShard()) {
+        currentSession()->updateRange = range;
+        return;
+    }
+    setUpdateRange(range, true);
 }
 
+// The files are the shown character's: a shard behind the shown one, still
+// logging in on a login connection, writes none of them.
 void handleConfigFile(const uint8_t* packet)
 {
+    if (!fromShownShard())
+        return;
     int32_t at = 0;
     uint8_t fileNumber = 0;
     if (!packetGetByte(packet, at, fileNumber))
@@ -162,8 +179,12 @@ void handleConfigFile(const uint8_t* packet)
     addDebugSystemMessage(text);
 }
 
+// The answer to the logout the client sent on the shown connection: from a
+// shard behind it, it is no answer, and the player stays in the world.
 void handleLogoutOk(const uint8_t*)
 {
+    if (!fromShownShard())
+        return;
     addDebugSystemMessage("Got Logout OK packet!");
     bool quit = serverConfigStore().onLogoutConfirmed();
     leaveGameWorld();
@@ -173,8 +194,11 @@ void handleLogoutOk(const uint8_t*)
         loginScreens().logoutToMainMenu();
 }
 
+// The property lists are the shown world's.
 void handlePropertyRevision(const uint8_t* packet)
 {
+    if (!fromShownShard())
+        return;
     int32_t at = 0;
     uint32_t serial = 0;
     uint32_t revision = 0;

@@ -19,6 +19,7 @@
 #include "protocol/protocol_services.h"
 #include "protocol/protocol_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,11 +31,27 @@ constexpr int32_t kShortShardNameField = 16;
 constexpr size_t kShardNameLength = 15;
 constexpr uint16_t kNotInListHue = 33;
 
+// The key the next account login sends. A login server may send its list
+// again and again: the setting is kept only when the key changes, and
+// written at the next save point rather than with a file replacement per
+// packet.
 void storeNextLoginKey(uint8_t key)
 {
     loginSession().nextLoginKey = key;
+    if (configValues().nextLoginKey == key)
+        return;
     configValues().nextLoginKey = key;
-    setConfigValue(ConfigKeyKind::NextLoginKey, std::to_string(key));
+    setConfigValueLater(ConfigKeyKind::NextLoginKey, std::to_string(key));
+}
+
+// Whether two lists hold the same shards as the server sent them (the zone
+// distance is the client's own).
+bool sameShards(const std::vector<ShardEntry>& a, const std::vector<ShardEntry>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ShardEntry& x, const ShardEntry& y) {
+        return x.id == y.id && x.name == y.name && x.percentFull == y.percentFull && x.timeZone == y.timeZone
+            && x.address == y.address;
+    });
 }
 
 // No shard to choose: the road ends with its message over the login window.
@@ -138,10 +155,8 @@ void handleShardList(const uint8_t* packet)
         return;
     }
 
-    ShardList& list = shardList();
-    list.shards.assign(size_t(count), ShardEntry {});
-    PingMonitor* monitor = createPingMonitor();
-    for (ShardEntry& shard : list.shards) {
+    std::vector<ShardEntry> received(static_cast<size_t>(count));
+    for (ShardEntry& shard : received) {
         uint16_t id = 0;
         std::string name;
         uint8_t percent = 0;
@@ -161,17 +176,28 @@ void handleShardList(const uint8_t* packet)
             shard.timeZone = int8_t(zone);
             shard.address = address;
         }
-        // One host per row, so that host i is shard i.
+    }
+
+    ShardSession* session = currentSession();
+    const bool secondary = session && session->connection && session->connection->isSecondary();
+    LoginScreens& screens = loginScreens();
+    ShardList& list = shardList();
+    // The list the shown window holds already: a server repeating it costs
+    // no new window and keeps the round trips measured so far.
+    if (!secondary && screens.isShardListShown() && sameShards(received, list.shards))
+        return;
+    list.shards = std::move(received);
+    PingMonitor* monitor = createPingMonitor();
+    // One host per row, so that host i is shard i.
+    for (const ShardEntry& shard : list.shards) {
         if (monitor)
             monitor->addHost(shard.address);
     }
 
-    ShardSession* session = currentSession();
-    if (session && session->connection && session->connection->isSecondary()) {
+    if (secondary) {
         selectShardForSecondary(*session);
         return;
     }
-    LoginScreens& screens = loginScreens();
     screens.deleteWaiting();
     screens.closeCharacterSelection();
     screens.hideLoginWindow();
@@ -214,8 +240,6 @@ void handleShardChoiceList(const uint8_t* packet)
     bool editOrAttached = configValues().editServer.address != 0 || attached;
     slots.clear();
     rebuildLoginWindowTitle();
-    if (editOrAttached)
-        screens.openCharacterSelection();
 
     int32_t at = 0;
     uint8_t count = 0;
@@ -228,6 +252,7 @@ void handleShardChoiceList(const uint8_t* packet)
         storeNextLoginKey(key);
 
     // Every entry is read so that the fields behind them are found; six are kept.
+    std::vector<ListedCharacter> listed;
     int32_t entries = count > 5 ? count : 5;
     for (int32_t i = 0; i < entries; ++i) {
         std::string name;
@@ -238,7 +263,7 @@ void handleShardChoiceList(const uint8_t* packet)
         slots.names[size_t(i)] = name;
         slots.passwords[size_t(i)] = password;
         slots.keys[size_t(i)] = i;
-        screens.addCharacter(name, i);
+        listed.push_back({ name, i });
     }
 
     uint8_t shardCount = 0;
@@ -247,19 +272,21 @@ void handleShardChoiceList(const uint8_t* packet)
         serversDown();
         return;
     }
-    if (!attached)
-        shardList().shards.assign(shardCount, ShardEntry {});
+    std::vector<ShardEntry> received(shardCount);
     for (uint8_t i = 0; i < shardCount; ++i) {
         uint8_t id = 0;
         std::string name;
         packetGetByte(packet, at, id);
         readFixedText(packet, at, kShortShardNameField, kShardNameLength, name);
         removeControlBytes(name);
-        if (!attached && !name.empty()) {
-            shardList().shards[i].id = id;
-            shardList().shards[i].name = name;
+        if (!name.empty()) {
+            received[i].id = id;
+            received[i].name = name;
         }
     }
+    const bool sameList = !attached && sameShards(received, shardList().shards);
+    if (!attached)
+        shardList().shards = std::move(received);
 
     uint8_t locationCount = 0;
     packetGetByte(packet, at, locationCount);
@@ -283,6 +310,15 @@ void handleShardChoiceList(const uint8_t* packet)
         shuffleLocationGroups(present);
     }
 
+    // The window the player sees holds this list already: a server
+    // repeating it costs no new window, and the player's place in it stays.
+    if (editOrAttached ? screens.isCharacterSelectionShowing(listed) : sameList && screens.isShardChoiceShown())
+        return;
+    if (editOrAttached) {
+        screens.openCharacterSelection();
+        for (const ListedCharacter& character : listed)
+            screens.addCharacter(character.name, character.key);
+    }
     screens.deleteWaiting();
     if (!editOrAttached)
         screens.closeCharacterSelection();

@@ -199,6 +199,22 @@ void BBMessageGump::addBodyLine(std::u16string_view text)
     m_body.lines.emplace_back(text.substr(0, size_t(MessageBody::kMaxLineChars)));
 }
 
+bool BBMessageGump::showsMessage(uint32_t replyTo, std::u16string_view author, std::u16string_view subject,
+    std::u16string_view time, const std::vector<std::u16string>& lines) const
+{
+    if (m_compose || m_replyTo != replyTo || m_author != clipped(author, kAuthorUnits)
+        || m_subject != clipped(subject, kSubjectUnits) || m_time != clipped(time, kTimeUnits))
+        return false;
+    const size_t kept = std::min(lines.size(), size_t(kMaxReadLines));
+    if (m_body.lines.size() != kept)
+        return false;
+    for (size_t i = 0; i < kept; ++i) {
+        if (m_body.lines[i] != std::u16string_view(lines[i]).substr(0, size_t(MessageBody::kMaxLineChars)))
+            return false;
+    }
+    return true;
+}
+
 void BBMessageGump::placeThumb()
 {
     if (auto* thumb = static_cast<Thumb*>(m_thumb.get()))

@@ -102,6 +102,10 @@ public:
 
     // A read message's body line (the first 80 characters; at most 80 lines).
     void addBodyLine(std::u16string_view text);
+    // Whether this read window shows that message as it would be made from
+    // these texts and body lines.
+    bool showsMessage(uint32_t replyTo, std::u16string_view author, std::u16string_view subject,
+        std::u16string_view time, const std::vector<std::u16string>& lines) const;
     void redrawText();
 
     // The buttons.

@@ -4,6 +4,7 @@
 #include "data/settings_services.h"
 #include "data/targeting.h"
 #include "gump/gump_manager.h"
+#include "platform/clock.h"
 #include "net/packet_dispatcher.h"
 #include "protocol/packet_reader.h"
 #include "windows/book_gump.h"
@@ -157,14 +158,23 @@ void showBoardMessage(PacketReader& reader)
     }
     if (!reader.ok() || !findItemBySerial(message))
         return;
-    // One window per message: a message sent again replaces its window.
-    if (BBMessageGump* open = findMessageWindow(message); open && !open->isCompose())
+    BoardRequest& request = boardRequest();
+    // One window per message: a message sent again replaces its window,
+    // unless the window shows it as sent: a server repeating the message
+    // costs no new window, and the open one comes to the front.
+    if (BBMessageGump* open = findMessageWindow(message); open && !open->isCompose()) {
+        if (open->showsMessage(request.parent, texts.poster, texts.subject, texts.time, body)) {
+            request.pending = false;
+            open->bringToFront(false);
+            open->clampToScreen();
+            return;
+        }
         closeGump(open);
+    }
     // Past the bound the lowest message read makes room; what the player
     // writes stays.
     gumpMakeRoomFor(GumpKind::BulletinMessage, BBMessageGump::kMaxOpen,
         [](CGump* window) { return static_cast<BBMessageGump*>(window)->isCompose(); });
-    BoardRequest& request = boardRequest();
     auto* window = new BBMessageGump(message, request.parent, texts.poster, texts.subject, texts.time, false);
     request.pending = false;
     for (const std::u16string& line : body)
@@ -327,6 +337,12 @@ void handleMapPlot(const uint8_t* packet)
     }
 }
 
+ServerWebPages& serverWebPages()
+{
+    static ServerWebPages pages;
+    return pages;
+}
+
 void handleOpenWebPage(const uint8_t* packet)
 {
     PacketReader reader(packet);
@@ -335,6 +351,16 @@ void handleOpenWebPage(const uint8_t* packet)
     // the desktop changes.
     if (!reader.ok() || !isWebLink(url))
         return;
+    ServerWebPages& pages = serverWebPages();
+    const uint32_t now = platform::clock().tickMs();
+    if (pages.opened) {
+        const uint32_t since = now - pages.lastOpenedAt;
+        if (since < ServerWebPages::kPageSpacingMs || (url == pages.lastUrl && since < ServerWebPages::kSamePageMs))
+            return;
+    }
+    pages.lastUrl = url;
+    pages.lastOpenedAt = now;
+    pages.opened = true;
     DisplaySettingsService& display = displaySettings();
     if (display.isFullScreen())
         display.setDisplayMode(false);

@@ -7,6 +7,7 @@
 // a packet about an unknown object changes nothing. Main thread only.
 
 #include <cstdint>
+#include <string>
 
 void handleBookHeader(const uint8_t* packet);
 void handleBookHeaderText(const uint8_t* packet);
@@ -17,6 +18,20 @@ void handleHelpText(const uint8_t* packet);
 void handleQuestPointer(const uint8_t* packet);
 void handleMapPlot(const uint8_t* packet);
 void handleOpenWebPage(const uint8_t* packet);
+
+// The last web page a server had the browser open, and when. A server may
+// send pages again and again; each opening starts a program, so the same
+// page is not opened again within kSamePageMs of the last opening, and no
+// page within kPageSpacingMs of it: what a burst sends past that is dropped
+// on purpose.
+struct ServerWebPages {
+    static constexpr uint32_t kSamePageMs = 60000;
+    static constexpr uint32_t kPageSpacingMs = 1000;
+    std::string lastUrl;
+    uint32_t lastOpenedAt { 0 };
+    bool opened { false };
+};
+ServerWebPages& serverWebPages();
 
 // Registers them with the dispatcher.
 void registerServerWindowHandlers();

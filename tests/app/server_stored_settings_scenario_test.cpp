@@ -5,10 +5,11 @@
 // 32 bits, then thousands more), as a server may have sent it for this
 // login: the world entry restores one status bar within reach and every
 // window composes. On entering, the server sends the shared settings file
-// (0xD0, file 3) naming a journal file, login servers, a messenger server
-// and folders of its own choice beside a plain setting: only the plain
-// setting is taken, and the player's speech is written to no file. Then the
-// server goes away, and one close of the window ends the program. In a
+// (0xD0, file 3) in a burst of changing contents, the last naming a journal
+// file, login servers, a messenger server and folders of its own choice
+// beside a plain setting: only the plain setting is taken, once the last
+// contents are written, and the player's speech is written to no file. Then
+// the server goes away, and one close of the window ends the program. In a
 // second session the player changes an option: it is saved into the shared
 // file and sent to the server with the close.
 
@@ -216,8 +217,14 @@ std::vector<uint8_t> damagedLayout()
         + elsewhere + "\r\nFileManagerAddSearchPath=" + elsewhere + "\r\n";
     test::TestShardConfig config = test::stageShardConfig();
     config.characterListFlags |= kServerStoredSettingsFlag;
-    config.worldPackets.push_back(
-        fixture::ServerPacket(0xD0).u8(3).bytes(fixture::zlibCompressed(settingsFile)).bytes());
+    // The file comes in a burst of changing contents, what the server means
+    // last: the client writes the first at once and the last when its
+    // second is up.
+    const std::string other = "AlwaysRun=off\r\n";
+    for (const std::string* text : { &other, &settingsFile, &other, &settingsFile }) {
+        config.worldPackets.push_back(
+            fixture::ServerPacket(0xD0).u8(3).bytes(fixture::zlibCompressed(*text)).bytes());
+    }
     test::FastClock clock(5000, app_test::kStageSpeedUp);
     platform::ScopedClock scopedClock(clock);
     test::TestShardServer server(config);

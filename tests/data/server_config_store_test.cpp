@@ -171,10 +171,25 @@ TEST_F(StoreTest, TheSameFileAgainIsNeitherWrittenNorReloaded)
         ASSERT_TRUE(m_store.receive(7, zlibCompressed(groups)));
     EXPECT_TRUE(std::filesystem::equivalent(file, held)) << "a repeat replaced the file";
     EXPECT_EQ(m_notices.reloads, (std::vector<std::string> { "skill groups" }));
+    // A change a second after the last replacement is written at once.
+    m_clock.advance(ServerConfigStore::kReceiveSpacingMs);
     ASSERT_TRUE(m_store.receive(7, zlibCompressed("Group two\r\n")));
     EXPECT_FALSE(std::filesystem::equivalent(file, held));
     EXPECT_EQ(m_client.read("Desktop/common/skillgrp.mul"), "Group two\r\n");
     EXPECT_EQ(m_notices.reloads.size(), 2u);
+}
+
+// The close and the logout send the files as the server sent them last.
+TEST_F(StoreTest, AForcedPollWritesTheHeldFileBeforeSending)
+{
+    ASSERT_TRUE(m_store.receive(11, zlibCompressed("first\r\n")));
+    ASSERT_TRUE(m_store.receive(11, zlibCompressed("last\r\n")));
+    EXPECT_TRUE(m_store.hasHeldFile(11));
+    EXPECT_EQ(m_client.read("Desktop/common/macros.txt"), "first\r\n");
+    m_store.poll(true);
+    EXPECT_FALSE(m_store.hasHeldFile(11));
+    EXPECT_EQ(m_client.read("Desktop/common/macros.txt"), "last\r\n");
+    EXPECT_TRUE(m_requests.sent.empty()) << "the server's own file is not sent back";
 }
 
 TEST_F(StoreTest, ReceivedListsAreReloadedAndEchoedWhileSyncing)

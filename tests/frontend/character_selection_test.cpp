@@ -16,11 +16,13 @@
 #include "gump/input_control.h"
 #include "gump/waiting_gump.h"
 #include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
 #include "net/new_character_record.h"
 #include "net/packet_dispatcher.h"
 #include "net/shard_sessions.h"
 #include "platform/sockets.h"
 #include "protocol/login_packets.h"
+#include "protocol/protocol_handlers.h"
 #include "protocol/login_state.h"
 #include "protocol/protocol_handlers.h"
 #include "protocol/protocol_services.h"
@@ -291,6 +293,71 @@ TEST_F(Selection, AWindowWithoutCharactersGoesStraightToCreation)
 {
     open({});
     EXPECT_EQ(creation.opened, 1);
+}
+
+// A login server repeating its character list: the shown window, and the
+// character the player picked in it, stay; a list that differs, or the same
+// list under other flags, is shown anew.
+TEST_F(Selection, TheSameCharacterListAgainKeepsTheWindowAndThePick)
+{
+    registerProtocolHandlers();
+    ensureGameConnection();
+    const auto listPacket = [](const char* second, uint32_t flags) {
+        fixture::ServerPacket list(0xA9);
+        list.u8(2).text("Aldric", 30).text("", 30).text(second, 30).text("", 30);
+        for (int i = 2; i < 5; ++i)
+            list.text("", 30).text("", 30);
+        list.u8(1).u8(0).text("Town", 31).text("Inn", 31).u32(flags);
+        return list.bytes();
+    };
+    const Bytes list = listPacket("Brenna", 0x8);
+    dispatchGamePacket(*currentGameConnection(), list.data());
+    const GumpHandle shown = frontEnd().characterSelection;
+    ASSERT_TRUE(shown);
+    auto* window = static_cast<CharacterSelectionGump*>(shown.get());
+    ASSERT_EQ(window->characterCount(), 2);
+    window->selectPosition(1);
+    for (int32_t i = 0; i < 20; ++i)
+        dispatchGamePacket(*currentGameConnection(), list.data());
+    ASSERT_TRUE(shown) << "a repeat made the window again";
+    EXPECT_EQ(frontEnd().characterSelection.get(), shown.get());
+    EXPECT_EQ(window->selectedPosition(), 1);
+
+    dispatchGamePacket(*currentGameConnection(), listPacket("Brenna", 0x8 | 0x2).data());
+    EXPECT_FALSE(shown) << "other flags";
+    const GumpHandle again = frontEnd().characterSelection;
+    dispatchGamePacket(*currentGameConnection(), listPacket("Cedric", 0x8 | 0x2).data());
+    EXPECT_FALSE(again) << "another list";
+    auto* last = rememberedWindow<CharacterSelectionGump>(frontEnd().characterSelection);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->nameAt(1), "Cedric");
+    clearPacketHandlers();
+}
+
+// A server repeating a refusal brings up no box per packet: the same
+// message already shown stays the one box; another message is a box of its
+// own.
+TEST_F(Selection, ARepeatedRefusalShowsOneBox)
+{
+    registerProtocolHandlers();
+    ensureGameConnection();
+    open({ "Aldric" });
+    const auto boxes = [] {
+        int32_t count = 0;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            count += isValidGump(gump) && gump->is(GumpKind::WaitingGump) ? 1 : 0;
+        return count;
+    };
+    const Bytes refused = fixture::ServerPacket(0x85, fixture::ServerPacket::Length::Fixed).u8(0).bytes();
+    const Bytes error = fixture::ServerPacket(0x53, fixture::ServerPacket::Length::Fixed).u8(2).bytes();
+    for (int32_t i = 0; i < 30; ++i)
+        dispatchGamePacket(*currentGameConnection(), refused.data());
+    EXPECT_EQ(boxes(), 1);
+    EXPECT_EQ(messageText(), "That character password is invalid.");
+    for (int32_t i = 0; i < 30; ++i)
+        dispatchGamePacket(*currentGameConnection(), error.data());
+    EXPECT_EQ(boxes(), 2);
+    clearPacketHandlers();
 }
 
 TEST_F(Selection, AtTheLimitNewSaysSo)

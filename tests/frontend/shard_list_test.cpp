@@ -2,6 +2,7 @@
 
 #include "front_end_test_support.h"
 
+#include "data/config_file.h"
 #include "data/config_key_rules.h"
 #include "fixtures/server_packet.h"
 #include "frontend/front_end_state.h"
@@ -13,14 +14,17 @@
 #include "gump/input_control.h"
 #include "gump/waiting_gump.h"
 #include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
 #include "net/ping_monitor.h"
 #include "protocol/login_packets.h"
+#include "protocol/protocol_handlers.h"
 #include "protocol/login_state.h"
 #include "protocol/protocol_services.h"
 #include "support/packet_tap.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -201,6 +205,58 @@ TEST_F(Shards, ASecondShardListWhileOneIsShownKeepsItsRoundTripMonitor)
     EXPECT_EQ(monitor->hostCount(), 2);
 }
 
+// A login server repeating its list: the shown window, the round trips
+// measured so far and the settings file stay as they are; the key is
+// written at the next save point, and a list that differs is shown anew.
+TEST_F(Shards, TheSameListAgainKeepsTheWindowTheRoundTripsAndTheSettingsFile)
+{
+    registerProtocolHandlers();
+    ensureGameConnection();
+    const auto listPacket = [](const char* second) {
+        return fixture::ServerPacket(0xA8)
+            .u8(9)
+            .u16(2)
+            .u16(3)
+            .text("Ash", 32)
+            .u8(10)
+            .u8(0)
+            .u32(0x7F000001)
+            .u16(7)
+            .text(second, 32)
+            .u8(20)
+            .u8(0)
+            .u32(0x7F000002)
+            .bytes();
+    };
+    const std::vector<uint8_t> list = listPacket("Birch");
+    const std::string file = client.write("vo.cfg", "Sound=on\r\n");
+    const std::string held = client.path() + "/vo.held";
+    std::filesystem::create_hard_link(file, held);
+
+    dispatchGamePacket(*currentGameConnection(), list.data());
+    const GumpHandle shown = frontEnd().shardListWindow;
+    ASSERT_TRUE(shown);
+    ASSERT_NE(getPingMonitor(), nullptr);
+    // A marker host: a new monitor would not have it.
+    getPingMonitor()->addHost(0x7F000009);
+    for (int32_t i = 0; i < 20; ++i)
+        dispatchGamePacket(*currentGameConnection(), list.data());
+    EXPECT_TRUE(shown) << "a repeat rebuilt the window";
+    EXPECT_EQ(frontEnd().shardListWindow.get(), shown.get());
+    EXPECT_EQ(getPingMonitor()->hostCount(), 3) << "a repeat restarted the round trips";
+    EXPECT_TRUE(std::filesystem::equivalent(file, held)) << "a repeat replaced the settings file";
+    EXPECT_EQ(loginSession().nextLoginKey, 9);
+    configFiles().writeHeldValues();
+    EXPECT_NE(client.read("vo.cfg").find("NextLoginKey=9"), std::string::npos) << "written at the save point";
+
+    const std::vector<uint8_t> other = listPacket("Cedar");
+    dispatchGamePacket(*currentGameConnection(), other.data());
+    EXPECT_FALSE(shown) << "another list is another window";
+    ASSERT_TRUE(frontEnd().shardListWindow);
+    EXPECT_EQ(getPingMonitor()->hostCount(), 2);
+    clearPacketHandlers();
+}
+
 TEST_F(Shards, TheMonitorsFlagBringsTheColumnsBackOnTheNextDraw)
 {
     setShards({ { 3, "Ash", 0, 0 }, { 7, "Birch", 1, 0 } });
@@ -307,6 +363,41 @@ TEST_F(ChoiceList, TheCombinedListsChoiceClosesItAndSelectsTheShard)
     const std::vector<std::vector<uint8_t>> sent = tap.take();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (std::vector<uint8_t> { 0xA0, 0, 5 }));
+}
+
+// An older server repeating its combined list: the shown choice, and where
+// the player scrolled it, stay; another list is shown anew.
+TEST_F(ChoiceList, TheSameCombinedListAgainKeepsTheShownChoice)
+{
+    registerProtocolHandlers();
+    ensureGameConnection();
+    loginScreens().openMainMenu();
+    const auto listPacket = [](const char* last) {
+        fixture::ServerPacket packet(0x81);
+        packet.u8(0).u8(9).fill(5 * 60, 0).u8(12);
+        for (uint8_t id = 1; id < 12; ++id)
+            packet.u8(id).text("Shard " + std::to_string(id), 16);
+        packet.u8(12).text(last, 16).u8(0);
+        return packet.bytes();
+    };
+    const std::vector<uint8_t> list = listPacket("Elm");
+    dispatchGamePacket(*currentGameConnection(), list.data());
+    const GumpHandle shown = frontEnd().shardChoice;
+    ASSERT_TRUE(shown);
+    auto* choice = static_cast<ScrollChoiceGump*>(shown.get());
+    choice->scrollDown();
+    const int32_t first = choice->firstVisible();
+    ASSERT_GT(first, 0);
+    for (int32_t i = 0; i < 20; ++i)
+        dispatchGamePacket(*currentGameConnection(), list.data());
+    ASSERT_TRUE(shown) << "a repeat made the choice again";
+    EXPECT_EQ(frontEnd().shardChoice.get(), shown.get());
+    EXPECT_EQ(choice->firstVisible(), first);
+
+    dispatchGamePacket(*currentGameConnection(), listPacket("Oak").data());
+    EXPECT_FALSE(shown);
+    ASSERT_TRUE(frontEnd().shardChoice);
+    clearPacketHandlers();
 }
 
 TEST_F(ChoiceList, TheCombinedListsChoiceClosedWithTheRightButtonGoesBackToTheMainMenu)

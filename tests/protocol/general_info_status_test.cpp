@@ -3,9 +3,11 @@
 // one makes, the background session's share, and the bad-input forms
 // (truncated records, counts larger than the packet).
 
+#include "data/difference_lists.h"
 #include "data/server_features.h"
 #include "data/settings_registry.h"
 #include "data/targeting.h"
+#include "fixtures/data_file_writer.h"
 #include "gump/property_cache.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
@@ -56,6 +58,44 @@ TEST_F(GeneralInfo, StepKeysFillThePlayersSlotsOrTheSessionBehind)
     other->walkKeys = {};
     dispatch(generalInfo(0x02).u32(31).bytes(), behind);
     EXPECT_EQ(other->walkKeys, (std::array<uint32_t, 5> {}));
+}
+
+// The rest of the packet is the shown shard's: from a shard behind it no
+// window opens or closes, the player's movement stays, and no request goes
+// to any server.
+TEST_F(GeneralInfo, AShardBehindChangesNoWindowNorThePlayerNorAsksAnything)
+{
+    addMobile(kOther, 1002, 1002);
+    player()->speedMode = 0;
+    auto* behind = new GameConnection;
+    behind->setCompressed(true);
+    addShardSession("Behind", behind);
+    const std::string before = snapshot();
+    for (const Bytes& packet : {
+             generalInfo(0x04).u32(7).u32(0).bytes(),
+             generalInfo(0x10).u32(kOther).u32(1050000).u32(0xFFFFFFFF).bytes(),
+             generalInfo(0x14).u16(1).u32(kOther).u8(0).bytes(),
+             generalInfo(0x16).u32(2).u32(0).bytes(),
+             generalInfo(0x17).u8(2).bytes(),
+             generalInfo(0x19).u8(1).u32(kOther).u8(1).bytes(),
+             generalInfo(0x1B).u16(1).u32(0x40000001).u16(0x0EFA).u16(1).fill(8, 0xFF).bytes(),
+             generalInfo(0x1D).u32(0x40000001).u32(3).bytes(),
+             generalInfo(0x20).u32(0x40000001).u8(4).u16(0).u16(0).u16(0).u8(0).bytes(),
+             generalInfo(0x21).bytes(),
+             generalInfo(0x22).u8(1).u32(kOther).u8(9).bytes(),
+             generalInfo(0x25).u16(5).u8(1).bytes(),
+             generalInfo(0x26).u8(3).bytes(),
+             generalInfo(0x2A).u8(1).u8(2).bytes(),
+         })
+        dispatch(packet, behind);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(windows.calls.empty()) << windows.calls.front();
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(behind->sendFill(), 0u);
+
+    // The same movement flags from the shown shard are taken.
+    dispatch(generalInfo(0x26).u8(3).bytes());
+    EXPECT_EQ(player()->speedMode, 3);
 }
 
 TEST_F(GeneralInfo, SingleStepKeyTakesTheFirstFreeSlot)
@@ -139,6 +179,49 @@ TEST_F(GeneralInfo, LongCountsEndWhereThePacketEnds)
     addMobile(kOther, 1002, 1002);
     dispatch(generalInfo(0x10).u32(kOther).u32(1050000).u32(1060000).u16(12).u32(1060001).bytes());
     EXPECT_EQ(windows.calls, (Calls { "equipInfo 00000B01 1050000 crafter '' 1060000=12" }));
+}
+
+// Both forms of the counts read the ten list files when a count changes and
+// not when the server repeats them: a list file replaced behind the client
+// is read only by the next change.
+TEST_F(GeneralInfo, RepeatedDifferenceCountsReadNoListFileAgain)
+{
+    DifferenceLists lists;
+    DifferenceLists* previous = installDifferenceLists(&lists);
+    // Facet 1 uses one terrain entry, facet 2 one statics entry; the two
+    // pairs past the fifth facet are read and dropped.
+    const std::vector<Bytes> forms {
+        generalInfo(0x18).u32(7).u32(0).u32(0).u32(0).u32(1).u32(1).u32(0).u32(0).u32(0).u32(0).u32(0).u32(9)
+            .u32(9).u32(9).u32(9).bytes(),
+        generalInfo(0x11).u32(0).u32(0).u32(0).u32(1).bytes(),
+    };
+    // Facet 1 then uses two.
+    const std::vector<Bytes> changed {
+        generalInfo(0x18).u32(2).u32(0).u32(0).u32(0).u32(2).bytes(),
+        generalInfo(0x11).u32(0).u32(0).u32(0).u32(2).bytes(),
+    };
+    for (size_t form = 0; form < forms.size(); ++form) {
+        SCOPED_TRACE(form == 0 ? "0x18" : "0x11");
+        state.directory.write("stadifl2.mul", fixture::differenceList({ 40 }));
+        state.directory.write("mapdifl1.mul", fixture::differenceList({ 40, 41 }));
+        dispatch(forms[form]);
+        EXPECT_EQ(lists.lookupMapDif(40, 1), 0);
+        EXPECT_EQ(lists.lookupMapDif(41, 1), -1);
+        if (form == 0) {
+            EXPECT_EQ(lists.lookupStaticsDif(40, 2), 0);
+        }
+        state.directory.write("stadifl2.mul", fixture::differenceList({ 50 }));
+        state.directory.write("mapdifl1.mul", fixture::differenceList({ 50, 51 }));
+        for (int32_t i = 0; i < 3; ++i)
+            dispatch(forms[form]);
+        EXPECT_EQ(lists.lookupMapDif(40, 1), 0) << "a repeat read the list files again";
+        EXPECT_EQ(lists.lookupStaticsDif(40, 2), 0);
+        dispatch(changed[form]);
+        EXPECT_EQ(lists.lookupMapDif(40, 1), -1) << "a change reads them";
+        EXPECT_EQ(lists.lookupMapDif(51, 1), 1);
+        EXPECT_EQ(lists.lookupStaticsDif(50, 2), 0);
+    }
+    installDifferenceLists(previous);
 }
 
 TEST_F(GeneralInfo, EquipmentInformationListsCrafterAttributesAndUnidentified)

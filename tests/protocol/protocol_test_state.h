@@ -103,7 +103,7 @@ public:
     void clearAbilityIcons() override { }
     void showPlayerWarMode(bool) override { }
     void clearPlacementPreview() override { }
-    void reloadSkillGroups() override { }
+    void reloadSkillGroups() override { ++skillGroupReloads; }
     void reloadMacros() override { }
     struct Line {
         std::string text;
@@ -112,6 +112,7 @@ public:
     };
     std::vector<Line> lines;
     std::vector<std::string> waitingBoxes;
+    int32_t skillGroupReloads = 0;
 };
 
 // Whether the session has the player in the game, and the world resets it

@@ -5,6 +5,8 @@
 #include "data/view_range.h"
 #include "fixtures/language_files.h"
 #include "fixtures/server_packet.h"
+#include "fixtures/zlib_payload.h"
+#include "net/packet_dispatcher.h"
 #include "net/game_connection.h"
 #include "net/packet_table.h"
 #include "net/shard_sessions.h"
@@ -149,6 +151,22 @@ TEST_F(SessionPackets, LoginCompleteWithoutABoxEntersTheWorldAtOnce)
     EXPECT_TRUE(loginSession().loggedIn);
     EXPECT_TRUE(state.gameState.inGame);
     EXPECT_TRUE(state.screens.saw("closeAllButPersistent"));
+}
+
+// In the world a login complete is refused: repeated, it would close the
+// player's windows and enter the world again with every packet.
+TEST_F(SessionPackets, LoginCompleteInTheWorldIsRefused)
+{
+    auto* connection = new GameConnection;
+    connection->setCompressed(true);
+    addShardSession("shown", connection);
+    setCurrentGameConnection(connection);
+    dispatchGamePacket(*connection, fixed(0x55, {}).data());
+    ASSERT_TRUE(loginSession().loggedIn);
+    state.screens.log.clear();
+    for (int32_t i = 0; i < 5; ++i)
+        dispatchGamePacket(*connection, fixed(0x55, {}).data());
+    EXPECT_TRUE(state.screens.log.empty()) << state.screens.log.front();
 }
 
 TEST_F(SessionPackets, EnteringTheWorldAppliesTheSoundAndDisplaySettings)
@@ -334,6 +352,100 @@ INSTANTIATE_TEST_SUITE_P(Logouts, LossWhileLoggingOut,
         LossCase { "ToTheMenu", false, false, "showWaiting" },
         LossCase { "ToTheMenuOverAWaitingBox", false, true, "leaveWorldOnWaitingButton" }),
     [](const testing::TestParamInfo<LossCase>& row) { return std::string(row.param.name); });
+
+// The files are the shown character's: a shard logging in behind the shown
+// one writes none of them. A server sending changing contents of one file
+// again and again has it replaced once, and what it sent last is written
+// when the spacing is up.
+TEST_F(StoredSettings, OnlyTheShownShardsFilesAreWrittenAndChangingRepeatsWait)
+{
+    platform::FakeClock clock(0xFFFFFE00u);
+    platform::ScopedClock clockGuard(clock);
+    store.setEnabled(true);
+    auto* shown = new GameConnection;
+    shown->setCompressed(true);
+    addShardSession("shown", shown);
+    setCurrentGameConnection(shown);
+    auto* behind = new GameConnection;
+    addShardSession("behind", behind)->connection->setSecondary(true);
+    const auto file = [](const std::string& text) {
+        return ServerPacket(0xD0).u8(7).bytes(fixture::zlibCompressed(text)).bytes();
+    };
+    const std::string path = state.directory.path() + "/Desktop/common/skillgrp.mul";
+
+    dispatchGamePacket(*behind, file("Behind\r\n").data());
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a shard behind wrote the shown character's file";
+    EXPECT_EQ(state.messages.skillGroupReloads, 0);
+
+    dispatchGamePacket(*shown, file("One\r\n").data());
+    EXPECT_EQ(state.directory.read("Desktop/common/skillgrp.mul"), "One\r\n");
+    EXPECT_EQ(state.messages.skillGroupReloads, 1);
+    const std::string held = state.directory.path() + "/skillgrp.held";
+    std::filesystem::create_hard_link(path, held);
+    for (int32_t i = 0; i < 20; ++i) {
+        dispatchGamePacket(*shown, file(i % 2 == 0 ? "Two\r\n" : "One\r\n").data());
+        clock.advance(10);
+    }
+    dispatchGamePacket(*shown, file("Two\r\n").data());
+    EXPECT_TRUE(std::filesystem::equivalent(path, held)) << "a changing repeat replaced the file at once";
+    EXPECT_EQ(state.messages.skillGroupReloads, 1);
+    store.writeHeldFiles(false);
+    EXPECT_EQ(state.directory.read("Desktop/common/skillgrp.mul"), "One\r\n") << "not before its second";
+    clock.advance(ServerConfigStore::kReceiveSpacingMs - 200);
+    store.writeHeldFiles(false);
+    EXPECT_EQ(state.directory.read("Desktop/common/skillgrp.mul"), "Two\r\n");
+    EXPECT_EQ(state.messages.skillGroupReloads, 2);
+    store.writeHeldFiles(false);
+    EXPECT_EQ(state.messages.skillGroupReloads, 2) << "written once";
+}
+
+// What a shard logging in behind the shown one sends on its login
+// connection: it enters no world, ends no logout, asks for no property list
+// and keeps its update range for when it is shown.
+TEST_F(StoredSettings, ASessionPacketFromAShardBehindLeavesTheShownWorld)
+{
+    class Revisions final : public PropertyListRevisions {
+    public:
+        void revisionAnnounced(uint32_t, uint32_t) override { ++seen; }
+        int32_t seen = 0;
+    } revisions;
+    PropertyListRevisions* previous = installPropertyListRevisions(&revisions);
+    initWorldObjects();
+    resetUpdateRange();
+    createPlayerObject();
+    store.setEnabled(true);
+    store.setLogoutPending(true);
+    state.gameState.inGame = true;
+    loginSession().loggedIn = true;
+    auto* shown = new GameConnection;
+    shown->setCompressed(true);
+    addShardSession("shown", shown);
+    setCurrentGameConnection(shown);
+    auto* behind = new GameConnection;
+    ShardSession* session = addShardSession("behind", behind);
+    behind->setSecondary(true);
+    const uint8_t range = player()->getUpdateRange();
+
+    for (const Bytes& packet : { fixed(0x55, {}), fixed(0xD1, { 1 }), fixed(0xC8, { 5 }),
+             ServerPacket(0xDC, ServerPacket::Length::Fixed).u32(0x40001234).u32(7).bytes() })
+        dispatchGamePacket(*behind, packet.data());
+    EXPECT_TRUE(state.screens.log.empty()) << state.screens.log.front();
+    EXPECT_TRUE(store.isEnabled());
+    EXPECT_TRUE(store.isLogoutPending());
+    EXPECT_TRUE(state.gameState.inGame);
+    EXPECT_EQ(revisions.seen, 0);
+    EXPECT_EQ(player()->getUpdateRange(), range);
+    EXPECT_EQ(session->updateRange, 5);
+
+    // The same from the shown shard.
+    dispatchGamePacket(*shown, fixed(0xC8, { 5 }).data());
+    EXPECT_EQ(player()->getUpdateRange(), 5);
+    dispatchGamePacket(*shown, fixed(0xD1, { 1 }).data());
+    EXPECT_TRUE(state.screens.saw("logoutToMainMenu"));
+    installPropertyListRevisions(previous);
+    initWorldObjects();
+    resetUpdateRange();
+}
 
 TEST_F(StoredSettings, DebugLinesNameTheFile)
 {

@@ -55,6 +55,7 @@ protected:
         addItem(kPacketSign, fixture::kSampleSignGraphic, fixture::kSampleCentreX + 3, fixture::kSampleCentreY);
         addToContainer(kPacketMap, fixture::kSampleMapGraphic, 60, 60, playerBackpack()->serial);
         boardRequest() = BoardRequest {};
+        serverWebPages() = ServerWebPages {};
         resetHelpPopups();
         // Help texts show: the client runs in German.
         initLocalization();
@@ -253,6 +254,31 @@ TEST_F(ReadingPackets, RepeatedWindowsDoNotPileUp)
     EXPECT_EQ(signs, 16);
 }
 
+// A message the server sends again as it was leaves its open window as it
+// is (brought to the front); the message changed is shown anew.
+TEST_F(ReadingPackets, TheSameMessageAgainKeepsItsWindow)
+{
+    openBoardWithMessage();
+    const Bytes message
+        = test::boardMessagePacket(kPacketBoard, kMessage, "Aldo", "Subject", "noon", { "one", "two", "three" });
+    dispatch(message);
+    const GumpHandle shown(findMessageWindow(kMessage));
+    ASSERT_TRUE(shown);
+    static_cast<BBMessageGump*>(shown.get())->scrollDown();
+    dispatch(test::signPacket(kPacketSign, 260, "", "Over it"));
+    for (int32_t i = 0; i < 20; ++i)
+        dispatch(message);
+    ASSERT_TRUE(shown) << "a repeat made the window again";
+    EXPECT_EQ(static_cast<BBMessageGump*>(shown.get())->body().firstShown, 1) << "the player's place is kept";
+    EXPECT_EQ(gumpListHead(), shown.get()) << "brought to the front";
+
+    dispatch(test::boardMessagePacket(kPacketBoard, kMessage, "Aldo", "Subject", "noon", { "one", "two", "four" }));
+    EXPECT_FALSE(shown);
+    BBMessageGump* window = findMessageWindow(kMessage);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->body().lines.back(), u"four");
+}
+
 TEST_F(ReadingPackets, AFarArrowTargetStaysOnTheScreen)
 {
     dispatch(test::questPointerPacket(1, 0xFFFF, 0xFFFF));
@@ -320,6 +346,26 @@ INSTANTIATE_TEST_SUITE_P(Addresses, WebPages,
         WebPageCase { "Program", "steam://run/1", false }, WebPageCase { "Option", "--help http://x", false },
         WebPageCase { "SchemeAlone", "http://", false }, WebPageCase { "Empty", "", false }),
     [](const testing::TestParamInfo<WebPageCase>& row) { return std::string(row.param.name); });
+
+// A server sending pages again and again starts no browser per packet: the
+// same page opens again only after a minute, and no page opens within a
+// second of the last.
+TEST_F(WebPages, ARepeatedPageOpensOnceAndABurstOpensOnePageASecond)
+{
+    for (int32_t i = 0; i < 20; ++i)
+        dispatch(test::webPagePacket("http://example.com/news"));
+    EXPECT_EQ(opened.size(), 1u);
+    clock.advance(ServerWebPages::kPageSpacingMs);
+    for (int32_t i = 0; i < 20; ++i)
+        dispatch(test::webPagePacket("http://example.com/" + std::to_string(i)));
+    EXPECT_EQ(opened, (std::vector<std::string> { "http://example.com/news", "http://example.com/0" }));
+    clock.advance(ServerWebPages::kSamePageMs - 1);
+    dispatch(test::webPagePacket("http://example.com/0"));
+    EXPECT_EQ(opened.size(), 2u) << "the same page within a minute";
+    dispatch(test::webPagePacket("http://example.com/news"));
+    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened.back(), "http://example.com/news");
+}
 
 // Without a browser the player is told so in the modal box, which Enter closes.
 TEST_F(ReadingPackets, AWebPageWithoutABrowserSaysSoInAModalBox)
