@@ -9,6 +9,7 @@
 #include "data/view_range.h"
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_status_art.h"
+#include "gfx/gump_art.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
 #include "gump/gump_factory.h"
@@ -16,6 +17,7 @@
 #include "protocol/general_info_packet.h"
 #include "protocol/mobile_status_packets.h"
 #include "support/png_writer.h"
+#include "text/text_surface.h"
 #include "windows/speech_services.h"
 #include "windows/status_bar_table.h"
 #include "windows/status_gump.h"
@@ -197,6 +199,57 @@ TEST_F(StatusBars, ATargetBarWhoseMobileLeavesClosesOnTheNextTickAndKeepsTheSlot
     EXPECT_TRUE(statusBarTable().contains(kStranger)) << "its status bar is still shown";
     EXPECT_FALSE(statusBarTable().contains(kStranger + 1));
     EXPECT_EQ(countOf(takePackets(), closedPacket(kStranger + 1)), 1);
+}
+
+// With the screen in 5-6-5 (the switch the Use565 setting turns) a target
+// bar still lies over the world as three quarters of its own colour and a
+// quarter of what is under it, channel by channel in that form.
+TEST_F(StatusBars, ATargetBarBlendsOverTheWorldInTheScreensPixelForm)
+{
+    struct ScreenIn565 {
+        ScreenIn565()
+        {
+            setTextPixelFormat565(true);
+            setGumpArt565(true);
+        }
+        ~ScreenIn565()
+        {
+            setTextPixelFormat565(false);
+            setGumpArt565(false);
+        }
+    } screenIn565;
+    Mobile* foe = addMobile(kStranger, player()->x + 1, player()->y);
+    TargetGump* bar = TargetGump::showCombatant(*foe);
+    ASSERT_NE(bar, nullptr);
+    gumpManagerUpdate();
+    fillWorld();
+    composeAll();
+    const GumpPage& face = *bar->page(0);
+    struct Channel {
+        int32_t shift;
+        int32_t mask;
+    };
+    const Channel channels[] = { { 11, 0x1F }, { 5, 0x3F }, { 0, 0x1F } };
+    int32_t blended = 0;
+    int32_t upperHalf = 0;
+    for (int32_t y = 0; y < face.height; ++y) {
+        for (int32_t x = 0; x < face.width; ++x) {
+            const uint16_t own = face.pixel(x, y);
+            const int32_t sx = bar->x() + x, sy = bar->y() + y;
+            if (own == 0 || sx < 0 || sy < 0 || sx >= 640 || sy >= 480)
+                continue;
+            ++blended;
+            for (const Channel& c : channels) {
+                const int32_t mine = (own >> c.shift) & c.mask;
+                const int32_t under = (worldPixel(sx, sy) >> c.shift) & c.mask;
+                const int32_t shown = (screenPixel(sx, sy) >> c.shift) & c.mask;
+                upperHalf += mine > c.mask / 2 ? 1 : 0;
+                ASSERT_NEAR(shown, (3 * mine + under) / 4, 3) << "at " << x << "," << y << " shift " << c.shift;
+            }
+        }
+    }
+    EXPECT_GT(blended, 0);
+    EXPECT_GT(upperHalf, 0) << "the bar has channels whose top bit a 5-5-5 blend would lose";
 }
 
 struct FillCase {
