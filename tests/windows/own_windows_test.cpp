@@ -644,7 +644,8 @@ std::vector<uint16_t> in565(const std::vector<uint16_t>& pixels, bool fullWhite)
 
 // With the screen in 5-6-5 (the Use565 setting) each of these windows draws
 // what it draws in 5-5-5, in the screen's form: the hue picker's swatches,
-// mark and item, the race change's swatches and its hue control's cells.
+// mark and item, the race change's swatches and its hue control's cells,
+// the profile's texts in the settings' colours.
 TEST_F(OwnWindows, TheirColoursAreDrawnInTheScreensPixelForm)
 {
     struct Case {
@@ -672,6 +673,16 @@ TEST_F(OwnWindows, TheirColoursAreDrawnInTheScreensPixelForm)
                 const std::vector<uint16_t>& cells = window->picker(RaceChangeGump::HumanHair)->page(0)->pixels;
                 pixels.insert(pixels.end(), cells.begin(), cells.end());
                 closeGump(window);
+                return pixels;
+            },
+            false },
+        { "profile",
+            [] {
+                const Bytes packet = profilePacket(0x777, "Them", u"Fixed words", u"Their own words");
+                dispatchGamePacket(*currentGameConnection(), packet.data());
+                ProfileGump* profile = findProfileGump(0x777);
+                std::vector<uint16_t> pixels = profile ? profile->page(0)->pixels : std::vector<uint16_t> {};
+                closeGump(profile);
                 return pixels;
             },
             false },
