@@ -645,9 +645,11 @@ std::vector<uint16_t> in565(const std::vector<uint16_t>& pixels, bool fullWhite)
 // With the screen in 5-6-5 (the Use565 setting) each of these windows draws
 // what it draws in 5-5-5, in the screen's form: the hue picker's swatches,
 // mark and item, the race change's swatches and its hue control's cells,
-// the profile's texts in the settings' colours.
+// the profile's texts in the settings' colours, the equipment popup's name.
 TEST_F(OwnWindows, TheirColoursAreDrawnInTheScreensPixelForm)
 {
+    Item* shirt = addItem(0x40000900, 0x1517, player()->x + 1, player()->y);
+    ASSERT_NE(shirt, nullptr);
     struct Case {
         const char* name;
         std::function<std::vector<uint16_t>()> draw;
@@ -686,6 +688,18 @@ TEST_F(OwnWindows, TheirColoursAreDrawnInTheScreensPixelForm)
                 return pixels;
             },
             false },
+        { "equipment popup",
+            [shirt] {
+                EquipInfo info;
+                info.serial = shirt->serial;
+                info.nameText = fixture::kSampleShirtNameText;
+                info.attributes = { { fixture::kSampleBlessedText, 0xFFFF } };
+                EquipInfoGump* popup = EquipInfoGump::show(info);
+                std::vector<uint16_t> pixels = popup ? popup->page(0)->pixels : std::vector<uint16_t> {};
+                closeGump(popup);
+                return pixels;
+            },
+            true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
