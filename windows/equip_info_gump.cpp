@@ -123,7 +123,9 @@ void EquipInfoGump::redrawText(uint16_t hue)
     selectUnicodeFont(popupFont());
     TextSurface surface = face->surface();
     const TextClip whole = wholeSurface(surface);
-    const uint16_t nameColour = hueTable().entry(hue - 1).colours[kNameColourIndex];
+    // The hue's colours are 5-5-5; a 5-6-5 page takes the name's in its own
+    // form, and white as 0xFFFF.
+    const uint16_t nameColour = colourInPixelFormat(hueTable().entry(hue - 1).colours[kNameColourIndex]);
     const uint16_t white = isTextPixelFormat565() ? 0xFFFF : 0x7FFF;
     drawUnicodeTextLine(
         surface, m_firstLine.c_str(), (face->width - lineWidth(m_firstLine)) / 2, 0, nameColour, whole);

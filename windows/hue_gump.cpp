@@ -3,6 +3,7 @@
 #include "gfx/art_blitter.h"
 #include "gfx/art_cache.h"
 #include "gfx/art_image.h"
+#include "gfx/colour_tables.h"
 #include "gfx/gump_art.h"
 #include "gfx/hue_table.h"
 #include "gfx/pixel_spans.h"
@@ -12,6 +13,7 @@
 #include "gump/gump_services.h"
 #include "gump/thumb.h"
 #include "text/ascii_font.h"
+#include "windows/dialog_window.h"
 #include "windows/window_packets.h"
 
 #include <algorithm>
@@ -35,10 +37,14 @@ constexpr int32_t kHueTextFont = 3;
 constexpr int32_t kTextWrap = 54;
 constexpr int32_t kFirstHue = 2;
 
+// A 5-5-5 colour as the page holds it: a 5-6-5 page takes it in its own
+// form, as it takes the art.
+uint16_t inPageForm(uint16_t colour) { return isGumpArt565() ? convert555To565(colour) : colour; }
+
 uint16_t swatchOf(int32_t hue)
 {
     const int32_t record = std::clamp(hue - 1, 0, HueTable::kEntryCount - 1);
-    return uint16_t(hueTable().entry(record).colours[16] | 1);
+    return uint16_t(inPageForm(hueTable().entry(record).colours[16]) | 1);
 }
 
 void shadeDown(CGump* parent)
@@ -161,13 +167,14 @@ void HueGump::redraw()
         }
     }
     // A cross on the current hue's cell.
+    const uint16_t mark = inPageForm(kMarkColour);
     const int32_t cellX = kGridLeft + (((m_hue - kFirstHue) % 100) / 5) * kCell;
     const int32_t cellY = kGridTop + ((m_hue - kFirstHue) / 100) * kCell;
     for (int32_t i = 3; i < 6; ++i) {
         if (cellX + i < face.width && cellY + 4 < face.height && m_hue >= kFirstHue)
-            face.pixels[size_t(cellY + 4) * size_t(face.width) + size_t(cellX + i)] = kMarkColour;
+            face.pixels[size_t(cellY + 4) * size_t(face.width) + size_t(cellX + i)] = mark;
         if (cellX + 4 < face.width && cellY + i < face.height && m_hue >= kFirstHue)
-            face.pixels[size_t(cellY + i) * size_t(face.width) + size_t(cellX + 4)] = kMarkColour;
+            face.pixels[size_t(cellY + i) * size_t(face.width) + size_t(cellX + 4)] = mark;
     }
     drawPreview(face);
 }
@@ -195,8 +202,8 @@ void HueGump::drawPreview(GumpPage& face)
         if (!image)
             return;
         setCurrentHueNumber(m_hue);
-        blitArt(hueSpanByRed, image, target, areaLeft + (areaWidth - image->width()) / 2,
-            kGridTop + (kGridBottom - kGridTop - image->height()) / 2);
+        drawItemPicture(face, image, hueSpanByRed, areaLeft + (areaWidth - image->width()) / 2,
+            kGridTop + (kGridBottom - kGridTop - image->height()) / 2, { 0, 0, face.width, face.height });
     }
 }
 

@@ -13,6 +13,7 @@
 #include "gump/thumb.h"
 #include "net/packet_dispatcher.h"
 #include "protocol/packet_reader.h"
+#include "text/text_surface.h"
 #include "text/unicode_font.h"
 #include "windows/window_packets.h"
 #include "windows/window_services.h"
@@ -41,7 +42,11 @@ constexpr int32_t kLowerMiddleDrop = 9;
 
 // The colours the settings files give (ProfileColor1 for the fixed text,
 // ProfileColor2 for the profile); the title's colour until one is given.
-uint16_t profileColour(int32_t colour) { return uint16_t(colour > 0 ? colour : ProfileGump::kTitleColour); }
+// They are 5-5-5, and a 5-6-5 page takes them in its own form.
+uint16_t profileColour(int32_t colour)
+{
+    return colourInPixelFormat(uint16_t(colour > 0 ? colour : ProfileGump::kTitleColour));
+}
 
 int32_t profileTextHeight(const std::u16string& text, int32_t width)
 {
@@ -138,8 +143,8 @@ bool ProfileGump::layOut()
     const ScreenRect wholePage { 0, 0, face.width, face.height };
     const int32_t textBottom = height() - kTextBottomMargin;
 
-    drawUnicodeTextWrapped(
-        surface, width() - 160, m_title.c_str(), kProfileTitleX, kProfileTitleTop - m_scroll, kTitleColour, clip, false);
+    drawUnicodeTextWrapped(surface, width() - 160, m_title.c_str(), kProfileTitleX, kProfileTitleTop - m_scroll,
+        profileColour(0), clip, false);
     const int32_t separatorY = profileTextHeight(m_title, width() - 160) - m_scroll + kSeparatorGap;
     drawSeparatorStrip(face, 92, kProfileTextLeft, separatorY, width() - 85, 0, wholePage);
 

@@ -18,6 +18,7 @@
 #include "net/buffered_connection.h"
 #include "text/ascii_font.h"
 #include "text/pixel_primitives.h"
+#include "text/text_surface.h"
 #include "windows/skill_lock_button.h"
 #include "windows/window_packets.h"
 #include "windows/window_services.h"
@@ -43,7 +44,7 @@ constexpr int32_t kSkillHue = 648;
 constexpr int32_t kTotalFont = 3;
 constexpr int32_t kSkillTotalHue = 101;
 constexpr int32_t kSeparatorArt = 2101;
-// (169, 152, 99) in 5-5-5.
+// (169, 152, 99) in 5-5-5; a 5-6-5 page takes it in its own form.
 constexpr uint16_t kHighlightColour = uint16_t((169 >> 3) << 10 | (152 >> 3) << 5 | (99 >> 3));
 constexpr int32_t kPropertyListFlag = 5;
 constexpr int32_t kSamuraiFlag = 7;
@@ -307,6 +308,7 @@ void SkillGump::paintPage()
     const SkillNameTable& names = skillNameTable();
     const std::vector<SkillListRow> all = rows();
     const int32_t draggedGroup = m_rowDrag ? groups.groupOf(m_pressed.skill) : -3;
+    const uint16_t highlight = colourInPixelFormat(kHighlightColour);
     int32_t y = kListTop;
     for (size_t at = size_t(m_top); at < all.size() && y + kRowHeight <= listBottom(); ++at, y += kRowHeight) {
         const SkillListRow& row = all[at];
@@ -317,7 +319,7 @@ void SkillGump::paintPage()
             const bool dropHere = m_rowDrag && m_dropGroup == row.group && !isExpanded(row.group);
             if (row.group == m_selected || dropHere) {
                 const int32_t right = isRenaming() ? kListRight : kListLeft + 16 + nameWidth;
-                fillRect16(kListLeft + 14, y, right, y + kRowHeight - 1, kHighlightColour, surface);
+                fillRect16(kListLeft + 14, y, right, y + kRowHeight - 1, highlight, surface);
             }
             drawSkillArt(face, isExpanded(row.group) ? kExpandedArt : kCollapsedArt, kListLeft, y);
             if (!(isRenaming() && m_renameGroup == row.group))
@@ -327,7 +329,7 @@ void SkillGump::paintPage()
             continue;
         }
         if (m_rowDrag && row.skill == m_pressed.skill && m_dropGroup == draggedGroup)
-            fillRect16(kListLeft + 22, y, width() - 50, y + kRowHeight - 1, kHighlightColour, surface);
+            fillRect16(kListLeft + 22, y, width() - 50, y + kRowHeight - 1, highlight, surface);
         const std::string name(names.nameOf(row.skill));
         drawSkillText(surface, kListLeft + 22, y, kSkillFont, kSkillHue, name.c_str(), list);
         const std::string value = tenths(shownValue(row.skill));

@@ -48,7 +48,9 @@ void StatusGump::onLeftDown(int32_t x, int32_t y)
     m_pressY = y;
     setDragAnchor(x, y);
     if (isTargetPending()) {
-        completeTarget(mobile());
+        // A bar asks before a target that may flag the player only where the
+        // facet follows the first facet's rules (the player's own never asks).
+        completeTarget(mobile(), TargetQuestionScope::RuledFacet);
         if (!self)
             return;
     }

@@ -21,6 +21,22 @@ namespace {
 
 constexpr int32_t kHangBelow = 10;
 
+// Three quarters of the bar over a quarter of the screen under it, on a
+// 5-6-5 screen, where the 5-5-5 masks would cut the top bits of red and
+// green: these clear each 5-6-5 channel's lowest bit (two for the quarter).
+void blendSpan75In565(uint16_t* destination, const uint16_t* source, int32_t count)
+{
+    constexpr int32_t kHalve = 0xF7DE;
+    constexpr int32_t kQuarter = 0xE79C;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t strong = source[i];
+        if (strong == 0)
+            continue;
+        const int32_t weak = destination[i];
+        destination[i] = uint16_t(((((weak & kQuarter) + (strong & kQuarter)) >> 1) + (strong & kHalve)) >> 1 | 1);
+    }
+}
+
 std::vector<TargetGump*>& openTargetBars()
 {
     static std::vector<TargetGump*> bars;
@@ -194,7 +210,8 @@ void TargetGump::draw(GumpCanvas& canvas)
         return;
     int32_t x = 0, y = 0;
     localToScreen(x, y);
-    drawImageClipped(blendSpan75, face.pixels.data(), face.width, face.height, canvas.target(), &canvas.clip(), x, y);
+    drawImageClipped(isGumpArt565() ? blendSpan75In565 : blendSpan75, face.pixels.data(), face.width, face.height,
+        canvas.target(), &canvas.clip(), x, y);
 }
 
 void TargetGump::releasePointer() { service<GumpPointer>().clearPointerCaptureIf(this); }

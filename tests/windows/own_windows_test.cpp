@@ -7,6 +7,8 @@
 
 #include "fixtures/language_files.h"
 #include "fixtures/sample_status_art.h"
+#include "gfx/colour_tables.h"
+#include "gfx/gump_art.h"
 #include "gfx/hue_table.h"
 #include "gump/button.h"
 #include "gump/entry_core.h"
@@ -19,6 +21,7 @@
 #include "protocol/protocol_handlers.h"
 #include "support/png_writer.h"
 #include "text/cliloc_table.h"
+#include "text/text_surface.h"
 #include "windows/equip_info_gump.h"
 #include "windows/hue_gump.h"
 #include "windows/menubar.h"
@@ -32,6 +35,8 @@
 #include "world/object_manager.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -639,6 +644,100 @@ TEST_F(EquipPopups, AnItemInAClosedContainerShowsNothing)
     EXPECT_EQ(EquipInfoGump::show(info), nullptr);
     for (CGump* gump = gumpListHead(); gump; gump = gump->next())
         EXPECT_FALSE(gump->is(GumpKind::EquipInfo));
+}
+
+// The screen's 5-6-5 form for a test's duration, switched as the Use565
+// setting switches it: the text and the window art alike.
+struct ScreenIn565 {
+    ScreenIn565()
+    {
+        setTextPixelFormat565(true);
+        setGumpArt565(true);
+    }
+    ~ScreenIn565()
+    {
+        setTextPixelFormat565(false);
+        setGumpArt565(false);
+    }
+};
+
+// A 5-5-5 picture as a 5-6-5 screen shows it, pixel by pixel; with
+// `fullWhite` white is 0xFFFF, as a text drawn white on such a screen is.
+std::vector<uint16_t> in565(const std::vector<uint16_t>& pixels, bool fullWhite)
+{
+    std::vector<uint16_t> shown;
+    for (uint16_t pixel : pixels)
+        shown.push_back(fullWhite && pixel == 0x7FFF ? uint16_t(0xFFFF) : convert555To565(pixel));
+    return shown;
+}
+
+// With the screen in 5-6-5 (the Use565 setting) each of these windows draws
+// what it draws in 5-5-5, in the screen's form: the hue picker's swatches,
+// mark and item, the race change's swatches and its hue control's cells,
+// the profile's texts in the settings' colours, the equipment popup's name.
+TEST_F(OwnWindows, TheirColoursAreDrawnInTheScreensPixelForm)
+{
+    Item* shirt = addItem(0x40000900, 0x1517, player()->x + 1, player()->y);
+    ASSERT_NE(shirt, nullptr);
+    struct Case {
+        const char* name;
+        std::function<std::vector<uint16_t>()> draw;
+        bool fullWhite;
+    };
+    const Case cases[] = {
+        { "dye picker",
+            [] {
+                HueGump* picker = openDyePicker(0x40000777, 0x0FAB, 0x0EED);
+                std::vector<uint16_t> pixels = picker ? picker->page(0)->pixels : std::vector<uint16_t> {};
+                closeGump(picker);
+                return pixels;
+            },
+            false },
+        { "race change and its hair colours",
+            [] {
+                const Bytes request { 0xBF, 0, 7, 0, 0x2A, 0, 1 };
+                handleGeneralInfo(request.data());
+                RaceChangeGump* window = findRaceChangeGump();
+                if (!window)
+                    return std::vector<uint16_t> {};
+                std::vector<uint16_t> pixels = window->page(0)->pixels;
+                const std::vector<uint16_t>& cells = window->picker(RaceChangeGump::HumanHair)->page(0)->pixels;
+                pixels.insert(pixels.end(), cells.begin(), cells.end());
+                closeGump(window);
+                return pixels;
+            },
+            false },
+        { "profile",
+            [] {
+                const Bytes packet = profilePacket(0x777, "Them", u"Fixed words", u"Their own words");
+                dispatchGamePacket(*currentGameConnection(), packet.data());
+                ProfileGump* profile = findProfileGump(0x777);
+                std::vector<uint16_t> pixels = profile ? profile->page(0)->pixels : std::vector<uint16_t> {};
+                closeGump(profile);
+                return pixels;
+            },
+            false },
+        { "equipment popup",
+            [shirt] {
+                EquipInfo info;
+                info.serial = shirt->serial;
+                info.nameText = fixture::kSampleShirtNameText;
+                info.attributes = { { fixture::kSampleBlessedText, 0xFFFF } };
+                EquipInfoGump* popup = EquipInfoGump::show(info);
+                std::vector<uint16_t> pixels = popup ? popup->page(0)->pixels : std::vector<uint16_t> {};
+                closeGump(popup);
+                return pixels;
+            },
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint16_t> plain = c.draw();
+        ASSERT_FALSE(plain.empty());
+        ASSERT_NE(in565(plain, c.fullWhite), plain) << "the picture has colours the two forms tell apart";
+        ScreenIn565 wide;
+        EXPECT_EQ(c.draw(), in565(plain, c.fullWhite));
+    }
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_skill_art.h"
 #include "fixtures/server_packet.h"
+#include "gfx/colour_tables.h"
+#include "gfx/gump_art.h"
 #include "gump/button.h"
 #include "gump/desktop_services.h"
 #include "gump/desktop_file.h"
@@ -21,6 +23,7 @@
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "support/png_writer.h"
+#include "text/text_surface.h"
 #include "windows/journal.h"
 #include "windows/macro_runner.h"
 #include "windows/own_character_actions.h"
@@ -414,6 +417,39 @@ TEST_F(SkillWindows, AHeaderTakesANewNameInPlace)
     entry->onKey(GumpKey::kEnter);
     EXPECT_FALSE(window->isRenaming());
     EXPECT_EQ(skillGroupTable().names[1], "Trades");
+}
+
+// With the screen in 5-6-5 (the switch the Use565 setting turns) the
+// selected group's highlight is drawn in that form, as the rest of the page.
+TEST_F(SkillWindows, TheSelectedGroupsHighlightIsInTheScreensPixelForm)
+{
+    skillGroupTable().addGroup("Crafts");
+    SkillGump* window = openPlayerWindow();
+    ASSERT_NE(window, nullptr);
+    const int32_t y = rowY(window, rowOf(window, { 1, -1 }));
+    clickAt(window, SkillGump::kListLeft + 30, y + 5);
+    ASSERT_EQ(window->selectedGroup(), 1);
+    // (169, 152, 99), 5-5-5, behind the header's name.
+    ASSERT_EQ(window->page(0)->pixel(SkillGump::kListLeft + 14, y), 0x566C);
+    const std::vector<uint16_t> plain = window->page(0)->pixels;
+    struct ScreenIn565 {
+        ScreenIn565()
+        {
+            setTextPixelFormat565(true);
+            setGumpArt565(true);
+        }
+        ~ScreenIn565()
+        {
+            setTextPixelFormat565(false);
+            setGumpArt565(false);
+        }
+    } screenIn565;
+    window->rebuild();
+    std::vector<uint16_t> expected;
+    for (uint16_t pixel : plain)
+        expected.push_back(convert555To565(pixel));
+    EXPECT_EQ(window->page(0)->pixel(SkillGump::kListLeft + 14, y), 0xACCC);
+    EXPECT_TRUE(window->page(0)->pixels == expected) << "the page is the 5-5-5 page in the screen's form";
 }
 
 TEST_F(SkillWindows, TheEditorDeletesGroupThreeOfFiveAndRenumbersTheRest)

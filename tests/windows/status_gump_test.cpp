@@ -5,9 +5,11 @@
 
 #include "windows/windows_test_support.h"
 
+#include "data/targeting.h"
 #include "data/view_range.h"
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_status_art.h"
+#include "gfx/gump_art.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
 #include "gump/gump_factory.h"
@@ -15,12 +17,15 @@
 #include "protocol/general_info_packet.h"
 #include "protocol/mobile_status_packets.h"
 #include "support/png_writer.h"
+#include "text/text_surface.h"
 #include "windows/speech_services.h"
 #include "windows/status_bar_table.h"
 #include "windows/status_gump.h"
 #include "windows/status_window_services.h"
 #include "windows/system_text.h"
 #include "windows/target_gump.h"
+#include "windows/window_services.h"
+#include "world/map_view.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
 
@@ -196,6 +201,57 @@ TEST_F(StatusBars, ATargetBarWhoseMobileLeavesClosesOnTheNextTickAndKeepsTheSlot
     EXPECT_EQ(countOf(takePackets(), closedPacket(kStranger + 1)), 1);
 }
 
+// With the screen in 5-6-5 (the switch the Use565 setting turns) a target
+// bar still lies over the world as three quarters of its own colour and a
+// quarter of what is under it, channel by channel in that form.
+TEST_F(StatusBars, ATargetBarBlendsOverTheWorldInTheScreensPixelForm)
+{
+    struct ScreenIn565 {
+        ScreenIn565()
+        {
+            setTextPixelFormat565(true);
+            setGumpArt565(true);
+        }
+        ~ScreenIn565()
+        {
+            setTextPixelFormat565(false);
+            setGumpArt565(false);
+        }
+    } screenIn565;
+    Mobile* foe = addMobile(kStranger, player()->x + 1, player()->y);
+    TargetGump* bar = TargetGump::showCombatant(*foe);
+    ASSERT_NE(bar, nullptr);
+    gumpManagerUpdate();
+    fillWorld();
+    composeAll();
+    const GumpPage& face = *bar->page(0);
+    struct Channel {
+        int32_t shift;
+        int32_t mask;
+    };
+    const Channel channels[] = { { 11, 0x1F }, { 5, 0x3F }, { 0, 0x1F } };
+    int32_t blended = 0;
+    int32_t upperHalf = 0;
+    for (int32_t y = 0; y < face.height; ++y) {
+        for (int32_t x = 0; x < face.width; ++x) {
+            const uint16_t own = face.pixel(x, y);
+            const int32_t sx = bar->x() + x, sy = bar->y() + y;
+            if (own == 0 || sx < 0 || sy < 0 || sx >= 640 || sy >= 480)
+                continue;
+            ++blended;
+            for (const Channel& c : channels) {
+                const int32_t mine = (own >> c.shift) & c.mask;
+                const int32_t under = (worldPixel(sx, sy) >> c.shift) & c.mask;
+                const int32_t shown = (screenPixel(sx, sy) >> c.shift) & c.mask;
+                upperHalf += mine > c.mask / 2 ? 1 : 0;
+                ASSERT_NEAR(shown, (3 * mine + under) / 4, 3) << "at " << x << "," << y << " shift " << c.shift;
+            }
+        }
+    }
+    EXPECT_GT(blended, 0);
+    EXPECT_GT(upperHalf, 0) << "the bar has channels whose top bit a 5-5-5 blend would lose";
+}
+
 struct FillCase {
     const char* name;
     int32_t current;
@@ -279,6 +335,77 @@ TEST_F(StatusBars, TheFullPageCyclesTheLockOfAStatAndSendsItsNewState)
         (std::vector<std::string> { "BF 00 07 00 1A 00 01", "BF 00 07 00 1A 00 02", "BF 00 07 00 1A 00 00" }));
     EXPECT_EQ(page->statLock(1), 1);
     EXPECT_EQ(page->statLock(2), 2);
+}
+
+// A client point where the hit test finds the gump.
+bool pointOnGump(CGump* gump, int32_t& x, int32_t& y)
+{
+    for (int32_t ly = 0; ly < gump->height(); ++ly) {
+        for (int32_t lx = 0; lx < gump->width(); ++lx) {
+            int32_t px = lx, py = ly;
+            gump->localToScreen(px, py);
+            if (gumpHitTest(px, py, nullptr, true) == gump) {
+                x = px;
+                y = py;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A press on a bar while a harmful target is up asks first only where the
+// facet follows the first facet's rules, and never on the player's own
+// page; otherwise the mobile goes to the target at once.
+TEST_F(StatusBars, APressAsksBeforeAFlaggingTargetOnlyOnARuledFacetAndNeverForThePlayer)
+{
+    struct Questions final : YesNoQuestions {
+        void ask(QuestionKind, std::string_view, uint32_t serial) override { asked.push_back(serial); }
+        std::vector<uint32_t> asked;
+    } questions;
+    ScopedService<YesNoQuestions> scopedQuestions { questions };
+    Mobile* stranger = addMobile(kStranger, player()->x + 1, player()->y);
+    stranger->notoriety = 1;
+    player()->notoriety = 1;
+    StatusGump* bar = openBar(kStranger);
+    ASSERT_NE(bar, nullptr);
+    handleStatusInfo(statusPacket(kStranger, "Stranger", 30, 100).data());
+    bar->moveTo(20, 300, true, nullptr, false);
+    StatusGump* own = openBar(player()->serial);
+    ASSERT_NE(own, nullptr);
+    own->moveTo(200, 20, true, nullptr, false);
+    const int32_t facet = mapView().currentFacet;
+    struct Row {
+        int32_t facet;
+        StatusGump* pressed;
+        uint32_t serial;
+        bool asks;
+    };
+    const Row rows[] = {
+        { 0, bar, kStranger, true },
+        { 1, bar, kStranger, false },
+        { 0, own, player()->serial, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "facet " << row.facet << (row.pressed == own ? ", own page" : ", bar"));
+        mapView().currentFacet = row.facet;
+        std::vector<uint32_t> chosen;
+        questions.asked.clear();
+        advance(600);
+        targetingState().targetingActive = true;
+        targetingState().intent = TargetIntent::Harmful;
+        targetingState().callback = [&chosen](const std::optional<TargetChoice>& choice) {
+            chosen.push_back(choice ? choice->serial : 0);
+        };
+        int32_t x = -1, y = -1;
+        ASSERT_TRUE(pointOnGump(row.pressed, x, y));
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        EXPECT_EQ(questions.asked, row.asks ? std::vector<uint32_t> { row.serial } : std::vector<uint32_t> {});
+        EXPECT_EQ(chosen, row.asks ? std::vector<uint32_t> {} : std::vector<uint32_t> { row.serial });
+        targetingState() = TargetingState {};
+    }
+    mapView().currentFacet = facet;
 }
 
 TEST_F(StatusBars, ALockReportWithAThreeInItChangesNothing)
