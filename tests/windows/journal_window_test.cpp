@@ -3,6 +3,7 @@
 #include "data/client_file_path.h"
 #include "data/config_key_rules.h"
 #include "data/settings_registry.h"
+#include "gfx/colour_tables.h"
 #include "gfx/hue_table.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/gump_art_writer.h"
@@ -20,6 +21,7 @@
 #include "support/png_writer.h"
 #include "support/world_packets.h"
 #include "text/ascii_font.h"
+#include "text/text_surface.h"
 #include "windows/dye_and_tip_packets.h"
 #include "windows/incoming_speech.h"
 #include "windows/journal.h"
@@ -483,6 +485,47 @@ TEST_F(SpokenJournal, AWideLineShowsInTheRecordBelowItsHueNumber)
         }
         EXPECT_GT(inWanted, 0) << view->typeName();
         EXPECT_EQ(inNeighbour, 0) << view->typeName();
+    }
+    closeGump(board);
+    closeGump(window);
+}
+
+// On a 5-6-5 screen (the switch the Use565 setting turns) the wide line's
+// 5-5-5 hue colour reaches the journal and the board's log in that form.
+TEST_F(SpokenJournal, AWideLineShowsItsHueInTheScreensPixelFormat)
+{
+    constexpr uint16_t kHue = 90;
+    const uint16_t stored = hueTable().entry(kHue - 1).colours[JournalLogGump::kWideColourIndex];
+    const uint16_t wanted = convert555To565(stored);
+    ASSERT_NE(wanted, stored);
+    setTextPixelFormat565(true);
+    struct BackTo555 {
+        ~BackTo555() { setTextPixelFormat565(false); }
+    } backTo555;
+
+    JournalGump* window = openFromMenubar();
+    ASSERT_NE(window, nullptr);
+    auto* board = new gump_test::PageGump(20, 0, 520, 480, 0);
+    gumpLink(board, nullptr);
+    auto* log = new TextGump(*board);
+    const std::vector<uint8_t> speech
+        = test::unicodeSpeechPacket(0xFFFFFFFF, 0, 0, kHue, 1, "System", u"Welcome to the shore");
+    dispatchGamePacket(*currentGameConnection(), speech.data());
+    ASSERT_FALSE(journal().entries().empty());
+    ASSERT_TRUE(journal().entries().back().wide);
+
+    for (JournalLogGump* view : { static_cast<JournalLogGump*>(window), static_cast<JournalLogGump*>(log) }) {
+        const GumpPage& face = *view->page(0);
+        const JournalLogGump::TextArea& area = view->textArea();
+        int32_t inWanted = 0, asStored = 0;
+        for (int32_t y = area.top; y <= area.bottom; ++y) {
+            for (int32_t x = area.left; x <= area.right; ++x) {
+                inWanted += face.pixel(x, y) == wanted ? 1 : 0;
+                asStored += face.pixel(x, y) == stored ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inWanted, 0) << view->typeName();
+        EXPECT_EQ(asStored, 0) << view->typeName();
     }
     closeGump(board);
     closeGump(window);
