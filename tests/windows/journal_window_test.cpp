@@ -341,6 +341,37 @@ TEST_F(JournalWindows, HoldingTheButtonBelowTheThumbPagesTenLinesAtATime)
     releaseLeft(x, y);
 }
 
+// The grip's outline is white on the screen in its own pixel format: on a
+// 5-6-5 screen (the switch the Use565 setting turns) 0xFFFF, not the 5-5-5
+// white read as 5-6-5.
+TEST_F(JournalWindows, TheGripsOutlineIsWhiteInTheScreensPixelFormat)
+{
+    struct BackTo555 {
+        ~BackTo555() { setTextPixelFormat565(false); }
+    } backTo555;
+    for (const bool is565 : { false, true }) {
+        setTextPixelFormat565(is565);
+        const uint16_t white = is565 ? uint16_t(0xFFFF) : uint16_t(0x7FFF);
+        JournalGump* window = openFromMenubar();
+        ASSERT_NE(window, nullptr);
+        window->moveTo(100, 40, true, nullptr, false);
+        const GumpArtSize grip = gumpArtSize(JournalGump::kGripArt);
+        const int32_t gripX = 100 + 137 + grip.width / 2;
+        const int32_t gripY = 40 + JournalGump::kHeight - grip.height - 3 + grip.height / 2;
+        pressLeft(gripX, gripY);
+        releaseLeft(gripX, gripY);
+        auto* outline = static_cast<ResizeGump*>(capture());
+        ASSERT_TRUE(isValidGump(outline));
+        composeAll();
+        const char* form = is565 ? "5-6-5" : "5-5-5";
+        EXPECT_EQ(screenPixel(outline->x() + 5, outline->y()), white) << form << ": the top edge";
+        EXPECT_EQ(screenPixel(outline->x() + outline->width() - 2, outline->y() + 5), white) << form << ": the right edge";
+        releaseLeft(gripX, gripY);
+        EXPECT_FALSE(isValidGump(outline));
+        closeGump(window);
+    }
+}
+
 struct OutlineCase {
     const char* name;
     ResizeLimits limits;
