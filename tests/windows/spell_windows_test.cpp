@@ -278,6 +278,32 @@ TEST_F(SpellWindows, AClickOnAnIndexEntryTurnsToItsSpellAndItsIconCasts)
     EXPECT_EQ(hexOf(sent[0]), "BF 00 09 00 1C 00 02 00 03");
 }
 
+// A server that sends the same content record again leaves every open book
+// as the player turned it: only other spells build the books anew, which
+// opens them at the last spell's index page.
+TEST_F(SpellWindows, ARepeatedContentRecordLeavesTheOpenBookWhereThePlayerTurnedIt)
+{
+    storeCharacterListFlags(1u << 5);
+    const Bytes record = contentRecord(kMageBook, 1, { 0x05, 0, 0, 0, 0, 0, 0, 0 });
+    dispatch(record);
+    SpellbookGump* gump = openBook();
+    ASSERT_NE(gump, nullptr);
+    const GumpHandle open(gump);
+    clickBook(*gump, 60, SpellbookGump::kIndexFirstRow + 1);
+    ASSERT_EQ(gump->spread(), 9);
+    doubleClickBook(*gump, 230, 50);
+    ASSERT_TRUE(open);
+    ASSERT_EQ(lastSpell(), 3);
+    const int32_t turned = gump->spread();
+    ASSERT_NE(turned, 1);
+    for (int32_t i = 0; i < 20; ++i)
+        dispatch(record);
+    EXPECT_EQ(gump->spread(), turned) << "the same spells turned the book back";
+    dispatch(contentRecord(kMageBook, 1, { 0x07, 0, 0, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ(book().spells.size(), 3u);
+    EXPECT_EQ(gump->spread(), 1) << "other spells open the book at the last spell's index page";
+}
+
 // The book as it shows on the screen at (100, 60): its art, the corners that
 // can turn, the circle tabs and the spell pages' icons stand where the layout
 // puts them, checked against the sample pictures pixel by pixel; the whole
