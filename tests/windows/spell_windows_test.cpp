@@ -225,6 +225,29 @@ TEST_F(SpellWindows, TheActiveMarkIsKeptPerSpell)
     EXPECT_FALSE(isSpellActive(12));
 }
 
+// The open book is drawn anew when a spell's active mark changes, and not
+// when the server sends the same mark again.
+TEST_F(SpellWindows, OnlyAChangedActiveMarkRedrawsTheOpenBook)
+{
+    storeCharacterListFlags(1u << 5);
+    dispatch(contentRecord(kMageBook, 1, { 0x05, 0, 0, 0, 0, 0, 0, 0 }));
+    SpellbookGump* gump = openBook();
+    ASSERT_NE(gump, nullptr);
+    const Bytes on = ServerPacket(0xBF).u16(0x25).u16(3).u8(1).bytes();
+    dispatch(on);
+    ASSERT_TRUE(isSpellActive(3));
+    // A mark left in the book's picture tells whether it was drawn again.
+    uint16_t& corner = gump->page(0)->pixels[0];
+    const uint16_t drawn = corner;
+    corner = uint16_t(drawn ^ 0x1234);
+    for (int32_t i = 0; i < 20; ++i)
+        dispatch(on);
+    EXPECT_EQ(gump->page(0)->pixels[0], uint16_t(drawn ^ 0x1234)) << "the same mark drew the book again";
+    dispatch(ServerPacket(0xBF).u16(0x25).u16(3).u8(0).bytes());
+    EXPECT_FALSE(isSpellActive(3));
+    EXPECT_EQ(gump->page(0)->pixels[0], drawn) << "a changed mark draws the book";
+}
+
 TEST_F(SpellWindows, AnEmptyMageBookShowsItsEightIndexPages)
 {
     SpellbookGump* gump = openBook();
