@@ -6,6 +6,7 @@
 #include "net/client_packets.h"
 #include "net/game_connection.h"
 #include "protocol/protocol_text.h"
+#include "text/text_surface.h"
 #include "text/unicode_font.h"
 #include "windows/window_packets.h"
 #include "world/mobile.h"
@@ -102,7 +103,7 @@ ContextMenuGump::ContextMenuGump(uint32_t ownerSerial, Form form)
         for (int32_t x = 1; x < width; x += 2)
             m_normal.pixels[size_t(y) * size_t(width) + size_t(x)] = 0;
     paintTexts(m_normal);
-    std::fill(m_highlighted.pixels.begin(), m_highlighted.pixels.end(), kHighlightColour);
+    std::fill(m_highlighted.pixels.begin(), m_highlighted.pixels.end(), colourInPixelFormat(kHighlightColour));
     paintTexts(m_highlighted);
     *page(0) = m_normal;
     int32_t pressX = 0;
@@ -128,6 +129,8 @@ void ContextMenuGump::paintTexts(GumpPage& image)
             colour = kDisabledColour;
         else if (entry.flags & kColouredFlag)
             colour = entry.hue;
+        // The colours are 5-5-5; a 5-6-5 screen takes them in its own form.
+        colour = colourInPixelFormat(colour);
         const std::u16string text = clilocText(int32_t(entry.textId));
         const int32_t y = kMargin + int32_t(row) * m_lineHeight;
         if (m_cut) {

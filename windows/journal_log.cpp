@@ -6,6 +6,7 @@
 #include "gump/gump_services.h"
 #include "gump/thumb.h"
 #include "text/ascii_font.h"
+#include "text/text_surface.h"
 #include "text/unicode_font.h"
 
 #include <algorithm>
@@ -268,8 +269,9 @@ void JournalLogGump::drawLines(GumpPage& page) const
     for (size_t i = firstIndex(); i < entries.size() && y <= m_area.bottom; ++i) {
         const JournalEntry& entry = entries[i];
         if (entry.wide) {
-            // Hue h is the table's record h - 1, as for every hued text.
-            const uint16_t colour = hueTable().entry(entry.hue - 1).colours[kWideColourIndex];
+            // Hue h is the table's record h - 1, as for every hued text; its
+            // 5-5-5 colour reaches a 5-6-5 page in that page's form.
+            const uint16_t colour = colourInPixelFormat(hueTable().entry(entry.hue - 1).colours[kWideColourIndex]);
             drawUnicodeTextWrapped(surface, m_area.width(), entry.text.c_str(), m_area.left, y, colour, clip, false);
         } else {
             drawAsciiTextWrapped(m_area.left, y, kAsciiFont, entry.hue, entry.narrow.c_str(), m_area.width(), surface,

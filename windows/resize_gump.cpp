@@ -4,6 +4,7 @@
 #include "gump/gump_canvas.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
+#include "text/text_surface.h"
 #include "windows/window_services.h"
 
 #include <algorithm>
@@ -16,7 +17,9 @@ constexpr int32_t kBoardMessageMinHeight = 260;
 constexpr int32_t kScreenBottomMargin = 20;
 constexpr int32_t kResizeChatMinWidth = 93;
 constexpr int32_t kResizeChatMinHeight = 98;
-constexpr uint16_t kResizeOutlineColour = packRgb(255, 255, 255);
+
+// White in the screen's own pixel format.
+uint16_t outlineColour() { return isTextPixelFormat565() ? uint16_t(0xFFFF) : packRgb(255, 255, 255); }
 
 int32_t evenUp(int32_t value) { return value + (value & 1); }
 
@@ -31,16 +34,18 @@ void fillRow(const BlitTarget& target, int32_t x, int32_t y, int32_t length)
 {
     if (y < target.bounds.top || y >= target.bounds.bottom)
         return;
+    const uint16_t colour = outlineColour();
     for (int32_t px = std::max(x, target.bounds.left); px < std::min(x + length, target.bounds.right); ++px)
-        *target.at(px, y) = kResizeOutlineColour;
+        *target.at(px, y) = colour;
 }
 
 void fillColumn(const BlitTarget& target, int32_t x, int32_t y, int32_t length)
 {
     if (x < target.bounds.left || x >= target.bounds.right)
         return;
+    const uint16_t colour = outlineColour();
     for (int32_t py = std::max(y, target.bounds.top); py < std::min(y + length, target.bounds.bottom); ++py)
-        *target.at(x, py) = kResizeOutlineColour;
+        *target.at(x, py) = colour;
 }
 
 ResizeGump* outlineOn(const CGump& window)

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -336,14 +337,18 @@ bool fillSpellbookContent(uint32_t serial, uint16_t firstSpell, std::span<const 
     Item* object = findItemBySerial(serial);
     if (!object || !object->isSpellbook())
         return false;
-    auto& book = static_cast<SpellbookItem&>(*object);
-    book.spells.clear();
+    std::vector<uint16_t> spells;
     for (size_t i = 0; i < bits.size(); ++i) {
         for (int32_t j = 0; j < 8; ++j) {
             if (bits[i] & (1u << j))
-                book.spells.push_back(uint16_t(firstSpell + 8 * i + size_t(j)));
+                spells.push_back(uint16_t(firstSpell + 8 * i + size_t(j)));
         }
     }
+    // A server repeating the record costs the open books no new build.
+    auto& book = static_cast<SpellbookItem&>(*object);
+    if (book.spells == spells)
+        return false;
+    book.spells = std::move(spells);
     return true;
 }
 

@@ -66,8 +66,8 @@ bool castSpell(int32_t spell, uint32_t bookSerial, bool remember);
 bool openSpellbookByKind(uint8_t kind);
 
 // Fills a spellbook item's spell list from a content record: bit j of byte i
-// marks spell first + 8 i + j. False (nothing changed) when the serial is no
-// spellbook item.
+// marks spell first + 8 i + j. False when nothing changed: the serial is no
+// spellbook item, or the book already held those spells.
 bool fillSpellbookContent(uint32_t serial, uint16_t firstSpell, std::span<const uint8_t, 8> bits);
 
 // The initials of the words of power ("Ka Velo" -> "KV").

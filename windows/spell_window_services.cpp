@@ -31,7 +31,11 @@ public:
     }
     void spellToggle(uint16_t spell, bool highlighted) override
     {
+        const bool changed = isSpellActive(spell) != highlighted;
         setSpellActive(spell, highlighted);
+        // A server repeating the mark costs the books and icons no redraw.
+        if (!changed)
+            return;
         SpellbookGump::redrawAll(false);
         redrawSpellIcons(spell);
     }

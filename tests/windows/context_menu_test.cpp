@@ -8,8 +8,10 @@
 #include "trade_windows_fixture.h"
 
 #include "data/server_features.h"
+#include "gfx/colour_tables.h"
 #include "gump/gump_manager.h"
 #include "protocol/protocol_handlers.h"
+#include "text/text_surface.h"
 #include "windows/context_menu.h"
 #include "windows/window_packets.h"
 
@@ -174,6 +176,57 @@ TEST_F(ContextMenus, MoreOpensTheFullFormInThePlaceOfTheCompactOneAfterItsReleas
     const std::vector<windows_test::Bytes> sent = takePackets();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(hexOf(sent[0]), "BF 00 0B 00 15 00 00 03 01 00 21");
+}
+
+// The popup's colours are 5-5-5 values: a disabled entry is grey, a hovered
+// row lies on the highlight fill. On a 5-6-5 screen (the switch the Use565
+// setting turns) both reach the popup in that form, never as stored; the
+// disabled entry still sends its tag.
+TEST_F(ContextMenus, ADisabledEntryIsGreyAndTheHighlightFilledInTheScreensPixelFormat)
+{
+    struct Format {
+        bool is565;
+        uint16_t (*convert)(uint16_t);
+    };
+    const Format formats[] = { { false, [](uint16_t p) { return p; } }, { true, convert555To565 } };
+    struct BackTo555 {
+        ~BackTo555() { setTextPixelFormat565(false); }
+    } backTo555;
+    for (const Format& format : formats) {
+        setTextPixelFormat565(format.is565);
+        ContextMenuGump* popup = askAt(300, 200, kWoman,
+            { { 0x22, fixture::kSampleNameHorseText, ContextMenuGump::kDisabledFlag },
+                { 0x23, fixture::kSampleBrushText, 0 } });
+        ASSERT_NE(popup, nullptr);
+        const int32_t margin = ContextMenuGump::kMargin;
+        const int32_t line = popup->lineHeight();
+        // The pixels of the first row's band that show one colour.
+        const auto countInFirstRow = [&](uint16_t colour) {
+            const GumpPage& face = *popup->page(0);
+            int32_t count = 0;
+            for (int32_t y = margin; y < margin + line; ++y)
+                for (int32_t x = margin; x < face.width - margin; ++x)
+                    count += face.pixel(x, y) == colour ? 1 : 0;
+            return count;
+        };
+        const char* form = format.is565 ? "5-6-5" : "5-5-5";
+        EXPECT_GT(countInFirstRow(format.convert(ContextMenuGump::kDisabledColour)), 0) << form;
+        int32_t x = margin + 2;
+        int32_t y = margin + line / 2;
+        popup->localToScreen(x, y);
+        pointAt(x, y);
+        ASSERT_EQ(popup->hoveredRow(), 0) << form;
+        EXPECT_GT(countInFirstRow(format.convert(ContextMenuGump::kHighlightColour)), 0) << form;
+        EXPECT_GT(countInFirstRow(format.convert(ContextMenuGump::kDisabledColour)), 0) << form;
+        if (format.is565) {
+            EXPECT_EQ(countInFirstRow(ContextMenuGump::kHighlightColour), 0) << "the fill as stored";
+            EXPECT_EQ(countInFirstRow(ContextMenuGump::kDisabledColour), 0) << "the grey as stored";
+        }
+        clickPopupAt(*popup, margin + 2, margin + line / 2);
+        const std::vector<windows_test::Bytes> sent = takePackets();
+        ASSERT_EQ(sent.size(), 1u) << form;
+        EXPECT_EQ(hexOf(sent[0]), "BF 00 0B 00 15 00 00 03 01 00 22") << form;
+    }
 }
 
 // Near the screen's corner the full form, taller and wider than the compact

@@ -3,6 +3,7 @@
 #include "data/client_file_path.h"
 #include "data/config_key_rules.h"
 #include "data/settings_registry.h"
+#include "gfx/colour_tables.h"
 #include "gfx/hue_table.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/gump_art_writer.h"
@@ -20,6 +21,7 @@
 #include "support/png_writer.h"
 #include "support/world_packets.h"
 #include "text/ascii_font.h"
+#include "text/text_surface.h"
 #include "windows/dye_and_tip_packets.h"
 #include "windows/incoming_speech.h"
 #include "windows/journal.h"
@@ -339,6 +341,37 @@ TEST_F(JournalWindows, HoldingTheButtonBelowTheThumbPagesTenLinesAtATime)
     releaseLeft(x, y);
 }
 
+// The grip's outline is white on the screen in its own pixel format: on a
+// 5-6-5 screen (the switch the Use565 setting turns) 0xFFFF, not the 5-5-5
+// white read as 5-6-5.
+TEST_F(JournalWindows, TheGripsOutlineIsWhiteInTheScreensPixelFormat)
+{
+    struct BackTo555 {
+        ~BackTo555() { setTextPixelFormat565(false); }
+    } backTo555;
+    for (const bool is565 : { false, true }) {
+        setTextPixelFormat565(is565);
+        const uint16_t white = is565 ? uint16_t(0xFFFF) : uint16_t(0x7FFF);
+        JournalGump* window = openFromMenubar();
+        ASSERT_NE(window, nullptr);
+        window->moveTo(100, 40, true, nullptr, false);
+        const GumpArtSize grip = gumpArtSize(JournalGump::kGripArt);
+        const int32_t gripX = 100 + 137 + grip.width / 2;
+        const int32_t gripY = 40 + JournalGump::kHeight - grip.height - 3 + grip.height / 2;
+        pressLeft(gripX, gripY);
+        releaseLeft(gripX, gripY);
+        auto* outline = static_cast<ResizeGump*>(capture());
+        ASSERT_TRUE(isValidGump(outline));
+        composeAll();
+        const char* form = is565 ? "5-6-5" : "5-5-5";
+        EXPECT_EQ(screenPixel(outline->x() + 5, outline->y()), white) << form << ": the top edge";
+        EXPECT_EQ(screenPixel(outline->x() + outline->width() - 2, outline->y() + 5), white) << form << ": the right edge";
+        releaseLeft(gripX, gripY);
+        EXPECT_FALSE(isValidGump(outline));
+        closeGump(window);
+    }
+}
+
 struct OutlineCase {
     const char* name;
     ResizeLimits limits;
@@ -483,6 +516,47 @@ TEST_F(SpokenJournal, AWideLineShowsInTheRecordBelowItsHueNumber)
         }
         EXPECT_GT(inWanted, 0) << view->typeName();
         EXPECT_EQ(inNeighbour, 0) << view->typeName();
+    }
+    closeGump(board);
+    closeGump(window);
+}
+
+// On a 5-6-5 screen (the switch the Use565 setting turns) the wide line's
+// 5-5-5 hue colour reaches the journal and the board's log in that form.
+TEST_F(SpokenJournal, AWideLineShowsItsHueInTheScreensPixelFormat)
+{
+    constexpr uint16_t kHue = 90;
+    const uint16_t stored = hueTable().entry(kHue - 1).colours[JournalLogGump::kWideColourIndex];
+    const uint16_t wanted = convert555To565(stored);
+    ASSERT_NE(wanted, stored);
+    setTextPixelFormat565(true);
+    struct BackTo555 {
+        ~BackTo555() { setTextPixelFormat565(false); }
+    } backTo555;
+
+    JournalGump* window = openFromMenubar();
+    ASSERT_NE(window, nullptr);
+    auto* board = new gump_test::PageGump(20, 0, 520, 480, 0);
+    gumpLink(board, nullptr);
+    auto* log = new TextGump(*board);
+    const std::vector<uint8_t> speech
+        = test::unicodeSpeechPacket(0xFFFFFFFF, 0, 0, kHue, 1, "System", u"Welcome to the shore");
+    dispatchGamePacket(*currentGameConnection(), speech.data());
+    ASSERT_FALSE(journal().entries().empty());
+    ASSERT_TRUE(journal().entries().back().wide);
+
+    for (JournalLogGump* view : { static_cast<JournalLogGump*>(window), static_cast<JournalLogGump*>(log) }) {
+        const GumpPage& face = *view->page(0);
+        const JournalLogGump::TextArea& area = view->textArea();
+        int32_t inWanted = 0, asStored = 0;
+        for (int32_t y = area.top; y <= area.bottom; ++y) {
+            for (int32_t x = area.left; x <= area.right; ++x) {
+                inWanted += face.pixel(x, y) == wanted ? 1 : 0;
+                asStored += face.pixel(x, y) == stored ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inWanted, 0) << view->typeName();
+        EXPECT_EQ(asStored, 0) << view->typeName();
     }
     closeGump(board);
     closeGump(window);

@@ -225,6 +225,29 @@ TEST_F(SpellWindows, TheActiveMarkIsKeptPerSpell)
     EXPECT_FALSE(isSpellActive(12));
 }
 
+// The open book is drawn anew when a spell's active mark changes, and not
+// when the server sends the same mark again.
+TEST_F(SpellWindows, OnlyAChangedActiveMarkRedrawsTheOpenBook)
+{
+    storeCharacterListFlags(1u << 5);
+    dispatch(contentRecord(kMageBook, 1, { 0x05, 0, 0, 0, 0, 0, 0, 0 }));
+    SpellbookGump* gump = openBook();
+    ASSERT_NE(gump, nullptr);
+    const Bytes on = ServerPacket(0xBF).u16(0x25).u16(3).u8(1).bytes();
+    dispatch(on);
+    ASSERT_TRUE(isSpellActive(3));
+    // A mark left in the book's picture tells whether it was drawn again.
+    uint16_t& corner = gump->page(0)->pixels[0];
+    const uint16_t drawn = corner;
+    corner = uint16_t(drawn ^ 0x1234);
+    for (int32_t i = 0; i < 20; ++i)
+        dispatch(on);
+    EXPECT_EQ(gump->page(0)->pixels[0], uint16_t(drawn ^ 0x1234)) << "the same mark drew the book again";
+    dispatch(ServerPacket(0xBF).u16(0x25).u16(3).u8(0).bytes());
+    EXPECT_FALSE(isSpellActive(3));
+    EXPECT_EQ(gump->page(0)->pixels[0], drawn) << "a changed mark draws the book";
+}
+
 TEST_F(SpellWindows, AnEmptyMageBookShowsItsEightIndexPages)
 {
     SpellbookGump* gump = openBook();
@@ -276,6 +299,32 @@ TEST_F(SpellWindows, AClickOnAnIndexEntryTurnsToItsSpellAndItsIconCasts)
     std::vector<Bytes> sent = takePackets();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(hexOf(sent[0]), "BF 00 09 00 1C 00 02 00 03");
+}
+
+// A server that sends the same content record again leaves every open book
+// as the player turned it: only other spells build the books anew, which
+// opens them at the last spell's index page.
+TEST_F(SpellWindows, ARepeatedContentRecordLeavesTheOpenBookWhereThePlayerTurnedIt)
+{
+    storeCharacterListFlags(1u << 5);
+    const Bytes record = contentRecord(kMageBook, 1, { 0x05, 0, 0, 0, 0, 0, 0, 0 });
+    dispatch(record);
+    SpellbookGump* gump = openBook();
+    ASSERT_NE(gump, nullptr);
+    const GumpHandle open(gump);
+    clickBook(*gump, 60, SpellbookGump::kIndexFirstRow + 1);
+    ASSERT_EQ(gump->spread(), 9);
+    doubleClickBook(*gump, 230, 50);
+    ASSERT_TRUE(open);
+    ASSERT_EQ(lastSpell(), 3);
+    const int32_t turned = gump->spread();
+    ASSERT_NE(turned, 1);
+    for (int32_t i = 0; i < 20; ++i)
+        dispatch(record);
+    EXPECT_EQ(gump->spread(), turned) << "the same spells turned the book back";
+    dispatch(contentRecord(kMageBook, 1, { 0x07, 0, 0, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ(book().spells.size(), 3u);
+    EXPECT_EQ(gump->spread(), 1) << "other spells open the book at the last spell's index page";
 }
 
 // The book as it shows on the screen at (100, 60): its art, the corners that
