@@ -175,6 +175,36 @@ INSTANTIATE_TEST_SUITE_P(Floors, EraseFloors,
         EraseFloorCase { 0, 27, false, "floor 2 from the ground" },
         EraseFloorCase { 27, 26, false, "floor 1 from floor 2" }));
 
+// The hover remembers the cell it last marked only while its marks stand: a
+// tool chosen again (its marks cleared) marks the cell under the pointer at
+// the next report, even when the pointer comes back to that same cell.
+TEST_F(DesignedHouse, AToolChosenAgainMarksTheCellThePointerReturnsTo)
+{
+    standAt(27);
+    designMode(kDesignedHouse, kAddPiece, kWallPiece, 1, 1, 27);
+    choose(housing::kWallTool, kNorthRowPiece);
+    moveTo(pointOf(kCentreX + 1, kCentreY + 1, 27));
+    ASSERT_EQ(markOf(1, 1, 27, kWallPiece), kLit);
+
+    housing::houseDesignGump()->cancelTool();
+    EXPECT_EQ(markOf(1, 1, 27, kWallPiece), -1) << "Escape clears the marks";
+    choose(housing::kWallTool, kNorthRowPiece);
+    moveTo(pointOf(kCentreX + 1, kCentreY + 1, 27));
+    EXPECT_EQ(markOf(1, 1, 27, kWallPiece), kLit) << "marked again";
+
+    // The erase tool re-armed, as each erase click does, on floor 1.
+    standAt(7);
+    designMode(kDesignedHouse, kAddPiece, kWallPiece, 3, 1, 7);
+    designer().setTool(housing::kEraseTool);
+    designer().beginEraseTool();
+    moveTo(pointOf(kCentreX + 3, kCentreY + 1, 7));
+    ASSERT_EQ(markOf(3, 1, 7, kWallPiece), kRefused);
+    designer().beginEraseTool();
+    EXPECT_EQ(markOf(3, 1, 7, kWallPiece), -1);
+    moveTo(pointOf(kCentreX + 3, kCentreY + 1, 7));
+    EXPECT_EQ(markOf(3, 1, 7, kWallPiece), kRefused) << "the erase tool marks the same piece again";
+}
+
 // Choosing a page of pieces turns the erase toggle off, and with it the erase
 // tool: the piece under the pointer is no longer marked for erasing, and a
 // click on it erases nothing.
