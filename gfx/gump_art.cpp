@@ -297,6 +297,15 @@ void drawGumpImageRotated(PixelSpanFn fn, const GumpArtImage& image, const BlitT
         return;
     const int32_t width = image.width();
     const int32_t height = image.height();
+    // Bit 15 marks a drawn pixel in 5-5-5; in 5-6-5 it is red's top bit, so
+    // the colours are turned into that form instead.
+    const bool to565 = g_gumpArt565;
+    const uint16_t marker = to565 ? 0 : 0x8000;
+    auto shownColour = [to565, marker](uint16_t colour) {
+        if (colour == 0)
+            return uint16_t(0);
+        return to565 ? convert555To565(colour) : uint16_t(colour | marker);
+    };
     if (turn == QuarterTurn::None) {
         ImageWindow window = visibleWindow(*clip, target, x, y, width, height);
         if (window.isEmpty())
@@ -305,7 +314,7 @@ void drawGumpImageRotated(PixelSpanFn fn, const GumpArtImage& image, const BlitT
         for (int32_t line = window.top; line < window.bottom; ++line) {
             image.decodeRow(line, row);
             for (int32_t i = window.left; i < window.right; ++i)
-                row[i] = row[i] ? uint16_t(row[i] | 0x8000) : 0;
+                row[i] = shownColour(row[i]);
             fn(target.at(x + window.left, y + line), row + window.left, window.right - window.left);
         }
         return;
@@ -325,8 +334,9 @@ void drawGumpImageRotated(PixelSpanFn fn, const GumpArtImage& image, const BlitT
         image.decodeRow(line, row);
         std::copy_n(row + source.left, sourceWidth, shown.data() + size_t(line - source.top) * sourceWidth);
     }
-    drawTurnedWindow(fn, width, height, target, window, x, y, turn, 0x8000, [&](int32_t sx, int32_t sy) {
-        return shown[size_t(sy - source.top) * sourceWidth + size_t(sx - source.left)];
+    drawTurnedWindow(fn, width, height, target, window, x, y, turn, marker, [&](int32_t sx, int32_t sy) {
+        const uint16_t colour = shown[size_t(sy - source.top) * sourceWidth + size_t(sx - source.left)];
+        return to565 ? convert555To565(colour) : colour;
     });
 }
 

@@ -76,8 +76,9 @@ void drawGumpArt(PixelSpanFn fn, int32_t id, const BlitTarget& target, int32_t x
 void drawGumpArtClipped(
     PixelSpanFn fn, int32_t id, const BlitTarget& target, const ScreenRect* clip, int32_t x, int32_t y);
 // The same images turned: the turned image's top-left is at (x, y). Pixels
-// other than 0 reach `fn` with bit 15 set; no 5-6-5 conversion follows. An
-// unturned image is drawn one call per row, a turned one one call per pixel.
+// other than 0 reach `fn` with bit 15 set, or, while gump art is drawn in
+// 5-6-5, turned into that form (where bit 15 is red's). An unturned image is
+// drawn one call per row, a turned one one call per pixel.
 void drawGumpArtRotated(PixelSpanFn fn, int32_t id, const BlitTarget& target, const ScreenRect* clip, int32_t x,
     int32_t y, QuarterTurn turn);
 void drawGumpImageRotated(PixelSpanFn fn, const GumpArtImage& image, const BlitTarget& target,

@@ -342,6 +342,9 @@ void HouseDesignGump::showPanel(int32_t panel)
     HouseDesigner& designer = houseDesigner();
     designer.cancelPlacement();
     designer.setCurrentComponent(-1);
+    // Nothing is chosen now: no tool may keep marking what it would erase
+    // or replace under the pointer.
+    designer.setTool(kIdleTool);
     redraw();
     if (panel != kActionPanel)
         for (Button* action : m_actions)

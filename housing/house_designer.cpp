@@ -536,6 +536,12 @@ void HouseDesigner::clearViewFlags() { applyFloorView(0, 0, true); }
 
 void HouseDesigner::clearMarks()
 {
+    // The last hover's cell and object stand for the marks shown: with the
+    // marks gone, the next report marks again whatever lies under the
+    // pointer, even the same cell or an object made where one was freed.
+    m_lastHoverX = -1;
+    m_lastHoverY = -1;
+    m_lastHoverObject = nullptr;
     // The lit empty cell goes back to its floor's hue with the marks.
     lightPreviewPiece(nullptr);
     Item* item = house();

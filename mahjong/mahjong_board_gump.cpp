@@ -14,6 +14,7 @@
 #include "gump/toggle_control.h"
 #include "mahjong/mahjong_piece_gumps.h"
 #include "mahjong/mahjong_table_area_panel.h"
+#include "text/text_surface.h"
 #include "text/unicode_font.h"
 #include "world/item.h"
 #include "world/object_manager.h"
@@ -445,9 +446,12 @@ void MahjongBoardGump::drawSeatStrip(GumpPage& face, uint8_t viewSeat)
     std::vector<uint16_t> strip(size_t(kSeatStripWidth) * size_t(height), 0);
     const TextSurface surface { strip.data(), kSeatStripWidth, kSeatStripWidth, height };
     const TextClip whole = wholeSurface(surface);
-    drawUnicodeTextLine(surface, texts.score.c_str(), 0, 0, kSeatTextColour, whole);
+    // The strip is turned onto the page as it is: its colours go in the
+    // page's form.
+    drawUnicodeTextLine(surface, texts.score.c_str(), 0, 0, colourInPixelFormat(kSeatTextColour), whole);
     const int32_t nameWidth = measureUnicodeString(texts.name.c_str());
-    drawUnicodeTextLine(surface, texts.name.c_str(), kSeatStripWidth - nameWidth, 0, texts.nameColour, whole);
+    drawUnicodeTextLine(
+        surface, texts.name.c_str(), kSeatStripWidth - nameWidth, 0, colourInPixelFormat(texts.nameColour), whole);
 
     const int32_t a0 = m_artWidth;
     const int32_t b0 = m_artHeight;

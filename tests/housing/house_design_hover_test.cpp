@@ -2,6 +2,7 @@
 // cell under the pointer on an upper floor, the empty floor cell lit, the
 // pieces a placement would replace or a staircase cover, the erase tool's
 // floors, the front-row stairs, and staircases placed and taken away whole.
+#include "gump/toggle_control.h"
 #include "housing/designed_house.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,62 @@ INSTANTIATE_TEST_SUITE_P(Floors, EraseFloors,
         EraseFloorCase { 7, 26, true, "the top of floor 1" }, EraseFloorCase { 0, 26, true, "floor 1 from the ground" },
         EraseFloorCase { 0, 27, false, "floor 2 from the ground" },
         EraseFloorCase { 27, 26, false, "floor 1 from floor 2" }));
+
+// The hover remembers the cell it last marked only while its marks stand: a
+// tool chosen again (its marks cleared) marks the cell under the pointer at
+// the next report, even when the pointer comes back to that same cell.
+TEST_F(DesignedHouse, AToolChosenAgainMarksTheCellThePointerReturnsTo)
+{
+    standAt(27);
+    designMode(kDesignedHouse, kAddPiece, kWallPiece, 1, 1, 27);
+    choose(housing::kWallTool, kNorthRowPiece);
+    moveTo(pointOf(kCentreX + 1, kCentreY + 1, 27));
+    ASSERT_EQ(markOf(1, 1, 27, kWallPiece), kLit);
+
+    housing::houseDesignGump()->cancelTool();
+    EXPECT_EQ(markOf(1, 1, 27, kWallPiece), -1) << "Escape clears the marks";
+    choose(housing::kWallTool, kNorthRowPiece);
+    moveTo(pointOf(kCentreX + 1, kCentreY + 1, 27));
+    EXPECT_EQ(markOf(1, 1, 27, kWallPiece), kLit) << "marked again";
+
+    // The erase tool re-armed, as each erase click does, on floor 1.
+    standAt(7);
+    designMode(kDesignedHouse, kAddPiece, kWallPiece, 3, 1, 7);
+    designer().setTool(housing::kEraseTool);
+    designer().beginEraseTool();
+    moveTo(pointOf(kCentreX + 3, kCentreY + 1, 7));
+    ASSERT_EQ(markOf(3, 1, 7, kWallPiece), kRefused);
+    designer().beginEraseTool();
+    EXPECT_EQ(markOf(3, 1, 7, kWallPiece), -1);
+    moveTo(pointOf(kCentreX + 3, kCentreY + 1, 7));
+    EXPECT_EQ(markOf(3, 1, 7, kWallPiece), kRefused) << "the erase tool marks the same piece again";
+}
+
+// Choosing a page of pieces turns the erase toggle off, and with it the erase
+// tool: the piece under the pointer is no longer marked for erasing, and a
+// click on it erases nothing.
+TEST_F(DesignedHouse, APageChosenAfterErasingLeavesNothingMarkedForErasing)
+{
+    standAt(7);
+    designMode(kDesignedHouse, kAddPiece, kWallPiece, 1, 1, 7);
+    housing::HouseDesignGump* window = housing::houseDesignGump();
+    ASSERT_NE(window, nullptr);
+    // The toggle pressed as the mouse code hands it the press it found.
+    ToggleControl* erase = window->eraseToggle();
+    erase->onLeftDown(2, 2);
+    erase->onLeftUp(2, 2);
+    ASSERT_EQ(designer().tool(), housing::kEraseTool);
+    moveTo(pointOf(kCentreX + 1, kCentreY + 1, 7));
+    ASSERT_EQ(markOf(1, 1, 7, kWallPiece), kRefused) << "marked while the toggle is on";
+
+    window->showFloors();
+    EXPECT_FALSE(erase->isChecked());
+    moveTo(pointOf(kCentreX + 2, kCentreY + 1, 7));
+    moveTo(pointOf(kCentreX + 1, kCentreY + 1, 7));
+    EXPECT_EQ(markOf(1, 1, 7, kWallPiece), -1) << "nothing is marked for erasing";
+    EXPECT_EQ(designer().tool(), housing::kIdleTool) << "nothing is chosen";
+    EXPECT_FALSE(targetingState().targetingActive);
+}
 
 // A stair piece goes on the house's front row, on the ground, from the
 // ground or floor 1 only, never at the west end.
