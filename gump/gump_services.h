@@ -175,11 +175,16 @@ class MenubarWindow {
 public:
     virtual ~MenubarWindow() = default;
     virtual CGump* createMenubar() = 0;
+    // Moves a window the program opened at the top of the screen down to
+    // just below the menubar when the two would meet, while the menubar is
+    // shown in the world.
+    virtual void moveBelowMenubar(CGump& window) = 0;
 };
 
 class NoMenubarWindow final : public MenubarWindow {
 public:
     CGump* createMenubar() override { return nullptr; }
+    void moveBelowMenubar(CGump&) override { }
 };
 
 // The hover tooltip: a gump showing `text` at (x, y), sized to it. The

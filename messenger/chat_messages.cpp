@@ -56,7 +56,9 @@ void openChatWindow(std::u16string_view ownName)
     ChatWindow* window = placement.saved
         ? new ChatWindow(placement.x, placement.y, placement.width, placement.height, ownName)
         : new ChatWindow(0, 0, kChatDefaultWidth, kChatDefaultHeight, ownName);
-    if (placement.saved && placement.minimised)
+    if (!placement.saved)
+        window->moveBelowMenubar();
+    else if (placement.minimised)
         window->minimize();
 }
 

@@ -302,7 +302,9 @@ void openGmChatWindow()
     GmChatWindow* window = placement.saved
         ? new GmChatWindow(placement.x, placement.y, placement.width, placement.height, offer.sessionId, offer.name)
         : new GmChatWindow(0, 0, 640, 480, offer.sessionId, offer.name);
-    if (placement.saved && placement.minimised)
+    if (!placement.saved)
+        window->moveBelowMenubar();
+    else if (placement.minimised)
         window->minimize();
     sendMessengerCommand(MessengerCommand::GmChatJoin, window->sessionArgument());
 }

@@ -89,7 +89,8 @@ private:
 GmChatWindow* gmChatWindow();
 // The player accepted the GM's request: the open window comes to the
 // front; otherwise, over an open messenger connection, the window opens
-// with the offered session (at its kept place) and "/i " is sent again.
+// with the offered session (at its kept place, or at the top left below
+// the menubar) and "/i " is sent again.
 void openGmChatWindow();
 
 // Where the GM chat window opens (the desktop file's record).

@@ -3,6 +3,10 @@
 #include "gfx/gump_art.h"
 #include "gfx/pixel_spans.h"
 #include "gump/gump_canvas.h"
+#include "gump/gump_manager.h"
+#include "gump/gump_services.h"
+
+#include <algorithm>
 
 CGump* LaidDownWindow::findChildAt(int32_t x, int32_t y, CGump* excluded)
 {
@@ -30,4 +34,16 @@ bool LaidDownWindow::containsPoint(int32_t x, int32_t y)
     if (isMinimised())
         return getGumpArtPixel(laidDownArt(), x, y) != 0;
     return openContains(x, y);
+}
+
+void LaidDownWindow::moveBelowMenubar()
+{
+    const int32_t top = y();
+    service<MenubarWindow>().moveBelowMenubar(*this);
+    const int32_t moved = y() - top;
+    const GumpScreen& screen = gumpScreen();
+    const int32_t past = screenRect().bottom - (screen.gameViewY + screen.gameHeight);
+    const int32_t shorter = std::min(moved, past);
+    if (shorter > 0)
+        resize(width(), height() - shorter, false);
 }

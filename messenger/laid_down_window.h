@@ -15,6 +15,13 @@ public:
     void draw(GumpCanvas& canvas) override;
     bool containsPoint(int32_t x, int32_t y) override;
 
+    // A window opened at its default place, the top left of the screen,
+    // starts just below the menubar when the two would meet. Where the move
+    // pushes its bottom past the game area's, it is made shorter by that
+    // much, by its own resize (which keeps its minimum size), so that its
+    // input line and its grip stay on the game area.
+    void moveBelowMenubar();
+
 protected:
     // The icon the window shows laid down.
     virtual int32_t laidDownArt() const = 0;

@@ -73,9 +73,12 @@ void toggleWebPageWindow()
         open->bringToFront(false);
         return;
     }
-    const MessengerWindowPlace place = keptPlace(13).value_or(kDefaultWebPagePlace);
+    const std::optional<MessengerWindowPlace>& kept = keptPlace(DesktopRecordType::kWebPage);
+    const MessengerWindowPlace place = kept.value_or(kDefaultWebPagePlace);
     auto* window = new WebPageWindow(place.x, place.y, place.width, place.height);
-    if (place.minimised)
+    if (!kept)
+        window->moveBelowMenubar();
+    else if (place.minimised)
         window->minimize();
     sendMessengerCommandAscii(MessengerCommand::GetPage, kMessengerDefaultPage);
 }

@@ -221,7 +221,8 @@ MailEditWindow* sendWindow();
 ReadMessageWindow* readMessageWindow();
 
 // The web page window: raised when open, else opened where the desktop
-// layout kept it (or at (0, 0), 640 x 480) and the default page requested.
+// layout kept it (or at the top left below the menubar, 640 x 480) and the
+// default page requested.
 void toggleWebPageWindow();
 // Requests the mail list, then raises (restoring a minimised one) or opens
 // the "Messages" window (where the layout kept it, or (120, 90), 400 x 400).

@@ -3,6 +3,7 @@
 // change.
 
 #include "gump/gump_services.h"
+#include "windows/menubar.h"
 #include "windows/program_services.h"
 #include "windows/radar_gump.h"
 #include "world/map_view.h"
@@ -10,7 +11,12 @@
 
 class RadarWindows final : public RadarFactory {
 public:
-    CGump* createRadar(int32_t face, int32_t x, int32_t y) override { return new RadarGump(x, y, face); }
+    CGump* createRadar(int32_t face, int32_t x, int32_t y) override
+    {
+        auto* radar = new RadarGump(x, y, face);
+        moveBelowMenubar(*radar);
+        return radar;
+    }
     int32_t radarSizeValue(CGump* radar) override
     {
         if (isValidGump(radar) && radar->is(GumpKind::Radar))

@@ -128,6 +128,7 @@ public:
 class GameMenubar final : public MenubarWindow {
 public:
     CGump* createMenubar() override { return new Menubar(); }
+    void moveBelowMenubar(CGump& window) override { ::moveBelowMenubar(window); }
 };
 
 // The party's messages and members' names reach its table, which keeps the

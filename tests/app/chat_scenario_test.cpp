@@ -2,10 +2,12 @@
 // program, against the test server's stage: in the world the menubar's
 // "< ? >" opens the Context Help window, which a right click closes; the
 // chat button asks the server to open chat, which puts the player into the
-// lobby with its users and a robot's greeting; a typed line goes out and
-// the robot answers it; the conference menu switches to the guild; the
-// chat button brings the window dragged to the screen's edge back onto it;
-// the close button closes the window and tells the server.
+// lobby with its users and a robot's greeting, in a window that starts
+// just below the menubar and is made shorter to keep its input line and
+// grip on the game area; a typed line goes out and the robot answers it;
+// the conference menu switches to the guild; the chat button brings the
+// window dragged to the screen's edge back onto it; the close button closes
+// the window and tells the server.
 
 #include "gump/button.h"
 #include "gump/gump_manager.h"
@@ -42,6 +44,15 @@ Menubar* chatMenubar()
 {
     CGump* bar = gumpManager().menubar;
     return isValidGump(bar) ? static_cast<Menubar*>(bar) : nullptr;
+}
+
+std::string yesNo(bool value) { return value ? "yes" : "no"; }
+
+bool withinGameArea(const ScreenRect& rect)
+{
+    const GumpScreen& screen = gumpScreen();
+    return rect.left >= screen.gameViewX && rect.top >= screen.gameViewY
+        && rect.right <= screen.gameViewX + screen.gameWidth && rect.bottom <= screen.gameViewY + screen.gameHeight;
 }
 
 std::string lastChatLine()
@@ -108,6 +119,13 @@ private:
                     + std::to_string(window->list(ChatList::kUsers)->lineCount()) + " users after "
                     + std::to_string(m_log.count(0xB5)) + " request");
                 say(lastChatLine());
+                say("it opens at " + std::to_string(window->x()) + "," + std::to_string(window->y()) + ", "
+                    + std::to_string(window->width()) + "x" + std::to_string(window->height())
+                    + "; its top clear of the menubar: "
+                    + yesNo(window->screenRect().top >= chatMenubar()->screenRect().bottom)
+                    + ", its input line and grip within the game area: "
+                    + yesNo(withinGameArea(window->list(ChatList::kInput)->screenRect())
+                        && withinGameArea(window->screenRect())));
                 return true;
             });
         step(
@@ -131,12 +149,17 @@ private:
                 return true;
             });
         step(
-            "dragging the window out from under the menubar", [this] { dragWindowBy(60, 80); },
+            "dragging the window",
+            [this] {
+                m_placeBefore = { chatWindow()->x(), chatWindow()->y() };
+                dragWindowBy(60, 80);
+            },
             [this] {
                 ChatWindow* window = chatWindow();
-                if (window->x() == 0 || !settled(true))
+                if (window->x() == m_placeBefore.first || !settled(true))
                     return false;
-                say("the window was dragged by " + std::to_string(window->x()) + "," + std::to_string(window->y()));
+                say("the window was dragged by " + std::to_string(window->x() - m_placeBefore.first) + ","
+                    + std::to_string(window->y() - m_placeBefore.second));
                 return true;
             });
         step(
@@ -243,6 +266,7 @@ private:
     int32_t m_gripX = 0;
     int32_t m_gripY = 0;
     std::pair<int32_t, int32_t> m_before;
+    std::pair<int32_t, int32_t> m_placeBefore;
 };
 
 class HeadlessChat : public app_test::HeadlessClientTest {
@@ -259,11 +283,12 @@ TEST_F(HeadlessChat, TheMenubarOpensHelpAndChatAndTheChatTalksWithTheServer)
         "the help button opens the Context Help window\n"
         "chat opens as Tester in Lobby with 3 users after 1 request\n"
         "Robot: Welcome to the lobby!\n"
+        "it opens at 0,27, 640x453; its top clear of the menubar: yes, its input line and grip within the game area: yes\n"
         "said: Tester: hello robot\n"
         "answered: Robot: You said: hello robot\n"
         "the window was dragged by 60,80\n"
         "the menu joins Guild: Robot: Welcome, guild member.\n"
-        "the divider moved from 440,360 to 380,318: the user list 260 wide, the input 162 high, the window still 640x480\n"
+        "the divider moved from 440,333 to 380,291: the user list 260 wide, the input 162 high, the window still 640x453\n"
         "the chat button brings the window back to 300 pixels from the screen's right edge after 1 request\n"
         "the window closed, the server heard: X\n");
 }

@@ -8,8 +8,9 @@
 // closes the reply, the mail and the window and has the window back with
 // the sample data's F9, opens the address book, writes a mail to a name of
 // the book, which the peer answers with a mail back, and moves the window.
-// Saying "gm" has the stage's GM ask for a chat: the player accepts, writes
-// a line the GM answers and closes the chat. The layout written on quitting
+// Saying "gm" has the stage's GM ask for a chat: the player accepts, the
+// chat opens just below the menubar with its entry line on the game area,
+// and the player writes a line the GM answers and closes the chat. The layout written on quitting
 // keeps the "Messages" window where the player left it.
 
 #include "app/client_scenario.h"
@@ -89,6 +90,13 @@ std::string messengerNarrow(std::u16string_view text)
     while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r'))
         text.remove_suffix(1);
     return std::string(text.begin(), text.end());
+}
+
+bool withinGameArea(const ScreenRect& rect)
+{
+    const GumpScreen& screen = gumpScreen();
+    return rect.left >= screen.gameViewX && rect.top >= screen.gameViewY
+        && rect.right <= screen.gameViewX + screen.gameWidth && rect.bottom <= screen.gameViewY + screen.gameHeight;
 }
 
 // A point in the middle of a gump, on the screen.
@@ -473,6 +481,15 @@ private:
                     return false;
                 std::fprintf(stderr, "GM chat with %s, the peer heard /i %zu times\n",
                     messengerNarrow(chat->gmName()).c_str(), m_peer.receivedStartingWith(u"/i 7 Ivo").size());
+                CGump* bar = gumpManager().menubar;
+                const bool belowBar = isValidGump(bar) && chat->screenRect().top >= bar->screenRect().bottom;
+                const bool onGameArea
+                    = withinGameArea(chat->entryLine()->screenRect()) && withinGameArea(chat->screenRect());
+                std::fprintf(stderr,
+                    "it opens at %d,%d, %dx%d; its top clear of the menubar: %s, its entry line and grip within "
+                    "the game area: %s\n",
+                    chat->x(), chat->y(), chat->width(), chat->height(), belowBar ? "yes" : "no",
+                    onGameArea ? "yes" : "no");
                 return true;
             } });
         // The release of the click gives the entry the keyboard.
@@ -597,6 +614,8 @@ TEST_F(HeadlessMail, ThePlayerReadsMailWritesToTheAddressBookAndTheLayoutKeepsTh
         "sent to Kendra: as written\n"
         "the list holds 3 mails\n"
         "GM chat with Ivo, the peer heard /i 2 times\n"
+        "it opens at 0,27, 640x453; its top clear of the menubar: yes, its entry line and grip within the game area: "
+        "yes\n"
         "the GM answered: /m 7 Ivo my horse ran off\n"
         "the GM chat closed, the peer heard /e\n"
         "(.|\n)*the layout keeps the Messages window at 250,90, 440x378\n");

@@ -1,8 +1,9 @@
 // The radar as a player uses it: the real program runs headless on the
 // sample data against the test server's stage. Alt+R opens the small radar
-// at the top left with the land round the player; a double click on it
-// gives the large one in its place, the menubar's map button the small one
-// again; a right click closes it and the program ends cleanly.
+// at the top left, just below the menubar, with the land round the player;
+// a double click on it gives the large one in its place, the menubar's map
+// button the small one again; a right click closes it and the program ends
+// cleanly.
 
 #include "app/client_scenario.h"
 #include "app/main_window.h"
@@ -43,6 +44,10 @@ private:
         CGump* bar = gumpManager().menubar;
         return isValidGump(bar) ? static_cast<Menubar*>(bar) : nullptr;
     }
+    static const char* clearOfMenubar(RadarGump& radar)
+    {
+        return radar.screenRect().top >= menubar()->screenRect().bottom ? "yes" : "no";
+    }
     // A point on the radar below the menubar.
     static void radarPoint(int32_t& x, int32_t& y)
     {
@@ -76,7 +81,8 @@ private:
                 if (!radar || radar->face() != RadarGump::kSmallFace || !showsLand(*radar))
                     return false;
                 window().setKeyHeld(platform::vk::kAlt, false);
-                std::fprintf(stderr, "small radar at %d,%d showing the land\n", radar->x(), radar->y());
+                std::fprintf(stderr, "small radar at %d,%d showing the land, its top clear of the menubar: %s\n",
+                    radar->x(), radar->y(), clearOfMenubar(*radar));
                 return true;
             });
         step(
@@ -93,7 +99,8 @@ private:
                 const test::ShownPicture picture
                     = test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
                 test::keepPicture(picture, "radar_session.png");
-                std::fprintf(stderr, "large radar at %d,%d\n", radar->x(), radar->y());
+                std::fprintf(stderr, "large radar at %d,%d, its top clear of the menubar: %s\n", radar->x(), radar->y(),
+                    clearOfMenubar(*radar));
                 return true;
             });
         step(
@@ -147,8 +154,8 @@ protected:
 TEST_F(HeadlessRadar, AltROpensTheRadarWhichSwapsItsFacesAndCloses)
 {
     EXPECT_EXIT(playRadar(client), ::testing::ExitedWithCode(0),
-        "small radar at 0,0 showing the land\n"
-        "large radar at 0,0\n"
+        "small radar at 0,27 showing the land, its top clear of the menubar: yes\n"
+        "large radar at 0,27, its top clear of the menubar: yes\n"
         "small radar again\n"
         "radar closed\n");
 }
