@@ -580,6 +580,46 @@ TEST_F(MessageEditor, BackspaceJoinsLinesAndSplitsThemAgainWhenTooWide)
     EXPECT_EQ(single.lineCount(), 0);
 }
 
+// The board's words are given in 5-5-5 colours; on a 5-6-5 screen (the form
+// the Use565 setting switches text and art to) the board, a message read
+// and one being written, caret and all, show every pixel in that form.
+TEST_F(Boards, TheBoardAndItsMessagesShowInTheScreensPixelForm)
+{
+    std::vector<uint16_t> shown[2];
+    fillWorld();
+    composeAll();
+    const std::vector<uint16_t> empty = screenPicture();
+    for (bool is565 : { false, true }) {
+        windows_test::ScopedPixelForm form(is565);
+        BulletinBoardGump* board = openBoard();
+        ASSERT_NE(board, nullptr);
+        post(kFirstMessage, 0, "Market day");
+        post(kFirstMessage + 1, 0, "Lost sheep");
+        dispatch(test::boardMessagePacket(kBoard, kFirstMessage, "Aldo", "Market day", "noon", { "Come early." }));
+        BBMessageGump* message = findMessageWindow(kFirstMessage);
+        ASSERT_NE(message, nullptr);
+        message->moveTo(0, 0, true, nullptr, false);
+        board->composeMessage(0, u"Wares");
+        BBMessageGump* compose = findMessageWindow(kBoard);
+        ASSERT_NE(compose, nullptr);
+        compose->moveTo(640 - compose->width(), 0, true, nullptr, false);
+        const int32_t bodyX = compose->x() + 40;
+        const int32_t bodyY = compose->y() + BBMessageGump::kBodyTop + 2;
+        pressLeft(bodyX, bodyY);
+        releaseLeft(bodyX, bodyY);
+        ASSERT_EQ(gumpFocus(), compose);
+        for (char16_t c : std::u16string(u"Fish"))
+            gumpFocus()->onKey(c);
+        composeAll();
+        shown[is565] = screenPicture();
+        closeGump(compose);
+        closeGump(message);
+        closeGump(board);
+        fillWorld();
+    }
+    EXPECT_EQ(windows_test::pixelsOffThe565Form(empty, shown[0], shown[1]), 0);
+}
+
 TEST_F(Boards, APrivateUseCharacterIsTypedIntoTheBody)
 {
     BulletinBoardGump* board = openBoard();
