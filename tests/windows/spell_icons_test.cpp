@@ -143,6 +143,30 @@ TEST_F(SpellIcons, TheSkillIconUsesItsSkillAndTheAbilityIconItsAbility)
     EXPECT_EQ(openIconGump(GumpKind::SkillIcon, SkillNameTable::kMaxSkills, 0, 0), nullptr);
 }
 
+// The skill icon's name is given in a 5-5-5 colour, the marked spell and
+// ability in a hue; on a 5-6-5 screen (the form the Use565 setting switches
+// text and art to) the icons show every pixel in that form.
+TEST_F(SpellIcons, IconsShowInTheScreensPixelForm)
+{
+    std::vector<uint16_t> shown[2];
+    fillWorld();
+    composeAll();
+    const std::vector<uint16_t> empty = screenPicture();
+    dispatch(ServerPacket(0xBF).u16(0x25).u16(42).u8(1).bytes());
+    for (bool is565 : { false, true }) {
+        windows_test::ScopedPixelForm form(is565);
+        ASSERT_NE(openIconGump(GumpKind::SkillIcon, 3, 100, 100), nullptr);
+        ASSERT_NE(openIconGump(GumpKind::SpellIcon, 42, 300, 100), nullptr);
+        ASSERT_NE(openIconGump(GumpKind::AbilityIcon, AbilityIconGump::kPrimary, 400, 100), nullptr);
+        composeAll();
+        shown[is565] = screenPicture();
+        while (CGump* gump = gumpListHead())
+            closeGump(gump);
+        fillWorld();
+    }
+    EXPECT_EQ(windows_test::pixelsOffThe565Form(empty, shown[0], shown[1]), 0);
+}
+
 TEST_F(SpellIcons, IconsOutliveCloseAllAndTheDesktopFileKeepsThem)
 {
     ASSERT_NE(openIconGump(GumpKind::SpellIcon, 5, 120, 130), nullptr);
