@@ -140,6 +140,35 @@ TEST_F(CourseMaps, TheMapShowsTheLandPinsAndLines)
     EXPECT_GT(land, 100);
 }
 
+// The course's lines are given in a 5-5-5 colour and the insertion mark is
+// a blend over the page; on a 5-6-5 screen (the form the Use565 setting
+// switches text and art to) the map shows every pixel in that form.
+TEST_F(CourseMaps, TheMapShowsInTheScreensPixelForm)
+{
+    std::vector<uint16_t> shown[2];
+    fillWorld();
+    composeAll();
+    const std::vector<uint16_t> empty = screenPicture();
+    for (bool is565 : { false, true }) {
+        windows_test::ScopedPixelForm form(is565);
+        CourseGump* window = open();
+        ASSERT_NE(window, nullptr);
+        grantEditing();
+        pin(20, 20);
+        pin(120, 20);
+        pin(120, 120);
+        // Near the first segment's middle: the insertion mark shows there.
+        pointAt(window->x() + 90, window->y() + 56);
+        ASSERT_TRUE(window->isInsertMarkOn());
+        composeAll();
+        shown[is565] = screenPicture();
+        dispatch(test::mapPlotPacket(kMap, 5, 0, 0, 0));
+        closeGump(window);
+        fillWorld();
+    }
+    EXPECT_EQ(windows_test::pixelsOffThe565Form(empty, shown[0], shown[1]), 0);
+}
+
 TEST_F(CourseMaps, NothingIsEditedBeforeTheServerGrantsIt)
 {
     CourseGump* window = open();
