@@ -222,9 +222,10 @@ void OptionsGump::redraw()
         const ScreenRect clip { 0, 0, face.width, face.height };
         const TextSurface surface = face.surface();
         const std::u16string& title = m_layout.titles[size_t(m_currentTab)];
-        drawUnicodeTextWrapped(surface, width(), title.c_str(), 0, kOptionsTitleY, OptionItem::kTextColour, clip, true);
+        const uint16_t colour = OptionItem::textColour();
+        drawUnicodeTextWrapped(surface, width(), title.c_str(), 0, kOptionsTitleY, colour, clip, true);
         drawUnicodeTextWrapped(surface, width() - 150, m_layout.texts[size_t(m_currentTab)].c_str(), kOptionsTextX, kTextY,
-            OptionItem::kTextColour, clip, false);
+            colour, clip, false);
         forEachShownRow([&face, &clip](OptionItem* row, int32_t top) {
             row->draw(face, top, clip);
             return false;
@@ -474,7 +475,7 @@ void OptionsGump::placeFixedLabels(int32_t tab, const int32_t (*places)[2], size
         if (face.isAllocated()) {
             const ScreenRect clip { 0, 0, face.width, face.height };
             drawUnicodeTextWrapped(
-                face.surface(), face.width + 1, label.c_str(), 0, 0, OptionItem::kTextColour, clip, false);
+                face.surface(), face.width + 1, label.c_str(), 0, 0, OptionItem::textColour(), clip, false);
         }
         picture->setGroup(uint8_t(tab));
         gumpLink(picture, this);

@@ -370,6 +370,45 @@ TEST_F(OptionsWindowTest, TheSwatchIsDrawnInTheScreensFormAsTheArtIs)
     EXPECT_EQ(screenPixel(OptionItem::kControlX + 8, OptionsGump::kRowsTop + 8), convert555To565(kGreen555) | 1);
 }
 
+// The window's words (the tab's title and text, the rows' labels and
+// values, the macro and filter pages' fixed labels) are given in a 5-5-5
+// colour; on a 5-6-5 screen (the form the Use565 setting switches text and
+// art to) every tab shows every pixel in that form.
+TEST_F(OptionsWindowTest, EveryTabShowsInTheScreensPixelForm)
+{
+    const Entries entries { u"n", u"##", u"#TAB0", u"General", u"The first tab.", u"Always run",
+        u"#CHECKBOX%AlwaysRun", u"Tips delay", u"#SLIDER[5-20]%BarkTimeModifier", u"Size",
+        u"#RADIO[640x480|800x600]%GamePlayWindowSize", u"Font", u"#UNIFONT%ChatFont", u"Tint",
+        u"#COLOR%ChatColorSystemMessage", u"##", u"#TAB4", u"Macros", u"Keys.", u"Key", u"#DUMMY", u"Shift",
+        u"#DUMMY", u"##", u"#TAB9", u"Filter", u"Words.", u"Lock", u"#CHECKBOX%FilterPWOn" };
+    const int32_t tabs[] = { 0, OptionsGump::kMacroTab, OptionsGump::kFilterTab };
+    std::vector<uint16_t> shown[2][3];
+    fillWorld();
+    composeAll();
+    const std::vector<uint16_t> empty = screenPicture();
+    for (bool is565 : { false, true }) {
+        windows_test::ScopedPixelForm form(is565);
+        window = new OptionsGump(parseEntries(entries));
+        gumpLink(window, nullptr);
+        window->setLocation(0, 0);
+        for (size_t i = 0; i < std::size(tabs); ++i) {
+            int32_t x = 0;
+            int32_t y = 0;
+            ASSERT_TRUE(OptionsGump::tabPlace(tabs[i], window->width(), x, y));
+            pressLeft(x + 3, y + 3);
+            releaseLeft(x + 3, y + 3);
+            ASSERT_EQ(window->currentTab(), tabs[i]);
+            composeAll();
+            shown[is565][i] = screenPicture();
+        }
+        closeGump(window);
+        window = nullptr;
+        fillWorld();
+    }
+    for (size_t i = 0; i < std::size(tabs); ++i)
+        EXPECT_EQ(windows_test::pixelsOffThe565Form(empty, shown[0][i], shown[1][i]), 0) << "tab " << tabs[i];
+}
+
 TEST_F(OptionsWindowTest, OkayTellsTheTranslationClientItsAutomaticModeFromTheWrittenValue)
 {
     // The program's translation settings, for the test's duration.
