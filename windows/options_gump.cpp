@@ -13,6 +13,7 @@
 #include "gump/gump_painters.h"
 #include "gump/gump_services.h"
 #include "gump/unicode_edit_list.h"
+#include "gump/unicode_input_control.h"
 #include "gump/waiting_gump.h"
 #include "text/unicode_font.h"
 #include "windows/hue_gump.h"
@@ -447,11 +448,16 @@ void OptionsGump::resetTabToDefaults()
         if (row->tab() == m_currentTab && row->resetToDefault())
             changed = true;
     }
-    // The word list empties even while hidden or locked; Apply writes it.
-    // (Its last row, the one for a new word, is always empty.)
+    // The word list empties even while hidden or locked, down to one empty
+    // entry; Apply writes it. The last entry holds a word only when the list
+    // is full.
     if (m_currentTab == kFilterTab && m_wordList) {
         while (m_wordList->rowCount() > 1)
             m_wordList->removeRow(0);
+        if (UnicodeInputControl* last = m_wordList->rowEntry(0); last && !last->text().empty()) {
+            last->setText(u"");
+            last->redraw();
+        }
     }
     if (changed)
         redraw();

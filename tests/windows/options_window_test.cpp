@@ -284,15 +284,24 @@ TEST_F(OptionsWindowTest, ApplySaysWhichListCouldNotBeSaved)
         std::filesystem::remove(folder);
 }
 
+// A full list (a file of 120 words leaves no room for the empty entry) is
+// emptied too: its last word does not stay behind.
 TEST_F(OptionsWindowTest, DefaultsOnTheFilterTabEmptiesTheWordList)
 {
-    playerLists().filterWords = { u"drat", u"blast" };
-    open();
-    window->selectTab(OptionsGump::kFilterTab);
-    window->resetTabToDefaults();
-    EXPECT_EQ(window->profanityWords(), std::vector<std::u16string> { std::u16string() });
-    window->apply();
-    EXPECT_TRUE(playerLists().filterWords.empty());
+    std::vector<std::u16string> full;
+    for (int i = 0; i < 120; ++i)
+        full.push_back(u"word" + std::u16string(1, char16_t(u'a' + i % 26)));
+    for (const std::vector<std::u16string>& words : { std::vector<std::u16string> { u"drat", u"blast" }, full }) {
+        playerLists().filterWords = words;
+        open();
+        window->selectTab(OptionsGump::kFilterTab);
+        window->resetTabToDefaults();
+        EXPECT_EQ(window->profanityWords(), std::vector<std::u16string> { std::u16string() }) << words.size();
+        window->apply();
+        EXPECT_TRUE(playerLists().filterWords.empty()) << words.size();
+        closeGump(window);
+        window = nullptr;
+    }
 }
 
 TEST_F(OptionsWindowTest, TheLockRefusesTheFilterPageUntilThePasswordMatches)
