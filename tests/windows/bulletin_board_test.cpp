@@ -482,6 +482,45 @@ TEST_F(Boards, ARepliesSubjectStartsWithReAndIsCutToItsRoom)
     (void)board;
 }
 
+// The reply button of a message read: a reply to a reply answers the thread
+// the replied message belongs to, a reply to a top-level message answers
+// that message; the post carries that serial.
+TEST_F(Boards, AReplyToAReplyAnswersItsThread)
+{
+    BulletinBoardGump* board = openBoard();
+    post(kFirstMessage, 0, "Top");
+    post(kFirstMessage + 1, kFirstMessage, "Answer");
+    clickIcon(*board, kFirstMessage);
+    struct Case {
+        uint32_t message;
+        const char* subject;
+        const char16_t* replySubject;
+    };
+    const Case cases[] = { { kFirstMessage + 1, "Answer", u"RE: Answer" }, { kFirstMessage, "Top", u"RE: Top" } };
+    for (const Case& c : cases) {
+        doubleClickLine(*board, c.message);
+        dispatch(test::boardMessagePacket(kBoard, c.message, "Aldo", c.subject, "noon", { "x" }));
+        BBMessageGump* read = findMessageWindow(c.message);
+        ASSERT_NE(read, nullptr);
+        read->moveTo(0, 0, true, nullptr, false);
+        // The reply button, hit by its whole rectangle.
+        int32_t gripWidth = 0;
+        int32_t gripHeight = 0;
+        ASSERT_TRUE(getGumpArtSize(BBMessageGump::kGripArt, gripWidth, gripHeight));
+        click(37 + 2, read->height() - gripHeight - 24 + 2);
+        BBMessageGump* compose = findMessageWindow(kBoard);
+        ASSERT_NE(compose, nullptr) << c.subject;
+        EXPECT_EQ(compose->subjectEntry()->text(), c.replySubject);
+        takePackets();
+        compose->post();
+        std::vector<Bytes> sent = takePacketsWithId(0x71);
+        ASSERT_EQ(sent.size(), 1u);
+        // Command 5 and the board, then the serial replied to: the thread's.
+        EXPECT_EQ(hexOf(sent[0]).substr(8 * 3, 11), "40 00 06 01") << c.subject;
+        closeGump(read);
+    }
+}
+
 TEST_F(Boards, APostSendsExactlyTheLinesWritten)
 {
     BulletinBoardGump* board = openBoard();
