@@ -38,6 +38,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,25 @@ TEST_F(OptionsWindowTest, DefaultsOnTheFilterTabEmptiesTheWordList)
         closeGump(window);
         window = nullptr;
     }
+}
+
+// The speech hue has no fixed default: each Defaults draws a hue of the
+// first thousand afresh, which Apply then writes.
+TEST_F(OptionsWindowTest, DefaultsGivesTheSpeechHueANewRandomHueEachTime)
+{
+    m_settings.setColourSetting(u"%SpeechHue", 1500);
+    window = new OptionsGump(parseEntries({ u"n", u"##", u"#TAB0", u"t", u"x", u"Speech", u"#HUE%%SpeechHue" }));
+    gumpLink(window, nullptr);
+    std::set<int32_t> hues;
+    for (int i = 0; i < 4; ++i) {
+        window->onCommand(OptionsGump::kDefaultsCommand);
+        window->apply();
+        const int32_t hue = m_settings.getColourSetting(u"%SpeechHue");
+        EXPECT_GE(hue, 1);
+        EXPECT_LE(hue, 1000);
+        hues.insert(hue);
+    }
+    EXPECT_GT(hues.size(), 1u);
 }
 
 TEST_F(OptionsWindowTest, TheLockRefusesTheFilterPageUntilThePasswordMatches)
