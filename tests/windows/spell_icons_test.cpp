@@ -229,6 +229,34 @@ TEST_F(SpellIcons, ASpellDraggedOffItsPageBecomesOneIconAndTheIndexDragsNone)
     EXPECT_EQ(capture(), nullptr);
 }
 
+// Two icons of one spell open (the desktop file may restore both): a drag
+// from the book raises the one lowest on the desktop and carries it on.
+TEST_F(SpellIcons, ADragOfASpellWithTwoIconsOpenTakesTheLowest)
+{
+    storeCharacterListFlags(1u << 5);
+    dispatch(ServerPacket(0xBF).u16(0x1B).u16(1).u32(kIconBook).u16(fixture::kSampleMageBookGraphic).u16(1)
+            .u8(0x05).fill(7, 0).bytes());
+    dispatch(ServerPacket(0x24, ServerPacket::Length::Fixed).u32(kIconBook).u16(0xFFFF).bytes());
+    SpellbookGump* book = SpellbookGump::findFor(kIconBook);
+    ASSERT_NE(book, nullptr);
+    IconGump* lower = openIconGump(GumpKind::SpellIcon, 3, 400, 300);
+    IconGump* upper = openIconGump(GumpKind::SpellIcon, 3, 500, 300);
+    ASSERT_TRUE(lower && upper);
+    book->bringToFront(false);
+    book->moveTo(50, 50, true, nullptr, false);
+    book->turnTo(9);
+    pointAt(50 + 230, 50 + 50);
+    pressLeft(50 + 230, 50 + 50);
+    pointAt(50 + 238, 50 + 58);
+    pointAt(300, 200);
+    releaseLeft(300, 200);
+    EXPECT_EQ(openIcons(GumpKind::SpellIcon), 2u);
+    EXPECT_EQ(lower->x() + lower->width() / 2, 300);
+    EXPECT_EQ(lower->y() + lower->height() / 2, 200);
+    EXPECT_EQ(gumpListHead(), lower);
+    EXPECT_EQ(upper->x(), 500);
+}
+
 // Each pair the weapons table lists is the pair of its graphic; the example
 // weapons listed under an ability have it as primary or secondary.
 TEST(WeaponAbilities, ThePairsAndTheExampleWeaponsAgree)
