@@ -35,6 +35,12 @@ inline constexpr uint16_t convert555To565(uint16_t p)
     return static_cast<uint16_t>((p & 0x001F) | ((p & 0x7FE0) << 1));
 }
 
+// 5-6-5 to 5-5-5; the low green bit is dropped.
+inline constexpr uint16_t convert565To555(uint16_t p)
+{
+    return static_cast<uint16_t>((p & 0x001F) | ((p >> 1) & 0x7FE0));
+}
+
 inline constexpr int kBlendTableCount = 8;
 inline constexpr int kBlendTableSize = 32 * 32;
 

@@ -50,12 +50,22 @@ ImageWindow visibleWindow(const ScreenRect& clip, const BlitTarget& target, int3
     return window;
 }
 
-// Turns 5-5-5 pixels just drawn into 5-6-5 where the source was not 0.
-void convertDrawnTo565(uint16_t* destination, const uint16_t* source, int32_t count)
+// Runs a span over a 5-6-5 row: the span works in 5-5-5, so a span that
+// reads the page (a blend) is handed the page's pixels in that form; what it
+// draws (where the source is not 0, or where it changed the page) goes back
+// in 5-6-5, and the rest of the row keeps its pixels as they were.
+void spanOver565(PixelSpanFn fn, uint16_t* destination, const uint16_t* source, int32_t count)
 {
+    static std::vector<uint16_t> before;
+    static std::vector<uint16_t> work;
+    before.resize(size_t(count));
+    work.resize(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+        before[size_t(i)] = work[size_t(i)] = convert565To555(destination[i]);
+    fn(work.data(), source, count);
     for (int32_t i = 0; i < count; ++i) {
-        if (source[i] != 0)
-            destination[i] = convert555To565(destination[i]);
+        if (source[i] != 0 || work[size_t(i)] != before[size_t(i)])
+            destination[i] = convert555To565(work[size_t(i)]);
     }
 }
 
@@ -272,9 +282,10 @@ void drawGumpImageClipped(
     for (int32_t line = window.top; line < window.bottom; ++line) {
         image.decodeRow(line, row);
         uint16_t* destination = target.at(x + window.left, y + line);
-        fn(destination, row + window.left, count);
         if (g_gumpArt565)
-            convertDrawnTo565(destination, row + window.left, count);
+            spanOver565(fn, destination, row + window.left, count);
+        else
+            fn(destination, row + window.left, count);
     }
 }
 

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int32_t kBookTextFont = 1;
 constexpr int32_t kLineHeightFont = 4;
+// 5-5-5 colours, drawn in the page's pixel form.
 constexpr uint16_t kBookTextColour = 0xC8C6;
 constexpr uint16_t kBookLabelColour = 0xA106;
 constexpr uint16_t kBookCaretColour = 0x9821;
@@ -234,7 +235,7 @@ void BookGump::redraw()
     ScopedUnicodeFont font(kBookTextFont);
     const TextSurface surface = face->surface();
     if (m_currentPage == 0)
-        drawUnicodeTextLine(surface, u"by", 41, 132, kBookLabelColour, wholeSurface(surface));
+        drawUnicodeTextLine(surface, u"by", 41, 132, colourInPixelFormat(kBookLabelColour), wholeSurface(surface));
     const bool focused = gumpFocus() == this;
     drawPageText(m_currentPage != 0 ? textPage(m_currentPage) : nullptr, kLeftTextX, focused && m_caretOnLeft);
     drawPageText(textPage(m_currentPage + 1), kRightTextX, focused && !m_caretOnLeft);
@@ -245,9 +246,8 @@ void BookGump::redraw()
         char digits[16];
         std::snprintf(digits, sizeof digits, "%d", number);
         const std::u16string text = bytesToWideString(digits);
-        drawUnicodeTextLine(
-            surface, text.c_str(), centre - measureUnicodeString(text.c_str()) / 2, kNumberY, kBookLabelColour,
-            wholeSurface(surface));
+        drawUnicodeTextLine(surface, text.c_str(), centre - measureUnicodeString(text.c_str()) / 2, kNumberY,
+            colourInPixelFormat(kBookLabelColour), wholeSurface(surface));
     }
 }
 
@@ -262,14 +262,16 @@ void BookGump::drawPageText(const BookPage* text, int32_t left, bool caretHere)
         const int32_t y = kTextTop + m_pageLineHeight * line;
         if (y + m_pageLineHeight > kTextBottom)
             break;
-        drawUnicodeTextLine(surface, text->lines[size_t(line)].c_str(), left, y, kBookTextColour, area);
+        drawUnicodeTextLine(
+            surface, text->lines[size_t(line)].c_str(), left, y, colourInPixelFormat(kBookTextColour), area);
     }
     if (!caretHere || !isEditable())
         return;
     const std::u16string caretText
         = m_caretLine < text->lineCount() ? text->lines[size_t(m_caretLine)] : std::u16string();
     const int32_t x = left + measureUnicodeChars(m_caretColumn, caretText.c_str());
-    drawUnicodeTextLine(surface, u"_", x, kTextTop + m_pageLineHeight * m_caretLine + kBookCaretDrop, kBookCaretColour, area);
+    drawUnicodeTextLine(surface, u"_", x, kTextTop + m_pageLineHeight * m_caretLine + kBookCaretDrop,
+        colourInPixelFormat(kBookCaretColour), area);
 }
 
 void BookGump::showSpread()

@@ -72,7 +72,7 @@ BBLineGump::BBLineGump(CGump& board, int32_t x, int32_t y, int32_t width, uint32
     measureUnicodeText(u"Aq", textWidth, textHeight, offset);
     const TextSurface surface = face->surface();
     drawUnicodeTextEllipsis(surface, text.c_str(), artWidth + 24, (kBoardLineHeight - textHeight) / 2 + offset,
-        kBoardTextColour, wholeSurface(surface));
+        colourInPixelFormat(kBoardTextColour), wholeSurface(surface));
 }
 
 BulletinBoardGump* BBLineGump::board() const
@@ -240,7 +240,7 @@ BulletinBoardGump::BulletinBoardGump(uint32_t board, std::u16string_view name)
         measureUnicodeText(shown.c_str(), nameWidth, nameHeight, offset);
         const TextSurface surface = face->surface();
         drawUnicodeTextLine(surface, shown.c_str(), kBoardNameCentreX - nameWidth / 2,
-            offset - nameHeight / 2 + kBoardNameY, kBoardTextColour, wholeSurface(surface));
+            offset - nameHeight / 2 + kBoardNameY, colourInPixelFormat(kBoardTextColour), wholeSurface(surface));
     }
     auto* thumb = new Thumb(356, 162, true, 316, kThumbArt);
     gumpLink(thumb, this);

@@ -21,7 +21,8 @@
 
 class Thumb;
 
-// The board's and its message windows' text style.
+// The board's and its message windows' text style (a 5-5-5 colour, drawn in
+// the page's pixel form).
 inline constexpr int32_t kBoardFont = 1;
 inline constexpr uint16_t kBoardTextColour = 0x8842;
 inline constexpr int32_t kBoardLineHeight = 18;

@@ -146,6 +146,7 @@ void BBMessageGump::drawBackground()
     ScopedUnicodeFont font(kBoardFont);
     const TextSurface surface = back.surface();
     const TextClip header { 0, 0, kRight, height() };
+    const uint16_t colour = colourInPixelFormat(kBoardTextColour);
     struct Field {
         const char16_t* label;
         const std::u16string* value;
@@ -154,10 +155,10 @@ void BBMessageGump::drawBackground()
     const Field fields[] = { { u"Author:", &m_author, 40 }, { u"Time:", &m_time, 58 },
         { u"Subject:", m_compose ? nullptr : &m_subject, 76 } };
     for (const Field& field : fields) {
-        drawUnicodeTextLine(surface, field.label, kLeft, m_baseline + field.y, kBoardTextColour, header);
+        drawUnicodeTextLine(surface, field.label, kLeft, m_baseline + field.y, colour, header);
         if (field.value)
             drawUnicodeTextLine(surface, field.value->c_str(), kLeft + measureUnicodeString(field.label) + 4,
-                m_baseline + field.y, kBoardTextColour, header);
+                m_baseline + field.y, colour, header);
     }
     int32_t dividerWidth = 0;
     int32_t dividerHeight = 0;
@@ -179,9 +180,10 @@ void BBMessageGump::redrawText()
     ScopedUnicodeFont font(kBoardFont);
     const TextSurface surface = shown->surface();
     const TextClip area { kLeft, kBodyTop, kRight + 1, m_textBottom };
+    const uint16_t colour = colourInPixelFormat(kBoardTextColour);
     int32_t y = kBodyTop;
     for (int32_t row = m_body.firstShown; row < m_body.lineCount() && y + m_lineStep < m_textBottom; ++row) {
-        drawUnicodeTextEllipsis(surface, m_body.lines[size_t(row)].c_str(), kLeft, y, kBoardTextColour, area);
+        drawUnicodeTextEllipsis(surface, m_body.lines[size_t(row)].c_str(), kLeft, y, colour, area);
         y += m_lineStep;
     }
     if (gumpFocus() != this)
@@ -189,7 +191,7 @@ void BBMessageGump::redrawText()
     const int32_t caretY = kBodyTop + (m_body.caretLine - m_body.firstShown) * m_lineStep + kMessageCaretDrop;
     const std::u16string text(m_body.caretText());
     const int32_t caretX = kLeft + measureUnicodeChars(m_body.caretColumn, text.c_str());
-    drawUnicodeTextLine(surface, u"_", caretX, caretY, kBoardTextColour, area);
+    drawUnicodeTextLine(surface, u"_", caretX, caretY, colour, area);
 }
 
 void BBMessageGump::addBodyLine(std::u16string_view text)

@@ -163,10 +163,11 @@ void CourseGump::redrawMap()
         height() - cornerHeight - 34);
     const std::vector<PlotPoint>& course = pins();
     const TextSurface surface = face->surface();
+    const uint16_t lineColour = colourInPixelFormat(kLineColour);
     for (size_t i = 0; i + 1 < course.size(); ++i) {
         if (m_segmentHiddenOn && int32_t(i) == m_segmentHidden)
             continue;
-        drawLine16(course[i].x, course[i].y, course[i + 1].x, course[i + 1].y, kLineColour, surface);
+        drawLine16(course[i].x, course[i].y, course[i + 1].x, course[i + 1].y, lineColour, surface);
     }
     for (size_t i = 0; i < course.size(); ++i)
         drawPin(course[i].x, course[i].y, int32_t(i) + 1);

@@ -36,6 +36,7 @@ public:
     static constexpr int32_t kMaxPins = 50;
     static constexpr int32_t kNearSegment = 10;
     static constexpr int32_t kSegmentMargin = 9;
+    // 5-5-5, drawn in the page's pixel form.
     static constexpr uint16_t kLineColour = 0x7FFF;
     static constexpr uint16_t kMinimisedColour = 0x1414;
     // The largest map picture a server may ask for, either way.

@@ -20,6 +20,7 @@ namespace {
 constexpr int32_t kIconHighlightHue = 33;
 constexpr int32_t kIconDragOffset = 20;
 constexpr int32_t kSkillIconFont = 1;
+// 5-5-5 white, drawn in the page's pixel form.
 constexpr uint16_t kSkillIconColour = 0x7FFF;
 
 // The art's picture on the (widened) face, through the highlight hue when
@@ -156,7 +157,7 @@ SkillIconGump::SkillIconGump(int32_t x, int32_t y, int32_t skill)
     const std::u16string name = bytesToWideString(skillNameTable().names[size_t(skill)]);
     const int32_t previousFont = getUnicodeFont();
     selectUnicodeFont(kSkillIconFont);
-    drawUnicodeTextWrapped(face.surface(), face.width - 6, name.c_str(), 2, 4, kSkillIconColour,
+    drawUnicodeTextWrapped(face.surface(), face.width - 6, name.c_str(), 2, 4, colourInPixelFormat(kSkillIconColour),
         TextClip { 2, 4, face.width - 4, face.height - 6 }, true);
     selectUnicodeFont(previousFont);
 }

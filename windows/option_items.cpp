@@ -199,7 +199,7 @@ public:
         char number[16];
         std::snprintf(number, sizeof number, "%d", m_value);
         const std::u16string text = bytesToWideString(number);
-        drawUnicodeTextLine(page.surface(), text.c_str(), x + 6, trackTop, kTextColour, clip);
+        drawUnicodeTextLine(page.surface(), text.c_str(), x + 6, trackTop, textColour(), clip);
         // Taken wide: the bounds and the stored value may lie far apart. A
         // value far outside the range still gives a point the clip can cut.
         const int64_t travel = trackWidth() - gumpArtSize(kOptionThumbArt).width;
@@ -300,7 +300,7 @@ protected:
     void choose(int32_t line) override { m_value = m_choices[size_t(line)]; }
     void drawLine(GumpPage& page, int32_t line, int32_t x, int32_t y, const ScreenRect& clip) const override
     {
-        drawUnicodeTextLine(page.surface(), m_choices[size_t(line)].c_str(), x, y, kTextColour, clip);
+        drawUnicodeTextLine(page.surface(), m_choices[size_t(line)].c_str(), x, y, textColour(), clip);
     }
 
 private:
@@ -335,7 +335,7 @@ protected:
     {
         const int32_t previous = getUnicodeFont();
         selectUnicodeFont(line);
-        drawUnicodeTextLine(page.surface(), u"This Font", x, y, kTextColour, clip);
+        drawUnicodeTextLine(page.surface(), u"This Font", x, y, textColour(), clip);
         selectUnicodeFont(previous);
     }
 
@@ -416,6 +416,8 @@ OptionItem::OptionItem(int32_t tab, std::u16string label, std::u16string key)
 {
 }
 
+uint16_t OptionItem::textColour() { return colourInPixelFormat(kTextColour); }
+
 int32_t OptionItem::labelHeight() const
 {
     int32_t width = 0;
@@ -427,7 +429,7 @@ int32_t OptionItem::labelHeight() const
 
 void OptionItem::drawLabel(GumpPage& page, int32_t x, int32_t width, int32_t top, const ScreenRect& clip) const
 {
-    drawUnicodeTextWrapped(page.surface(), width, m_label.c_str(), x, top, kTextColour, clip, false);
+    drawUnicodeTextWrapped(page.surface(), width, m_label.c_str(), x, top, textColour(), clip, false);
 }
 
 OptionsLayout parseOptionsLayout(const OptionsEntry& entry)

@@ -22,7 +22,9 @@ public:
     static constexpr int32_t kLabelWrap = 434;
     static constexpr int32_t kLineHeight = 18;
     static constexpr int32_t kControlX = 70;
+    // 5-5-5; drawn as textColour(), in the page's pixel form.
     static constexpr uint16_t kTextColour = 0x0842;
+    static uint16_t textColour();
 
     OptionItem(int32_t tab, std::u16string label, std::u16string key);
     virtual ~OptionItem() = default;

@@ -13,6 +13,7 @@
 #include "gump/gump_painters.h"
 #include "gump/gump_services.h"
 #include "gump/unicode_edit_list.h"
+#include "gump/unicode_input_control.h"
 #include "gump/waiting_gump.h"
 #include "text/unicode_font.h"
 #include "windows/hue_gump.h"
@@ -222,9 +223,10 @@ void OptionsGump::redraw()
         const ScreenRect clip { 0, 0, face.width, face.height };
         const TextSurface surface = face.surface();
         const std::u16string& title = m_layout.titles[size_t(m_currentTab)];
-        drawUnicodeTextWrapped(surface, width(), title.c_str(), 0, kOptionsTitleY, OptionItem::kTextColour, clip, true);
+        const uint16_t colour = OptionItem::textColour();
+        drawUnicodeTextWrapped(surface, width(), title.c_str(), 0, kOptionsTitleY, colour, clip, true);
         drawUnicodeTextWrapped(surface, width() - 150, m_layout.texts[size_t(m_currentTab)].c_str(), kOptionsTextX, kTextY,
-            OptionItem::kTextColour, clip, false);
+            colour, clip, false);
         forEachShownRow([&face, &clip](OptionItem* row, int32_t top) {
             row->draw(face, top, clip);
             return false;
@@ -446,11 +448,16 @@ void OptionsGump::resetTabToDefaults()
         if (row->tab() == m_currentTab && row->resetToDefault())
             changed = true;
     }
-    // The word list empties even while hidden or locked; Apply writes it.
-    // (Its last row, the one for a new word, is always empty.)
+    // The word list empties even while hidden or locked, down to one empty
+    // entry; Apply writes it. The last entry holds a word only when the list
+    // is full.
     if (m_currentTab == kFilterTab && m_wordList) {
         while (m_wordList->rowCount() > 1)
             m_wordList->removeRow(0);
+        if (UnicodeInputControl* last = m_wordList->rowEntry(0); last && !last->text().empty()) {
+            last->setText(u"");
+            last->redraw();
+        }
     }
     if (changed)
         redraw();
@@ -474,7 +481,7 @@ void OptionsGump::placeFixedLabels(int32_t tab, const int32_t (*places)[2], size
         if (face.isAllocated()) {
             const ScreenRect clip { 0, 0, face.width, face.height };
             drawUnicodeTextWrapped(
-                face.surface(), face.width + 1, label.c_str(), 0, 0, OptionItem::kTextColour, clip, false);
+                face.surface(), face.width + 1, label.c_str(), 0, 0, OptionItem::textColour(), clip, false);
         }
         picture->setGroup(uint8_t(tab));
         gumpLink(picture, this);

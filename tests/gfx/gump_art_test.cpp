@@ -498,4 +498,41 @@ TEST(GumpArt565, ConvertsEachDrawnPixelOnceAndLeavesTransparentOnesAlone)
     EXPECT_EQ(asked, convert555To565(picture.at(1, 0)));
 }
 
+// A span that reads the page, the 75 % blend, works in 5-5-5: over a 5-6-5
+// page each pixel is that blend over the page's 5-5-5 form, in 5-6-5, and a
+// pixel the art leaves alone keeps its own value, low green bit included.
+TEST(GumpArt565, ABlendOverA565PageIsTheBlendOfThe555PageInThatForm)
+{
+    fixture::ClientDirectory client;
+    fixture::GumpArtFiles files(client);
+    GumpArtPicture picture = fixture::patternPicture(6, 4, 0x2345);
+    picture.pixels[3] = 0;
+    files.add(9, picture);
+    files.install();
+    GuardedSurface as555(8, 6);
+    GuardedSurface as565(8, 6);
+    for (int32_t y = 0; y < 6; ++y) {
+        for (int32_t x = 0; x < 8; ++x) {
+            const uint16_t page = uint16_t((x * 0x0C63 + y * 0x1CE7) & 0x7FFF);
+            *as555.at(x, y) = page;
+            // Odd green bits stand where the art draws nothing.
+            *as565.at(x, y) = uint16_t(convert555To565(page) | 0x0020);
+        }
+    }
+    drawGumpArt(blendSpan75, 9, as555.target(), 1, 1);
+    setGumpArt565(true);
+    drawGumpArt(blendSpan75, 9, as565.target(), 1, 1);
+    setGumpArt565(false);
+    EXPECT_TRUE(as565.guardsIntact());
+    for (int32_t y = 0; y < 6; ++y) {
+        for (int32_t x = 0; x < 8; ++x) {
+            const bool drawn = x >= 1 && y >= 1 && x <= picture.width && y <= picture.height
+                && picture.at(x - 1, y - 1) != 0;
+            const uint16_t converted = convert555To565(*as555.at(x, y));
+            const uint16_t expected = drawn ? converted : uint16_t(converted | 0x0020);
+            EXPECT_EQ(*as565.at(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
 } // namespace

@@ -453,3 +453,29 @@ TEST_F(Books, APrivateUseOrHighCharacterTheFontDrawsIsTyped)
     typeInto(*book, u"a\uE024b\uFF21");
     EXPECT_EQ(line(*book, 3, 0), u"a\uE024b\uFF21");
 }
+
+// A book's words, caret and page numbers are given in 5-5-5 colours; on a
+// 5-6-5 screen (the form the Use565 setting switches text and art to) the
+// open book shows every pixel in that form.
+TEST_F(Books, AnOpenBookShowsInTheScreensPixelForm)
+{
+    std::vector<uint16_t> shown[2];
+    fillWorld();
+    composeAll();
+    const std::vector<uint16_t> empty = screenPicture();
+    for (bool is565 : { false, true }) {
+        windows_test::ScopedPixelForm form(is565);
+        BookGump* book = openWritable(3);
+        ASSERT_NE(book, nullptr);
+        book->moveTo(100, 80, true, nullptr, false);
+        // The title spread: "by", page 1 with the caret, its number.
+        clickBook(*book, BookGump::kRightTextX + 2, BookGump::kTextTop + 2);
+        ASSERT_EQ(gumpFocus(), book);
+        typeInto(*book, u"Horses ran");
+        composeAll();
+        shown[is565] = screenPicture();
+        closeGump(book);
+        fillWorld();
+    }
+    EXPECT_EQ(windows_test::pixelsOffThe565Form(empty, shown[0], shown[1]), 0);
+}

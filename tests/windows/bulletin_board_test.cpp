@@ -482,6 +482,45 @@ TEST_F(Boards, ARepliesSubjectStartsWithReAndIsCutToItsRoom)
     (void)board;
 }
 
+// The reply button of a message read: a reply to a reply answers the thread
+// the replied message belongs to, a reply to a top-level message answers
+// that message; the post carries that serial.
+TEST_F(Boards, AReplyToAReplyAnswersItsThread)
+{
+    BulletinBoardGump* board = openBoard();
+    post(kFirstMessage, 0, "Top");
+    post(kFirstMessage + 1, kFirstMessage, "Answer");
+    clickIcon(*board, kFirstMessage);
+    struct Case {
+        uint32_t message;
+        const char* subject;
+        const char16_t* replySubject;
+    };
+    const Case cases[] = { { kFirstMessage + 1, "Answer", u"RE: Answer" }, { kFirstMessage, "Top", u"RE: Top" } };
+    for (const Case& c : cases) {
+        doubleClickLine(*board, c.message);
+        dispatch(test::boardMessagePacket(kBoard, c.message, "Aldo", c.subject, "noon", { "x" }));
+        BBMessageGump* read = findMessageWindow(c.message);
+        ASSERT_NE(read, nullptr);
+        read->moveTo(0, 0, true, nullptr, false);
+        // The reply button, hit by its whole rectangle.
+        int32_t gripWidth = 0;
+        int32_t gripHeight = 0;
+        ASSERT_TRUE(getGumpArtSize(BBMessageGump::kGripArt, gripWidth, gripHeight));
+        click(37 + 2, read->height() - gripHeight - 24 + 2);
+        BBMessageGump* compose = findMessageWindow(kBoard);
+        ASSERT_NE(compose, nullptr) << c.subject;
+        EXPECT_EQ(compose->subjectEntry()->text(), c.replySubject);
+        takePackets();
+        compose->post();
+        std::vector<Bytes> sent = takePacketsWithId(0x71);
+        ASSERT_EQ(sent.size(), 1u);
+        // Command 5 and the board, then the serial replied to: the thread's.
+        EXPECT_EQ(hexOf(sent[0]).substr(8 * 3, 11), "40 00 06 01") << c.subject;
+        closeGump(read);
+    }
+}
+
 TEST_F(Boards, APostSendsExactlyTheLinesWritten)
 {
     BulletinBoardGump* board = openBoard();
@@ -578,6 +617,46 @@ TEST_F(MessageEditor, BackspaceJoinsLinesAndSplitsThemAgainWhenTooWide)
     single.key(u'x', view());
     single.key(GumpKey::kBackspace, view());
     EXPECT_EQ(single.lineCount(), 0);
+}
+
+// The board's words are given in 5-5-5 colours; on a 5-6-5 screen (the form
+// the Use565 setting switches text and art to) the board, a message read
+// and one being written, caret and all, show every pixel in that form.
+TEST_F(Boards, TheBoardAndItsMessagesShowInTheScreensPixelForm)
+{
+    std::vector<uint16_t> shown[2];
+    fillWorld();
+    composeAll();
+    const std::vector<uint16_t> empty = screenPicture();
+    for (bool is565 : { false, true }) {
+        windows_test::ScopedPixelForm form(is565);
+        BulletinBoardGump* board = openBoard();
+        ASSERT_NE(board, nullptr);
+        post(kFirstMessage, 0, "Market day");
+        post(kFirstMessage + 1, 0, "Lost sheep");
+        dispatch(test::boardMessagePacket(kBoard, kFirstMessage, "Aldo", "Market day", "noon", { "Come early." }));
+        BBMessageGump* message = findMessageWindow(kFirstMessage);
+        ASSERT_NE(message, nullptr);
+        message->moveTo(0, 0, true, nullptr, false);
+        board->composeMessage(0, u"Wares");
+        BBMessageGump* compose = findMessageWindow(kBoard);
+        ASSERT_NE(compose, nullptr);
+        compose->moveTo(640 - compose->width(), 0, true, nullptr, false);
+        const int32_t bodyX = compose->x() + 40;
+        const int32_t bodyY = compose->y() + BBMessageGump::kBodyTop + 2;
+        pressLeft(bodyX, bodyY);
+        releaseLeft(bodyX, bodyY);
+        ASSERT_EQ(gumpFocus(), compose);
+        for (char16_t c : std::u16string(u"Fish"))
+            gumpFocus()->onKey(c);
+        composeAll();
+        shown[is565] = screenPicture();
+        closeGump(compose);
+        closeGump(message);
+        closeGump(board);
+        fillWorld();
+    }
+    EXPECT_EQ(windows_test::pixelsOffThe565Form(empty, shown[0], shown[1]), 0);
 }
 
 TEST_F(Boards, APrivateUseCharacterIsTypedIntoTheBody)

@@ -6,6 +6,7 @@
 #include "reading_desktop.h"
 
 #include "fixtures/facet_writer.h"
+#include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_reading_art.h"
 #include "gfx/hue_table.h"
 #include "gump/button.h"
@@ -138,6 +139,64 @@ TEST_F(CourseMaps, TheMapShowsTheLandPinsAndLines)
         }
     }
     EXPECT_GT(land, 100);
+}
+
+// The course's lines are given in a 5-5-5 colour and the insertion mark is
+// a blend over the page; on a 5-6-5 screen (the form the Use565 setting
+// switches text and art to) the map shows every pixel in that form.
+TEST_F(CourseMaps, TheMapShowsInTheScreensPixelForm)
+{
+    std::vector<uint16_t> shown[2];
+    fillWorld();
+    composeAll();
+    const std::vector<uint16_t> empty = screenPicture();
+    for (bool is565 : { false, true }) {
+        windows_test::ScopedPixelForm form(is565);
+        CourseGump* window = open();
+        ASSERT_NE(window, nullptr);
+        grantEditing();
+        pin(20, 20);
+        pin(120, 20);
+        pin(120, 120);
+        // Near the first segment's middle: the insertion mark shows there.
+        pointAt(window->x() + 90, window->y() + 56);
+        ASSERT_TRUE(window->isInsertMarkOn());
+        composeAll();
+        shown[is565] = screenPicture();
+        dispatch(test::mapPlotPacket(kMap, 5, 0, 0, 0));
+        closeGump(window);
+        fillWorld();
+    }
+    EXPECT_EQ(windows_test::pixelsOffThe565Form(empty, shown[0], shown[1]), 0);
+}
+
+// A pin on the map's last column is drawn one pixel further left than its
+// centring puts it, so that it keeps inside the frame; one column in, it is
+// centred.
+TEST_F(CourseMaps, APinOnTheLastColumnIsDrawnOnePixelFurtherLeft)
+{
+    CourseGump* window = open();
+    ASSERT_NE(window, nullptr);
+    const fixture::GumpArtPicture art = fixture::sampleGumpArt().at(CourseGump::kPinArt);
+    for (const uint16_t column : { uint16_t(238), uint16_t(239) }) {
+        dispatch(test::mapPlotPacket(kMap, 5, 0, 0, 0));
+        pin(column, 100);
+        composeAll();
+        const int32_t centreX = column + CourseGump::kMapX;
+        const int32_t left = centreX - art.width / 2 - (column == 239 ? 1 : 0);
+        const int32_t top = 100 + CourseGump::kMapY - art.height / 2;
+        int32_t matching = 0;
+        int32_t inked = 0;
+        for (int32_t y = 0; y < art.height; ++y) {
+            for (int32_t x = 0; x < art.width; ++x) {
+                if (art.at(x, y) == 0)
+                    continue;
+                ++inked;
+                matching += screenPixel(window->x() + left + x, window->y() + top + y) == art.at(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(matching, inked) << "column " << column;
+    }
 }
 
 TEST_F(CourseMaps, NothingIsEditedBeforeTheServerGrantsIt)

@@ -38,6 +38,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -284,15 +285,43 @@ TEST_F(OptionsWindowTest, ApplySaysWhichListCouldNotBeSaved)
         std::filesystem::remove(folder);
 }
 
+// A full list (a file of 120 words leaves no room for the empty entry) is
+// emptied too: its last word does not stay behind.
 TEST_F(OptionsWindowTest, DefaultsOnTheFilterTabEmptiesTheWordList)
 {
-    playerLists().filterWords = { u"drat", u"blast" };
-    open();
-    window->selectTab(OptionsGump::kFilterTab);
-    window->resetTabToDefaults();
-    EXPECT_EQ(window->profanityWords(), std::vector<std::u16string> { std::u16string() });
-    window->apply();
-    EXPECT_TRUE(playerLists().filterWords.empty());
+    std::vector<std::u16string> full;
+    for (int i = 0; i < 120; ++i)
+        full.push_back(u"word" + std::u16string(1, char16_t(u'a' + i % 26)));
+    for (const std::vector<std::u16string>& words : { std::vector<std::u16string> { u"drat", u"blast" }, full }) {
+        playerLists().filterWords = words;
+        open();
+        window->selectTab(OptionsGump::kFilterTab);
+        window->resetTabToDefaults();
+        EXPECT_EQ(window->profanityWords(), std::vector<std::u16string> { std::u16string() }) << words.size();
+        window->apply();
+        EXPECT_TRUE(playerLists().filterWords.empty()) << words.size();
+        closeGump(window);
+        window = nullptr;
+    }
+}
+
+// The speech hue has no fixed default: each Defaults draws a hue of the
+// first thousand afresh, which Apply then writes.
+TEST_F(OptionsWindowTest, DefaultsGivesTheSpeechHueANewRandomHueEachTime)
+{
+    m_settings.setColourSetting(u"%SpeechHue", 1500);
+    window = new OptionsGump(parseEntries({ u"n", u"##", u"#TAB0", u"t", u"x", u"Speech", u"#HUE%%SpeechHue" }));
+    gumpLink(window, nullptr);
+    std::set<int32_t> hues;
+    for (int i = 0; i < 4; ++i) {
+        window->onCommand(OptionsGump::kDefaultsCommand);
+        window->apply();
+        const int32_t hue = m_settings.getColourSetting(u"%SpeechHue");
+        EXPECT_GE(hue, 1);
+        EXPECT_LE(hue, 1000);
+        hues.insert(hue);
+    }
+    EXPECT_GT(hues.size(), 1u);
 }
 
 TEST_F(OptionsWindowTest, TheLockRefusesTheFilterPageUntilThePasswordMatches)
@@ -364,6 +393,45 @@ TEST_F(OptionsWindowTest, TheSwatchIsDrawnInTheScreensFormAsTheArtIs)
     composeAll();
     // The middle of the swatch's frame, at (70, 104) in the window.
     EXPECT_EQ(screenPixel(OptionItem::kControlX + 8, OptionsGump::kRowsTop + 8), convert555To565(kGreen555) | 1);
+}
+
+// The window's words (the tab's title and text, the rows' labels and
+// values, the macro and filter pages' fixed labels) are given in a 5-5-5
+// colour; on a 5-6-5 screen (the form the Use565 setting switches text and
+// art to) every tab shows every pixel in that form.
+TEST_F(OptionsWindowTest, EveryTabShowsInTheScreensPixelForm)
+{
+    const Entries entries { u"n", u"##", u"#TAB0", u"General", u"The first tab.", u"Always run",
+        u"#CHECKBOX%AlwaysRun", u"Tips delay", u"#SLIDER[5-20]%BarkTimeModifier", u"Size",
+        u"#RADIO[640x480|800x600]%GamePlayWindowSize", u"Font", u"#UNIFONT%ChatFont", u"Tint",
+        u"#COLOR%ChatColorSystemMessage", u"##", u"#TAB4", u"Macros", u"Keys.", u"Key", u"#DUMMY", u"Shift",
+        u"#DUMMY", u"##", u"#TAB9", u"Filter", u"Words.", u"Lock", u"#CHECKBOX%FilterPWOn" };
+    const int32_t tabs[] = { 0, OptionsGump::kMacroTab, OptionsGump::kFilterTab };
+    std::vector<uint16_t> shown[2][3];
+    fillWorld();
+    composeAll();
+    const std::vector<uint16_t> empty = screenPicture();
+    for (bool is565 : { false, true }) {
+        windows_test::ScopedPixelForm form(is565);
+        window = new OptionsGump(parseEntries(entries));
+        gumpLink(window, nullptr);
+        window->setLocation(0, 0);
+        for (size_t i = 0; i < std::size(tabs); ++i) {
+            int32_t x = 0;
+            int32_t y = 0;
+            ASSERT_TRUE(OptionsGump::tabPlace(tabs[i], window->width(), x, y));
+            pressLeft(x + 3, y + 3);
+            releaseLeft(x + 3, y + 3);
+            ASSERT_EQ(window->currentTab(), tabs[i]);
+            composeAll();
+            shown[is565][i] = screenPicture();
+        }
+        closeGump(window);
+        window = nullptr;
+        fillWorld();
+    }
+    for (size_t i = 0; i < std::size(tabs); ++i)
+        EXPECT_EQ(windows_test::pixelsOffThe565Form(empty, shown[0][i], shown[1][i]), 0) << "tab " << tabs[i];
 }
 
 TEST_F(OptionsWindowTest, OkayTellsTheTranslationClientItsAutomaticModeFromTheWrittenValue)

@@ -143,6 +143,30 @@ TEST_F(SpellIcons, TheSkillIconUsesItsSkillAndTheAbilityIconItsAbility)
     EXPECT_EQ(openIconGump(GumpKind::SkillIcon, SkillNameTable::kMaxSkills, 0, 0), nullptr);
 }
 
+// The skill icon's name is given in a 5-5-5 colour, the marked spell and
+// ability in a hue; on a 5-6-5 screen (the form the Use565 setting switches
+// text and art to) the icons show every pixel in that form.
+TEST_F(SpellIcons, IconsShowInTheScreensPixelForm)
+{
+    std::vector<uint16_t> shown[2];
+    fillWorld();
+    composeAll();
+    const std::vector<uint16_t> empty = screenPicture();
+    dispatch(ServerPacket(0xBF).u16(0x25).u16(42).u8(1).bytes());
+    for (bool is565 : { false, true }) {
+        windows_test::ScopedPixelForm form(is565);
+        ASSERT_NE(openIconGump(GumpKind::SkillIcon, 3, 100, 100), nullptr);
+        ASSERT_NE(openIconGump(GumpKind::SpellIcon, 42, 300, 100), nullptr);
+        ASSERT_NE(openIconGump(GumpKind::AbilityIcon, AbilityIconGump::kPrimary, 400, 100), nullptr);
+        composeAll();
+        shown[is565] = screenPicture();
+        while (CGump* gump = gumpListHead())
+            closeGump(gump);
+        fillWorld();
+    }
+    EXPECT_EQ(windows_test::pixelsOffThe565Form(empty, shown[0], shown[1]), 0);
+}
+
 TEST_F(SpellIcons, IconsOutliveCloseAllAndTheDesktopFileKeepsThem)
 {
     ASSERT_NE(openIconGump(GumpKind::SpellIcon, 5, 120, 130), nullptr);
@@ -203,6 +227,34 @@ TEST_F(SpellIcons, ASpellDraggedOffItsPageBecomesOneIconAndTheIndexDragsNone)
     EXPECT_EQ(findIconGump(GumpKind::SpellIcon, 3), icon);
     EXPECT_EQ(icon->x() + icon->width() / 2, 300);
     EXPECT_EQ(capture(), nullptr);
+}
+
+// Two icons of one spell open (the desktop file may restore both): a drag
+// from the book raises the one lowest on the desktop and carries it on.
+TEST_F(SpellIcons, ADragOfASpellWithTwoIconsOpenTakesTheLowest)
+{
+    storeCharacterListFlags(1u << 5);
+    dispatch(ServerPacket(0xBF).u16(0x1B).u16(1).u32(kIconBook).u16(fixture::kSampleMageBookGraphic).u16(1)
+            .u8(0x05).fill(7, 0).bytes());
+    dispatch(ServerPacket(0x24, ServerPacket::Length::Fixed).u32(kIconBook).u16(0xFFFF).bytes());
+    SpellbookGump* book = SpellbookGump::findFor(kIconBook);
+    ASSERT_NE(book, nullptr);
+    IconGump* lower = openIconGump(GumpKind::SpellIcon, 3, 400, 300);
+    IconGump* upper = openIconGump(GumpKind::SpellIcon, 3, 500, 300);
+    ASSERT_TRUE(lower && upper);
+    book->bringToFront(false);
+    book->moveTo(50, 50, true, nullptr, false);
+    book->turnTo(9);
+    pointAt(50 + 230, 50 + 50);
+    pressLeft(50 + 230, 50 + 50);
+    pointAt(50 + 238, 50 + 58);
+    pointAt(300, 200);
+    releaseLeft(300, 200);
+    EXPECT_EQ(openIcons(GumpKind::SpellIcon), 2u);
+    EXPECT_EQ(lower->x() + lower->width() / 2, 300);
+    EXPECT_EQ(lower->y() + lower->height() / 2, 200);
+    EXPECT_EQ(gumpListHead(), lower);
+    EXPECT_EQ(upper->x(), 500);
 }
 
 // Each pair the weapons table lists is the pair of its graphic; the example

@@ -198,6 +198,38 @@ TEST_F(SpellWindows, TheContentRecordFillsTheBookFromItsBits)
     EXPECT_EQ(book().spells.size(), 2u);
 }
 
+// A necromancer book lists eight spells an index page: its seventeenth,
+// spell 117, stands alone on page 3, and page 4 lists none.
+TEST_F(SpellWindows, ANecromancerBooksSeventeenthSpellStandsAloneOnItsThirdIndexPage)
+{
+    constexpr uint32_t kNecroBook = 0x40000A02;
+    constexpr uint16_t kNecroBookGraphic = 8787;
+    storeCharacterListFlags(1u << 5);
+    addToContainer(kNecroBook, kNecroBookGraphic, 40, 30, 0x40000100);
+    ServerPacket content(0xBF);
+    content.u16(0x1B).u16(1).u32(kNecroBook).u16(kNecroBookGraphic).u16(101);
+    for (uint8_t byte : { 0xFF, 0xFF, 0x01, 0, 0, 0, 0, 0 })
+        content.u8(byte);
+    dispatch(content.bytes());
+    dispatch(ServerPacket(0x24, ServerPacket::Length::Fixed).u32(kNecroBook).u16(0xFFFF).bytes());
+    SpellbookGump* gump = SpellbookGump::findFor(kNecroBook);
+    ASSERT_NE(gump, nullptr);
+    EXPECT_EQ(gump->spellCount(), 17);
+    EXPECT_EQ(gump->indexPages(), 4);
+    EXPECT_EQ(gump->spreadPageCount(), 21);
+    // The second index spread, by its next corner.
+    clickBook(*gump, 321 + 8, 8 + 8);
+    ASSERT_EQ(gump->spread(), 3);
+    const int32_t firstRow = SpellbookGump::kIndexFirstRow + 1;
+    EXPECT_EQ(gump->spellAtPoint(60, firstRow, false), 117);
+    EXPECT_EQ(gump->indexEntryAtPoint(60, firstRow + 20), -1);
+    EXPECT_EQ(gump->indexEntryAtPoint(230, firstRow), -1) << "page 4 lists nothing";
+    // A click on it turns to its spell's spread, the last: 117 on the left.
+    clickBook(*gump, 60, firstRow);
+    EXPECT_EQ(gump->spread(), 21);
+    EXPECT_EQ(gump->spellAtPoint(60, 50, false), 117);
+}
+
 TEST_F(SpellWindows, AShortenedContentRecordIsRefusedWhole)
 {
     storeCharacterListFlags(1u << 5);

@@ -1,10 +1,13 @@
 #include "windows/windows_test_support.h"
 
 #include "fixtures/font_writers.h"
+#include "gfx/colour_tables.h"
+#include "gfx/gump_art.h"
 #include "gump/desktop_file.h"
 #include "net/game_connection.h"
 #include "net/packet_table.h"
 #include "text/ascii_font.h"
+#include "text/text_surface.h"
 #include "text/unicode_font.h"
 #include "world/container_item.h"
 #include "world/mobile.h"
@@ -46,6 +49,31 @@ TileDataItem tileRecord(uint32_t flags, int32_t layer, int32_t animation, uint8_
     record.height = height;
     record.weight = 255;
     return record;
+}
+
+ScopedPixelForm::ScopedPixelForm(bool is565)
+{
+    setTextPixelFormat565(is565);
+    setGumpArt565(is565);
+}
+
+ScopedPixelForm::~ScopedPixelForm()
+{
+    setTextPixelFormat565(false);
+    setGumpArt565(false);
+}
+
+int32_t pixelsOffThe565Form(
+    const std::vector<uint16_t>& world, const std::vector<uint16_t>& as555, const std::vector<uint16_t>& as565)
+{
+    int32_t off = 0;
+    for (size_t i = 0; i < as555.size() && i < as565.size() && i < world.size(); ++i) {
+        if (as555[i] == world[i] && as565[i] == world[i])
+            continue;
+        if (as565[i] != convert555To565(as555[i]))
+            ++off;
+    }
+    return off;
 }
 
 WindowDesktop::WindowDesktop()

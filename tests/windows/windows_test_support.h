@@ -76,6 +76,23 @@ int32_t topLevelCount(GumpKind kind);
 // Hex bytes, "01 02 ...", for golden packets.
 std::string hexOf(const Bytes& bytes);
 
+// Text and gump art drawn in the 5-6-5 form while it lives, as the Use565
+// setting switches them, or in the 5-5-5 form.
+class ScopedPixelForm {
+public:
+    explicit ScopedPixelForm(bool is565);
+    ~ScopedPixelForm();
+    ScopedPixelForm(const ScopedPixelForm&) = delete;
+    ScopedPixelForm& operator=(const ScopedPixelForm&) = delete;
+};
+
+// How many pixels of `as565`, a screen drawn in the 5-6-5 form, are not the
+// pixel of `as555`, the same screen drawn in the 5-5-5 form, in that form.
+// Where both show the world's pixel of `world` (the screen without windows)
+// nothing is counted.
+int32_t pixelsOffThe565Form(
+    const std::vector<uint16_t>& world, const std::vector<uint16_t>& as555, const std::vector<uint16_t>& as565);
+
 // Writes item tile record `graphic` into the process's tile data (the
 // sample world puts the whole table back when it ends).
 void setTileRecord(uint16_t graphic, const TileDataItem& record);
