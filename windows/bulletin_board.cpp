@@ -115,17 +115,29 @@ void BBLineGump::toggle(int32_t x, int32_t y)
     drawIcon();
 }
 
+namespace {
+
+// The first line shown after `from` in the order [begin, end) walks the
+// board's lines, or null.
+template <typename Iterator>
+BBLineGump* shownLineAfter(BulletinBoardGump& owner, Iterator begin, Iterator end, const BBLineGump* from)
+{
+    auto at = std::find(begin, end, from);
+    if (at == end)
+        return nullptr;
+    auto shown = std::find_if(at + 1, end, [&owner](BBLineGump* line) { return owner.isShown(*line); });
+    return shown == end ? nullptr : *shown;
+}
+
+} // namespace
+
 BBLineGump* BBLineGump::nextShownLine() const
 {
     BulletinBoardGump* owner = board();
     if (!owner)
         return nullptr;
     const std::vector<BBLineGump*> all = owner->lines();
-    auto at = std::find(all.begin(), all.end(), this);
-    if (at == all.end())
-        return nullptr;
-    auto next = std::find_if(at + 1, all.end(), [owner](BBLineGump* line) { return owner->isShown(*line); });
-    return next == all.end() ? nullptr : *next;
+    return shownLineAfter(*owner, all.begin(), all.end(), this);
 }
 
 BBLineGump* BBLineGump::previousShownLine() const
@@ -134,11 +146,7 @@ BBLineGump* BBLineGump::previousShownLine() const
     if (!owner)
         return nullptr;
     const std::vector<BBLineGump*> all = owner->lines();
-    auto at = std::find(all.rbegin(), all.rend(), this);
-    if (at == all.rend())
-        return nullptr;
-    auto previous = std::find_if(at + 1, all.rend(), [owner](BBLineGump* line) { return owner->isShown(*line); });
-    return previous == all.rend() ? nullptr : *previous;
+    return shownLineAfter(*owner, all.rbegin(), all.rend(), this);
 }
 
 bool BBLineGump::containsPoint(int32_t x, int32_t y)
