@@ -12,6 +12,7 @@
 #include "gump/gump_services.h"
 #include "text/ascii_font.h"
 #include "text/localization.h"
+#include "text/text_surface.h"
 #include "text/unicode_font.h"
 #include "windows/incoming_speech.h"
 #include "windows/world_view_gump.h"
@@ -471,7 +472,8 @@ void UnicodeBarkGump::redrawText(uint16_t hue)
     const int32_t previousFont = getUnicodeFont();
     selectUnicodeFont(unicodeBarkFont());
     TextSurface surface = face->surface();
-    const uint16_t colour = hueTable().entry(hue - 1).colours[kTextColourIndex];
+    // The hue's colours are 5-5-5; a 5-6-5 screen takes the text in its form.
+    const uint16_t colour = colourInPixelFormat(hueTable().entry(hue - 1).colours[kTextColourIndex]);
     drawUnicodeTextWrapped(surface, face->width - 2, m_wideText.c_str(), 1, 1, colour, wholeSurface(surface), false);
     outlineText(face->pixels.data(), face->width, face->height, kOutlineColour);
     selectUnicodeFont(previousFont);
