@@ -169,6 +169,17 @@ TEST_F(OverheadTexts, AUnicodeTextShowsInTheScreensPixelForm)
     EXPECT_EQ(pixelsNotWidened(shown[0], shown[1]), 0);
 }
 
+// The typed line in Unicode is drawn in its hue's colour as well.
+TEST_F(OverheadTexts, TheUnicodeTypedLineShowsInTheScreensPixelForm)
+{
+    const auto shown = shownInBothForms([] {
+        service<TextWindows>().showSpeechLine(u"Typed line", 946, 0, true);
+        return std::vector<CGump*> { speechLineGump() };
+    });
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(pixelsNotWidened(shown[0], shown[1]), 0);
+}
+
 struct LifetimeCase {
     const char* name;
     int32_t wordCount;
