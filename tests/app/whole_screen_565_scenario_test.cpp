@@ -5,7 +5,8 @@
 // horse) with the woman's status bar dragged out of it, the paperdoll and the
 // backpack open, the journal holding the lines the player said, those lines
 // over his head and a line typed but not yet said in the speech line, all in
-// Unicode, and the name plates that Ctrl and Shift held show over the
+// Unicode; then the see-through property window of a thing under the
+// pointer; then the name plates that Ctrl and Shift held show over the
 // figures. Every pixel of the 5-6-5 screen must be the 5-5-5 screen's pixel
 // widened to 5-6-5: a drawer that writes 5-5-5 colours into the 5-6-5
 // buffer, or converts twice, shows as differing pixels, which are counted
@@ -23,10 +24,13 @@
 #include "platform/virtual_keys.h"
 #include "support/scoped_environment.h"
 #include "support/shown_picture.h"
+#include "support/stage_journal.h"
 #include "support/temp_dir.h"
 #include "support/window_input.h"
+#include "support/test_shard_server.h"
 #include "support/world_player.h"
 #include "windows/container_gump.h"
+#include "windows/item_property_gump.h"
 #include "windows/journal.h"
 #include "windows/menubar.h"
 #include "windows/overhead_text.h"
@@ -130,6 +134,14 @@ public:
 private:
     platform::HeadlessDisplay& display() { return static_cast<platform::HeadlessDisplay&>(m_session->display); }
 
+    // The first thing of the scene on the ground.
+    static uint32_t groundThing()
+    {
+        for (const fixture::SceneEntry& entry : fixture::sampleSceneEntries())
+            if (entry.kind == fixture::SceneEntryKind::Ground)
+                return entry.serial;
+        return 0;
+    }
     static StatusGump* womansBar() { return findStatusGumpOf(fixture::kSceneWomanSerial); }
     static ContainerGump* backpackWindow()
     {
@@ -269,6 +281,24 @@ private:
         step("the pointer at rest", [this] { moveTo(kRestX, kRestY); },
             [this] { return m_screenSettle.settled(true, display()); });
         readScreen("the scene", "scene");
+        step("a thing's properties",
+            [this] {
+                int32_t x = 0, y = 0;
+                findOnScreen(groundThing(), x, y);
+                moveTo(x, y);
+            },
+            [this] {
+                ItemPropertyGump* window = findItemPropertyGump();
+                return m_screenSettle.settled(window && !window->isMinimised()
+                        && window->titleText().find(u"Thing Of The Stage") != std::u16string::npos,
+                    display());
+            });
+        readScreen("the properties", "properties");
+        step("the pointer at rest again", [this] { moveTo(kRestX, kRestY); },
+            [this] {
+                ItemPropertyGump* window = findItemPropertyGump();
+                return m_screenSettle.settled(!window || window->isMinimised(), display());
+            });
         step("the name plates held up",
             [this] {
                 // The keyboard's state, then the key that completes the pair.
@@ -296,7 +326,10 @@ private:
     test::StageWorld stage;
     StageLog log;
     WholeScreenSession session(stage, showing, picturePath);
-    app_test::playStageScenario(directory, stage, log, session);
+    // The shard grants property lists: the vendor's show beside the pointer.
+    test::TestShardConfig config = test::stageShardConfig();
+    config.characterListFlags |= test::kStagePropertyListsFlag;
+    app_test::playStageScenario(directory, stage, log, session, config);
 }
 
 // Each showing has a client directory of its own, made just before it: what
@@ -334,9 +367,11 @@ protected:
 TEST_F(WholeScreen565, EveryPixelOfTheSettledSceneIsThe555PixelWidenedTo565)
 {
     show({ false, false, true },
-        "scene shown in 5-5-5\nthe 5-5-5 screen kept\nplates shown in 5-5-5\nthe 5-5-5 screen kept\n$");
+        "scene shown in 5-5-5\nthe 5-5-5 screen kept\nproperties shown in 5-5-5\nthe 5-5-5 screen kept\n"
+        "plates shown in 5-5-5\nthe 5-5-5 screen kept\n$");
     // The 5-6-5 picture goes to the screen as it is.
     const char* const same = "scene shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n"
+                             "properties shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n"
                              "plates shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n$";
     show({ true, false, false }, same);
     show({ false, true, false }, same);
