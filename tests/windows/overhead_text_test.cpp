@@ -451,6 +451,21 @@ TEST_F(OverheadTexts, AnOverlappedTextIsBlendedHalfOverTheWorld)
     EXPECT_EQ(screenPixel(sx, sy), blended);
 }
 
+// On a 5-6-5 screen the half blend of an overlapped text is the 5-5-5
+// blend in that form, pixel for pixel.
+TEST_F(OverheadTexts, AnOverlappedTextIsBlendedInTheScreensPixelForm)
+{
+    const auto shown = shownInBothForms([] {
+        UnicodeBarkGump* below = makeUnicodeBarkGump(nullptr, u"HHHH HHHH", 946, 0);
+        auto* cover = new gump_test::PageGump(below->x(), below->y(), below->width(), below->height(), 0);
+        cover->addKind(GumpKind::OverheadText);
+        gumpLink(cover, nullptr);
+        return std::vector<CGump*> { cover, below };
+    });
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(pixelsNotWidened(shown[0], shown[1]), 0);
+}
+
 TEST_F(OverheadTexts, TheTypedLineSitsAtTheBottomAndCanShowTheFrameRate)
 {
     auto* line = new SpeechLineGump(std::string_view("hello"), 946, 3);
