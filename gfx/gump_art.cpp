@@ -52,19 +52,21 @@ ImageWindow visibleWindow(const ScreenRect& clip, const BlitTarget& target, int3
 
 // Runs a span over a 5-6-5 row: the span works in 5-5-5, so a span that
 // reads the page (a blend) is handed the page's pixels in that form; what it
-// draws (where the source is not 0, or where it changed the page) goes back
-// in 5-6-5, and the rest of the row keeps its pixels as they were.
+// draws goes back in 5-6-5, and the rest of the row keeps its pixels as they
+// were. What it drew is told by bit 15, set in every pixel it is handed: no
+// span reads that bit of the page, and a pixel it writes (a 15-bit colour)
+// comes back without it. The source alone cannot tell: the stipple skips
+// every second pixel of the art.
 void spanOver565(PixelSpanFn fn, uint16_t* destination, const uint16_t* source, int32_t count)
 {
-    static std::vector<uint16_t> before;
+    constexpr uint16_t kUntouched = 0x8000;
     static std::vector<uint16_t> work;
-    before.resize(size_t(count));
     work.resize(size_t(count));
     for (int32_t i = 0; i < count; ++i)
-        before[size_t(i)] = work[size_t(i)] = convert565To555(destination[i]);
+        work[size_t(i)] = uint16_t(convert565To555(destination[i]) | kUntouched);
     fn(work.data(), source, count);
     for (int32_t i = 0; i < count; ++i) {
-        if (source[i] != 0 || work[size_t(i)] != before[size_t(i)])
+        if (work[size_t(i)] != uint16_t(convert565To555(destination[i]) | kUntouched))
             destination[i] = convert555To565(work[size_t(i)]);
     }
 }

@@ -177,8 +177,9 @@ void renderText(GenericGumpElement& element, GumpPage& page)
     }
     // The label: a frame on the element's border, the page darkened where
     // no text is.
+    // On a 5-6-5 page the darkening is the 5-5-5 one in that form, as
+    // everything else the page shows.
     const bool is565 = isTextPixelFormat565();
-    const uint16_t darkMask = is565 ? 0x7BEF : 0x7DEF;
     for (int32_t y = buffer.visible.top; y < buffer.visible.bottom; ++y) {
         for (int32_t x = buffer.visible.left; x < buffer.visible.right; ++x) {
             uint16_t& target = page.pixels[size_t(y) * size_t(page.width) + size_t(x)];
@@ -187,7 +188,8 @@ void renderText(GenericGumpElement& element, GumpPage& page)
             if (pixel)
                 target = is565 ? convert555To565(pixel) : pixel;
             else
-                target = uint16_t((target >> 1) & darkMask);
+                target = is565 ? convert555To565(uint16_t((convert565To555(target) >> 1) & 0x3DEF))
+                               : uint16_t((target >> 1) & 0x3DEF);
         }
     }
 }

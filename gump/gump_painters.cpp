@@ -228,13 +228,13 @@ void drawSeparatorStrip(
 
 namespace {
 
-// Halfway towards white in the page's pixel format.
+// Halfway towards white in the page's pixel format: on a 5-6-5 page the
+// 5-5-5 mask and half white in that form, so that the page is lightened as
+// the 5-5-5 page would be.
 uint16_t lighten(uint16_t pixel)
 {
-    const bool is565 = isTextPixelFormat565();
-    const uint16_t halfMask = is565 ? uint16_t(0xF7DE >> 1) : uint16_t(kHalveMask >> 1);
-    const uint16_t halfWhite = is565 ? uint16_t(0x7BEF) : uint16_t(0x3DEF);
-    return uint16_t(((pixel >> 1) & halfMask) + halfWhite);
+    const uint16_t half = colourInPixelFormat(kShadowMask);
+    return uint16_t(((pixel >> 1) & half) + half);
 }
 
 // Lightens the page under the art's inked pixels at (x, y).

@@ -1,5 +1,7 @@
 #include "text/pixel_primitives.h"
 
+#include "gfx/colour_tables.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -68,8 +70,10 @@ void drawLine16(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour,
 
 void drawTranslucentLine16(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TextSurface& page)
 {
-    uint16_t mask = isTextPixelFormat565() ? 0xF7DE : 0x7BDE;
-    uint16_t grey = isTextPixelFormat565() ? 0x7BEF : 0x3DEF;
+    // On a 5-6-5 page the 5-5-5 mask and grey in that form: the line is then
+    // the 5-5-5 line in that form, as everything else the screen shows.
+    uint16_t mask = colourInPixelFormat(kHalveMask);
+    uint16_t grey = colourInPixelFormat(kShadowMask);
     walkLine(x1, y1, x2, y2, [&](int32_t x, int32_t y) {
         if (!onPage(page, x, y))
             return;

@@ -1,5 +1,6 @@
 #include "text/unicode_font.h"
 
+#include "gfx/colour_tables.h"
 #include "gfx/hue_table.h"
 
 #include <algorithm>
@@ -65,8 +66,10 @@ public:
     {
         bool italic = isUnicodeItalic();
         bool bold = isUnicodeBold();
-        // Halving keeps each channel to its own bits in the page's form.
-        const uint16_t halfMask = isTextPixelFormat565() ? 0x7BEF : 0x3DEF;
+        // Halving keeps each channel to its own bits in the page's form; on
+        // a 5-6-5 page the 5-5-5 mask in that form halves a colour as the
+        // 5-5-5 page would.
+        const uint16_t halfMask = colourInPixelFormat(kShadowMask);
         size_t rowBytes = (size_t(width) + 7) / 8;
         if (edge != GlyphEdge::None)
             edges(x, y, rows, xOffset, yOffset, width, height, edge == GlyphEdge::Outline);

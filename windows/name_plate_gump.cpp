@@ -4,6 +4,7 @@
 #include "data/targeting.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
+#include "text/text_surface.h"
 #include "text/unicode_font.h"
 #include "windows/gump_world_objects.h"
 #include "windows/window_packets.h"
@@ -79,8 +80,9 @@ void NamePlateGump::drawName(std::string_view name)
     GumpPage* face = page(0);
     if (face && face->isAllocated()) {
         TextSurface surface = face->surface();
+        // White in the page's form: the frame around it is drawn so too.
         drawUnicodeTextLine(surface, wide.c_str(), (kWidth - width) / 2, (kHeight - height) / 2 + offset + 1,
-            kNameColour, wholeSurface(surface));
+            colourInPixelFormat(kNameColour), wholeSurface(surface));
     }
     selectUnicodeFont(previousFont);
 }

@@ -3,6 +3,7 @@
 #include "core/wide_text.h"
 #include "data/settings_registry.h"
 #include "data/targeting.h"
+#include "gfx/colour_tables.h"
 #include "gfx/gump_art.h"
 #include "gfx/hue_table.h"
 #include "gfx/pixel_spans.h"
@@ -12,6 +13,7 @@
 #include "gump/gump_services.h"
 #include "text/ascii_font.h"
 #include "text/localization.h"
+#include "text/text_surface.h"
 #include "text/unicode_font.h"
 #include "windows/incoming_speech.h"
 #include "windows/world_view_gump.h"
@@ -26,7 +28,10 @@ namespace {
 constexpr int32_t kTextBody47 = 47;
 constexpr int32_t kTextBody47Lift = 146;
 constexpr int32_t kMobileHeadDrop = 4;
-constexpr int32_t kBlendMask565 = 0x7BEF;
+// The 50 % blend's halving mask (each channel's lowest bit cleared) in the
+// 5-6-5 form: the blend of two 5-6-5 pixels is then their 5-5-5 blend in that
+// form, as everything else the screen shows.
+constexpr uint16_t kHalveMask565 = convert555To565(kHalveMask);
 
 // The newest text of each owner; the system area's under null. The world
 // tells the texts when an object goes (OverheadTextViews::deleteAll), so a
@@ -108,7 +113,7 @@ void blendRowsHalf(int32_t rows, int32_t width, uint16_t* destination, const uin
         }
         for (int32_t i = 0; i < width; ++i) {
             if (from[i] != 0)
-                to[i] = uint16_t((((to[i] >> 1) & kBlendMask565) + ((from[i] >> 1) & kBlendMask565)) | 1);
+                to[i] = uint16_t((((to[i] & kHalveMask565) + (from[i] & kHalveMask565)) >> 1) | 1);
         }
     }
 }
@@ -471,7 +476,8 @@ void UnicodeBarkGump::redrawText(uint16_t hue)
     const int32_t previousFont = getUnicodeFont();
     selectUnicodeFont(unicodeBarkFont());
     TextSurface surface = face->surface();
-    const uint16_t colour = hueTable().entry(hue - 1).colours[kTextColourIndex];
+    // The hue's colours are 5-5-5; a 5-6-5 screen takes the text in its form.
+    const uint16_t colour = colourInPixelFormat(hueTable().entry(hue - 1).colours[kTextColourIndex]);
     drawUnicodeTextWrapped(surface, face->width - 2, m_wideText.c_str(), 1, 1, colour, wholeSurface(surface), false);
     outlineText(face->pixels.data(), face->width, face->height, kOutlineColour);
     selectUnicodeFont(previousFont);

@@ -181,7 +181,7 @@ void deleteTextsAttachedTo(CGump* window);
 // eight neighbours that is 0 becomes `colour`.
 void outlineText(uint16_t* pixels, int32_t width, int32_t height, uint16_t colour);
 // The 50 % blend of non-zero source pixels over a block of rows; with the
-// 5-6-5 form each pixel is ((dst >> 1) & 0x7BEF) + ((src >> 1) & 0x7BEF) | 1.
+// 5-6-5 form each pixel is the 5-5-5 blend of the two in that form.
 void blendRowsHalf(int32_t rows, int32_t width, uint16_t* destination, const uint16_t* source,
     int32_t destinationPitch, int32_t sourcePitch, bool form565);
 // A page drawn at `at` (screen pixels) with its non-zero pixels blended

@@ -7,6 +7,7 @@
 #include "gump/gump_services.h"
 #include "platform/clock.h"
 #include "text/ascii_font.h"
+#include "text/text_surface.h"
 #include "text/unicode_font.h"
 #include "windows/overhead_text.h"
 
@@ -112,8 +113,10 @@ void SpeechLineGump::setTextUnicode(std::u16string_view text, uint16_t hue)
     face->release();
     face->allocate(width, height);
     TextSurface surface = face->surface();
+    // The hue's colours are 5-5-5; a 5-6-5 screen takes the line in its form.
     drawUnicodeTextLine(surface, wide.c_str(), 1, offset + 1,
-        hueTable().entry(hue - 1).colours[UnicodeBarkGump::kTextColourIndex], wholeSurface(surface));
+        colourInPixelFormat(hueTable().entry(hue - 1).colours[UnicodeBarkGump::kTextColourIndex]),
+        wholeSurface(surface));
     outlineText(face->pixels.data(), width, height, UnicodeBarkGump::kOutlineColour);
     selectUnicodeFont(previousFont);
     markLookChanged();

@@ -1,5 +1,6 @@
 #include "windows/target_gump.h"
 
+#include "gfx/colour_tables.h"
 #include "gfx/gump_art.h"
 #include "gfx/pixel_spans.h"
 #include "gump/gump_canvas.h"
@@ -23,11 +24,12 @@ constexpr int32_t kHangBelow = 10;
 
 // Three quarters of the bar over a quarter of the screen under it, on a
 // 5-6-5 screen, where the 5-5-5 masks would cut the top bits of red and
-// green: these clear each 5-6-5 channel's lowest bit (two for the quarter).
+// green: the same masks in the 5-6-5 form, so that the blend is the 5-5-5
+// blend in that form, as everything else the screen shows.
 void blendSpan75In565(uint16_t* destination, const uint16_t* source, int32_t count)
 {
-    constexpr int32_t kHalve = 0xF7DE;
-    constexpr int32_t kQuarter = 0xE79C;
+    constexpr int32_t kHalve = convert555To565(kHalveMask);
+    constexpr int32_t kQuarter = convert555To565(kQuarterMask);
     for (int32_t i = 0; i < count; ++i) {
         const int32_t strong = source[i];
         if (strong == 0)

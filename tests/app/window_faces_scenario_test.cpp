@@ -33,6 +33,7 @@
 #include "support/window_input.h"
 #include "support/world_player.h"
 #include "support/world_point.h"
+#include "windows/container_gump.h"
 #include "windows/journal_gump.h"
 #include "windows/macro_editor.h"
 #include "windows/menubar.h"

@@ -498,10 +498,18 @@ TEST(GumpArt565, ConvertsEachDrawnPixelOnceAndLeavesTransparentOnesAlone)
     EXPECT_EQ(asked, convert555To565(picture.at(1, 0)));
 }
 
-// A span that reads the page, the 75 % blend, works in 5-5-5: over a 5-6-5
-// page each pixel is that blend over the page's 5-5-5 form, in 5-6-5, and a
-// pixel the art leaves alone keeps its own value, low green bit included.
-TEST(GumpArt565, ABlendOverA565PageIsTheBlendOfThe555PageInThatForm)
+struct PageSpanCase {
+    const char* name;
+    PixelSpanFn span;
+};
+
+class GumpArt565Spans : public testing::TestWithParam<PageSpanCase> { };
+
+// A span works in 5-5-5: over a 5-6-5 page each pixel it draws (a blend
+// reads the page's 5-5-5 form) is its 5-5-5 result in 5-6-5, and a pixel it
+// leaves alone keeps its own value, low green bit included: where the art is
+// transparent, and where the stipple skips a pixel of the art.
+TEST_P(GumpArt565Spans, APixelDrawnIsThe555ResultInThatFormAndOneLeftAloneKeepsItsValue)
 {
     fixture::ClientDirectory client;
     fixture::GumpArtFiles files(client);
@@ -509,30 +517,40 @@ TEST(GumpArt565, ABlendOverA565PageIsTheBlendOfThe555PageInThatForm)
     picture.pixels[3] = 0;
     files.add(9, picture);
     files.install();
+    GuardedSurface before(8, 6);
     GuardedSurface as555(8, 6);
     GuardedSurface as565(8, 6);
     for (int32_t y = 0; y < 6; ++y) {
         for (int32_t x = 0; x < 8; ++x) {
             const uint16_t page = uint16_t((x * 0x0C63 + y * 0x1CE7) & 0x7FFF);
-            *as555.at(x, y) = page;
-            // Odd green bits stand where the art draws nothing.
+            *before.at(x, y) = *as555.at(x, y) = page;
+            // Odd green bits, which only a pixel drawn anew loses.
             *as565.at(x, y) = uint16_t(convert555To565(page) | 0x0020);
         }
     }
-    drawGumpArt(blendSpan75, 9, as555.target(), 1, 1);
+    resetStipplePhase();
+    drawGumpArt(GetParam().span, 9, as555.target(), 1, 1);
+    resetStipplePhase();
     setGumpArt565(true);
-    drawGumpArt(blendSpan75, 9, as565.target(), 1, 1);
+    drawGumpArt(GetParam().span, 9, as565.target(), 1, 1);
     setGumpArt565(false);
     EXPECT_TRUE(as565.guardsIntact());
+    int32_t drawn = 0;
     for (int32_t y = 0; y < 6; ++y) {
         for (int32_t x = 0; x < 8; ++x) {
-            const bool drawn = x >= 1 && y >= 1 && x <= picture.width && y <= picture.height
-                && picture.at(x - 1, y - 1) != 0;
+            const bool changed = *as555.at(x, y) != *before.at(x, y);
+            drawn += changed ? 1 : 0;
             const uint16_t converted = convert555To565(*as555.at(x, y));
-            const uint16_t expected = drawn ? converted : uint16_t(converted | 0x0020);
+            const uint16_t expected = changed ? converted : uint16_t(converted | 0x0020);
             EXPECT_EQ(*as565.at(x, y), expected) << x << "," << y;
         }
     }
+    EXPECT_GT(drawn, 6);
 }
+
+INSTANTIATE_TEST_SUITE_P(Spans, GumpArt565Spans,
+    testing::Values(PageSpanCase { "Blend75", blendSpan75 }, PageSpanCase { "Stipple", stippleSpan },
+        PageSpanCase { "Copy", copySpanTransparent }, PageSpanCase { "Hue", hueSpanByRed }),
+    [](const testing::TestParamInfo<PageSpanCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace

@@ -4,10 +4,13 @@
 // and a golden picture of a gump that uses every command.
 #include "generic_gump_test_support.h"
 
+#include "gfx/colour_tables.h"
+#include "gfx/gump_art.h"
 #include "gfx/hue_table.h"
 #include "gump/entry_core.h"
 #include "gump/html_view.h"
 #include "support/png_writer.h"
+#include "text/text_surface.h"
 #include "text/unicode_font.h"
 #include "world/object_manager.h"
 
@@ -298,6 +301,32 @@ TEST_F(GenericGumpInput, VirtueItemShowsItsNameAndAsksOnADoubleClick)
     gump->onLeftDown(12, 12);
     EXPECT_EQ(server.sent(15), (Bytes { 0xB1, 0, 15, 0, 0, 0x0F, 0x01, 0, 0, 0x01, 0xCD, 0, 0, 0, 108 }));
     EXPECT_EQ(openGenericGumpCount(), 1u);
+    setPlayerSerial(0);
+}
+
+// The virtue's label darkens the page round its text; on a 5-6-5 screen
+// the whole page is the 5-5-5 page in that form.
+TEST_F(GenericGumpInput, AVirtueLabelOnA565ScreenIsThe555LabelInThatForm)
+{
+    setPlayerSerial(0x00000F01);
+    std::vector<uint16_t> pages[2];
+    for (bool is565 : { false, true }) {
+        setTextPixelFormat565(is565);
+        setGumpArt565(is565);
+        GenericGump* gump = open("{resizepic 0 0 300 320 260}{gumppic 10 10 108 hue=1153 class=virtueGUMPitem}");
+        gump->onMouseOver(150, 150);
+        gump->onMouseOver(12, 12);
+        EXPECT_TRUE(gump->elements().size() == 3 && gump->elements()[2]->highlighted);
+        pages[is565] = gump->page(0)->pixels;
+        closeGump(gump);
+        setTextPixelFormat565(false);
+        setGumpArt565(false);
+    }
+    ASSERT_EQ(pages[0].size(), pages[1].size());
+    int32_t off = 0;
+    for (size_t i = 0; i < pages[0].size(); ++i)
+        off += pages[1][i] != convert555To565(pages[0][i]) ? 1 : 0;
+    EXPECT_EQ(off, 0);
     setPlayerSerial(0);
 }
 

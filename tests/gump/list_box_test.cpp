@@ -3,10 +3,12 @@
 #include "gump_test_support.h"
 
 #include "core/process_random.h"
+#include "gfx/colour_tables.h"
 #include "gump/gump_painters.h"
 #include "gump/input_control.h"
 #include "gump/list_box.h"
 #include "gump/unicode_edit_list.h"
+#include "text/text_surface.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +228,29 @@ TEST_F(Lists, ThreeSliceAndHighlightBar)
                 at(27 + c, 1 + row) = lightened(at(27 + c, 1 + row));
     }
     EXPECT_EQ(bar.pixels, reference);
+}
+
+// On a 5-6-5 page the highlight bar lightens each pixel as the 5-5-5 page's
+// pixel is lightened, in that form.
+TEST_F(Lists, AHighlightBarOnA565PageIsThe555BarInThatForm)
+{
+    art.install();
+    GumpPage as555;
+    GumpPage as565;
+    as555.allocate(40, 16);
+    as565.allocate(40, 16);
+    for (size_t i = 0; i < as555.pixels.size(); ++i) {
+        as555.pixels[i] = uint16_t((i * 0x0C63 + 0x0421) & 0x7FFF);
+        as565.pixels[i] = convert555To565(as555.pixels[i]);
+    }
+    drawHighlightBar(2, 1, 30, 5109, as555);
+    setTextPixelFormat565(true);
+    drawHighlightBar(2, 1, 30, 5109, as565);
+    setTextPixelFormat565(false);
+    int32_t off = 0;
+    for (size_t i = 0; i < as555.pixels.size(); ++i)
+        off += as565.pixels[i] != convert555To565(as555.pixels[i]) ? 1 : 0;
+    EXPECT_EQ(off, 0);
 }
 
 TEST_F(Lists, DecorationsOnAShortEdgeAlwaysEnd)

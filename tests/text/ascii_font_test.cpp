@@ -394,4 +394,19 @@ TEST(PixelPrimitives, TranslucentLineHalvesAndAddsGrey)
     EXPECT_EQ(canvas.at(2, 0), uint16_t(0x3DEF + (0x3DEF & (0x7C00 >> 1))));
 }
 
+// On a 5-6-5 page each pixel of the line is what the 5-5-5 line makes of the
+// page's pixel, in the 5-6-5 form.
+TEST(PixelPrimitives, TranslucentLineOnA565PageIsThe555LineInThatForm)
+{
+    for (uint16_t page : { uint16_t(0x7C00), uint16_t(0x03E0), uint16_t(0x7FFF), uint16_t(0x2D6B), uint16_t(0x0421) }) {
+        test::TextCanvas as555(4, 1, page);
+        drawTranslucentLine16(0, 0, 3, 0, as555.surface());
+        test::TextCanvas as565(4, 1, convert555To565(page));
+        setTextPixelFormat565(true);
+        drawTranslucentLine16(0, 0, 3, 0, as565.surface());
+        setTextPixelFormat565(false);
+        EXPECT_EQ(as565.at(2, 0), convert555To565(as555.at(2, 0))) << std::hex << page;
+    }
+}
+
 } // namespace

@@ -244,7 +244,7 @@ TEST_F(UnicodeFontTest, ColourCodesRecolourUntilReset)
 
 // With the tight flag the first inked pixel of a row takes half the colour,
 // halved in the page's own form: on a 5-6-5 page white halves to grey, not to
-// a green one.
+// a green one, and every pixel is the 5-5-5 text's pixel in that form.
 TEST_F(UnicodeFontTest, TightFirstPixelsAreHalfTheColourInThePagesForm)
 {
     // The top row of an upper-case letter of the test face is inked whole.
@@ -256,10 +256,12 @@ TEST_F(UnicodeFontTest, TightFirstPixelsAreHalfTheColourInThePagesForm)
 
     setTextPixelFormat565(true);
     test::TextCanvas wide(20, 18);
-    drawUnicodeTextLine(wide.surface(), u"A", 0, 0, 0xFFFF, wide.all());
+    drawUnicodeTextLine(wide.surface(), u"A", 0, 0, convert555To565(0x7FFF), wide.all());
     setTextPixelFormat565(false);
-    EXPECT_EQ(wide.at(0, 6), 0x7BEF);
-    EXPECT_EQ(wide.at(1, 6), 0xFFFF);
+    EXPECT_EQ(wide.at(0, 6), convert555To565(0x3DEF));
+    for (int32_t y = 0; y < 18; ++y)
+        for (int32_t x = 0; x < 20; ++x)
+            EXPECT_EQ(wide.at(x, y), convert555To565(plain.at(x, y))) << x << "," << y;
 }
 
 TEST_F(UnicodeFontTest, SelectionColoursItsCharacters)

@@ -6,6 +6,7 @@
 #include "data/server_features.h"
 #include "fixtures/font_writers.h"
 #include "fixtures/sample_window_art.h"
+#include "gfx/colour_tables.h"
 #include "text/unicode_font.h"
 #include "windows/game_area_edges.h"
 #include "windows/name_plate_gump.h"
@@ -15,6 +16,8 @@
 #include "world/object_manager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -136,6 +139,30 @@ TEST_F(NamePlates, AMobilesPlateAsksForItsNameAndDrawsTheAnswer)
     for (uint16_t p : face->pixels)
         white |= p == NamePlateGump::kNameColour;
     EXPECT_TRUE(white);
+}
+
+// The plate's frame and the name drawn in white: on a 5-6-5 screen each
+// pixel of the plate is its 5-5-5 pixel in that form.
+TEST_F(NamePlates, APlateShowsItsNameInTheScreensPixelForm)
+{
+    Mobile* other = addMobile(0x00000901, player()->x + 1, player()->y + 1);
+    std::vector<uint16_t> faces[2];
+    for (bool is565 : { false, true }) {
+        windows_test::ScopedPixelForm form(is565);
+        NamePlateGump* plate = plateOver(*other);
+        ASSERT_NE(plate, nullptr);
+        gumpManager().allNames[other->serial] = plate;
+        showMobileNameOnPlate(other->serial, "Bob");
+        faces[is565] = plate->page(0)->pixels;
+        gumpManager().allNames.erase(other->serial);
+        closeGump(plate);
+    }
+    ASSERT_EQ(faces[0].size(), faces[1].size());
+    int32_t off = 0;
+    for (size_t i = 0; i < faces[0].size(); ++i)
+        off += faces[1][i] != convert555To565(faces[0][i]) ? 1 : 0;
+    EXPECT_NE(std::count(faces[0].begin(), faces[0].end(), NamePlateGump::kNameColour), 0);
+    EXPECT_EQ(off, 0);
 }
 
 TEST_F(NamePlates, AClickAsksForTheContextMenuNotTheName)

@@ -9,6 +9,7 @@
 #include "data/settings_registry.h"
 #include "fixtures/sample_window_art.h"
 #include "fixtures/server_packet.h"
+#include "gfx/colour_tables.h"
 #include "gfx/hue_table.h"
 #include "gfx/pixel_spans.h"
 #include "text/ascii_font.h"
@@ -30,6 +31,8 @@
 #include "world/world_screen.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -69,6 +72,29 @@ protected:
             lines.push_back(text + " #" + std::to_string(entry.hue));
         }
         return lines;
+    }
+
+    // The screen with what `open` shows over the world, composed in the
+    // 5-5-5 form and then in the 5-6-5 form (the world in that form too, as
+    // the light pass leaves it); what was opened is closed after each.
+    template <typename Open>
+    std::array<std::vector<uint16_t>, 2> shownInBothForms(Open open)
+    {
+        std::array<std::vector<uint16_t>, 2> shown;
+        for (bool is565 : { false, true }) {
+            windows_test::ScopedPixelForm form(is565);
+            fillWorld();
+            if (is565) {
+                for (int64_t i = 0; i < buffer.pixelCount(); ++i)
+                    buffer.pixels()[i] = convert555To565(buffer.pixels()[i]);
+            }
+            std::vector<CGump*> opened = open();
+            composeAll();
+            shown[is565] = screenPicture();
+            for (CGump* gump : opened)
+                closeGump(gump);
+        }
+        return shown;
     }
 };
 
@@ -121,6 +147,37 @@ TEST_F(OverheadTexts, AUnicodeSystemTextStandsThreePixelsHigher)
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(wide->y() + wide->height(), narrowBottom - 3);
     EXPECT_EQ(wide->languageCode(), "enu");
+}
+
+// How many pixels of `as565` are not the pixel of `as555` in the 5-6-5 form.
+int32_t pixelsNotWidened(const std::vector<uint16_t>& as555, const std::vector<uint16_t>& as565)
+{
+    int32_t off = 0;
+    for (size_t i = 0; i < as555.size() && i < as565.size(); ++i)
+        off += as565[i] != convert555To565(as555[i]) ? 1 : 0;
+    return as555.size() == as565.size() ? off : -1;
+}
+
+// A Unicode text over the world is drawn in its hue's colour, which a 5-6-5
+// screen shows in its own form.
+TEST_F(OverheadTexts, AUnicodeTextShowsInTheScreensPixelForm)
+{
+    const auto shown = shownInBothForms([] {
+        return std::vector<CGump*> { makeUnicodeBarkGump(nullptr, u"ABCDE abcde", 946, 0) };
+    });
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(pixelsNotWidened(shown[0], shown[1]), 0);
+}
+
+// The typed line in Unicode is drawn in its hue's colour as well.
+TEST_F(OverheadTexts, TheUnicodeTypedLineShowsInTheScreensPixelForm)
+{
+    const auto shown = shownInBothForms([] {
+        service<TextWindows>().showSpeechLine(u"Typed line", 946, 0, true);
+        return std::vector<CGump*> { speechLineGump() };
+    });
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(pixelsNotWidened(shown[0], shown[1]), 0);
 }
 
 struct LifetimeCase {
@@ -392,6 +449,21 @@ TEST_F(OverheadTexts, AnOverlappedTextIsBlendedHalfOverTheWorld)
     blendSpan50(&blended, &ink, 1);
     EXPECT_NE(blended, ink);
     EXPECT_EQ(screenPixel(sx, sy), blended);
+}
+
+// On a 5-6-5 screen the half blend of an overlapped text is the 5-5-5
+// blend in that form, pixel for pixel.
+TEST_F(OverheadTexts, AnOverlappedTextIsBlendedInTheScreensPixelForm)
+{
+    const auto shown = shownInBothForms([] {
+        UnicodeBarkGump* below = makeUnicodeBarkGump(nullptr, u"HHHH HHHH", 946, 0);
+        auto* cover = new gump_test::PageGump(below->x(), below->y(), below->width(), below->height(), 0);
+        cover->addKind(GumpKind::OverheadText);
+        gumpLink(cover, nullptr);
+        return std::vector<CGump*> { cover, below };
+    });
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(pixelsNotWidened(shown[0], shown[1]), 0);
 }
 
 TEST_F(OverheadTexts, TheTypedLineSitsAtTheBottomAndCanShowTheFrameRate)

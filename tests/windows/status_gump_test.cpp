@@ -9,6 +9,7 @@
 #include "data/view_range.h"
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_status_art.h"
+#include "gfx/colour_tables.h"
 #include "gfx/gump_art.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
@@ -203,7 +204,8 @@ TEST_F(StatusBars, ATargetBarWhoseMobileLeavesClosesOnTheNextTickAndKeepsTheSlot
 
 // With the screen in 5-6-5 (the switch the Use565 setting turns) a target
 // bar still lies over the world as three quarters of its own colour and a
-// quarter of what is under it, channel by channel in that form.
+// quarter of what is under it, channel by channel in that form (the blend
+// keeps 5-5-5 steps, which count twice in the six bits of green).
 TEST_F(StatusBars, ATargetBarBlendsOverTheWorldInTheScreensPixelForm)
 {
     struct ScreenIn565 {
@@ -244,12 +246,42 @@ TEST_F(StatusBars, ATargetBarBlendsOverTheWorldInTheScreensPixelForm)
                 const int32_t under = (worldPixel(sx, sy) >> c.shift) & c.mask;
                 const int32_t shown = (screenPixel(sx, sy) >> c.shift) & c.mask;
                 upperHalf += mine > c.mask / 2 ? 1 : 0;
-                ASSERT_NEAR(shown, (3 * mine + under) / 4, 3) << "at " << x << "," << y << " shift " << c.shift;
+                ASSERT_NEAR(shown, (3 * mine + under) / 4, c.mask == 0x3F ? 6 : 3)
+                    << "at " << x << "," << y << " shift " << c.shift;
             }
         }
     }
     EXPECT_GT(blended, 0);
     EXPECT_GT(upperHalf, 0) << "the bar has channels whose top bit a 5-5-5 blend would lose";
+}
+
+// Over a world in the 5-6-5 form, as the light pass leaves it, the bar's
+// blend is its 5-5-5 blend in that form, pixel for pixel.
+TEST_F(StatusBars, ATargetBarOverA565WorldIsItsBlendOverThe555WorldInThatForm)
+{
+    Mobile* foe = addMobile(kStranger, player()->x + 1, player()->y);
+    std::vector<uint16_t> shown[2];
+    for (bool is565 : { false, true }) {
+        windows_test::ScopedPixelForm form(is565);
+        TargetGump* bar = TargetGump::showCombatant(*foe);
+        ASSERT_NE(bar, nullptr);
+        gumpManagerUpdate();
+        fillWorld();
+        if (is565) {
+            for (int64_t i = 0; i < buffer.pixelCount(); ++i)
+                buffer.pixels()[i] = convert555To565(buffer.pixels()[i]);
+        }
+        composeAll();
+        shown[is565] = screenPicture();
+        closeGump(bar);
+        gumpManagerUpdate();
+    }
+    ASSERT_EQ(shown[0].size(), shown[1].size());
+    int32_t off = 0;
+    for (size_t i = 0; i < shown[0].size(); ++i)
+        off += shown[1][i] != convert555To565(shown[0][i]) ? 1 : 0;
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(off, 0);
 }
 
 struct FillCase {
