@@ -3,12 +3,13 @@
 #include "housing/house_design_packets.h"
 #include "housing/house_designer.h"
 #include "housing/house_piece.h"
+#include "world/cell_grid.h"
 #include "world/item.h"
+#include "world/map_view.h"
 #include "world/mobile.h"
 #include "world/multi_cache.h"
-#include "world/object_manager.h"
-#include "world/cell_grid.h"
 #include "world/multi_preview.h"
+#include "world/object_manager.h"
 #include "world/tile_data.h"
 
 namespace housing {
@@ -223,7 +224,8 @@ void HouseDesigner::addComponent(uint32_t serial, DesignRecord record)
     if (!item || !item->multi())
         return;
     MultiComponentList& list = *item->multi();
-    if (list.find(record.dx, record.dy, record.dz, record.graphic))
+    // A full list takes no more pieces (see kMaxComponents).
+    if (list.isFull() || list.find(record.dx, record.dy, record.dz, record.graphic))
         return;
     int16_t unshiftedZ = record.dz;
     if (m_heightMode)
@@ -232,13 +234,18 @@ void HouseDesigner::addComponent(uint32_t serial, DesignRecord record)
     multiCache().addComponent(serial, record);
     if (isFlat(record.graphic))
         deletePreviewPiecesAt(item->x + record.dx, item->y + record.dy, item->z + unshiftedZ);
-    list.placeAt(item->x, item->y, item->z);
+    // Only the new piece enters the world: a server adding pieces one by one
+    // costs no re-placing of the whole house each time.
+    if (list.isPlaced())
+        list.placeNewest(item->x, item->y, item->z);
+    else
+        list.placeAt(item->x, item->y, item->z);
     if (serial != m_houseSerial)
         return;
     ++m_componentCount;
     if (m_catalogue.isDoorOrTeleporter(record.graphic))
         ++m_specialCount;
-    rebuildChecker();
+    markCheckerStale();
 }
 
 void HouseDesigner::removeComponent(uint32_t serial, const DesignRecord& record)
@@ -247,7 +254,11 @@ void HouseDesigner::removeComponent(uint32_t serial, const DesignRecord& record)
     if (!item || !item->multi() || !item->multi()->remove(record))
         return;
     multiCache().removeComponent(serial, record);
-    item->multi()->placeAt(item->x, item->y, item->z);
+    // The piece left the world with its object; the others stay in place.
+    if (item->multi()->isPlaced())
+        worldService<RadarView>().radarStale();
+    else
+        item->multi()->placeAt(item->x, item->y, item->z);
     if (serial != m_houseSerial)
         return;
     if (isFlat(record.graphic)) {
@@ -264,7 +275,7 @@ void HouseDesigner::removeComponent(uint32_t serial, const DesignRecord& record)
     --m_componentCount;
     if (m_catalogue.isDoorOrTeleporter(record.graphic))
         --m_specialCount;
-    rebuildChecker();
+    markCheckerStale();
 }
 
 } // namespace housing

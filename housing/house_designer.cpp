@@ -343,19 +343,24 @@ int32_t HouseDesigner::componentHue(const StaticObject& object)
         for (const ComponentMark& mark : m_marks)
             if (mark.x == object.x && mark.y == object.y && mark.z == object.z && mark.id == object.graphic)
                 return mark.hue;
-    if (m_checker && !m_checker->isSupported(object.graphic, object.x, object.y, object.z))
+    if (HousePlacementChecker* shown = checker();
+        shown && !shown->isSupported(object.graphic, object.x, object.y, object.z))
         return kUnsupportedHue;
     return -1;
 }
 
-void HouseDesigner::rebuildChecker()
+void HouseDesigner::markCheckerStale() { m_checkerStale = true; }
+
+HousePlacementChecker* HouseDesigner::checker()
 {
-    if (!m_checker)
-        return;
+    if (!m_checker || !m_checkerStale)
+        return m_checker.get();
+    m_checkerStale = false;
     m_checker->clear();
     for (const DesignRecord& piece : houseRecords())
         m_checker->fileComponent(piece.dx, piece.dy, piece.dz, piece.graphic);
     m_checker->rebuildSupport();
+    return m_checker.get();
 }
 
 void HouseDesigner::recountComponents()
@@ -388,8 +393,13 @@ void HouseDesigner::loadTables()
 
 void HouseDesigner::beginCustomizing(uint32_t serial)
 {
+    // The server naming again the house whose design window is open changes
+    // nothing: the window, the tables and the checker stay as they are.
+    if (serial != 0 && serial == m_beganSerial && m_houseSerial != 0 && window().isOpen())
+        return;
     // A design still open ends first (and tells the server).
     window().close();
+    m_beganSerial = serial;
     m_catalogue.load();
     m_houseSerial = serial;
     m_componentCount = 0;
@@ -411,7 +421,7 @@ void HouseDesigner::beginCustomizing(uint32_t serial)
         m_checker = std::make_unique<HousePlacementChecker>(m_support, m_tiles, frame);
     }
     recountComponents();
-    rebuildChecker();
+    markCheckerStale();
     rebuildPreviewPieces();
     window().redraw();
     invalidateWholeScreen();
@@ -430,6 +440,7 @@ void HouseDesigner::setHouseSerial(uint32_t serial)
 void HouseDesigner::resetDesignState()
 {
     m_houseSerial = 0;
+    m_beganSerial = 0;
     m_componentCount = 0;
     m_specialCount = 0;
     m_shownComponentCount = -1;
@@ -626,8 +637,8 @@ void HouseDesigner::revertDesign() { sendDesignCommand(DesignCommand::Revert); }
 
 void HouseDesigner::commitDesign()
 {
-    if (m_checker) {
-        PlacementVerdict verdict = m_checker->allFloorsLegal();
+    if (HousePlacementChecker* shown = checker()) {
+        PlacementVerdict verdict = shown->allFloorsLegal();
         if (!verdict.legal) {
             if (verdict.message)
                 windowNotices().addSystemMessage(verdict.hue, uint16_t(verdict.font), verdict.message);
@@ -644,7 +655,7 @@ void HouseDesigner::designReceived(uint32_t serial)
         return;
     refreshFloors();
     recountComponents();
-    rebuildChecker();
+    markCheckerStale();
     rebuildPreviewPieces();
     window().redraw();
 }

@@ -186,7 +186,8 @@ public:
     bool heightMode() const { return m_heightMode; }
     const std::vector<ComponentMark>& marks() const { return m_marks; }
     size_t previewPieceCount() const { return m_previewPieces.size(); }
-    HousePlacementChecker* checker() { return m_checker.get(); }
+    // The house's checker, filed again first when pieces changed since.
+    HousePlacementChecker* checker();
     const PieceTileData& tiles() const { return m_tiles; }
 
 private:
@@ -238,7 +239,9 @@ private:
     void addPreviewPiece(int32_t x, int32_t y, int32_t z);
     void deletePreviewPiecesAt(int32_t x, int32_t y, int32_t z);
     void deletePreviewPieces();
-    void rebuildChecker();
+    // The checker is filed again when next asked (at most once a frame
+    // however many pieces the server changes in it).
+    void markCheckerStale();
     void applyFloorView(int32_t floor, int32_t mode, bool all);
     void clearViewFlags();
     void resetDesignState();
@@ -247,6 +250,7 @@ private:
     HouseComponentCatalogue m_catalogue;
     SupportInfoTable m_support;
     std::unique_ptr<HousePlacementChecker> m_checker;
+    bool m_checkerStale = false;
     DesignWindowLink* m_window = nullptr;
 
     int32_t m_tool = kNoDesign;
@@ -254,6 +258,8 @@ private:
     int32_t m_baseZ = kUnknownZ;
     std::array<int32_t, 4> m_floorViewModes {};
     uint32_t m_houseSerial = 0;
+    // The house the server named at the last design start.
+    uint32_t m_beganSerial = 0;
     std::vector<ComponentMark> m_marks;
     std::vector<HousePiece*> m_previewPieces;
     int32_t m_componentCount = 0;

@@ -120,6 +120,11 @@ void handleMahjong(MahjongBoardControl& boards, const uint8_t* packet)
         return;
 
     if (subcommand == kMahjongOpenBoard) {
+        // The open table opened again while nothing changed on it: a new
+        // board would be the same, so the one shown stays (a server repeating
+        // the open costs no board each time).
+        if (const MahjongTable* open = boards.openTable(); open && open->tableSerial() == serial && open->isAsOpened())
+            return;
         if (boards.openTable())
             boards.destroyBoard();
         boards.openBoard(serial);

@@ -39,6 +39,8 @@ struct MahjongTile {
 
     bool isFaceUp() const { return (flags & kTileFaceUp) != 0; }
     BoardPosition position() const { return { x, y, height }; }
+
+    friend bool operator==(const MahjongTile&, const MahjongTile&) = default;
 };
 
 // Seat kinds that seat lookups match.
@@ -63,12 +65,16 @@ struct MahjongDealerIndicator {
     int16_t y = 0;
     int16_t height = 0;
     uint8_t direction = 0; // 0..3
+
+    friend bool operator==(const MahjongDealerIndicator&, const MahjongDealerIndicator&) = default;
 };
 
 struct MahjongWallBreakIndicator {
     int16_t x = 0;
     int16_t y = 0;
     int16_t height = 0;
+
+    friend bool operator==(const MahjongWallBreakIndicator&, const MahjongWallBreakIndicator&) = default;
 };
 
 } // namespace mahjong

@@ -58,6 +58,14 @@ MahjongTable::MahjongTable(uint32_t tableSerial, MahjongTableHost& host)
     }
 }
 
+bool MahjongTable::isAsOpened() const
+{
+    const MahjongTable opened(m_tableSerial, m_host);
+    return m_seats.empty() && m_options == opened.m_options && m_die1 == opened.m_die1 && m_die2 == opened.m_die2
+        && m_viewRotation == opened.m_viewRotation && m_dealer == opened.m_dealer && m_wallBreak == opened.m_wallBreak
+        && m_tiles == opened.m_tiles;
+}
+
 MahjongTile* MahjongTable::tileByNumber(uint8_t number)
 {
     for (MahjongTile& tile : m_tiles) {

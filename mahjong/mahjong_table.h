@@ -114,6 +114,9 @@ public:
     const MahjongSeat* ownSeat() const;
     // The first record with that serial, whatever its kind.
     const MahjongSeat* findSeatBySerial(uint32_t serial) const;
+    // Nothing has changed since the table was opened: a new model of it
+    // would be the same.
+    bool isAsOpened() const;
     void refreshBoard() { m_host.refreshBoard(); }
     void restack();
 

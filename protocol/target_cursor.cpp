@@ -86,8 +86,7 @@ void sendTargetResponse(const std::optional<TargetChoice>& choice)
     const uint16_t z = uint16_t(choice->z);
     switch (choice->kind) {
     case TargetKind::Land:
-        // The serial stays: AttackLast still names the last object.
-        last = { LastTargetKind::Land, last.serial, x, y, z, 0 };
+        last = { LastTargetKind::Land, 0, x, y, z, 0 };
         sendAnswer(kLocationAnswer, 0, x, y, z, 0);
         break;
     case TargetKind::Object:
@@ -101,7 +100,7 @@ void sendTargetResponse(const std::optional<TargetChoice>& choice)
         sendAnswer(kObjectAnswer, choice->serial, x, y, z, choice->graphic);
         break;
     case TargetKind::Static:
-        last = { LastTargetKind::Static, last.serial, x, y, z, choice->graphic };
+        last = { LastTargetKind::Static, 0, x, y, z, choice->graphic };
         sendAnswer(kLocationAnswer, 0, x, y, z, choice->graphic);
         break;
     }

@@ -33,17 +33,18 @@ struct ServerTargetCursor {
 ServerTargetCursor& serverTargetCursor();
 
 // What the last answer named, for the last-target macro and bar. A land or
-// static answer keeps the serial of the last object named before it (0 while
-// none has been), which AttackLast attacks.
+// static answer names serial 0, which AttackLast then attacks; the serial is
+// kNoLastTarget while nothing has been named.
 enum class LastTargetKind : uint8_t {
     None = 0,
     Object = 1,
     Land = 2,
     Static = 3,
 };
+inline constexpr uint32_t kNoLastTarget = 0xFFFFFFFF;
 struct LastTarget {
     LastTargetKind kind = LastTargetKind::None;
-    uint32_t serial = 0;
+    uint32_t serial = kNoLastTarget;
     uint16_t x = 0;
     uint16_t y = 0;
     uint16_t z = 0;

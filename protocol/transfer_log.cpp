@@ -112,15 +112,9 @@ void handleTransferLog(const uint8_t* packet)
     if (!reader.readLong(transferId) || !reader.readLong(unused) || !reader.readLong(unused))
         return;
 
-    std::string text = ruleLine();
-    std::time_t now = std::time_t(platform::clock().unixSeconds());
-    std::tm local {};
-    char date[32] = "\n";
-    if (localtime_r(&now, &local))
-        std::strftime(date, sizeof date, "%a %b %e %H:%M:%S %Y\n", &local);
+    // Everything but the rule and the date above it.
     const LoginSession& session = loginSession();
-    text += std::string("Date: ") + date;
-    text += "Account: " + session.accountName + "\n";
+    std::string text = "Account: " + session.accountName + "\n";
     text += "Server: " + session.shardName + "\n";
     text += "Character: " + session.playerName + "\n";
     text += "Transfer ID: " + std::to_string(transferId) + "\n";
@@ -149,9 +143,22 @@ void handleTransferLog(const uint8_t* packet)
     }
     text += "\n";
 
+    // The log just written, sent again, is not written again: a server
+    // repeating it costs no file write each time.
+    static std::string lastWritten;
+    if (text == lastWritten)
+        return;
+    std::time_t now = std::time_t(platform::clock().unixSeconds());
+    std::tm local {};
+    char date[32] = "\n";
+    if (localtime_r(&now, &local))
+        std::strftime(date, sizeof date, "%a %b %e %H:%M:%S %Y\n", &local);
+    const std::string heading = ruleLine() + "Date: " + date;
     FILE* file = std::fopen(kTransferLogFile, "a");
     if (!file)
         return;
+    std::fwrite(heading.data(), 1, heading.size(), file);
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
+    lastWritten = std::move(text);
 }

@@ -35,6 +35,7 @@ HelpTextPopup::HelpTextPopup(int32_t x, int32_t y, int32_t width, int32_t height
     // The popup's own list measures and draws in the popup's font.
     lines->setPopupHelpFont(true);
     lines->addLine(text, helpPopupSettings().textColour, 0, -1, -1);
+    m_text.assign(text);
     resizePage(width, height);
     layout();
     gumpLink(this, nullptr);
@@ -94,14 +95,27 @@ void showHelpText(std::u16string_view text)
     const HelpPopupSettings& values = helpPopupSettings();
     if (!values.enabled)
         return;
-    if (helpTextPopup()) {
-        if (values.persistent)
-            return;
-        closeHelpTextPopup();
-    }
     int32_t x = 0;
     int32_t y = 0;
     service<GumpPointer>().pointerPosition(x, y);
+    if (HelpTextPopup* open = helpTextPopup()) {
+        if (values.persistent)
+            return;
+        // The same text again keeps its popup, only placed where a new one
+        // would be: a server repeating it costs no window each time.
+        if (open->text() == text) {
+            if (values.sticky) {
+                desktopHelpPopupPosition(x, y);
+            } else {
+                x -= open->width() / 2;
+                y -= open->height() / 2;
+            }
+            open->moveTo(x, y, true, nullptr, true);
+            open->bringToFront(false);
+            return;
+        }
+        closeHelpTextPopup();
+    }
     auto* popup = new HelpTextPopup(x, y, HelpTextPopup::kWidth, HelpTextPopup::kHeight, text);
     if (!values.sticky)
         popup->moveBy(-popup->width() / 2, -popup->height() / 2, true, nullptr, true);

@@ -13,6 +13,7 @@
 #include "gump/popup_list.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The values in use of the help popups, set from the settings.
@@ -39,8 +40,12 @@ public:
     void onLeftUp(int32_t x, int32_t y) override;
     void onDrag(int32_t x, int32_t y) override;
 
+    // The text it was made with.
+    const std::u16string& text() const { return m_text; }
+
 private:
     bool m_dragging = false;
+    std::u16string m_text;
 };
 
 // The current popup, or null.
@@ -57,7 +62,8 @@ void resetHelpPopups();
 
 // A help text arrived: the language test runs; while popups are enabled the
 // current popup is replaced (or, when persistent, kept and the text
-// dropped) by a new one at the pointer, centred on it unless sticky.
+// dropped) by a new one at the pointer, centred on it unless sticky. The
+// current popup's own text again only moves it there.
 void showHelpText(std::u16string_view text);
 
 // The settings' side effects on the help popups.

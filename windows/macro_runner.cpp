@@ -420,7 +420,7 @@ bool executeMacroAction(const MacroRecord& macro, int32_t step)
         targetNext();
         break;
     case kAttackLast:
-        if (lastTarget().serial == 0)
+        if (lastTarget().serial == kNoLastTarget)
             notice("You have no last target set.");
         else
             sendAttackRequest(lastTarget().serial);

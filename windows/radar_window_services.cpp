@@ -27,7 +27,8 @@ public:
 
 // The world asks after the light level changed, the map window loaded or a
 // multi's pieces were placed: the last two leave the player's cell and the
-// light as they were, so the rebuild is forced.
+// light as they were, so the rebuild is forced. A single piece added to a
+// house only marks the picture stale.
 class RadarRebuilds final : public RadarView {
 public:
     void rebuildRadar() override
@@ -36,6 +37,12 @@ public:
             radar->forceRebuild();
             radar->rebuildImage();
         }
+    }
+    // The radar's own pace (its tick) draws the change.
+    void radarStale() override
+    {
+        if (RadarGump* radar = openRadarGump())
+            radar->forceRebuild();
     }
 };
 

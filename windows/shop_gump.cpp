@@ -347,6 +347,17 @@ void ShopGump::transactionAccepted()
         shown->refreshRows();
 }
 
+void ShopGump::listChanged()
+{
+    m_firstVisible = std::clamp(m_firstVisible, 0, std::max(0, rowCount() - 1));
+    placeThumb();
+    refreshRows();
+    if (BillGump* shown = bill()) {
+        shown->computeTotal();
+        shown->refreshRows();
+    }
+}
+
 void ShopGump::setGold(uint32_t gold)
 {
     m_gold = gold;

@@ -73,6 +73,9 @@ public:
     bool findItem(uint32_t serial) const;
     // The server answered: the selection goes and the rows are drawn again.
     void transactionAccepted();
+    // The vendor's goods or prices changed (a new buy list): the rows, the
+    // scroll thumb and the bill show the new list at once.
+    void listChanged();
 
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;

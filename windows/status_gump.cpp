@@ -283,6 +283,17 @@ void StatusGump::setStatLocks(uint8_t strength, uint8_t dexterity, uint8_t intel
     }
 }
 
+bool StatusGump::showsStatLocks(uint8_t strength, uint8_t dexterity, uint8_t intelligence) const
+{
+    if (m_locks != std::array<uint8_t, 3> { strength, dexterity, intelligence })
+        return false;
+    for (const GumpHandle& handle : m_lockButtons) {
+        if (const CGump* button = handle.get(); button && !button->isVisible())
+            return false;
+    }
+    return true;
+}
+
 bool StatusGump::hasPartyControls() const { return m_partyButtons[0].get() && m_partyButtons[1].get(); }
 
 void StatusGump::addPartyControls()

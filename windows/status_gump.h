@@ -58,6 +58,8 @@ public:
     void refreshStatLocks();
     void setStatLocks(uint8_t strength, uint8_t dexterity, uint8_t intelligence);
     uint8_t statLock(int32_t stat) const { return m_locks[size_t(stat)]; }
+    // These locks are set and their buttons shown already.
+    bool showsStatLocks(uint8_t strength, uint8_t dexterity, uint8_t intelligence) const;
     // The name entry of a rename, opened once.
     void openNameEntry();
     InputControl* nameEntry() const;

@@ -70,6 +70,9 @@ public:
     void statLocksChanged(uint32_t serial, uint8_t strength, uint8_t dexterity, uint8_t intelligence) override
     {
         if (StatusGump* gump = findStatusGumpOf(serial)) {
+            // The locks it shows, sent again, cost no new picture.
+            if (gump->showsStatLocks(strength, dexterity, intelligence))
+                return;
             gump->setStatLocks(strength, dexterity, intelligence);
             gump->update();
         }

@@ -74,6 +74,15 @@ void handleBuyList(const uint8_t* packet)
             ++next;
         }
     }
+    // A shop already open for the vendor shows the new list at once (the
+    // server's open that follows finds it and only raises it).
+    const Item* vendor = container->container();
+    if (!vendor || !vendor->isMobile() || (container->layer != kStockLayer && container->layer != kSingleLayer))
+        return;
+    for (ShopGump* open : shopsOf(vendor->serial)) {
+        if (open->mode() == ShopGump::Mode::Buy)
+            open->listChanged();
+    }
 }
 
 void handleSellList(const uint8_t* packet)

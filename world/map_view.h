@@ -108,4 +108,8 @@ public:
     virtual ~RadarView() = default;
     // The radar window, when open, rebuilds its picture.
     virtual void rebuildRadar() { }
+    // Objects on the map changed: the open radar window draws them at its
+    // next rebuild rather than at once, so that many changes in a frame cost
+    // one picture.
+    virtual void radarStale() { }
 };

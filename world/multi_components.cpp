@@ -45,6 +45,8 @@ MultiComponentList* buildFromRecords(Item& item, int32_t multiId, const std::vec
         }
         if (record.flags != 1)
             continue;
+        if (list->isFull())
+            break;
         list->append(makeMultiPiece(record.graphic, 0), record.x, record.y, record.z);
     }
     list->setPlaced(false);
@@ -68,6 +70,17 @@ void MultiComponentList::placeAt(int32_t x, int32_t y, int32_t z)
     }
     m_placed = true;
     worldService<RadarView>().rebuildRadar();
+}
+
+void MultiComponentList::placeNewest(int32_t x, int32_t y, int32_t z)
+{
+    if (m_components.empty())
+        return;
+    const MultiComponent& component = m_components.back();
+    if (!component.object->isDetached())
+        component.object->leaveWorld();
+    component.object->enterWorldAt(x + component.dx, y + component.dy, z + component.dz);
+    worldService<RadarView>().radarStale();
 }
 
 MultiComponent* MultiComponentList::find(int32_t dx, int32_t dy, int32_t dz, uint16_t graphic)
@@ -158,8 +171,11 @@ void applyDesignRecords(Item& item, std::span<const DesignRecord> records)
     item.replaceMulti(nullptr);
     auto* list = new MultiComponentList(item);
     list->setMultiId(multiId);
-    for (const DesignRecord& record : records)
+    for (const DesignRecord& record : records) {
+        if (list->isFull())
+            break;
         list->append(makeMultiPiece(record.graphic, record.hue), record.dx, record.dy, record.dz);
+    }
     item.replaceMulti(list);
     item.moveTo(item.x, item.y, item.z);
     list->placeAt(item.x, item.y, item.z);

@@ -47,6 +47,13 @@ struct MultiComponent {
 
 class MultiComponentList {
 public:
+    // The most pieces a list holds. The largest house a server lets a player
+    // design piece by piece has a budget of a few thousand; past this bound
+    // a piece is not added (dropped on purpose), so that a server adding
+    // pieces without end cannot grow the list, or each search of it, without
+    // bound.
+    static constexpr size_t kMaxComponents = 16384;
+
     explicit MultiComponentList(Item& owner)
         : m_owner(&owner)
     {
@@ -57,6 +64,9 @@ public:
 
     // Moves every piece to (x + dx, y + dy, z + dz) and marks the list placed.
     void placeAt(int32_t x, int32_t y, int32_t z);
+    // Places the piece appended last at (x + dx, y + dy, z + dz), the others
+    // left where they are; the radar draws it at its next rebuild.
+    void placeNewest(int32_t x, int32_t y, int32_t z);
     // The first node with those offsets whose object shows `graphic`.
     MultiComponent* find(int32_t dx, int32_t dy, int32_t dz, uint16_t graphic);
     // Removes (and destroys) the first node matching offsets, graphic and raw
@@ -67,8 +77,10 @@ public:
     // Destroys the pieces unless shared, and empties the list.
     void destroy();
     void setShared(bool shared) { m_shared = shared; }
-    // Appends a piece; the extent grows to cover it.
+    // Appends a piece; the extent grows to cover it. The caller checks
+    // isFull first.
     void append(StaticObject* object, int32_t dx, int32_t dy, int32_t dz);
+    bool isFull() const { return m_components.size() >= kMaxComponents; }
 
     const std::vector<MultiComponent>& components() const { return m_components; }
     Item& owner() const { return *m_owner; }

@@ -3,8 +3,8 @@
 // its name (the last spell stays as it was) and the server's target cursor
 // it brings; the party window opened; AttackLast before any last target
 // only says so; TargetNext shows a mobile's bar, and LastTarget and
-// AttackLast then act on that mobile, and AttackLast still does after a
-// spell aimed at the ground; the update-range actions ask the
+// AttackLast then act on that mobile; after a spell aimed at the ground
+// AttackLast attacks that place's serial 0; the update-range actions ask the
 // server for ranges inside 5..18; Arm/Disarm puts the sword in the backpack
 // and takes it back; AllNames asks the names of the mobiles on the screen;
 // Open, Minimize, Maximize and Close of the status page, Close of a window
@@ -266,8 +266,8 @@ private:
                     + hexSerial(serialAt(m_log.last(0x05), 1)));
                 return true;
             });
-        // A spell aimed at the ground in between leaves the mobile the one
-        // to attack.
+        // A spell aimed at the ground in between makes the place, serial 0,
+        // the last target, and it is the one attacked.
         step("a second cast", [this] { press(kF2); },
             [this] { return targetingState().targetingActive && m_log.count(0x12) == 2; });
         step("the ground targeted",
@@ -432,7 +432,7 @@ TEST_F(MacroPlay, MacroKeysCastTargetAttackSetTheRangeArmOpenFoldAndCloseWindows
         "LastTarget answers the cursor 1 time with 0x00000303\n"
         "AttackLast asks to attack 1 time: 0x00000303\n"
         "the cast is answered with target type 1 and serial 0x00000000\n"
-        "AttackLast then asks to attack 2 times, last 0x00000303\n"
+        "AttackLast then asks to attack 2 times, last 0x00000000\n"
         "ModifyUpdateRange -3 asks for 15\n"
         "SetUpdateRange 10 asks for 10\n"
         "IncreaseUpdateRange asks for 11\n"

@@ -203,6 +203,64 @@ TEST_F(DesignedHouse, ViewModesCycleThroughSevenAndHideOrDimTheFloor)
     EXPECT_EQ(designer().floorViewMode(1), 0);
 }
 
+// A piece the server adds enters the world alone: the house's other pieces
+// are not placed again for it (a piece taken out of the world stays out, as
+// a mark that would be undone by placing the whole house again).
+TEST_F(DesignedHouse, APieceTheServerAddsEntersTheWorldAloneAndTheListHasABound)
+{
+    MultiComponentList& list = *houseItem()->multi();
+    ASSERT_FALSE(list.components().empty());
+    StaticObject* marked = list.components().front().object;
+    marked->leaveWorld();
+    ASSERT_TRUE(marked->isDetached());
+    designMode(kDesignedHouse, kAddPiece, kWallPiece, 1, 1, 7);
+    designMode(kDesignedHouse, kRemovePiece, kWallPiece, 1, 1, 7);
+    designMode(kDesignedHouse, kAddPiece, kWallPiece, 2, 1, 7);
+    EXPECT_TRUE(marked->isDetached()) << "an edit placed the whole house again";
+    const MultiComponent* added = list.find(2, 1, 7, kWallPiece);
+    ASSERT_NE(added, nullptr);
+    EXPECT_FALSE(added->object->isDetached());
+    EXPECT_EQ(added->object->x, kCentreX + 2);
+    EXPECT_EQ(added->object->y, kCentreY + 1);
+    EXPECT_EQ(added->object->z, 7);
+    EXPECT_FALSE(houseHas(1, 1, 7, kWallPiece));
+
+    // Pieces past the bound are not added, however many the server sends.
+    const int32_t before = designer().componentCount();
+    const size_t room = MultiComponentList::kMaxComponents - list.components().size();
+    for (size_t n = 0; n < room + 40; ++n)
+        designMode(kDesignedHouse, kAddPiece, kWallPiece, int16_t(n % 128) - 64, int16_t(n / 128 % 128) - 64,
+            int8_t(20 + n / 16384));
+    EXPECT_EQ(list.components().size(), MultiComponentList::kMaxComponents);
+    EXPECT_EQ(designer().componentCount(), before + int32_t(room));
+    designMode(kDesignedHouse, kRemovePiece, kWallPiece, -64, -64, 20);
+    designMode(kDesignedHouse, kAddPiece, kWallPiece, 4, 3, 40);
+    EXPECT_TRUE(houseHas(4, 3, 40, kWallPiece)) << "a piece taken off makes room for one";
+}
+
+// The server starting the design of the house whose design window is open
+// changes nothing: the window stays, and the server is not told the player
+// left design mode. Another house, or a window the player closed, opens one.
+TEST_F(DesignedHouse, TheSameDesignStartAgainLeavesTheOpenWindowAsItIs)
+{
+    const GumpHandle window(housing::houseDesignGump());
+    ASSERT_TRUE(window);
+    choose(housing::kPlacePieceTool, kFloorPiece);
+    sentCommands();
+    for (int32_t i = 0; i < 20; ++i)
+        designMode(kDesignedHouse, kBeginDesign);
+    EXPECT_EQ(housing::houseDesignGump(), window.get()) << "the same start made the window again";
+    EXPECT_TRUE(sentCommands().empty()) << "the same start left design mode";
+    EXPECT_EQ(designer().tool(), housing::kPlacePieceTool);
+    EXPECT_EQ(designer().currentComponent(), kFloorPiece);
+
+    closeGump(housing::houseDesignGump());
+    EXPECT_EQ(sentCommands(), (std::vector<SentCommand> { { kExitDesign, {} } }));
+    designMode(kDesignedHouse, kBeginDesign);
+    ASSERT_NE(housing::houseDesignGump(), nullptr) << "a closed window opens again";
+    EXPECT_EQ(designer().houseSerial(), kDesignedHouse);
+}
+
 TEST_F(NotYetDesigning, TheHouseAtAPointIsTheFirstWhoseBoundsHoldIt)
 {
     onObjectPacket(kNeighbour, 0x4000, 0, 1, kCentreX + 20, kCentreY, 0, 0, 0, 0);

@@ -218,6 +218,30 @@ TEST_F(MahjongBoardWindow, ANewOpenReplacesTheBoardAndTellsTheServerTheOldOneClo
     EXPECT_EQ(requests[0], (Bytes { 0xDA, 0x00, 0x09, 0x40, 0x00, 0x03, 0x21, 0x00, 0x06 }));
 }
 
+// The open table opened again while nothing changed on it leaves the board as
+// it is; once the server has changed the table, an open makes the new board
+// the server asks for.
+TEST_F(MahjongBoardWindow, TheOpenTableOpenedAgainUnchangedKeepsItsBoard)
+{
+    const GumpHandle board(&open());
+    for (int32_t i = 0; i < 20; ++i)
+        receive(MahjongServerPacket(kBoardTable, kMahjongOpenBoard));
+    EXPECT_EQ(openMahjongBoardGump(), board.get()) << "the same open made the board again";
+    EXPECT_TRUE(sent().empty()) << "the same open told the server the board closed";
+
+    MahjongServerPacket tiles(kBoardTable, kMahjongOneTile);
+    tiles.tile(5, 3, 100, 100, 0, 1, 0);
+    receive(tiles);
+    receive(MahjongServerPacket(kBoardTable, kMahjongOpenBoard));
+    ASSERT_NE(openMahjongBoardGump(), nullptr);
+    EXPECT_NE(openMahjongBoardGump(), board.get()) << "a changed table is opened anew";
+    ASSERT_NE(getMahjongTable(), nullptr);
+    EXPECT_TRUE(getMahjongTable()->isAsOpened());
+    const std::vector<Bytes> requests = sent();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(subcommandOf(requests[0]), kMahjongBoardClosed);
+}
+
 TEST_F(MahjongBoardWindow, LeavingThroughTheQuestionSendsTheCloseExactlyOnce)
 {
     MahjongBoardGump& board = open();

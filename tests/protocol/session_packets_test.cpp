@@ -552,6 +552,26 @@ TEST_F(TransferLog, OneItemWithATextAndATransferCrate)
     EXPECT_EQ(log(), header() + "Item 77 - A crate of 12 logs\nTransfer Crate\n\n\n");
 }
 
+// The log just written, sent again and again, is written once; another log
+// after it is written.
+TEST_F(TransferLog, TheSameLogAgainIsNotWrittenAgain)
+{
+    const auto logOf = [](uint32_t item) {
+        ServerPacket packet(0xDB);
+        packet.u32(kTransferLogKind).u32(16 + 8 + 6);
+        le32(le32(le32(packet, 0x1234), 0), 0);
+        le32(le32(packet, item), 6);
+        le32(packet, 1060001);
+        le16(packet, 0);
+        return packet.bytes();
+    };
+    for (int32_t i = 0; i < 20; ++i)
+        handleTransferLog(logOf(31).data());
+    EXPECT_EQ(log(), header() + "Item 31 - A lantern\n\n\n");
+    handleTransferLog(logOf(32).data());
+    EXPECT_EQ(log(), header() + "Item 31 - A lantern\n\n\n" + header() + "Item 32 - A lantern\n\n\n");
+}
+
 TEST_F(TransferLog, ZeroTextWithThreeBytesLeftEndsTheBlock)
 {
     ServerPacket packet(0xDB);

@@ -80,6 +80,7 @@ struct PickCase {
     TargetChoice choice;
     const char* answer;
     LastTargetKind lastKind;
+    uint32_t lastSerial;
 };
 
 class TargetAnswers : public TargetCursor, public testing::WithParamInterface<PickCase> { };
@@ -96,6 +97,7 @@ TEST_P(TargetAnswers, EchoTheCursorAndNameWhatWasPicked)
     EXPECT_FALSE(targetingState().targetingActive);
     EXPECT_EQ(serverTargetCursor().cursorFlag, 0) << "the flag is echoed once";
     EXPECT_EQ(lastTarget().kind, pick.lastKind);
+    EXPECT_EQ(lastTarget().serial, pick.lastSerial);
 }
 
 TargetChoice choiceOf(TargetKind kind, uint32_t serial, bool mobile, bool isPlayer, uint16_t graphic)
@@ -115,15 +117,15 @@ TargetChoice choiceOf(TargetKind kind, uint32_t serial, bool mobile, bool isPlay
 INSTANTIATE_TEST_SUITE_P(Picks, TargetAnswers,
     testing::Values(
         PickCase { "Land", choiceOf(TargetKind::Land, 0, false, false, 0), "6C0101020304020000000003E903EAFFFD0000",
-            LastTargetKind::Land },
+            LastTargetKind::Land, 0 },
         PickCase { "Item", choiceOf(TargetKind::Object, kItem, false, false, 0x0EED),
-            "6C0001020304024000055503E903EAFFFD0EED", LastTargetKind::Object },
+            "6C0001020304024000055503E903EAFFFD0EED", LastTargetKind::Object, kItem },
         PickCase { "Mobile", choiceOf(TargetKind::Object, kMobile, true, false, 0x0190),
-            "6C0001020304020000077703E903EAFFFD0190", LastTargetKind::Object },
+            "6C0001020304020000077703E903EAFFFD0190", LastTargetKind::Object, kMobile },
         PickCase { "Player", choiceOf(TargetKind::Object, test::kPlayerSerial, true, true, 0x0190),
-            "6C00010203040200000AA103E903EAFFFD0190", LastTargetKind::None },
+            "6C00010203040200000AA103E903EAFFFD0190", LastTargetKind::None, kNoLastTarget },
         PickCase { "Static", choiceOf(TargetKind::Static, 0, false, false, 0x0080),
-            "6C0101020304020000000003E903EAFFFD0080", LastTargetKind::Static }),
+            "6C0101020304020000000003E903EAFFFD0080", LastTargetKind::Static, 0 }),
     [](const testing::TestParamInfo<PickCase>& pick) { return pick.param.name; });
 
 // The cursor flag is the intent the world view asks about; an unknown flag

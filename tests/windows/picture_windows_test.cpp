@@ -209,6 +209,33 @@ TEST_F(Pictures, APersistentPopupKeepsItsTextAndAnotherReplacesIt)
     EXPECT_EQ(windows_test::topLevelCount(GumpKind::ControlGump), 1);
 }
 
+// The same help text again keeps its popup, only moved to where a new one
+// would open; another text replaces it.
+TEST_F(Pictures, TheSameHelpTextAgainKeepsItsPopup)
+{
+    speak("deu", "German");
+    helpPopupSettings().persistent = false;
+    pointer.x = 320;
+    pointer.y = 240;
+    dispatch(test::helpTextPacket(kPictureSign, u"Ein Schild."));
+    const GumpHandle popup(helpTextPopup());
+    ASSERT_TRUE(popup);
+    for (int32_t i = 0; i < 20; ++i)
+        dispatch(test::helpTextPacket(kPictureSign, u"Ein Schild."));
+    EXPECT_EQ(helpTextPopup(), popup.get()) << "the same text made the popup again";
+    pointer.x = 200;
+    pointer.y = 150;
+    dispatch(test::helpTextPacket(kPictureSign, u"Ein Schild."));
+    ASSERT_EQ(helpTextPopup(), popup.get());
+    EXPECT_EQ(popup.get()->x(), 200 - HelpTextPopup::kWidth / 2);
+    EXPECT_EQ(popup.get()->y(), 150 - HelpTextPopup::kHeight / 2);
+    dispatch(test::helpTextPacket(kPictureSign, u"Ein anderes."));
+    EXPECT_FALSE(popup) << "another text replaces the popup";
+    ASSERT_NE(helpTextPopup(), nullptr);
+    EXPECT_EQ(helpTextPopup()->list()->lines().front().text, u"Ein anderes.");
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::ControlGump), 1);
+}
+
 TEST_F(Pictures, AStickyPopupOpensWhereTheLastOneWasDragged)
 {
     speak("deu", "German");

@@ -186,6 +186,30 @@ TEST_F(Shop, TheServerOpensTheBuyWindowWithItsBill)
     EXPECT_EQ(windows_test::topLevelCount(GumpKind::ShopGump), 1);
 }
 
+// A second buy list of the vendor whose shop is open: the rows and the bill
+// show the new goods and prices at once, and the server's open that follows
+// finds the same window.
+TEST_F(Shop, ASecondBuyListShowsInTheOpenShopAtOnce)
+{
+    stockVendor();
+    ShopGump* shop = openBuyWindow();
+    ASSERT_NE(shop, nullptr);
+    shop->addToList(kStockLayer, kSteak, -1, 2);
+    ASSERT_EQ(shop->bill()->total(), 10u);
+    ASSERT_EQ(shop->rowView(0)->text(), u"bottle at 12gp");
+    constexpr uint32_t kPie = kFirstGood + 3;
+    addToContainer(kPie, fixture::kSampleGoodsGraphics[1], 30, 20, kStockBox, 4);
+    dispatch(buyList(kStockBox, { { 7, "pie" }, { 14, "bottle" }, { 6, "fish steak" } }));
+    EXPECT_EQ(shop->rowView(0)->text(), u"pie at 7gp");
+    EXPECT_EQ(shop->rowView(1)->text(), u"bottle at 14gp");
+    EXPECT_EQ(shop->rowView(2)->text(), u"fish steak at 6gp");
+    EXPECT_EQ(shop->bill()->total(), 12u);
+    const GumpHandle kept(shop);
+    EXPECT_EQ(openBuyWindow(), kept.get());
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::ShopGump), 1);
+    EXPECT_EQ(shop->rowView(0)->text(), u"pie at 7gp");
+}
+
 TEST_F(Shop, DoubleClicksFillTheListWhichABuySends)
 {
     stockVendor();

@@ -452,6 +452,34 @@ TEST_F(StatusBars, ALockReportWithAThreeInItChangesNothing)
     EXPECT_EQ(page->statLock(1), 0);
 }
 
+// A lock report sent again as the page shows it draws nothing anew; a
+// changed one does.
+TEST_F(StatusBars, ARepeatedLockReportDrawsThePageOnce)
+{
+    StatusGump* page = openBar(player()->serial);
+    ASSERT_NE(page, nullptr);
+    Bytes report { 0xBF, 0, 12, 0, 0x19, 2, 0, 0, 0x0A, 0xA1, 0, 0b00011001 };
+    report[6] = uint8_t(player()->serial >> 24);
+    report[7] = uint8_t(player()->serial >> 16);
+    report[8] = uint8_t(player()->serial >> 8);
+    report[9] = uint8_t(player()->serial);
+    handleGeneralInfo(report.data());
+    ASSERT_EQ(page->statLock(0), 1);
+    ASSERT_EQ(page->statLock(1), 2);
+    ASSERT_EQ(page->statLock(2), 1);
+    // A mark left in the page's picture tells whether it was drawn again.
+    uint16_t& corner = page->page(0)->pixels[0];
+    const uint16_t drawn = corner;
+    corner = uint16_t(drawn ^ 0x1234);
+    for (int32_t i = 0; i < 20; ++i)
+        handleGeneralInfo(report.data());
+    EXPECT_EQ(page->page(0)->pixels[0], uint16_t(drawn ^ 0x1234)) << "the same locks drew the page again";
+    report[11] = 0b00011000;
+    handleGeneralInfo(report.data());
+    EXPECT_EQ(page->statLock(2), 0);
+    EXPECT_EQ(page->page(0)->pixels[0], drawn) << "changed locks draw the page";
+}
+
 struct TipCase {
     int32_t x;
     int32_t y;
