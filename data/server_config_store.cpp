@@ -84,6 +84,18 @@ std::string ServerConfigStore::fileName(int number)
     }
 }
 
+namespace {
+
+// The checksum of a received file as written: an empty one counts 1 (a poll
+// counts it 0).
+uint32_t writtenChecksum(const std::string& bytes)
+{
+    uLong sum = adler32(0L, Z_NULL, 0);
+    return uint32_t(adler32(sum, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+}
+
+} // namespace
+
 uint32_t ServerConfigStore::fileChecksum(std::span<const uint8_t> bytes)
 {
     if (bytes.empty())
@@ -184,8 +196,7 @@ bool ServerConfigStore::receive(int number, std::span<const uint8_t> payload)
     const size_t slot = size_t(number);
     // The checksum of what is written, so that the next poll does not send
     // the file straight back. An empty file counts 1 here and 0 in a poll.
-    uLong sum = adler32(0L, Z_NULL, 0);
-    const auto received = uint32_t(adler32(sum, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+    const uint32_t received = writtenChecksum(bytes);
     // The file the client holds already, written from the same checksum:
     // a server repeating it costs no file replacement and no reload, and
     // what was held for the file is dropped.
@@ -225,8 +236,7 @@ bool ServerConfigStore::applyReceived(int number, const std::string& bytes)
     if (!writeReceivedFile(fileName(number), bytes))
         return false;
     const size_t slot = size_t(number);
-    uLong sum = adler32(0L, Z_NULL, 0);
-    m_checksums[slot] = uint32_t(adler32(sum, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+    m_checksums[slot] = writtenChecksum(bytes);
     m_lastPollTime = platform::clock().tickMs();
     m_replacedAt[slot] = m_lastPollTime;
     m_replaced[slot] = true;

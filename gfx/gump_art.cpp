@@ -245,6 +245,8 @@ void setGumpArt565(bool on) { g_gumpArt565 = on; }
 
 bool isGumpArt565() { return g_gumpArt565; }
 
+uint16_t colourInGumpArtForm(uint16_t colour) { return g_gumpArt565 ? convert555To565(colour) : colour; }
+
 bool getGumpArtSize(int32_t id, int32_t& width, int32_t& height)
 {
     std::optional<GumpArtImage> image = GumpArtImage::find(id);
@@ -258,8 +260,7 @@ uint16_t getGumpArtPixel(int32_t id, int32_t x, int32_t y)
     std::optional<GumpArtImage> image = GumpArtImage::find(id);
     if (!image)
         return 0;
-    uint16_t pixel = image->pixel(x, y);
-    return g_gumpArt565 ? convert555To565(pixel) : pixel;
+    return colourInGumpArtForm(image->pixel(x, y));
 }
 
 void drawGumpImageClipped(

@@ -63,6 +63,8 @@ enum class QuarterTurn : int32_t {
 // 0 is turned from 5-5-5 into 5-6-5 afterwards (the 5-6-5 back buffer).
 void setGumpArt565(bool on);
 bool isGumpArt565();
+// A 5-5-5 colour in the form gump art is drawn in (5-6-5 while that is on).
+uint16_t colourInGumpArtForm(uint16_t colour);
 
 // Size of gump art `id`; 0 x 0 (and false) when it is missing.
 bool getGumpArtSize(int32_t id, int32_t& width, int32_t& height);

@@ -136,16 +136,15 @@ void HueControl::redraw()
     tileGumpArtRect(0, 0, width(), height(), m_art, face, false);
     // The hues' colours are 5-5-5; a 5-6-5 page takes them in its own form,
     // as it takes the art.
-    const auto shown = [](uint16_t colour) { return isGumpArt565() ? convert555To565(colour) : colour; };
     for (int32_t r = 0; r < m_cells.rows; ++r) {
         for (int32_t c = 0; c < m_cells.columns; ++c) {
             fillPageRect(face, m_left + c * m_cellWidth, m_top + r * m_cellHeight, m_cellWidth, m_cellHeight,
-                uint16_t(shown(hueTable().entry(m_cells.at(r, c)).colours[16]) | 1));
+                uint16_t(colourInGumpArtForm(hueTable().entry(m_cells.at(r, c)).colours[16]) | 1));
         }
     }
     int32_t markX = 0, markY = 0;
     cellCentre(m_row, m_column, markX, markY);
-    fillPageRect(face, markX, markY, 1, 1, shown(kMarkColour));
+    fillPageRect(face, markX, markY, 1, 1, colourInGumpArtForm(kMarkColour));
 }
 
 void HueControl::draw(GumpCanvas& canvas)

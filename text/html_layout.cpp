@@ -18,13 +18,6 @@ constexpr int32_t kEllipsisDots = 3;
 
 bool isLinkRun(const HtmlRun& run) { return run.style & UnicodeStyle::kLink; }
 
-// A document's colours are 5-5-5 (markup, link defaults, the caller's text
-// colour); a 5-6-5 page takes them in its own form.
-uint16_t pageColour(int32_t colour)
-{
-    return isTextPixelFormat565() ? convert555To565(uint16_t(colour)) : uint16_t(colour);
-}
-
 // Inverts the pixels of a rectangle inside the clip, keeping to the pixel
 // format; with `keepOpaque` a pixel that becomes 0 becomes 1.
 void invertRect(const TextSurface& surface, const TextClip& clip, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -231,7 +224,8 @@ int32_t HtmlLayout::draw(
         if (isLinkRun(run) && link)
             documentColour = (link->visited || pageHistoryContains(link->href)) ? document.visitedLinkColour
                                                                                  : document.linkColour;
-        const uint16_t colour = pageColour(documentColour);
+        // A document's colours are 5-5-5; a 5-6-5 page takes them in its own form.
+        const uint16_t colour = colourInPixelFormat(uint16_t(documentColour));
         const uint32_t style = styleToDraw(r, right - base);
         useStyle(style);
         if (link && link->anchorY == -1)
@@ -453,7 +447,8 @@ int32_t HtmlDocument::draw(uint16_t* surface, int32_t width, int32_t height, con
     scrollY = std::max(scrollY, 0);
     if (fillBackground) {
         for (int32_t y = area.top; y < area.bottom; ++y)
-            std::fill_n(surface + size_t(y) * size_t(width) + size_t(area.left), area.width(), pageColour(bgColour));
+            std::fill_n(surface + size_t(y) * size_t(width) + size_t(area.left), area.width(),
+                colourInPixelFormat(uint16_t(bgColour)));
     }
     HtmlLayout layout(*this);
     return layout.draw(target, area, scrollY, caret, selectionEnd);

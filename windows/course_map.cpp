@@ -117,7 +117,7 @@ void CourseGump::drawWorldPicture()
     uint16_t ramp[32] {};
     const HueEntry& hue = hueTable().entry(kMapHue - 1);
     for (size_t i = 0; i < 32; ++i)
-        ramp[i] = isGumpArt565() ? convert555To565(hue.colours[i]) : hue.colours[i];
+        ramp[i] = colourInGumpArtForm(hue.colours[i]);
     m_worldPicture = colourMultiMapLand(counts, ramp);
 }
 

@@ -37,14 +37,12 @@ constexpr int32_t kHueTextFont = 3;
 constexpr int32_t kTextWrap = 54;
 constexpr int32_t kFirstHue = 2;
 
-// A 5-5-5 colour as the page holds it: a 5-6-5 page takes it in its own
-// form, as it takes the art.
-uint16_t inPageForm(uint16_t colour) { return isGumpArt565() ? convert555To565(colour) : colour; }
-
+// A hue's swatch colour as the page holds it: a 5-6-5 page takes it in its
+// own form, as it takes the art.
 uint16_t swatchOf(int32_t hue)
 {
     const int32_t record = std::clamp(hue - 1, 0, HueTable::kEntryCount - 1);
-    return uint16_t(inPageForm(hueTable().entry(record).colours[16]) | 1);
+    return uint16_t(colourInGumpArtForm(hueTable().entry(record).colours[16]) | 1);
 }
 
 void shadeDown(CGump* parent)
@@ -167,7 +165,7 @@ void HueGump::redraw()
         }
     }
     // A cross on the current hue's cell.
-    const uint16_t mark = inPageForm(kMarkColour);
+    const uint16_t mark = colourInGumpArtForm(kMarkColour);
     const int32_t cellX = kGridLeft + (((m_hue - kFirstHue) % 100) / 5) * kCell;
     const int32_t cellY = kGridTop + ((m_hue - kFirstHue) / 100) * kCell;
     for (int32_t i = 3; i < 6; ++i) {

@@ -125,7 +125,7 @@ public:
         // screen's form as the art is; its lowest bit set keeps it from
         // being transparent itself.
         const uint16_t colour = m_isHue ? swatchColourOfHue(m_value) : uint16_t(m_value);
-        const uint16_t swatch = uint16_t((isGumpArt565() ? convert555To565(colour) : colour) | 1);
+        const uint16_t swatch = uint16_t(colourInGumpArtForm(colour) | 1);
         const GumpArtSize size = gumpArtSize(kSwatchArt);
         for (int32_t row = 0; row < size.height; ++row) {
             for (int32_t column = 0; column < size.width; ++column) {

@@ -88,7 +88,7 @@ void fillRaceSwatch(GumpPage& face, int32_t x, int32_t y, int32_t hue)
     // The hue's colour is 5-5-5; a 5-6-5 page takes it in its own form, as
     // it takes the art around it.
     const uint16_t ramp = hueTable().entry(hue).colours[16];
-    const uint16_t colour = uint16_t((isGumpArt565() ? convert555To565(ramp) : ramp) | 1);
+    const uint16_t colour = uint16_t(colourInGumpArtForm(ramp) | 1);
     for (int32_t row = std::max(y, 0); row < std::min(y + kSwatchHeight, face.height); ++row)
         for (int32_t column = std::max(x, 0); column < std::min(x + kSwatchWidth, face.width); ++column)
             face.pixels[size_t(row) * size_t(face.width) + size_t(column)] = colour;
