@@ -393,8 +393,7 @@ TEST_F(Selection, ARepeatedDeletionRefusalShowsOneBoxAndManyKeepAFew)
     EXPECT_EQ(messageText(), "That character does not exist.");
     for (int32_t i = 0; i < 30; ++i)
         dispatchGamePacket(*connection, refusal(uint8_t(i % 6)).data());
-    EXPECT_GE(boxes(), 2);
-    EXPECT_LE(boxes(), 4);
+    EXPECT_EQ(boxes(), 4) << "six distinct refusals, the four newest kept";
     EXPECT_EQ(gumpModal(), findMessage()) << "the newest takes the pointer";
     clearPacketHandlers();
 }

@@ -270,6 +270,10 @@ TEST_F(AsciiFontTest, GlyphsReachA565PageConverted)
         drawAsciiGlyph(c.font, 0, c.baseline, c.hue, c.code, wide.surface(), wide.all());
         setTextPixelFormat565(false);
         EXPECT_EQ(wide.at(0, 0), convert555To565(c.stored)) << c.font << " " << c.hue;
+        for (int32_t y = 0; y < 8; ++y) {
+            for (int32_t x = 0; x < 8; ++x)
+                EXPECT_EQ(wide.at(x, y), convert555To565(plain.at(x, y))) << c.font << " " << c.hue << " at " << x << "," << y;
+        }
         EXPECT_TRUE(wide.borderIntact());
     }
 }
@@ -405,7 +409,8 @@ TEST(PixelPrimitives, TranslucentLineOnA565PageIsThe555LineInThatForm)
         setTextPixelFormat565(true);
         drawTranslucentLine16(0, 0, 3, 0, as565.surface());
         setTextPixelFormat565(false);
-        EXPECT_EQ(as565.at(2, 0), convert555To565(as555.at(2, 0))) << std::hex << page;
+        for (int32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(as565.at(x, 0), convert555To565(as555.at(x, 0))) << std::hex << page << " at " << x;
     }
 }
 

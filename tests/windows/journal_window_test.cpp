@@ -483,6 +483,43 @@ protected:
     SpokenJournal() { registerSpeechHandlers(); }
     ~SpokenJournal() override { clearPacketHandlers(); }
 
+    // How many pixels of each of two colours the text areas of the journal
+    // and of a board's log hold once the server said a wide line in `hue`.
+    struct ColourCounts {
+        std::string view;
+        int32_t first = 0;
+        int32_t second = 0;
+    };
+    std::vector<ColourCounts> wideLineColours(uint16_t hue, uint16_t first, uint16_t second)
+    {
+        std::vector<ColourCounts> counts;
+        JournalGump* window = openFromMenubar();
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return counts;
+        auto* board = new gump_test::PageGump(20, 0, 520, 480, 0);
+        gumpLink(board, nullptr);
+        auto* log = new TextGump(*board);
+        const std::vector<uint8_t> speech
+            = test::unicodeSpeechPacket(0xFFFFFFFF, 0, 0, hue, 1, "System", u"Welcome to the shore");
+        dispatchGamePacket(*currentGameConnection(), speech.data());
+        EXPECT_TRUE(!journal().entries().empty() && journal().entries().back().wide);
+        for (JournalLogGump* view : { static_cast<JournalLogGump*>(window), static_cast<JournalLogGump*>(log) }) {
+            const GumpPage& face = *view->page(0);
+            const JournalLogGump::TextArea& area = view->textArea();
+            ColourCounts& count = counts.emplace_back(ColourCounts { view->typeName() });
+            for (int32_t y = area.top; y <= area.bottom; ++y) {
+                for (int32_t x = area.left; x <= area.right; ++x) {
+                    count.first += face.pixel(x, y) == first ? 1 : 0;
+                    count.second += face.pixel(x, y) == second ? 1 : 0;
+                }
+            }
+        }
+        closeGump(board);
+        closeGump(window);
+        return counts;
+    }
+
     const fixture::InstalledTestHues hues;
 };
 
@@ -493,32 +530,12 @@ TEST_F(SpokenJournal, AWideLineShowsInTheRecordBelowItsHueNumber)
     const uint16_t neighbour = hueTable().entry(kHue).colours[JournalLogGump::kWideColourIndex];
     ASSERT_NE(wanted, neighbour);
 
-    JournalGump* window = openFromMenubar();
-    ASSERT_NE(window, nullptr);
-    auto* board = new gump_test::PageGump(20, 0, 520, 480, 0);
-    gumpLink(board, nullptr);
-    auto* log = new TextGump(*board);
-    const std::vector<uint8_t> speech
-        = test::unicodeSpeechPacket(0xFFFFFFFF, 0, 0, kHue, 1, "System", u"Welcome to the shore");
-    dispatchGamePacket(*currentGameConnection(), speech.data());
-    ASSERT_FALSE(journal().entries().empty());
-    ASSERT_TRUE(journal().entries().back().wide);
-
-    for (JournalLogGump* view : { static_cast<JournalLogGump*>(window), static_cast<JournalLogGump*>(log) }) {
-        const GumpPage& face = *view->page(0);
-        const JournalLogGump::TextArea& area = view->textArea();
-        int32_t inWanted = 0, inNeighbour = 0;
-        for (int32_t y = area.top; y <= area.bottom; ++y) {
-            for (int32_t x = area.left; x <= area.right; ++x) {
-                inWanted += face.pixel(x, y) == wanted ? 1 : 0;
-                inNeighbour += face.pixel(x, y) == neighbour ? 1 : 0;
-            }
-        }
-        EXPECT_GT(inWanted, 0) << view->typeName();
-        EXPECT_EQ(inNeighbour, 0) << view->typeName();
+    const std::vector<ColourCounts> counts = wideLineColours(kHue, wanted, neighbour);
+    ASSERT_EQ(counts.size(), 2u);
+    for (const ColourCounts& count : counts) {
+        EXPECT_GT(count.first, 0) << count.view;
+        EXPECT_EQ(count.second, 0) << count.view;
     }
-    closeGump(board);
-    closeGump(window);
 }
 
 // On a 5-6-5 screen (the switch the Use565 setting turns) the wide line's
@@ -534,32 +551,12 @@ TEST_F(SpokenJournal, AWideLineShowsItsHueInTheScreensPixelFormat)
         ~BackTo555() { setTextPixelFormat565(false); }
     } backTo555;
 
-    JournalGump* window = openFromMenubar();
-    ASSERT_NE(window, nullptr);
-    auto* board = new gump_test::PageGump(20, 0, 520, 480, 0);
-    gumpLink(board, nullptr);
-    auto* log = new TextGump(*board);
-    const std::vector<uint8_t> speech
-        = test::unicodeSpeechPacket(0xFFFFFFFF, 0, 0, kHue, 1, "System", u"Welcome to the shore");
-    dispatchGamePacket(*currentGameConnection(), speech.data());
-    ASSERT_FALSE(journal().entries().empty());
-    ASSERT_TRUE(journal().entries().back().wide);
-
-    for (JournalLogGump* view : { static_cast<JournalLogGump*>(window), static_cast<JournalLogGump*>(log) }) {
-        const GumpPage& face = *view->page(0);
-        const JournalLogGump::TextArea& area = view->textArea();
-        int32_t inWanted = 0, asStored = 0;
-        for (int32_t y = area.top; y <= area.bottom; ++y) {
-            for (int32_t x = area.left; x <= area.right; ++x) {
-                inWanted += face.pixel(x, y) == wanted ? 1 : 0;
-                asStored += face.pixel(x, y) == stored ? 1 : 0;
-            }
-        }
-        EXPECT_GT(inWanted, 0) << view->typeName();
-        EXPECT_EQ(asStored, 0) << view->typeName();
+    const std::vector<ColourCounts> counts = wideLineColours(kHue, wanted, stored);
+    ASSERT_EQ(counts.size(), 2u);
+    for (const ColourCounts& count : counts) {
+        EXPECT_GT(count.first, 0) << count.view;
+        EXPECT_EQ(count.second, 0) << count.view;
     }
-    closeGump(board);
-    closeGump(window);
 }
 
 TEST_F(JournalWindows, TheDesktopFileRestoresTheJournalsPlaceAndHeightAndWritesItBack)

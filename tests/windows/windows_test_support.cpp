@@ -66,14 +66,18 @@ ScopedPixelForm::~ScopedPixelForm()
 int32_t pixelsOffThe565Form(
     const std::vector<uint16_t>& world, const std::vector<uint16_t>& as555, const std::vector<uint16_t>& as565)
 {
+    if (as555.size() != world.size() || as565.size() != world.size())
+        return -1;
     int32_t off = 0;
-    for (size_t i = 0; i < as555.size() && i < as565.size() && i < world.size(); ++i) {
+    bool drawn = false;
+    for (size_t i = 0; i < world.size(); ++i) {
+        drawn = drawn || as555[i] != world[i];
         if (as555[i] == world[i] && as565[i] == world[i])
             continue;
         if (as565[i] != convert555To565(as555[i]))
             ++off;
     }
-    return off;
+    return drawn ? off : -1;
 }
 
 WindowDesktop::WindowDesktop()

@@ -89,7 +89,8 @@ public:
 // How many pixels of `as565`, a screen drawn in the 5-6-5 form, are not the
 // pixel of `as555`, the same screen drawn in the 5-5-5 form, in that form.
 // Where both show the world's pixel of `world` (the screen without windows)
-// nothing is counted.
+// nothing is counted. -1 when the three differ in size or the 5-5-5 screen
+// shows no window at all: a comparison of nothing proves nothing.
 int32_t pixelsOffThe565Form(
     const std::vector<uint16_t>& world, const std::vector<uint16_t>& as555, const std::vector<uint16_t>& as565);
 
