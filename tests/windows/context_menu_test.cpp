@@ -14,6 +14,7 @@
 #include "text/text_surface.h"
 #include "windows/context_menu.h"
 #include "windows/window_packets.h"
+#include "windows/windows_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -189,11 +190,9 @@ TEST_F(ContextMenus, ADisabledEntryIsGreyAndTheHighlightFilledInTheScreensPixelF
         uint16_t (*convert)(uint16_t);
     };
     const Format formats[] = { { false, [](uint16_t p) { return p; } }, { true, convert555To565 } };
-    struct BackTo555 {
-        ~BackTo555() { setTextPixelFormat565(false); }
-    } backTo555;
     for (const Format& format : formats) {
-        setTextPixelFormat565(format.is565);
+        // As the Use565 setting switches it: the text and the window art alike.
+        const windows_test::ScopedPixelForm screenForm(format.is565);
         ContextMenuGump* popup = askAt(300, 200, kWoman,
             { { 0x22, fixture::kSampleNameHorseText, ContextMenuGump::kDisabledFlag },
                 { 0x23, fixture::kSampleBrushText, 0 } });

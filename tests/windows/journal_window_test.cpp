@@ -346,11 +346,9 @@ TEST_F(JournalWindows, HoldingTheButtonBelowTheThumbPagesTenLinesAtATime)
 // white read as 5-6-5.
 TEST_F(JournalWindows, TheGripsOutlineIsWhiteInTheScreensPixelFormat)
 {
-    struct BackTo555 {
-        ~BackTo555() { setTextPixelFormat565(false); }
-    } backTo555;
     for (const bool is565 : { false, true }) {
-        setTextPixelFormat565(is565);
+        // As the Use565 setting switches it: the text and the window art alike.
+        const windows_test::ScopedPixelForm screenForm(is565);
         const uint16_t white = is565 ? uint16_t(0xFFFF) : uint16_t(0x7FFF);
         JournalGump* window = openFromMenubar();
         ASSERT_NE(window, nullptr);
@@ -546,10 +544,7 @@ TEST_F(SpokenJournal, AWideLineShowsItsHueInTheScreensPixelFormat)
     const uint16_t stored = hueTable().entry(kHue - 1).colours[JournalLogGump::kWideColourIndex];
     const uint16_t wanted = convert555To565(stored);
     ASSERT_NE(wanted, stored);
-    setTextPixelFormat565(true);
-    struct BackTo555 {
-        ~BackTo555() { setTextPixelFormat565(false); }
-    } backTo555;
+    const windows_test::ScopedPixelForm screenForm(true);
 
     const std::vector<ColourCounts> counts = wideLineColours(kHue, wanted, stored);
     ASSERT_EQ(counts.size(), 2u);

@@ -646,21 +646,6 @@ TEST_F(EquipPopups, AnItemInAClosedContainerShowsNothing)
         EXPECT_FALSE(gump->is(GumpKind::EquipInfo));
 }
 
-// The screen's 5-6-5 form for a test's duration, switched as the Use565
-// setting switches it: the text and the window art alike.
-struct ScreenIn565 {
-    ScreenIn565()
-    {
-        setTextPixelFormat565(true);
-        setGumpArt565(true);
-    }
-    ~ScreenIn565()
-    {
-        setTextPixelFormat565(false);
-        setGumpArt565(false);
-    }
-};
-
 // A 5-5-5 picture as a 5-6-5 screen shows it, pixel by pixel; with
 // `fullWhite` white is 0xFFFF, as a text drawn white on such a screen is.
 std::vector<uint16_t> in565(const std::vector<uint16_t>& pixels, bool fullWhite)
@@ -735,7 +720,7 @@ TEST_F(OwnWindows, TheirColoursAreDrawnInTheScreensPixelForm)
         const std::vector<uint16_t> plain = c.draw();
         ASSERT_FALSE(plain.empty());
         ASSERT_NE(in565(plain, c.fullWhite), plain) << "the picture has colours the two forms tell apart";
-        ScreenIn565 wide;
+        const windows_test::ScopedPixelForm wide(true);
         EXPECT_EQ(c.draw(), in565(plain, c.fullWhite));
     }
 }

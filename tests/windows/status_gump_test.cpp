@@ -208,18 +208,7 @@ TEST_F(StatusBars, ATargetBarWhoseMobileLeavesClosesOnTheNextTickAndKeepsTheSlot
 // keeps 5-5-5 steps, which count twice in the six bits of green).
 TEST_F(StatusBars, ATargetBarBlendsOverTheWorldInTheScreensPixelForm)
 {
-    struct ScreenIn565 {
-        ScreenIn565()
-        {
-            setTextPixelFormat565(true);
-            setGumpArt565(true);
-        }
-        ~ScreenIn565()
-        {
-            setTextPixelFormat565(false);
-            setGumpArt565(false);
-        }
-    } screenIn565;
+    const windows_test::ScopedPixelForm screenIn565(true);
     Mobile* foe = addMobile(kStranger, player()->x + 1, player()->y);
     TargetGump* bar = TargetGump::showCombatant(*foe);
     ASSERT_NE(bar, nullptr);
