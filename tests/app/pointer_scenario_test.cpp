@@ -201,9 +201,16 @@ private:
                     return false;
                 const test::ShownPicture picture
                     = test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
+                // Only round the pointer: a colour elsewhere on the screen
+                // says nothing of the pointer's.
                 const auto count = [&picture](uint16_t colour) {
-                    return std::count_if(picture.pixels.begin(), picture.pixels.end(),
-                        [colour](uint16_t pixel) { return (pixel & 0x7FFF) == colour; });
+                    int32_t found = 0;
+                    for (int32_t y = std::max(kArrowPointY - 40, 0); y < std::min(kArrowPointY + 40, picture.height); ++y) {
+                        for (int32_t x = std::max(kArrowPointX - 40, 0); x < std::min(kArrowPointX + 40, picture.width);
+                             ++x)
+                            found += (picture.at(x, y) & 0x7FFF) == colour ? 1 : 0;
+                    }
+                    return found;
                 };
                 say(std::string("the war pointer shows ") + (count(kBlueTintedFill) > 0 ? "blue" : "no blue")
                     + (count(kWarCursorFill) > 0 ? " and its untinted fill" : ""));
