@@ -4,6 +4,7 @@
 // floors, the front-row stairs, and staircases placed and taken away whole.
 #include "gump/toggle_control.h"
 #include "housing/designed_house.h"
+#include "housing/house_design_services.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,8 @@ TEST_F(DesignedHouse, AToolChosenAgainMarksTheCellThePointerReturnsTo)
     moveTo(pointOf(kCentreX + 1, kCentreY + 1, 27));
     ASSERT_EQ(markOf(1, 1, 27, kWallPiece), kLit);
 
-    housing::houseDesignGump()->cancelTool();
+    // What the main window's Escape calls while a design window is open.
+    housing::cancelHouseDesignTool();
     EXPECT_EQ(markOf(1, 1, 27, kWallPiece), -1) << "Escape clears the marks";
     choose(housing::kWallTool, kNorthRowPiece);
     moveTo(pointOf(kCentreX + 1, kCentreY + 1, 27));
