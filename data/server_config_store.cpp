@@ -199,10 +199,13 @@ bool ServerConfigStore::receive(int number, std::span<const uint8_t> payload)
     const uint32_t received = writtenChecksum(bytes);
     // The file the client holds already, written from the same checksum:
     // a server repeating it costs no file replacement and no reload, and
-    // what was held for the file is dropped.
+    // what was held for the file is dropped. While syncing, the server is
+    // still answered with the file, as for any file it sends.
     std::string held;
     if (received == m_checksums[slot] && readManagedFile(fileName(number), held) && held == bytes) {
         m_held[slot].reset();
+        if (m_syncFlag)
+            upload(number);
         return true;
     }
     if (m_replaced[slot] && now - m_replacedAt[slot] < kReceiveSpacingMs) {

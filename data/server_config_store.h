@@ -52,9 +52,10 @@ public:
     bool upload(int number);
     // A file the server sent: inflated, written whole and reloaded, then
     // echoed back while the sync flag is set; held for writeHeldFiles when
-    // the same file was replaced less than kReceiveSpacingMs ago. A number
-    // above 11, an even number from 2 up, or a payload that does not
-    // inflate changes nothing on disk (false).
+    // the same file was replaced less than kReceiveSpacingMs ago. A file
+    // the same as the one on disk is neither written nor reloaded, but is
+    // echoed all the same. A number above 11, an even number from 2 up, or
+    // a payload that does not inflate changes nothing on disk (false).
     bool receive(int number, std::span<const uint8_t> payload);
     // Writes the held files whose spacing is up (every held file with
     // `all`), as receive would have. Once per main-loop pass, and before a

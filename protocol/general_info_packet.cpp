@@ -322,8 +322,10 @@ void houseCommand(PacketReader& reader)
     uint32_t house = reader.u32();
     uint8_t command = reader.u8();
     uint16_t graphic = reader.u16();
-    int32_t x = reader.u16();
-    int32_t y = reader.u16();
+    // The piece's place is an offset from the house: west and north of its
+    // centre are negative.
+    int32_t x = reader.i16();
+    int32_t y = reader.i16();
     int32_t z = reader.i8();
     if (!reader.ok())
         return;

@@ -37,6 +37,7 @@ public:
         return m_ok ? value : 0;
     }
     int8_t i8() { return int8_t(u8()); }
+    int16_t i16() { return int16_t(u16()); }
     // Skips `count` bytes.
     void skip(int32_t count)
     {

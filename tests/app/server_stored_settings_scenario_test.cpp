@@ -11,7 +11,9 @@
 // contents are written, and the player's speech is written to no file. Then
 // the server goes away, and one close of the window ends the program. In a
 // second session the player changes an option: it is saved into the shared
-// file and sent to the server with the close.
+// file and sent to the server with the close. In a third, the character is
+// played with the sync box checked: the server's settings file goes straight
+// back to it, and so does the same file sent again.
 
 #include "app/main_window.h"
 #include "app/scenario_runner.h"
@@ -25,10 +27,12 @@
 #include "fixtures/sample_scene.h"
 #include "fixtures/server_packet.h"
 #include "fixtures/zlib_payload.h"
+#include "frontend/character_selection.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "gump/toggle_control.h"
 #include "platform/clock.h"
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
@@ -418,6 +422,153 @@ TEST_F(HeadlessServerStoredSettings, AnOptionChangedIsSavedWhereTheNextLoginRead
         "the options set AlwaysRun=off\n"
         "the shared settings file holds AlwaysRun=off\n"
         "the settings file the server was sent last holds AlwaysRun=off\n"
+            + app_test::kOrderlyCleanups);
+}
+
+// The settings files (number 3) the server was sent, each as it arrived,
+// taken on the server's thread. At the first, the server sends the same
+// file again: the one the client holds by then.
+class SyncedEchoes {
+public:
+    explicit SyncedEchoes(std::vector<uint8_t> file)
+        : m_file(std::move(file))
+    {
+    }
+
+    // What the server sends back besides the stage's answers.
+    std::vector<test::WirePacket> take(const test::WirePacket& packet)
+    {
+        if (packet.size() < 4 || packet[0] != 0xD0 || packet[3] != 3)
+            return {};
+        std::string text(64 * 1024, '\0');
+        uLongf length = uLongf(text.size());
+        if (uncompress(reinterpret_cast<Bytef*>(text.data()), &length, packet.data() + 4, uLong(packet.size() - 4))
+            != Z_OK)
+            return {};
+        text.resize(size_t(length));
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_echoes.push_back(text);
+        if (m_echoes.size() != 1)
+            return {};
+        return { m_file };
+    }
+    std::vector<std::string> echoes() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_echoes;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_echoes;
+    const std::vector<uint8_t> m_file;
+};
+
+// A character played with the character list's sync box checked: each
+// settings file the server sends goes straight back to it, the one the
+// client holds already too.
+class SyncedSettingsSession final : public app_test::SteppedScenario {
+public:
+    SyncedSettingsSession(test::TestShardServer& server, const SyncedEchoes& echoes, std::string sent)
+        : m_server(server)
+        , m_echoes(echoes)
+        , m_sent(std::move(sent))
+    {
+    }
+
+private:
+    static CharacterSelectionGump* characterList()
+    {
+        return static_cast<CharacterSelectionGump*>(test::findGump("Login gump"));
+    }
+
+    void addSteps() override
+    {
+        step("the main menu", nullptr, [this] {
+            actOnScreen(
+                test::findGump("MainMenu gump") && !test::findGump("Splash gump") && !test::findMessage(), [this] {
+                    click(420, 357);
+                    type("tester\tsecret\r");
+                });
+            return test::findGump("ShardList gump") != nullptr;
+        });
+        step("the shard list", nullptr, [this] {
+            actOnScreen(test::findGump("ShardList gump") != nullptr, [this] { click(260, 104); });
+            return characterList() != nullptr;
+        });
+        step("the sync box", nullptr, [this] {
+            CharacterSelectionGump* list = characterList();
+            ToggleControl* box = list ? list->syncToggle() : nullptr;
+            if (box && box->isChecked())
+                return true;
+            actOnScreen(box != nullptr, [this, box] {
+                const ScreenRect place = box->screenRect();
+                click((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+            });
+            return false;
+        });
+        step("the character played", nullptr, [this] {
+            CharacterSelectionGump* list = characterList();
+            actOnScreen(list && list->entry(1), [this, list] {
+                const ScreenRect second = list->entry(1)->screenRect();
+                doubleClick((second.left + second.right) / 2, (second.top + second.bottom) / 2);
+            });
+            return loginSession().loggedIn;
+        });
+        step("the server's file, sent again", nullptr, [this] {
+            const std::vector<std::string> echoes = m_echoes.echoes();
+            if (!settled(echoes.size() >= 2))
+                return false;
+            bool same = true;
+            for (const std::string& echo : echoes)
+                same = same && echo == m_sent;
+            std::fprintf(stderr, "the server was sent the settings file back %zu times, %s\n", echoes.size(),
+                same ? "each as it sent it" : "not as it sent it");
+            return true;
+        });
+        step(
+            "one close of the window", [this] { post({ MessageKind::Close, 0, 0, 0, 0 }); },
+            [this] { return settled(serverConfigStore().isQuitPending()); });
+        step("the server goes away", [this] { m_server.dropClientsSoon(); }, [] { return false; });
+    }
+
+    test::TestShardServer& m_server;
+    const SyncedEchoes& m_echoes;
+    const std::string m_sent;
+};
+
+[[noreturn]] void playSyncedSettings(const fixture::ClientDirectory& client)
+{
+    setCleanupObserver([](const char* name) { std::fprintf(stderr, "cleanup %s\n", name); });
+    const std::string text = "AlwaysRun=on\r\n";
+    const std::vector<uint8_t> file = fixture::ServerPacket(0xD0).u8(3).bytes(fixture::zlibCompressed(text)).bytes();
+    test::TestShardConfig config = test::stageShardConfig();
+    config.characterListFlags |= kServerStoredSettingsFlag;
+    config.worldPackets.push_back(file);
+    test::FastClock clock(5000, app_test::kStageSpeedUp);
+    platform::ScopedClock scopedClock(clock);
+    test::TestShardServer server(config);
+    if (!server.isListening())
+        _exit(3);
+    test::StageWorld stage;
+    stage.attachTo(server);
+    SyncedEchoes echoes(file);
+    server.setGamePacketHook([&echoes, &stage](const test::WirePacket& packet) {
+        std::vector<test::WirePacket> answers = echoes.take(packet);
+        for (test::WirePacket& answer : stage.answer(packet))
+            answers.push_back(std::move(answer));
+        return answers;
+    });
+    SyncedSettingsSession session(server, echoes, text);
+    const int code = test::runClientAgainstServer(server, client.path(), session);
+    std::fflush(nullptr);
+    _exit(code);
+}
+
+TEST_F(HeadlessServerStoredSettings, WhileSyncingEveryFileTheServerSendsGoesBackTheOneAlreadyHeldToo)
+{
+    EXPECT_EXIT(playSyncedSettings(client), ::testing::ExitedWithCode(0),
+        "the server was sent the settings file back 2 times, each as it sent it\n"
             + app_test::kOrderlyCleanups);
 }
 

@@ -179,6 +179,26 @@ TEST_F(StoreTest, TheSameFileAgainIsNeitherWrittenNorReloaded)
     EXPECT_EQ(m_notices.reloads.size(), 2u);
 }
 
+// While syncing, the same file again is still sent back to the server, as
+// every file it sends is; it is neither written nor reloaded.
+TEST_F(StoreTest, WhileSyncingTheSameFileAgainIsSentBackButNeitherWrittenNorReloaded)
+{
+    m_store.setSyncFlag(1);
+    const std::string macros = "Macro one\r\n";
+    ASSERT_TRUE(m_store.receive(11, zlibCompressed(macros)));
+    const std::string file = m_client.path() + "/Desktop/common/macros.txt";
+    const std::string held = m_client.path() + "/macros.held";
+    std::filesystem::create_hard_link(file, held);
+    ASSERT_TRUE(m_store.receive(11, zlibCompressed(macros)));
+    EXPECT_TRUE(std::filesystem::equivalent(file, held)) << "the repeat replaced the file";
+    EXPECT_EQ(m_notices.reloads, (std::vector<std::string> { "macros" }));
+    ASSERT_EQ(m_requests.sent.size(), 2u);
+    for (const SentFile& sent : m_requests.sent) {
+        EXPECT_EQ(sent.number, 11);
+        EXPECT_EQ(sent.bytes, macros);
+    }
+}
+
 // The close and the logout send the files as the server sent them last.
 TEST_F(StoreTest, AForcedPollWritesTheHeldFileBeforeSending)
 {
