@@ -17,6 +17,11 @@ namespace {
 
 std::unique_ptr<AsciiFont> g_fonts[kAsciiFontCount];
 bool g_shadedFonts = false;
+bool g_cutInsideAFont = false;
+// Slots whose "Missing Font!" box was shown since the fonts were loaded: each
+// is said once, since every text drawn in a missing font would say it again,
+// frame after frame, and the program would never get past the boxes.
+bool g_missingFontShown[kAsciiFontCount] = {};
 
 // Fonts 0, 1, 2, 3 and 7 hue only their grey pixels.
 constexpr bool kPartialHueFonts[] = { true, true, true, true, false, false, false, true, false };
@@ -77,8 +82,10 @@ bool parseAsciiFontFile(const uint8_t* data, size_t size)
             uint8_t height = cursor.readU8();
             uint8_t drop = cursor.readU8();
             size_t pixelCount = size_t(width) * height;
-            if (cursor.failed() || pixelCount * 2 > cursor.remaining())
+            if (cursor.failed() || pixelCount * 2 > cursor.remaining()) {
+                g_cutInsideAFont = true;
                 return false;
+            }
             glyph.width = width;
             glyph.height = height;
             glyph.drop = drop;
@@ -93,10 +100,14 @@ bool parseAsciiFontFile(const uint8_t* data, size_t size)
     return true;
 }
 
+bool asciiFontFileCutInsideAFont() { return g_cutInsideAFont; }
+
 void freeAsciiFonts()
 {
     for (auto& font : g_fonts)
         font.reset();
+    g_cutInsideAFont = false;
+    std::fill(std::begin(g_missingFontShown), std::end(g_missingFontShown), false);
 }
 
 bool readAsciiFontFile()
@@ -105,7 +116,13 @@ bool readAsciiFontFile()
     std::vector<uint8_t> image;
     if (fileManager().readWhole(kFileName, image) <= 0)
         reportFatal("Cannot open '%s'.\n%s", kFileName, dataDirectoryNote().c_str());
-    return parseAsciiFontFile(image.data(), image.size());
+    const bool whole = parseAsciiFontFile(image.data(), image.size());
+    // A file cut inside a font (or not a font file at all) would leave the
+    // client without the text of every screen: it is refused as a missing
+    // file is. One that only ends before its last slots keeps its fonts.
+    if (asciiFontFileCutInsideAFont())
+        reportFatal("Cannot read '%s': the file is damaged.\n%s", kFileName, dataDirectoryNote().c_str());
+    return whole;
 }
 
 void loadAsciiFonts()
@@ -224,6 +241,11 @@ void drawAsciiText(int32_t x, int32_t y, int32_t font, int32_t hue, const char* 
     const TextClip& clip)
 {
     if (!isAsciiFontLoaded(font)) {
+        if (font >= 0 && font < kAsciiFontCount) {
+            if (g_missingFontShown[font])
+                return;
+            g_missingFontShown[font] = true;
+        }
         platform::showMessageBox("Error", "Missing Font!", platform::MessageBoxIcon::Error);
         return;
     }

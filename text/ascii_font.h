@@ -31,13 +31,18 @@ struct AsciiFont {
 };
 
 // Loading. readAsciiFontFile opens "fonts.mul" through the file manager and
-// stops the program when it is missing; parseAsciiFontFile reads an image
-// already in memory and gives fonts 0, 1, 2, 3 and 7 the partial-hue flag
-// (they hue only their grey pixels). A font whose records run past the end of the image is
-// left out (the fonts before it are kept) and the parse returns false.
+// stops the program when it is missing or damaged; parseAsciiFontFile reads
+// an image already in memory and gives fonts 0, 1, 2, 3 and 7 the
+// partial-hue flag (they hue only their grey pixels). A font whose records
+// run past the end of the image is left out (the fonts before it are kept)
+// and the parse returns false; so does an image that ends before its 25th
+// slot, which only leaves the slots after the end empty.
 void loadAsciiFonts();
 bool readAsciiFontFile();
 bool parseAsciiFontFile(const uint8_t* data, size_t size);
+// True when the last parse stopped inside a font's records: the file was cut
+// or is not a font file at all, not merely short of its last slots.
+bool asciiFontFileCutInsideAFont();
 void freeAsciiFonts();
 
 bool isAsciiFontLoaded(int32_t font);

@@ -394,6 +394,26 @@ TEST_F(ClientRun, AWrongDataDirectoryIsNamedWithHowToGiveAnother)
               "files\\.");
 }
 
+// A "fonts.mul" cut inside a font, or of random bytes, would leave every
+// screen without its text and show a box for each text drawn: the start is
+// refused, naming the file, as a missing one is.
+TEST_F(ClientRun, ADamagedFontFileIsRefusedAtStartUpNamingIt)
+{
+    const std::string image = client.read("fonts.mul");
+    ASSERT_GT(image.size(), 1000u);
+    std::string random(image.size(), '\0');
+    uint32_t state = 12345;
+    for (char& byte : random) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 16);
+    }
+    for (const std::string& damaged : { image.substr(0, image.size() / 2), random }) {
+        client.write("fonts.mul", damaged);
+        EXPECT_EXIT(runClientAndExit(client.path()), ::testing::ExitedWithCode(1),
+            "\\[fatal: \\] Cannot read 'fonts\\.mul': the file is damaged\\.\n.*cleanup reporterClose");
+    }
+}
+
 // A data path too long for the folders made from it gives the reason, not an
 // empty box.
 TEST_F(ClientRun, ADataPathOf502CharactersIsRefusedWithItsReason)

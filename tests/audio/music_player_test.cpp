@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 
 namespace {
 
@@ -68,14 +69,25 @@ private:
     std::function<void()> m_onFinished;
 };
 
+// The MIDI file of each music id 0..56, written out here rather than taken
+// from the client's own table, so that a wrong entry there finds no file.
+constexpr const char* kPieceNames[] = { "oldvar01.mid", "create1.mid", "dragflit.mid", "oldvar02.mid",
+    "oldvar03.mid", "oldvar04.mid", "oldvar05.mid", "oldvar06.mid", "stones2.mid", "osthall1.mid", "osthall2.mid",
+    "marrowk.mid", "saltby.mid", "rhcastle.mid", "orsette.mid", "corvanta.mid", "tarvel.mid", "ushtar.mid",
+    "dolmaric.mid", "rookfell.mid", "pellinke.mid", "kestrom.mid", "orrdale.mid", "ruskan.mid", "fennick.mid",
+    "cave01.mid", "dungeon9.mid", "forest_a.mid", "intown01.mid", "jungle_a.mid", "mountn_a.mid", "plains_a.mid",
+    "sailing.mid", "swamp_a.mid", "tavern01.mid", "tavern02.mid", "tavern03.mid", "tavern04.mid", "combat1.mid",
+    "combat2.mid", "combat3.mid", "approach.mid", "death.mid", "victory.mid", "dvcastle.mid", "qessar.mid",
+    "dungeon2.mid", "ebbton.mid", "heskmere.mid", "oldvar02.mid", "rookfell.mid", "oldvar04.mid", "dragflit.mid",
+    "create1.mid", "approach.mid", "combat3.mid", "jungle_a.mid" };
+static_assert(std::size(kPieceNames) == 57);
+
 class MusicSelection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (uint16_t id = 0; id < kMusicIdLimit; ++id) {
-            if (const char* name = midiFileName(id))
-                m_client.write(std::string("music/") + name, "MThd");
-        }
+        for (const char* name : kPieceNames)
+            m_client.write(std::string("music/") + name, "MThd");
         platform::forgetDirectoryCache();
         m_clock.setUnixSeconds(1000 * 9 + 4); // a random first piece of 4
         m_music.setNotifyPoster([this] { ++m_notifications; });
@@ -200,6 +212,26 @@ TEST_F(MusicSelection, WarModePlaysCombatMusicAndLeavingItReturnsToTheBase)
         m_music.updateMusic();
     EXPECT_EQ(m_music.stack().size(), 1u);
     EXPECT_EQ(m_music.currentMusicId(), 20);
+}
+
+// Every id as the server asks for it (a one-shot, which is always forced):
+// the piece opened is the id's own file, the repeated names included, and
+// the ids past 56 have none.
+TEST_F(MusicSelection, EachServerRequestOpensTheFileOfItsId)
+{
+    for (uint16_t id = 0; id < kMusicIdLimit; ++id) {
+        SCOPED_TRACE(id);
+        const size_t opens = m_midi.opened.size();
+        m_music.queueServerMusic(id, 1);
+        if (id < std::size(kPieceNames)) {
+            ASSERT_EQ(m_midi.opened.size(), opens + 1);
+            EXPECT_EQ(lastOpened(), kPieceNames[id]);
+            EXPECT_EQ(m_music.currentMusicId(), id);
+        } else {
+            EXPECT_EQ(m_midi.opened.size(), opens) << "no MIDI file past 56";
+        }
+        m_music.queueServerMusic(kNoMusic, 1);
+    }
 }
 
 TEST_F(MusicSelection, SwitchingOffClosesThePieceAndStartsNothingUntilAskedAgain)

@@ -4,12 +4,18 @@
 
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
+#include "data/data_files.h"
 #include "data/settings_registry.h"
 #include "data/view_range.h"
 #include "gump/gump_manager.h"
 #include "gump/missile_gump.h"
 #include "gump/weather.h"
 #include "protocol/combat_packets.h"
+#include "fixtures/client_directory.h"
+#include "fixtures/data_file_writer.h"
+#include "fixtures/facet_writer.h"
+#include "world/land_tile.h"
+#include "world/map_view.h"
 #include "world/cell_grid.h"
 #include "world/light_pass.h"
 #include "world/recorded_sequence.h"
@@ -334,6 +340,14 @@ TEST_F(CombatEffects, WeatherType254KeepsItsCountAndValueAndChangesNothingShown)
 
 // Seasons --------------------------------------------------------------------
 
+// The land round the player is a tile that winter replaces, and beside the
+// player stands a plant that seasons 0, 2 and 4 replace: what the world shows
+// after the packet tells in which season the map was last loaded.
+constexpr uint16_t kWinterLand = 196;
+constexpr uint16_t kSnowLand = 282;
+constexpr uint16_t kSeasonalPlant = 3239;
+constexpr int32_t kFacetBlocks = 896 * 512;
+
 struct SeasonCase {
     const char* name;
     int32_t before;
@@ -342,9 +356,55 @@ struct SeasonCase {
     uint8_t override;
     int32_t after;
     bool resets; // the world around the player is loaded again
+    uint16_t land; // the land under the player afterwards
+    uint16_t plant; // the plant beside the player afterwards
 };
 
-class Seasons : public CombatEffects, public testing::WithParamInterface<SeasonCase> { };
+class Seasons : public CombatEffects, public testing::WithParamInterface<SeasonCase> {
+protected:
+    void SetUp() override
+    {
+        CombatEffects::SetUp();
+        fixture::writeRequiredDataFiles(client.root(), "client", { "map0.mul", "staidx0.mul", "statics0.mul" });
+        const int32_t block = (test::kCentreX >> 3) * 512 + (test::kCentreY >> 3);
+        fixture::FacetFiles facet;
+        facet.terrain[block]
+            = fixture::terrainBlock([](int32_t, int32_t) { return TerrainCell { kWinterLand, 0 }; });
+        facet.statics[block] = { { kSeasonalPlant, uint8_t((test::kCentreX + 1) & 7), uint8_t(test::kCentreY & 7), 0, 0 } };
+        ASSERT_TRUE(fixture::writeFacetFiles(client.path(), facet, kFacetBlocks));
+        files = std::make_unique<DataFiles>();
+        installDataFiles(files.get());
+        files->reset();
+        files->load();
+    }
+    void TearDown() override
+    {
+        worldCellGrid().clearAll();
+        CombatEffects::TearDown();
+        installDataFiles(nullptr);
+    }
+
+    static int32_t landUnderThePlayer()
+    {
+        for (WorldObject* object = worldCellGrid().head(WorldCellGrid::cellIndex(test::kCentreX, test::kCentreY));
+             object; object = object->cellNext()) {
+            if (object->isLand() && !object->isStretchedLand())
+                return static_cast<LandTile*>(object)->graphic;
+        }
+        return -1;
+    }
+    static int32_t plantBesideThePlayer()
+    {
+        for (StaticObject* object = worldLists().world.head(); object; object = WorldList::next(object)) {
+            if (!object->isDynamic() && object->x == test::kCentreX + 1 && object->y == test::kCentreY)
+                return object->graphic;
+        }
+        return -1;
+    }
+
+    fixture::ClientDirectory client;
+    std::unique_ptr<DataFiles> files;
+};
 
 TEST_P(Seasons, CurrentSession)
 {
@@ -353,8 +413,9 @@ TEST_P(Seasons, CurrentSession)
     settings().setBoolSetting(u"Desolation", row.desolation ? 1 : 0);
     setSeason(row.before);
     state.gameState.inGame = true;
-    // The cell grid stands around the player, as after its first placing.
-    worldCellGrid().follow();
+    // The map stands around the player as the season before loaded it.
+    setPlayerPosition(test::kCentreX, test::kCentreY, 0, 0);
+    ASSERT_NE(landUnderThePlayer(), -1);
     dropItem(kCombatItem, 1001, 1001);
     // The walking state, the light levels and the player's own light are
     // things a reset clears.
@@ -370,6 +431,8 @@ TEST_P(Seasons, CurrentSession)
     EXPECT_EQ(player()->lightModifier, row.resets ? 0 : 4);
     resetLightLevels();
     player()->lightModifier = 0;
+    EXPECT_EQ(landUnderThePlayer(), row.land);
+    EXPECT_EQ(plantBesideThePlayer(), row.plant);
     // The player is back where it stood, and dynamic objects outlive a reset.
     EXPECT_TRUE(player()->isPlaced());
     EXPECT_EQ(player()->x, test::kCentreX);
@@ -378,13 +441,13 @@ TEST_P(Seasons, CurrentSession)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Seasons,
-    testing::Values(SeasonCase { "Same", 2, false, 2, 0, 2, false },
-        SeasonCase { "Winter", 0, false, 3, 0, 3, true },
-        SeasonCase { "DesolationBlocks", 4, true, 1, 0, 4, false },
-        SeasonCase { "DesolationOverridden", 4, true, 1, 1, 1, true },
-        SeasonCase { "DesolationOff", 2, false, 4, 0, 2, true },
-        SeasonCase { "DesolationOn", 2, true, 4, 0, 4, true },
-        SeasonCase { "PastTheLast", 3, false, 9, 0, 0, true }),
+    testing::Values(SeasonCase { "Same", 2, false, 2, 0, 2, false, kWinterLand, 3144 },
+        SeasonCase { "Winter", 0, false, 3, 0, 3, true, kSnowLand, kSeasonalPlant },
+        SeasonCase { "DesolationBlocks", 4, true, 1, 0, 4, false, kWinterLand, 7068 },
+        SeasonCase { "DesolationOverridden", 4, true, 1, 1, 1, true, kWinterLand, kSeasonalPlant },
+        SeasonCase { "DesolationOff", 2, false, 4, 0, 2, true, kWinterLand, 3144 },
+        SeasonCase { "DesolationOn", 2, true, 4, 0, 4, true, kWinterLand, 7068 },
+        SeasonCase { "PastTheLast", 3, false, 9, 0, 0, true, kWinterLand, 3204 }),
     [](const testing::TestParamInfo<SeasonCase>& row) { return std::string(row.param.name); });
 
 TEST_F(CombatEffects, SeasonOfAShardBehindIsKeptInItsSession)

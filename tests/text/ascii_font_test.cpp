@@ -212,6 +212,17 @@ TEST_F(AsciiFontTest, MissingFontShowsABoxAndDrawsNothing)
     EXPECT_EQ(canvas.countNot(0), 0);
     EXPECT_EQ(drawAsciiTextWrapped(0, 0, 4, 0, "ab", 10, canvas.surface(), canvas.all(), 0, 0, false), 0);
     EXPECT_EQ(sink.boxes.size(), 1u);
+    // Every text of every frame would say it again: each missing font says it
+    // once until the fonts are loaded anew.
+    for (int frame = 0; frame < 3; ++frame)
+        drawAsciiText(0, 2, 4, 0, "ab", canvas.surface(), canvas.all());
+    EXPECT_EQ(sink.boxes.size(), 1u);
+    drawAsciiText(0, 2, 5, 0, "ab", canvas.surface(), canvas.all());
+    EXPECT_EQ(sink.boxes.size(), 2u) << "another missing font is named too";
+    ASSERT_TRUE(loadFonts(smallFontFile()));
+    drawAsciiText(0, 2, 4, 0, "ab", canvas.surface(), canvas.all());
+    EXPECT_EQ(sink.boxes.size(), 3u);
+    EXPECT_EQ(canvas.countNot(0), 0);
 }
 
 TEST_F(AsciiFontTest, CutLinesEndWithThreeDots)
@@ -324,12 +335,14 @@ INSTANTIATE_TEST_SUITE_P(Styles, AsciiGolden,
     [](const ::testing::TestParamInfo<AsciiStyle>& p) { return std::string(p.param.name); });
 
 // A damaged "fonts.mul" is read as far as whole fonts go: the parse reports
-// false and keeps the complete fonts before the damage.
+// false and keeps the complete fonts before the damage, and tells a file cut
+// inside a font (which start-up refuses) from one that only ends early.
 struct BadFontFile {
     const char* name;
     size_t keep; // bytes of the good file to keep
     bool font1Loaded;
     bool font2Loaded;
+    bool cutInsideAFont;
 };
 
 class AsciiFontBadInput : public ::testing::TestWithParam<BadFontFile> { };
@@ -343,15 +356,20 @@ TEST_P(AsciiFontBadInput, KeepsWholeFontsOnly)
     EXPECT_FALSE(loadFonts(image));
     EXPECT_EQ(isAsciiFontLoaded(1), GetParam().font1Loaded);
     EXPECT_EQ(isAsciiFontLoaded(2), GetParam().font2Loaded);
+    EXPECT_EQ(asciiFontFileCutInsideAFont(), GetParam().cutInsideAFont);
     freeAsciiFonts();
+    EXPECT_FALSE(asciiFontFileCutInsideAFont());
 }
 
 // Font 1 starts at byte 1 and takes 1 + 224 * 3 + 12 = 685 bytes.
 INSTANTIATE_TEST_SUITE_P(Truncated, AsciiFontBadInput,
-    ::testing::Values(BadFontFile { "Empty", 0, false, false }, BadFontFile { "FirstHeaderOnly", 1, false, false },
-        BadFontFile { "InsideGlyphHeader", 4, false, false }, BadFontFile { "InsideGlyphPixels", 230, false, false },
-        BadFontFile { "SecondFontHeaderOnly", 687, true, false }, BadFontFile { "InsideHugeGlyph", 5000, true, false },
-        BadFontFile { "LastSlotMissing", 686 + 673 + 255 * 255 * 2 + 21, true, true }),
+    ::testing::Values(BadFontFile { "Empty", 0, false, false, false },
+        BadFontFile { "FirstHeaderOnly", 1, false, false, false },
+        BadFontFile { "InsideGlyphHeader", 4, false, false, true },
+        BadFontFile { "InsideGlyphPixels", 230, false, false, true },
+        BadFontFile { "SecondFontHeaderOnly", 687, true, false, true },
+        BadFontFile { "InsideHugeGlyph", 5000, true, false, true },
+        BadFontFile { "LastSlotMissing", 686 + 673 + 255 * 255 * 2 + 21, true, true, false }),
     [](const ::testing::TestParamInfo<BadFontFile>& p) { return std::string(p.param.name); });
 
 TEST(PixelPrimitives, FillRectCoversWholePairs)

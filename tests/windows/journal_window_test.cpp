@@ -766,29 +766,44 @@ TEST_F(TipWindows, ALongPieceLosesNoByte)
     EXPECT_EQ(kept, text);
 }
 
+// A tip of the day as the server sends it: its box is clicked through the
+// hit test, its next button closes it, and the settings file then says
+// "no" for ShowTips; a tip opened with tips off shows the box ticked, and
+// clearing it writes "yes".
 TEST_F(TipWindows, ATipHasItsButtonsAndTheBoxWritesShowTipsWhenItCloses)
 {
+    std::ofstream(clientFilePath("vo.cfg"), std::ios::binary) << "Sound=on\r\nShowTips=yes\r\n";
     configValues().showTips = true;
-    service<TipsWindows>().openTips({ "first tip line", "second" }, 200, 100, false, true);
-    auto* tip = static_cast<TipsGump*>(gumpListTail());
-    ASSERT_STREQ(tip->typeName(), "tips gump");
-    EXPECT_TRUE(tip->isTip());
-    EXPECT_EQ(tip->x(), 200);
-    ASSERT_NE(tip->hideBox(), nullptr);
-    EXPECT_FALSE(tip->hideBox()->isChecked());
-    tip->hideBox()->setChecked(true);
-    closeGump(tip);
-    EXPECT_FALSE(configValues().showTips) << "\"no\" stored";
-
-    // Next (and previous) only close the window; its box, ticked now that
-    // tips are off, keeps them off.
-    service<TipsWindows>().openTips({ "another tip" }, 200, 100, false, true);
-    CGump* next = gumpListTail();
     const int32_t grip = gumpArtSize(JournalGump::kGripArt).height;
-    pressLeft(200 + 251 + 4, 100 + JournalGump::kHeight - grip - 24 + 4);
-    releaseLeft(200 + 251 + 4, 100 + JournalGump::kHeight - grip - 24 + 4);
-    EXPECT_FALSE(isValidGump(next));
+    // The tip's own points of its box and its next button, on the screen.
+    auto click = [&](TipsGump* tip, int32_t x, int32_t y) {
+        tip->localToScreen(x, y);
+        pressLeft(x, y);
+        releaseLeft(x, y);
+    };
+    auto boxAndClose = [&](bool ticked) {
+        TipsGump* tip = newestTip();
+        ASSERT_NE(tip, nullptr);
+        ASSERT_STREQ(tip->typeName(), "tips gump");
+        ASSERT_NE(tip->hideBox(), nullptr);
+        EXPECT_EQ(tip->hideBox()->isChecked(), ticked);
+        click(tip, 96 + 4, JournalGump::kHeight - grip - 27 + 4);
+        EXPECT_EQ(tip->hideBox()->isChecked(), !ticked) << "the click reached the box";
+        click(tip, 251 + 4, JournalGump::kHeight - grip - 24 + 4);
+        EXPECT_FALSE(isValidGump(tip)) << "next closes the tip";
+    };
+
+    receiveTip("first tip line\rsecond");
+    boxAndClose(false);
     EXPECT_FALSE(configValues().showTips);
+    ASSERT_TRUE(settingsFile());
+    EXPECT_NE(settingsFile()->find("ShowTips=no\r\n"), std::string::npos) << *settingsFile();
+    EXPECT_EQ(settingsFile()->find("ShowTips=yes"), std::string::npos) << *settingsFile();
+
+    receiveTip("another tip");
+    boxAndClose(true);
+    EXPECT_TRUE(configValues().showTips);
+    EXPECT_NE(settingsFile()->find("ShowTips=yes\r\n"), std::string::npos) << *settingsFile();
 }
 
 // Each type of 0xA6 as the server sends it, three times in a row: a tip of

@@ -324,6 +324,59 @@ TEST_F(OverheadTexts, ATextBroughtBackOverARecreatedItemIsJournaledOnlyOnce)
     EXPECT_EQ(journalLines(), std::vector<std::string> { "5 gold coins #946" });
 }
 
+// The texts over one object, newest first.
+static std::vector<std::string> textsOver(const StaticObject* owner)
+{
+    std::vector<std::string> texts;
+    for (BarkGump* text = newestText(owner); text; text = text->olderText())
+        texts.push_back(text->text());
+    return texts;
+}
+
+// An object shows at most three texts: a fourth deletes the oldest one, but
+// never one that is kept, which only counts toward the three.
+TEST_F(OverheadTexts, AFourthTextDeletesTheOldestThatIsNotKept)
+{
+    Item* coins = addItem(0x40000D03, fixture::kSampleCoinGraphic, player()->x + 1, player()->y, 5);
+    for (const char* text : { "one", "two", "three", "four" })
+        showOverheadText(*coins, text, 946, 3, 0, false);
+    EXPECT_EQ(textsOver(coins), (std::vector<std::string> { "four", "three", "two" }));
+
+    Item* other = addItem(0x40000D04, fixture::kSampleCoinGraphic, player()->x - 1, player()->y, 5);
+    showOverheadText(*other, "a", 946, 3, 0, false);
+    showOverheadText(*other, "b", 946, 3, 0, true);
+    showOverheadText(*other, "c", 946, 3, 0, true);
+    showOverheadText(*other, "d", 946, 3, 0, true);
+    EXPECT_EQ(textsOver(other), (std::vector<std::string> { "d", "c", "b" })) << "the one text not kept went";
+    showOverheadText(*other, "e", 946, 3, 0, false);
+    EXPECT_EQ(textsOver(other), (std::vector<std::string> { "e", "d", "c", "b" }))
+        << "kept texts are never deleted by the limit";
+}
+
+// The texts of an item the server deletes are kept for four seconds of the
+// tick's ageing and come back over the item, with the times they had, when
+// it is made again within them; after a fifth second they are gone.
+TEST_F(OverheadTexts, KeptTextsLastFourSecondsAndComeBackWithTheItem)
+{
+    constexpr uint32_t kCoins = 0x40000D05;
+    Item* coins = addItem(kCoins, fixture::kSampleCoinGraphic, player()->x + 1, player()->y, 5);
+    showOverheadText(*coins, "hello", 946, 3, 0, false);
+    const uint32_t said = newestText(coins)->creationTime();
+    ASSERT_TRUE(deleteObjectBySerial(kCoins));
+    advance(1500);
+    for (int32_t second = 0; second < 4; ++second)
+        ageKeptTexts();
+    coins = addItem(kCoins, fixture::kSampleCoinGraphic, player()->x + 1, player()->y, 5);
+    ASSERT_EQ(textsOver(coins), std::vector<std::string> { "hello" }) << "four seconds keep it";
+    EXPECT_EQ(newestText(coins)->creationTime(), said) << "with the time it was said";
+
+    ASSERT_TRUE(deleteObjectBySerial(kCoins));
+    for (int32_t second = 0; second < 5; ++second)
+        ageKeptTexts();
+    coins = addItem(kCoins, fixture::kSampleCoinGraphic, player()->x + 1, player()->y, 5);
+    EXPECT_TRUE(textsOver(coins).empty()) << "the fifth second drops it";
+}
+
 TEST_F(OverheadTexts, AYouSeeNameOfAnItemStandsWhereItWasClicked)
 {
     auto* view = new WorldViewGump(false);

@@ -327,37 +327,6 @@ TEST_F(ObjectManagerTest, TheFrameWalkSurvivesDestructionsOfItsOwnSuccessors)
         EXPECT_EQ(findObjectBySerial(serial), nullptr);
 }
 
-TEST_F(ObjectManagerTest, KeptTextsLastFourSecondsAndComeBackWithTheItem)
-{
-    KeptText text;
-    text.serial = kManagedItem;
-    text.text.narrowText = "hello";
-    text.text.startTime = 77;
-    overheadTextKeeper().keep(text);
-    for (int32_t second = 0; second < 4; ++second)
-        ageKeptTexts();
-    ASSERT_EQ(overheadTextKeeper().records().size(), 1u) << "four seconds keep it";
-    ageKeptTexts();
-    EXPECT_TRUE(overheadTextKeeper().records().empty()) << "the fifth drops it";
-
-    struct Restored : OverheadTextViews {
-        void restore(StaticObject&, const OverheadTextRecord& record) override
-        {
-            text = record.narrowText;
-            start = record.startTime;
-        }
-        std::string text;
-        int32_t start = 0;
-    } views;
-    ScopedWorldService<OverheadTextViews> guard(views);
-    overheadTextKeeper().keep(text);
-    ageKeptTexts();
-    dropItem(kManagedItem, 1001, 1001);
-    EXPECT_EQ(views.text, "hello");
-    EXPECT_EQ(views.start, 77) << "with the times it had";
-    EXPECT_TRUE(overheadTextKeeper().records().empty());
-}
-
 TEST_F(ObjectManagerTest, ThePlayerTakesTheAnnouncedSerialAndNoOtherObjectKeepsIt)
 {
     dropItem(0x40000777, 1001, 1001);

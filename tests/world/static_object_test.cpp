@@ -99,6 +99,31 @@ TEST_F(StaticObjectTest, NamesTakeTheirArticleAndPluralFromTheTile)
     coins->destroy();
 }
 
+// The article comes from the two top bits of the tile's flag word, and only
+// in the singular.
+struct ArticleCase {
+    const char* name;
+    uint32_t flags;
+    bool plural;
+    const char* shown;
+};
+
+class ArticleTable : public WorldTest, public testing::WithParamInterface<ArticleCase> { };
+
+TEST_P(ArticleTable, ComesFromTheTileFlags)
+{
+    constexpr uint16_t kNamedGraphic = 0x1A20;
+    setItemTile(kNamedGraphic, GetParam().flags, 0, 1, "apple%s%");
+    EXPECT_EQ(getItemName(kNamedGraphic, GetParam().plural), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, ArticleTable,
+    testing::Values(ArticleCase { "None", 0, false, "apple" }, ArticleCase { "A", 0x4000, false, "a apple" },
+        ArticleCase { "An", 0x8000, false, "an apple" }, ArticleCase { "The", 0xC000, false, "the apple" },
+        ArticleCase { "TheWithOtherFlags", 0xC000 | kTileStackable, false, "the apple" },
+        ArticleCase { "NoneInThePlural", 0x8000, true, "apples" }),
+    [](const testing::TestParamInfo<ArticleCase>& param) { return std::string(param.param.name); });
+
 TEST_F(StaticObjectTest, SpellScrollsNeverShowTheirAmount)
 {
     setItemTile(3827, kTileStackable, 0, 1, "scroll%s%");
@@ -202,46 +227,6 @@ TEST_F(StaticObjectTest, PooledObjectsGoBackToTheirPools)
     EXPECT_EQ(itemPool().inUse(), items);
     map->destroy();
     EXPECT_EQ(itemPool().inUse(), items);
-}
-
-TEST_F(StaticObjectTest, AFourthTextDeletesTheOldestThatIsNotKept)
-{
-    struct Texts : OverheadTextViews {
-        struct Text {
-            std::string text;
-            bool kept;
-        };
-        int32_t textCount(const StaticObject&) override { return int32_t(texts.size()); }
-        bool deleteOldestUnkept(StaticObject&) override
-        {
-            for (size_t i = texts.size(); i-- > 0;) {
-                if (!texts[i].kept) {
-                    texts.erase(texts.begin() + ptrdiff_t(i));
-                    return true;
-                }
-            }
-            return false;
-        }
-        void create(StaticObject&, std::string_view text, uint16_t, uint16_t, int32_t, bool kept) override
-        {
-            texts.insert(texts.begin(), Text { std::string(text), kept });
-        }
-        std::vector<Text> texts; // newest first
-    } views;
-    ScopedWorldService<OverheadTextViews> guard(views);
-    Item* item = dropItem(0x40000106, 1001, 1001);
-    showOverheadText(*item, "one", 0, 3, 0, false);
-    showOverheadText(*item, "two", 0, 3, 0, false);
-    showOverheadText(*item, "three", 0, 3, 0, false);
-    showOverheadText(*item, "four", 0, 3, 0, false);
-    ASSERT_EQ(views.texts.size(), 3u);
-    EXPECT_EQ(views.texts.back().text, "two");
-    views.texts.clear();
-    showOverheadText(*item, "a", 0, 3, 0, true);
-    showOverheadText(*item, "b", 0, 3, 0, true);
-    showOverheadText(*item, "c", 0, 3, 0, true);
-    showOverheadText(*item, "d", 0, 3, 0, false);
-    EXPECT_EQ(views.texts.size(), 4u) << "kept texts are never deleted by the limit";
 }
 
 TEST_F(StaticObjectTest, AnimatedObjectsStepTheirFramesInTheGrid)
