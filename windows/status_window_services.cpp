@@ -91,6 +91,15 @@ public:
 
 class StatusObjectViews final : public ObjectViews {
 public:
+    // A hidden mobile's target bars close with the other windows it owns;
+    // its status bars stay, as they do for a mobile out of view.
+    void mobileHidden(Mobile& mobile) override
+    {
+        forEachTargetGump([&mobile](TargetGump* bar) {
+            if (bar->mobileSerial() == mobile.serial)
+                closeGump(bar);
+        });
+    }
     void objectDestroyed(Item& item) override
     {
         // The bars stay, drawn as an unknown mobile, until it comes back.
