@@ -84,7 +84,11 @@ public:
     }
     void showLastTarget(uint32_t serial) override
     {
-        if (Mobile* mobile = mobileBySerial(serial))
+        bool shown = false;
+        forEachTargetGump([&](TargetGump* bar) {
+            shown = shown || (bar->kind() == TargetGump::kLastTarget && bar->mobileSerial() == serial);
+        });
+        if (Mobile* mobile = mobileBySerial(serial); mobile && !shown)
             TargetGump::showLastTarget(*mobile);
     }
 };

@@ -34,9 +34,9 @@ namespace {
 using app_test::StageLog;
 using app_test::StageScenario;
 
-constexpr uint32_t kWoman = fixture::kSceneWomanSerial;
-constexpr uint32_t kAimCursor = 0x00B2B2B2;
-constexpr uint8_t kHidden = 0x80;
+constexpr uint32_t kHidingWoman = fixture::kSceneWomanSerial;
+constexpr uint32_t kHidingAimCursor = 0x00B2B2B2;
+constexpr uint8_t kHiddenFlag = 0x80;
 
 class HiddenMobileSession final : public StageScenario {
 public:
@@ -48,7 +48,7 @@ public:
 private:
     static Mobile* woman()
     {
-        WorldObject* object = findObjectBySerial(kWoman);
+        WorldObject* object = findObjectBySerial(kHidingWoman);
         return object && object->isMobile() ? static_cast<Mobile*>(object) : nullptr;
     }
     static Menubar* menubar()
@@ -56,7 +56,7 @@ private:
         CGump* bar = gumpManager().menubar;
         return isValidGump(bar) ? static_cast<Menubar*>(bar) : nullptr;
     }
-    void pointAtWoman(int32_t& x, int32_t& y) { findOnScreen(kWoman, x, y); }
+    void pointAtWoman(int32_t& x, int32_t& y) { findOnScreen(kHidingWoman, x, y); }
 
     void addSteps() override
     {
@@ -68,14 +68,14 @@ private:
                 pointAtWoman(x, y);
                 click(x, y);
             },
-            [] { return findTargetGump(kWoman) != nullptr; });
+            [] { return findTargetGump(kHidingWoman) != nullptr; });
         step("her status bar dragged out of the world",
             [this] {
                 int32_t x = 0, y = 0;
                 pointAtWoman(x, y);
                 test::dragAt(window(), x, y, x + 10, y + 10, 560, 420);
             },
-            [this] { return settled(findStatusGumpOf(kWoman) != nullptr); });
+            [this] { return settled(findStatusGumpOf(kHidingWoman) != nullptr); });
         step("her paperdoll",
             [this] {
                 int32_t x = 0, y = 0;
@@ -95,12 +95,12 @@ private:
         step("she and he are hidden", [this] { type("hide\r"); },
             [this] {
                 const Mobile* her = woman();
-                if (!settled(her && (her->flags & kHidden) && player() && (player()->flags & kHidden)))
+                if (!settled(her && (her->flags & kHiddenFlag) && player() && (player()->flags & kHiddenFlag)))
                     return false;
                 say(std::string("her paperdoll ") + (findPaperdoll(*her) ? "stays" : "closed") + ", her text "
                     + (newestText(her) ? "stays" : "closed") + ", her target bar "
-                    + (findTargetGump(kWoman) ? "stays" : "closed"));
-                say(std::string("her status bar ") + (findStatusGumpOf(kWoman) ? "stays" : "closed")
+                    + (findTargetGump(kHidingWoman) ? "stays" : "closed"));
+                say(std::string("her status bar ") + (findStatusGumpOf(kHidingWoman) ? "stays" : "closed")
                     + ", his paperdoll " + (findPaperdoll(*player()) ? "stays" : "closed"));
                 return true;
             });
@@ -111,8 +111,8 @@ private:
 std::vector<test::WirePacket> womanSpeaks(test::StageWorld&)
 {
     for (const fixture::SceneEntry& entry : fixture::sampleSceneEntries()) {
-        if (entry.serial == kWoman)
-            return { test::asciiSpeechPacket(kWoman, entry.graphic, 0, 0x3B2, 3, "Mirela", "Well met.") };
+        if (entry.serial == kHidingWoman)
+            return { test::asciiSpeechPacket(kHidingWoman, entry.graphic, 0, 0x3B2, 3, "Mirela", "Well met.") };
     }
     return {};
 }
@@ -120,8 +120,8 @@ std::vector<test::WirePacket> womanSpeaks(test::StageWorld&)
 std::vector<test::WirePacket> bothHide(test::StageWorld& stage)
 {
     std::vector<test::WirePacket> out;
-    stage.flagFigure(kWoman, kHidden, out);
-    stage.flagFigure(stage.playerSerial(), kHidden, out);
+    stage.flagFigure(kHidingWoman, kHiddenFlag, out);
+    stage.flagFigure(stage.playerSerial(), kHiddenFlag, out);
     return out;
 }
 
@@ -129,7 +129,7 @@ std::vector<test::WirePacket> bothHide(test::StageWorld& stage)
 {
     auto parts = test::stagePartsWithCue(u"aim", [](test::StageWorld&) {
         return std::vector<test::WirePacket> {
-            fixture::ServerPacket(0x6C, fixture::ServerPacket::Length::Fixed).u8(0).u32(kAimCursor).u8(0).fill(12, 0).bytes()
+            fixture::ServerPacket(0x6C, fixture::ServerPacket::Length::Fixed).u8(0).u32(kHidingAimCursor).u8(0).fill(12, 0).bytes()
         };
     });
     parts.push_back(std::make_unique<test::StageCue>(u"hail", womanSpeaks));
