@@ -91,10 +91,11 @@ void sendTargetResponse(const std::optional<TargetChoice>& choice)
         break;
     case TargetKind::Object:
         if (!choice->isPlayer) {
-            const bool newMobile
-                = choice->isMobile && (last.kind != LastTargetKind::Object || last.serial != choice->serial);
             last = { LastTargetKind::Object, choice->serial, x, y, z, choice->graphic };
-            if (newMobile)
+            // Every answer naming a mobile asks for its bar, the previous
+            // last target's too: its bar may have closed since (the mobile
+            // left view and came back). A bar that shows it already stays.
+            if (choice->isMobile)
                 service<StatusWindows>().showLastTarget(choice->serial);
         }
         sendAnswer(kObjectAnswer, choice->serial, x, y, z, choice->graphic);

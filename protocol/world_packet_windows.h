@@ -74,7 +74,7 @@ public:
     // The combatant target bar shows the mobile.
     virtual void showCombatant(uint32_t /*serial*/) { }
     // The last-target bar shows the mobile (the player answered a target
-    // cursor with it).
+    // cursor with it); a last-target bar showing it already stays.
     virtual void showLastTarget(uint32_t /*serial*/) { }
 };
 

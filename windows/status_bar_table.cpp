@@ -46,7 +46,7 @@ bool StatusBarTable::contains(uint32_t serial) const
     return false;
 }
 
-StatusBarTable::Placed StatusBarTable::place(uint32_t serial, bool party)
+StatusBarTable::Placed StatusBarTable::place(uint32_t serial, bool party, Reuse reuse)
 {
     const int32_t first = party ? 0 : kPartySlots;
     const int32_t end = first + kPartySlots;
@@ -56,6 +56,8 @@ StatusBarTable::Placed StatusBarTable::place(uint32_t serial, bool party)
             return Placed::Taken;
         }
     }
+    if (reuse == Reuse::Never)
+        return Placed::Full;
     for (int32_t slot = first; slot < end; ++slot) {
         const uint32_t old = m_serials[size_t(slot)];
         if (findTargetGump(old))

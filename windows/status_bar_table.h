@@ -21,16 +21,28 @@ public:
         // A slot of another serial was taken over: that serial's bars are
         // closed and its departure was reported.
         Reused,
-        // Every slot of the range belongs to a target bar: nothing changed.
+        // No slot could be taken: nothing changed.
         Full,
+    };
+
+    // Whether a registration may take over a slot another serial holds.
+    enum class Reuse : uint8_t {
+        // Status bars of strangers and target bars: the first slot whose
+        // serial no target bar shows.
+        Allowed,
+        // Status bars of party members: only a free slot or the member's
+        // own, so that no member's bar (the player's own among them) is
+        // closed for another's.
+        Never,
     };
 
     uint32_t serialAt(int32_t slot) const;
     bool contains(uint32_t serial) const;
     // Takes a slot of the party half (party) or of the other half: the first
-    // free one or one holding the serial already; else the first whose
-    // serial no target bar shows, closing that serial's status bars.
-    Placed place(uint32_t serial, bool party);
+    // free one or one holding the serial already; else, where `reuse`
+    // allows, the first whose serial no target bar shows, closing that
+    // serial's status bars.
+    Placed place(uint32_t serial, bool party, Reuse reuse);
     // Moves the serial from the other half to the first free party slot;
     // true when it moved.
     bool moveToPartySlot(uint32_t serial);

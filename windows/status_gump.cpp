@@ -200,13 +200,15 @@ void StatusGump::registerInTable()
     StatusBarTable& table = statusBarTable();
     const bool party = isPartyMember(serial);
     if (serial != playerSerial() && !party) {
-        if (table.place(serial, false) == StatusBarTable::Placed::Reused)
+        if (table.place(serial, false, StatusBarTable::Reuse::Allowed) == StatusBarTable::Placed::Reused)
             addSystemMessage(kReuseHue, kReuseFont, kReuseMessage);
         return;
     }
-    // The player's own gump takes a slot only while the player is in the party.
+    // The player's own gump takes a slot only while the player is in the
+    // party. A member's bar that finds the party half full stays without
+    // one.
     if (party && !table.moveToPartySlot(serial))
-        table.place(serial, true);
+        table.place(serial, true, StatusBarTable::Reuse::Never);
 }
 
 bool StatusGump::moveToPartySlot() { return statusBarTable().moveToPartySlot(ownerSerial()); }

@@ -84,13 +84,26 @@ public:
     }
     void showLastTarget(uint32_t serial) override
     {
-        if (Mobile* mobile = mobileBySerial(serial))
+        bool shown = false;
+        forEachTargetGump([&](TargetGump* bar) {
+            shown = shown || (bar->kind() == TargetGump::kLastTarget && bar->mobileSerial() == serial);
+        });
+        if (Mobile* mobile = mobileBySerial(serial); mobile && !shown)
             TargetGump::showLastTarget(*mobile);
     }
 };
 
 class StatusObjectViews final : public ObjectViews {
 public:
+    // A hidden mobile's target bars close with the other windows it owns;
+    // its status bars stay, as they do for a mobile out of view.
+    void mobileHidden(Mobile& mobile) override
+    {
+        forEachTargetGump([&mobile](TargetGump* bar) {
+            if (bar->mobileSerial() == mobile.serial)
+                closeGump(bar);
+        });
+    }
     void objectDestroyed(Item& item) override
     {
         // The bars stay, drawn as an unknown mobile, until it comes back.

@@ -125,7 +125,7 @@ TargetGump::TargetGump(Mobile& mobile, int32_t kind)
 
     StatusBarTable& table = statusBarTable();
     if (!table.contains(m_serial))
-        table.place(m_serial, isPartyMember(m_serial));
+        table.place(m_serial, isPartyMember(m_serial), StatusBarTable::Reuse::Allowed);
     sendStatusRequest(kStatusBarRequest, m_serial);
 }
 

@@ -98,6 +98,8 @@ public:
 // trade (cancelled first), the amount chooser of a stack.
 class TradeObjectViews final : public ObjectViews {
 public:
+    // A hidden partner's trade stays: closing it would drop both trade
+    // containers on this side without the server's word.
     void mobileHidden(Mobile& mobile) override
     {
         closeOwned(mobile);

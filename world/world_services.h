@@ -90,7 +90,9 @@ public:
     virtual ~ObjectViews() = default;
     // The object left the world or its container.
     virtual void objectLeftWorld(Item&) { }
-    // A mobile became hidden: every window it owns closes.
+    // A mobile other than the player became hidden: every window it owns
+    // closes but its status bars, which stay as for a mobile out of view,
+    // and a trade with it, which only the server's word ends.
     virtual void mobileHidden(Mobile&) { }
     // The object is being destroyed: windows naming it as their owner forget
     // it; a trade with a mobile is cancelled.

@@ -150,7 +150,9 @@ TEST_F(TargetCursor, NoObjectSendsNothingAndKeepsTargeting)
     EXPECT_TRUE(targetingState().targetingActive);
 }
 
-TEST_F(TargetCursor, ATargetedMobileTakesOverTheLastTargetBarOnce)
+// The windows keep a bar that shows the mobile already; the answer cannot
+// know whether the previous last target's bar closed since.
+TEST_F(TargetCursor, EveryAnswerNamingAMobileAsksForItsLastTargetBar)
 {
     for (int i = 0; i < 2; ++i) {
         dispatch(targetCursor(0, kCursor, 1));
@@ -160,8 +162,11 @@ TEST_F(TargetCursor, ATargetedMobileTakesOverTheLastTargetBarOnce)
     targetingState().callback(choiceOf(TargetKind::Object, kItem, false, false, 0xEED));
     dispatch(targetCursor(0, kCursor, 1));
     targetingState().callback(choiceOf(TargetKind::Object, kMobile, true, false, 0x190));
-    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "lastTarget 00000777"), 2)
-        << "the same mobile again keeps its bar; after an item it takes it again";
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "lastTarget 00000777"), 3)
+        << "the same mobile again asks again; an item asks for none";
+    EXPECT_EQ(std::count_if(windows.calls.begin(), windows.calls.end(),
+                  [](const std::string& call) { return call.starts_with("lastTarget"); }),
+        3);
     EXPECT_EQ(lastTarget().serial, kMobile);
 }
 

@@ -413,6 +413,25 @@ void StageWorld::showThing(uint32_t serial, std::vector<WirePacket>& out) const
     }
 }
 
+void StageWorld::showFigure(uint32_t serial, std::vector<WirePacket>& out) const
+{
+    if (const Figure* one = figure(serial))
+        out.push_back(figurePacket(*one));
+}
+
+void StageWorld::flagFigure(uint32_t serial, uint8_t flags, std::vector<WirePacket>& out) const
+{
+    const Figure* one = figure(serial);
+    if (!one)
+        return;
+    if (one == &m_figures.front())
+        out.push_back(
+            playerUpdatePacket(one->serial, one->body, 0, flags, uint16_t(one->x), uint16_t(one->y), one->direction, 0));
+    else
+        out.push_back(mobileMovingPacket(
+            one->serial, one->body, uint16_t(one->x), uint16_t(one->y), 0, one->direction, 0, flags, kInnocent));
+}
+
 StageWorld::Thing* StageWorld::find(uint32_t serial)
 {
     for (Thing& thing : m_things) {

@@ -120,6 +120,13 @@ public:
     // The packet that shows the thing where it is now, for an answer about
     // a thing the client may not have seen yet (one in an unopened bag).
     void showThing(uint32_t serial, std::vector<WirePacket>& out) const;
+    // The packet that shows a figure where it stands, with what it wears (a
+    // figure the client let go comes back).
+    void showFigure(uint32_t serial, std::vector<WirePacket>& out) const;
+    // The packet that gives a figure these status flags where it stands
+    // (0x80 hides it): the player's own update for the player, a move in
+    // place for anybody else.
+    void flagFigure(uint32_t serial, uint8_t flags, std::vector<WirePacket>& out) const;
 
 private:
     bool m_greetingTip = false;

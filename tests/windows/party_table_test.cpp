@@ -14,6 +14,7 @@
 #include "protocol/world_packet_windows.h"
 #include "windows/journal.h"
 #include "gump/button.h"
+#include "gump/gump_factory.h"
 #include "gump/toggle_control.h"
 #include "windows/party_gump.h"
 #include "windows/party_table.h"
@@ -21,6 +22,8 @@
 #include "windows/speech_packets.h"
 #include "windows/party_words.h"
 #include "windows/spell_window_services.h"
+#include "windows/status_bar_table.h"
+#include "windows/status_gump.h"
 #include "windows/status_window_services.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -178,6 +181,44 @@ TEST_F(PartyTableTest, AListOfMoreThanTenKeepsTen)
     dispatch(removal(0x00000D05, many));
     EXPECT_EQ(partyTable().memberSerial(9), 0x00000D09u);
     EXPECT_FALSE(partyTable().find(0x00000D0A));
+}
+
+// The party half of the status-bar table full: the player's own page and
+// nine members' bars, one of them of a member a new list left out. The new
+// member's bar finds no free party slot and none of its own, so it takes
+// none: the player's page keeps its slot and stays open, and the server is
+// told of no closed bar.
+TEST_F(PartyTableTest, ANewMembersBarFindingThePartyHalfFullTakesNoSlot)
+{
+    constexpr uint32_t kFirstMember = 0x00000E00;
+    std::vector<uint32_t> list { playerSerial() };
+    for (uint32_t i = 0; i < 10; ++i)
+        addMobile(kFirstMember + i, player()->x + int32_t(i % 4) - 2, player()->y + 2);
+    for (uint32_t i = 0; i < 9; ++i)
+        list.push_back(kFirstMember + i);
+    dispatch(members(list));
+    auto openBar = [](uint32_t serial) {
+        CGump* gump = gumpOpenByKind(findObjectBySerial(serial), gump_kind::kStatusBar, nullptr, false, true);
+        return gump && gump->is(GumpKind::StatusGump) ? static_cast<StatusGump*>(gump) : nullptr;
+    };
+    for (uint32_t serial : list)
+        ASSERT_NE(openBar(serial), nullptr);
+    ASSERT_EQ(statusBarTable().serialAt(0), playerSerial());
+    ASSERT_EQ(statusBarTable().serialAt(StatusBarTable::kPartySlots - 1), kFirstMember + 8);
+    list.erase(list.begin() + 1);
+    list.push_back(kFirstMember + 9);
+    dispatch(members(list));
+    takePackets();
+
+    StatusGump* late = openBar(kFirstMember + 9);
+    ASSERT_NE(late, nullptr);
+    EXPECT_NE(findStatusGumpOf(playerSerial()), nullptr) << "the player's own page stays open";
+    EXPECT_EQ(statusBarTable().serialAt(0), playerSerial());
+    EXPECT_EQ(statusBarTable().serialAt(1), kFirstMember) << "the left-out member's bar keeps its slot";
+    EXPECT_FALSE(statusBarTable().contains(kFirstMember + 9));
+    closeGump(late);
+    for (const Bytes& packet : takePackets())
+        EXPECT_FALSE(packet.size() > 4 && packet[0] == 0xBF && packet[4] == 0x0C) << windows_test::hexOf(packet);
 }
 
 struct PartyRemovalCase {
