@@ -234,7 +234,10 @@ void MainWindow::handleMessage(const platform::WindowMessage& message)
         onKeyUp(uint16_t(message.code));
         break;
     case MessageKind::Char:
-        onCharInput(message.code & 0xFFFF);
+        // One UTF-16 unit; a larger code is no character, and cut to a unit
+        // it would pass for Enter, Tab or Escape.
+        if (message.code <= 0xFFFF)
+            onCharInput(message.code);
         break;
     case MessageKind::Command:
         onCommand(uint16_t(message.code));

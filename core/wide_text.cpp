@@ -213,6 +213,9 @@ void wideToAsciiDropHigh(char* destination, const char16_t* text)
 
 char16_t byteToWide(int value) { return char16_t(value & 0xFF); }
 
+// A unit has a byte exactly when widening that byte gives the unit back.
+int32_t codePageByteOf(char16_t unit) { return byteToWide(unit) == unit ? int32_t(unit) : -1; }
+
 std::u16string bytesToWideString(std::string_view bytes)
 {
     std::u16string wide;

@@ -44,6 +44,12 @@ void wideToAscii(char* destination, const char16_t* text);
 // Units below 128 as bytes; other units are left out.
 void wideToAsciiDropHigh(char* destination, const char16_t* text);
 char16_t byteToWide(int value);
+// The byte of the client's code page that stands for `unit`, or -1 where the
+// code page has none (every unit above 0xFF). A line that holds bytes takes
+// each typed or pasted unit through this before it tests it, so a letter it
+// cannot hold is left out rather than cut to a byte that passes for Enter,
+// Backspace or a mode character.
+int32_t codePageByteOf(char16_t unit);
 // Each byte of a narrow text widened to its own value.
 std::u16string bytesToWideString(std::string_view bytes);
 // The low byte of each unit of a wide text.

@@ -216,7 +216,7 @@ ProfessionGump::ProfessionGump()
     addArrow(610, 5540, onParent<&ProfessionGump::proceed>);
     addArrow(586, 5537, onParent<&ProfessionGump::back>);
 
-    m_chosenSkills = { 0, 0, 0 };
+    m_chosenSkills = { kNoSkill, kNoSkill, kNoSkill };
     for (NewCharacterSkill& skill : newCharacterRecord().skills)
         skill.number = 0;
     applyRecord(-1);
@@ -314,7 +314,7 @@ void ProfessionGump::onProfessionChosen(ProfessionButton& button)
         deleteButtons();
         showControls(true, true);
         m_showStats = true;
-        m_chosenSkills = { 0, 0, 0 };
+        m_chosenSkills = { kNoSkill, kNoSkill, kNoSkill };
         for (SkillSelector* selector : m_selectors) {
             selector->setNarrowText(kClickHere);
             selector->redraw();
@@ -387,7 +387,7 @@ void ProfessionGump::storeChoices()
 {
     NewCharacterRecord& record = newCharacterRecord();
     for (size_t i = 0; i < 3; ++i) {
-        record.skills[i].number = uint8_t(m_chosenSkills[i]);
+        record.skills[i].number = uint8_t(std::max(m_chosenSkills[i], 0));
         record.skills[i].value = uint8_t(std::clamp(m_sliders[3 + i]->value(), 0, 255));
     }
     record.strength = uint8_t(std::clamp(m_sliders[0]->value(), 10, 255));
@@ -424,9 +424,12 @@ void ProfessionGump::redraw()
 
 void ProfessionGump::proceed()
 {
+    // A selector that still says "Click here" holds no skill, not the skill
+    // numbered 0: three skills must be chosen, each a different one.
+    const bool chosen = std::find(m_chosenSkills.begin(), m_chosenSkills.end(), kNoSkill) == m_chosenSkills.end();
     const bool unique = m_chosenSkills[0] != m_chosenSkills[1] && m_chosenSkills[0] != m_chosenSkills[2]
         && m_chosenSkills[1] != m_chosenSkills[2];
-    if (!unique) {
+    if (!chosen || !unique) {
         setVisible(false);
         showMessage(std::string(kUniqueSkillsText), this, false);
         return;

@@ -61,6 +61,8 @@ public:
     static constexpr int32_t kFirstSelectorEvent = 7;
     static constexpr int32_t kStatEvent = 11;
     static constexpr int32_t kSkillEvent = 12;
+    // The chosen skill of a selector that still says "Click here".
+    static constexpr int32_t kNoSkill = -1;
 
     ProfessionGump();
     ~ProfessionGump() override;

@@ -14,6 +14,11 @@
 // Every row of a table of `count` rows: a field anyone may choose from.
 std::vector<int32_t> everyStyleRow(int32_t count);
 
+// The position of table row `row` among `rows`: the value its list gives it,
+// and so the value a field showing that row holds (a list closes without a
+// change on a press of the field's own value). -1 when `rows` lacks it.
+int32_t styleListPosition(const std::vector<int32_t>& rows, int32_t row);
+
 // Opens the field's list `offsetX` right of it: the names of `rows` of
 // `table`, each under its position among them.
 template <typename Table>

@@ -39,41 +39,47 @@ bool isChoiceAction(int32_t action)
     return kind != macro::ArgumentKind::None && kind != macro::ArgumentKind::Text;
 }
 
-std::string choiceName(int32_t action, int32_t number)
+// What a choice field shows for a number, and the number it then holds: a
+// field holds the choice it shows.
+macro_editor::Choice shownChoice(int32_t action, int32_t number)
 {
     const macro::ArgumentKind kind = macro::argumentKind(action);
     // Hands and virtues start on no choice at all.
     if (number == 0 && (kind == macro::ArgumentKind::Hand || kind == macro::ArgumentKind::Virtue))
-        return std::string();
+        return { number, std::string() };
     const std::vector<macro_editor::Choice> choices = macro_editor::argumentChoices(action);
     if (action == macro::kUseSkill) {
-        // The first usable skill at or after the number, in number order.
+        // The first usable skill at or after the number, in number order:
+        // a skill the list does not offer shows, and becomes, the next one
+        // it does.
         const macro_editor::Choice* next = nullptr;
         for (const macro_editor::Choice& choice : choices) {
             if (choice.number >= number && (!next || choice.number < next->number))
                 next = &choice;
         }
         if (next)
-            return next->name;
+            return *next;
     }
     for (const macro_editor::Choice& choice : choices) {
         if (choice.number == number)
-            return choice.name;
+            return choice;
     }
     // A spell the table does not know has the name the macro file writes
     // for it.
     if (kind == macro::ArgumentKind::Spell)
-        return service<macro::SpellNames>().spellName(number);
+        return { number, service<macro::SpellNames>().spellName(number) };
     // A number from the file that no table holds.
     char text[32];
     std::snprintf(text, sizeof text, "%d missing name", int(number));
-    return text;
+    return { number, text };
 }
 
+// A field that opens its list on a press. It takes no typing: its text is
+// the name of the choice it holds.
 InputControl* comboField(int32_t x, int32_t art, bool centred, CGump* parent)
 {
     auto* field = new InputControl(x, 4, EntryArt { art, art, 0 }, int32_t(EntryMode::ComboText), kFieldLength,
-        kMacroEditorFont, kMacroEditorHue, true, centred);
+        kMacroEditorFont, kMacroEditorHue, false, centred);
     gumpLink(field, parent);
     return field;
 }
@@ -195,8 +201,9 @@ void MacroCmdGump::rebuildArgumentField(int32_t argument, const std::u16string& 
         if (source == ArgumentSource::NewAction && !choices.empty() && kind != macro::ArgumentKind::Hand
             && kind != macro::ArgumentKind::Virtue)
             value = choices.front().number;
-        m_choiceField->setValue(value);
-        m_choiceField->setNarrowText(choiceName(number, value));
+        const macro_editor::Choice shown = shownChoice(number, value);
+        m_choiceField->setValue(shown.number);
+        m_choiceField->setNarrowText(shown.name);
         m_choiceField->redraw();
     } else if (isTextAction(number)) {
         m_textField = new UnicodeInputControl(x, 4, EntryArt { kArgumentFieldArt, kArgumentFieldArt, 0 },
@@ -234,8 +241,14 @@ void MacroCmdGump::onControlActivated(CGump* control)
 void MacroCmdGump::choose(CGump* field, int32_t value)
 {
     auto* entry = static_cast<InputControl*>(field);
-    entry->setValue(value);
-    entry->setNarrowText(field == m_actionField ? macro_editor::actionLabel(value) : choiceName(action(), value));
+    if (field == m_actionField) {
+        entry->setValue(value);
+        entry->setNarrowText(macro_editor::actionLabel(value));
+    } else {
+        const macro_editor::Choice shown = shownChoice(action(), value);
+        entry->setValue(shown.number);
+        entry->setNarrowText(shown.name);
+    }
     onControlChanged(field);
 }
 

@@ -234,9 +234,13 @@ void RaceChangeGump::redraw()
     if (hasFacialHair())
         fillRaceSwatch(face, kPanelX, kRacePanels[FacialHairPanel].y + kSwatchOffset, m_facialHairHue);
 
+    // Each field holds the list's value of the row it shows: the row's
+    // position among the styles its list offers.
     m_hairField->setNarrowText(hair.name);
+    m_hairField->setValue(styleListPosition(raceChangeHairRows(m_elf, m_female), m_hairRow));
     m_hairField->redraw();
     m_facialField->setNarrowText(beard.name);
+    m_facialField->setValue(styleListPosition(everyStyleRow(kRaceFacialHairRows), m_facialHairRow));
     m_facialField->redraw();
 }
 

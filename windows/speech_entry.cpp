@@ -190,7 +190,19 @@ void SpeechEntry::onChar(uint32_t code)
         if (code < 0x20)
             return;
     }
-    char16_t unit = unicodeMode() ? char16_t(code) : char16_t(code & 0xFF);
+    // A character message carries one UTF-16 unit; anything larger is none.
+    if (code > 0xFFFF)
+        return;
+    char16_t unit = char16_t(code);
+    if (!unicodeMode()) {
+        // The byte line holds the client's code page: a unit is converted
+        // before anything tests it, and one the code page lacks is left out,
+        // never cut to the control or mode character its low byte names.
+        const int32_t byte = codePageByteOf(unit);
+        if (byte < 0)
+            return;
+        unit = char16_t(byte);
+    }
     bool empty = m_text.empty();
     switch (unit) {
     case 8:
@@ -279,7 +291,7 @@ void SpeechEntry::append(char16_t code, bool glyphTest)
     if (m_text.size() >= lengthLimit())
         return;
     if (glyphTest) {
-        bool hasGlyph = unicodeMode() ? hasUnicodeGlyph(code) : hasAsciiGlyph(kLineFont, code & 0xFF);
+        bool hasGlyph = unicodeMode() ? hasUnicodeGlyph(code) : hasAsciiGlyph(kLineFont, code);
         if (!hasGlyph)
             return;
     }

@@ -8,8 +8,9 @@
 // lines can be recalled (Ctrl+Q back, Ctrl+W forward); the navigation keys
 // walk. One line for the whole run; main thread only.
 //
-// With the UnicodeSpeech setting off the line holds bytes (one per unit,
-// measured in ASCII font 3); with it on, UTF-16 units in the current Unicode
+// With the UnicodeSpeech setting off the line holds bytes of the client's
+// code page (one per unit, measured in ASCII font 3; a typed unit the code
+// page lacks is left out); with it on, UTF-16 units in the current Unicode
 // font. The setting is read by every operation as it runs.
 
 #include <array>

@@ -217,6 +217,21 @@ TEST_F(KeyRouting, FocusedGumpGetsNavigationKeysOffsetAndEscapeCancelsTargetFirs
     EXPECT_EQ(cancels, 1);
 }
 
+// A character message carries one UTF-16 unit: a larger code is no
+// character, and cutting it would make Enter, Tab or Escape of it.
+TEST_F(KeyRouting, ACharacterCodeBeyondAUnitIsDroppedNotCut)
+{
+    std::vector<uint32_t> typed;
+    int prompts = 0;
+    services.speechChar = [&](uint32_t code) { typed.push_back(code); };
+    services.answerPendingPrompt = [&] { return ++prompts, true; };
+    makeWindow({});
+    for (uint32_t code : { 0x1000Du, 0x10009u, 0x1001Bu, uint32_t(u'\u010D') })
+        main->handleMessage({ MessageKind::Char, code, 0, 0, 0 });
+    EXPECT_EQ(typed, (std::vector<uint32_t> { 0x010D }));
+    EXPECT_EQ(prompts, 0);
+}
+
 TEST_F(KeyRouting, AcceleratorRunsItsCommand)
 {
     std::vector<uint16_t> commands;

@@ -90,6 +90,17 @@ test::WirePacket StageLog::last(uint8_t id) const
     return {};
 }
 
+std::vector<test::WirePacket> StageLog::all(uint8_t id) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::vector<test::WirePacket> found;
+    for (const test::WirePacket& packet : m_packets) {
+        if (!packet.empty() && packet[0] == id)
+            found.push_back(packet);
+    }
+    return found;
+}
+
 std::string StageLog::lastCommandText() const
 {
     const test::WirePacket command = last(0x12);

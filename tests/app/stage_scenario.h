@@ -32,6 +32,8 @@ public:
     size_t count(uint8_t id, int32_t subCommand = -1) const;
     // The last packet with this id, or an empty one.
     test::WirePacket last(uint8_t id) const;
+    // Every packet with this id, in the order they came.
+    std::vector<test::WirePacket> all(uint8_t id) const;
     // The text of the last text command (0x12), without its ending zero.
     std::string lastCommandText() const;
 

@@ -15,7 +15,8 @@
 // her; Yes sends the attack, the stage names her the combatant and her
 // target bar hangs under her, and stays when Tab is let go. Saying "race"
 // brings the stage's race change request; its window offers a man's human
-// styles and OK sends the choice. The
+// styles, the first click in its hair list ("NONE") chooses, and OK sends the
+// choice. The
 // program ends cleanly.
 
 #include "app/client_scenario.h"
@@ -416,6 +417,26 @@ private:
                     window->isElf() ? "elf" : "human", window->hairGraphic());
                 return true;
             });
+        // The hair field shows "Short"; its list opens under the pointer, and
+        // the first item clicked there, "NONE", is the style chosen.
+        step(
+            "the hair list opened", [this] { clickHairField(); },
+            [this] {
+                if (!settled(hairListOpen() && buttonBackUp()))
+                    return false;
+                std::fprintf(stderr, "the hair list open\n");
+                return true;
+            });
+        step(
+            "NONE chosen in the hair list", [this] { clickHairField(); },
+            [this] {
+                RaceChangeGump* window = findRaceChangeGump();
+                if (!settled(window && !hairListOpen() && buttonBackUp()))
+                    return false;
+                std::fprintf(stderr, "the hair field shows %s, hair %u\n",
+                    window->hairField()->narrowText().c_str(), window->hairGraphic());
+                return true;
+            });
         step(
             "the race change accepted", [this] { clickGump(findRaceChangeGump(), 550 + 5, 360 + 5); },
             [this] {
@@ -429,11 +450,28 @@ private:
             });
     }
 
+    // The hair style field of the race change window, a little inside it.
+    void clickHairField()
+    {
+        m_clickedAt = platform::clock().tickMs();
+        clickGump(findRaceChangeGump(), 42 + 5, 74 + 5);
+    }
+    bool buttonBackUp() const { return platform::clock().tickMs() - m_clickedAt > 2 * test::kClickPressMs; }
+    static bool hairListOpen()
+    {
+        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+            if (gump->is(GumpKind::ListBox))
+                return true;
+        }
+        return false;
+    }
+
     static constexpr uint16_t kEndKey = 0x23;
     static constexpr uint16_t kHomeKey = 0x24;
     static constexpr uint16_t kDeleteKey = 0x2E;
     static constexpr uint32_t kPauseMs = 1000;
     uint32_t m_releasedAt { 0 };
+    uint32_t m_clickedAt { 0 };
     uint32_t m_pausedAt { 0 };
 };
 
@@ -469,7 +507,9 @@ TEST_F(HeadlessStatusWindows, TheMenubarPaperdollStatusProfileBarsAndEquipmentPo
         "the woman is the combatant, her bar under her\n"
         "peace again, the bar stays\n"
         "race change window: man human, hair 8251\n"
-        "the stage heard hair 8251, facial hair 0\n"
+        "the hair list open\n"
+        "the hair field shows NONE, hair 0\n"
+        "the stage heard hair 0, facial hair 0\n"
             + app_test::kOrderlyCleanups);
 }
 

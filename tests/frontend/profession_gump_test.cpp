@@ -155,6 +155,34 @@ TEST_F(Professions, TheSkillListOffersNoHiddenSkillAndAChoiceFillsTheSelector)
     EXPECT_EQ(newCharacterRecord().skills[1].number, 1);
 }
 
+// A selector still saying "Click here" holds no skill: it is not Alchemy,
+// the skill numbered 0, and next waits until every selector names a skill.
+TEST_F(Professions, ASelectorStillSayingClickHereHoldsNoSkill)
+{
+    window->onProfessionChosen(*button(3));
+    SkillChoiceList* list = window->skillList();
+    const auto chooseRow = [&](int32_t selectorEvent, int32_t row) {
+        window->onCreationEvent(selectorEvent);
+        list->choose(list->listRect().left + 2, list->listRect().top + row * list->rowHeight() + 1);
+    };
+    chooseRow(8, 1);
+    chooseRow(9, 2);
+    EXPECT_EQ(window->selector(0)->narrowText(), "Click here");
+    window->proceed();
+    EXPECT_EQ(messageText(), "You must have three unique skills chosen!");
+    EXPECT_FALSE(frontEnd().appearanceWindow);
+
+    chooseRow(7, 0);
+    EXPECT_EQ(window->selector(0)->narrowText(), "Alchemy");
+    window->proceed();
+    EXPECT_TRUE(frontEnd().appearanceWindow);
+    const NewCharacterRecord& record = newCharacterRecord();
+    EXPECT_EQ(record.skills[0].number, 0);
+    EXPECT_EQ(record.skills[1].number, 1);
+    EXPECT_EQ(record.skills[2].number, 2);
+    closeGump(frontEnd().appearanceWindow.get());
+}
+
 TEST_F(Professions, StatsBelowTenNeverReachTheRecord)
 {
     window->onProfessionChosen(*button(3));

@@ -15,6 +15,7 @@
 #include "support/png_writer.h"
 #include "gump/button.h"
 #include "gump/input_control.h"
+#include "gump/list_box.h"
 #include "gump/toggle_control.h"
 #include "gump/unicode_edit_list.h"
 #include "windows/edit_list_gump.h"
@@ -23,6 +24,7 @@
 #include "data/player_lists.h"
 #include "data/settings_registry.h"
 #include "data/settings_services.h"
+#include "data/skill_names.h"
 #include "gfx/colour_tables.h"
 #include "windows/translation_client.h"
 #include "gump/gump_factory.h"
@@ -530,6 +532,41 @@ TEST_F(MacroPageTest, TheListKeepsAnEmptyRowBelowFewerThanTenActions)
     MacroCmdGump* last = window->actionList()->rows().back();
     last->choose(last->actionField(), macro_editor::kNoneChoice);
     EXPECT_EQ(rowActions().back(), macro::kNone);
+}
+
+// A UseSkill action naming a skill the list does not offer shows the next
+// skill the list does, and holds it: when the player edits the macro, the
+// action kept is the skill the row showed.
+TEST_F(MacroPageTest, AUseSkillRowHoldsTheSkillItShows)
+{
+    const SkillNameTable savedSkills = skillNameTable();
+    skillNameTable() = SkillNameTable {};
+    skillNameTable().setSkill(0, 1, "Alchemy");
+    skillNameTable().setSkill(1, 0, "Anatomy");
+    skillNameTable().setSkill(2, 1, "Begging");
+    skillNameTable().sortIndex();
+    macro::MacroRecord useAnatomy = record(0x70, 1);
+    useAnatomy.actions[0] = { macro::kUseSkill, 1, u"" };
+    macro::macroList().replace({ useAnatomy });
+    open();
+    window->selectTab(OptionsGump::kMacroTab);
+    ASSERT_EQ(window->actionList()->rows().size(), 2u);
+    EXPECT_EQ(window->actionList()->rows()[0]->choiceField()->narrowText(), "Begging");
+
+    // "Say" pressed, dragged to and released in the empty row's action list.
+    InputControl* empty = window->actionList()->rows()[1]->actionField();
+    int32_t x = 5, y = 5;
+    empty->localToScreen(x, y);
+    pressLeft(x, y);
+    CGump* list = capture();
+    ASSERT_TRUE(isValidGump(list) && list->is(GumpKind::ListBox));
+    const ScreenRect rect = list->screenRect();
+    for (y = rect.top; y < rect.bottom && static_cast<ListBoxControl*>(list)->highlighted() != 0; ++y)
+        pointAt(rect.left + 10, y);
+    releaseLeft(rect.left + 10, y);
+    ASSERT_EQ(rowActions(), (std::vector<int32_t> { macro::kUseSkill, macro::kSay, macro::kNone }));
+    EXPECT_EQ(window->workingMacros()[0].actions[0].argument, 2);
+    skillNameTable() = savedSkills;
 }
 
 TEST_F(MacroPageTest, TheArrowsMoveTheRowsAWholeRowAndHideAtEitherEnd)

@@ -14,6 +14,7 @@
 #include "gump/entry_core.h"
 #include "gump/hue_control.h"
 #include "gump/input_control.h"
+#include "gump/list_box.h"
 #include "gump/toggle_control.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
@@ -361,6 +362,46 @@ protected:
     RaceChanges() { registerProtocolHandlers(); }
     ~RaceChanges() override { clearPacketHandlers(); }
     static void receive(const Bytes& packet) { dispatchGamePacket(*currentGameConnection(), packet.data()); }
+
+    // A click at a point of the window, as the player makes it.
+    void clickWindow(RaceChangeGump* window, int32_t x, int32_t y)
+    {
+        window->localToScreen(x, y);
+        pressLeft(x, y);
+        releaseLeft(x, y);
+    }
+    // A click on a style field opens its list under the pointer.
+    ListBoxControl* openList(TextEntry* field)
+    {
+        int32_t x = 5, y = 5;
+        field->localToScreen(x, y);
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        CGump* list = capture();
+        return isValidGump(list) && list->is(GumpKind::ListBox) ? static_cast<ListBoxControl*>(list) : nullptr;
+    }
+    // The pointer held below the list scrolls it a row at a time until the
+    // item at `position` shows; then a click on that item.
+    void clickItem(ListBoxControl* list, int32_t position)
+    {
+        const ScreenRect rect = list->screenRect();
+        for (int32_t scrolls = 0; list->firstRow() + 1 < position && scrolls < 20; ++scrolls)
+            pointAt(rect.left + 5, rect.bottom + 5);
+        const int32_t y = rect.top + (position - list->firstRow()) * ListBoxControl::kRowHeight + 5;
+        pointAt(rect.left + 5, y);
+        pressLeft(rect.left + 5, y);
+        releaseLeft(rect.left + 5, y);
+    }
+    // The hair graphic of the reply OK sent (-1 for none or another packet).
+    int32_t okSendsHair(RaceChangeGump* window)
+    {
+        takePackets();
+        clickWindow(window, 550 + 5, 360 + 5);
+        const std::vector<Bytes> sent = takePackets();
+        if (sent.size() != 1 || sent[0].size() != 15 || sent[0][0] != 0xBF || sent[0][4] != 0x2A)
+            return -1;
+        return sent[0][7] << 8 | sent[0][8];
+    }
 };
 
 TEST(RaceChangeTables, TheAllowedStylesFollowTheGenderAndRace)
@@ -389,10 +430,18 @@ TEST_F(RaceChanges, AFemaleElfChoosesAStyleAndAHueAndOkSendsTheFiveValues)
     EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0x947652091c195b55ull) << std::hex
                                                                     << test::surfaceHash(shown.data(), 640, 480, 640);
 
-    // The fourth row of her list ("Mullet") is table row 4.
-    window->hairField()->setValue(3);
-    window->onControlChanged(window->hairField());
+    // Her first choice is "NONE", then the fourth item of her list
+    // ("Mullet"), which is table row 4.
+    ListBoxControl* list = openList(window->hairField());
+    ASSERT_NE(list, nullptr);
+    clickItem(list, 0);
+    EXPECT_EQ(window->hairGraphic(), 0);
+    EXPECT_EQ(window->hairField()->narrowText(), "NONE");
+    list = openList(window->hairField());
+    ASSERT_NE(list, nullptr);
+    clickItem(list, 3);
     EXPECT_EQ(window->hairGraphic(), 12226);
+    EXPECT_EQ(window->hairField()->narrowText(), "Mullet");
     window->openPanel(RaceChangeGump::HairPanel);
     HueControl* hair = window->picker(RaceChangeGump::ElfHair);
     ASSERT_TRUE(hair->isVisible());
@@ -405,7 +454,7 @@ TEST_F(RaceChanges, AFemaleElfChoosesAStyleAndAHueAndOkSendsTheFiveValues)
     EXPECT_FALSE(hair->isVisible());
     const int32_t skin = window->skinHue();
     takePackets();
-    window->accept();
+    clickWindow(window, 550 + 5, 360 + 5);
     const std::vector<Bytes> sent = takePackets();
     ASSERT_EQ(sent.size(), 1u);
     char expected[64];
@@ -414,6 +463,40 @@ TEST_F(RaceChanges, AFemaleElfChoosesAStyleAndAHueAndOkSendsTheFiveValues)
     EXPECT_EQ(hexOf(sent[0]), expected);
     EXPECT_EQ(findRaceChangeGump(), nullptr);
 }
+
+struct HairChoice {
+    const char* name;
+    uint8_t gender;
+    uint8_t race;
+    // The first item past the style the field shows, and its graphic.
+    int32_t nextPosition;
+    uint16_t nextGraphic;
+};
+
+class RaceChangeHairChoices : public RaceChanges, public testing::WithParamInterface<HairChoice> { };
+
+// The field shows a style from the start; the first item the player clicks
+// in its list is chosen whichever it is: "NONE" first, and the item past the
+// shown style (each list counts only the styles the gender may wear).
+TEST_P(RaceChangeHairChoices, TheFirstClickInTheListChoosesItsStyle)
+{
+    const HairChoice& c = GetParam();
+    for (int32_t position : { 0, c.nextPosition }) {
+        receive({ 0xBF, 0, 7, 0, 0x2A, c.gender, c.race });
+        RaceChangeGump* window = findRaceChangeGump();
+        ASSERT_NE(window, nullptr);
+        ListBoxControl* list = openList(window->hairField());
+        ASSERT_NE(list, nullptr);
+        clickItem(list, position);
+        EXPECT_EQ(capture(), nullptr) << "the list closed";
+        EXPECT_EQ(okSendsHair(window), position == 0 ? 0 : c.nextGraphic) << "item " << position;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RaceChangeHairChoices,
+    testing::Values(HairChoice { "HumanMale", 0, 1, 2, 8252 }, HairChoice { "HumanFemale", 1, 1, 2, 8252 },
+        HairChoice { "ElfMale", 0, 2, 3, 12225 }, HairChoice { "ElfFemale", 1, 2, 2, 12225 }),
+    [](const testing::TestParamInfo<HairChoice>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(RaceChanges, ARightClickAnswersWithTheEmptySubCommand)
 {

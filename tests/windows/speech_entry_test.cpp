@@ -57,6 +57,15 @@ INSTANTIATE_TEST_SUITE_P(Keys, SpeechTyping,
         TypingCase { "DotIsCommandLineForBody987", u".x", u"C: x_", speech_type::kCommandLine, false, false, true },
         TypingCase { "EqualsIsCommandLineForBody987", u"=", u"C: _", speech_type::kCommandLine, false, false, true },
         TypingCase { "NoGlyphNoCharacter", u"a~b", u"ab_", speech_type::kSay },
+        // The byte line holds the client's code page: a letter past it is
+        // left out, whatever control or mode character its low byte names.
+        TypingCase { "LatinOneLetterIsKept", u"caf\u00E9", u"caf\u00E9_", speech_type::kSay },
+        TypingCase { "LetterWithTheLowByteOfReturnIsLeftOut", u"ab\u010Dde", u"abde_", speech_type::kSay },
+        TypingCase { "LetterWithTheLowByteOfBackspaceIsLeftOut", u"xy\u0108", u"xy_", speech_type::kSay },
+        TypingCase { "LetterWithTheLowByteOfSlashIsNoParty", u"\u042F", u"_", speech_type::kSay },
+        TypingCase { "LetterWithTheLowByteOfBlankIsNoYell", u"!\u0120", u"!_", speech_type::kSay },
+        TypingCase { "LetterWithTheLowByteOfBackslashIsNoGuild", u"\u045C", u"_", speech_type::kSay },
+        TypingCase { "CyrillicLettersAreNoDigits", u"1\u0434\u04302", u"12_", speech_type::kSay },
         TypingCase { "BackspaceOnTextEmptiedReturnsToSay", u": x\b", u"_", speech_type::kSay },
         TypingCase { "BackspaceOnEmptyPartyReturnsToSay", u"/\b", u"_", speech_type::kSay },
         TypingCase { "BackspaceOnEmptyGuildReturnsToSay", u"\\\b", u"_", speech_type::kSay },
@@ -132,8 +141,9 @@ TEST_F(SpeechTest, UnicodeModeKeepsUnitsAndTestsTheUnicodeFont)
     EXPECT_TRUE(windows.lineUnicode);
     useUnicodeSpeech(false);
     speechEntry().setLine(u"", speech_type::kSay);
-    type(u"\u01E9");
-    EXPECT_EQ(speechEntry().text(), u"\u00E9") << "byte mode keeps the low byte";
+    type(u"\u01E9\u00E9\u4E00");
+    EXPECT_EQ(speechEntry().text(), u"\u00E9") << "byte mode keeps the unit its code page holds and no other";
+    EXPECT_FALSE(windows.lineUnicode);
 }
 
 TEST_F(SpeechTest, EnterSendsTheLineAndEmptiesIt)
