@@ -57,6 +57,7 @@ public:
     void onMouseOver(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;
     void onRightUp(int32_t x, int32_t y) override;
+    bool isClosableByCloseAll() override { return false; }
 
 private:
     int32_t positionOf(CGump* control) const;

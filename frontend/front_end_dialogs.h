@@ -23,6 +23,10 @@ public:
     YesNoGump(const std::string& text, std::function<void()> onYes, std::function<void()> onNo, CGump* owner);
     ~YesNoGump() override;
 
+    // A close-all leaves the question up: closed unanswered, neither answer
+    // would ever run (a target cursor waiting on it would be left hanging).
+    bool isClosableByCloseAll() override { return false; }
+
     CGump* owner() const { return m_owner.get(); }
 
 private:
@@ -38,6 +42,8 @@ class YesNoHtmlGump final : public FrontEndGump {
 public:
     YesNoHtmlGump(const std::u16string& text, std::function<void()> onButton, CGump* owner);
     ~YesNoHtmlGump() override;
+
+    bool isClosableByCloseAll() override { return false; }
 
 private:
     void press();
@@ -60,6 +66,8 @@ public:
     void onRightUp(int32_t x, int32_t y) override;
     void onEscape() override;
     void onKey(uint32_t code) override;
+    // Only its own buttons, Escape and a right click close it.
+    bool isClosableByCloseAll() override { return false; }
 
 protected:
     CharacterDialog(int32_t x, int32_t y, int32_t width, int32_t height);
@@ -102,6 +110,8 @@ public:
     ~IgrSaveGump() override;
 
     bool containsPoint(int32_t, int32_t) override { return true; }
+    // It stays until the upload it waits for is done.
+    bool isClosableByCloseAll() override { return false; }
 
 private:
     GumpHandle m_owner;

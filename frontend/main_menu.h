@@ -28,6 +28,8 @@ public:
     void onMouseOver(int32_t x, int32_t y) override;
     // Ticks every child (the login window's arrow flashes).
     void tick() override;
+    // The front end's screens and boxes stay through every close-all.
+    bool isClosableByCloseAll() override { return false; }
     // Its face is its page, drawn once when it is made (the front-end gumps
     // draw nothing else).
     bool lookKey(uint64_t& key) override
@@ -65,6 +67,7 @@ public:
         key = faceLookKey();
         return true;
     }
+    bool isClosableByCloseAll() override { return false; }
 
     TextEntry* accountEntry() const { return m_account; }
     TextEntry* passwordEntry() const { return m_password; }

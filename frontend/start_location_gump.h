@@ -48,7 +48,6 @@ public:
     void onMouseOver(int32_t x, int32_t y) override;
     void onMouseLeave() override { }
     void onHoverTick() override;
-    bool isClosableByCloseAll() override { return false; }
 
     int32_t chosenCity() const { return m_chosen; }
     int32_t selectedCity() const { return m_selected; }

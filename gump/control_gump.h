@@ -190,7 +190,6 @@ public:
     void setGeometry(int32_t x, int32_t y, int32_t height);
     void setThumbPosition(int32_t position, int32_t range) { m_parts.setThumbPosition(position, range); }
 
-    bool isColourKeyed() override { return false; }
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;
     void onHoverTick() override;

@@ -483,10 +483,16 @@ void genericGumpCloseById(uint32_t typeId)
 
 void gumpMakeRoomFor(GumpKind kind, int32_t cap, const std::function<bool(CGump*)>& spared)
 {
+    gumpMakeRoomFor([kind](CGump* gump) { return gump->is(kind); }, cap, spared);
+}
+
+void gumpMakeRoomFor(
+    const std::function<bool(CGump*)>& member, int32_t cap, const std::function<bool(CGump*)>& spared)
+{
     int32_t open = 0;
     CGump* lowest = nullptr;
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (!gump->is(kind))
+        if (!member(gump))
             continue;
         ++open;
         if (!spared || !spared(gump))

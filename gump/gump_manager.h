@@ -243,6 +243,10 @@ void genericGumpCloseById(uint32_t typeId);
 // of the container the new one lies in: closing it would take the new
 // one's object with it).
 void gumpMakeRoomFor(GumpKind kind, int32_t cap, const std::function<bool(CGump*)>& spared = {});
+// The same for the windows `member` answers true for (a family that is only
+// part of a kind).
+void gumpMakeRoomFor(
+    const std::function<bool(CGump*)>& member, int32_t cap, const std::function<bool(CGump*)>& spared = {});
 // The pixels the pages of a window and of all its children hold.
 int64_t gumpHeldPixels(CGump& gump);
 // The pixel bound of a family: while its windows on the desktop and a new

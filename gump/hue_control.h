@@ -57,7 +57,6 @@ public:
     void onLeftUp(int32_t x, int32_t y) override;
     void onRightUp(int32_t x, int32_t y) override;
     void onMouseOver(int32_t x, int32_t y) override;
-    bool isClosableByCloseAll() override { return false; }
 
 private:
     // Selects the cell under the point and tells the owner.

@@ -19,6 +19,8 @@ public:
     bool containsPoint(int32_t, int32_t) override { return false; }
     bool isInGameView() override { return true; }
     bool isColourKeyed() override { return true; }
+    // A picture, not a window: the weather alone takes it away.
+    bool isClosableByCloseAll() override { return false; }
 
     // The picture from the top-left of gump art `art` (transparent where it
     // has none).

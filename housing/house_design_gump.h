@@ -99,7 +99,6 @@ public:
     void onDrag(int32_t x, int32_t y) override;
     void onControlChanged(CGump* control) override;
     WString getTooltipText(int32_t x, int32_t y) override;
-    bool isClosableByCloseAll() override { return false; }
 
 private:
     int32_t& pageIndex();

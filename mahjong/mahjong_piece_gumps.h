@@ -39,6 +39,9 @@ public:
 
     bool containsPoint(int32_t x, int32_t y) override;
     bool isColourKeyed() override { return true; }
+    // Like every small draggable picture, a piece stays through a close-all
+    // (a score drag goes by its release or a right click).
+    bool isClosableByCloseAll() override { return false; }
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;
     void onDrag(int32_t x, int32_t y) override;

@@ -26,7 +26,7 @@ constexpr int32_t kDialogOk = 1;
 
 ChatDialog::ChatDialog(ChatWindow* parent, int32_t request, std::u16string_view message, std::u16string_view label1,
     const std::u16string* label2)
-    : ControlGump(ControlSet::Chat)
+    : ControlGump(ControlSet::First)
     , m_request(request)
 {
     setTypeName("normal gump");

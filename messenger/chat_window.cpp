@@ -102,8 +102,11 @@ ChatPlacement& chatPlacement()
     return placement;
 }
 
+// The conference chat window and its dialog are of the first control set
+// (the family's tooltip); only the GM chat window and the chat lists' pieces
+// are of the second.
 ChatWindow::ChatWindow(int32_t x, int32_t y, int32_t width, int32_t height, std::u16string_view ownName)
-    : LaidDownWindow(ControlSet::Chat)
+    : LaidDownWindow(ControlSet::First)
     , m_ownName(ownName)
 {
     setTypeName("normal gump");

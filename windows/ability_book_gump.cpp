@@ -82,6 +82,7 @@ AbilityBookGump::AbilityBookGump(int32_t x, int32_t y)
     : IconPageBook(x, y, nullptr, 2, 0, 0)
 {
     setTypeName("combat ability book gump");
+    addKind(GumpKind::Book);
     addKind(GumpKind::AbilityBook);
     int32_t width = 0, height = 0;
     abilityBookArtSize(kWindowArt, width, height);

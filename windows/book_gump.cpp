@@ -427,10 +427,15 @@ void BookGump::onDrag(int32_t x, int32_t y)
         moveBy(x - dragAnchorX(), y - dragAnchorY(), true, nullptr, true);
 }
 
+bool isWrittenBookWindow(const CGump& gump)
+{
+    return gump.is(GumpKind::Book) && !gump.is(GumpKind::Spellbook) && !gump.is(GumpKind::AbilityBook);
+}
+
 BookGump* findBookGump(uint32_t book)
 {
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (gump->is(GumpKind::Book) && gump->ownerSerial() == book)
+        if (isWrittenBookWindow(*gump) && gump->ownerSerial() == book)
             return static_cast<BookGump*>(gump);
     }
     return nullptr;

@@ -145,5 +145,7 @@ private:
     int32_t m_pageLineHeight = kDrawnLineHeight;
 };
 
-// The first book-family window of a book item, or null.
+// A book window of the written kind (BookGump): the spellbooks are books too.
+bool isWrittenBookWindow(const CGump& gump);
+// The first written book window of a book item, or null.
 BookGump* findBookGump(uint32_t book);

@@ -50,7 +50,6 @@ public:
     void onDrag(int32_t x, int32_t y) override;
     void onCommand(int32_t commandId) override;
     WString getTooltipText(int32_t, int32_t) override { return WString(); }
-    bool isInGameView() override { return true; }
 
 private:
     Button* addCommandButton(int32_t x, int32_t y, int32_t up, int32_t down, int32_t hover, int32_t id);

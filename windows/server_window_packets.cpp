@@ -102,7 +102,7 @@ void openBook(uint32_t serial, bool writable, bool editable, int32_t pageCount, 
     }
     // A server may name ever new books: past the bound the lowest makes
     // room, sending the pages it holds as the player's close would.
-    gumpMakeRoomFor(GumpKind::Book, BookGump::kMaxOpen);
+    gumpMakeRoomFor([](CGump* gump) { return isWrittenBookWindow(*gump); }, BookGump::kMaxOpen);
     auto* book = new BookGump(0, 0, BookGump::kArt, serial, title, author, pageCount, writable, editable, headerKind);
     moveBelowMenubar(*book);
 }

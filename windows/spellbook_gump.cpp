@@ -129,6 +129,7 @@ SpellbookGump::SpellbookGump(int32_t x, int32_t y, SpellbookItem& book)
     , m_kind(spellbookKindForGraphic(book.graphic))
 {
     setTypeName("spellbook gump");
+    addKind(GumpKind::Book);
     addKind(GumpKind::Spellbook);
     setOwnerSerial(book.serial);
     m_indexPages = spellbookIndexPages(m_kind);

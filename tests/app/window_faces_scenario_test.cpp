@@ -167,12 +167,12 @@ CGump* damageNumbers()
     return nullptr;
 }
 
-// The conference chat's dialog: a control of the chat family of its own
-// type, and not the chat window.
+// The conference chat's dialog: a control of the family's first set of the
+// plain type, and not the chat window.
 ChatDialog* chatDialog()
 {
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
-        if (gump->is(GumpKind::ChatControl) && !gump->is(GumpKind::ChatWindow)
+        if (gump->is(GumpKind::ControlGump) && !gump->is(GumpKind::ChatWindow)
             && std::string_view(gump->typeName()) == "normal gump")
             return static_cast<ChatDialog*>(gump);
     return nullptr;

@@ -10,6 +10,7 @@
 #include "data/targeting.h"
 #include "housing/house_design_gump.h"
 #include "housing/house_designer.h"
+#include "support/gump_kind_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,14 @@ TEST_F(HouseDesignPicture, TheFloorAndViewButtonsAreFoundUnderTheirArtAndAViewBu
     pressed->onLeftUp(x, y);
     EXPECT_EQ(housing::houseDesigner().floorViewMode(2), 1);
     EXPECT_EQ(window->viewButton(2)->upArt(), 22312) << "the face of a dimmed floor";
+}
+
+// The design window's row of the gump framework's table of kinds: a plain
+// window that a close-all may close (its going ends the design mode).
+TEST_F(HouseDesignWindow, AnswersAsTheTableOfKindsSays)
+{
+    test::expectKindRow(*window,
+        test::GumpKindRow { "HouseDesign", nullptr, "normal gump", true, { GumpKind::HouseDesign } });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "mahjong/mahjong_piece_gumps.h"
 #include "mahjong/mahjong_table_area_panel.h"
 #include "net/game_connection.h"
+#include "support/gump_kind_rows.h"
 #include "support/packet_tap.h"
 #include "support/png_writer.h"
 #include "text/unicode_font.h"
@@ -642,5 +643,42 @@ TEST_F(MahjongBoardWindow, TheTablesRunnerMovesTurnsAndWindsTheDealerAndMovesThe
         EXPECT_EQ(subcommandOf(requests[i]), kMahjongMoveDealer) << i;
     EXPECT_EQ(requests[3], (Bytes { 0xDA, 0x00, 0x0D, 0x40, 0x00, 0x03, 0x21, 0x00, 0x15, 0x02, 0x85, 0x01, 0x2C }));
 }
+
+// What each window of the mahjong board answers to the gump framework, row
+// by row as the framework's table of kinds gives it: the five pieces are
+// small draggable pictures that stay through every close-all; the board and
+// its table-area panel close by it.
+const test::GumpKindRow kMahjongRows[] = {
+    { "Board", [] { return static_cast<CGump*>(openMahjongBoardGump()); }, "mahjong board gump", true,
+        { GumpKind::MahjongBoard } },
+    { "TableAreaPanel", [] { return static_cast<CGump*>(openMahjongBoardGump()->panel()); }, "mahjong board gump",
+        true, {} },
+    { "Tile", [] { return static_cast<CGump*>(openMahjongBoardGump()->tileGump(0)); }, "mahjong tile gump", false,
+        {} },
+    { "Dice", [] { return static_cast<CGump*>(openMahjongBoardGump()->dice()); }, "dice gump", false, {} },
+    { "DealerIndicator", [] { return static_cast<CGump*>(openMahjongBoardGump()->dealerGump()); },
+        "mahjong dealer indicator gump", false, {} },
+    { "WallBreakIndicator", [] { return static_cast<CGump*>(openMahjongBoardGump()->wallBreakGump()); },
+        "mahjong wall break indicator gump", false, {} },
+    { "ScoreDrag",
+        [] {
+            MahjongBoardGump* board = openMahjongBoardGump();
+            board->startScoreDrag(5);
+            return static_cast<CGump*>(board->scoreDrag());
+        },
+        "mahjong score drag gump", false, {} },
+};
+
+class MahjongKinds : public MahjongBoardWindow, public ::testing::WithParamInterface<test::GumpKindRow> { };
+
+TEST_P(MahjongKinds, AnswersAsTheTableOfKindsSays)
+{
+    seated(kSeatKindManager, 1);
+    CGump* gump = GetParam().make();
+    ASSERT_NE(gump, nullptr);
+    test::expectKindRow(*gump, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MahjongKinds, ::testing::ValuesIn(kMahjongRows), test::gumpKindRowName);
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "net/packet_dispatcher.h"
 #include "net/packet_table.h"
 #include "protocol/login_state.h"
+#include "support/gump_kind_rows.h"
 #include "support/messenger_desktop.h"
 #include "support/png_writer.h"
 #include "gfx/gump_art.h"
@@ -484,5 +485,51 @@ TEST_F(ChatPictures, TheSeparatorsLieWhereTheSplitIs)
     EXPECT_GT(gripPixels, 0);
     EXPECT_EQ(differing, 0);
 }
+
+// The conference chat's rows of the gump framework's table of kinds: the
+// window and its name dialog are of the control family's first set (its
+// tooltip, no colour key), not of the second, the chat controls.
+CGump* topLevelOfType(std::string_view typeName, GumpKind without)
+{
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+        if (gump->typeName() == typeName && !gump->is(without))
+            return gump;
+    }
+    return nullptr;
+}
+
+const test::GumpKindRow kChatRows[] = {
+    { "ConferenceChat",
+        []() -> CGump* {
+            registeredPacketHandler(0xB2)(chatMessagePacket(1005, u"Tester", u"").data());
+            return chatWindow();
+        },
+        "normal gump", true, { GumpKind::ChatWindow, GumpKind::ControlGump }, false },
+    { "ConferenceChatNameDialog",
+        []() -> CGump* {
+            registeredPacketHandler(0xB2)(chatMessagePacket(1003, u"", u"").data());
+            return topLevelOfType("normal gump", GumpKind::ChatWindow);
+        },
+        "normal gump", true, { GumpKind::ControlGump }, false },
+};
+
+class ChatKinds : public ChatWindowTest, public ::testing::WithParamInterface<test::GumpKindRow> {
+protected:
+    void TearDown() override
+    {
+        ChatWindowTest::TearDown();
+        while (CGump* gump = gumpListHead())
+            closeGump(gump);
+    }
+};
+
+TEST_P(ChatKinds, AnswersAsTheTableOfKindsSays)
+{
+    CGump* gump = GetParam().make();
+    ASSERT_NE(gump, nullptr);
+    test::expectKindRow(*gump, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ChatKinds, ::testing::ValuesIn(kChatRows), test::gumpKindRowName);
 
 } // namespace

@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+// The names are the file's own: the test programs are built in batches of
+// files that share one unnamed namespace, where the macro names would meet
+// others of the same spelling.
 namespace {
+namespace macro_files {
 
 using namespace macro;
 
@@ -302,4 +306,5 @@ TEST_F(MacroFileOnDisk, AMissingFileGivesAnEmptyList)
     EXPECT_TRUE(macroList().macros.empty());
 }
 
+} // namespace macro_files
 } // namespace
