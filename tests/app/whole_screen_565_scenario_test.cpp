@@ -16,9 +16,20 @@
 #include "fixtures/client_directory.h"
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_scene.h"
+#include "frontend/char_creation_gump.h"
+#include "frontend/character_selection.h"
+#include "frontend/choice_panels.h"
+#include "frontend/front_end_state.h"
+#include "frontend/main_menu.h"
+#include "frontend/profession_gump.h"
+#include "frontend/scroll_choice_gump.h"
+#include "frontend/shard_list_gump.h"
+#include "frontend/start_location_gump.h"
 #include "gfx/colour_tables.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "gump/hue_control.h"
+#include "gump/waiting_gump.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/virtual_keys.h"
@@ -26,8 +37,8 @@
 #include "support/shown_picture.h"
 #include "support/stage_journal.h"
 #include "support/temp_dir.h"
-#include "support/window_input.h"
 #include "support/test_shard_server.h"
+#include "support/window_input.h"
 #include "support/world_player.h"
 #include "windows/container_gump.h"
 #include "windows/item_property_gump.h"
@@ -42,15 +53,18 @@
 #include "world/object_manager.h"
 
 #include "stage_scenario.h"
+#include "stepped_scenario.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace whole_screen_565_test {
 namespace {
@@ -120,6 +134,104 @@ std::string windowAt(int32_t x, int32_t y)
     return "the world";
 }
 
+// The screens of one showing: the keeping run writes each settled screen
+// to a file of its own, a later run compares its screen of the same name
+// with it, pixel by pixel, and tells how many differ.
+class ScreenRecord {
+public:
+    // `path`: where the keeping run puts its screens and the others read them.
+    ScreenRecord(Showing showing, std::string path)
+        : m_showing(showing)
+        , m_path(std::move(path))
+    {
+    }
+
+    // Keeps or compares the screen the display shows now, as `scene`;
+    // the pixels of `leftOut` (client rectangles) are not compared.
+    void read(const platform::HeadlessDisplay& display, const std::string& scene,
+        const std::vector<ScreenRect>& leftOut = {})
+    {
+        const test::ShownPicture shown = test::shownPicture(display);
+        say(scene + " shown in " + (display.surfaceFormat() == platform::SurfaceFormat::Rgb565 ? "5-6-5" : "5-5-5"));
+        if (m_showing.keeps)
+            keep(shown, scene);
+        else
+            compare(shown, scene, leftOut);
+    }
+
+private:
+    static void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+    std::string pathOf(const std::string& scene) const { return m_path + "." + fileNameOf(scene); }
+
+    // A scene's name as a file name: blanks become underscores.
+    static std::string fileNameOf(std::string scene)
+    {
+        for (char& c : scene)
+            c = c == ' ' ? '_' : c;
+        return scene;
+    }
+
+    void keep(const test::ShownPicture& picture, const std::string& scene)
+    {
+        test::keepPicture(picture, "whole_screen_555_" + fileNameOf(scene) + ".png");
+        std::FILE* file = std::fopen(pathOf(scene).c_str(), "wb");
+        const std::string bytes = pictureBytes(picture);
+        const bool kept = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        if (file)
+            std::fclose(file);
+        say(kept ? "the 5-5-5 screen kept" : "the 5-5-5 screen could not be kept");
+    }
+
+    void compare(const test::ShownPicture& shown, const std::string& scene, const std::vector<ScreenRect>& leftOut)
+    {
+        const std::optional<test::ShownPicture> kept = pictureFrom(test::TempDir::read(pathOf(scene)));
+        if (!kept || kept->width != shown.width || kept->height != shown.height) {
+            say("the 5-5-5 screen is missing or of another size");
+            return;
+        }
+        // Kept for a person to look at: the screen narrowed back, and the
+        // differing pixels in white over the picture dimmed.
+        test::ShownPicture narrowed = shown;
+        test::ShownPicture marks = shown;
+        std::map<std::string, std::pair<int32_t, std::string>> perWindow;
+        int32_t differing = 0;
+        for (int32_t y = 0; y < shown.height; ++y) {
+            for (int32_t x = 0; x < shown.width; ++x) {
+                const uint16_t expected = convert555To565(kept->at(x, y));
+                const uint16_t seen = shown.at(x, y);
+                const size_t index = size_t(y) * size_t(shown.width) + size_t(x);
+                narrowed.pixels[index] = convert565To555(seen);
+                const bool same = seen == expected
+                    || std::any_of(leftOut.begin(), leftOut.end(), [x, y](const ScreenRect& rect) {
+                           return rect.contains(x, y);
+                       });
+                marks.pixels[index] = same ? uint16_t(convert565To555(seen) >> 2 & 0x1CE7) : 0x7FFF;
+                if (same)
+                    continue;
+                ++differing;
+                auto& [count, first] = perWindow[windowAt(x, y)];
+                if (count++ == 0) {
+                    char line[96];
+                    std::snprintf(line, sizeof line, "(%d, %d) shows %04x for %04x", x, y, seen, expected);
+                    first = line;
+                }
+            }
+        }
+        const std::string name
+            = (m_showing.use565 ? "whole_screen_565_" : "whole_screen_555_on_565_") + fileNameOf(scene);
+        test::keepPicture(narrowed, name + ".png");
+        test::keepPicture(marks, name + "_differences.png");
+        for (const auto& [where, found] : perWindow)
+            std::fprintf(stderr, "  %d in %s, the first at %s\n", found.first, where.c_str(), found.second.c_str());
+        say(std::to_string(differing) + " of " + std::to_string(shown.width * shown.height)
+            + " pixels differ from the 5-5-5 screen widened");
+    }
+
+    Showing m_showing;
+    std::string m_path;
+};
+
 class WholeScreenSession final : public StageScenario {
 public:
     // `picturePath`: where the keeping run puts its screen and the others
@@ -127,7 +239,7 @@ public:
     WholeScreenSession(test::StageWorld& stage, Showing showing, std::string picturePath)
         : StageScenario(stage)
         , m_showing(showing)
-        , m_picturePath(std::move(picturePath))
+        , m_record(showing, std::move(picturePath))
     {
     }
 
@@ -166,75 +278,11 @@ private:
         return line && line->isVisible() && line->width() > 20;
     }
 
-    std::string picturePath(const char* scene) const { return m_picturePath + "." + scene; }
-
-    void keepScreen(const test::ShownPicture& picture, const char* scene)
-    {
-        test::keepPicture(picture, std::string("whole_screen_555_") + scene + ".png");
-        std::FILE* file = std::fopen(picturePath(scene).c_str(), "wb");
-        const std::string bytes = pictureBytes(picture);
-        const bool kept = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        if (file)
-            std::fclose(file);
-        say(kept ? "the 5-5-5 screen kept" : "the 5-5-5 screen could not be kept");
-    }
-
-    void compareScreen(const test::ShownPicture& shown, const char* scene)
-    {
-        const std::optional<test::ShownPicture> kept = pictureFrom(test::TempDir::read(picturePath(scene)));
-        if (!kept || kept->width != shown.width || kept->height != shown.height) {
-            say("the 5-5-5 screen is missing or of another size");
-            return;
-        }
-        // Kept for a person to look at: the screen narrowed back, and the
-        // differing pixels in white over the picture dimmed.
-        test::ShownPicture narrowed = shown;
-        test::ShownPicture marks = shown;
-        std::map<std::string, std::pair<int32_t, std::string>> perWindow;
-        int32_t differing = 0;
-        for (int32_t y = 0; y < shown.height; ++y) {
-            for (int32_t x = 0; x < shown.width; ++x) {
-                const uint16_t expected = convert555To565(kept->at(x, y));
-                const uint16_t seen = shown.at(x, y);
-                const size_t index = size_t(y) * size_t(shown.width) + size_t(x);
-                narrowed.pixels[index] = convert565To555(seen);
-                marks.pixels[index] = seen == expected ? uint16_t(convert565To555(seen) >> 2 & 0x1CE7) : 0x7FFF;
-                if (seen == expected)
-                    continue;
-                ++differing;
-                auto& [count, first] = perWindow[windowAt(x, y)];
-                if (count++ == 0) {
-                    char line[96];
-                    std::snprintf(line, sizeof line, "(%d, %d) shows %04x for %04x", x, y, seen, expected);
-                    first = line;
-                }
-            }
-        }
-        const std::string name
-            = std::string(m_showing.use565 ? "whole_screen_565_" : "whole_screen_555_on_565_") + scene;
-        test::keepPicture(narrowed, name + ".png");
-        test::keepPicture(marks, name + "_differences.png");
-        for (const auto& [where, found] : perWindow)
-            std::fprintf(stderr, "  %d in %s, the first at %s\n", found.first, where.c_str(), found.second.c_str());
-        say(std::to_string(differing) + " of " + std::to_string(shown.width * shown.height)
-            + " pixels differ from the 5-5-5 screen widened");
-    }
-
     // A step that reads the settled screen of a scene and keeps it or
     // compares it with the kept one.
     void readScreen(const char* name, const char* scene)
     {
-        step(name,
-            [this, scene] {
-                const test::ShownPicture shown = test::shownPicture(display());
-                say(std::string(scene) + " shown in "
-                    + (display().surfaceFormat() == platform::SurfaceFormat::Rgb565 ? "5-6-5" : "5-5-5"));
-                if (m_showing.keeps)
-                    keepScreen(shown, scene);
-                else
-                    compareScreen(shown, scene);
-            },
-            [] { return true; });
+        step(name, [this, scene] { m_record.read(display(), scene); }, [] { return true; });
     }
 
     void addSteps() override
@@ -316,7 +364,7 @@ private:
     }
 
     Showing m_showing;
-    std::string m_picturePath;
+    ScreenRecord m_record;
     uint32_t m_releaseAt = 0;
     test::ScreenSettle m_screenSettle;
 };
@@ -330,6 +378,313 @@ private:
     test::TestShardConfig config = test::stageShardConfig();
     config.characterListFlags |= test::kStagePropertyListsFlag;
     app_test::playStageScenario(directory, stage, log, session, config);
+}
+
+// The front end from the splash to the start city, as a player goes
+// through it: each screen is read once it has settled, with the player's
+// pointer where the last click left it.
+class FrontEndSession final : public app_test::SteppedScenario {
+public:
+    FrontEndSession(Showing showing, std::string picturePath)
+        : m_showing(showing)
+        , m_record(showing, std::move(picturePath))
+    {
+    }
+
+    // The screens read, in their order.
+    static std::vector<std::string> scenes()
+    {
+        return { "splash", "main menu", "credits", "login", "refusal box", "shard list", "character list",
+            "delete question", "professions", "stats and skills", "skill list", "appearance", "skin tones",
+            "hair styles", "short name box", "start city" };
+    }
+
+private:
+    platform::HeadlessDisplay& display() { return static_cast<platform::HeadlessDisplay&>(m_session->display); }
+
+    // A step that waits until the screen has settled in a state, then reads
+    // it, all but the rectangles `leftOut` gives.
+    void readWhen(const char* scene, std::function<bool()> shown,
+        std::function<std::vector<ScreenRect>()> leftOut = nullptr)
+    {
+        step(scene, nullptr, [this, scene, shown = std::move(shown), leftOut = std::move(leftOut)] {
+            if (!m_screenSettle.settled(shown(), display()))
+                return false;
+            m_record.read(display(), scene, leftOut ? leftOut() : std::vector<ScreenRect>());
+            return true;
+        });
+    }
+    // A step that acts once `ready` holds (and again a while after, should
+    // the press be lost) until `reached` holds.
+    void actUntil(const char* name, std::function<bool()> ready, std::function<void()> action,
+        std::function<bool()> reached)
+    {
+        step(name, nullptr, [this, ready = std::move(ready), action = std::move(action), reached = std::move(reached)] {
+            if (reached())
+                return true;
+            actOnScreen(ready(), action);
+            return false;
+        });
+    }
+    // Clicks the middle of a gump.
+    void clickGump(CGump* gump)
+    {
+        if (!gump)
+            return;
+        const ScreenRect rect = gump->screenRect();
+        click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+    // The rightmost of a gump's buttons (the only one of a message box, the
+    // No of a question).
+    static CGump* rightButtonOf(CGump* gump)
+    {
+        CGump* found = nullptr;
+        for (CGump* child = gump ? gump->firstChild() : nullptr; child; child = child->next())
+            if (child->is(GumpKind::Button) && (!found || child->x() > found->x()))
+                found = child;
+        return found;
+    }
+
+    static bool mainMenuShown()
+    {
+        return test::findGump("MainMenu gump") && !test::findGump("Splash gump") && !test::findMessage();
+    }
+    static AcctLoginGump* loginWindow() { return rememberedWindow<AcctLoginGump>(frontEnd().loginWindow); }
+    static CharacterSelectionGump* characterList()
+    {
+        auto* list = rememberedWindow<CharacterSelectionGump>(frontEnd().characterSelection);
+        return list && list->isVisible() ? list : nullptr;
+    }
+    static ProfessionGump* professions()
+    {
+        auto* window = rememberedWindow<ProfessionGump>(frontEnd().professionWindow);
+        return window && window->isVisible() ? window : nullptr;
+    }
+    static bool skillListShown() { return professions() && professions()->skillList()->isVisible(); }
+    static CharCreationGump* appearance()
+    {
+        auto* window = rememberedWindow<CharCreationGump>(frontEnd().appearanceWindow);
+        return window && window->isVisible() ? window : nullptr;
+    }
+    static bool hueGridShown(CharCreationGump::HueSlot slot)
+    {
+        return appearance() && appearance()->hueControl(slot)->isVisible();
+    }
+    // The message box the front end shows, with that text.
+    static WaitingGump* message(const std::string& text)
+    {
+        WaitingGump* box = test::findMessage();
+        return box && (box->narrowText() == text || box->wideText() == toUtf16(text)) ? box : nullptr;
+    }
+    static std::u16string toUtf16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+    static ScrollChoiceGump* shardRows()
+    {
+        auto* shards = static_cast<ShardListGump*>(test::findGump("ShardList gump"));
+        return shards ? shards->list() : nullptr;
+    }
+    // Whether every row of the shard list shows its round trip and loss.
+    static bool shardsMeasured()
+    {
+        ScrollChoiceGump* list = shardRows();
+        if (!list || list->count() == 0)
+            return false;
+        for (int32_t row = 0; row < list->count(); ++row)
+            if (!list->secondAt(row).ends_with("ms") || !list->thirdAt(row).ends_with("%"))
+                return false;
+        return true;
+    }
+    void clickSkillRow(int32_t row)
+    {
+        SkillChoiceList* list = professions()->skillList();
+        int32_t x = list->listRect().left + 20;
+        int32_t y = list->listRect().top + list->rowHeight() * row + list->rowHeight() / 2;
+        list->localToScreen(x, y);
+        click(x, y);
+    }
+    void clickHueCell(CharCreationGump::HueSlot slot, int32_t row, int32_t column)
+    {
+        HueControl* control = appearance()->hueControl(slot);
+        int32_t x = 0, y = 0;
+        control->cellCentre(row, column, x, y);
+        control->localToScreen(x, y);
+        click(x, y);
+    }
+
+    void addSkillSteps()
+    {
+        // Each of the three selectors opens the list, and a row of it is taken.
+        static constexpr const char* kOpen[] = { "the first skill list", "the second skill list", "the third skill list" };
+        static constexpr const char* kTake[] = { "the first skill", "the second skill", "the third skill" };
+        for (int32_t selector = 0; selector < 3; ++selector) {
+            if (selector > 0)
+                actUntil(kOpen[selector], [] { return professions() && !skillListShown(); },
+                    [this, selector] { click(kSkillSelectorX, kFirstSkillSelectorY + selector * kSkillSelectorPitch); },
+                    skillListShown);
+            else
+                readWhen("skill list", skillListShown);
+            actUntil(kTake[selector], skillListShown, [this, selector] { clickSkillRow(selector); },
+                [] { return professions() && !skillListShown(); });
+        }
+    }
+
+    void addSteps() override
+    {
+        if (m_showing.screen565)
+            display().setSurfaceFormat(platform::SurfaceFormat::Rgb565);
+        readWhen("splash", [] { return test::findGump("Splash gump") != nullptr; });
+        readWhen("main menu", mainMenuShown);
+        // The roll runs a loop of its own until a key ends it; the screen it
+        // showed last stays until the next frame, after the next update.
+        step("the credits",
+            [this] {
+                click(kCreditsButtonX, kCreditsButtonY);
+                window().scheduleMessage(platform::clock().tickMs() + test::kClickPressMs + kCreditsRollMs,
+                    { platform::MessageKind::KeyDown, kEndRollKey, 1, 0, 0 });
+                m_presents = display().presentCount();
+            },
+            [this] {
+                const int32_t presents = display().presentCount();
+                const bool rolled = presents - m_presents > kRollPresents;
+                m_presents = presents;
+                if (rolled)
+                    m_record.read(display(), "credits");
+                return rolled;
+            });
+        actUntil("the account typed", mainMenuShown,
+            [this] {
+                click(kAccountX, kAccountY);
+                type("tester");
+            },
+            [] { return loginWindow() && loginWindow()->accountText() == "tester"; });
+        readWhen("login", [] { return mainMenuShown() && loginWindow()->accountText() == "tester"; });
+        actUntil("a wrong password", mainMenuShown, [this] { type("\twrong\r"); },
+            [] { return test::findMessage() && !test::findMessage()->isBusy(); });
+        readWhen("refusal box", [] { return test::findMessage() && !test::findMessage()->isBusy(); });
+        actUntil("the refusal answered", [] { return test::findMessage() != nullptr; },
+            [this] { clickGump(rightButtonOf(test::findMessage())); }, mainMenuShown);
+        actUntil("the password", mainMenuShown,
+            [this] {
+                // The wrong password is still in its entry.
+                click(kAccountX, kPasswordY);
+                type("\b\b\b\b\bsecret\r");
+            },
+            [] { return test::findGump("ShardList gump") != nullptr; });
+        // The round trips and losses are measured as the list shows, and
+        // differ from run to run: their cells are left out.
+        readWhen("shard list", shardsMeasured, [] {
+            ScrollChoiceGump* list = shardRows();
+            ScreenRect cells { list->secondRect().left, list->secondRect().top, list->thirdRect().right,
+                list->secondRect().top + list->count() * list->rowHeight() };
+            list->localToScreen(cells.left, cells.top);
+            list->localToScreen(cells.right, cells.bottom);
+            return std::vector<ScreenRect> { cells };
+        });
+        actUntil("the shard chosen", shardsMeasured, [this] { click(kFirstShardX, kFirstShardY); },
+            [] { return characterList() != nullptr; });
+        readWhen("character list", [] { return characterList() && !test::findMessage(); });
+        actUntil("delete", [] { return characterList() != nullptr; },
+            [this] { click(kDeleteButtonX, kNewButtonY); },
+            [] { return test::findGump("DeleteChar gump") != nullptr; });
+        readWhen("delete question", [] { return test::findGump("DeleteChar gump") != nullptr; });
+        actUntil("not deleted", [] { return test::findGump("DeleteChar gump") != nullptr; },
+            [this] { clickGump(rightButtonOf(test::findGump("DeleteChar gump"))); },
+            [] { return characterList() && !test::findGump("DeleteChar gump"); });
+        actUntil("new", [] { return characterList() != nullptr; }, [this] { click(kNewButtonX, kNewButtonY); },
+            [] { return professions() != nullptr; });
+        readWhen("professions", [] { return professions() != nullptr; });
+        actUntil("advanced", [] { return professions() && !frontEnd().advancedMode; },
+            [this] { click(kAdvancedX, kAdvancedY); },
+            [] { return professions() && frontEnd().advancedMode; });
+        readWhen("stats and skills", [] { return professions() && frontEnd().advancedMode && !skillListShown(); });
+        actUntil("the first skill list", [] { return professions() && !skillListShown(); },
+            [this] { click(kSkillSelectorX, kFirstSkillSelectorY); }, skillListShown);
+        addSkillSteps();
+        actUntil("next to the appearance", [] { return professions() && !skillListShown(); },
+            [this] { click(kNextX, kNextY); }, [] { return appearance() != nullptr; });
+        readWhen("appearance", [] { return appearance() != nullptr; });
+        actUntil("the skin tones", [] { return appearance() && !hueGridShown(CharCreationGump::HumanSkin); },
+            [this] { clickGump(appearance()->panel(CharCreationGump::SkinPanel)); },
+            [] { return hueGridShown(CharCreationGump::HumanSkin); });
+        readWhen("skin tones", [] { return hueGridShown(CharCreationGump::HumanSkin); });
+        actUntil("a skin tone", [] { return hueGridShown(CharCreationGump::HumanSkin); },
+            [this] { clickHueCell(CharCreationGump::HumanSkin, 2, 3); },
+            [] { return appearance() && !hueGridShown(CharCreationGump::HumanSkin); });
+        actUntil("the hair styles", [] { return appearance() && !test::findGump("ListBoxControl gump"); },
+            [this] { clickGump(appearance()->hairSelector()); },
+            [] { return test::findGump("ListBoxControl gump") != nullptr; });
+        readWhen("hair styles", [] { return test::findGump("ListBoxControl gump") != nullptr; });
+        // The list's second row.
+        actUntil("a hair style", [] { return test::findGump("ListBoxControl gump") != nullptr; },
+            [this] {
+                const ScreenRect rect = test::findGump("ListBoxControl gump")->screenRect();
+                click(rect.left + kStyleRowX, rect.bottom - kStyleRowFromBottom);
+            },
+            [] { return appearance() && !test::findGump("ListBoxControl gump"); });
+        actUntil("a one-letter name", [] { return appearance() != nullptr; },
+            [this] {
+                click(kNameX, kNameY);
+                type("A");
+            },
+            [] { return appearance() && appearance()->name() == "A"; });
+        actUntil("next with it", [] { return appearance() != nullptr; }, [this] { click(kNextX, kNextY); },
+            [] { return message(kTooShortName) != nullptr; });
+        readWhen("short name box", [] { return message(kTooShortName) != nullptr; });
+        actUntil("the box answered", [] { return message(kTooShortName) != nullptr; },
+            [this] { clickGump(rightButtonOf(test::findMessage())); },
+            [] { return appearance() && !test::findMessage(); });
+        actUntil("the name", [] { return appearance() != nullptr; },
+            [this] {
+                click(kNameX, kNameY);
+                type("rdent");
+            },
+            [] { return appearance() && appearance()->name() == "Ardent"; });
+        actUntil("next with it", [] { return appearance() != nullptr; }, [this] { click(kNextX, kNextY); },
+            [] { return rememberedWindow<StartLocationGump>(frontEnd().startLocationWindow) != nullptr; });
+        readWhen("start city", [] {
+            auto* map = rememberedWindow<StartLocationGump>(frontEnd().startLocationWindow);
+            return map && map->isVisible();
+        });
+        step("the end", [this] { end(); }, [] { return false; });
+    }
+
+    static constexpr int32_t kCreditsButtonX = 24;
+    static constexpr int32_t kCreditsButtonY = 340;
+    // How long the roll runs before the key that ends it.
+    static constexpr uint32_t kCreditsRollMs = 6000;
+    static constexpr uint16_t kEndRollKey = 'A';
+    // More frames than this between two updates: the roll ran between them.
+    static constexpr int32_t kRollPresents = 40;
+    static constexpr int32_t kAccountX = 420;
+    static constexpr int32_t kAccountY = 357;
+    static constexpr int32_t kPasswordY = 397;
+    static constexpr int32_t kFirstShardX = 260;
+    static constexpr int32_t kFirstShardY = 104;
+    static constexpr int32_t kNewButtonX = 250;
+    static constexpr int32_t kDeleteButtonX = 468;
+    static constexpr int32_t kNewButtonY = 406;
+    static constexpr int32_t kAdvancedX = 390;
+    static constexpr int32_t kAdvancedY = 255;
+    static constexpr int32_t kSkillSelectorX = 420;
+    static constexpr int32_t kFirstSkillSelectorY = 183;
+    static constexpr int32_t kSkillSelectorPitch = 80;
+    static constexpr int32_t kNextX = 622;
+    static constexpr int32_t kNextY = 447;
+    static constexpr int32_t kStyleRowX = 20;
+    static constexpr int32_t kStyleRowFromBottom = 6;
+    static constexpr int32_t kNameX = 300;
+    static constexpr int32_t kNameY = 78;
+    static constexpr const char* kTooShortName = "Your character name is too short.";
+
+    Showing m_showing;
+    ScreenRecord m_record;
+    test::ScreenSettle m_screenSettle;
+    int32_t m_presents = 0;
+};
+
+[[noreturn]] void showFrontEnd(const fixture::ClientDirectory& client, Showing showing, const std::string& picturePath)
+{
+    FrontEndSession session(showing, picturePath);
+    app_test::playAgainstStage(client, session, false);
 }
 
 // Each showing has a client directory of its own, made just before it: what
@@ -357,6 +712,21 @@ protected:
             expected);
     }
 
+    // The front end's screens in one showing: each kept, or each the same as
+    // the kept one.
+    void showFrontEndScreens(Showing showing)
+    {
+        fixture::ClientDirectory client;
+        fixture::writeSampleDataSet(client.path());
+        client.write("vo.cfg", std::string("MouseThread=off\nUse565=") + (showing.use565 ? "on" : "off") + "\n");
+        std::string expected;
+        for (const std::string& scene : FrontEndSession::scenes())
+            expected += scene + (showing.keeps ? " shown in 5-5-5\nthe 5-5-5 screen kept\n"
+                                               : " shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n");
+        EXPECT_EXIT(showFrontEnd(client, showing, pictures.file("front_end555")), ::testing::ExitedWithCode(0),
+            expected + "$");
+    }
+
     test::ScopedEnvironment headless;
     test::ScopedEnvironment closeAfter;
     test::ScopedEnvironment timeZone;
@@ -375,6 +745,15 @@ TEST_F(WholeScreen565, EveryPixelOfTheSettledSceneIsThe555PixelWidenedTo565)
                              "plates shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n$";
     show({ true, false, false }, same);
     show({ false, true, false }, same);
+}
+
+// Every screen of the front end, from the splash to the start city, with
+// the boxes and lists the player opens on the way.
+TEST_F(WholeScreen565, EveryPixelOfEachFrontEndScreenIsThe555PixelWidenedTo565)
+{
+    showFrontEndScreens({ false, false, true });
+    showFrontEndScreens({ true, false, false });
+    showFrontEndScreens({ false, true, false });
 }
 
 } // namespace
