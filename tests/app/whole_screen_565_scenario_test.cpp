@@ -19,6 +19,7 @@
 #include "frontend/char_creation_gump.h"
 #include "frontend/character_selection.h"
 #include "frontend/choice_panels.h"
+#include "frontend/front_end_dialogs.h"
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu.h"
 #include "frontend/profession_gump.h"
@@ -26,6 +27,7 @@
 #include "frontend/shard_list_gump.h"
 #include "frontend/start_location_gump.h"
 #include "gfx/colour_tables.h"
+#include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/hue_control.h"
@@ -33,12 +35,14 @@
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/virtual_keys.h"
+#include "protocol/login_state.h"
 #include "support/scoped_environment.h"
 #include "support/shown_picture.h"
 #include "support/stage_journal.h"
 #include "support/temp_dir.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
+#include "support/world_point.h"
 #include "support/world_player.h"
 #include "windows/container_gump.h"
 #include "windows/item_property_gump.h"
@@ -62,6 +66,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,7 +92,16 @@ constexpr int32_t kPackY = 340;
 constexpr int32_t kRestX = 600;
 constexpr int32_t kRestY = 470;
 
-// One showing of the scene: the setting, whether the screen takes only
+// Black a page must not take for see-through: 5-5-5 sets its unused top bit.
+// 5-6-5 has no unused bit: a drawer of 5-6-5 draws it in the darkest colour
+// that is not 0, green's lowest bit, which no widened colour has. Both show
+// black.
+constexpr uint16_t kOpaqueBlack555 = 0x8000;
+constexpr uint16_t kOpaqueBlack565 = 0x0020;
+// The character list's flag of settings kept on the server.
+constexpr uint32_t kServerStoredSettingsFlag = 0x2;
+
+// One showing of a scene: the setting, whether the screen takes only
 // 5-6-5 pixels (else it takes the picture's own form), and whether the run
 // keeps its screen for the others or compares its screen with the kept one.
 struct Showing {
@@ -95,6 +109,10 @@ struct Showing {
     bool screen565;
     bool keeps;
 };
+
+// The 5-5-5 run that keeps its screens, the 5-6-5 run that compares its own
+// with them, and the 5-5-5 run on a screen that takes only 5-6-5 pixels.
+constexpr Showing kShowings[] = { { false, false, true }, { true, false, false }, { false, true, false } };
 
 std::string pictureBytes(const test::ShownPicture& picture)
 {
@@ -202,7 +220,7 @@ private:
                 const uint16_t seen = shown.at(x, y);
                 const size_t index = size_t(y) * size_t(shown.width) + size_t(x);
                 narrowed.pixels[index] = convert565To555(seen);
-                const bool same = seen == expected
+                const bool same = seen == expected || (kept->at(x, y) == kOpaqueBlack555 && seen == kOpaqueBlack565)
                     || std::any_of(leftOut.begin(), leftOut.end(), [x, y](const ScreenRect& rect) {
                            return rect.contains(x, y);
                        });
@@ -380,26 +398,23 @@ private:
     app_test::playStageScenario(directory, stage, log, session, config);
 }
 
-// The front end from the splash to the start city, as a player goes
-// through it: each screen is read once it has settled, with the player's
-// pointer where the last click left it.
-class FrontEndSession final : public app_test::SteppedScenario {
-public:
-    FrontEndSession(Showing showing, std::string picturePath)
+// A session that reads screens of the program as a player reaches them,
+// each once it has settled, with the pointer where the last act left it.
+class ScreenSession : public app_test::SteppedScenario {
+protected:
+    ScreenSession(Showing showing, std::string picturePath)
         : m_showing(showing)
         , m_record(showing, std::move(picturePath))
     {
     }
 
-    // The screens read, in their order.
-    static std::vector<std::string> scenes()
+    // The first step: the screen takes the form of the showing.
+    void showOnTheScreen()
     {
-        return { "splash", "main menu", "credits", "login", "refusal box", "shard list", "character list",
-            "delete question", "professions", "stats and skills", "skill list", "appearance", "skin tones",
-            "hair styles", "short name box", "start city" };
+        if (m_showing.screen565)
+            display().setSurfaceFormat(platform::SurfaceFormat::Rgb565);
     }
 
-private:
     platform::HeadlessDisplay& display() { return static_cast<platform::HeadlessDisplay&>(m_session->display); }
 
     // A step that waits until the screen has settled in a state, then reads
@@ -435,12 +450,14 @@ private:
         click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     }
     // The rightmost of a gump's buttons (the only one of a message box, the
-    // No of a question).
-    static CGump* rightButtonOf(CGump* gump)
+    // No of a question), or the leftmost.
+    static CGump* rightButtonOf(CGump* gump) { return sideButtonOf(gump, true); }
+    static CGump* leftButtonOf(CGump* gump) { return sideButtonOf(gump, false); }
+    static CGump* sideButtonOf(CGump* gump, bool right)
     {
         CGump* found = nullptr;
         for (CGump* child = gump ? gump->firstChild() : nullptr; child; child = child->next())
-            if (child->is(GumpKind::Button) && (!found || child->x() > found->x()))
+            if (child->is(GumpKind::Button) && (!found || (child->x() > found->x()) == right))
                 found = child;
         return found;
     }
@@ -510,6 +527,30 @@ private:
         click(x, y);
     }
 
+    Showing m_showing;
+    ScreenRecord m_record;
+    test::ScreenSettle m_screenSettle;
+};
+
+// The front end from the splash to a new character's start city and back
+// to the character list, as a player goes through it, and a character
+// deleted there.
+class FrontEndSession final : public ScreenSession {
+public:
+    FrontEndSession(Showing showing, std::string picturePath)
+        : ScreenSession(showing, std::move(picturePath))
+    {
+    }
+
+    // The screens read, in their order.
+    static std::vector<std::string> scenes()
+    {
+        return { "splash", "main menu", "credits", "login", "refusal box", "shard list", "character list",
+            "delete question", "professions", "stats and skills", "skill list", "appearance", "skin tones",
+            "hair styles", "short name box", "start city", "deleting box" };
+    }
+
+private:
     void addSkillSteps()
     {
         // Each of the three selectors opens the list, and a row of it is taken.
@@ -529,8 +570,7 @@ private:
 
     void addSteps() override
     {
-        if (m_showing.screen565)
-            display().setSurfaceFormat(platform::SurfaceFormat::Rgb565);
+        showOnTheScreen();
         readWhen("splash", [] { return test::findGump("Splash gump") != nullptr; });
         readWhen("main menu", mainMenuShown);
         // The roll runs a loop of its own until a key ends it; the screen it
@@ -644,6 +684,17 @@ private:
             auto* map = rememberedWindow<StartLocationGump>(frontEnd().startLocationWindow);
             return map && map->isVisible();
         });
+        actUntil("created", [] { return rememberedWindow<StartLocationGump>(frontEnd().startLocationWindow) != nullptr; },
+            [this] { click(kNextX, kNextY); },
+            [] { return characterList() && characterList()->characterCount() == 3 && !test::findMessage(); });
+        // The server never answers the deletion: the box stays.
+        actUntil("delete again", [] { return characterList() != nullptr; },
+            [this] { click(kDeleteButtonX, kNewButtonY); },
+            [] { return test::findGump("DeleteChar gump") != nullptr; });
+        actUntil("yes", [] { return test::findGump("DeleteChar gump") != nullptr; },
+            [this] { clickGump(leftButtonOf(test::findGump("DeleteChar gump"))); },
+            [] { return message(kDeletingCharacter) != nullptr; });
+        readWhen("deleting box", [] { return message(kDeletingCharacter) != nullptr; });
         step("the end", [this] { end(); }, [] { return false; });
     }
 
@@ -674,12 +725,119 @@ private:
     static constexpr int32_t kNameX = 300;
     static constexpr int32_t kNameY = 78;
     static constexpr const char* kTooShortName = "Your character name is too short.";
+    static constexpr const char* kDeletingCharacter = "Deleting character... ";
 
-    Showing m_showing;
-    ScreenRecord m_record;
-    test::ScreenSettle m_screenSettle;
     int32_t m_presents = 0;
 };
+
+// The boxes of a road with settings kept on the server and a character who
+// asks for its password: the character list with its choice to keep them in
+// step, the password question, then in the world the logout question and
+// the notice of the upload its Yes begins.
+class LeavingSession final : public ScreenSession {
+public:
+    LeavingSession(Showing showing, std::string picturePath)
+        : ScreenSession(showing, std::move(picturePath))
+    {
+    }
+
+    static constexpr const char* kCharacterPassword = "brenna";
+    // The screens read, in their order.
+    static std::vector<std::string> scenes()
+    {
+        return { "character list kept in step", "play question", "logout question", "upload notice" };
+    }
+
+private:
+    // A child button of a window by its up art, or null.
+    static Button* childButton(CGump* window, int32_t upArt)
+    {
+        for (CGump* child = window ? window->firstChild() : nullptr; child; child = child->next())
+            if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == upArt)
+                return static_cast<Button*>(child);
+        return nullptr;
+    }
+    // Whether the game area shows the world: many colours.
+    bool worldShown()
+    {
+        const test::ShownPicture picture = test::shownPicture(display());
+        std::set<uint16_t> colours;
+        for (int32_t y = 0; y < m_session->mainWindow.gameHeight() && y < picture.height; ++y)
+            for (int32_t x = 0; x < m_session->mainWindow.gameWidth() && x < picture.width; ++x)
+                colours.insert(picture.at(x, y));
+        return colours.size() > kDrawnColours;
+    }
+    static PlayCharGump* playQuestion() { return static_cast<PlayCharGump*>(test::findGump("PlayChar gump")); }
+    static bool worldEntered()
+    {
+        return loginSession().loggedIn && player() && findObjectBySerial(fixture::kSceneBackpackSerial);
+    }
+
+    void addSteps() override
+    {
+        showOnTheScreen();
+        actUntil("the account", mainMenuShown,
+            [this] {
+                click(kAccountX, kAccountY);
+                type("tester\tsecret\r");
+            },
+            [] { return test::findGump("ShardList gump") != nullptr; });
+        actUntil("the shard chosen", [] { return test::findGump("ShardList gump") != nullptr; },
+            [this] { click(kFirstShardX, kFirstShardY); }, [] { return characterList() != nullptr; });
+        readWhen("character list kept in step", [] { return characterList() && !test::findMessage(); });
+        actUntil("the second character", [] { return characterList() != nullptr; },
+            [this] {
+                const ScreenRect second = characterList()->entry(1)->screenRect();
+                doubleClick((second.left + second.right) / 2, (second.top + second.bottom) / 2);
+            },
+            [] { return playQuestion() != nullptr; });
+        readWhen("play question", [] { return playQuestion() != nullptr; });
+        actUntil("the password", [] { return playQuestion() != nullptr; }, [this] { type(kCharacterPassword); },
+            [] { return playQuestion() && playQuestion()->passwordEntry()->narrowText() == kCharacterPassword; });
+        actUntil("yes", [] { return playQuestion() != nullptr; },
+            [this] { clickGump(childButton(playQuestion(), kPlayYesArt)); }, worldEntered);
+        // Objects are picked where they were drawn: the world must be shown.
+        actUntil("the paperdoll", [this] { return worldEntered() && worldShown(); },
+            [this] {
+                int32_t x = 0, y = 0;
+                test::worldObjectPoint(findObjectBySerial(fixture::kScenePlayerSerial), m_session->mainWindow.gameWidth(),
+                    m_session->mainWindow.gameHeight(), kPickStep, x, y);
+                doubleClick(x, y);
+            },
+            [] { return player() && findPaperdoll(*player()); });
+        actUntil("log out", [] { return player() && findPaperdoll(*player()); },
+            [this] { clickGump(childButton(findPaperdoll(*player()), kLogoutArt)); },
+            [] { return test::findGump("YesNo gump") != nullptr; });
+        readWhen("logout question", [] { return test::findGump("YesNo gump") != nullptr; });
+        // The server never confirms the upload: the notice stays.
+        actUntil("yes", [] { return test::findGump("YesNo gump") != nullptr; },
+            [this] { clickGump(childButton(test::findGump("YesNo gump"), kQuestionYesArt)); },
+            [] { return test::findGump("IGRSave gump") != nullptr; });
+        readWhen("upload notice", [] { return test::findGump("IGRSave gump") != nullptr; });
+        step("the end", [this] { end(); }, [] { return false; });
+    }
+
+    static constexpr int32_t kAccountX = 420;
+    static constexpr int32_t kAccountY = 357;
+    static constexpr int32_t kFirstShardX = 260;
+    static constexpr int32_t kFirstShardY = 104;
+    static constexpr int32_t kPlayYesArt = 1147;
+    static constexpr int32_t kLogoutArt = 2009;
+    static constexpr int32_t kQuestionYesArt = 2074;
+    // The grid of game-area points tried when looking for the player.
+    static constexpr int32_t kPickStep = 3;
+    // More colours than this in the game area: the world is drawn there.
+    static constexpr size_t kDrawnColours = 64;
+};
+
+[[noreturn]] void showLeaving(const fixture::ClientDirectory& client, Showing showing, const std::string& picturePath)
+{
+    LeavingSession session(showing, picturePath);
+    test::TestShardConfig config = test::stageShardConfig();
+    config.characterListFlags |= kServerStoredSettingsFlag;
+    config.accounts.front().characterPasswords = { "", LeavingSession::kCharacterPassword };
+    app_test::playAgainstStage(client, session, false, config);
+}
 
 [[noreturn]] void showFrontEnd(const fixture::ClientDirectory& client, Showing showing, const std::string& picturePath)
 {
@@ -712,19 +870,19 @@ protected:
             expected);
     }
 
-    // The front end's screens in one showing: each kept, or each the same as
-    // the kept one.
-    void showFrontEndScreens(Showing showing)
+    // The screens of a session in one showing: each kept, or each the same
+    // as the kept one. `run` plays the session on the client directory.
+    template <typename Session, typename Run>
+    void showScreens(Showing showing, Run run)
     {
         fixture::ClientDirectory client;
         fixture::writeSampleDataSet(client.path());
         client.write("vo.cfg", std::string("MouseThread=off\nUse565=") + (showing.use565 ? "on" : "off") + "\n");
         std::string expected;
-        for (const std::string& scene : FrontEndSession::scenes())
+        for (const std::string& scene : Session::scenes())
             expected += scene + (showing.keeps ? " shown in 5-5-5\nthe 5-5-5 screen kept\n"
                                                : " shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n");
-        EXPECT_EXIT(showFrontEnd(client, showing, pictures.file("front_end555")), ::testing::ExitedWithCode(0),
-            expected + "$");
+        EXPECT_EXIT(run(client, showing, pictures.file("screens555")), ::testing::ExitedWithCode(0), expected + "$");
     }
 
     test::ScopedEnvironment headless;
@@ -751,9 +909,16 @@ TEST_F(WholeScreen565, EveryPixelOfTheSettledSceneIsThe555PixelWidenedTo565)
 // the boxes and lists the player opens on the way.
 TEST_F(WholeScreen565, EveryPixelOfEachFrontEndScreenIsThe555PixelWidenedTo565)
 {
-    showFrontEndScreens({ false, false, true });
-    showFrontEndScreens({ true, false, false });
-    showFrontEndScreens({ false, true, false });
+    for (const Showing showing : kShowings)
+        showScreens<FrontEndSession>(showing, showFrontEnd);
+}
+
+// The boxes of leaving the world with settings kept on the server, and the
+// character list and the password question on the way in.
+TEST_F(WholeScreen565, EveryPixelOfTheBoxesOnTheWayInAndOutIsThe555PixelWidenedTo565)
+{
+    for (const Showing showing : kShowings)
+        showScreens<LeavingSession>(showing, showLeaving);
 }
 
 } // namespace
