@@ -13,6 +13,7 @@
 // per window they lie in. The 5-5-5 picture shown on a screen that takes
 // only 5-6-5 is widened by the presenter, and must read the same.
 
+#include "app/hardware_survey.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_scene.h"
@@ -732,8 +733,9 @@ private:
 
 // The boxes of a road with settings kept on the server and a character who
 // asks for its password: the character list with its choice to keep them in
-// step, the password question, then in the world the logout question and
-// the notice of the upload its Yes begins.
+// step, the password question, then in the world the notice of a partial
+// installation, the logout question and the notice of the upload its Yes
+// begins.
 class LeavingSession final : public ScreenSession {
 public:
     LeavingSession(Showing showing, std::string picturePath)
@@ -745,7 +747,16 @@ public:
     // The screens read, in their order.
     static std::vector<std::string> scenes()
     {
-        return { "character list kept in step", "play question", "logout question", "upload notice" };
+        return { "character list kept in step", "play question", "install notice", "logout question", "upload notice" };
+    }
+
+    void started(ClientSession& session) override
+    {
+        // As the survey leaves an installation without its map in the first
+        // data folder (the sample's data folder is the only one it reads the
+        // map from): the world's entry shows the notice that says so.
+        hardwareSurvey().installFlags |= kMapFileMissing;
+        ScreenSession::started(session);
     }
 
 private:
@@ -796,6 +807,10 @@ private:
             [] { return playQuestion() && playQuestion()->passwordEntry()->narrowText() == kCharacterPassword; });
         actUntil("yes", [] { return playQuestion() != nullptr; },
             [this] { clickGump(childButton(playQuestion(), kPlayYesArt)); }, worldEntered);
+        readWhen("install notice", [this] { return worldEntered() && test::findGump("YesNo gump") && worldShown(); });
+        actUntil("the notice closed", [] { return test::findGump("YesNo gump") != nullptr; },
+            [this] { clickGump(childButton(test::findGump("YesNo gump"), kQuestionYesArt)); },
+            [] { return !test::findGump("YesNo gump"); });
         // Objects are picked where they were drawn: the world must be shown.
         actUntil("the paperdoll", [this] { return worldEntered() && worldShown(); },
             [this] {
