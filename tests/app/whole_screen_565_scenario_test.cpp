@@ -1,17 +1,28 @@
 // The whole picture on a 5-6-5 screen, in the running program against the
-// test server's stage: the same settled scene is shown with Use565 off and
-// with it on, as a player sets it in vo.cfg. The scene is the world (land,
-// statics, items on the ground, the player, the woman, the vendor and the
-// horse) with the woman's status bar dragged out of it, the paperdoll and the
-// backpack open, the journal holding the lines the player said, those lines
-// over his head and a line typed but not yet said in the speech line, all in
-// Unicode; then the see-through property window of a thing under the
-// pointer; then the name plates that Ctrl and Shift held show over the
-// figures. Every pixel of the 5-6-5 screen must be the 5-5-5 screen's pixel
+// test server's stage: the same settled screens are shown with Use565 off
+// and with it on, as a player sets it in vo.cfg. The first scene is the
+// world (land, statics, items on the ground, the player, the woman, the
+// vendor and the horse) with the woman's status bar dragged out of it, the
+// paperdoll and the backpack open, the journal holding the lines the player
+// said, those lines over his head and a line typed but not yet said in the
+// speech line, all in Unicode; then the see-through property window of a
+// thing under the pointer; then the name plates that Ctrl and Shift held
+// show over the figures. The front end is walked the same way, screen by
+// screen: the splash, the main menu, the credits, the login window, the
+// refusal of a wrong password, the shard list, the character list and its
+// delete question, the professions, stats and skills with the skill list
+// open, the appearance with its swatches, a colour grid and the hair styles
+// open, the box of a name too short, the start city and the box of a
+// deletion the server never answers; and, with settings kept on the server,
+// the character list that offers to keep them in step, the question of a
+// character's password and, in the world, the notice of a partial
+// installation, the logout question and the notice of the upload that
+// follows. Every pixel of the 5-6-5 screen must be the 5-5-5 screen's pixel
 // widened to 5-6-5: a drawer that writes 5-5-5 colours into the 5-6-5
 // buffer, or converts twice, shows as differing pixels, which are counted
 // per window they lie in. The 5-5-5 picture shown on a screen that takes
-// only 5-6-5 is widened by the presenter, and must read the same.
+// only 5-6-5 is widened by the presenter, and must read the same (which
+// also shows that the runs show the same screens).
 
 #include "app/hardware_survey.h"
 #include "fixtures/client_directory.h"
@@ -43,8 +54,8 @@
 #include "support/temp_dir.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
-#include "support/world_point.h"
 #include "support/world_player.h"
+#include "support/world_point.h"
 #include "windows/container_gump.h"
 #include "windows/item_property_gump.h"
 #include "windows/journal.h"
@@ -555,7 +566,8 @@ private:
     void addSkillSteps()
     {
         // Each of the three selectors opens the list, and a row of it is taken.
-        static constexpr const char* kOpen[] = { "the first skill list", "the second skill list", "the third skill list" };
+        static constexpr const char* kOpen[]
+            = { "the first skill list", "the second skill list", "the third skill list" };
         static constexpr const char* kTake[] = { "the first skill", "the second skill", "the third skill" };
         for (int32_t selector = 0; selector < 3; ++selector) {
             if (selector > 0)
@@ -685,7 +697,8 @@ private:
             auto* map = rememberedWindow<StartLocationGump>(frontEnd().startLocationWindow);
             return map && map->isVisible();
         });
-        actUntil("created", [] { return rememberedWindow<StartLocationGump>(frontEnd().startLocationWindow) != nullptr; },
+        actUntil("created",
+            [] { return rememberedWindow<StartLocationGump>(frontEnd().startLocationWindow) != nullptr; },
             [this] { click(kNextX, kNextY); },
             [] { return characterList() && characterList()->characterCount() == 3 && !test::findMessage(); });
         // The server never answers the deletion: the box stays.
@@ -815,8 +828,8 @@ private:
         actUntil("the paperdoll", [this] { return worldEntered() && worldShown(); },
             [this] {
                 int32_t x = 0, y = 0;
-                test::worldObjectPoint(findObjectBySerial(fixture::kScenePlayerSerial), m_session->mainWindow.gameWidth(),
-                    m_session->mainWindow.gameHeight(), kPickStep, x, y);
+                test::worldObjectPoint(findObjectBySerial(fixture::kScenePlayerSerial),
+                    m_session->mainWindow.gameWidth(), m_session->mainWindow.gameHeight(), kPickStep, x, y);
                 doubleClick(x, y);
             },
             [] { return player() && findPaperdoll(*player()); });
@@ -895,8 +908,9 @@ protected:
         client.write("vo.cfg", std::string("MouseThread=off\nUse565=") + (showing.use565 ? "on" : "off") + "\n");
         std::string expected;
         for (const std::string& scene : Session::scenes())
-            expected += scene + (showing.keeps ? " shown in 5-5-5\nthe 5-5-5 screen kept\n"
-                                               : " shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n");
+            expected += scene
+                + (showing.keeps ? " shown in 5-5-5\nthe 5-5-5 screen kept\n"
+                                 : " shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n");
         EXPECT_EXIT(run(client, showing, pictures.file("screens555")), ::testing::ExitedWithCode(0), expected + "$");
     }
 
