@@ -121,7 +121,8 @@ void fillSwatch(GumpPage& face, int32_t y, int32_t hue)
     // A hue below 0 (no hue) has no swatch: it would name no entry.
     if (hue < 0 || hue >= HueTable::kEntryCount)
         return;
-    const uint16_t colour = uint16_t(hueTable().entry(hue).colours[16] | 1);
+    // In the form the page holds, as the hue grids draw their cells.
+    const uint16_t colour = uint16_t(colourInGumpArtForm(hueTable().entry(hue).colours[16]) | 1);
     for (int32_t row = std::max(y, 0); row < std::min(y + CharCreationGump::kSwatchHeight, face.height); ++row)
         for (int32_t x = CharCreationGump::kSwatchX;
              x < std::min(CharCreationGump::kSwatchX + CharCreationGump::kSwatchWidth, face.width); ++x)

@@ -11,6 +11,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/login_sequence.h"
 #include "frontend/main_menu.h"
+#include "gfx/gump_art.h"
 #include "gump/button.h"
 #include "gump/entry_core.h"
 #include "gump/gump_manager.h"
@@ -105,7 +106,8 @@ CharacterSelectionGump::CharacterSelectionGump()
             200, 420, 210, 211, 1, kCharacterNameHue, "", serverConfigStore().syncFlag() != 0, 0, 0);
         gumpLink(m_syncToggle, this);
         const std::u16string notice = clilocText(kSyncNoticeCliloc);
-        drawUnicodeTextLine(face.surface(), notice.c_str(), 230, 420, kSyncNoticeColour, wholeSurface(face.surface()));
+        drawUnicodeTextLine(face.surface(), notice.c_str(), 230, 420, colourInGumpArtForm(kSyncNoticeColour),
+            wholeSurface(face.surface()));
     }
     addMainMenuButtons(*this);
 }

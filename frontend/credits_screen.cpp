@@ -264,8 +264,9 @@ void CreditsScreen::draw()
     for (size_t i = size_t(std::max(m_firstLine, 0)); i < m_lines.size(); ++i) {
         const CreditLine& line = m_lines[i];
         selectUnicodeFont(line.font);
-        drawUnicodeTextLine(surface, line.text.c_str(), (kScreenWidth - line.width) / 2, y, uint16_t(line.colour),
-            TextClip { 0, 0, kScreenWidth, kScreenHeight });
+        // The file gives 5-5-5 colours; the picture is in the screen's form.
+        drawUnicodeTextLine(surface, line.text.c_str(), (kScreenWidth - line.width) / 2, y,
+            colourInGumpArtForm(uint16_t(line.colour)), TextClip { 0, 0, kScreenWidth, kScreenHeight });
         y += line.height;
         if (y > kScreenHeight - 1)
             break;

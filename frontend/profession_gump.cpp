@@ -37,7 +37,11 @@ constexpr int32_t kAdvancedArt = 5504;
 constexpr int32_t kAdvancedTooltip = 1061226;
 constexpr int32_t kButtonFrameArt = 3000;
 constexpr int32_t kProfessionUpArt = 5545;
+// The labels are black the page must not take for see-through: 5-5-5 sets
+// its unused top bit for that. 5-6-5 has no unused bit; there the labels take
+// the darkest colour that is not 0, green's lowest bit, which shows as black.
 constexpr uint16_t kLabelColour = 0x8000;
+constexpr uint16_t kLabelColour565 = 0x0020;
 constexpr uint32_t kLabelStyle = 0x12;
 constexpr int32_t kStatFont = 1;
 constexpr int32_t kStatHue = 1;
@@ -108,7 +112,8 @@ void ProfessionButton::paintFace()
     drawGumpArt(copySpanTransparent, m_pressed ? art + (record ? 1 : 2) : art, face.target(), 130, 0);
     const std::u16string label = record ? professionNameText(record->nameTextId) : advancedLabel();
     pushUnicodeStyle(kLabelStyle);
-    drawUnicodeTextWrapped(face.surface(), 145, label.c_str(), 17, 20, kLabelColour, wholeSurface(face.surface()), false);
+    drawUnicodeTextWrapped(face.surface(), 145, label.c_str(), 17, 20, isGumpArt565() ? kLabelColour565 : kLabelColour,
+        wholeSurface(face.surface()), false);
     popUnicodeStyle();
 }
 

@@ -91,6 +91,9 @@ public:
     int32_t rowAt(int32_t x, int32_t y, bool forHover) const;
     int32_t rowHeight() const;
     const ScreenRect& listRect() const { return m_listRect; }
+    // The shard layout's round-trip and loss columns.
+    const ScreenRect& secondRect() const { return m_secondRect; }
+    const ScreenRect& thirdRect() const { return m_thirdRect; }
 
     // The three markers: the value of the best row of each sort (-1 none).
     int32_t mark(int32_t which) const { return m_marks[size_t(which)]; }

@@ -1,35 +1,61 @@
 // The whole picture on a 5-6-5 screen, in the running program against the
-// test server's stage: the same settled scene is shown with Use565 off and
-// with it on, as a player sets it in vo.cfg. The scene is the world (land,
-// statics, items on the ground, the player, the woman, the vendor and the
-// horse) with the woman's status bar dragged out of it, the paperdoll and the
-// backpack open, the journal holding the lines the player said, those lines
-// over his head and a line typed but not yet said in the speech line, all in
-// Unicode; then the see-through property window of a thing under the
-// pointer; then the name plates that Ctrl and Shift held show over the
-// figures. Every pixel of the 5-6-5 screen must be the 5-5-5 screen's pixel
+// test server's stage: the same settled screens are shown with Use565 off
+// and with it on, as a player sets it in vo.cfg. The first scene is the
+// world (land, statics, items on the ground, the player, the woman, the
+// vendor and the horse) with the woman's status bar dragged out of it, the
+// paperdoll and the backpack open, the journal holding the lines the player
+// said, those lines over his head and a line typed but not yet said in the
+// speech line, all in Unicode; then the see-through property window of a
+// thing under the pointer; then the name plates that Ctrl and Shift held
+// show over the figures. The front end is walked the same way, screen by
+// screen: the splash, the main menu, the credits, the login window, the
+// refusal of a wrong password, the shard list, the character list and its
+// delete question, the professions, stats and skills with the skill list
+// open, the appearance with its swatches, a colour grid and the hair styles
+// open, the box of a name too short, the start city and the box of a
+// deletion the server never answers; and, with settings kept on the server,
+// the character list that offers to keep them in step, the question of a
+// character's password and, in the world, the notice of a partial
+// installation, the logout question and the notice of the upload that
+// follows. Every pixel of the 5-6-5 screen must be the 5-5-5 screen's pixel
 // widened to 5-6-5: a drawer that writes 5-5-5 colours into the 5-6-5
 // buffer, or converts twice, shows as differing pixels, which are counted
 // per window they lie in. The 5-5-5 picture shown on a screen that takes
-// only 5-6-5 is widened by the presenter, and must read the same.
+// only 5-6-5 is widened by the presenter, and must read the same (which
+// also shows that the runs show the same screens).
 
+#include "app/hardware_survey.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_scene.h"
+#include "frontend/char_creation_gump.h"
+#include "frontend/character_selection.h"
+#include "frontend/choice_panels.h"
+#include "frontend/front_end_dialogs.h"
+#include "frontend/front_end_state.h"
+#include "frontend/main_menu.h"
+#include "frontend/profession_gump.h"
+#include "frontend/scroll_choice_gump.h"
+#include "frontend/shard_list_gump.h"
+#include "frontend/start_location_gump.h"
 #include "gfx/colour_tables.h"
 #include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "gump/hue_control.h"
+#include "gump/waiting_gump.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/virtual_keys.h"
+#include "protocol/login_state.h"
 #include "support/scoped_environment.h"
 #include "support/shown_picture.h"
 #include "support/stage_journal.h"
 #include "support/temp_dir.h"
-#include "support/window_input.h"
 #include "support/test_shard_server.h"
+#include "support/window_input.h"
 #include "support/world_player.h"
+#include "support/world_point.h"
 #include "windows/container_gump.h"
 #include "windows/item_property_gump.h"
 #include "windows/journal.h"
@@ -43,15 +69,19 @@
 #include "world/object_manager.h"
 
 #include "stage_scenario.h"
+#include "stepped_scenario.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace whole_screen_565_test {
 namespace {
@@ -74,7 +104,16 @@ constexpr int32_t kPackY = 340;
 constexpr int32_t kRestX = 600;
 constexpr int32_t kRestY = 470;
 
-// One showing of the scene: the setting, whether the screen takes only
+// Black a page must not take for see-through: 5-5-5 sets its unused top bit.
+// 5-6-5 has no unused bit: a drawer of 5-6-5 draws it in the darkest colour
+// that is not 0, green's lowest bit, which no widened colour has. Both show
+// black.
+constexpr uint16_t kOpaqueBlack555 = 0x8000;
+constexpr uint16_t kOpaqueBlack565 = 0x0020;
+// The character list's flag of settings kept on the server.
+constexpr uint32_t kServerStoredSettingsFlag = 0x2;
+
+// One showing of a scene: the setting, whether the screen takes only
 // 5-6-5 pixels (else it takes the picture's own form), and whether the run
 // keeps its screen for the others or compares its screen with the kept one.
 struct Showing {
@@ -82,6 +121,10 @@ struct Showing {
     bool screen565;
     bool keeps;
 };
+
+// The 5-5-5 run that keeps its screens, the 5-6-5 run that compares its own
+// with them, and the 5-5-5 run on a screen that takes only 5-6-5 pixels.
+constexpr Showing kShowings[] = { { false, false, true }, { true, false, false }, { false, true, false } };
 
 std::string pictureBytes(const test::ShownPicture& picture)
 {
@@ -121,6 +164,104 @@ std::string windowAt(int32_t x, int32_t y)
     return "the world";
 }
 
+// The screens of one showing: the keeping run writes each settled screen
+// to a file of its own, a later run compares its screen of the same name
+// with it, pixel by pixel, and tells how many differ.
+class ScreenRecord {
+public:
+    // `path`: where the keeping run puts its screens and the others read them.
+    ScreenRecord(Showing showing, std::string path)
+        : m_showing(showing)
+        , m_path(std::move(path))
+    {
+    }
+
+    // Keeps or compares the screen the display shows now, as `scene`;
+    // the pixels of `leftOut` (client rectangles) are not compared.
+    void read(const platform::HeadlessDisplay& display, const std::string& scene,
+        const std::vector<ScreenRect>& leftOut = {})
+    {
+        const test::ShownPicture shown = test::shownPicture(display);
+        say(scene + " shown in " + (display.surfaceFormat() == platform::SurfaceFormat::Rgb565 ? "5-6-5" : "5-5-5"));
+        if (m_showing.keeps)
+            keep(shown, scene);
+        else
+            compare(shown, scene, leftOut);
+    }
+
+private:
+    static void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+    std::string pathOf(const std::string& scene) const { return m_path + "." + fileNameOf(scene); }
+
+    // A scene's name as a file name: blanks become underscores.
+    static std::string fileNameOf(std::string scene)
+    {
+        for (char& c : scene)
+            c = c == ' ' ? '_' : c;
+        return scene;
+    }
+
+    void keep(const test::ShownPicture& picture, const std::string& scene)
+    {
+        test::keepPicture(picture, "whole_screen_555_" + fileNameOf(scene) + ".png");
+        std::FILE* file = std::fopen(pathOf(scene).c_str(), "wb");
+        const std::string bytes = pictureBytes(picture);
+        const bool kept = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        if (file)
+            std::fclose(file);
+        say(kept ? "the 5-5-5 screen kept" : "the 5-5-5 screen could not be kept");
+    }
+
+    void compare(const test::ShownPicture& shown, const std::string& scene, const std::vector<ScreenRect>& leftOut)
+    {
+        const std::optional<test::ShownPicture> kept = pictureFrom(test::TempDir::read(pathOf(scene)));
+        if (!kept || kept->width != shown.width || kept->height != shown.height) {
+            say("the 5-5-5 screen is missing or of another size");
+            return;
+        }
+        // Kept for a person to look at: the screen narrowed back, and the
+        // differing pixels in white over the picture dimmed.
+        test::ShownPicture narrowed = shown;
+        test::ShownPicture marks = shown;
+        std::map<std::string, std::pair<int32_t, std::string>> perWindow;
+        int32_t differing = 0;
+        for (int32_t y = 0; y < shown.height; ++y) {
+            for (int32_t x = 0; x < shown.width; ++x) {
+                const uint16_t expected = convert555To565(kept->at(x, y));
+                const uint16_t seen = shown.at(x, y);
+                const size_t index = size_t(y) * size_t(shown.width) + size_t(x);
+                narrowed.pixels[index] = convert565To555(seen);
+                const bool same = seen == expected || (kept->at(x, y) == kOpaqueBlack555 && seen == kOpaqueBlack565)
+                    || std::any_of(leftOut.begin(), leftOut.end(), [x, y](const ScreenRect& rect) {
+                           return rect.contains(x, y);
+                       });
+                marks.pixels[index] = same ? uint16_t(convert565To555(seen) >> 2 & 0x1CE7) : 0x7FFF;
+                if (same)
+                    continue;
+                ++differing;
+                auto& [count, first] = perWindow[windowAt(x, y)];
+                if (count++ == 0) {
+                    char line[96];
+                    std::snprintf(line, sizeof line, "(%d, %d) shows %04x for %04x", x, y, seen, expected);
+                    first = line;
+                }
+            }
+        }
+        const std::string name
+            = (m_showing.use565 ? "whole_screen_565_" : "whole_screen_555_on_565_") + fileNameOf(scene);
+        test::keepPicture(narrowed, name + ".png");
+        test::keepPicture(marks, name + "_differences.png");
+        for (const auto& [where, found] : perWindow)
+            std::fprintf(stderr, "  %d in %s, the first at %s\n", found.first, where.c_str(), found.second.c_str());
+        say(std::to_string(differing) + " of " + std::to_string(shown.width * shown.height)
+            + " pixels differ from the 5-5-5 screen widened");
+    }
+
+    Showing m_showing;
+    std::string m_path;
+};
+
 class WholeScreenSession final : public StageScenario {
 public:
     // `picturePath`: where the keeping run puts its screen and the others
@@ -128,7 +269,7 @@ public:
     WholeScreenSession(test::StageWorld& stage, Showing showing, std::string picturePath)
         : StageScenario(stage)
         , m_showing(showing)
-        , m_picturePath(std::move(picturePath))
+        , m_record(showing, std::move(picturePath))
     {
     }
 
@@ -167,75 +308,11 @@ private:
         return line && line->isVisible() && line->width() > 20;
     }
 
-    std::string picturePath(const char* scene) const { return m_picturePath + "." + scene; }
-
-    void keepScreen(const test::ShownPicture& picture, const char* scene)
-    {
-        test::keepPicture(picture, std::string("whole_screen_555_") + scene + ".png");
-        std::FILE* file = std::fopen(picturePath(scene).c_str(), "wb");
-        const std::string bytes = pictureBytes(picture);
-        const bool kept = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        if (file)
-            std::fclose(file);
-        say(kept ? "the 5-5-5 screen kept" : "the 5-5-5 screen could not be kept");
-    }
-
-    void compareScreen(const test::ShownPicture& shown, const char* scene)
-    {
-        const std::optional<test::ShownPicture> kept = pictureFrom(test::TempDir::read(picturePath(scene)));
-        if (!kept || kept->width != shown.width || kept->height != shown.height) {
-            say("the 5-5-5 screen is missing or of another size");
-            return;
-        }
-        // Kept for a person to look at: the screen narrowed back, and the
-        // differing pixels in white over the picture dimmed.
-        test::ShownPicture narrowed = shown;
-        test::ShownPicture marks = shown;
-        std::map<std::string, std::pair<int32_t, std::string>> perWindow;
-        int32_t differing = 0;
-        for (int32_t y = 0; y < shown.height; ++y) {
-            for (int32_t x = 0; x < shown.width; ++x) {
-                const uint16_t expected = convert555To565(kept->at(x, y));
-                const uint16_t seen = shown.at(x, y);
-                const size_t index = size_t(y) * size_t(shown.width) + size_t(x);
-                narrowed.pixels[index] = convert565To555(seen);
-                marks.pixels[index] = seen == expected ? uint16_t(convert565To555(seen) >> 2 & 0x1CE7) : 0x7FFF;
-                if (seen == expected)
-                    continue;
-                ++differing;
-                auto& [count, first] = perWindow[windowAt(x, y)];
-                if (count++ == 0) {
-                    char line[96];
-                    std::snprintf(line, sizeof line, "(%d, %d) shows %04x for %04x", x, y, seen, expected);
-                    first = line;
-                }
-            }
-        }
-        const std::string name
-            = std::string(m_showing.use565 ? "whole_screen_565_" : "whole_screen_555_on_565_") + scene;
-        test::keepPicture(narrowed, name + ".png");
-        test::keepPicture(marks, name + "_differences.png");
-        for (const auto& [where, found] : perWindow)
-            std::fprintf(stderr, "  %d in %s, the first at %s\n", found.first, where.c_str(), found.second.c_str());
-        say(std::to_string(differing) + " of " + std::to_string(shown.width * shown.height)
-            + " pixels differ from the 5-5-5 screen widened");
-    }
-
     // A step that reads the settled screen of a scene and keeps it or
     // compares it with the kept one.
     void readScreen(const char* name, const char* scene)
     {
-        step(name,
-            [this, scene] {
-                const test::ShownPicture shown = test::shownPicture(display());
-                say(std::string(scene) + " shown in "
-                    + (display().surfaceFormat() == platform::SurfaceFormat::Rgb565 ? "5-6-5" : "5-5-5"));
-                if (m_showing.keeps)
-                    keepScreen(shown, scene);
-                else
-                    compareScreen(shown, scene);
-            },
-            [] { return true; });
+        step(name, [this, scene] { m_record.read(display(), scene); }, [] { return true; });
     }
 
     void addSteps() override
@@ -317,7 +394,7 @@ private:
     }
 
     Showing m_showing;
-    std::string m_picturePath;
+    ScreenRecord m_record;
     uint32_t m_releaseAt = 0;
     test::ScreenSettle m_screenSettle;
 };
@@ -331,6 +408,469 @@ private:
     test::TestShardConfig config = test::stageShardConfig();
     config.characterListFlags |= test::kStagePropertyListsFlag;
     app_test::playStageScenario(directory, stage, log, session, config);
+}
+
+// A session that reads screens of the program as a player reaches them,
+// each once it has settled, with the pointer where the last act left it.
+class ScreenSession : public app_test::SteppedScenario {
+protected:
+    ScreenSession(Showing showing, std::string picturePath)
+        : m_showing(showing)
+        , m_record(showing, std::move(picturePath))
+    {
+    }
+
+    // The first step: the screen takes the form of the showing.
+    void showOnTheScreen()
+    {
+        if (m_showing.screen565)
+            display().setSurfaceFormat(platform::SurfaceFormat::Rgb565);
+    }
+
+    platform::HeadlessDisplay& display() { return static_cast<platform::HeadlessDisplay&>(m_session->display); }
+
+    // A step that waits until the screen has settled in a state, then reads
+    // it, all but the rectangles `leftOut` gives.
+    void readWhen(const char* scene, std::function<bool()> shown,
+        std::function<std::vector<ScreenRect>()> leftOut = nullptr)
+    {
+        step(scene, nullptr, [this, scene, shown = std::move(shown), leftOut = std::move(leftOut)] {
+            if (!m_screenSettle.settled(shown(), display()))
+                return false;
+            m_record.read(display(), scene, leftOut ? leftOut() : std::vector<ScreenRect>());
+            return true;
+        });
+    }
+    // A step that acts once `ready` holds (and again a while after, should
+    // the press be lost) until `reached` holds.
+    void actUntil(const char* name, std::function<bool()> ready, std::function<void()> action,
+        std::function<bool()> reached)
+    {
+        step(name, nullptr, [this, ready = std::move(ready), action = std::move(action), reached = std::move(reached)] {
+            if (reached())
+                return true;
+            actOnScreen(ready(), action);
+            return false;
+        });
+    }
+    // Clicks the middle of a gump.
+    void clickGump(CGump* gump)
+    {
+        if (!gump)
+            return;
+        const ScreenRect rect = gump->screenRect();
+        click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+    // The rightmost of a gump's buttons (the only one of a message box, the
+    // No of a question), or the leftmost.
+    static CGump* rightButtonOf(CGump* gump) { return sideButtonOf(gump, true); }
+    static CGump* leftButtonOf(CGump* gump) { return sideButtonOf(gump, false); }
+    static CGump* sideButtonOf(CGump* gump, bool right)
+    {
+        CGump* found = nullptr;
+        for (CGump* child = gump ? gump->firstChild() : nullptr; child; child = child->next())
+            if (child->is(GumpKind::Button) && (!found || (child->x() > found->x()) == right))
+                found = child;
+        return found;
+    }
+
+    static bool mainMenuShown()
+    {
+        return test::findGump("MainMenu gump") && !test::findGump("Splash gump") && !test::findMessage();
+    }
+    static AcctLoginGump* loginWindow() { return rememberedWindow<AcctLoginGump>(frontEnd().loginWindow); }
+    static CharacterSelectionGump* characterList()
+    {
+        auto* list = rememberedWindow<CharacterSelectionGump>(frontEnd().characterSelection);
+        return list && list->isVisible() ? list : nullptr;
+    }
+    static ProfessionGump* professions()
+    {
+        auto* window = rememberedWindow<ProfessionGump>(frontEnd().professionWindow);
+        return window && window->isVisible() ? window : nullptr;
+    }
+    static bool skillListShown() { return professions() && professions()->skillList()->isVisible(); }
+    static CharCreationGump* appearance()
+    {
+        auto* window = rememberedWindow<CharCreationGump>(frontEnd().appearanceWindow);
+        return window && window->isVisible() ? window : nullptr;
+    }
+    static bool hueGridShown(CharCreationGump::HueSlot slot)
+    {
+        return appearance() && appearance()->hueControl(slot)->isVisible();
+    }
+    // The message box the front end shows, with that text.
+    static WaitingGump* message(const std::string& text)
+    {
+        WaitingGump* box = test::findMessage();
+        return box && (box->narrowText() == text || box->wideText() == toUtf16(text)) ? box : nullptr;
+    }
+    static std::u16string toUtf16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+    static ScrollChoiceGump* shardRows()
+    {
+        auto* shards = static_cast<ShardListGump*>(test::findGump("ShardList gump"));
+        return shards ? shards->list() : nullptr;
+    }
+    // Whether every row of the shard list shows its round trip and loss.
+    static bool shardsMeasured()
+    {
+        ScrollChoiceGump* list = shardRows();
+        if (!list || list->count() == 0)
+            return false;
+        for (int32_t row = 0; row < list->count(); ++row)
+            if (!list->secondAt(row).ends_with("ms") || !list->thirdAt(row).ends_with("%"))
+                return false;
+        return true;
+    }
+    void clickSkillRow(int32_t row)
+    {
+        SkillChoiceList* list = professions()->skillList();
+        int32_t x = list->listRect().left + 20;
+        int32_t y = list->listRect().top + list->rowHeight() * row + list->rowHeight() / 2;
+        list->localToScreen(x, y);
+        click(x, y);
+    }
+    void clickHueCell(CharCreationGump::HueSlot slot, int32_t row, int32_t column)
+    {
+        HueControl* control = appearance()->hueControl(slot);
+        int32_t x = 0, y = 0;
+        control->cellCentre(row, column, x, y);
+        control->localToScreen(x, y);
+        click(x, y);
+    }
+
+    Showing m_showing;
+    ScreenRecord m_record;
+    test::ScreenSettle m_screenSettle;
+};
+
+// The front end from the splash to a new character's start city and back
+// to the character list, as a player goes through it, and a character
+// deleted there.
+class FrontEndSession final : public ScreenSession {
+public:
+    FrontEndSession(Showing showing, std::string picturePath)
+        : ScreenSession(showing, std::move(picturePath))
+    {
+    }
+
+    // The screens read, in their order.
+    static std::vector<std::string> scenes()
+    {
+        return { "splash", "main menu", "credits", "login", "refusal box", "shard list", "character list",
+            "delete question", "professions", "stats and skills", "skill list", "appearance", "skin tones",
+            "hair styles", "short name box", "start city", "deleting box" };
+    }
+
+private:
+    void addSkillSteps()
+    {
+        // Each of the three selectors opens the list, and a row of it is taken.
+        static constexpr const char* kOpen[]
+            = { "the first skill list", "the second skill list", "the third skill list" };
+        static constexpr const char* kTake[] = { "the first skill", "the second skill", "the third skill" };
+        for (int32_t selector = 0; selector < 3; ++selector) {
+            if (selector > 0)
+                actUntil(kOpen[selector], [] { return professions() && !skillListShown(); },
+                    [this, selector] { click(kSkillSelectorX, kFirstSkillSelectorY + selector * kSkillSelectorPitch); },
+                    skillListShown);
+            else
+                readWhen("skill list", skillListShown);
+            actUntil(kTake[selector], skillListShown, [this, selector] { clickSkillRow(selector); },
+                [] { return professions() && !skillListShown(); });
+        }
+    }
+
+    void addSteps() override
+    {
+        showOnTheScreen();
+        readWhen("splash", [] { return test::findGump("Splash gump") != nullptr; });
+        readWhen("main menu", mainMenuShown);
+        // The roll runs a loop of its own until a key ends it; the screen it
+        // showed last stays until the next frame, after the next update.
+        step("the credits",
+            [this] {
+                click(kCreditsButtonX, kCreditsButtonY);
+                window().scheduleMessage(platform::clock().tickMs() + test::kClickPressMs + kCreditsRollMs,
+                    { platform::MessageKind::KeyDown, kEndRollKey, 1, 0, 0 });
+                m_presents = display().presentCount();
+            },
+            [this] {
+                const int32_t presents = display().presentCount();
+                const bool rolled = presents - m_presents > kRollPresents;
+                m_presents = presents;
+                if (rolled)
+                    m_record.read(display(), "credits");
+                return rolled;
+            });
+        actUntil("the account typed", mainMenuShown,
+            [this] {
+                click(kAccountX, kAccountY);
+                type("tester");
+            },
+            [] { return loginWindow() && loginWindow()->accountText() == "tester"; });
+        readWhen("login", [] { return mainMenuShown() && loginWindow()->accountText() == "tester"; });
+        actUntil("a wrong password", mainMenuShown, [this] { type("\twrong\r"); },
+            [] { return test::findMessage() && !test::findMessage()->isBusy(); });
+        readWhen("refusal box", [] { return test::findMessage() && !test::findMessage()->isBusy(); });
+        actUntil("the refusal answered", [] { return test::findMessage() != nullptr; },
+            [this] { clickGump(rightButtonOf(test::findMessage())); }, mainMenuShown);
+        actUntil("the password", mainMenuShown,
+            [this] {
+                // The wrong password is still in its entry.
+                click(kAccountX, kPasswordY);
+                type("\b\b\b\b\bsecret\r");
+            },
+            [] { return test::findGump("ShardList gump") != nullptr; });
+        // The round trips and losses are measured as the list shows, and
+        // differ from run to run: their cells are left out.
+        readWhen("shard list", shardsMeasured, [] {
+            ScrollChoiceGump* list = shardRows();
+            ScreenRect cells { list->secondRect().left, list->secondRect().top, list->thirdRect().right,
+                list->secondRect().top + list->count() * list->rowHeight() };
+            list->localToScreen(cells.left, cells.top);
+            list->localToScreen(cells.right, cells.bottom);
+            return std::vector<ScreenRect> { cells };
+        });
+        actUntil("the shard chosen", shardsMeasured, [this] { click(kFirstShardX, kFirstShardY); },
+            [] { return characterList() != nullptr; });
+        readWhen("character list", [] { return characterList() && !test::findMessage(); });
+        actUntil("delete", [] { return characterList() != nullptr; },
+            [this] { click(kDeleteButtonX, kNewButtonY); },
+            [] { return test::findGump("DeleteChar gump") != nullptr; });
+        readWhen("delete question", [] { return test::findGump("DeleteChar gump") != nullptr; });
+        actUntil("not deleted", [] { return test::findGump("DeleteChar gump") != nullptr; },
+            [this] { clickGump(rightButtonOf(test::findGump("DeleteChar gump"))); },
+            [] { return characterList() && !test::findGump("DeleteChar gump"); });
+        actUntil("new", [] { return characterList() != nullptr; }, [this] { click(kNewButtonX, kNewButtonY); },
+            [] { return professions() != nullptr; });
+        readWhen("professions", [] { return professions() != nullptr; });
+        actUntil("advanced", [] { return professions() && !frontEnd().advancedMode; },
+            [this] { click(kAdvancedX, kAdvancedY); },
+            [] { return professions() && frontEnd().advancedMode; });
+        readWhen("stats and skills", [] { return professions() && frontEnd().advancedMode && !skillListShown(); });
+        actUntil("the first skill list", [] { return professions() && !skillListShown(); },
+            [this] { click(kSkillSelectorX, kFirstSkillSelectorY); }, skillListShown);
+        addSkillSteps();
+        actUntil("next to the appearance", [] { return professions() && !skillListShown(); },
+            [this] { click(kNextX, kNextY); }, [] { return appearance() != nullptr; });
+        readWhen("appearance", [] { return appearance() != nullptr; });
+        actUntil("the skin tones", [] { return appearance() && !hueGridShown(CharCreationGump::HumanSkin); },
+            [this] { clickGump(appearance()->panel(CharCreationGump::SkinPanel)); },
+            [] { return hueGridShown(CharCreationGump::HumanSkin); });
+        readWhen("skin tones", [] { return hueGridShown(CharCreationGump::HumanSkin); });
+        actUntil("a skin tone", [] { return hueGridShown(CharCreationGump::HumanSkin); },
+            [this] { clickHueCell(CharCreationGump::HumanSkin, 2, 3); },
+            [] { return appearance() && !hueGridShown(CharCreationGump::HumanSkin); });
+        actUntil("the hair styles", [] { return appearance() && !test::findGump("ListBoxControl gump"); },
+            [this] { clickGump(appearance()->hairSelector()); },
+            [] { return test::findGump("ListBoxControl gump") != nullptr; });
+        readWhen("hair styles", [] { return test::findGump("ListBoxControl gump") != nullptr; });
+        // The list's second row.
+        actUntil("a hair style", [] { return test::findGump("ListBoxControl gump") != nullptr; },
+            [this] {
+                const ScreenRect rect = test::findGump("ListBoxControl gump")->screenRect();
+                click(rect.left + kStyleRowX, rect.bottom - kStyleRowFromBottom);
+            },
+            [] { return appearance() && !test::findGump("ListBoxControl gump"); });
+        actUntil("a one-letter name", [] { return appearance() != nullptr; },
+            [this] {
+                click(kNameX, kNameY);
+                type("A");
+            },
+            [] { return appearance() && appearance()->name() == "A"; });
+        actUntil("next with it", [] { return appearance() != nullptr; }, [this] { click(kNextX, kNextY); },
+            [] { return message(kTooShortName) != nullptr; });
+        readWhen("short name box", [] { return message(kTooShortName) != nullptr; });
+        actUntil("the box answered", [] { return message(kTooShortName) != nullptr; },
+            [this] { clickGump(rightButtonOf(test::findMessage())); },
+            [] { return appearance() && !test::findMessage(); });
+        actUntil("the name", [] { return appearance() != nullptr; },
+            [this] {
+                click(kNameX, kNameY);
+                type("rdent");
+            },
+            [] { return appearance() && appearance()->name() == "Ardent"; });
+        actUntil("next with it", [] { return appearance() != nullptr; }, [this] { click(kNextX, kNextY); },
+            [] { return rememberedWindow<StartLocationGump>(frontEnd().startLocationWindow) != nullptr; });
+        readWhen("start city", [] {
+            auto* map = rememberedWindow<StartLocationGump>(frontEnd().startLocationWindow);
+            return map && map->isVisible();
+        });
+        actUntil("created",
+            [] { return rememberedWindow<StartLocationGump>(frontEnd().startLocationWindow) != nullptr; },
+            [this] { click(kNextX, kNextY); },
+            [] { return characterList() && characterList()->characterCount() == 3 && !test::findMessage(); });
+        // The server never answers the deletion: the box stays.
+        actUntil("delete again", [] { return characterList() != nullptr; },
+            [this] { click(kDeleteButtonX, kNewButtonY); },
+            [] { return test::findGump("DeleteChar gump") != nullptr; });
+        actUntil("yes", [] { return test::findGump("DeleteChar gump") != nullptr; },
+            [this] { clickGump(leftButtonOf(test::findGump("DeleteChar gump"))); },
+            [] { return message(kDeletingCharacter) != nullptr; });
+        readWhen("deleting box", [] { return message(kDeletingCharacter) != nullptr; });
+        step("the end", [this] { end(); }, [] { return false; });
+    }
+
+    static constexpr int32_t kCreditsButtonX = 24;
+    static constexpr int32_t kCreditsButtonY = 340;
+    // How long the roll runs before the key that ends it.
+    static constexpr uint32_t kCreditsRollMs = 6000;
+    static constexpr uint16_t kEndRollKey = 'A';
+    // More frames than this between two updates: the roll ran between them.
+    static constexpr int32_t kRollPresents = 40;
+    static constexpr int32_t kAccountX = 420;
+    static constexpr int32_t kAccountY = 357;
+    static constexpr int32_t kPasswordY = 397;
+    static constexpr int32_t kFirstShardX = 260;
+    static constexpr int32_t kFirstShardY = 104;
+    static constexpr int32_t kNewButtonX = 250;
+    static constexpr int32_t kDeleteButtonX = 468;
+    static constexpr int32_t kNewButtonY = 406;
+    static constexpr int32_t kAdvancedX = 390;
+    static constexpr int32_t kAdvancedY = 255;
+    static constexpr int32_t kSkillSelectorX = 420;
+    static constexpr int32_t kFirstSkillSelectorY = 183;
+    static constexpr int32_t kSkillSelectorPitch = 80;
+    static constexpr int32_t kNextX = 622;
+    static constexpr int32_t kNextY = 447;
+    static constexpr int32_t kStyleRowX = 20;
+    static constexpr int32_t kStyleRowFromBottom = 6;
+    static constexpr int32_t kNameX = 300;
+    static constexpr int32_t kNameY = 78;
+    static constexpr const char* kTooShortName = "Your character name is too short.";
+    static constexpr const char* kDeletingCharacter = "Deleting character... ";
+
+    int32_t m_presents = 0;
+};
+
+// The boxes of a road with settings kept on the server and a character who
+// asks for its password: the character list with its choice to keep them in
+// step, the password question, then in the world the notice of a partial
+// installation, the logout question and the notice of the upload its Yes
+// begins.
+class LeavingSession final : public ScreenSession {
+public:
+    LeavingSession(Showing showing, std::string picturePath)
+        : ScreenSession(showing, std::move(picturePath))
+    {
+    }
+
+    static constexpr const char* kCharacterPassword = "brenna";
+    // The screens read, in their order.
+    static std::vector<std::string> scenes()
+    {
+        return { "character list kept in step", "play question", "install notice", "logout question", "upload notice" };
+    }
+
+    void started(ClientSession& session) override
+    {
+        // As the survey leaves an installation without its map in the first
+        // data folder (the sample's data folder is the only one it reads the
+        // map from): the world's entry shows the notice that says so.
+        hardwareSurvey().installFlags |= kMapFileMissing;
+        ScreenSession::started(session);
+    }
+
+private:
+    // A child button of a window by its up art, or null.
+    static Button* childButton(CGump* window, int32_t upArt)
+    {
+        for (CGump* child = window ? window->firstChild() : nullptr; child; child = child->next())
+            if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == upArt)
+                return static_cast<Button*>(child);
+        return nullptr;
+    }
+    // Whether the game area shows the world: many colours.
+    bool worldShown()
+    {
+        const test::ShownPicture picture = test::shownPicture(display());
+        std::set<uint16_t> colours;
+        for (int32_t y = 0; y < m_session->mainWindow.gameHeight() && y < picture.height; ++y)
+            for (int32_t x = 0; x < m_session->mainWindow.gameWidth() && x < picture.width; ++x)
+                colours.insert(picture.at(x, y));
+        return colours.size() > kDrawnColours;
+    }
+    static PlayCharGump* playQuestion() { return static_cast<PlayCharGump*>(test::findGump("PlayChar gump")); }
+    static bool worldEntered()
+    {
+        return loginSession().loggedIn && player() && findObjectBySerial(fixture::kSceneBackpackSerial);
+    }
+
+    void addSteps() override
+    {
+        showOnTheScreen();
+        actUntil("the account", mainMenuShown,
+            [this] {
+                click(kAccountX, kAccountY);
+                type("tester\tsecret\r");
+            },
+            [] { return test::findGump("ShardList gump") != nullptr; });
+        actUntil("the shard chosen", [] { return test::findGump("ShardList gump") != nullptr; },
+            [this] { click(kFirstShardX, kFirstShardY); }, [] { return characterList() != nullptr; });
+        readWhen("character list kept in step", [] { return characterList() && !test::findMessage(); });
+        actUntil("the second character", [] { return characterList() != nullptr; },
+            [this] {
+                const ScreenRect second = characterList()->entry(1)->screenRect();
+                doubleClick((second.left + second.right) / 2, (second.top + second.bottom) / 2);
+            },
+            [] { return playQuestion() != nullptr; });
+        readWhen("play question", [] { return playQuestion() != nullptr; });
+        actUntil("the password", [] { return playQuestion() != nullptr; }, [this] { type(kCharacterPassword); },
+            [] { return playQuestion() && playQuestion()->passwordEntry()->narrowText() == kCharacterPassword; });
+        actUntil("yes", [] { return playQuestion() != nullptr; },
+            [this] { clickGump(childButton(playQuestion(), kPlayYesArt)); }, worldEntered);
+        readWhen("install notice", [this] { return worldEntered() && test::findGump("YesNo gump") && worldShown(); });
+        actUntil("the notice closed", [] { return test::findGump("YesNo gump") != nullptr; },
+            [this] { clickGump(childButton(test::findGump("YesNo gump"), kQuestionYesArt)); },
+            [] { return !test::findGump("YesNo gump"); });
+        // Objects are picked where they were drawn: the world must be shown.
+        actUntil("the paperdoll", [this] { return worldEntered() && worldShown(); },
+            [this] {
+                int32_t x = 0, y = 0;
+                test::worldObjectPoint(findObjectBySerial(fixture::kScenePlayerSerial),
+                    m_session->mainWindow.gameWidth(), m_session->mainWindow.gameHeight(), kPickStep, x, y);
+                doubleClick(x, y);
+            },
+            [] { return player() && findPaperdoll(*player()); });
+        actUntil("log out", [] { return player() && findPaperdoll(*player()); },
+            [this] { clickGump(childButton(findPaperdoll(*player()), kLogoutArt)); },
+            [] { return test::findGump("YesNo gump") != nullptr; });
+        readWhen("logout question", [] { return test::findGump("YesNo gump") != nullptr; });
+        // The server never confirms the upload: the notice stays.
+        actUntil("yes", [] { return test::findGump("YesNo gump") != nullptr; },
+            [this] { clickGump(childButton(test::findGump("YesNo gump"), kQuestionYesArt)); },
+            [] { return test::findGump("IGRSave gump") != nullptr; });
+        readWhen("upload notice", [] { return test::findGump("IGRSave gump") != nullptr; });
+        step("the end", [this] { end(); }, [] { return false; });
+    }
+
+    static constexpr int32_t kAccountX = 420;
+    static constexpr int32_t kAccountY = 357;
+    static constexpr int32_t kFirstShardX = 260;
+    static constexpr int32_t kFirstShardY = 104;
+    static constexpr int32_t kPlayYesArt = 1147;
+    static constexpr int32_t kLogoutArt = 2009;
+    static constexpr int32_t kQuestionYesArt = 2074;
+    // The grid of game-area points tried when looking for the player.
+    static constexpr int32_t kPickStep = 3;
+    // More colours than this in the game area: the world is drawn there.
+    static constexpr size_t kDrawnColours = 64;
+};
+
+[[noreturn]] void showLeaving(const fixture::ClientDirectory& client, Showing showing, const std::string& picturePath)
+{
+    LeavingSession session(showing, picturePath);
+    test::TestShardConfig config = test::stageShardConfig();
+    config.characterListFlags |= kServerStoredSettingsFlag;
+    config.accounts.front().characterPasswords = { "", LeavingSession::kCharacterPassword };
+    app_test::playAgainstStage(client, session, false, config);
+}
+
+[[noreturn]] void showFrontEnd(const fixture::ClientDirectory& client, Showing showing, const std::string& picturePath)
+{
+    FrontEndSession session(showing, picturePath);
+    app_test::playAgainstStage(client, session, false);
 }
 
 // Each showing has a client directory of its own, made just before it: what
@@ -358,6 +898,22 @@ protected:
             expected);
     }
 
+    // The screens of a session in one showing: each kept, or each the same
+    // as the kept one. `run` plays the session on the client directory.
+    template <typename Session, typename Run>
+    void showScreens(Showing showing, Run run)
+    {
+        fixture::ClientDirectory client;
+        fixture::writeSampleDataSet(client.path());
+        client.write("vo.cfg", std::string("MouseThread=off\nUse565=") + (showing.use565 ? "on" : "off") + "\n");
+        std::string expected;
+        for (const std::string& scene : Session::scenes())
+            expected += scene
+                + (showing.keeps ? " shown in 5-5-5\nthe 5-5-5 screen kept\n"
+                                 : " shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n");
+        EXPECT_EXIT(run(client, showing, pictures.file("screens555")), ::testing::ExitedWithCode(0), expected + "$");
+    }
+
     test::ScopedEnvironment headless;
     test::ScopedEnvironment closeAfter;
     test::ScopedEnvironment timeZone;
@@ -376,6 +932,22 @@ TEST_F(WholeScreen565, EveryPixelOfTheSettledSceneIsThe555PixelWidenedTo565)
                              "plates shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n$";
     show({ true, false, false }, same);
     show({ false, true, false }, same);
+}
+
+// Every screen of the front end, from the splash to the start city, with
+// the boxes and lists the player opens on the way.
+TEST_F(WholeScreen565, EveryPixelOfEachFrontEndScreenIsThe555PixelWidenedTo565)
+{
+    for (const Showing showing : kShowings)
+        showScreens<FrontEndSession>(showing, showFrontEnd);
+}
+
+// The boxes of leaving the world with settings kept on the server, and the
+// character list and the password question on the way in.
+TEST_F(WholeScreen565, EveryPixelOfTheBoxesOnTheWayInAndOutIsThe555PixelWidenedTo565)
+{
+    for (const Showing showing : kShowings)
+        showScreens<LeavingSession>(showing, showLeaving);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "frontend/choice_panels.h"
 #include "frontend/front_end_state.h"
 #include "frontend/hair_tables.h"
+#include "gfx/colour_tables.h"
 #include "gfx/hue_table.h"
 #include "gump/button.h"
 #include "gump/gump_manager.h"
@@ -185,34 +186,45 @@ TEST_F(Appearance, AHairHueOfNoneDrawsNoSwatch)
 }
 
 // The window keeps 0-based hue indices: a swatch and a grid cell of value v
-// show colour 16 of the hue table's record v. On ramps that differ from
-// record to record a lookup one record off shows.
+// show colour 16 of the hue table's record v, in the form the screen takes
+// (5-6-5 with the Use565 setting). On ramps that differ from record to
+// record a lookup one record off shows.
 TEST_F(Appearance, SwatchesAndGridCellsShowTheRecordOfTheirHueIndex)
 {
     const fixture::InstalledTestHues hues;
-    const auto swatchOf = [](int32_t record) { return uint16_t(hueTable().entry(record).colours[16] | 1); };
-    const auto expectRecord = [&](uint16_t shown, int32_t record, const char* what) {
-        EXPECT_EQ(shown, swatchOf(record)) << what;
-        EXPECT_NE(shown, swatchOf(record - 1)) << what;
-        EXPECT_NE(shown, swatchOf(record + 1)) << what;
-    };
-    window->redraw();
-    const GumpPage& face = *window->page(0);
-    const int32_t x = CharCreationGump::kSwatchX + 5;
-    const int32_t byRow[] = { window->skinHue(), window->shirtHue(), window->trousersHue(), window->hairHue(),
-        window->facialHairHue() };
-    for (int32_t row = 0; row < 5; ++row)
-        expectRecord(face.pixel(x, CharCreationGump::kSwatchTop + row * CharCreationGump::kSwatchPitch + 2),
-            byRow[row], "swatch row");
+    for (const bool is565 : { false, true }) {
+        SCOPED_TRACE(is565 ? "5-6-5" : "5-5-5");
+        const gump_test::ScopedPixelForm form(is565);
+        // Made after the switch, as the program makes its screens after
+        // reading the setting.
+        closeGump(window);
+        window = openAppearanceWindow();
+        const auto swatchOf = [is565](int32_t record) {
+            const uint16_t colour = hueTable().entry(record).colours[16];
+            return uint16_t((is565 ? convert555To565(colour) : colour) | 1);
+        };
+        const auto expectRecord = [&](uint16_t shown, int32_t record, const char* what) {
+            EXPECT_EQ(shown, swatchOf(record)) << what;
+            EXPECT_NE(shown, swatchOf(record - 1)) << what;
+            EXPECT_NE(shown, swatchOf(record + 1)) << what;
+        };
+        const GumpPage& face = *window->page(0);
+        const int32_t x = CharCreationGump::kSwatchX + 5;
+        const int32_t byRow[] = { window->skinHue(), window->shirtHue(), window->trousersHue(), window->hairHue(),
+            window->facialHairHue() };
+        for (int32_t row = 0; row < 5; ++row)
+            expectRecord(face.pixel(x, CharCreationGump::kSwatchTop + row * CharCreationGump::kSwatchPitch + 2),
+                byRow[row], "swatch row");
 
-    window->onControlChanged(window->panel(CharCreationGump::ShirtPanel));
-    HueControl* grid = window->hueControl(CharCreationGump::Shirt);
-    ASSERT_TRUE(grid->isVisible());
-    // A cell away from the selected one's mark.
-    const int32_t row = grid->selectedRow() == 0 ? 1 : 0;
-    int32_t cellX = 0, cellY = 0;
-    grid->cellCentre(row, 0, cellX, cellY);
-    expectRecord(grid->page(0)->pixel(cellX, cellY), grid->cells().at(row, 0), "grid cell");
+        window->onControlChanged(window->panel(CharCreationGump::ShirtPanel));
+        HueControl* grid = window->hueControl(CharCreationGump::Shirt);
+        ASSERT_TRUE(grid->isVisible());
+        // A cell away from the selected one's mark.
+        const int32_t row = grid->selectedRow() == 0 ? 1 : 0;
+        int32_t cellX = 0, cellY = 0;
+        grid->cellCentre(row, 0, cellX, cellY);
+        expectRecord(grid->page(0)->pixel(cellX, cellY), grid->cells().at(row, 0), "grid cell");
+    }
 }
 
 TEST_F(Appearance, APanelShowsItsColourGridAndAPickSetsTheHue)

@@ -1,7 +1,9 @@
 #include "gump_test_support.h"
 
 #include "fixtures/font_writers.h"
+#include "gfx/gump_art.h"
 #include "text/ascii_font.h"
+#include "text/text_surface.h"
 #include "text/unicode_font.h"
 
 #include <algorithm>
@@ -129,5 +131,17 @@ std::vector<uint16_t> Desktop::unrollScreen(const uint16_t* ring) const
 }
 
 void Desktop::composeAll(bool present) { gumpRedrawRect({ 0, 0, buffer.width(), buffer.height() }, present); }
+
+ScopedPixelForm::ScopedPixelForm(bool is565)
+{
+    setTextPixelFormat565(is565);
+    setGumpArt565(is565);
+}
+
+ScopedPixelForm::~ScopedPixelForm()
+{
+    setTextPixelFormat565(false);
+    setGumpArt565(false);
+}
 
 } // namespace gump_test

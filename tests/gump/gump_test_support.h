@@ -172,4 +172,14 @@ protected:
     std::string unicodeFace;
 };
 
+// Text and gump art drawn in the 5-6-5 form while it lives, as the Use565
+// setting switches them, or in the 5-5-5 form.
+class ScopedPixelForm {
+public:
+    explicit ScopedPixelForm(bool is565);
+    ~ScopedPixelForm();
+    ScopedPixelForm(const ScopedPixelForm&) = delete;
+    ScopedPixelForm& operator=(const ScopedPixelForm&) = delete;
+};
+
 } // namespace gump_test

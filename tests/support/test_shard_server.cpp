@@ -453,8 +453,11 @@ std::vector<uint8_t> TestShardServer::characterListPacket(const TestAccountSpec&
     list.u8(uint8_t(count));
     // Never fewer than five entries.
     size_t entries = std::max<size_t>(count, 5);
-    for (size_t i = 0; i < entries; ++i)
-        list.text(i < count ? characters[i] : std::string(), 30).text(std::string(), 30);
+    for (size_t i = 0; i < entries; ++i) {
+        const bool hasPassword = i < count && i < account.characterPasswords.size();
+        list.text(i < count ? characters[i] : std::string(), 30)
+            .text(hasPassword ? account.characterPasswords[i] : std::string(), 30);
+    }
     list.u8(uint8_t(m_config.startLocations.size()));
     for (size_t i = 0; i < m_config.startLocations.size(); ++i)
         list.u8(uint8_t(i)).text(m_config.startLocations[i].first, 31).text(m_config.startLocations[i].second, 31);

@@ -31,6 +31,9 @@ struct TestAccountSpec {
     std::string name;
     std::string password;
     std::vector<std::string> characters; // at most six are listed
+    // The password the list gives each character, in the same order; none
+    // for a character past its end.
+    std::vector<std::string> characterPasswords;
 };
 
 // A further shard of the list; choosing it relays to the same game server.
@@ -42,7 +45,7 @@ struct TestShardSpec {
 };
 
 struct TestShardConfig {
-    std::vector<TestAccountSpec> accounts { { "tester", "secret", { "Aldric", "Brenna" } } };
+    std::vector<TestAccountSpec> accounts { { "tester", "secret", { "Aldric", "Brenna" }, {} } };
     // Any other account name logs in with the password it gives, and has the
     // first account's characters.
     bool acceptAnyAccount { false };

@@ -51,18 +51,6 @@ TileDataItem tileRecord(uint32_t flags, int32_t layer, int32_t animation, uint8_
     return record;
 }
 
-ScopedPixelForm::ScopedPixelForm(bool is565)
-{
-    setTextPixelFormat565(is565);
-    setGumpArt565(is565);
-}
-
-ScopedPixelForm::~ScopedPixelForm()
-{
-    setTextPixelFormat565(false);
-    setGumpArt565(false);
-}
-
 int32_t pixelsOffThe565Form(
     const std::vector<uint16_t>& world, const std::vector<uint16_t>& as555, const std::vector<uint16_t>& as565)
 {

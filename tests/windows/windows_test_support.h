@@ -76,15 +76,7 @@ int32_t topLevelCount(GumpKind kind);
 // Hex bytes, "01 02 ...", for golden packets.
 std::string hexOf(const Bytes& bytes);
 
-// Text and gump art drawn in the 5-6-5 form while it lives, as the Use565
-// setting switches them, or in the 5-5-5 form.
-class ScopedPixelForm {
-public:
-    explicit ScopedPixelForm(bool is565);
-    ~ScopedPixelForm();
-    ScopedPixelForm(const ScopedPixelForm&) = delete;
-    ScopedPixelForm& operator=(const ScopedPixelForm&) = delete;
-};
+using gump_test::ScopedPixelForm;
 
 // How many pixels of `as565`, a screen drawn in the 5-6-5 form, are not the
 // pixel of `as555`, the same screen drawn in the 5-5-5 form, in that form.
