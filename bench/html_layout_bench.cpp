@@ -3,6 +3,11 @@
 // against the plain wrapped-text drawer given the same characters without
 // their markup, in the same run. Time per kilobyte should stay flat as the
 // size grows (the complexity fit reports it as O(N)).
+//
+// Beside it, a centred run of 8,000 to 64,000 ideographs with no blank (a
+// break point between every two) drawn into the same window, against the same
+// run left-aligned: a centred line's start looks ahead along the line, and
+// that look-ahead must not grow with the rest of the run.
 #include "bench/bench_timing.h"
 #include "fixtures/font_writers.h"
 #include "text/html_document.h"
@@ -18,13 +23,39 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Ideographs U+4E00.. given glyphs 11 wide (advance 12) beside the test face.
+constexpr char16_t kFirstIdeograph = 0x4E00;
+constexpr int32_t kIdeographCount = 64;
+
+std::string faceWithIdeographs()
+{
+    fixture::UnicodeFontWriter writer;
+    writer.addTestFace();
+    for (int32_t i = 0; i < kIdeographCount; ++i) {
+        fixture::UnicodeFontWriter::Glyph glyph;
+        glyph.width = 11;
+        glyph.height = 11;
+        glyph.yOffset = 2;
+        for (int32_t row = 0; row < glyph.height; ++row) {
+            std::string bits(size_t(glyph.width), '.');
+            for (int32_t column = 0; column < glyph.width; ++column) {
+                if ((row * 3 + column * 5 + i) % 4 == 0)
+                    bits[size_t(column)] = '#';
+            }
+            glyph.rows.push_back(bits);
+        }
+        writer.setGlyph(char16_t(kFirstIdeograph + i), glyph);
+    }
+    return writer.bytes();
+}
+
 struct Fonts {
     Fonts()
     {
         for (int32_t font = 0; font < kUnicodeFontCount; ++font)
             installUnicodeFont(font, reinterpret_cast<const uint8_t*>(face.data()), face.size());
     }
-    std::string face = fixture::UnicodeFontWriter().addTestFace().bytes();
+    std::string face = faceWithIdeographs();
 };
 
 // A document like the server's mail, book and help pages: paragraphs of
@@ -96,6 +127,44 @@ void BM_HtmlLayout(benchmark::State& state)
     state.SetComplexityN(int64_t(bytes));
 }
 
+void BM_HtmlCentredIdeographs(benchmark::State& state)
+{
+    static Fonts fonts;
+    const size_t units = size_t(state.range(0));
+    std::u16string text;
+    for (size_t i = 0; i < units; ++i)
+        text += char16_t(kFirstIdeograph + i % kIdeographCount);
+    HtmlDocument centred(u"<CENTER>" + text, 0, 0x7FFF);
+    HtmlDocument left(text, 0, 0x7FFF);
+    constexpr int32_t kWidth = 400;
+    constexpr int32_t kHeight = 300;
+    std::vector<uint16_t> pixels(size_t(kWidth) * kHeight);
+    Clock::duration centredTime {};
+    Clock::duration leftTime {};
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(centred.draw(pixels.data(), kWidth, kHeight, nullptr, 0, -1, -1, true));
+        Clock::time_point middle = Clock::now();
+        benchmark::DoNotOptimize(left.draw(pixels.data(), kWidth, kHeight, nullptr, 0, -1, -1, true));
+        Clock::time_point end = Clock::now();
+        centredTime += middle - start;
+        leftTime += end - middle;
+    }
+    const double iterations = double(state.iterations());
+    state.counters["centred_ms"] = elapsedNanoseconds(centredTime) / iterations / 1e6;
+    state.counters["left_ms"] = elapsedNanoseconds(leftTime) / iterations / 1e6;
+    state.counters["ratio"]
+        = elapsedNanoseconds(leftTime) > 0 ? elapsedNanoseconds(centredTime) / elapsedNanoseconds(leftTime) : 0;
+    state.SetComplexityN(int64_t(units));
+}
+
 BENCHMARK(BM_HtmlLayout)->RangeMultiplier(2)->Range(8 << 10, 64 << 10)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_HtmlCentredIdeographs)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Arg(32000)
+    ->Arg(64000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace

@@ -1,15 +1,22 @@
 // Laying out an HtmlDocument: runs flow left to right in 18-pixel lines,
 // wrapped at blanks and at the CJK break points, each line placed by its
 // first run's indent and alignment. Drawing, measuring and the caret
-// functions each walk the runs once; every look-ahead (a word, a line's
-// width) moves forward from where the walk stands, so the work is linear in
-// the document's length.
+// functions each walk the runs once; every look-ahead for a word moves
+// forward from where the walk stands and ends at the word's end. A centred
+// or right-aligned line's width would take a walk to the line's end, which
+// for a run without blanks is the end of the run, from every line of it: it
+// comes instead from sums over the whole text built once per pass, so the
+// work stays linear in the document's length (a line's start costs a few
+// searches, each as deep as the length's logarithm).
 #include "text/html_layout.h"
 
 #include "gfx/colour_tables.h"
 #include "text/unicode_font.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -32,6 +39,22 @@ void invertRect(const TextSurface& surface, const TextClip& clip, int32_t x, int
             *pixel = (keepOpaque && inverted == 0) ? 1 : inverted;
         }
     }
+}
+
+// The first leaf in [from, to) of the maximum tree `tree` (leaves from
+// `leaves` on) holding at least `needed`, under `node`, which covers
+// [low, high); -1 when none does. Each level is entered at most twice beside
+// the one path down to the leaf found.
+int32_t firstLeafAtLeast(
+    const std::vector<int64_t>& tree, size_t node, size_t low, size_t high, size_t from, size_t to, int64_t needed)
+{
+    if (high <= from || low >= to || tree[node] < needed)
+        return -1;
+    if (high - low == 1)
+        return int32_t(low);
+    const size_t middle = (low + high) / 2;
+    const int32_t found = firstLeafAtLeast(tree, 2 * node, low, middle, from, to, needed);
+    return found >= 0 ? found : firstLeafAtLeast(tree, 2 * node + 1, middle, high, from, to, needed);
 }
 
 } // namespace
@@ -116,6 +139,75 @@ int32_t HtmlLayout::widthOfNextThree(int32_t run, int32_t position)
     return width;
 }
 
+void HtmlLayout::buildAlignedLines()
+{
+    AlignedLines& table = m_aligned;
+    table.built = true;
+    size_t length = 0;
+    for (const HtmlRun& run : m_document.m_runs)
+        length += run.text.size();
+    std::u16string text;
+    text.reserve(length);
+    table.runStart.clear();
+    table.widthBefore.clear();
+    table.widthBefore.reserve(length + 1);
+    table.widthBefore.push_back(0);
+    for (const HtmlRun& run : m_document.m_runs) {
+        table.runStart.push_back(int32_t(text.size()));
+        for (char16_t c : run.text)
+            table.widthBefore.push_back(table.widthBefore.back() + advance(c, run.style));
+        text += run.text;
+    }
+    const int32_t end = int32_t(text.size());
+    table.runStart.push_back(end);
+
+    // A line feed ends a line unless the document is one line.
+    table.lineFeeds.clear();
+    if (!(m_document.flags & HtmlFlag::kSingleLine)) {
+        for (int32_t at = 0; at < end; ++at) {
+            if (text[size_t(at)] == u'\n')
+                table.lineFeeds.push_back(at);
+        }
+    }
+
+    // Each blank's reach: to the end of the word after it, found as
+    // wordWidth finds it (at a blank or line feed, or before a character
+    // the word may break before, never before its first). A word ends at
+    // the next blank at the latest, so the words do not overlap.
+    table.blanks.clear();
+    std::vector<int64_t> reaches;
+    for (int32_t at = 0; at < end; ++at) {
+        if (text[size_t(at)] != u' ')
+            continue;
+        int32_t wordEnd = at + 1;
+        if (wordEnd < end && text[size_t(wordEnd)] != u' ' && text[size_t(wordEnd)] != u'\n') {
+            for (++wordEnd; wordEnd < end; ++wordEnd) {
+                const char16_t c = text[size_t(wordEnd)];
+                if (c == u' ' || c == u'\n' || canBreakBetween(text[size_t(wordEnd) - 1], c))
+                    break;
+            }
+        }
+        table.blanks.push_back(at);
+        reaches.push_back(table.widthBefore[size_t(wordEnd)]);
+    }
+    table.leaves = 1;
+    while (table.leaves < reaches.size())
+        table.leaves *= 2;
+    table.reach.assign(2 * table.leaves, INT64_MIN);
+    std::copy(reaches.begin(), reaches.end(), table.reach.begin() + std::ptrdiff_t(table.leaves));
+    for (size_t node = table.leaves - 1; node >= 1; --node)
+        table.reach[node] = std::max(table.reach[2 * node], table.reach[2 * node + 1]);
+}
+
+int32_t HtmlLayout::firstBlankReaching(int32_t from, int32_t to, int64_t needed) const
+{
+    const std::vector<int32_t>& blanks = m_aligned.blanks;
+    const size_t first = size_t(std::lower_bound(blanks.begin(), blanks.end(), from) - blanks.begin());
+    const size_t last = size_t(std::lower_bound(blanks.begin(), blanks.end(), to) - blanks.begin());
+    const int32_t found = firstLeafAtLeast(m_aligned.reach, 1, 0, m_aligned.leaves, first, last, needed);
+    return found >= 0 ? blanks[size_t(found)] : to;
+}
+
 int32_t HtmlLayout::lineStartX(int32_t run, int32_t position, int32_t width, bool wrapping)
 {
     const std::vector<HtmlRun>& runs = m_document.m_runs;
@@ -127,31 +219,22 @@ int32_t HtmlLayout::lineStartX(int32_t run, int32_t position, int32_t width, boo
     const bool centred = starting.style & UnicodeStyle::kCentred;
     if (!right && !centred)
         return indent;
-    // The line's width: up to the next line feed, or to the word that would
-    // not fit.
-    const int32_t room = width - indent;
-    int32_t lineWidth = 0;
-    bool done = false;
-    for (size_t r = size_t(run); r < runs.size() && !done; ++r, position = 0) {
-        const HtmlRun& current = runs[r];
-        for (size_t i = size_t(position); i < current.text.size(); ++i) {
-            char16_t c = current.text[i];
-            if (c == u'\n' && !(m_document.flags & HtmlFlag::kSingleLine)) {
-                done = true;
-                break;
-            }
-            int32_t step = advance(c, current.style);
-            if (c == u' ' && wrapping && lineWidth + step + wordWidth(int32_t(r), int32_t(i + 1)) >= room) {
-                done = true;
-                break;
-            }
-            lineWidth += step;
-        }
-    }
-    int32_t free = width - indent - lineWidth - 1;
-    if (free < 0)
-        free = 0;
-    return indent + (right ? free : free / 2);
+    if (!m_aligned.built)
+        buildAlignedLines();
+    // The line's width: up to the next line feed, or to the blank after
+    // which the next word would not fit (a position outside the run starts
+    // the look at the next run).
+    const int32_t length = int32_t(starting.text.size());
+    const int32_t from = m_aligned.runStart[size_t(run)] + (position >= 0 && position < length ? position : length);
+    const int64_t room = int64_t(width) - indent;
+    const std::vector<int32_t>& lineFeeds = m_aligned.lineFeeds;
+    const auto lineFeed = std::lower_bound(lineFeeds.begin(), lineFeeds.end(), from);
+    int32_t to = lineFeed != lineFeeds.end() ? *lineFeed : m_aligned.runStart.back();
+    if (wrapping)
+        to = firstBlankReaching(from, to, m_aligned.widthBefore[size_t(from)] + room);
+    const int64_t lineWidth = m_aligned.widthBefore[size_t(to)] - m_aligned.widthBefore[size_t(from)];
+    const int64_t free = std::max<int64_t>(room - lineWidth - 1, 0);
+    return indent + int32_t(right ? free : free / 2);
 }
 
 uint32_t HtmlLayout::styleToDraw(int32_t run, int32_t width)

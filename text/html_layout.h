@@ -44,10 +44,37 @@ public:
         bool password);
 
 private:
+    // What the start of a centred or right-aligned line needs, over the text
+    // of all runs as one sequence of places, built on the first such line
+    // of the pass: a line's width is then found by a few searches, not by a
+    // walk to the line's end.
+    struct AlignedLines {
+        bool built = false;
+        // The place of each run's first character, and the end after them.
+        std::vector<int32_t> runStart;
+        // The advances of all the places before each place (64 bits: a
+        // damaged font gives negative advances, and the sums run long).
+        std::vector<int64_t> widthBefore;
+        // The places of the line feeds that end lines, in order.
+        std::vector<int32_t> lineFeeds;
+        // The places of the blanks, in order, and a maximum tree over them:
+        // each holds the width from the text's start to the end of the word
+        // after it. A blank ends a line where that width reaches past the
+        // room left from the line's start.
+        std::vector<int32_t> blanks;
+        std::vector<int64_t> reach;
+        size_t leaves = 0;
+    };
+    void buildAlignedLines();
+    // The place of the first blank in [from, to) whose reach is at least
+    // `needed`; `to` when none is.
+    int32_t firstBlankReaching(int32_t from, int32_t to, int64_t needed) const;
+
     // The character before (run, position), across runs; 0 at the start.
     char16_t previousChar(int32_t run, int32_t position) const;
     bool isWrapping() const;
 
     HtmlDocument& m_document;
     uint32_t m_style = 0;
+    AlignedLines m_aligned;
 };

@@ -433,4 +433,187 @@ TEST_F(HtmlLayoutTest, MeasureGeometry)
     EXPECT_EQ(width, 12) << "the first character skipped, the others measured as '*'";
 }
 
+// Centred and right-aligned lines of ideographs: the face above plus U+4E00..
+// U+4E07 and the full stop U+3002 (no line starts with it), each 11 wide with
+// an advance of 12, and U+4E10, whose offset of -40 gives an advance of -37
+// (a damaged font's glyph).
+class HtmlAlignedLayoutTest : public HtmlLayoutTest {
+protected:
+    void SetUp() override
+    {
+        HtmlLayoutTest::SetUp();
+        static const std::string face = faceWithIdeographs();
+        for (int32_t font = 0; font < kUnicodeFontCount; ++font)
+            installUnicodeFont(font, reinterpret_cast<const uint8_t*>(face.data()), face.size());
+    }
+
+    static std::string faceWithIdeographs()
+    {
+        fixture::UnicodeFontWriter writer;
+        writer.addTestFace();
+        auto glyph = [](int32_t seed, int8_t xOffset, int8_t width) {
+            fixture::UnicodeFontWriter::Glyph shape;
+            shape.xOffset = xOffset;
+            shape.yOffset = 2;
+            shape.width = width;
+            shape.height = 11;
+            for (int32_t row = 0; row < shape.height; ++row) {
+                std::string bits(size_t(width), '.');
+                for (int32_t column = 0; column < width; ++column)
+                    bits[size_t(column)] = (row * 3 + column * 5 + seed) % 4 == 0 ? '#' : '.';
+                shape.rows.push_back(bits);
+            }
+            return shape;
+        };
+        for (int32_t i = 0; i < 8; ++i)
+            writer.setGlyph(char16_t(0x4E00 + i), glyph(i, 0, 11));
+        writer.setGlyph(0x3002, glyph(9, 0, 11));
+        writer.setGlyph(0x4E10, glyph(10, -40, 2));
+        return writer.bytes();
+    }
+};
+
+class HtmlAlignedGeometry : public HtmlAlignedLayoutTest, public testing::WithParamInterface<GeometryCase> { };
+
+TEST_P(HtmlAlignedGeometry, DrawsWhereTheLinesBelong)
+{
+    const GeometryCase& c = GetParam();
+    HtmlDocument document(c.markup, c.flags, kInk);
+    test::TextCanvas canvas(c.width, 60);
+    EXPECT_EQ(drawInto(canvas, document), c.height);
+    expectPicture(canvas, c.lines, c.name);
+}
+
+// A line starts at indent + (width - indent - line width - 1) / 2 centred,
+// without the halving right-aligned, and at the indent when the line is wider
+// than that. A line runs to its line feed, or to the blank after which the
+// next word does not fit; a line with no blank wraps at a break point where
+// the next character does not fit.
+const GeometryCase kAlignedGeometryCases[] = {
+    // 7 x 12 = 84 pixels in 50: four on the first line, the last three
+    // (36) start at (50 - 36 - 1) / 2.
+    { "CentredIdeographsWrapAtBreakPoints", u"<CENTER>\u4E00\u4E01\u4E02\u4E03\u4E04\u4E05\u4E06", 0, 50,
+        { { u"\u4E00\u4E01\u4E02\u4E03", 0, 0 }, { u"\u4E04\u4E05\u4E06", 6, 18 } }, 36 },
+    { "RightAlignedIdeographsWrapAtBreakPoints", u"<P ALIGN=RIGHT>\u4E00\u4E01\u4E02\u4E03\u4E04\u4E05\u4E06", 0, 50,
+        { { u"\u4E00\u4E01\u4E02\u4E03", 0, 0 }, { u"\u4E04\u4E05\u4E06", 13, 18 } }, 36 },
+    // "ab " and three ideographs make 56 in 60: the blank after them ends the
+    // line, as "cd" would not fit; "cd" (12) starts at (60 - 12 - 1) / 2.
+    { "CentredBlanksAmongIdeographs", u"<CENTER>ab \u4E00\u4E01\u4E02 cd", 0, 60,
+        { { u"ab \u4E00\u4E01\u4E02", 1, 0 }, { u"cd", 23, 18 } }, 36 },
+    { "CentredLineFeedEndsTheLine", u"<CENTER>\u4E00\u4E01<BR>\u4E02\u4E03\u4E04", 0, 100,
+        { { u"\u4E00\u4E01", 37, 0 }, { u"\u4E02\u4E03\u4E04", 31, 18 } }, 36 },
+    // The full stop stays with the ideograph before it: the line breaks
+    // before the pair, which with the next one would not fit in 40.
+    { "CentredFullStopKeepsToItsIdeograph", u"<CENTER>\u4E00\u4E01\u4E02\u3002\u4E03", 0, 40,
+        { { u"\u4E00\u4E01", 0, 0 }, { u"\u4E02\u3002\u4E03", 1, 18 } }, 36 },
+    // The quote and the paragraph each open with a line feed, so the text
+    // starts on the second line, at indent 20 (84 is more than 80 - 20);
+    // the rest (36) starts at 20 + (80 - 20 - 36 - 1).
+    { "RightAlignedQuoteKeepsItsIndent", u"<BQ><P ALIGN=RIGHT>\u4E00\u4E01\u4E02\u4E03\u4E04\u4E05\u4E06", 0, 80,
+        { { u"\u4E00\u4E01\u4E02\u4E03", 20, 18, 0x1E0 }, { u"\u4E04\u4E05\u4E06", 43, 36, 0x1E0 } }, 54 },
+    // U+4E10 takes 37 back: the whole run measures 23, so the first line
+    // starts at (60 - 23 - 1) / 2 although its first five reach 60; the
+    // lines after it measure -13 and -25.
+    { "ANegativeAdvanceNarrowsTheLine", u"<CENTER>\u4E00\u4E01\u4E02\u4E03\u4E04\u4E10", 0, 60,
+        { { u"\u4E00\u4E01\u4E02", 18, 0 }, { u"\u4E03", 36, 18 }, { u"\u4E04\u4E10", 42, 36 } }, 54 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Aligned, HtmlAlignedGeometry, testing::ValuesIn(kAlignedGeometryCases),
+    [](const testing::TestParamInfo<GeometryCase>& test) { return std::string(test.param.name); });
+
+// The layout operation on its own, from any place: the document's runs are
+// "", "\nab", "\ncd" and "", the middle two centred.
+TEST_F(HtmlAlignedLayoutTest, ALineStartLooksOnFromThePlaceGiven)
+{
+    HtmlDocument lines(u"<CENTER>ab<BR>cd", 0, kInk);
+    EXPECT_EQ(lines.lineStartX(1, 0, 100), 49) << "the line feed ends an empty line";
+    EXPECT_EQ(lines.lineStartX(1, 1, 100), 43) << "\"ab\" up to the line feed: (100 - 12 - 1) / 2";
+    EXPECT_EQ(lines.lineStartX(0, 0, 100), 0) << "the first run is not centred";
+    HtmlDocument single(u"<CENTER>ab<BR>cd", HtmlFlag::kSingleLine, kInk);
+    EXPECT_EQ(single.lineStartX(1, 0, 100), 37) << "line feeds end no line: all four letters";
+    EXPECT_EQ(single.lineStartX(1, 3, 100), 43) << "at the run's end: from the next run";
+    EXPECT_EQ(single.lineStartX(1, 9, 100), 43) << "past the run's end";
+    EXPECT_EQ(single.lineStartX(1, -1, 100), 43) << "before the run's start";
+}
+
+// Documents of centred, right-aligned, quoted and plain stretches of
+// ideographs, words, blanks, line breaks, bold and big text and the glyph of
+// negative advance, drawn and measured at several widths and flags: the
+// pictures and sizes are kept as hashes, taken from the layout that walked
+// each aligned line to its end.
+struct AlignedDocumentCase {
+    const char* name;
+    uint32_t seed;
+    uint32_t flags;
+    int32_t width;
+    uint64_t hash;
+};
+
+class HtmlAlignedDocuments : public HtmlAlignedLayoutTest, public testing::WithParamInterface<AlignedDocumentCase> { };
+
+std::u16string alignedDocument(uint32_t seed)
+{
+    static const char16_t* const kBlocks[][2] = { { u"<CENTER>", u"</CENTER>" }, { u"<P ALIGN=RIGHT>", u"</P>" },
+        { u"<BQ><P ALIGN=CENTER>", u"</P></BQ>" }, { u"<BQ>", u"</BQ>" }, { u"", u"" } };
+    static const char16_t* const kPieces[] = { u"<BR>", u" ", u" ", u"  ", u"ab", u"word", u"<B>bold \u4E01\u4E02</B>",
+        u"<BIG>\u4E03\u4E04 big</BIG>", u"\u3002", u"\u4E10", u"\u300C" };
+    std::mt19937 random(seed);
+    std::u16string markup;
+    for (int block = 0; block < 6; ++block) {
+        const auto& tags = kBlocks[random() % (sizeof kBlocks / sizeof kBlocks[0])];
+        markup += tags[0];
+        for (int piece = 0; piece < 12; ++piece) {
+            if (random() % 2 == 0) {
+                const size_t count = 1 + random() % 14;
+                for (size_t i = 0; i < count; ++i)
+                    markup += char16_t(0x4E00 + random() % 8);
+            } else {
+                markup += kPieces[random() % (sizeof kPieces / sizeof kPieces[0])];
+            }
+        }
+        markup += tags[1];
+    }
+    return markup;
+}
+
+uint64_t mixed(uint64_t hash, int64_t value)
+{
+    return (hash ^ uint64_t(value)) * 0x100000001B3ull;
+}
+
+TEST_P(HtmlAlignedDocuments, KeepTheirLayout)
+{
+    const AlignedDocumentCase& c = GetParam();
+    HtmlDocument document(alignedDocument(c.seed), c.flags, kInk);
+    // Tall enough for every line to be drawn.
+    test::TextCanvas canvas(c.width, 3000);
+    const int32_t height = drawInto(canvas, document);
+    EXPECT_LE(height, 3000);
+    uint64_t hash = mixed(0xCBF29CE484222325ull, height);
+    hash = mixed(hash, int64_t(canvas.hash()));
+    for (int32_t width : { c.width, c.width / 2, c.width * 2 }) {
+        int32_t measuredWidth = 0;
+        int32_t measuredHeight = 0;
+        document.measure(width, measuredWidth, measuredHeight, 0, 0, false);
+        hash = mixed(mixed(hash, measuredWidth), measuredHeight);
+    }
+    EXPECT_TRUE(canvas.borderIntact());
+    EXPECT_EQ(hash, c.hash) << std::hex << hash;
+}
+
+const AlignedDocumentCase kAlignedDocumentCases[] = {
+    { "Narrow", 1, 0, 60, 4031887131256625040ull },
+    { "Middle", 2, 0, 110, 4475812047061378949ull },
+    { "Wide", 3, 0, 200, 9409913365864681423ull },
+    { "NarrowOther", 4, 0, 45, 16789045670156377120ull },
+    { "NoWrap", 5, HtmlFlag::kNoWrap, 90, 73524675432910393ull },
+    { "SingleLine", 6, HtmlFlag::kSingleLine, 90, 5418847780374793035ull },
+    { "Ellipsis", 7, HtmlFlag::kEllipsis, 90, 7334835726643616827ull },
+    { "ShrinkToFit", 8, HtmlFlag::kShrinkToFit, 70, 3644482584321236067ull },
+    { "FirstRunOnly", 9, HtmlFlag::kFirstRunOnly, 80, 15687035618368437398ull },
+};
+
+INSTANTIATE_TEST_SUITE_P(Aligned, HtmlAlignedDocuments, testing::ValuesIn(kAlignedDocumentCases),
+    [](const testing::TestParamInfo<AlignedDocumentCase>& test) { return std::string(test.param.name); });
+
 } // namespace
