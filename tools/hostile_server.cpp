@@ -23,15 +23,17 @@
 // and more openers than it may keep, the server-described windows with the
 // largest layouts a packet carries (support/hostile_openers.h), then houses
 // close together get whole designs of as many pieces as a packet carries,
-// many times over (support/hostile_designs.h), then every messenger command comes as eight lines from the messenger peer the client
-// is given, each N times. It fails when a burst leaves more windows of a
+// many times over (support/hostile_designs.h), then every messenger command
+// comes as eight lines from the messenger peer the client is given, each N
+// times. It fails when a burst leaves more windows of a
 // family than its cap (or, for a family without one, adds more than any cap
 // allows), when the main loop makes no pass for more than a second while a
 // burst is taken, when a burst is not taken, or when the peak resident memory
 // over the phase rises more than kFloodGrowthKb above the resident size when
-// it began. It prints, per burst, the windows, the memory, the time it took
-// and the main loop's longest gap. With --only, only the bursts whose names
-// start with NAME are sent ("0xD8" for the house designs).
+// it began. It prints, per burst, the windows, the memory after it and its
+// peak while it was taken, the time it took and the main loop's longest gap.
+// With --only, only the bursts whose names start with NAME are sent ("0xD8 "
+// for the house designs).
 
 #include "net/packet_table.h"
 #include "support/hostile_flood.h"
@@ -105,13 +107,14 @@ int runFlood(uint64_t seed, uint32_t copies, const std::string& only)
         options, server, [&flood](test::TestShardServer& shard) { flood.serve(shard); },
         [&flood](test::WorldPlayer& player, uint32_t) { flood.inWorld(player); });
 
-    std::printf("%-20s %8s %8s %-28s %12s %8s %10s\n", "burst", "windows", "after", "most grown family", "resident",
-        "taken", "loop gap");
+    std::printf("%-20s %8s %8s %-28s %12s %12s %8s %10s\n", "burst", "windows", "after", "most grown family",
+        "resident", "peak", "taken", "loop gap");
     uint32_t longestGapMs = 0;
     for (const test::FloodBurstReport& report : flood.reports()) {
-        std::printf("%-20s %8d %8d %-22s %+5d %8llu KiB %5u ms %7u ms\n", report.name.c_str(), report.windowsBefore,
-            report.windowsAfter, report.grownFamily.c_str(), report.familyGrowth,
-            static_cast<unsigned long long>(report.residentKb), report.takenMs, report.loopGapMs);
+        std::printf("%-20s %8d %8d %-22s %+5d %8llu KiB %8llu KiB %5u ms %7u ms\n", report.name.c_str(),
+            report.windowsBefore, report.windowsAfter, report.grownFamily.c_str(), report.familyGrowth,
+            static_cast<unsigned long long>(report.residentKb), static_cast<unsigned long long>(report.peakKb),
+            report.takenMs, report.loopGapMs);
         longestGapMs = std::max(longestGapMs, report.loopGapMs);
     }
     std::printf("longest loop gap over the bursts: %u ms (bound %u ms)\n", longestGapMs,

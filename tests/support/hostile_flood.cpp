@@ -246,8 +246,11 @@ void HostileFlood::inWorld(WorldPlayer& player)
             if (isMessengerBurst(waiting.command) && m_messenger.clientCount() == 0)
                 fail("the client never connected to the messenger peer");
             else
-                fail("burst " + waiting.name + " was not taken within " + std::to_string(kMarkerWaitMs / 1000) + " s");
+                fail("burst " + waiting.name + " was not taken within " + std::to_string(kMarkerWaitMs / 1000)
+                    + " s (the main loop's longest gap meanwhile " + std::to_string(player.takeLongestGapMs())
+                    + " ms)");
             readOwnMemory(m_end);
+            m_end.peakKb = std::max(m_end.peakKb, m_peakKb);
             m_done = true;
             player.finish();
         }
@@ -288,6 +291,9 @@ void HostileFlood::inWorld(WorldPlayer& player)
     MemoryFigures figures;
     readOwnMemory(figures);
     report.residentKb = figures.residentKb;
+    report.peakKb = figures.peakKb;
+    m_peakKb = std::max(m_peakKb, figures.peakKb);
+    resetPeakMemory();
     report.takenMs = now - m_sentAtMs;
     m_reports.push_back(report);
     m_families = std::move(families);
@@ -307,6 +313,7 @@ void HostileFlood::inWorld(WorldPlayer& player)
     m_checked = answered;
     if (size_t(answered) + 1 >= m_bursts.size()) {
         readOwnMemory(m_end);
+        m_end.peakKb = std::max(m_end.peakKb, m_peakKb);
         m_done = true;
         player.finish();
     }

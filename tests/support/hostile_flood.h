@@ -43,6 +43,8 @@ struct FloodBurstReport {
     std::string grownFamily;
     int32_t familyGrowth { 0 };
     uint64_t residentKb { 0 };
+    // The peak resident size while the burst was taken.
+    uint64_t peakKb { 0 };
     // From the count before the burst to the count after it.
     uint32_t takenMs { 0 };
     // The main loop's longest time between two passes over that span.
@@ -84,7 +86,9 @@ public:
     const HostileCounts& counts() const { return m_traffic.counts(); }
     uint64_t messengerLines() const { return m_messengerLines; }
     // The resident size when the first burst was sent, and the peak over
-    // the phase (the peak is reset when the phase starts).
+    // the phase (the kernel's peak is reset when the phase starts and after
+    // each burst, so that each burst's own peak is read; the phase's is the
+    // highest of them).
     const MemoryFigures& start() const { return m_start; }
     const MemoryFigures& end() const { return m_end; }
 
@@ -120,6 +124,8 @@ private:
     uint32_t m_messagesAnswered { 0 };
     MemoryFigures m_start;
     MemoryFigures m_end;
+    // The highest peak of the bursts counted so far.
+    uint64_t m_peakKb { 0 };
     std::string m_failure;
 };
 
