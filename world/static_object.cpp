@@ -148,6 +148,11 @@ void StaticObject::place()
         removeFromGrid();
     if (placeable == 0)
         return;
+    // Entering the world keeps a house piece out of a full cell; a piece
+    // placed again while in the world (its picture or its season changed)
+    // is held to the same bound.
+    if (isMultiPart() && !worldCellGrid().hasRoomForMultiPart(WorldCellGrid::cellIndex(x, y)))
+        return;
     placeWithDepthKey(staticDepthKey());
 }
 
