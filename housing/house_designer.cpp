@@ -108,7 +108,18 @@ DesignWindowLink& HouseDesigner::window()
     return m_window ? *m_window : none;
 }
 
-Item* HouseDesigner::house() { return m_houseSerial ? findItemBySerial(m_houseSerial) : nullptr; }
+Item* HouseDesigner::house()
+{
+    if (!m_houseSerial)
+        return nullptr;
+    // The lookup by serial walks the item list, and the drawing asks for
+    // the house once for every piece it draws: the house found last is
+    // taken while it lives and keeps its serial.
+    if (isValidWorldObject(m_foundHouse) && m_foundHouse->serial == m_houseSerial)
+        return m_foundHouse;
+    m_foundHouse = findItemBySerial(m_houseSerial);
+    return m_foundHouse;
+}
 
 int32_t HouseDesigner::houseBaseZ()
 {
@@ -327,6 +338,9 @@ bool HouseDesigner::hidesObject(const StaticObject& object)
     const PlayerMobile* self = player();
     if (!self || object.z <= self->z + 5)
         return false;
+    // Only a house piece can be a piece of the designed house.
+    if (!object.isMultiPart())
+        return true;
     Item* item = house();
     if (item && item->multi())
         for (const MultiComponent& component : item->multi()->components())
@@ -339,7 +353,7 @@ int32_t HouseDesigner::componentHue(const StaticObject& object)
 {
     if (m_tool < 0)
         return -1;
-    if (isPlayerInDesign())
+    if (!m_marks.empty() && isPlayerInDesign())
         for (const ComponentMark& mark : m_marks)
             if (mark.x == object.x && mark.y == object.y && mark.z == object.z && mark.id == object.graphic)
                 return mark.hue;

@@ -7,7 +7,7 @@
 // packet and drops the connection, it logs in again and the flood goes on.
 //
 //   hostile_server --seconds N --seed S [--rate PACKETS_PER_SECOND]
-//   hostile_server --flood --seed S [--copies N]
+//   hostile_server --flood --seed S [--copies N] [--only NAME]
 //
 // The run fails (non-zero exit, with the reason) when the client crashes
 // (under AddressSanitizer any fault aborts it), when its main loop makes no
@@ -21,15 +21,19 @@
 // eight well-formed packets each sent N times in a row (25 by default), then
 // each window family that opens one window per serial gets its things made
 // and more openers than it may keep, the server-described windows with the
-// largest layouts a packet carries (support/hostile_openers.h), then every
-// messenger command comes as eight lines from the messenger peer the client
-// is given, each N times. It fails when a burst leaves more windows of a
+// largest layouts a packet carries (support/hostile_openers.h), then houses
+// close together get whole designs of as many pieces as a packet carries,
+// many times over (support/hostile_designs.h), then every messenger command
+// comes as eight lines from the messenger peer the client is given, each N
+// times. It fails when a burst leaves more windows of a
 // family than its cap (or, for a family without one, adds more than any cap
 // allows), when the main loop makes no pass for more than a second while a
 // burst is taken, when a burst is not taken, or when the peak resident memory
 // over the phase rises more than kFloodGrowthKb above the resident size when
-// it began. It prints, per burst, the windows, the memory, the time it took
-// and the main loop's longest gap.
+// it began. It prints, per burst, the windows, the memory after it and its
+// peak while it was taken, the time it took and the main loop's longest gap.
+// With --only, only the bursts whose names start with NAME are sent ("0xD8 "
+// for the house designs).
 
 #include "net/packet_table.h"
 #include "support/hostile_flood.h"
@@ -73,11 +77,11 @@ constexpr uint32_t kFloodWorldSeconds = 1200;
 int usage()
 {
     std::fprintf(stderr, "usage: hostile_server --seconds N --seed S [--rate PACKETS_PER_SECOND]\n"
-                         "       hostile_server --flood --seed S [--copies N]\n");
+                         "       hostile_server --flood --seed S [--copies N] [--only NAME]\n");
     return 2;
 }
 
-int runFlood(uint64_t seed, uint32_t copies)
+int runFlood(uint64_t seed, uint32_t copies, const std::string& only)
 {
     test::TestShardServer server;
     test::StageMessenger messenger(false);
@@ -85,7 +89,11 @@ int runFlood(uint64_t seed, uint32_t copies)
         std::fprintf(stderr, "FAIL: the test server or the messenger peer cannot listen on loopback\n");
         return 1;
     }
-    test::HostileFlood flood(seed, copies, messenger);
+    test::HostileFlood flood(seed, copies, messenger, only);
+    if (!flood.hasBursts()) {
+        std::fprintf(stderr, "FAIL: no burst's name starts with \"%s\"\n", only.c_str());
+        return 2;
+    }
     server.setGamePacketHook([&flood](const std::vector<uint8_t>& packet) { return flood.answer(packet); });
     test::LongRunOptions options;
     options.worldSeconds = kFloodWorldSeconds;
@@ -99,13 +107,14 @@ int runFlood(uint64_t seed, uint32_t copies)
         options, server, [&flood](test::TestShardServer& shard) { flood.serve(shard); },
         [&flood](test::WorldPlayer& player, uint32_t) { flood.inWorld(player); });
 
-    std::printf("%-20s %8s %8s %-28s %12s %8s %10s\n", "burst", "windows", "after", "most grown family", "resident",
-        "taken", "loop gap");
+    std::printf("%-20s %8s %8s %-28s %12s %12s %8s %10s\n", "burst", "windows", "after", "most grown family",
+        "resident", "peak", "taken", "loop gap");
     uint32_t longestGapMs = 0;
     for (const test::FloodBurstReport& report : flood.reports()) {
-        std::printf("%-20s %8d %8d %-22s %+5d %8llu KiB %5u ms %7u ms\n", report.name.c_str(), report.windowsBefore,
-            report.windowsAfter, report.grownFamily.c_str(), report.familyGrowth,
-            static_cast<unsigned long long>(report.residentKb), report.takenMs, report.loopGapMs);
+        std::printf("%-20s %8d %8d %-22s %+5d %8llu KiB %8llu KiB %5u ms %7u ms\n", report.name.c_str(),
+            report.windowsBefore, report.windowsAfter, report.grownFamily.c_str(), report.familyGrowth,
+            static_cast<unsigned long long>(report.residentKb), static_cast<unsigned long long>(report.peakKb),
+            report.takenMs, report.loopGapMs);
         longestGapMs = std::max(longestGapMs, report.loopGapMs);
     }
     std::printf("longest loop gap over the bursts: %u ms (bound %u ms)\n", longestGapMs,
@@ -144,6 +153,7 @@ int main(int argc, char** argv)
     uint32_t rate = 400;
     bool flood = false;
     uint32_t copies = kFloodCopies;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         if (argument == "--flood") {
@@ -161,13 +171,15 @@ int main(int argc, char** argv)
             rate = uint32_t(std::strtoul(value, nullptr, 10));
         else if (argument == "--copies")
             copies = uint32_t(std::strtoul(value, nullptr, 10));
+        else if (argument == "--only")
+            only = value;
         else
             return usage();
     }
     if (seconds == 0 || rate == 0 || copies == 0)
         return usage();
     if (flood)
-        return runFlood(seed, copies);
+        return runFlood(seed, copies, only);
 
     test::TestShardServer server;
     if (!server.isListening()) {

@@ -68,6 +68,24 @@ public:
     void countRangingElsewhere(int32_t index, int32_t change) { m_rangingElsewhere[size_t(index)] += change; }
     bool holdsObjectsRangingElsewhere(int32_t index) const { return m_rangingElsewhere[size_t(index)] != 0; }
 
+    // The most house pieces (multi parts) one cell holds. A piece is linked
+    // into its cell's list by a walk of that list, and every object of a
+    // cell is drawn whenever the cell is: without a bound, a server piling
+    // the pieces of large designs onto a few cells (the pieces of one
+    // design, or of many houses close together, or offsets 64 cells apart,
+    // which share a cell of the ring) makes each piece cost a walk of
+    // thousands and each frame a drawing of them all. The tallest house a
+    // server lets a player design stands about thirty pieces on one cell
+    // (floors, walls, stairs and roofs of five levels), and houses do not
+    // share cells; past the bound a piece stays out of the world (detached,
+    // as a piece out of range is) and comes in when its cell has room and
+    // the player is near. Counted as pieces are linked and unlinked, so
+    // clear() leaves the counts alone.
+    static constexpr int32_t kMaxMultiPartsPerCell = 128;
+    void countMultiPart(int32_t index, int32_t change) { m_multiParts[size_t(index)] += change; }
+    int32_t multiPartCount(int32_t index) const { return m_multiParts[size_t(index)]; }
+    bool hasRoomForMultiPart(int32_t index) const { return m_multiParts[size_t(index)] < kMaxMultiPartsPerCell; }
+
     int32_t cornerX() const { return m_cornerX; }
     int32_t cornerY() const { return m_cornerY; }
     void setCorner(int32_t x, int32_t y) { moveCorner(x, y); }
@@ -174,6 +192,7 @@ private:
     mutable bool m_reachStale = true;
     uint64_t m_landDepartures = 0;
     std::array<int32_t, kCellCount> m_rangingElsewhere {};
+    std::array<int32_t, kCellCount> m_multiParts {};
     mutable PickMemo m_pickMemo;
     mutable uint64_t m_pickSearches = 0;
 };

@@ -58,7 +58,8 @@ int32_t wrapCoordinate(int32_t value, int32_t centre, int32_t size)
 }
 
 // Objects of the multi-part list come into the world near the player and
-// leave it farther away.
+// leave it farther away. A piece its full cell kept out comes in here once
+// the cell has room.
 void stepMultiParts()
 {
     MultiPartList& parts = worldLists().multiParts;

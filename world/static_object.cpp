@@ -2,6 +2,7 @@
 
 #include "data/def_tables.h"
 #include "gfx/art_cache.h"
+#include "world/cell_grid.h"
 #include "world/item_graphics.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -147,6 +148,11 @@ void StaticObject::place()
         removeFromGrid();
     if (placeable == 0)
         return;
+    // Entering the world keeps a house piece out of a full cell; a piece
+    // placed again while in the world (its picture or its season changed)
+    // is held to the same bound.
+    if (isMultiPart() && !worldCellGrid().hasRoomForMultiPart(WorldCellGrid::cellIndex(x, y)))
+        return;
     placeWithDepthKey(staticDepthKey());
 }
 
@@ -242,10 +248,14 @@ void StaticObject::enterWorldAt(int32_t atX, int32_t atY, int32_t atZ)
 {
     if (!detached)
         leaveWorld();
-    worldLists().world.pushFront(this);
     x = int16_t(atX);
     y = int16_t(atY);
     z = int16_t(atZ);
+    // A house piece whose cell holds its bound of pieces stays out, where
+    // it is: the multi parts' step brings it in once there is room.
+    if (isMultiPart() && !worldCellGrid().hasRoomForMultiPart(WorldCellGrid::cellIndex(x, y)))
+        return;
+    worldLists().world.pushFront(this);
     detached = false;
     place();
     joinTileLists();

@@ -36,7 +36,9 @@ public:
     bool rangesFromOwnCell() const override { return true; }
 
     // Joins the world lists at (atX, atY, atZ) and places the object; an
-    // object still somewhere else leaves that place first.
+    // object still somewhere else leaves that place first. A house piece
+    // whose cell already holds WorldCellGrid::kMaxMultiPartsPerCell pieces
+    // only takes the position and stays detached.
     virtual void enterWorldAt(int32_t atX, int32_t atY, int32_t atZ);
     virtual void moveTo(int32_t atX, int32_t atY, int32_t atZ);
     virtual bool isCorpse() const { return false; }

@@ -142,9 +142,12 @@ std::string checkCells(const Reachable* reachable, std::unordered_set<const Worl
     for (int32_t index = 0; index < WorldCellGrid::kCellCount; ++index) {
         const WorldObject* previous = nullptr;
         const WorldObject* previousSorted = nullptr;
+        int32_t multiParts = 0;
         for (const WorldObject* object = grid.head(index); object; object = object->cellNext()) {
             if (!isValidWorldObject(object))
                 return describe("a cell holds a dead object", object);
+            if (object->hasItemTile() && static_cast<const StaticObject*>(object)->isMultiPart())
+                ++multiParts;
             if (reachable && !reachable->objects.count(object))
                 return describe("a cell holds an object no list reaches", object);
             if (object->cellPrev() != previous || !object->isPlaced())
@@ -160,6 +163,10 @@ std::string checkCells(const Reachable* reachable, std::unordered_set<const Worl
             }
             previous = object;
         }
+        if (multiParts != grid.multiPartCount(index))
+            return describe("a cell's count of house pieces is wrong", grid.head(index));
+        if (multiParts > WorldCellGrid::kMaxMultiPartsPerCell)
+            return describe("a cell holds more house pieces than its bound", grid.head(index));
     }
     return {};
 }

@@ -74,6 +74,7 @@ void WorldObject::linkIntoCellList(int32_t cellIndex)
     WorldCellGrid& grid = worldCellGrid();
     WorldObject* previous = nullptr;
     WorldObject* current = grid.head(cellIndex);
+    bool multiPart = false;
     if (isSlice()) {
         // A slice goes before the cell's land and takes its key.
         while (current && !current->isLand()) {
@@ -88,7 +89,8 @@ void WorldObject::linkIntoCellList(int32_t cellIndex)
         bool flatMultiPart = false;
         if (hasItemTile()) {
             const auto* piece = static_cast<const StaticObject*>(this);
-            flatMultiPart = piece->isMultiPart() && piece->tileHeight() <= 1;
+            multiPart = piece->isMultiPart();
+            flatMultiPart = multiPart && piece->tileHeight() <= 1;
         }
         while (current) {
             bool passes = current->depthKey < depthKey;
@@ -105,6 +107,9 @@ void WorldObject::linkIntoCellList(int32_t cellIndex)
     m_linkedRangingElsewhere = !rangesFromOwnCell();
     if (m_linkedRangingElsewhere)
         grid.countRangingElsewhere(cellIndex, 1);
+    m_linkedAsMultiPart = multiPart;
+    if (multiPart)
+        grid.countMultiPart(cellIndex, 1);
     m_cellPrev = previous;
     m_cellNext = previous ? previous->m_cellNext : grid.head(cellIndex);
     if (previous)
@@ -146,6 +151,8 @@ void WorldObject::removeFromGrid()
         worldCellGrid().noteLandDeparted();
     if (m_linkedRangingElsewhere)
         worldCellGrid().countRangingElsewhere(m_cellIndex, -1);
+    if (m_linkedAsMultiPart)
+        worldCellGrid().countMultiPart(m_cellIndex, -1);
     worldCellGrid().measureBounds(m_cellIndex);
 }
 

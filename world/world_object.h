@@ -125,6 +125,8 @@ private:
     bool m_linkedAsLand = false;
     // Whether it was counted in its cell as ranging from elsewhere.
     bool m_linkedRangingElsewhere = false;
+    // Whether it was counted in its cell as a house piece.
+    bool m_linkedAsMultiPart = false;
 };
 
 inline bool isValidWorldObject(const WorldObject* object) { return isValidObject(object); }

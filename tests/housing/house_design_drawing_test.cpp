@@ -91,14 +91,17 @@ protected:
     std::unique_ptr<fixture::InstalledAnimations> installedArt;
 };
 
-// The wall's tile is translucent and partial-hued. Standing on nothing it
-// is shown in the unsupported hue, and under the wall tool's pointer in the
-// mark's: each time every pixel of it in that hue, covering what is behind.
+// The wall's tile is translucent and partial-hued. Added by the server after
+// a frame was drawn and standing on nothing, it is shown in the unsupported
+// hue, and under the wall tool's pointer in the mark's: each time every pixel
+// of it in that hue, covering what is behind.
 TEST_F(DrawnDesign, APieceInTheDesignersHueIsDrawnWholeAndOpaque)
 {
     setItemTile(kWallPiece, kTileWall | kTileTranslucent | kTilePartialHue, 20, 255, "wall");
     installWallArt();
     standAt(27);
+    // The frame draws the house's corner walls, asking their hues.
+    drawnAt({ 320, 240 }, 0);
     designMode(kDesignedHouse, kAddPiece, kWallPiece, 1, 1, 27);
     const StaticObject* wall = piece(1, 1, 27, kWallPiece);
     ASSERT_NE(wall, nullptr);

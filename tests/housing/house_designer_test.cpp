@@ -178,8 +178,12 @@ INSTANTIATE_TEST_SUITE_P(Budgets, SmallHouse,
 
 TEST_F(DesignedHouse, ACommitOfAnIllegalDesignIsRefusedWithTheCheckersMessage)
 {
+    // A frame before the server's add asks the hue of each piece it draws,
+    // which files the checker with the house as it was.
+    ASSERT_EQ(shownHue(-4, -4, 0, kWallPiece), -1);
     // A floor piece on the west column of floor 1 has no support.
     designMode(kDesignedHouse, kAddPiece, kFloorPiece, -4, 0, 7);
+    EXPECT_EQ(shownHue(-4, 0, 7, kFloorPiece), housing::kUnsupportedHue);
     sentCommands();
     designer().commitDesign();
     ASSERT_EQ(notices.messages.size(), 2u);
@@ -188,6 +192,12 @@ TEST_F(DesignedHouse, ACommitOfAnIllegalDesignIsRefusedWithTheCheckersMessage)
     EXPECT_EQ(notices.hues, (std::vector<uint16_t> { 946, 946 }));
     EXPECT_EQ(notices.fonts, (std::vector<uint16_t> { 1, 1 }));
     EXPECT_TRUE(sentCommands().empty());
+
+    // The server takes the piece away again: the design is legal and goes.
+    designMode(kDesignedHouse, kRemovePiece, kFloorPiece, -4, 0, 7);
+    designer().commitDesign();
+    EXPECT_EQ(notices.messages.size(), 2u) << "no more refusals";
+    EXPECT_EQ(sentCommands(), (std::vector<SentCommand> { { uint16_t(housing::DesignCommand::Commit), {} } }));
 }
 
 TEST_F(DesignedHouse, ViewModesCycleThroughSevenAndHideOrDimTheFloor)

@@ -3,6 +3,7 @@
 #include "fixtures/server_packet.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "support/hostile_designs.h"
 #include "support/hostile_openers.h"
 #include "support/stage_messenger.h"
 #include "support/test_shard_server.h"
@@ -97,7 +98,7 @@ int32_t windowCount(const HostileFlood::WindowFamilies& families)
 
 } // namespace
 
-HostileFlood::HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messenger)
+HostileFlood::HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messenger, const std::string& only)
     : m_traffic(seed)
     , m_random(seed ^ 0x464C4F4F44ull)
     , m_copies(copies)
@@ -110,12 +111,16 @@ HostileFlood::HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messe
     }
     for (size_t family = 0; family < openerFamilies().size(); ++family)
         m_bursts.push_back({ openerFamilies()[family].name, 0, {}, int32_t(family) });
+    for (size_t family = 0; family < designFloodFamilies().size(); ++family)
+        m_bursts.push_back({ designFloodFamilies()[family], 0, {}, -1, int32_t(family) });
     for (const char16_t* command : kMessengerCommands) {
         std::string text;
         for (const char16_t* unit = command; *unit; ++unit)
             text.push_back(char(*unit));
         m_bursts.push_back({ "messenger " + text, 0, command });
     }
+    if (!only.empty())
+        std::erase_if(m_bursts, [&only](const Burst& burst) { return !burst.name.starts_with(only); });
 }
 
 std::vector<std::u16string> HostileFlood::messengerLines(const std::u16string& command)
@@ -153,6 +158,9 @@ void HostileFlood::sendBurst(TestShardServer& server, const Burst& burst, int32_
         if (burst.openers >= 0) {
             packets = openerBurst(
                 size_t(burst.openers), config.playerSerial, config.playerBody, config.playerX, config.playerY);
+            m_traffic.countSent(packets);
+        } else if (burst.designs >= 0) {
+            packets = designFloodBurst(size_t(burst.designs), config.playerX, config.playerY);
             m_traffic.countSent(packets);
         } else {
             packets = m_traffic.floodBurst(
@@ -238,8 +246,11 @@ void HostileFlood::inWorld(WorldPlayer& player)
             if (isMessengerBurst(waiting.command) && m_messenger.clientCount() == 0)
                 fail("the client never connected to the messenger peer");
             else
-                fail("burst " + waiting.name + " was not taken within " + std::to_string(kMarkerWaitMs / 1000) + " s");
+                fail("burst " + waiting.name + " was not taken within " + std::to_string(kMarkerWaitMs / 1000)
+                    + " s (the main loop's longest gap meanwhile " + std::to_string(player.takeLongestGapMs())
+                    + " ms)");
             readOwnMemory(m_end);
+            m_end.peakKb = std::max(m_end.peakKb, m_peakKb);
             m_done = true;
             player.finish();
         }
@@ -280,6 +291,9 @@ void HostileFlood::inWorld(WorldPlayer& player)
     MemoryFigures figures;
     readOwnMemory(figures);
     report.residentKb = figures.residentKb;
+    report.peakKb = figures.peakKb;
+    m_peakKb = std::max(m_peakKb, figures.peakKb);
+    resetPeakMemory();
     report.takenMs = now - m_sentAtMs;
     m_reports.push_back(report);
     m_families = std::move(families);
@@ -299,6 +313,7 @@ void HostileFlood::inWorld(WorldPlayer& player)
     m_checked = answered;
     if (size_t(answered) + 1 >= m_bursts.size()) {
         readOwnMemory(m_end);
+        m_end.peakKb = std::max(m_end.peakKb, m_peakKb);
         m_done = true;
         player.finish();
     }

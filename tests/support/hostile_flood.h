@@ -6,7 +6,8 @@
 // messenger's line protocol as a burst of lines from the messenger peer,
 // eight different lines each many times over, then each window family that
 // opens one window per serial as a burst of its things and more openers
-// than it may keep (support/hostile_openers.h). Each burst ends with a marker the client
+// than it may keep (support/hostile_openers.h), then houses get whole
+// designs many times over (support/hostile_designs.h). Each burst ends with a marker the client
 // answers (the assist-version request 0xBE with the burst's number, or "/p",
 // which the client answers with a list request), so that the windows it
 // opened are counted once it has taken the whole burst; the next burst waits
@@ -42,6 +43,8 @@ struct FloodBurstReport {
     std::string grownFamily;
     int32_t familyGrowth { 0 };
     uint64_t residentKb { 0 };
+    // The peak resident size while the burst was taken.
+    uint64_t peakKb { 0 };
     // From the count before the burst to the count after it.
     uint32_t takenMs { 0 };
     // The main loop's longest time between two passes over that span.
@@ -64,7 +67,9 @@ public:
     using WindowFamilies = std::vector<std::pair<std::string, int32_t>>;
 
     // Each of a burst's packets or lines is sent `copies` times in a row.
-    HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messenger);
+    // With `only` given, the bursts whose names start with it are sent and
+    // no others (to measure one family alone).
+    HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messenger, const std::string& only = {});
 
     // Server thread: sends the next burst when the last one was counted.
     void serve(TestShardServer& server);
@@ -74,13 +79,16 @@ public:
     // burst, and ends the run after the last one.
     void inWorld(WorldPlayer& player);
 
+    bool hasBursts() const { return !m_bursts.empty(); }
     const std::vector<FloodBurstReport>& reports() const { return m_reports; }
     // Empty when every burst was taken and counted.
     const std::string& failure() const { return m_failure; }
     const HostileCounts& counts() const { return m_traffic.counts(); }
     uint64_t messengerLines() const { return m_messengerLines; }
     // The resident size when the first burst was sent, and the peak over
-    // the phase (the peak is reset when the phase starts).
+    // the phase (the kernel's peak is reset when the phase starts and after
+    // each burst, so that each burst's own peak is read; the phase's is the
+    // highest of them).
     const MemoryFigures& start() const { return m_start; }
     const MemoryFigures& end() const { return m_end; }
 
@@ -90,6 +98,7 @@ private:
         uint8_t id { 0 }; // 0: a messenger burst or an opener family's
         std::u16string command;
         int32_t openers { -1 }; // the opener family, or -1
+        int32_t designs { -1 }; // the house design family, or -1
     };
 
     void sendBurst(TestShardServer& server, const Burst& burst, int32_t index);
@@ -115,6 +124,8 @@ private:
     uint32_t m_messagesAnswered { 0 };
     MemoryFigures m_start;
     MemoryFigures m_end;
+    // The highest peak of the bursts counted so far.
+    uint64_t m_peakKb { 0 };
     std::string m_failure;
 };
 
