@@ -1,0 +1,183 @@
+// The sample data set ./run.sh starts the client on, read back from the
+// files the generator writes: every tile the test server's stage places
+// (the facet's statics, the multis' pieces, the things it sends) has its
+// name in the string table, as a click on it asks for it.
+
+#include "fixtures/client_directory.h"
+#include "fixtures/sample_data_writer.h"
+#include "fixtures/sample_scene.h"
+#include "support/stage_reading.h"
+#include "support/stage_spells.h"
+#include "support/stage_world.h"
+#include "support/temp_dir.h"
+#include "text/cliloc_table.h"
+#include "world/item_graphics.h"
+#include "world/tile_data.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::WirePacket;
+
+constexpr uint16_t kFirstMultiGraphic = 0x4000;
+constexpr uint32_t kOwnPaperdollBit = 0x80000000;
+constexpr uint8_t kUseRequest = 0x06;
+
+uint16_t le16(const std::string& bytes, size_t at)
+{
+    return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+}
+int32_t le32(const std::string& bytes, size_t at)
+{
+    return int32_t(uint32_t(le16(bytes, at)) | uint32_t(le16(bytes, at + 2)) << 16);
+}
+
+// The graphics of every record of an index and data pair whose records are
+// `size` bytes each, the graphic their first word.
+void collectIndexedGraphics(const std::string& index, const std::string& data, size_t size, std::set<uint16_t>& out)
+{
+    for (size_t entry = 0; entry + 12 <= index.size(); entry += 12) {
+        const int32_t offset = le32(index, entry);
+        const int32_t length = le32(index, entry + 4);
+        if (offset < 0 || length <= 0 || size_t(offset) + size_t(length) > data.size())
+            continue;
+        for (size_t at = size_t(offset); at + size <= size_t(offset) + size_t(length); at += size)
+            out.insert(le16(data, at));
+    }
+}
+
+// The things a client sees in the stage's packets: on the ground (0x1A),
+// worn (0x2E and within 0x78), in containers (0x25 and 0x3C); with every
+// serial seen, by the container it was put in.
+struct SentThings {
+    std::set<uint16_t> graphics;
+    std::set<uint32_t> serials;
+};
+
+void readThings(const std::vector<WirePacket>& packets, const std::set<uint32_t>& skippedContainers, SentThings& out)
+{
+    auto thing = [&](uint32_t serial, uint16_t graphic, uint32_t container) {
+        out.serials.insert(serial & 0x7FFFFFFF);
+        if (graphic < kFirstMultiGraphic && !skippedContainers.count(container))
+            out.graphics.insert(graphic);
+    };
+    for (const WirePacket& packet : packets) {
+        switch (packet[0]) {
+        case 0x1A:
+            thing(test::be32At(packet, 3), test::be16At(packet, 7) & 0x7FFF, 0);
+            break;
+        case 0x2E:
+            thing(test::be32At(packet, 1), test::be16At(packet, 5), 0);
+            break;
+        case 0x25:
+            thing(test::be32At(packet, 1), test::be16At(packet, 5), test::be32At(packet, 14));
+            break;
+        case 0x3C:
+            for (size_t at = 5; at + 19 <= packet.size(); at += 19)
+                thing(test::be32At(packet, at), test::be16At(packet, at + 4), test::be32At(packet, at + 13));
+            break;
+        case 0x78: {
+            out.serials.insert(test::be32At(packet, 3));
+            size_t at = 19;
+            while (at + 4 <= packet.size() && test::be32At(packet, at) != 0) {
+                const uint16_t graphic = test::be16At(packet, at + 4);
+                thing(test::be32At(packet, at), graphic & 0x7FFF, 0);
+                at += (graphic & 0x8000) ? 9 : 7;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+WirePacket useRequest(uint32_t serial)
+{
+    return { kUseRequest, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial) };
+}
+
+// Everything the stage shows a character: what entering sends, and what a
+// double click on each thing and figure seen brings (a container's
+// contents, the vendor's goods), until nothing new comes.
+std::set<uint16_t> stageGraphics()
+{
+    // A board's postings and a spellbook's spells are listed by their own
+    // texts, never shown or named as things.
+    const std::set<uint32_t> skipped { test::kStageBoard, test::kStageSpellbookSerial };
+    test::StageWorld stage;
+    SentThings seen;
+    readThings(stage.enter("Tester", "tester"), skipped, seen);
+    std::set<uint32_t> used;
+    for (bool more = true; more;) {
+        more = false;
+        const std::set<uint32_t> serials = seen.serials;
+        for (uint32_t serial : serials) {
+            if (!used.insert(serial).second)
+                continue;
+            more = true;
+            const uint32_t asked = serial == fixture::kScenePlayerSerial ? serial | kOwnPaperdollBit : serial;
+            readThings(stage.answer(useRequest(asked)), skipped, seen);
+        }
+    }
+    return seen.graphics;
+}
+
+class SampleTileNames : public testing::Test {
+protected:
+    SampleTileNames()
+    {
+        fixture::writeSampleDataSet(client.path());
+        loadTileData();
+        names.loadFile("cliloc.enu");
+    }
+    ~SampleTileNames() override { tileData() = *std::make_unique<TileData>(); }
+
+    // The graphics without a message, and those whose message is not the
+    // tile's own name in the singular.
+    std::string unnamed(const std::set<uint16_t>& graphics) const
+    {
+        std::string missing;
+        for (uint16_t graphic : graphics) {
+            const std::string* text = names.utf8Text(fixture::kFirstTileNameMessage + graphic);
+            const std::string_view tileName = tileNameText(tileData().item(graphic).name);
+            if (!text || text->empty() || *text != getItemName(graphic, false) || tileName.empty())
+                missing += " " + std::to_string(graphic) + (text ? " (" + *text + ")" : "");
+        }
+        return missing;
+    }
+
+    fixture::ClientDirectory client;
+    ClilocTable names;
+};
+
+TEST_F(SampleTileNames, EveryStaticOfTheFacetHasItsName)
+{
+    std::set<uint16_t> statics;
+    collectIndexedGraphics(client.read("staidx0.mul"), client.read("statics0.mul"), 7, statics);
+    ASSERT_FALSE(statics.empty());
+    EXPECT_EQ(unnamed(statics), "");
+}
+
+TEST_F(SampleTileNames, EveryPieceOfEveryMultiHasItsName)
+{
+    std::set<uint16_t> pieces;
+    collectIndexedGraphics(client.read("multi.idx"), client.read("multi.mul"), 12, pieces);
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_EQ(unnamed(pieces), "");
+}
+
+TEST_F(SampleTileNames, EveryThingTheStageSendsHasItsName)
+{
+    const std::set<uint16_t> things = stageGraphics();
+    ASSERT_GT(things.size(), 10u);
+    EXPECT_EQ(unnamed(things), "");
+}
+
+} // namespace
