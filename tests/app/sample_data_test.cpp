@@ -1,11 +1,15 @@
 // The sample data set ./run.sh starts the client on, read back from the
 // files the generator writes: every tile the test server's stage places
 // (the facet's statics, the multis' pieces, the things it sends) has its
-// name in the string table, as a click on it asks for it.
+// name in the string table, as a click on it asks for it; every button art
+// the windows of the stage show carries a word or a sign that says what it
+// does; the horse's picture menu offers pictures of what it names.
 
 #include "fixtures/client_directory.h"
 #include "fixtures/sample_data_writer.h"
+#include "fixtures/sample_marks.h"
 #include "fixtures/sample_scene.h"
+#include "fixtures/sample_trade_art.h"
 #include "support/stage_reading.h"
 #include "support/stage_spells.h"
 #include "support/stage_world.h"
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -178,6 +183,93 @@ TEST_F(SampleTileNames, EveryThingTheStageSendsHasItsName)
     const std::set<uint16_t> things = stageGraphics();
     ASSERT_GT(things.size(), 10u);
     EXPECT_EQ(unnamed(things), "");
+}
+
+// A piece of button art and the mark it must show, within a rectangle of
+// it for the spots a window's own art carries.
+struct ButtonMarkCase {
+    const char* name;
+    int32_t art;
+    fixture::Mark mark;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = -1;
+    int32_t bottom = -1;
+};
+
+class SampleButtonMarks : public testing::TestWithParam<ButtonMarkCase> { };
+
+TEST_P(SampleButtonMarks, ShowWhatTheButtonDoes)
+{
+    static const std::map<int32_t, fixture::GumpArtPicture> art = fixture::sampleGumpArt();
+    const ButtonMarkCase& row = GetParam();
+    const auto found = art.find(row.art);
+    ASSERT_NE(found, art.end());
+    EXPECT_TRUE(fixture::holdsMark(found->second, row.mark, row.left, row.top, row.right, row.bottom));
+}
+
+using fixture::textMark;
+
+// The buttons of the windows the stage opens, art by art as their windows
+// place them; where two windows share an art, the mark reads in both.
+INSTANTIATE_TEST_SUITE_P(Art, SampleButtonMarks,
+    testing::Values(ButtonMarkCase { "BoardReply", 2180, textMark("Reply") },
+        ButtonMarkCase { "BoardPost", 2182, textMark("Post") },
+        ButtonMarkCase { "BillRaise", 55, textMark("+") }, ButtonMarkCase { "BillLower", 56, textMark("-") },
+        ButtonMarkCase { "BillAccept", 2161, textMark("OK"), 34, 196, 54, 218 },
+        ButtonMarkCase { "SellBillAccept", 2163, textMark("OK"), 34, 196, 54, 218 },
+        ButtonMarkCase { "BillClear", 2161, fixture::crossMark(), 207, 200, 223, 215 },
+        ButtonMarkCase { "AmountChooserOk", 2141, textMark("OK") },
+        ButtonMarkCase { "PictureMenuLeft", 2320, fixture::leftArrowMark(), 22, 61, 36, 80 },
+        ButtonMarkCase { "PictureMenuRight", 2320, fixture::rightArrowMark(), 261, 61, 275, 80 },
+        ButtonMarkCase { "StringPickerOk", 5042, textMark("OK") },
+        ButtonMarkCase { "StringPickerCancel", 5200, textMark("Cancel") },
+        ButtonMarkCase { "ContextMenuMore", 5602, fixture::moreMark() },
+        ButtonMarkCase { "PartyLeaveAndMailReply", 4014, fixture::leftArrowMark() },
+        ButtonMarkCase { "PartyAddAndMailNames", 4008, fixture::personMark() },
+        ButtonMarkCase { "PartyLootOffAndDeleteCard", 4002, fixture::crossMark() },
+        ButtonMarkCase { "PartyLootOn", 4009, fixture::tickMark() },
+        ButtonMarkCase { "PartyKick", 4017, textMark("Remove") }, ButtonMarkCase { "PartyTell", 4029, textMark("Send") },
+        ButtonMarkCase { "PartyOk", 249, textMark("OK") }, ButtonMarkCase { "CourseMapEdit", 5016, textMark("Edit") },
+        ButtonMarkCase { "CourseMapEditing", 5017, textMark("Edit") },
+        ButtonMarkCase { "CourseMapClear", 5018, textMark("Clear") },
+        ButtonMarkCase { "FightingStyleApply", 2122, textMark("Apply") },
+        ButtonMarkCase { "FightingStyleOk", 2128, textMark("OK") }),
+    [](const testing::TestParamInfo<ButtonMarkCase>& param) { return std::string(param.param.name); });
+
+// The menu the stage's horse offers for its saddle (the context menu's
+// choice, as the client sends it).
+TEST(SamplePictureMenu, OffersAPictureOfEachSaddleItNames)
+{
+    test::StageWorld stage;
+    stage.enter("Tester", "tester");
+    constexpr uint8_t kSaddleTag = 1;
+    const uint32_t horse = fixture::kSceneHorseSerial;
+    const WirePacket choice { 0xBF, 0x00, 0x0B, 0x00, 0x15, uint8_t(horse >> 24), uint8_t(horse >> 16),
+        uint8_t(horse >> 8), uint8_t(horse), 0x00, kSaddleTag };
+    std::vector<uint16_t> graphics;
+    for (const WirePacket& packet : stage.answer(choice)) {
+        if (packet[0] != 0x7C)
+            continue;
+        size_t at = 9;
+        at += 1 + packet[at];
+        const uint8_t count = packet[at++];
+        for (uint8_t i = 0; i < count && at + 5 <= packet.size(); ++i) {
+            graphics.push_back(test::be16At(packet, at));
+            at += 5 + packet[at + 4];
+        }
+    }
+    ASSERT_EQ(graphics.size(), 2u);
+    const std::map<int32_t, fixture::GumpArtPicture> art = fixture::sampleTradeItemArt();
+    std::set<uint16_t> distinct(graphics.begin(), graphics.end());
+    EXPECT_EQ(distinct.size(), graphics.size());
+    for (uint16_t graphic : graphics) {
+        const auto picture = art.find(0x4000 + graphic);
+        ASSERT_NE(picture, art.end()) << graphic;
+        // Wide and tall enough to be seen for what it is in the menu's strip.
+        EXPECT_GE(picture->second.width, 30) << graphic;
+        EXPECT_GE(picture->second.height, 24) << graphic;
+    }
 }
 
 } // namespace
