@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <map>
 #include <memory>
 #include <set>
@@ -269,6 +272,52 @@ TEST(SamplePictureMenu, OffersAPictureOfEachSaddleItNames)
         // Wide and tall enough to be seen for what it is in the menu's strip.
         EXPECT_GE(picture->second.width, 30) << graphic;
         EXPECT_GE(picture->second.height, 24) << graphic;
+    }
+}
+
+// The shop and its bill as the windows place them: the bill 170 to the right
+// of the shop and 214 below it (their arts' corners).
+constexpr int32_t kBillOffsetX = 170;
+constexpr int32_t kBillOffsetY = 214;
+
+TEST(SampleShop, TheBillHidesNothingOfTheShop)
+{
+    const std::map<int32_t, fixture::GumpArtPicture> art = fixture::sampleGumpArt();
+    for (const auto& [shopArt, billArt] : { std::pair { 2160, 2161 }, std::pair { 2162, 2163 } }) {
+        const fixture::GumpArtPicture& shop = art.at(shopArt);
+        const fixture::GumpArtPicture& bill = art.at(billArt);
+        int32_t hidden = 0;
+        for (int32_t y = kBillOffsetY; y < shop.height && y - kBillOffsetY < bill.height; ++y)
+            for (int32_t x = kBillOffsetX; x < shop.width && x - kBillOffsetX < bill.width; ++x)
+                hidden += shop.at(x, y) != 0 && bill.at(x - kBillOffsetX, y - kBillOffsetY) != 0 ? 1 : 0;
+        EXPECT_EQ(hidden, 0) << shopArt;
+    }
+}
+
+// Brightness on the 0..31 scale of the channels, as the eye weighs them.
+double brightness(uint16_t colour)
+{
+    return 0.3 * ((colour >> 10) & 31) + 0.59 * ((colour >> 5) & 31) + 0.11 * (colour & 31);
+}
+
+// The counts stand right-aligned at the list's right edge (x 228), up to
+// three digits of six pixels of font 9, in hue 543 (hue 33 for the selected
+// row): the glyphs' ink (the red level 27 of the font) in those hues must
+// stand out from the shop's face there.
+TEST(SampleShop, ItsCountsStandOutFromTheColumnTheyStandIn)
+{
+    constexpr int32_t kFontInkLevel = 27;
+    const std::map<int32_t, fixture::GumpArtPicture> art = fixture::sampleGumpArt();
+    for (int32_t hue : { 543, 33 }) {
+        const uint16_t ink = fixture::sampleHueRamp(hue - 1).colours[kFontInkLevel];
+        for (int32_t shopArt : { 2160, 2162 }) {
+            const fixture::GumpArtPicture& shop = art.at(shopArt);
+            double closest = 31;
+            for (int32_t y = 58; y < 237; ++y)
+                for (int32_t x = 228 - 18; x < 228; ++x)
+                    closest = std::min(closest, std::abs(brightness(shop.at(x, y)) - brightness(ink)));
+            EXPECT_GE(closest, 10.0) << "hue " << hue << ", art " << shopArt;
+        }
     }
 }
 
