@@ -237,6 +237,11 @@ INSTANTIATE_TEST_SUITE_P(Art, SampleButtonMarks,
         ButtonMarkCase { "CourseMapEditing", 5017, textMark("Edit") },
         ButtonMarkCase { "CourseMapClear", 5018, textMark("Clear") },
         ButtonMarkCase { "FightingStyleApply", 2122, textMark("Apply") },
+        ButtonMarkCase { "SideAccount", 5519, textMark("Account") },
+        ButtonMarkCase { "SideRegister", 5522, textMark("Register") },
+        ButtonMarkCase { "SideSupport", 5525, textMark("Support") },
+        ButtonMarkCase { "SideCredits", 5507, textMark("Credits") },
+        ButtonMarkCase { "SideIntro", 5510, textMark("Intro") },
         ButtonMarkCase { "FightingStyleOk", 2128, textMark("OK") }),
     [](const testing::TestParamInfo<ButtonMarkCase>& param) { return std::string(param.param.name); });
 
@@ -319,6 +324,24 @@ TEST(SampleShop, ItsCountsStandOutFromTheColumnTheyStandIn)
             EXPECT_GE(closest, 10.0) << "hue " << hue << ", art " << shopArt;
         }
     }
+}
+
+// The appearance window's name entry (250, 63, 210 wide) shows the typed
+// name from its top (y 65, the entry's margin below it); the pieces its
+// window draws below the name at y 73 (1802 at x 240, 1803 at 247, 1804 at
+// 463) are the line the name is written on: one unbroken line across the
+// entry, thin enough that no dark bar lies below the name.
+TEST(SampleNameField, IsALineTheNameIsWrittenOn)
+{
+    const std::map<int32_t, fixture::GumpArtPicture> art = fixture::sampleGumpArt();
+    const fixture::GumpArtPicture& left = art.at(1802);
+    const fixture::GumpArtPicture& middle = art.at(1803);
+    const fixture::GumpArtPicture& right = art.at(1804);
+    EXPECT_GE(240 + left.width, 247);
+    EXPECT_GE(247 + middle.width, 463);
+    EXPECT_GE(463 + right.width, 250 + 210);
+    for (const fixture::GumpArtPicture* piece : { &left, &middle, &right })
+        EXPECT_LE(piece->height, 3);
 }
 
 } // namespace
