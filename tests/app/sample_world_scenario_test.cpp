@@ -11,6 +11,7 @@
 // the tip shows its lines as the server's text was cut, at its words.
 
 #include "app/scenario_runner.h"
+#include "fixtures/facet_writer.h"
 #include "fixtures/sample_layout.h"
 #include "fixtures/sample_scene.h"
 #include "gfx/hue_table.h"
@@ -36,6 +37,7 @@
 #include "windows/tips_gump.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
+#include "world/static_object.h"
 
 #include "headless_client_fixture.h"
 #include "stage_scenario.h"
@@ -82,6 +84,8 @@ public:
     }
 
 private:
+    StaticObject* m_clicked = nullptr;
+
     test::ShownPicture shown()
     {
         return test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
@@ -94,6 +98,40 @@ private:
         findOnScreen(figure, x, y);
         const ScreenRect rect = window->screenRect();
         return x >= 0 && !(x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom);
+    }
+
+    // Clicks a static of the graphic that shows in the game area, and says
+    // the name shown over it.
+    void nameStatic(const char* name, uint16_t graphic)
+    {
+        step(
+            name,
+            [this, graphic] {
+                m_clicked = nullptr;
+                for (StaticObject* object = worldLists().world.head(); object && !m_clicked;
+                     object = WorldList::next(object)) {
+                    int32_t x = 0, y = 0;
+                    if (!object->isDynamic() && object->graphic == graphic
+                        && test::worldObjectPoint(object, m_session->mainWindow.gameWidth(),
+                            m_session->mainWindow.gameHeight(), 4, x, y)) {
+                        m_clicked = object;
+                        click(x, y);
+                    }
+                }
+            },
+            [this, name] {
+                BarkGump* label = m_clicked ? newestText(m_clicked) : nullptr;
+                if (!label)
+                    return false;
+                std::string text;
+                if (label->isAsciiBark())
+                    text = label->text();
+                else
+                    for (char16_t unit : static_cast<UnicodeBarkGump*>(label)->wideText())
+                        text += char(unit);
+                say(std::string(name) + " is named: " + text);
+                return true;
+            });
     }
 
     void closeByRightClick(const char* name, std::function<CGump*()> window)
@@ -148,6 +186,9 @@ private:
                     + ", record h: " + yesNo(colours.count(next) != 0));
                 return true;
             });
+        nameStatic("the house's wall", fixture::kSampleWallB);
+        nameStatic("the house's roof", fixture::kSampleRoof);
+        nameStatic("a tree", fixture::kSampleLeaves);
         addOpenBackpackSteps();
         step("the course map",
             [this] {
@@ -313,6 +354,9 @@ TEST_F(SampleWorld, TheNewcomersWindowsReadAndOpenWhereTheyCanBeUsed)
         "6 buttons, 6 of them with a word or a mark\n"
         "the sample hues tell records h - 1 and h apart: yes\n"
         "the line shows record h - 1: yes, record h: no\n"
+        "the house's wall is named: wall\n"
+        "the house's roof is named: roof\n"
+        "a tree is named: leaves\n"
         "the course map opens clear of the menubar: yes\n"
         "the journal opens clear of the menubar: yes\n"
         "the book opens clear of the menubar: yes\n"
