@@ -305,26 +305,45 @@ double brightness(uint16_t colour)
     return 0.3 * ((colour >> 10) & 31) + 0.59 * ((colour >> 5) & 31) + 0.11 * (colour & 31);
 }
 
-// The counts stand right-aligned at the list's right edge (x 228), up to
-// three digits of six pixels of font 9, in hue 543 (hue 33 for the selected
-// row): the glyphs' ink (the red level 27 of the font) in those hues must
-// stand out from the shop's face there.
-TEST(SampleShop, ItsCountsStandOutFromTheColumnTheyStandIn)
+// The shop's counts stand right-aligned at the list's right edge (x 228),
+// the bill's quantities at x 44, up to three digits of six pixels of font
+// 9, in hue 543 (a selected shop row's count in hue 33): the glyphs' ink
+// (the red level 27 of the font) in those hues must stand out from the
+// art's face there, every row down the list.
+struct NumberColumnCase {
+    const char* name;
+    int32_t art;
+    int32_t right;
+    int32_t top;
+    int32_t bottom;
+    std::vector<int32_t> hues;
+};
+
+class SampleNumberColumns : public testing::TestWithParam<NumberColumnCase> { };
+
+TEST_P(SampleNumberColumns, StandOutFromTheFaceTheyStandOn)
 {
     constexpr int32_t kFontInkLevel = 27;
-    const std::map<int32_t, fixture::GumpArtPicture> art = fixture::sampleGumpArt();
-    for (int32_t hue : { 543, 33 }) {
+    constexpr int32_t kWidestNumber = 18;
+    static const std::map<int32_t, fixture::GumpArtPicture> art = fixture::sampleGumpArt();
+    const NumberColumnCase& row = GetParam();
+    const fixture::GumpArtPicture& face = art.at(row.art);
+    for (int32_t hue : row.hues) {
         const uint16_t ink = fixture::sampleHueRamp(hue - 1).colours[kFontInkLevel];
-        for (int32_t shopArt : { 2160, 2162 }) {
-            const fixture::GumpArtPicture& shop = art.at(shopArt);
-            double closest = 31;
-            for (int32_t y = 58; y < 237; ++y)
-                for (int32_t x = 228 - 18; x < 228; ++x)
-                    closest = std::min(closest, std::abs(brightness(shop.at(x, y)) - brightness(ink)));
-            EXPECT_GE(closest, 10.0) << "hue " << hue << ", art " << shopArt;
-        }
+        double closest = 31;
+        for (int32_t y = row.top; y < row.bottom; ++y)
+            for (int32_t x = row.right - kWidestNumber; x < row.right; ++x)
+                closest = std::min(closest, std::abs(brightness(face.at(x, y)) - brightness(ink)));
+        EXPECT_GE(closest, 10.0) << "hue " << hue;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Art, SampleNumberColumns,
+    testing::Values(NumberColumnCase { "BuyCounts", 2160, 228, 58, 237, { 543, 33 } },
+        NumberColumnCase { "SellCounts", 2162, 228, 58, 237, { 543, 33 } },
+        NumberColumnCase { "BuyQuantities", 2161, 44, 66, 157, { 543 } },
+        NumberColumnCase { "SellQuantities", 2163, 44, 66, 157, { 543 } }),
+    [](const testing::TestParamInfo<NumberColumnCase>& param) { return std::string(param.param.name); });
 
 // The appearance window's name entry (250, 63, 210 wide) shows the typed
 // name from its top (y 65, the entry's margin below it); the pieces its
