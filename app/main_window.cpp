@@ -454,6 +454,13 @@ void MainWindow::setDisplayMode(bool fullScreen)
 void MainWindow::setMainWindowRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     m_window.setClientRect(x, y, width, height);
+    // The new size holds from here on, as the window system the client was
+    // made for reports it before the move returns: the first world entry
+    // docks windows outside the game area right after filling the work
+    // area, and a tip of the day in the packets that follow is docked by
+    // the new size too. The Size message the platform sends later finds
+    // the size taken already.
+    onSize(width, height);
 }
 
 void MainWindow::getMainWindowPos(int32_t& x, int32_t& y) const { m_window.windowPosition(x, y); }

@@ -20,7 +20,9 @@
 #include "frontend/front_end_state.h"
 #include "frontend/profession_gump.h"
 #include "frontend/start_location_gump.h"
+#include "gump/button.h"
 #include "gump/gump.h"
+#include "gump/input_control.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
 #include "gump/hue_control.h"
@@ -40,11 +42,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +67,83 @@ constexpr int32_t kRepressUpdates = 30;
 constexpr size_t kAddressOffset = 96;
 
 bool visible(const GumpHandle& handle) { return handle && handle.get()->isVisible(); }
+
+const char* yesOrNo(bool value) { return value ? "yes" : "no"; }
+
+// The link buttons the login screens put down the left side of a window.
+std::vector<ScreenRect> sideButtons(CGump* window)
+{
+    static constexpr int32_t kSideArts[] = { 5519, 5522, 5525, 5507, 5510 };
+    std::vector<ScreenRect> rects;
+    for (CGump* child = window->firstChild(); child; child = child->next()) {
+        if (child->is(GumpKind::Button) && child->isVisible()
+            && std::find(std::begin(kSideArts), std::end(kSideArts), static_cast<Button*>(child)->upArt())
+                != std::end(kSideArts))
+            rects.push_back(child->screenRect());
+    }
+    return rects;
+}
+
+// Whether the side buttons leave every other shown control of the window
+// clear.
+bool sideButtonsLeaveControlsClear(CGump* window)
+{
+    const std::vector<ScreenRect> side = sideButtons(window);
+    if (side.empty())
+        return false;
+    for (CGump* child = window->firstChild(); child; child = child->next()) {
+        if (!child->isVisible())
+            continue;
+        const ScreenRect rect = child->screenRect();
+        if (child->is(GumpKind::Button) && std::find_if(side.begin(), side.end(), [&](const ScreenRect& button) {
+                return button.left == rect.left && button.top == rect.top && button.right == rect.right
+                    && button.bottom == rect.bottom;
+            }) != side.end())
+            continue;
+        for (const ScreenRect& button : side)
+            if (rectIntersects(button, rect))
+                return false;
+    }
+    return true;
+}
+
+// Whether the side buttons leave every city's name and marker of the map
+// clear.
+bool sideButtonsLeaveCitiesClear(StartLocationGump* map)
+{
+    const std::vector<ScreenRect> side = sideButtons(map);
+    if (side.empty())
+        return false;
+    for (const ScreenRect& button : side) {
+        for (int32_t y = button.top; y < button.bottom; ++y) {
+            for (int32_t x = button.left; x < button.right; ++x) {
+                int32_t localX = x;
+                int32_t localY = y;
+                map->screenToLocal(localX, localY);
+                if (map->cityAt(localX, localY) >= 0)
+                    return false;
+                for (const StartCity& city : startCities())
+                    if (localX >= city.x && localX < city.x + 8 && localY >= city.y && localY < city.y + 8)
+                        return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The profession window's heading (the read-only entry at its top).
+std::string professionHeading(CGump* window)
+{
+    for (CGump* child = window->firstChild(); child; child = child->next()) {
+        if (child->is(GumpKind::InputControl) && child->x() == 155 && child->y() == 124) {
+            std::string text;
+            for (char16_t unit : static_cast<InputControl*>(child)->text())
+                text += char(unit);
+            return text;
+        }
+    }
+    return {};
+}
 
 class CreationScenario;
 
@@ -259,6 +340,7 @@ void CreationScenario::update()
                 && profession->slider(1)->value() != m_strengthBefore))
             return;
         capture("creation_stats_and_skills");
+        std::fprintf(stderr, "stats and skills heading: %s\n", professionHeading(profession).c_str());
         click(622, 447);
         m_step = 12;
         return;
@@ -320,6 +402,8 @@ void CreationScenario::update()
         if (!settled(!hueControlShown(CharCreationGump::Trousers)))
             return;
         capture("creation_appearance");
+        std::fprintf(stderr, "the side buttons leave the appearance's fields clear: %s\n",
+            yesOrNo(sideButtonsLeaveControlsClear(rememberedWindow<CharCreationGump>(records.appearanceWindow))));
         click(622, 447);
         m_step = 20;
         return;
@@ -334,6 +418,7 @@ void CreationScenario::update()
         if (!settled(map && !map->chosenCityName().empty() && !service<GumpPointer>().pointerCapture()))
             return;
         std::fprintf(stderr, "city %d %s\n", map->chosenCity(), map->chosenCityName().c_str());
+        std::fprintf(stderr, "the side buttons leave the cities clear: %s\n", yesOrNo(sideButtonsLeaveCitiesClear(map)));
         capture("creation_start_location");
         click(622, 447);
         m_step = 22;
@@ -390,15 +475,18 @@ TEST_F(HeadlessCreation, APlayerCreatesACharacterThroughEveryScreen)
     CreationScenario scenario;
     EXPECT_EXIT(runCreation(client, scenario), ::testing::ExitedWithCode(0),
         "character list: 2 characters\n"
-        "creation_professions picture 67bd20536fc00c8a\n"
-        "creation_stats_and_skills picture 9b8a07c2c95e8daa\n"
-        "creation_appearance picture 899568b975fdb869\n"
+        "creation_professions picture e222935b0f9e34e6\n"
+        "creation_stats_and_skills picture 67e1460c740c6e5e\n"
+        "stats and skills heading: Choose a profession, or your own stats and skills\n"
+        "creation_appearance picture ae901410e21d369b\n"
+        "the side buttons leave the appearance's fields clear: yes\n"
         "city 3 Heskmere\n"
-        "creation_start_location picture e1f24ddd4ee35c4f\n"
+        "the side buttons leave the cities clear: yes\n"
+        "creation_start_location picture 50693bf223ffe6b9\n"
         "listed Aldric\n"
         "listed Brenna\n"
         "listed Ardent\n"
-        "creation_character_list picture 67ee69bfbe578606\n"
+        "creation_character_list picture 737b555300a24fc7\n"
         // 0x00 and its fixed words; the name; the client information block;
         // a human woman (1);
         // strength 30, dexterity 25, intelligence 25 after the drag;

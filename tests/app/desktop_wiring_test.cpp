@@ -84,6 +84,21 @@ TEST_F(DesktopShellOfTheMainWindow, TakesASupportedGeometryAndRefusesAnOther)
     EXPECT_TRUE(geometry.maximised);
 }
 
+// The first world entry docks windows outside the game area right after the
+// window fills the work area, and a tip of the day in the packets that
+// follow is docked by the screen's size: the new size holds before any
+// message of the window is handled.
+TEST_F(DesktopShellOfTheMainWindow, FillingTheWorkAreaTakesTheNewSizeAtOnce)
+{
+    service<DesktopShell>().fillWorkArea();
+    EXPECT_EQ(main.clientWidth(), 1920);
+    EXPECT_EQ(main.clientHeight(), 1052) << "the screen less the task bar's room, in steps of 4";
+    int32_t width = 0;
+    int32_t height = 0;
+    window.clientSize(width, height);
+    EXPECT_EQ(width, 1920);
+}
+
 TEST_F(DesktopShellOfTheMainWindow, UnwiringTakesTheShellAway)
 {
     DesktopWindowGeometry geometry;

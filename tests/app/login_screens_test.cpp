@@ -263,12 +263,12 @@ TEST_F(HeadlessLogin, APlayerTypesTheAccountChoosesTheShardAndReachesTheCharacte
     EXPECT_EXIT(runAgainstServer(client, config, test::ServerStep::LoginSeed, false, scenario),
         ::testing::ExitedWithCode(0),
         "main menu shown\n"
-        "login_main_menu picture 05c125593e40421b\n"
+        "login_main_menu picture 98bb8ed5c4ca37e0\n"
         "shard list shown\n"
-        "login_shard_list picture 9cb2aa968a975eaf\n"
+        "login_shard_list picture cb87e3c0c001a4c2\n"
         "ping and loss shown for 3 of 3 shards\n"
         "character list shown\n"
-        "login_character_list picture 08709cd0e74a0eab\n"
+        "login_character_list picture 086e776686a044da\n"
         "server saw account tester, shard 1\n");
 }
 

@@ -5,17 +5,24 @@
 // own colour, which the sample hues tell apart from the neighbouring
 // hue's; the windows the program opens at the top of the screen (the
 // course map, the journal from the menubar, a book, the horse's picture
-// menu) open below the menubar, where their tops can be reached.
+// menu) open below the menubar, where their tops can be reached. On the
+// 1024 x 768 screen ./run.sh opens, the first entering's windows and the
+// tip of the day the stage greets with cover nothing of one another, and
+// the tip shows its lines as the server's text was cut, at its words.
 
 #include "app/scenario_runner.h"
+#include "fixtures/facet_writer.h"
 #include "fixtures/sample_layout.h"
 #include "fixtures/sample_scene.h"
 #include "gfx/hue_table.h"
 #include "gump/button.h"
 #include "gump/desktop_file.h"
 #include "gump/gump_manager.h"
+#include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "support/shown_picture.h"
+#include "support/fast_clock.h"
+#include "support/stage_messenger.h"
 #include "support/stage_reading.h"
 #include "support/world_player.h"
 #include "support/world_point.h"
@@ -26,17 +33,25 @@
 #include "windows/menubar.h"
 #include "windows/overhead_text.h"
 #include "windows/paperdoll_gump.h"
+#include "windows/dialog_window.h"
+#include "windows/tips_gump.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
+#include "world/static_object.h"
 
 #include "headless_client_fixture.h"
 #include "stage_scenario.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +84,8 @@ public:
     }
 
 private:
+    StaticObject* m_clicked = nullptr;
+
     test::ShownPicture shown()
     {
         return test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
@@ -81,6 +98,40 @@ private:
         findOnScreen(figure, x, y);
         const ScreenRect rect = window->screenRect();
         return x >= 0 && !(x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom);
+    }
+
+    // Clicks a static of the graphic that shows in the game area, and says
+    // the name shown over it.
+    void nameStatic(const char* name, uint16_t graphic)
+    {
+        step(
+            name,
+            [this, graphic] {
+                m_clicked = nullptr;
+                for (StaticObject* object = worldLists().world.head(); object && !m_clicked;
+                     object = WorldList::next(object)) {
+                    int32_t x = 0, y = 0;
+                    if (!object->isDynamic() && object->graphic == graphic
+                        && test::worldObjectPoint(object, m_session->mainWindow.gameWidth(),
+                            m_session->mainWindow.gameHeight(), 4, x, y)) {
+                        m_clicked = object;
+                        click(x, y);
+                    }
+                }
+            },
+            [this, name] {
+                BarkGump* label = m_clicked ? newestText(m_clicked) : nullptr;
+                if (!label)
+                    return false;
+                std::string text;
+                if (label->isAsciiBark())
+                    text = label->text();
+                else
+                    for (char16_t unit : static_cast<UnicodeBarkGump*>(label)->wideText())
+                        text += char(unit);
+                say(std::string(name) + " is named: " + text);
+                return true;
+            });
     }
 
     void closeByRightClick(const char* name, std::function<CGump*()> window)
@@ -135,6 +186,9 @@ private:
                     + ", record h: " + yesNo(colours.count(next) != 0));
                 return true;
             });
+        nameStatic("the house's wall", fixture::kSampleWallB);
+        nameStatic("the house's roof", fixture::kSampleRoof);
+        nameStatic("a tree", fixture::kSampleLeaves);
         addOpenBackpackSteps();
         step("the course map",
             [this] {
@@ -169,6 +223,7 @@ private:
                 say("the journal opens clear of the menubar: " + yesNo(clearOfMenubar(journal)));
                 return true;
             });
+        closeByRightClick("the journal closed", [] { return test::findGump("text gump"); });
         step("the chronicle",
             [this] {
                 int32_t x = 0, y = 0;
@@ -207,6 +262,82 @@ private:
     }
 };
 
+// The first entering of the world on ./run.sh's screen, greeted with the tip
+// of the day.
+class FirstEntrySession final : public StageScenario {
+public:
+    FirstEntrySession(test::StageWorld& stage, StageLog&)
+        : StageScenario(stage)
+    {
+        stage.setGreetingTip(true);
+    }
+
+    void started(ClientSession& session) override
+    {
+        StageScenario::started(session);
+        window().setScreen(1024, 768, 24);
+    }
+
+private:
+    void addSteps() override
+    {
+        step("the first entering's windows and the tip", nullptr, [this] {
+            auto* tip = static_cast<TipsGump*>(test::findGump("tips gump"));
+            std::vector<CGump*> windows { tip, FightingStyleGump::current(), test::findGump("web page gump"),
+                test::findGump("messages gump") };
+            if (!settled(std::find(windows.begin(), windows.end(), nullptr) == windows.end()))
+                return false;
+            bool apart = true;
+            bool onScreen = true;
+            const GumpScreen& screen = gumpScreen();
+            for (size_t i = 0; i < windows.size(); ++i) {
+                const ScreenRect rect = windows[i]->screenRect();
+                onScreen = onScreen && rect.left >= 0 && rect.top >= 0 && rect.right <= screen.width
+                    && rect.bottom <= screen.height;
+                for (size_t j = i + 1; j < windows.size(); ++j)
+                    apart = apart && !rectIntersects(rect, windows[j]->screenRect());
+            }
+            say(std::to_string(windows.size()) + " windows on a screen of " + std::to_string(screen.width) + " x "
+                + std::to_string(screen.height) + ", none covering another: " + yesNo(apart)
+                + ", all on the screen: " + yesNo(onScreen));
+            // Docked below the game area from (450, 500), and kept on the screen.
+            say("the tip stands at (" + std::to_string(tip->x()) + ", " + std::to_string(tip->y()) + ")");
+            // The text area runs from x 38 to 49 short of the right edge (made
+            // odd); a line wider than it would be cut again, a word apart.
+            const int32_t right = tip->width() - 49;
+            const int32_t areaWidth = (right % 2 == 0 ? right - 1 : right) - 38;
+            bool fits = !tip->lines().empty();
+            for (const std::string& line : tip->lines())
+                fits = fits && asciiLineWidth(TipsGump::kFont, line) <= areaWidth;
+            say(std::to_string(tip->lines().size()) + " tip lines, each within its text area: " + yesNo(fits));
+            return true;
+        });
+        addQuitStep();
+    }
+};
+
+// The stage greets with the tip of the day, and its messenger service is up,
+// as on ./run.sh.
+[[noreturn]] void enterFirstTime(const std::string& directory)
+{
+    test::FastClock clock(5000, 5);
+    platform::ScopedClock scopedClock(clock);
+    test::TestShardServer server(test::stageShardConfig());
+    test::StageMessenger messenger;
+    if (!server.isListening() || !messenger.isListening())
+        _exit(3);
+    test::StageWorld stage;
+    stage.linkMessenger(&messenger);
+    StageLog log;
+    log.attach(server, stage);
+    FirstEntrySession session(stage, log);
+    session.attachServer(server);
+    const int code = test::runClientAgainstServer(
+        server, directory, session, "UserCentral=127.0.0.1," + std::to_string(messenger.port()) + "\n");
+    std::fflush(nullptr);
+    _exit(code);
+}
+
 class SampleWorld : public app_test::HeadlessClientTest {
 protected:
     SampleWorld()
@@ -223,10 +354,21 @@ TEST_F(SampleWorld, TheNewcomersWindowsReadAndOpenWhereTheyCanBeUsed)
         "6 buttons, 6 of them with a word or a mark\n"
         "the sample hues tell records h - 1 and h apart: yes\n"
         "the line shows record h - 1: yes, record h: no\n"
+        "the house's wall is named: wall\n"
+        "the house's roof is named: roof\n"
+        "a tree is named: leaves\n"
         "the course map opens clear of the menubar: yes\n"
         "the journal opens clear of the menubar: yes\n"
         "the book opens clear of the menubar: yes\n"
         "the picture menu opens clear of the menubar: yes\n");
+}
+
+TEST_F(SampleWorld, TheFirstEnteringsWindowsAndTheTipCoverNothingOfOneAnother)
+{
+    EXPECT_EXIT(enterFirstTime(client.path()), ::testing::ExitedWithCode(0),
+        "4 windows on a screen of 1024 x 740, none covering another: yes, all on the screen: yes\n"
+        "the tip stands at \\(450, 440\\)\n"
+        "4 tip lines, each within its text area: yes\n");
 }
 
 } // namespace

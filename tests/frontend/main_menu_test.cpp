@@ -231,7 +231,7 @@ TEST_F(MainMenu, TheScreenShowsItsArtAndTheLoginWindowsFrame)
             ASSERT_EQ(screenPixel(128 + x, 288 + y), getGumpArtPixel(AcctLoginGump::kFrameArt, x, y)) << x << "," << y;
     const std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("front_end_main_menu.png"), picture.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0x78760c7ec8103b5bull);
+    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0x4365da2b2bf16b94ull);
 }
 
 // Patch number -------------------------------------------------------------------

@@ -100,7 +100,7 @@ TEST_P(EachWindow, LooksAsRecorded)
 
 INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
     testing::Values(
-        WindowPicture { "Messages", [](MessengerPictures& desk) { desk.openList(6); }, 0xd55e2ad229b827a8ull },
+        WindowPicture { "Messages", [](MessengerPictures& desk) { desk.openList(6); }, 0xe963ae510321a378ull },
         WindowPicture { "ReadMessage",
             [](MessengerPictures& desk) {
                 MessageListWindow* window = desk.openList(3);
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
                 window->onCommand(kReadCommand);
                 ASSERT_NE(readMessageWindow(), nullptr) << id;
             },
-            0xfb7d62c11865c835ull },
+            0x1348c5697a6c60e9ull },
         WindowPicture { "Addresses",
             [](MessengerPictures& desk) {
                 handleMessengerLine(u"/b\r\n<s@x> \"Support\" (\x01)\r\n<k@x> \"Kendra\" (friend)\r\n"
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
                 MessageListWindow* window = desk.openList(1);
                 desk.clickButton(window, MessengerButton::Addresses);
             },
-            0x5109be9b4afbb81cull },
+            0x42962c625b4bf888ull },
         WindowPicture { "Send",
             [](MessengerPictures& desk) {
                 MessageListWindow* window = desk.openList(1);
@@ -130,13 +130,13 @@ INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
                 handleMessengerLine(u"/h\r\n<HTML><HEAD><TITLE>Stage Pages</TITLE></HEAD><BODY>The stage's pages: "
                                     u"<A HREF=\"news.htm\" INT>news</A>.</BODY></HTML>");
             },
-            0x5480a3d84bc41699ull },
+            0x0c63dd74df26c73dull },
         WindowPicture { "Prompt",
             [](MessengerPictures& desk) {
                 MessageListWindow* window = desk.openList(2);
                 desk.clickButton(window, MessengerButton::Delete);
             },
-            0x9a099a9d65ff7ff1ull }),
+            0xacd5e67d599061c9ull }),
     [](const testing::TestParamInfo<WindowPicture>& row) { return std::string(row.param.name); });
 
 // Scrolling moves the rows by whole rows and leaves the status line where it

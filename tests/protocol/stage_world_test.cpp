@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <memory>
 #include <string>
@@ -239,6 +240,37 @@ TEST_F(Stage, ADropOutOfReachPutsTheItemBackWhereItWas)
     EXPECT_FALSE(stage.groundCell(kCoin, x, y));
     // Nothing is held any more: a second drop is refused.
     EXPECT_EQ(ids(stage.answer(dropRequest(kCoin, kStageCentreX, kStageCentreY, kGround))), std::vector<uint8_t> { 0x28 });
+}
+
+// The client lets a player lift and drop within 3 cells of him (and says no
+// more than a sound when a drop is farther): the stage takes as far, and
+// every stack it lays on the ground, for the amount chooser, lies within
+// that of where the player starts.
+constexpr int32_t kClientReach = 3;
+
+TEST(StageReach, EveryStackOnTheGroundLiftsFromTheStartAndPartOfItLandsAtTheReachsEdge)
+{
+    StageWorld stage;
+    size_t stacks = 0;
+    for (const WirePacket& packet : stage.enter("Brenna")) {
+        if (packet[0] != 0x1A || (be16(packet, 9) & 0x8000) || be16(packet, 7) >= 0x4000)
+            continue;
+        const uint32_t serial = be32(packet, 3) & 0x7FFFFFFF;
+        const uint16_t amount = be16(packet, 9);
+        if (amount < 2)
+            continue;
+        ++stacks;
+        SCOPED_TRACE(serial);
+        const int32_t x = be16(packet, 11);
+        const int32_t y = be16(packet, 13) & 0x3FFF;
+        EXPECT_LE(std::max(std::abs(x - kStageCentreX), std::abs(y - kStageCentreY)), kClientReach);
+        const std::vector<WirePacket> lifted = stage.answer(liftRequest(serial, 1));
+        ASSERT_EQ(ids(lifted), std::vector<uint8_t> { 0x1A }) << "the rest stays where it lay";
+        const std::vector<WirePacket> dropped
+            = stage.answer(dropRequest(serial, kStageCentreX - kClientReach, kStageCentreY + kClientReach, kGround));
+        EXPECT_EQ(ids(dropped), (std::vector<uint8_t> { 0x1A, 0x54, 0x29 }));
+    }
+    EXPECT_EQ(stacks, 2u);
 }
 
 TEST_F(Stage, PartOfAStackLeavesTheRestUnderANewSerial)

@@ -317,10 +317,11 @@ private:
             ServerPacket menu(0x7C);
             const std::string title = "Which saddle?";
             menu.u32(fixture::kSceneHorseSerial).u16(kStageSaddleMenu).u8(uint8_t(title.size())).text(title, title.size());
-            menu.u8(2);
-            for (const char* name : { "a plain saddle", "a fine saddle" }) {
-                const std::string text = name;
-                menu.u16(fixture::kSampleGoodsGraphics[2]).u16(0).u8(uint8_t(text.size())).text(text, text.size());
+            menu.u8(uint8_t(fixture::kSampleSaddleGraphics.size()));
+            const char* names[] = { "a plain saddle", "a fine saddle" };
+            for (size_t i = 0; i < fixture::kSampleSaddleGraphics.size(); ++i) {
+                const std::string text = names[i];
+                menu.u16(fixture::kSampleSaddleGraphics[i]).u16(0).u8(uint8_t(text.size())).text(text, text.size());
             }
             out.push_back(menu.bytes());
         } else if (tag == kNameTag) {

@@ -22,8 +22,11 @@ constexpr uint8_t kCannotLift = 0;
 constexpr uint8_t kLabelSpeech = 6;
 constexpr uint16_t kNameHue = 0x03B2;
 constexpr uint16_t kNameFont = 3;
-// How far from the player an item can be put down or picked up.
-constexpr int32_t kHandReach = 2;
+// How far from the player an item can be put down or picked up: as far as
+// the client lets a player reach, so that what it sends is taken (a drop it
+// finds farther it refuses with a sound alone). The stage's stacks lie
+// within it of where the player starts.
+constexpr int32_t kHandReach = 3;
 // Where the backpack takes what is dropped on its wearer.
 constexpr int32_t kPackDropX = 100;
 constexpr int32_t kPackDropY = 100;

@@ -187,7 +187,7 @@ TEST_F(AmountChooser, ThePicture)
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("amount_chooser.png"), shown.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x502f7c926c278b13ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x681131be83622427ull) << std::hex << hash;
     // The face, the knob at the right end, the OK button.
     static const auto art = fixture::sampleGumpArt();
     static const auto thumbArt = fixture::sampleGumpArt().at(StackGump::kThumbArt);

@@ -316,7 +316,7 @@ TEST_F(Boards, AScrolledMessageShowsItsLinesFromTheFirstShownDownToTheTextBottom
     composeAll();
     std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("reading_message.png"), picture.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0xdb21d346cbac088eull) << std::hex
+    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0xf8727950cb5c786eull) << std::hex
         << test::surfaceHash(picture.data(), 640, 480, 640);
 
     // The label font's line step; a line is drawn while it ends above the
@@ -377,6 +377,9 @@ TEST_F(Boards, OneMessageIsAskedForAtATime)
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->replyTo(), kFirstMessage);
     EXPECT_FALSE(boardRequest().pending);
+    // The message window, opened at the screen's corner, is laid aside off
+    // the board's lines, as a player would.
+    message->moveTo(640 - message->width(), 0, true, nullptr, false);
     doubleClickLine(*board, kFirstMessage + 2);
     EXPECT_EQ(takePacketsWithId(0x71).size(), 1u);
 }

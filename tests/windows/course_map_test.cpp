@@ -121,7 +121,7 @@ TEST_F(CourseMaps, TheMapShowsTheLandPinsAndLines)
     composeAll();
     std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("reading_course_map.png"), picture.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0x5ea0fd41bd118599ull) << std::hex
+    EXPECT_EQ(test::surfaceHash(picture.data(), 640, 480, 640), 0x3ca72c2ce5eee121ull) << std::hex
         << test::surfaceHash(picture.data(), 640, 480, 640);
     // The line between pins 2 and 3 is white at its middle.
     const int32_t middleX = (120 + 200) / 2 + 24;

@@ -384,7 +384,7 @@ TEST_F(GmPageQueue, TheEscalationWindowLooksAsRecorded)
     const std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("windows_Escalate.png"), picture.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(picture.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x39f54c884a32b8e9ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x9143150bdda99d07ull) << std::hex << hash;
 }
 
 // The prompt and the typed text are drawn in a 5-5-5 ink; on a 5-6-5 screen

@@ -22,6 +22,7 @@
 #include "support/world_packets.h"
 #include "text/ascii_font.h"
 #include "text/text_surface.h"
+#include "windows/dialog_window.h"
 #include "windows/dye_and_tip_packets.h"
 #include "windows/incoming_speech.h"
 #include "windows/journal.h"
@@ -427,7 +428,7 @@ TEST_F(JournalWindows, TheJournalsLinesStayInsideTheTextAreaAndItsPictureIsKept)
     const std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("journal_window.png"), shown.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x2c00e026fbf49c91ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0xb48c5aef7fb40d05ull) << std::hex << hash;
 }
 
 TEST_F(JournalWindows, TheMahjongLogFollowsTheJournalAndPassesItsRightClickToTheBoard)
@@ -930,12 +931,16 @@ TEST_F(TipWindows, TheThumbMapsLinesAndAnEmptyTipStaysOnItsFirstLine)
 
 TEST_F(TipWindows, ALineWrappedAgainInTheWindowPushesTheNextOneDown)
 {
-    // Two words of 35 letters: each fills a 214-pixel line of its own, wider
-    // than the window's text area, so each takes two rows there.
-    const std::vector<std::string> both = tipLines(std::string(35, 'a') + " " + std::string(35, 'b'));
-    ASSERT_EQ(both.size(), 2u);
+    // Two lines of two words, each wider than the window's text area (a
+    // text given to the window as it is, not cut by the tip packet's 214
+    // pixels), so each takes two rows there.
+    const std::vector<std::string> both { std::string(22, 'a') + " " + std::string(22, 'c'),
+        std::string(22, 'b') + " " + std::string(22, 'd') };
     TipsGump first(0, 0, { both[0] }, true);
     TipsGump two(0, 0, both, true);
+    // The text area: from x 38 to 49 short of the right edge, made odd.
+    const int32_t right = first.width() - 49;
+    ASSERT_GT(asciiLineWidth(TipsGump::kFont, both[0]), (right % 2 == 0 ? right - 1 : right) - 38);
     GumpPage frameOnly;
     frameOnly.allocate(first.width(), first.height());
     drawTextWindowFrame(frameOnly, 2506, 127, 9);

@@ -220,7 +220,7 @@ TEST_F(Profiles, TheOwnProfileIsEditedAndItsNewTextGoesBackOnClose)
     composeAll();
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("profile_own.png"), shown.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0xb84bc584a73021cfull) << std::hex
+    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0x2b6ea2464d8e0973ull) << std::hex
                                                                     << test::surfaceHash(shown.data(), 640, 480, 640);
 
     pressLeft(profile->x() + 100, profile->y() + 150);

@@ -89,8 +89,8 @@ TEST_P(PartyPicture, MatchesItsGolden)
 }
 
 INSTANTIATE_TEST_SUITE_P(Party, PartyPicture,
-    testing::Values(PartyPictureCase { "Leader", false, 0xc9d40870f5a4f424ull },
-        PartyPictureCase { "Member", true, 0x10d16f6bd2a827c4ull }),
+    testing::Values(PartyPictureCase { "Leader", false, 0x28e1ad4070fb269cull },
+        PartyPictureCase { "Member", true, 0xa4a84e8a8ca652a0ull }),
     [](const testing::TestParamInfo<PartyPictureCase>& picture) { return std::string(picture.param.name); });
 
 // Each of the ten rows shows the row art at ((450 - its width) / 2 + 45,

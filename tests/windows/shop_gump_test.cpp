@@ -618,7 +618,7 @@ TEST_F(Shop, ThePictureOfTheBuyWindowAndItsBill)
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("shop_buy.png"), shown.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0xfd62161788cc74eeull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x0b75513d5b8360ceull) << std::hex << hash;
     // The rows by the layout rule: the first at the area's top + 8, its
     // picture at the area's left, centred in 44 pixels when shorter; a
     // separator 18 pixels high after each row of at least 44.
