@@ -44,6 +44,7 @@
 #include "windows/options_gump.h"
 #include "windows/paperdoll_gump.h"
 #include "world/container_item.h"
+#include "world/mobile.h"
 #include "world/object_manager.h"
 #include "world/static_object.h"
 
