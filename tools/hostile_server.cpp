@@ -7,7 +7,7 @@
 // packet and drops the connection, it logs in again and the flood goes on.
 //
 //   hostile_server --seconds N --seed S [--rate PACKETS_PER_SECOND]
-//   hostile_server --flood --seed S [--copies N]
+//   hostile_server --flood --seed S [--copies N] [--only BURST]
 //
 // The run fails (non-zero exit, with the reason) when the client crashes
 // (under AddressSanitizer any fault aborts it), when its main loop makes no
@@ -73,11 +73,11 @@ constexpr uint32_t kFloodWorldSeconds = 1200;
 int usage()
 {
     std::fprintf(stderr, "usage: hostile_server --seconds N --seed S [--rate PACKETS_PER_SECOND]\n"
-                         "       hostile_server --flood --seed S [--copies N]\n");
+                         "       hostile_server --flood --seed S [--copies N] [--only BURST]\n");
     return 2;
 }
 
-int runFlood(uint64_t seed, uint32_t copies)
+int runFlood(uint64_t seed, uint32_t copies, const std::string& only)
 {
     test::TestShardServer server;
     test::StageMessenger messenger(false);
@@ -85,7 +85,11 @@ int runFlood(uint64_t seed, uint32_t copies)
         std::fprintf(stderr, "FAIL: the test server or the messenger peer cannot listen on loopback\n");
         return 1;
     }
-    test::HostileFlood flood(seed, copies, messenger);
+    test::HostileFlood flood(seed, copies, messenger, only);
+    if (!flood.hasBursts()) {
+        std::fprintf(stderr, "no burst of the flood phase is named \"%s...\"\n", only.c_str());
+        return 2;
+    }
     server.setGamePacketHook([&flood](const std::vector<uint8_t>& packet) { return flood.answer(packet); });
     test::LongRunOptions options;
     options.worldSeconds = kFloodWorldSeconds;
@@ -144,6 +148,7 @@ int main(int argc, char** argv)
     uint32_t rate = 400;
     bool flood = false;
     uint32_t copies = kFloodCopies;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         if (argument == "--flood") {
@@ -161,13 +166,15 @@ int main(int argc, char** argv)
             rate = uint32_t(std::strtoul(value, nullptr, 10));
         else if (argument == "--copies")
             copies = uint32_t(std::strtoul(value, nullptr, 10));
+        else if (argument == "--only")
+            only = value;
         else
             return usage();
     }
     if (seconds == 0 || rate == 0 || copies == 0)
         return usage();
     if (flood)
-        return runFlood(seed, copies);
+        return runFlood(seed, copies, only);
 
     test::TestShardServer server;
     if (!server.isListening()) {

@@ -298,6 +298,10 @@ public:
             const ContainerItem* shown = static_cast<ContainerGump*>(window)->container();
             return shown && wanted->isInside(*shown);
         });
+        // When every open window holds this one (a chain as deep as the
+        // bound, each container open), the lowest still closes: the bound
+        // holds, and this container goes with the contents it forgets.
+        gumpMakeRoomFor(GumpKind::ContainerGump, ContainerGump::kMaxOpen);
         Item* found = findItemBySerial(serial);
         if (!found || !found->isContainer())
             return nullptr;

@@ -68,6 +68,15 @@ public:
     void countRangingElsewhere(int32_t index, int32_t change) { m_rangingElsewhere[size_t(index)] += change; }
     bool holdsObjectsRangingElsewhere(int32_t index) const { return m_rangingElsewhere[size_t(index)] != 0; }
 
+    // How many items and mobiles (the objects a server sends), and how many
+    // mobiles among them, are linked into a cell: the object manager holds a
+    // tile to kMaxObjectsPerTile and kMaxMobilesPerTile with them. Counted
+    // as they are linked and unlinked, so clear() leaves the counts alone.
+    void countItem(int32_t index, int32_t change) { m_items[size_t(index)] += change; }
+    int32_t itemCount(int32_t index) const { return m_items[size_t(index)]; }
+    void countMobile(int32_t index, int32_t change) { m_mobiles[size_t(index)] += change; }
+    int32_t mobileCount(int32_t index) const { return m_mobiles[size_t(index)]; }
+
     int32_t cornerX() const { return m_cornerX; }
     int32_t cornerY() const { return m_cornerY; }
     void setCorner(int32_t x, int32_t y) { moveCorner(x, y); }
@@ -174,6 +183,8 @@ private:
     mutable bool m_reachStale = true;
     uint64_t m_landDepartures = 0;
     std::array<int32_t, kCellCount> m_rangingElsewhere {};
+    std::array<int32_t, kCellCount> m_items {};
+    std::array<int32_t, kCellCount> m_mobiles {};
     mutable PickMemo m_pickMemo;
     mutable uint64_t m_pickSearches = 0;
 };

@@ -105,6 +105,12 @@ void WorldObject::linkIntoCellList(int32_t cellIndex)
     m_linkedRangingElsewhere = !rangesFromOwnCell();
     if (m_linkedRangingElsewhere)
         grid.countRangingElsewhere(cellIndex, 1);
+    m_linkedAsItem = isDynamic() && hasItemTile();
+    if (m_linkedAsItem)
+        grid.countItem(cellIndex, 1);
+    m_linkedAsMobile = isMobile();
+    if (m_linkedAsMobile)
+        grid.countMobile(cellIndex, 1);
     m_cellPrev = previous;
     m_cellNext = previous ? previous->m_cellNext : grid.head(cellIndex);
     if (previous)
@@ -146,6 +152,10 @@ void WorldObject::removeFromGrid()
         worldCellGrid().noteLandDeparted();
     if (m_linkedRangingElsewhere)
         worldCellGrid().countRangingElsewhere(m_cellIndex, -1);
+    if (m_linkedAsItem)
+        worldCellGrid().countItem(m_cellIndex, -1);
+    if (m_linkedAsMobile)
+        worldCellGrid().countMobile(m_cellIndex, -1);
     worldCellGrid().measureBounds(m_cellIndex);
 }
 

@@ -125,6 +125,10 @@ private:
     bool m_linkedAsLand = false;
     // Whether it was counted in its cell as ranging from elsewhere.
     bool m_linkedRangingElsewhere = false;
+    // Whether it was counted in its cell as an item or mobile, and as a
+    // mobile.
+    bool m_linkedAsItem = false;
+    bool m_linkedAsMobile = false;
 };
 
 inline bool isValidWorldObject(const WorldObject* object) { return isValidObject(object); }

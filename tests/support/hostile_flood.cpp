@@ -3,6 +3,7 @@
 #include "fixtures/server_packet.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "support/hostile_depth.h"
 #include "support/hostile_openers.h"
 #include "support/stage_messenger.h"
 #include "support/test_shard_server.h"
@@ -97,7 +98,7 @@ int32_t windowCount(const HostileFlood::WindowFamilies& families)
 
 } // namespace
 
-HostileFlood::HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messenger)
+HostileFlood::HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messenger, const std::string& only)
     : m_traffic(seed)
     , m_random(seed ^ 0x464C4F4F44ull)
     , m_copies(copies)
@@ -110,12 +111,15 @@ HostileFlood::HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messe
     }
     for (size_t family = 0; family < openerFamilies().size(); ++family)
         m_bursts.push_back({ openerFamilies()[family].name, 0, {}, int32_t(family) });
+    for (size_t family = 0; family < depthFamilies().size(); ++family)
+        m_bursts.push_back({ depthFamilies()[family], 0, {}, -1, int32_t(family) });
     for (const char16_t* command : kMessengerCommands) {
         std::string text;
         for (const char16_t* unit = command; *unit; ++unit)
             text.push_back(char(*unit));
         m_bursts.push_back({ "messenger " + text, 0, command });
     }
+    std::erase_if(m_bursts, [&only](const Burst& burst) { return !burst.name.starts_with(only); });
 }
 
 std::vector<std::u16string> HostileFlood::messengerLines(const std::u16string& command)
@@ -153,6 +157,10 @@ void HostileFlood::sendBurst(TestShardServer& server, const Burst& burst, int32_
         if (burst.openers >= 0) {
             packets = openerBurst(
                 size_t(burst.openers), config.playerSerial, config.playerBody, config.playerX, config.playerY);
+            m_traffic.countSent(packets);
+        } else if (burst.depth >= 0) {
+            packets = depthBurst(
+                size_t(burst.depth), config.playerSerial, config.playerBody, config.playerX, config.playerY);
             m_traffic.countSent(packets);
         } else {
             packets = m_traffic.floodBurst(
@@ -215,6 +223,25 @@ void HostileFlood::fail(const std::string& reason)
     m_failure += (m_failure.empty() ? "" : "; ") + reason;
 }
 
+void HostileFlood::checkDepth(FloodBurstReport& report)
+{
+    const DepthFigures figures = depthFigures();
+    const int32_t growth = figures.items - m_items;
+    if (growth > report.familyGrowth) {
+        report.familyGrowth = growth;
+        report.grownFamily = "world items";
+    }
+    std::printf("%-20s items %d (%+d), mobiles %d, fullest tile %d (mobiles %d), deepest nesting %d\n",
+        report.name.c_str(), figures.items, growth, figures.mobiles, figures.fullestTile, figures.mostMobilesOnTile,
+        figures.deepest);
+    if (const std::string past = depthCheck(figures); !past.empty())
+        fail("burst " + report.name + " left the world past its bounds: " + past);
+    // The chain's windows close as the player would close them.
+    closeWindowsOf("container gump");
+    m_families = windowFamilies();
+    m_items = depthFigures().items;
+}
+
 void HostileFlood::inWorld(WorldPlayer& player)
 {
     if (m_done)
@@ -224,6 +251,7 @@ void HostileFlood::inWorld(WorldPlayer& player)
     if (checked == -2) {
         m_families = windowFamilies();
         m_messagesAnswered = player.messagesAnswered();
+        m_items = depthFigures().items;
         player.takeLongestGapMs();
         readOwnMemory(m_start);
         resetPeakMemory();
@@ -245,6 +273,17 @@ void HostileFlood::inWorld(WorldPlayer& player)
         }
         return;
     }
+    // A depth or density family's world is drawn and stepped a while before
+    // the count, so that the loop gap holds frames of all it left.
+    const bool settles = m_bursts[size_t(answered)].depth >= 0;
+    if (settles && !m_settling) {
+        m_settling = true;
+        m_takenAtMs = now;
+    }
+    if (settles && now - m_takenAtMs < kSettleMs)
+        return;
+    const uint32_t takenAtMs = settles ? m_takenAtMs : now;
+    m_settling = false;
     // The desktop is walked only once a burst was taken, not on every update
     // of the wait.
     WindowFamilies families = windowFamilies();
@@ -280,9 +319,11 @@ void HostileFlood::inWorld(WorldPlayer& player)
     MemoryFigures figures;
     readOwnMemory(figures);
     report.residentKb = figures.residentKb;
-    report.takenMs = now - m_sentAtMs;
-    m_reports.push_back(report);
+    report.takenMs = takenAtMs - m_sentAtMs;
     m_families = std::move(families);
+    if (settles)
+        checkDepth(report);
+    m_reports.push_back(report);
     m_sentAtMs = now;
     if (!overCap.empty())
         fail("burst " + report.name + " left windows past their bound:" + overCap);

@@ -60,11 +60,16 @@ public:
     static constexpr uint32_t kMaxLoopGapMs = 1000;
     // Nothing answered for this long fails the phase.
     static constexpr uint32_t kMarkerWaitMs = 60000;
+    // How long the loop runs on after a depth or density family's burst was
+    // taken, before the count.
+    static constexpr uint32_t kSettleMs = 2000;
     // Each window family's name and how many of its windows the desktop holds.
     using WindowFamilies = std::vector<std::pair<std::string, int32_t>>;
 
     // Each of a burst's packets or lines is sent `copies` times in a row.
-    HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messenger);
+    // With `only` not empty, only the bursts whose names start with it are
+    // sent (a replay of one family).
+    HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messenger, const std::string& only = {});
 
     // Server thread: sends the next burst when the last one was counted.
     void serve(TestShardServer& server);
@@ -74,6 +79,8 @@ public:
     // burst, and ends the run after the last one.
     void inWorld(WorldPlayer& player);
 
+    // Whether any burst is to be sent (--only may name none).
+    bool hasBursts() const { return !m_bursts.empty(); }
     const std::vector<FloodBurstReport>& reports() const { return m_reports; }
     // Empty when every burst was taken and counted.
     const std::string& failure() const { return m_failure; }
@@ -90,11 +97,15 @@ private:
         uint8_t id { 0 }; // 0: a messenger burst or an opener family's
         std::u16string command;
         int32_t openers { -1 }; // the opener family, or -1
+        int32_t depth { -1 }; // the depth or density family, or -1
     };
 
     void sendBurst(TestShardServer& server, const Burst& burst, int32_t index);
     std::vector<std::u16string> messengerLines(const std::u16string& command);
     void fail(const std::string& reason);
+    // Main thread: the world's figures after a depth or density family's
+    // burst, held to the bounds, and what the report shows of them.
+    void checkDepth(FloodBurstReport& report);
 
     HostileTraffic m_traffic;
     TrafficRandom m_random;
@@ -113,6 +124,9 @@ private:
     WindowFamilies m_families;
     std::vector<FloodBurstReport> m_reports;
     uint32_t m_messagesAnswered { 0 };
+    int32_t m_items { 0 };
+    bool m_settling { false };
+    uint32_t m_takenAtMs { 0 };
     MemoryFigures m_start;
     MemoryFigures m_end;
     std::string m_failure;

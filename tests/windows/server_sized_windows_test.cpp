@@ -165,9 +165,10 @@ Bytes groundItem(uint32_t serial, uint16_t graphic)
     return test::worldItemPacket(serial, graphic, 1, uint16_t(fixture::kSampleCentreX + 2),
         uint16_t(fixture::kSampleCentreY + 1), 0, 0);
 }
+// Side by side on four tiles: one tile takes no more than kMaxMobilesPerTile.
 Bytes familyMobilePacket(uint32_t index)
 {
-    return test::mobileIncomingPacket(familyMobile(index), 400, uint16_t(fixture::kSampleCentreX + 1),
+    return test::mobileIncomingPacket(familyMobile(index), 400, uint16_t(fixture::kSampleCentreX + 1 + index % 4),
         uint16_t(fixture::kSampleCentreY + 2), 0, 0, 1, {});
 }
 
