@@ -7,7 +7,7 @@
 // packet and drops the connection, it logs in again and the flood goes on.
 //
 //   hostile_server --seconds N --seed S [--rate PACKETS_PER_SECOND]
-//   hostile_server --flood --seed S [--copies N] [--only BURST]
+//   hostile_server --flood --seed S [--copies N] [--only NAME]
 //
 // The run fails (non-zero exit, with the reason) when the client crashes
 // (under AddressSanitizer any fault aborts it), when its main loop makes no
@@ -21,15 +21,19 @@
 // eight well-formed packets each sent N times in a row (25 by default), then
 // each window family that opens one window per serial gets its things made
 // and more openers than it may keep, the server-described windows with the
-// largest layouts a packet carries (support/hostile_openers.h), then every
-// messenger command comes as eight lines from the messenger peer the client
-// is given, each N times. It fails when a burst leaves more windows of a
-// family than its cap (or, for a family without one, adds more than any cap
-// allows), when the main loop makes no pass for more than a second while a
-// burst is taken, when a burst is not taken, or when the peak resident memory
-// over the phase rises more than kFloodGrowthKb above the resident size when
-// it began. It prints, per burst, the windows, the memory, the time it took
-// and the main loop's longest gap.
+// largest layouts a packet carries (support/hostile_openers.h), then the
+// attacks of depth and density: chains of containers, their deletion, heaps
+// of items and mobiles (support/hostile_depth.h), then every messenger
+// command comes as eight lines from the messenger peer the client is given,
+// each N times. It fails when a burst leaves more windows of a family than
+// its cap (or, for a family without one, adds more than any cap allows), or
+// the world past a bound of depth or density, when the main loop makes no
+// pass for more than a second while a burst is taken, when a burst is not
+// taken, or when the peak resident memory over the phase rises more than
+// kFloodGrowthKb above the resident size when it began. It prints, per
+// burst, the windows, the memory, the time it took and the main loop's
+// longest gap. With --only, only the bursts whose names start with NAME
+// are sent.
 
 #include "net/packet_table.h"
 #include "support/hostile_flood.h"
@@ -73,7 +77,7 @@ constexpr uint32_t kFloodWorldSeconds = 1200;
 int usage()
 {
     std::fprintf(stderr, "usage: hostile_server --seconds N --seed S [--rate PACKETS_PER_SECOND]\n"
-                         "       hostile_server --flood --seed S [--copies N] [--only BURST]\n");
+                         "       hostile_server --flood --seed S [--copies N] [--only NAME]\n");
     return 2;
 }
 
@@ -87,7 +91,7 @@ int runFlood(uint64_t seed, uint32_t copies, const std::string& only)
     }
     test::HostileFlood flood(seed, copies, messenger, only);
     if (!flood.hasBursts()) {
-        std::fprintf(stderr, "no burst of the flood phase is named \"%s...\"\n", only.c_str());
+        std::fprintf(stderr, "FAIL: no burst's name starts with \"%s\"\n", only.c_str());
         return 2;
     }
     server.setGamePacketHook([&flood](const std::vector<uint8_t>& packet) { return flood.answer(packet); });

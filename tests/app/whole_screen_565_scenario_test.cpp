@@ -17,6 +17,7 @@
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_scene.h"
 #include "gfx/colour_tables.h"
+#include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "platform/clock.h"

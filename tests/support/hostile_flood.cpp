@@ -119,7 +119,8 @@ HostileFlood::HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messe
             text.push_back(char(*unit));
         m_bursts.push_back({ "messenger " + text, 0, command });
     }
-    std::erase_if(m_bursts, [&only](const Burst& burst) { return !burst.name.starts_with(only); });
+    if (!only.empty())
+        std::erase_if(m_bursts, [&only](const Burst& burst) { return !burst.name.starts_with(only); });
 }
 
 std::vector<std::u16string> HostileFlood::messengerLines(const std::u16string& command)

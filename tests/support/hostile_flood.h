@@ -6,7 +6,9 @@
 // messenger's line protocol as a burst of lines from the messenger peer,
 // eight different lines each many times over, then each window family that
 // opens one window per serial as a burst of its things and more openers
-// than it may keep (support/hostile_openers.h). Each burst ends with a marker the client
+// than it may keep (support/hostile_openers.h), then the attacks of depth
+// and density (support/hostile_depth.h), whose worlds are held to their
+// bounds and drawn for kSettleMs before the count. Each burst ends with a marker the client
 // answers (the assist-version request 0xBE with the burst's number, or "/p",
 // which the client answers with a list request), so that the windows it
 // opened are counted once it has taken the whole burst; the next burst waits
@@ -67,8 +69,8 @@ public:
     using WindowFamilies = std::vector<std::pair<std::string, int32_t>>;
 
     // Each of a burst's packets or lines is sent `copies` times in a row.
-    // With `only` not empty, only the bursts whose names start with it are
-    // sent (a replay of one family).
+    // With `only` given, the bursts whose names start with it are sent and
+    // no others (to measure one family alone).
     HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messenger, const std::string& only = {});
 
     // Server thread: sends the next burst when the last one was counted.
@@ -79,7 +81,6 @@ public:
     // burst, and ends the run after the last one.
     void inWorld(WorldPlayer& player);
 
-    // Whether any burst is to be sent (--only may name none).
     bool hasBursts() const { return !m_bursts.empty(); }
     const std::vector<FloodBurstReport>& reports() const { return m_reports; }
     // Empty when every burst was taken and counted.
