@@ -50,8 +50,8 @@ Item* newestItemWithSerial(uint32_t serial)
     auto found = serialIndex().find(serial);
     if (found == serialIndex().end())
         return nullptr;
-    // A serial written over without changeSerial (the player's, by the
-    // tests' fixtures) is not this one any more.
+    // An item whose serial was written over without changeSerial is not
+    // found by the serial it had.
     for (Item* item = found->second; item; item = item->m_olderSameSerial) {
         if (item->serial == serial)
             return item;

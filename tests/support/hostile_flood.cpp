@@ -9,6 +9,7 @@
 #include "support/test_shard_server.h"
 #include "support/world_packets.h"
 #include "support/world_player.h"
+#include "world/item.h"
 
 #include <algorithm>
 #include <chrono>
@@ -228,19 +229,17 @@ void HostileFlood::checkDepth(FloodBurstReport& report)
 {
     const DepthFigures figures = depthFigures();
     const int32_t growth = figures.items - m_items;
-    if (growth > report.familyGrowth) {
-        report.familyGrowth = growth;
-        report.grownFamily = "world items";
-    }
-    std::printf("%-20s items %d (%+d), mobiles %d, fullest tile %d (mobiles %d), deepest nesting %d\n",
+    // Printed at once: a client that dies later still leaves the figures.
+    std::printf("%-20s items %d (%+d), mobiles %d, fullest tile %d (mobiles %d), deepest nesting %d, "
+                "taken in %u ms, loop gap %u ms\n",
         report.name.c_str(), figures.items, growth, figures.mobiles, figures.fullestTile, figures.mostMobilesOnTile,
-        figures.deepest);
+        figures.deepest, report.takenMs, report.loopGapMs);
+    std::fflush(stdout);
     if (const std::string past = depthCheck(figures); !past.empty())
         fail("burst " + report.name + " left the world past its bounds: " + past);
     // The chain's windows close as the player would close them.
     closeWindowsOf("container gump");
     m_families = windowFamilies();
-    m_items = depthFigures().items;
 }
 
 void HostileFlood::inWorld(WorldPlayer& player)
@@ -251,8 +250,8 @@ void HostileFlood::inWorld(WorldPlayer& player)
     const int32_t checked = m_checked.load();
     if (checked == -2) {
         m_families = windowFamilies();
+        m_items = int32_t(itemList().size());
         m_messagesAnswered = player.messagesAnswered();
-        m_items = depthFigures().items;
         player.takeLongestGapMs();
         readOwnMemory(m_start);
         resetPeakMemory();
@@ -338,6 +337,7 @@ void HostileFlood::inWorld(WorldPlayer& player)
         fail("burst " + report.name + " brought up " + std::to_string(boxes) + " message boxes");
     if (report.loopGapMs > kMaxLoopGapMs)
         fail("burst " + report.name + " held the main loop for " + std::to_string(report.loopGapMs) + " ms");
+    m_items = int32_t(itemList().size());
     m_checked = answered;
     if (size_t(answered) + 1 >= m_bursts.size()) {
         readOwnMemory(m_end);

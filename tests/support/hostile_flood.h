@@ -125,6 +125,7 @@ private:
     WindowFamilies m_families;
     std::vector<FloodBurstReport> m_reports;
     uint32_t m_messagesAnswered { 0 };
+    // The world's items after the last count.
     int32_t m_items { 0 };
     bool m_settling { false };
     uint32_t m_takenAtMs { 0 };
