@@ -64,7 +64,7 @@ public:
     static constexpr uint32_t kMarkerWaitMs = 60000;
     // How long the loop runs on after a depth or density family's burst was
     // taken, before the count.
-    static constexpr uint32_t kSettleMs = 2000;
+    static constexpr uint32_t kSettleMs = 1000;
     // Each window family's name and how many of its windows the desktop holds.
     using WindowFamilies = std::vector<std::pair<std::string, int32_t>>;
 
