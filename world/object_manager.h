@@ -69,7 +69,8 @@ Item* createItemObject(uint32_t serial, uint16_t graphic, int8_t graphicOffset);
 // updates one item or mobile in the world. Refused (false) for the player's
 // serial: the player moves by its own packets. Past the bounds above the
 // object is dropped (false): a new one is not made, and an item moved onto
-// a full tile is destroyed.
+// a full tile, or a mobile onto a tile full of mobiles (but one whose death
+// is still playing), is destroyed.
 bool onObjectPacket(uint32_t serial, uint16_t graphic, int8_t graphicOffset, uint16_t amount, int32_t x, int32_t y,
     int8_t z, uint8_t direction, uint16_t hue, uint8_t flags);
 
