@@ -24,8 +24,6 @@ namespace {
 
 namespace Type = DesktopRecordType;
 
-// Deeper nesting than this is no real character's.
-constexpr int32_t kMaxContainerDepth = 64;
 constexpr int32_t kLargeRadarSize = 100;
 
 bool isPlayersOwn(const CGump& gump)

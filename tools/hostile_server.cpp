@@ -21,19 +21,21 @@
 // eight well-formed packets each sent N times in a row (25 by default), then
 // each window family that opens one window per serial gets its things made
 // and more openers than it may keep, the server-described windows with the
-// largest layouts a packet carries (support/hostile_openers.h), then houses
-// close together get whole designs of as many pieces as a packet carries,
-// many times over (support/hostile_designs.h), then every messenger command
-// comes as eight lines from the messenger peer the client is given, each N
-// times. It fails when a burst leaves more windows of a
-// family than its cap (or, for a family without one, adds more than any cap
-// allows), when the main loop makes no pass for more than a second while a
-// burst is taken, when a burst is not taken, or when the peak resident memory
-// over the phase rises more than kFloodGrowthKb above the resident size when
-// it began. It prints, per burst, the windows, the memory after it and its
-// peak while it was taken, the time it took and the main loop's longest gap.
-// With --only, only the bursts whose names start with NAME are sent ("0xD8 "
-// for the house designs).
+// largest layouts a packet carries (support/hostile_openers.h), then the
+// attacks of depth and density: chains of containers, their deletion, heaps
+// of items and mobiles (support/hostile_depth.h), then houses close together
+// get whole designs of as many pieces as a packet carries, many times over
+// (support/hostile_designs.h), then every messenger command comes as eight
+// lines from the messenger peer the client is given, each N times. It fails
+// when a burst leaves more windows of a family than its cap (or, for a family
+// without one, adds more than any cap allows), or the world past a bound of
+// depth or density, when the main loop makes no pass for more than a second
+// while a burst is taken, when a burst is not taken, or when the peak
+// resident memory over the phase rises more than kFloodGrowthKb above the
+// resident size when it began. It prints, per burst, the windows, the memory
+// after it and its peak while it was taken, the time it took and the main
+// loop's longest gap. With --only, only the bursts whose names start with
+// NAME are sent ("0xD8 " for the house designs).
 
 #include "net/packet_table.h"
 #include "support/hostile_flood.h"

@@ -291,6 +291,28 @@ public:
     CGump* createOptionsWindow() override { return openOptionsGump(); }
 };
 
+namespace {
+
+// With the bound of container windows met: the window of the nearest
+// container that holds `wanted`, or null.
+CGump* nearestHolderWindowPastTheBound(const ContainerItem& wanted)
+{
+    int32_t open = 0;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
+        open += gump->is(GumpKind::ContainerGump) ? 1 : 0;
+    if (open < ContainerGump::kMaxOpen)
+        return nullptr;
+    for (const Item* holder = wanted.container(); holder; holder = holder->container()) {
+        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+            if (gump->is(GumpKind::ContainerGump) && static_cast<ContainerGump*>(gump)->container() == holder)
+                return gump;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 class ContainerFactory final : public ContainerWindowFactory {
 public:
     CGump* createContainer(WorldObject* owner, int32_t art, int32_t x, int32_t y, int32_t width, int32_t height) override
@@ -307,6 +329,15 @@ public:
             const ContainerItem* shown = static_cast<ContainerGump*>(window)->container();
             return shown && wanted->isInside(*shown);
         });
+        // When every open window holds this one (a chain as deep as
+        // containers nest, each open), the bound holds all the same: the
+        // window of its nearest holder closes, forgetting the fewest
+        // contents, this container among them.
+        if (CGump* holder = nearestHolderWindowPastTheBound(*wanted)) {
+            GumpHandle alive(holder);
+            holder->replyBeforeCloseAll();
+            closeGump(alive.get());
+        }
         Item* found = findItemBySerial(serial);
         if (!found || !found->isContainer())
             return nullptr;

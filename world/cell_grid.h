@@ -85,6 +85,14 @@ public:
     void countMultiPart(int32_t index, int32_t change) { m_multiParts[size_t(index)] += change; }
     int32_t multiPartCount(int32_t index) const { return m_multiParts[size_t(index)]; }
     bool hasRoomForMultiPart(int32_t index) const { return m_multiParts[size_t(index)] < kMaxMultiPartsPerCell; }
+    // How many items and mobiles (the objects a server sends), and how many
+    // mobiles among them, are linked into a cell: the object manager holds a
+    // tile to kMaxObjectsPerTile and kMaxMobilesPerTile with them. Counted
+    // as they are linked and unlinked, so clear() leaves the counts alone.
+    void countItem(int32_t index, int32_t change) { m_items[size_t(index)] += change; }
+    int32_t itemCount(int32_t index) const { return m_items[size_t(index)]; }
+    void countMobile(int32_t index, int32_t change) { m_mobiles[size_t(index)] += change; }
+    int32_t mobileCount(int32_t index) const { return m_mobiles[size_t(index)]; }
 
     int32_t cornerX() const { return m_cornerX; }
     int32_t cornerY() const { return m_cornerY; }
@@ -193,6 +201,8 @@ private:
     uint64_t m_landDepartures = 0;
     std::array<int32_t, kCellCount> m_rangingElsewhere {};
     std::array<int32_t, kCellCount> m_multiParts {};
+    std::array<int32_t, kCellCount> m_items {};
+    std::array<int32_t, kCellCount> m_mobiles {};
     mutable PickMemo m_pickMemo;
     mutable uint64_t m_pickSearches = 0;
 };

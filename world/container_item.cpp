@@ -18,7 +18,7 @@ ContainerItem::ContainerItem(uint32_t itemSerial, uint16_t itemGraphic, int8_t i
     : Item(itemSerial, itemGraphic, itemGraphicOffset)
 {
     if (!keepInItemList)
-        itemList().remove(this);
+        leaveItemList();
 }
 
 ContainerItem::~ContainerItem()
@@ -33,11 +33,90 @@ bool ContainerItem::isBookGraphic() const { return graphic == 3834 || graphic ==
 
 void ContainerItem::destroyContents()
 {
+    std::vector<Item*> contents;
+    releaseContents(contents);
+    destroyReleasedItems(contents);
+}
+
+void ContainerItem::releaseContents(std::vector<Item*>& out)
+{
+    out.reserve(out.size() + m_contents.size());
     while (Item* first = m_contents.head()) {
-        // Unlinked before it goes, so the list never holds a dying item.
+        // Each leaves the list before any goes, so the list never holds a
+        // dying item.
+        first->detach();
         m_contents.remove(first);
-        first->destroy();
+        out.push_back(first);
     }
+}
+
+void ContainerItem::countChild(int32_t childHeldDepth, int32_t change)
+{
+    m_children += change;
+    countHeldDepth(childHeldDepth, change);
+    // A change of this container's own held depth changes its parent's
+    // count, and maybe the parent's held depth: at most one step per level,
+    // and the levels are bounded.
+    ContainerItem* at = this;
+    for (;;) {
+        const int32_t before = at->m_heldDepth;
+        at->m_heldDepth = at->m_children == 0 ? 0 : 1 + int32_t(at->m_deeperChildren.size());
+        if (at->m_heldDepth == before || !at->m_container)
+            return;
+        auto* parent = static_cast<ContainerItem*>(at->m_container);
+        parent->countHeldDepth(before, -1);
+        parent->countHeldDepth(at->m_heldDepth, 1);
+        at = parent;
+    }
+}
+
+void ContainerItem::countHeldDepth(int32_t childHeldDepth, int32_t change)
+{
+    // Children that hold nothing are counted by m_children alone.
+    if (childHeldDepth <= 0)
+        return;
+    if (m_deeperChildren.size() < size_t(childHeldDepth))
+        m_deeperChildren.resize(size_t(childHeldDepth), 0);
+    m_deeperChildren[size_t(childHeldDepth) - 1] += change;
+    while (!m_deeperChildren.empty() && m_deeperChildren.back() == 0)
+        m_deeperChildren.pop_back();
+}
+
+namespace {
+
+// Items whose container went, waiting for their turn, the next one last;
+// and whether a loop is taking them.
+struct ReleasedItems {
+    std::vector<std::pair<Item*, uint32_t>> waiting;
+    bool destroying = false;
+};
+
+ReleasedItems& releasedItems()
+{
+    static ReleasedItems released;
+    return released;
+}
+
+} // namespace
+
+void destroyReleasedItems(const std::vector<Item*>& items)
+{
+    ReleasedItems& released = releasedItems();
+    // Taken last in, first out, so each item's own contents go before its
+    // next sibling, as they would one call inside another.
+    for (auto item = items.rbegin(); item != items.rend(); ++item)
+        released.waiting.emplace_back(*item, (*item)->serial);
+    if (released.destroying)
+        return;
+    released.destroying = true;
+    while (!released.waiting.empty()) {
+        const auto [item, serial] = released.waiting.back();
+        released.waiting.pop_back();
+        // One that something else destroyed meanwhile is passed over.
+        if (isValidWorldObject(item) && item->serial == serial)
+            item->destroy();
+    }
+    released.destroying = false;
 }
 
 void ContainerItem::createSlices(bool withMountSlice)
@@ -150,7 +229,7 @@ MapItem::MapItem(uint32_t itemSerial, uint16_t itemGraphic, int8_t itemGraphicOf
     : Item(itemSerial, itemGraphic, itemGraphicOffset)
 {
     if (!keepInItemList)
-        itemList().remove(this);
+        leaveItemList();
 }
 
 MapItem::~MapItem()

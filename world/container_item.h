@@ -4,7 +4,7 @@
 // also remembers which item the dead body wore in each layer; MapItem keeps
 // the plot points of a map; SpellbookItem keeps the spells its window fills
 // in. Mobile derives from ContainerItem too. Destroying a container destroys
-// its whole content tree. The windows that show these objects find them
+// its whole content tree, from one loop however deep the tree. The windows that show these objects find them
 // through the window services; the objects keep no window pointers.
 // Main thread only.
 
@@ -47,14 +47,36 @@ protected:
     void destroySlices();
     // Destroys every content item, first content first.
     void destroyContents();
+    // Takes every content item out, first first, onto the end of `out`,
+    // for destroyReleasedItems.
+    void releaseContents(std::vector<Item*>& out);
 
 private:
     friend class Item;
     friend void emptyContainer(ContainerItem& container);
+    // A child (content or worn) holding items `childHeldDepth` levels deep
+    // joins (+1) or leaves (-1); the held depths up the chain follow.
+    void countChild(int32_t childHeldDepth, int32_t change);
+    void countHeldDepth(int32_t childHeldDepth, int32_t change);
+
     ContentList m_contents;
     TallObjectSlice* m_firstSlice = nullptr;
     int32_t m_cellReach = 0;
+    // The items whose parent this is, contents and worn alike.
+    int32_t m_children = 0;
+    // Entry d - 1: how many children hold items d levels deep (d >= 1);
+    // never ends in a zero, so its size is the deepest child's.
+    std::vector<int32_t> m_deeperChildren;
+    // Item::heldDepth: 0 without children, else one more than the deepest
+    // child's.
+    int32_t m_heldDepth = 0;
 };
+
+// Destroys `items` in their order, each already taken from its container (or
+// its wearer). An item destroyed while this runs, and holding items of its
+// own, hands them to the same loop rather than destroying them inside its
+// own destruction: a tree of any depth goes with a stack of one level.
+void destroyReleasedItems(const std::vector<Item*>& items);
 
 // Destroys every content item (the server refills the container).
 void emptyContainer(ContainerItem& container);

@@ -6,6 +6,7 @@
 #include "world/world_services.h"
 
 #include <cstdlib>
+#include <unordered_map>
 
 namespace {
 
@@ -29,6 +30,99 @@ ItemPool& itemPool()
     return pool;
 }
 
+namespace {
+
+uint64_t g_births = 0;
+
+// The newest item of each serial of the item list; older ones of the same
+// serial hang from it (a dying mobile keeps its serial with bit 31 set, and
+// a serial the server gives again may meet it there).
+std::unordered_map<uint32_t, Item*>& serialIndex()
+{
+    static std::unordered_map<uint32_t, Item*> index;
+    return index;
+}
+
+} // namespace
+
+Item* newestItemWithSerial(uint32_t serial)
+{
+    auto found = serialIndex().find(serial);
+    if (found == serialIndex().end())
+        return nullptr;
+    // An item whose serial was written over without changeSerial is not
+    // found by the serial it had.
+    for (Item* item = found->second; item; item = item->m_olderSameSerial) {
+        if (item->serial == serial)
+            return item;
+    }
+    return nullptr;
+}
+
+void Item::joinSerialIndex()
+{
+    Item*& newest = serialIndex()[serial];
+    m_indexedSerial = serial;
+    m_indexed = true;
+    m_newerSameSerial = nullptr;
+    m_olderSameSerial = newest;
+    if (newest)
+        newest->m_newerSameSerial = this;
+    newest = this;
+}
+
+void Item::leaveSerialIndex()
+{
+    if (!m_indexed)
+        return;
+    if (m_olderSameSerial)
+        m_olderSameSerial->m_newerSameSerial = m_newerSameSerial;
+    if (m_newerSameSerial) {
+        m_newerSameSerial->m_olderSameSerial = m_olderSameSerial;
+    } else if (m_olderSameSerial) {
+        serialIndex()[m_indexedSerial] = m_olderSameSerial;
+    } else {
+        serialIndex().erase(m_indexedSerial);
+    }
+    m_indexed = false;
+    m_newerSameSerial = nullptr;
+    m_olderSameSerial = nullptr;
+}
+
+void Item::leaveItemList()
+{
+    leaveSerialIndex();
+    itemList().remove(this);
+}
+
+void Item::changeSerial(uint32_t newSerial)
+{
+    const bool indexed = m_indexed;
+    leaveSerialIndex();
+    serial = newSerial;
+    // The item keeps its place by age among the items of its new serial, as
+    // in the item list.
+    if (!indexed)
+        return;
+    Item*& newest = serialIndex()[serial];
+    m_indexedSerial = serial;
+    m_indexed = true;
+    Item* newer = nullptr;
+    Item* older = newest;
+    while (older && older->m_birth > m_birth) {
+        newer = older;
+        older = older->m_olderSameSerial;
+    }
+    m_newerSameSerial = newer;
+    m_olderSameSerial = older;
+    if (older)
+        older->m_newerSameSerial = this;
+    if (newer)
+        newer->m_olderSameSerial = this;
+    else
+        newest = this;
+}
+
 Item* allocItem(uint32_t serial, uint16_t graphic, int8_t graphicOffset)
 {
     return itemPool().allocate(serial, graphic, graphicOffset);
@@ -40,7 +134,9 @@ Item::Item(uint32_t itemSerial, uint16_t itemGraphic, int8_t itemGraphicOffset)
     graphic = itemGraphic & 0x3FFF;
     graphicOffset = itemGraphicOffset;
     drawGraphic = remappedDrawGraphic(graphic);
+    m_birth = ++g_births;
     itemList().pushFront(this);
+    joinSerialIndex();
 }
 
 Item::~Item()
@@ -49,7 +145,7 @@ Item::~Item()
     detach();
     releaseMulti();
     worldLists().multiParts.remove(this);
-    itemList().remove(this);
+    leaveItemList();
 }
 
 void Item::destroy() { itemPool().release(this); }
@@ -115,6 +211,24 @@ const Item& Item::outermost() const
     return *top;
 }
 
+int32_t Item::depth() const
+{
+    int32_t levels = 0;
+    for (const Item* parent = m_container; parent; parent = parent->m_container)
+        ++levels;
+    return levels;
+}
+
+int32_t Item::heldDepth() const
+{
+    return isContainer() ? static_cast<const ContainerItem*>(this)->m_heldDepth : 0;
+}
+
+bool Item::fitsInside(const Item& container) const
+{
+    return container.depth() + 1 + heldDepth() <= kMaxContainerDepth;
+}
+
 void Item::leaveWorld()
 {
     // An object kept out of the grid on purpose stays where it is when asked
@@ -140,6 +254,7 @@ void Item::leaveParent()
             worldService<PaperdollViews>().layersChanged(*wearer);
         }
     }
+    static_cast<ContainerItem*>(parent)->countChild(heldDepth(), -1);
     m_container = nullptr;
 }
 
@@ -177,7 +292,7 @@ void Item::enterWorldAt(int32_t atX, int32_t atY, int32_t atZ)
 
 bool Item::enterContainer(ContainerItem& container, int32_t atX, int32_t atY, int32_t atZ)
 {
-    if (&container == this || container.isInside(*this) || isPlayer())
+    if (&container == this || container.isInside(*this) || isPlayer() || !fitsInside(container))
         return false;
     detach();
     x = int16_t(atX);
@@ -197,6 +312,7 @@ bool Item::enterContainer(ContainerItem& container, int32_t atX, int32_t atY, in
     }
     contents.insertBefore(before, this);
     m_container = &container;
+    container.countChild(heldDepth(), 1);
     detached = false;
     worldService<ContainerViews>().itemEntered(container, *this);
     // A corpse lying in the world is sorted again with what it now holds.
@@ -209,7 +325,7 @@ bool Item::equipOn(Mobile& mobile, int32_t layerNumber)
 {
     if (layerNumber < 0 || layerNumber >= kLayerCount)
         return false;
-    if (static_cast<Item*>(&mobile) == this || mobile.isInside(*this) || isPlayer())
+    if (static_cast<Item*>(&mobile) == this || mobile.isInside(*this) || isPlayer() || !fitsInside(mobile))
         return false;
     detach();
     Item* occupant = mobile.m_layers[size_t(layerNumber)];
@@ -218,6 +334,7 @@ bool Item::equipOn(Mobile& mobile, int32_t layerNumber)
     layer = uint8_t(layerNumber);
     mobile.m_layers[size_t(layerNumber)] = this;
     m_container = &mobile;
+    mobile.countChild(heldDepth(), 1);
     detached = false;
     if (layerNumber == Mobile::kHandLayerOne || layerNumber == Mobile::kHandLayerTwo)
         mobile.handsBusy = 1;

@@ -6,8 +6,11 @@
 // worn in one layer slot of a mobile. The container link names the parent in
 // the last two cases. Moving an item always leaves the old place before the
 // new one is entered, and a move that would put an item inside itself is
-// refused, so the parent links never form a cycle. Plain items come from a
-// pool of 64-object blocks. Main thread only.
+// refused, so the parent links never form a cycle; nor may items nest deeper
+// than kMaxContainerDepth, so every walk up the parent links is short.
+// Destroying a container destroys what it holds, level after level from one
+// loop, never by a call per level. Plain items come from a pool of 64-object
+// blocks. Main thread only.
 
 #include "world/static_object.h"
 
@@ -29,6 +32,12 @@ enum ObjectFlag : uint8_t {
 constexpr uint32_t kItemSerialBit = 0x40000000;
 constexpr uint32_t kDyingSerialBit = 0x80000000;
 constexpr int32_t kLayerCount = 30;
+// How many containers may hold an item, one inside another; a mobile holds
+// what it wears and carries, so the player's backpack lies at depth 1 and a
+// bag in it at depth 2. A character nests a few levels (a pouch in a bag in
+// the backpack); the desktop file writes and reopens open containers down to
+// this depth. A move or a new item that would lie deeper is refused.
+constexpr int32_t kMaxContainerDepth = 64;
 
 class Item : public StaticObject {
 public:
@@ -50,18 +59,32 @@ public:
 
     // Puts the item into `container` at a position inside it, keeping the
     // container's order. False (and nothing changed) when the container is
-    // not a container, is this item, or lies inside it, or when the item is
-    // the player.
+    // not a container, is this item, or lies inside it, when the item is the
+    // player, and when the item or what it holds would lie deeper than
+    // kMaxContainerDepth.
     bool enterContainer(ContainerItem& container, int32_t atX, int32_t atY, int32_t atZ);
     // Puts the item into layer `layer` of `mobile`. An item already in that
     // slot is destroyed (the server gave the slot to this one). False (and
     // nothing changed) for a layer outside 0..29, for the mobile itself or
-    // one of its parents, and for the player.
+    // one of its parents, for the player, and for an item that would lie
+    // (or hold items) deeper than kMaxContainerDepth.
     bool equipOn(Mobile& mobile, int32_t layer);
     // Whether `container` is one of the item's ancestors.
     bool isInside(const Item& container) const;
     // The outermost parent (the item itself when it has none).
     const Item& outermost() const;
+    // How many containers hold the item (0 for one in the world).
+    int32_t depth() const;
+    // How many levels of items lie inside it: 0 when it holds nothing, 1
+    // when it holds items that hold nothing, and so on.
+    int32_t heldDepth() const;
+    // Whether the item, and everything inside it, would lie within
+    // kMaxContainerDepth inside `container`.
+    bool fitsInside(const Item& container) const;
+
+    // The serial the server names a dying mobile by (bit 31 set) or the
+    // player's confirmed one: lookups by serial follow the change.
+    void changeSerial(uint32_t newSerial);
 
     // Leaves whatever place it is in (world, container or layer) and becomes
     // detached, even when placeable is 0.
@@ -103,14 +126,32 @@ protected:
     Item* m_container = nullptr;
     MultiComponentList* m_multi = nullptr;
 
+    // Leaves the item list, and so every lookup by serial.
+    void leaveItemList();
+
 private:
+    friend Item* newestItemWithSerial(uint32_t serial);
     void releaseMulti();
     void leaveParent();
+    void joinSerialIndex();
+    void leaveSerialIndex();
+
+    // The items of one serial, newest first, from the index of serials;
+    // the birth number orders them as the item list does.
+    uint64_t m_birth = 0;
+    uint32_t m_indexedSerial = 0;
+    bool m_indexed = false;
+    Item* m_newerSameSerial = nullptr;
+    Item* m_olderSameSerial = nullptr;
 };
 
 using ItemList = IntrusiveList<Item, &Item::itemLink>;
 // Every item from its creation to its destruction, newest first.
 ItemList& itemList();
+// The newest item of the item list with that serial, or null; found through
+// an index of serials kept with the list, so a lookup costs the same however
+// many items the world holds.
+Item* newestItemWithSerial(uint32_t serial);
 
 using ItemPool = ObjectPool<Item, 64>;
 ItemPool& itemPool();

@@ -15,6 +15,7 @@
 #include "world/world_screen.h"
 #include "world/world_services.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -89,17 +90,30 @@ Mobile::~Mobile()
         self->followSerial = 0;
     }
     detach();
-    destroyLayerItems(0, kLayerCount);
+    // What it wears, then what it carries, go from one loop.
+    std::vector<Item*> held;
+    releaseLayerItems(0, kLayerCount, held);
+    releaseContents(held);
+    destroyReleasedItems(held);
     mobileList().remove(this);
     endMobileDestruction(*this);
 }
 
 void Mobile::destroyLayerItems(int32_t firstLayer, int32_t endLayer)
 {
-    for (int32_t index = firstLayer; index < endLayer && index < kLayerCount; ++index) {
-        // Its destruction empties the slot.
-        if (Item* item = m_layers[size_t(index)])
-            item->destroy();
+    std::vector<Item*> worn;
+    releaseLayerItems(firstLayer, endLayer, worn);
+    destroyReleasedItems(worn);
+}
+
+void Mobile::releaseLayerItems(int32_t firstLayer, int32_t endLayer, std::vector<Item*>& out)
+{
+    for (int32_t index = std::max(firstLayer, 0); index < endLayer && index < kLayerCount; ++index) {
+        // Leaving empties the slot.
+        if (Item* item = m_layers[size_t(index)]) {
+            item->detach();
+            out.push_back(item);
+        }
     }
 }
 
@@ -259,7 +273,7 @@ bool Mobile::die(uint32_t corpseSerial, bool fallForward)
     // The player's death comes by its own packets, and a mobile dies once.
     if (isPlayer() || (serial & kDyingSerialBit))
         return false;
-    serial |= kDyingSerialBit;
+    changeSerial(serial | kDyingSerialBit);
     if (corpseSerial != 0)
         addDyingLink(corpseSerial, serial, direction & 7, fallForward ? 1 : 0);
     int32_t deathAction = fallForward ? 21 : 22;

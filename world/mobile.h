@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class RecordedSequence;
 
@@ -147,6 +148,9 @@ protected:
 public:
     // Destroys the items of layers firstLayer..endLayer - 1.
     void destroyLayerItems(int32_t firstLayer, int32_t endLayer);
+    // Takes the items of those layers off, lowest layer first, onto the end
+    // of `out`, for destroyReleasedItems.
+    void releaseLayerItems(int32_t firstLayer, int32_t endLayer, std::vector<Item*>& out);
     // Asks for the lights of worn light sources to be redrawn before a move.
     void invalidateWithEquipment();
     // The idle action's chance, once per frame while standing.

@@ -1,6 +1,8 @@
 #include "world/object_manager.h"
 
+#include "data/client_services.h"
 #include "world/anim_data.h"
+#include "world/cell_grid.h"
 #include "world/container_item.h"
 #include "world/multi_components.h"
 #include "world/dying_links.h"
@@ -16,6 +18,7 @@
 #include "world/walking.h"
 #include "world/world_services.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -97,6 +100,44 @@ void dropIfOutOfRange(Item& item)
         item.destroy();
 }
 
+// A refusal of the bounds below: the object is dropped, and the runtime
+// debug lines say so.
+bool dropObject(uint32_t serial, const char* why)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "Object 0x%08X dropped: %s", unsigned(serial), why);
+    addDebugSystemMessage(text);
+    return false;
+}
+
+// Why the world has no room for a new object (a mobile when `mobile`), or
+// null.
+const char* worldIsFull(bool mobile)
+{
+    if (itemList().size() >= size_t(kMaxWorldObjects))
+        return "the world is full";
+    if (mobile && mobileList().size() >= size_t(kMaxMobiles))
+        return "the world holds the most mobiles it may";
+    return nullptr;
+}
+
+// Why the cell of tile (x, y) has no room for one more object, or null: the
+// objects held to kMaxObjectsPerTile when `objects`, the mobiles to
+// kMaxMobilesPerTile when `mobiles`. `object` is one linked there already
+// (it may stay).
+const char* tileIsFull(int32_t x, int32_t y, bool objects, bool mobiles, const Item* object)
+{
+    const int32_t index = WorldCellGrid::cellIndex(x, y);
+    if (object && object->isPlaced() && object->linkedCellIndex() == index)
+        return nullptr;
+    const WorldCellGrid& grid = worldCellGrid();
+    if (objects && grid.itemCount(index) >= kMaxObjectsPerTile)
+        return "its tile is full";
+    if (mobiles && grid.mobileCount(index) >= kMaxMobilesPerTile)
+        return "its tile holds the most mobiles it may";
+    return nullptr;
+}
+
 } // namespace
 
 PlayerMobile* player() { return managerState().player; }
@@ -117,15 +158,11 @@ void refreshPlayerObjectSerial()
     uint32_t announced = managerState().playerSerial;
     if (!self || announced == 0 || self->serial == announced)
         return;
-    for (Item* item = itemList().head(); item; item = ItemList::next(item)) {
-        if (item != self && item->serial == announced) {
-            // The player's own equipment never holds its serial (refused on
-            // entry), so this is never one of the player's parents.
-            item->destroy();
-            break;
-        }
-    }
-    self->serial = announced;
+    // The player's own equipment never holds its serial (refused on entry),
+    // so this is never one of the player's parents.
+    if (Item* other = newestItemWithSerial(announced); other && other != self)
+        other->destroy();
+    self->changeSerial(announced);
 }
 
 Item* findItemBySerial(uint32_t serial)
@@ -133,11 +170,7 @@ Item* findItemBySerial(uint32_t serial)
     PlayerMobile* self = managerState().player;
     if (self && self->serial == serial)
         return self;
-    for (Item* item = itemList().head(); item; item = ItemList::next(item)) {
-        if (item->serial == serial)
-            return item;
-    }
-    return nullptr;
+    return newestItemWithSerial(serial);
 }
 
 WorldObject* findObjectBySerial(uint32_t serial) { return findItemBySerial(serial); }
@@ -216,10 +249,23 @@ bool onObjectPacket(uint32_t serial, uint16_t graphic, int8_t graphicOffset, uin
 
     Item* object = findItemBySerial(serial);
     bool isNew = false;
+    const bool isMobile = object ? object->isMobile() : chooseObjectClass(serial, graphic) == ObjectClass::Mobile;
     if (object) {
-        if (!object->isMobile() && !object->multi())
+        // An item the server moves onto a full tile goes, and so does a
+        // mobile it moves onto a tile crowded with mobiles; a mobile may
+        // step onto a pile of items.
+        const char* full = tileIsFull(x, y, !isMobile, isMobile, object);
+        if (full && !(isMobile && isTrackedMobile(serial))) {
+            object->destroy();
+            return dropObject(serial, full);
+        }
+        if (!isMobile && !object->multi())
             object->leaveWorld();
     } else {
+        if (const char* full = worldIsFull(isMobile))
+            return dropObject(serial, full);
+        if (const char* full = tileIsFull(x, y, true, isMobile, nullptr))
+            return dropObject(serial, full);
         isNew = true;
         object = createObject(serial, graphic, graphicOffset);
         if (object->isMobile()) {
@@ -298,6 +344,10 @@ bool addItemToContainer(uint32_t serial, uint16_t graphic, int8_t graphicOffset,
         if (!isValidWorldObject(container))
             return false;
     }
+    if (container->depth() + 1 > kMaxContainerDepth)
+        return dropObject(serial, "its container lies too deep");
+    if (const char* full = worldIsFull(chooseObjectClass(serial, graphic) == ObjectClass::Mobile))
+        return dropObject(serial, full);
     Item* item = createObject(serial, graphic, graphicOffset);
     item->applyGraphicAndHue(normalizeHue(hue));
     item->amount = amount;
@@ -319,7 +369,15 @@ bool equipItemOnMobile(uint32_t mobileSerial, uint32_t itemSerial, uint16_t grap
     if (item) {
         if (item == owner || mobile.isInside(*item))
             return false;
+        if (!item->fitsInside(mobile)) {
+            item->destroy();
+            return dropObject(itemSerial, "what it holds would lie too deep");
+        }
     } else {
+        if (mobile.depth() + 1 > kMaxContainerDepth)
+            return dropObject(itemSerial, "its wearer lies too deep");
+        if (const char* full = worldIsFull(false))
+            return dropObject(itemSerial, full);
         isNew = true;
         item = createItemObject(itemSerial, graphic & 0x3FFF, 0);
     }

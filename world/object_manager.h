@@ -28,6 +28,27 @@ void setPlayerSerial(uint32_t serial);
 // is destroyed first: two objects never share a serial.
 void refreshPlayerObjectSerial();
 
+// The bounds of what the world holds. A busy shard shows a few thousand
+// objects (a crowded town: a few hundred characters and creatures with
+// what they wear, the houses' furnishings, the open containers), a pile of
+// a few dozen items on a tile and a handful of characters standing on one;
+// the bounds stand well above all of these, and hold the work of a frame:
+// every object is walked once a frame, every mobile steps and is drawn with
+// its clothes, and every object of a cell is drawn, and each mobile looks
+// through its cells (for a roof above it, a chair under it), whenever the
+// cell is redrawn. Past a bound the object is dropped (a runtime debug line
+// says so): a new item or mobile once the world holds kMaxWorldObjects
+// (items, mobiles, corpses and multis alike, in the world, in containers
+// or worn), a new mobile once it holds kMaxMobiles mobiles, a new object on
+// a tile (its cell of the grid) that holds kMaxObjectsPerTile objects, a
+// new mobile on one that holds kMaxMobilesPerTile mobiles, an item the
+// server moves onto a full tile and a mobile it moves onto a tile full of
+// mobiles. The player is never dropped.
+inline constexpr int32_t kMaxWorldObjects = 65536;
+inline constexpr int32_t kMaxMobiles = 4096;
+inline constexpr int32_t kMaxObjectsPerTile = 256;
+inline constexpr int32_t kMaxMobilesPerTile = 32;
+
 // The player, or the newest item of the item list with that serial.
 WorldObject* findObjectBySerial(uint32_t serial);
 // The same, as an item (every object the server names is one).
@@ -46,7 +67,10 @@ Item* createItemObject(uint32_t serial, uint16_t graphic, int8_t graphicOffset);
 
 // Object packets (world item, mobile moving, mobile incoming): creates or
 // updates one item or mobile in the world. Refused (false) for the player's
-// serial: the player moves by its own packets.
+// serial: the player moves by its own packets. Past the bounds above the
+// object is dropped (false): a new one is not made, and an item moved onto
+// a full tile, or a mobile onto a tile full of mobiles (but one whose death
+// is still playing), is destroyed.
 bool onObjectPacket(uint32_t serial, uint16_t graphic, int8_t graphicOffset, uint16_t amount, int32_t x, int32_t y,
     int8_t z, uint8_t direction, uint16_t hue, uint8_t flags);
 
@@ -54,14 +78,18 @@ bool onObjectPacket(uint32_t serial, uint16_t graphic, int8_t graphicOffset, uin
 // with the same serial. Refused (false) when the container is unknown or not
 // a container, and when the serial is the container's own, one of its
 // parents' or the player's: destroying that object would take the container
-// with it.
+// with it. Dropped (false, and the object it would replace destroyed) when
+// the item would lie deeper than kMaxContainerDepth and when the world is
+// full.
 bool addItemToContainer(uint32_t serial, uint16_t graphic, int8_t graphicOffset, uint16_t amount, int32_t x,
     int32_t y, uint32_t containerSerial, uint16_t hue);
 
 // Equipment of a mobile from the server: the item with `itemSerial` (found
 // and taken from where it was, or made by its graphic) goes into `layer`.
 // Refused (false) for an unknown mobile, a layer outside 0..29, and an item
-// that is the mobile, one of its parents, or the player.
+// that is the mobile, one of its parents, or the player. Dropped (false,
+// and a found item destroyed) when the item, or what it holds, would lie
+// deeper than kMaxContainerDepth, and a new one when the world is full.
 bool equipItemOnMobile(uint32_t mobileSerial, uint32_t itemSerial, uint16_t graphic, int32_t layer, uint16_t hue);
 
 // The server's delete order. Refused (false) for unknown serials, the player

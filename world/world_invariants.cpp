@@ -5,6 +5,7 @@
 #include "world/mobile.h"
 #include "world/object_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -107,11 +108,15 @@ std::string checkContainer(const ContainerItem* container, Reachable& reachable)
     std::string fault = checkList<ContentList, Item>(container->contents(), "content list", nullptr);
     if (!fault.empty())
         return fault;
+    // Held depth: none without children, else one more than the deepest
+    // child's.
+    int32_t deepestChild = -1;
     for (const Item* content = container->contents().head(); content; content = ContentList::next(content)) {
         if (content->container() != container)
             return describeItem("a content item names another parent", content);
         if (!reachable.add(content))
             return describeItem("an item is reachable from two places", content);
+        deepestChild = std::max(deepestChild, content->heldDepth());
     }
     if (container->isMobile()) {
         const auto* mobile = static_cast<const Mobile*>(container);
@@ -125,8 +130,11 @@ std::string checkContainer(const ContainerItem* container, Reachable& reachable)
                 return describeItem("a worn item disagrees with its slot", worn);
             if (!reachable.add(worn))
                 return describeItem("an item is reachable from two places", worn);
+            deepestChild = std::max(deepestChild, worn->heldDepth());
         }
     }
+    if (container->heldDepth() != deepestChild + 1)
+        return describeItem("a container's held depth is wrong", container);
     for (const TallObjectSlice* slice = container->firstSlice(); slice; slice = slice->nextSlice()) {
         if (!isValidWorldObject(slice) || slice->owner() != container)
             return describeItem("a slice list is broken", container);
@@ -143,11 +151,17 @@ std::string checkCells(const Reachable* reachable, std::unordered_set<const Worl
         const WorldObject* previous = nullptr;
         const WorldObject* previousSorted = nullptr;
         int32_t multiParts = 0;
+        int32_t items = 0;
+        int32_t mobiles = 0;
         for (const WorldObject* object = grid.head(index); object; object = object->cellNext()) {
             if (!isValidWorldObject(object))
                 return describe("a cell holds a dead object", object);
             if (object->hasItemTile() && static_cast<const StaticObject*>(object)->isMultiPart())
                 ++multiParts;
+            if (object->isDynamic() && object->hasItemTile())
+                ++items;
+            if (object->isMobile())
+                ++mobiles;
             if (reachable && !reachable->objects.count(object))
                 return describe("a cell holds an object no list reaches", object);
             if (object->cellPrev() != previous || !object->isPlaced())
@@ -167,6 +181,8 @@ std::string checkCells(const Reachable* reachable, std::unordered_set<const Worl
             return describe("a cell's count of house pieces is wrong", grid.head(index));
         if (multiParts > WorldCellGrid::kMaxMultiPartsPerCell)
             return describe("a cell holds more house pieces than its bound", grid.head(index));
+        if (items != grid.itemCount(index) || mobiles != grid.mobileCount(index))
+            return describe("a cell's count of items or mobiles is wrong", grid.head(index));
     }
     return {};
 }
@@ -238,6 +254,11 @@ std::string checkWorldInvariants()
         }
         if (!(item->serial & kDyingSerialBit) && !serials.emplace(item->serial, item).second)
             return describeItem("two live objects share a serial", item);
+        if (item->depth() > kMaxContainerDepth)
+            return describeItem("an item lies deeper than containers may nest", item);
+        // The player is found by its own serial first, whatever the index.
+        if (!item->isPlayer() && !(item->serial & kDyingSerialBit) && findItemBySerial(item->serial) != item)
+            return describeItem("a lookup by serial does not find the item", item);
     }
     if (playerCount > 1)
         return "more than one player object";

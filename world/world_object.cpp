@@ -110,6 +110,12 @@ void WorldObject::linkIntoCellList(int32_t cellIndex)
     m_linkedAsMultiPart = multiPart;
     if (multiPart)
         grid.countMultiPart(cellIndex, 1);
+    m_linkedAsItem = isDynamic() && hasItemTile();
+    if (m_linkedAsItem)
+        grid.countItem(cellIndex, 1);
+    m_linkedAsMobile = isMobile();
+    if (m_linkedAsMobile)
+        grid.countMobile(cellIndex, 1);
     m_cellPrev = previous;
     m_cellNext = previous ? previous->m_cellNext : grid.head(cellIndex);
     if (previous)
@@ -153,6 +159,10 @@ void WorldObject::removeFromGrid()
         worldCellGrid().countRangingElsewhere(m_cellIndex, -1);
     if (m_linkedAsMultiPart)
         worldCellGrid().countMultiPart(m_cellIndex, -1);
+    if (m_linkedAsItem)
+        worldCellGrid().countItem(m_cellIndex, -1);
+    if (m_linkedAsMobile)
+        worldCellGrid().countMobile(m_cellIndex, -1);
     worldCellGrid().measureBounds(m_cellIndex);
 }
 

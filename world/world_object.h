@@ -127,6 +127,10 @@ private:
     bool m_linkedRangingElsewhere = false;
     // Whether it was counted in its cell as a house piece.
     bool m_linkedAsMultiPart = false;
+    // Whether it was counted in its cell as an item or mobile, and as a
+    // mobile.
+    bool m_linkedAsItem = false;
+    bool m_linkedAsMobile = false;
 };
 
 inline bool isValidWorldObject(const WorldObject* object) { return isValidObject(object); }

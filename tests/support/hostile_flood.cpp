@@ -3,12 +3,14 @@
 #include "fixtures/server_packet.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "support/hostile_depth.h"
 #include "support/hostile_designs.h"
 #include "support/hostile_openers.h"
 #include "support/stage_messenger.h"
 #include "support/test_shard_server.h"
 #include "support/world_packets.h"
 #include "support/world_player.h"
+#include "world/item.h"
 
 #include <algorithm>
 #include <chrono>
@@ -111,6 +113,8 @@ HostileFlood::HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messe
     }
     for (size_t family = 0; family < openerFamilies().size(); ++family)
         m_bursts.push_back({ openerFamilies()[family].name, 0, {}, int32_t(family) });
+    for (size_t family = 0; family < depthFamilies().size(); ++family)
+        m_bursts.push_back({ depthFamilies()[family], 0, {}, -1, -1, int32_t(family) });
     for (size_t family = 0; family < designFloodFamilies().size(); ++family)
         m_bursts.push_back({ designFloodFamilies()[family], 0, {}, -1, int32_t(family) });
     for (const char16_t* command : kMessengerCommands) {
@@ -161,6 +165,10 @@ void HostileFlood::sendBurst(TestShardServer& server, const Burst& burst, int32_
             m_traffic.countSent(packets);
         } else if (burst.designs >= 0) {
             packets = designFloodBurst(size_t(burst.designs), config.playerX, config.playerY);
+            m_traffic.countSent(packets);
+        } else if (burst.depth >= 0) {
+            packets = depthBurst(
+                size_t(burst.depth), config.playerSerial, config.playerBody, config.playerX, config.playerY);
             m_traffic.countSent(packets);
         } else {
             packets = m_traffic.floodBurst(
@@ -223,6 +231,23 @@ void HostileFlood::fail(const std::string& reason)
     m_failure += (m_failure.empty() ? "" : "; ") + reason;
 }
 
+void HostileFlood::checkDepth(FloodBurstReport& report)
+{
+    const DepthFigures figures = depthFigures();
+    const int32_t growth = figures.items - m_items;
+    // Printed at once: a client that dies later still leaves the figures.
+    std::printf("%-20s items %d (%+d), mobiles %d, fullest tile %d (mobiles %d), deepest nesting %d, "
+                "taken in %u ms, loop gap %u ms\n",
+        report.name.c_str(), figures.items, growth, figures.mobiles, figures.fullestTile, figures.mostMobilesOnTile,
+        figures.deepest, report.takenMs, report.loopGapMs);
+    std::fflush(stdout);
+    if (const std::string past = depthCheck(figures); !past.empty())
+        fail("burst " + report.name + " left the world past its bounds: " + past);
+    // The chain's windows close as the player would close them.
+    closeWindowsOf("container gump");
+    m_families = windowFamilies();
+}
+
 void HostileFlood::inWorld(WorldPlayer& player)
 {
     if (m_done)
@@ -231,6 +256,7 @@ void HostileFlood::inWorld(WorldPlayer& player)
     const int32_t checked = m_checked.load();
     if (checked == -2) {
         m_families = windowFamilies();
+        m_items = int32_t(itemList().size());
         m_messagesAnswered = player.messagesAnswered();
         player.takeLongestGapMs();
         readOwnMemory(m_start);
@@ -256,6 +282,17 @@ void HostileFlood::inWorld(WorldPlayer& player)
         }
         return;
     }
+    // A depth or density family's world is drawn and stepped a while before
+    // the count, so that the loop gap holds frames of all it left.
+    const bool settles = m_bursts[size_t(answered)].depth >= 0;
+    if (settles && !m_settling) {
+        m_settling = true;
+        m_takenAtMs = now;
+    }
+    if (settles && now - m_takenAtMs < kSettleMs)
+        return;
+    const uint32_t takenAtMs = settles ? m_takenAtMs : now;
+    m_settling = false;
     // The desktop is walked only once a burst was taken, not on every update
     // of the wait.
     WindowFamilies families = windowFamilies();
@@ -294,9 +331,11 @@ void HostileFlood::inWorld(WorldPlayer& player)
     report.peakKb = figures.peakKb;
     m_peakKb = std::max(m_peakKb, figures.peakKb);
     resetPeakMemory();
-    report.takenMs = now - m_sentAtMs;
-    m_reports.push_back(report);
+    report.takenMs = takenAtMs - m_sentAtMs;
     m_families = std::move(families);
+    if (settles)
+        checkDepth(report);
+    m_reports.push_back(report);
     m_sentAtMs = now;
     if (!overCap.empty())
         fail("burst " + report.name + " left windows past their bound:" + overCap);
@@ -310,6 +349,7 @@ void HostileFlood::inWorld(WorldPlayer& player)
         fail("burst " + report.name + " brought up " + std::to_string(boxes) + " message boxes");
     if (report.loopGapMs > kMaxLoopGapMs)
         fail("burst " + report.name + " held the main loop for " + std::to_string(report.loopGapMs) + " ms");
+    m_items = int32_t(itemList().size());
     m_checked = answered;
     if (size_t(answered) + 1 >= m_bursts.size()) {
         readOwnMemory(m_end);

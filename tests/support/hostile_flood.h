@@ -6,7 +6,9 @@
 // messenger's line protocol as a burst of lines from the messenger peer,
 // eight different lines each many times over, then each window family that
 // opens one window per serial as a burst of its things and more openers
-// than it may keep (support/hostile_openers.h), then houses get whole
+// than it may keep (support/hostile_openers.h), then the attacks of depth
+// and density (support/hostile_depth.h), whose worlds are held to their
+// bounds and drawn for kSettleMs before the count, then houses get whole
 // designs many times over (support/hostile_designs.h). Each burst ends with a marker the client
 // answers (the assist-version request 0xBE with the burst's number, or "/p",
 // which the client answers with a list request), so that the windows it
@@ -63,6 +65,9 @@ public:
     static constexpr uint32_t kMaxLoopGapMs = 1000;
     // Nothing answered for this long fails the phase.
     static constexpr uint32_t kMarkerWaitMs = 60000;
+    // How long the loop runs on after a depth or density family's burst was
+    // taken, before the count.
+    static constexpr uint32_t kSettleMs = 1000;
     // Each window family's name and how many of its windows the desktop holds.
     using WindowFamilies = std::vector<std::pair<std::string, int32_t>>;
 
@@ -99,11 +104,15 @@ private:
         std::u16string command;
         int32_t openers { -1 }; // the opener family, or -1
         int32_t designs { -1 }; // the house design family, or -1
+        int32_t depth { -1 }; // the depth or density family, or -1
     };
 
     void sendBurst(TestShardServer& server, const Burst& burst, int32_t index);
     std::vector<std::u16string> messengerLines(const std::u16string& command);
     void fail(const std::string& reason);
+    // Main thread: the world's figures after a depth or density family's
+    // burst, held to the bounds, and what the report shows of them.
+    void checkDepth(FloodBurstReport& report);
 
     HostileTraffic m_traffic;
     TrafficRandom m_random;
@@ -122,6 +131,10 @@ private:
     WindowFamilies m_families;
     std::vector<FloodBurstReport> m_reports;
     uint32_t m_messagesAnswered { 0 };
+    // The world's items after the last count.
+    int32_t m_items { 0 };
+    bool m_settling { false };
+    uint32_t m_takenAtMs { 0 };
     MemoryFigures m_start;
     MemoryFigures m_end;
     // The highest peak of the bursts counted so far.

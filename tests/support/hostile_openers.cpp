@@ -175,14 +175,23 @@ WirePacket compressedGumpPacket(uint32_t sender, uint32_t typeId)
     return packet.bytes();
 }
 
-WirePacket groundItem(uint32_t serial, uint16_t graphic, uint16_t x, uint16_t y)
+// The things of window `index` stand on one of the 6 x 6 tiles beside the
+// player, in turn: a pile of every family's things on one tile would meet
+// the bound of what a tile holds before the families' own.
+constexpr uint32_t kBesideSide = 6;
+
+WirePacket groundItem(uint32_t serial, uint16_t graphic, uint32_t index, uint16_t x, uint16_t y)
 {
-    return worldItemPacket(serial, graphic, 1, uint16_t(x + 2), uint16_t(y + 1), 0, 0);
+    const uint32_t tile = index % (kBesideSide * kBesideSide);
+    return worldItemPacket(serial, graphic, 1, uint16_t(x + 2 + tile % kBesideSide),
+        uint16_t(y + 1 + tile / kBesideSide), 0, 0);
 }
 
-WirePacket mobileBeside(uint32_t serial, uint16_t x, uint16_t y)
+WirePacket mobileBeside(uint32_t serial, uint32_t index, uint16_t x, uint16_t y)
 {
-    return mobileIncomingPacket(serial, kHumanBody, uint16_t(x + 1), uint16_t(y + 2), 0, 0, 1, {});
+    const uint32_t tile = index % (kBesideSide * kBesideSide);
+    return mobileIncomingPacket(serial, kHumanBody, uint16_t(x + 1 + tile % kBesideSide),
+        uint16_t(y + 2 + tile / kBesideSide), 0, 0, 1, {});
 }
 
 // The things window `index` of the family shows.
@@ -193,39 +202,39 @@ void addThings(std::vector<WirePacket>& out, size_t family, Kind kind, uint32_t 
     switch (kind) {
     case Kind::Container:
     case Kind::DyeRequest:
-        out.push_back(groundItem(item, kBackpackGraphic, x, y));
+        out.push_back(groundItem(item, kBackpackGraphic, index, x, y));
         break;
     case Kind::Spellbook:
-        out.push_back(groundItem(item, kSpellbookGraphic, x, y));
+        out.push_back(groundItem(item, kSpellbookGraphic, index, x, y));
         break;
     case Kind::BookHeader:
     case Kind::BookHeaderText:
-        out.push_back(groundItem(item, fixture::kSampleBookGraphic, x, y));
+        out.push_back(groundItem(item, fixture::kSampleBookGraphic, index, x, y));
         break;
     case Kind::Board:
-        out.push_back(groundItem(item, fixture::kSampleBoardGraphic, x, y));
+        out.push_back(groundItem(item, fixture::kSampleBoardGraphic, index, x, y));
         break;
     case Kind::BoardMessage:
-        out.push_back(groundItem(item, fixture::kSampleBoardGraphic, x, y));
+        out.push_back(groundItem(item, fixture::kSampleBoardGraphic, index, x, y));
         out.push_back(containerItemPacket(item, { item + 1, fixture::kSampleMessageGraphic, 1, 10, 10 }, 0));
         break;
     case Kind::Trade:
         // The trade's two boxes, containers the server made for it.
-        out.push_back(mobileBeside(mobile, x, y));
-        out.push_back(groundItem(item, fixture::kSampleTradeBoxGraphic, x, y));
-        out.push_back(groundItem(item + 1, fixture::kSampleTradeBoxGraphic, x, y));
+        out.push_back(mobileBeside(mobile, index, x, y));
+        out.push_back(groundItem(item, fixture::kSampleTradeBoxGraphic, index, x, y));
+        out.push_back(groundItem(item + 1, fixture::kSampleTradeBoxGraphic, index, x, y));
         break;
     case Kind::Sign:
-        out.push_back(groundItem(item, fixture::kSampleSignGraphic, x, y));
+        out.push_back(groundItem(item, fixture::kSampleSignGraphic, index, x, y));
         break;
     case Kind::CourseMap:
-        out.push_back(groundItem(item, fixture::kSampleMapGraphic, x, y));
+        out.push_back(groundItem(item, fixture::kSampleMapGraphic, index, x, y));
         break;
     case Kind::Paperdoll:
     case Kind::Profile:
     case Kind::PlainGump:
     case Kind::CompressedGump:
-        out.push_back(mobileBeside(mobile, x, y));
+        out.push_back(mobileBeside(mobile, index, x, y));
         break;
     }
 }

@@ -2,7 +2,8 @@
 // packets open them: the families that open a window for each thing a
 // packet names stand open to their bound, the lowest closing as a player's
 // close would (a trade cancelled), never the window of the container a new
-// one lies in; every tip goes to the one tip window; each menu and
+// one lies in but when every window holds it (then its nearest holder's
+// closes); every tip goes to the one tip window; each menu and
 // each text query replaces the one open, which answers as cancelled; a
 // notice the server repeats is shown once; a context menu whose entry text
 // is wider than the screen, or than any page, is held to the screen and its
@@ -165,9 +166,10 @@ Bytes groundItem(uint32_t serial, uint16_t graphic)
     return test::worldItemPacket(serial, graphic, 1, uint16_t(fixture::kSampleCentreX + 2),
         uint16_t(fixture::kSampleCentreY + 1), 0, 0);
 }
+// Side by side on four tiles: one tile takes no more than kMaxMobilesPerTile.
 Bytes familyMobilePacket(uint32_t index)
 {
-    return test::mobileIncomingPacket(familyMobile(index), 400, uint16_t(fixture::kSampleCentreX + 1),
+    return test::mobileIncomingPacket(familyMobile(index), 400, uint16_t(fixture::kSampleCentreX + 1 + index % 4),
         uint16_t(fixture::kSampleCentreY + 2), 0, 0, 1, {});
 }
 
@@ -301,6 +303,43 @@ TEST_F(WindowFamilies, AContainerInsideTheLowestWindowLeavesThatWindowOpen)
     EXPECT_NE(findFamilyWindow(GumpKind::ContainerGump, kPouch), nullptr);
     EXPECT_EQ(findFamilyWindow(GumpKind::ContainerGump, familyItem(1)), nullptr) << "the next lowest made room";
 }
+
+// A chain of containers on the ground, each inside the one before, opened
+// in turn from the outermost: every open window holds the container asked
+// for, so none may go as the lowest. Once the bound is met the window of its
+// nearest holder closes, forgetting (as the player's close does) the
+// container asked for, and the windows stay within their bound; a chain
+// longer than containers may nest ends where they stop.
+struct ContainerChain {
+    const char* name;
+    int32_t levels;
+};
+
+class ContainerChains : public WindowFamilies, public testing::WithParamInterface<ContainerChain> { };
+
+TEST_P(ContainerChains, OpenedInTurnStandWithinTheBound)
+{
+    const int32_t levels = GetParam().levels;
+    dispatch(groundItem(familyItem(0), kBackpackGraphic));
+    for (int32_t level = 1; level <= levels; ++level) {
+        const test::ContentEntry entry { familyItem(uint32_t(level)), kBackpackGraphic, 1, 30, 30 };
+        dispatch(test::containerItemPacket(familyItem(uint32_t(level) - 1), entry, 0));
+    }
+    for (int32_t level = 0; level <= levels; ++level)
+        dispatch(test::openContainerPacket(familyItem(uint32_t(level)), kContainerArt));
+    constexpr uint32_t kHolder = uint32_t(ContainerGump::kMaxOpen) - 1;
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::ContainerGump), ContainerGump::kMaxOpen - 1);
+    EXPECT_NE(findFamilyWindow(GumpKind::ContainerGump, familyItem(0)), nullptr);
+    EXPECT_NE(findFamilyWindow(GumpKind::ContainerGump, familyItem(kHolder - 1)), nullptr);
+    EXPECT_EQ(findFamilyWindow(GumpKind::ContainerGump, familyItem(kHolder)), nullptr) << "the nearest holder closed";
+    EXPECT_NE(findItemBySerial(familyItem(kHolder)), nullptr);
+    EXPECT_EQ(findItemBySerial(familyItem(kHolder + 1)), nullptr) << "forgotten with its holder's contents";
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ContainerChains,
+    testing::Values(ContainerChain { "AsDeepAsContainersNest", kMaxContainerDepth },
+        ContainerChain { "FourTimesTheBoundOfWindows", 4 * ContainerGump::kMaxOpen }),
+    [](const testing::TestParamInfo<ContainerChain>& row) { return std::string(row.param.name); });
 
 TEST_F(ServerSizedWindows, EachMenuReplacesTheOpenPickerWhichAnswersAsCancelled)
 {
