@@ -70,8 +70,12 @@ constexpr uint32_t kBatch = 16;
 // for each packet of a burst passes it (200 tip windows alone took 32 MiB);
 // so does each family of the openers filled to its cap in turn (the
 // server-described windows at theirs, with the largest layouts, peaked
-// 137 MiB over the start under the sanitizer).
-constexpr uint64_t kFloodGrowthKb = 160 * 1024;
+// 137 MiB over the start under the sanitizer). The attacks of depth and
+// density then fill the world to its own bounds (65,536 items, 4,096 dressed
+// mobiles, twelve houses of 13,000 pieces), which the client holds on purpose
+// and whose pools keep their blocks: the whole phase peaked 156 MiB over the
+// start under the sanitizer, whose quarantine holds freed memory a while.
+constexpr uint64_t kFloodGrowthKb = 224 * 1024;
 constexpr uint32_t kFloodCopies = 25;
 // Long enough for every burst; the phase ends the run when it is done.
 constexpr uint32_t kFloodWorldSeconds = 1200;
