@@ -481,12 +481,19 @@ void genericGumpCloseById(uint32_t typeId)
     });
 }
 
-void gumpMakeRoomFor(GumpKind kind, int32_t cap, const std::function<bool(CGump*)>& spared)
+void gumpCloseAnswering(CGump* gump)
 {
-    gumpMakeRoomFor([kind](CGump* gump) { return gump->is(kind); }, cap, spared);
+    GumpHandle alive(gump);
+    gump->replyBeforeCloseAll();
+    closeGump(alive.get());
 }
 
-void gumpMakeRoomFor(
+bool gumpMakeRoomFor(GumpKind kind, int32_t cap, const std::function<bool(CGump*)>& spared)
+{
+    return gumpMakeRoomFor([kind](CGump* gump) { return gump->is(kind); }, cap, spared);
+}
+
+bool gumpMakeRoomFor(
     const std::function<bool(CGump*)>& member, int32_t cap, const std::function<bool(CGump*)>& spared)
 {
     int32_t open = 0;
@@ -498,11 +505,12 @@ void gumpMakeRoomFor(
         if (!spared || !spared(gump))
             lowest = gump;
     }
-    if (open < cap || !lowest)
-        return;
-    GumpHandle alive(lowest);
-    lowest->replyBeforeCloseAll();
-    closeGump(alive.get());
+    if (open < cap)
+        return true;
+    if (!lowest)
+        return false;
+    gumpCloseAnswering(lowest);
+    return true;
 }
 
 int64_t gumpHeldPixels(CGump& gump)
@@ -528,9 +536,7 @@ void gumpMakeRoomForPixels(GumpKind kind, int64_t pixels, int64_t budget)
         }
         if (held <= budget || !lowest)
             return;
-        GumpHandle alive(lowest);
-        lowest->replyBeforeCloseAll();
-        closeGump(alive.get());
+        gumpCloseAnswering(lowest);
     }
 }
 

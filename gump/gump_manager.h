@@ -241,12 +241,16 @@ void genericGumpCloseById(uint32_t typeId);
 // player looked at longest ago) answers as a close-all lets it and closes.
 // Windows `spared` answers true for count but are passed over (the window
 // of the container the new one lies in: closing it would take the new
-// one's object with it).
-void gumpMakeRoomFor(GumpKind kind, int32_t cap, const std::function<bool(CGump*)>& spared = {});
+// one's object with it). False when the cap is met and every window is
+// spared: nothing closed, and the caller chooses which spared one goes.
+bool gumpMakeRoomFor(GumpKind kind, int32_t cap, const std::function<bool(CGump*)>& spared = {});
 // The same for the windows `member` answers true for (a family that is only
 // part of a kind).
-void gumpMakeRoomFor(
+bool gumpMakeRoomFor(
     const std::function<bool(CGump*)>& member, int32_t cap, const std::function<bool(CGump*)>& spared = {});
+// Closes a window as a close-all lets it: it answers first (a server's
+// window replies, a trade is cancelled), then goes.
+void gumpCloseAnswering(CGump* gump);
 // The pixels the pages of a window and of all its children hold.
 int64_t gumpHeldPixels(CGump& gump);
 // The pixel bound of a family: while its windows on the desktop and a new

@@ -108,18 +108,7 @@ DesignWindowLink& HouseDesigner::window()
     return m_window ? *m_window : none;
 }
 
-Item* HouseDesigner::house()
-{
-    if (!m_houseSerial)
-        return nullptr;
-    // The lookup by serial walks the item list, and the drawing asks for
-    // the house once for every piece it draws: the house found last is
-    // taken while it lives and keeps its serial.
-    if (isValidWorldObject(m_foundHouse) && m_foundHouse->serial == m_houseSerial)
-        return m_foundHouse;
-    m_foundHouse = findItemBySerial(m_houseSerial);
-    return m_foundHouse;
-}
+Item* HouseDesigner::house() { return m_houseSerial ? findItemBySerial(m_houseSerial) : nullptr; }
 
 int32_t HouseDesigner::houseBaseZ()
 {

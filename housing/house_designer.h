@@ -258,8 +258,6 @@ private:
     int32_t m_baseZ = kUnknownZ;
     std::array<int32_t, 4> m_floorViewModes {};
     uint32_t m_houseSerial = 0;
-    // The item house() found last (checked live before it is used again).
-    Item* m_foundHouse = nullptr;
     // The house the server named at the last design start.
     uint32_t m_beganSerial = 0;
     std::vector<ComponentMark> m_marks;

@@ -41,6 +41,14 @@ void invertRect(const TextSurface& surface, const TextClip& clip, int32_t x, int
     }
 }
 
+// Whether `c` ends the word being measured: a blank or a line feed does,
+// and so does a character the text may break before, though never the
+// word's first (`previous` is the character before `c`).
+bool endsWord(char16_t previous, char16_t c, bool first)
+{
+    return c == u' ' || c == u'\n' || (!first && canBreakBetween(previous, c));
+}
+
 // The first leaf in [from, to) of the maximum tree `tree` (leaves from
 // `leaves` on) holding at least `needed`, under `node`, which covers
 // [low, high); -1 when none does. Each level is entered at most twice beside
@@ -110,9 +118,7 @@ int32_t HtmlLayout::wordWidth(int32_t run, int32_t position)
         const HtmlRun& current = runs[r];
         for (size_t i = size_t(position); i < current.text.size(); ++i) {
             char16_t c = current.text[i];
-            if (c == u' ' || c == u'\n')
-                return width;
-            if (!first && canBreakBetween(previous, c))
+            if (endsWord(previous, c, first))
                 return width;
             width += advance(c, current.style);
             previous = c;
@@ -180,13 +186,8 @@ void HtmlLayout::buildAlignedLines()
         if (text[size_t(at)] != u' ')
             continue;
         int32_t wordEnd = at + 1;
-        if (wordEnd < end && text[size_t(wordEnd)] != u' ' && text[size_t(wordEnd)] != u'\n') {
-            for (++wordEnd; wordEnd < end; ++wordEnd) {
-                const char16_t c = text[size_t(wordEnd)];
-                if (c == u' ' || c == u'\n' || canBreakBetween(text[size_t(wordEnd) - 1], c))
-                    break;
-            }
-        }
+        while (wordEnd < end && !endsWord(text[size_t(wordEnd) - 1], text[size_t(wordEnd)], wordEnd == at + 1))
+            ++wordEnd;
         table.blanks.push_back(at);
         reaches.push_back(table.widthBefore[size_t(wordEnd)]);
     }

@@ -293,15 +293,9 @@ public:
 
 namespace {
 
-// With the bound of container windows met: the window of the nearest
-// container that holds `wanted`, or null.
-CGump* nearestHolderWindowPastTheBound(const ContainerItem& wanted)
+// The window of the nearest container that holds `wanted`, or null.
+CGump* nearestHolderWindow(const ContainerItem& wanted)
 {
-    int32_t open = 0;
-    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
-        open += gump->is(GumpKind::ContainerGump) ? 1 : 0;
-    if (open < ContainerGump::kMaxOpen)
-        return nullptr;
     for (const Item* holder = wanted.container(); holder; holder = holder->container()) {
         for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
             if (gump->is(GumpKind::ContainerGump) && static_cast<ContainerGump*>(gump)->container() == holder)
@@ -325,18 +319,18 @@ public:
         // its contents are this one's object.
         const auto* wanted = static_cast<ContainerItem*>(owner);
         const uint32_t serial = wanted->serial;
-        gumpMakeRoomFor(GumpKind::ContainerGump, ContainerGump::kMaxOpen, [wanted](CGump* window) {
-            const ContainerItem* shown = static_cast<ContainerGump*>(window)->container();
-            return shown && wanted->isInside(*shown);
-        });
+        const bool madeRoom
+            = gumpMakeRoomFor(GumpKind::ContainerGump, ContainerGump::kMaxOpen, [wanted](CGump* window) {
+                  const ContainerItem* shown = static_cast<ContainerGump*>(window)->container();
+                  return shown && wanted->isInside(*shown);
+              });
         // When every open window holds this one (a chain as deep as
         // containers nest, each open), the bound holds all the same: the
         // window of its nearest holder closes, forgetting the fewest
         // contents, this container among them.
-        if (CGump* holder = nearestHolderWindowPastTheBound(*wanted)) {
-            GumpHandle alive(holder);
-            holder->replyBeforeCloseAll();
-            closeGump(alive.get());
+        if (!madeRoom) {
+            if (CGump* holder = nearestHolderWindow(*wanted))
+                gumpCloseAnswering(holder);
         }
         Item* found = findItemBySerial(serial);
         if (!found || !found->isContainer())

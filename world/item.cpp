@@ -224,10 +224,7 @@ int32_t Item::heldDepth() const
     return isContainer() ? static_cast<const ContainerItem*>(this)->m_heldDepth : 0;
 }
 
-bool Item::fitsInside(const Item& container) const
-{
-    return container.depth() + 1 + heldDepth() <= kMaxContainerDepth;
-}
+bool Item::hasRoomInside(int32_t heldLevels) const { return depth() + 1 + heldLevels <= kMaxContainerDepth; }
 
 void Item::leaveWorld()
 {

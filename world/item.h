@@ -78,9 +78,13 @@ public:
     // How many levels of items lie inside it: 0 when it holds nothing, 1
     // when it holds items that hold nothing, and so on.
     int32_t heldDepth() const;
+    // Whether something holding items `heldLevels` levels deep may lie
+    // inside this item within kMaxContainerDepth (0 for an item that holds
+    // nothing).
+    bool hasRoomInside(int32_t heldLevels = 0) const;
     // Whether the item, and everything inside it, would lie within
     // kMaxContainerDepth inside `container`.
-    bool fitsInside(const Item& container) const;
+    bool fitsInside(const Item& container) const { return container.hasRoomInside(heldDepth()); }
 
     // The serial the server names a dying mobile by (bit 31 set) or the
     // player's confirmed one: lookups by serial follow the change.

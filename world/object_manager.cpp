@@ -344,7 +344,7 @@ bool addItemToContainer(uint32_t serial, uint16_t graphic, int8_t graphicOffset,
         if (!isValidWorldObject(container))
             return false;
     }
-    if (container->depth() + 1 > kMaxContainerDepth)
+    if (!container->hasRoomInside())
         return dropObject(serial, "its container lies too deep");
     if (const char* full = worldIsFull(chooseObjectClass(serial, graphic) == ObjectClass::Mobile))
         return dropObject(serial, full);
@@ -374,7 +374,7 @@ bool equipItemOnMobile(uint32_t mobileSerial, uint32_t itemSerial, uint16_t grap
             return dropObject(itemSerial, "what it holds would lie too deep");
         }
     } else {
-        if (mobile.depth() + 1 > kMaxContainerDepth)
+        if (!mobile.hasRoomInside())
             return dropObject(itemSerial, "its wearer lies too deep");
         if (const char* full = worldIsFull(false))
             return dropObject(itemSerial, full);

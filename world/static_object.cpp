@@ -142,6 +142,11 @@ int32_t StaticObject::staticDepthKey() const
     return key;
 }
 
+bool StaticObject::isKeptOutOfAFullCell() const
+{
+    return isMultiPart() && !worldCellGrid().hasRoomForMultiPart(WorldCellGrid::cellIndex(x, y));
+}
+
 void StaticObject::place()
 {
     if (isPlaced())
@@ -151,7 +156,7 @@ void StaticObject::place()
     // Entering the world keeps a house piece out of a full cell; a piece
     // placed again while in the world (its picture or its season changed)
     // is held to the same bound.
-    if (isMultiPart() && !worldCellGrid().hasRoomForMultiPart(WorldCellGrid::cellIndex(x, y)))
+    if (isKeptOutOfAFullCell())
         return;
     placeWithDepthKey(staticDepthKey());
 }
@@ -253,7 +258,7 @@ void StaticObject::enterWorldAt(int32_t atX, int32_t atY, int32_t atZ)
     z = int16_t(atZ);
     // A house piece whose cell holds its bound of pieces stays out, where
     // it is: the multi parts' step brings it in once there is room.
-    if (isMultiPart() && !worldCellGrid().hasRoomForMultiPart(WorldCellGrid::cellIndex(x, y)))
+    if (isKeptOutOfAFullCell())
         return;
     worldLists().world.pushFront(this);
     detached = false;

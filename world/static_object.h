@@ -98,6 +98,9 @@ public:
 protected:
     // The depth key of a static or item in its cell.
     int32_t staticDepthKey() const;
+    // A house piece whose cell holds WorldCellGrid::kMaxMultiPartsPerCell
+    // pieces already: it stays out of the world until there is room.
+    bool isKeptOutOfAFullCell() const;
     // Leaves the animated, light and foliage lists.
     void leaveTileLists();
     // Joins the lists its tile flags name, as entering the world does.
