@@ -12,6 +12,7 @@
 #include "fixtures/font_writers.h"
 #include "fixtures/sample_front_end.h"
 #include "platform/clock.h"
+#include "platform/sdl/sdl_key_map.h"
 #include "platform/virtual_keys.h"
 #include "support/sdl_chords.h"
 #include "support/world_packets.h"
@@ -37,24 +38,6 @@ namespace vk = platform::vk;
 
 // Long enough after a key for anything it started to show.
 constexpr uint32_t kActingMs = 1500;
-
-std::string utf8Of(const std::u16string& text)
-{
-    std::string out;
-    for (char16_t unit : text) {
-        if (unit < 0x80) {
-            out += char(unit);
-        } else if (unit < 0x800) {
-            out += char(0xC0 | (unit >> 6));
-            out += char(0x80 | (unit & 0x3F));
-        } else {
-            out += char(0xE0 | (unit >> 12));
-            out += char(0x80 | ((unit >> 6) & 0x3F));
-            out += char(0x80 | (unit & 0x3F));
-        }
-    }
-    return out;
-}
 
 // The sample set's Unicode font with the Polish letters added (drawn as the
 // plain ones): the speech line leaves out a letter its font cannot draw.
@@ -95,7 +78,7 @@ private:
     // What a key did, once it has had its time.
     std::string seen() const
     {
-        std::string line = "line \"" + utf8Of(speechEntry().text()) + "\"";
+        std::string line = "line \"" + platform::utf16ToUtf8(speechEntry().text()) + "\"";
         line += openOptionsWindow() ? ", options open" : ", no options";
         line += ", " + std::to_string(m_log.count(0x12)) + " spellbook requests";
         line += ", " + std::to_string(m_log.count(0x72)) + " war-mode requests";
@@ -130,7 +113,7 @@ private:
             [this] {
                 if (!acted() || m_log.count(0xAD) == 0)
                     return false;
-                say("said \"" + utf8Of(test::spokenText(m_log.last(0xAD))) + "\"");
+                say("said \"" + platform::utf16ToUtf8(test::spokenText(m_log.last(0xAD))) + "\"");
                 return true;
             });
         // The left Alt's chords, with the letter an X display reports for them.
