@@ -53,7 +53,8 @@ inline constexpr uint32_t kKeyDataRepeatCountMask = 0xFFFF;
 // Shift and Ctrl as they were held at the key's stroke; they count only with
 // kKeyDataModifiersGiven, which a message from the keyboard carries (a
 // message made without it is read with the keys held at the time it is
-// handled). Alt is kKeyDataAltHeld either way.
+// handled). Alt, as a chord holds it, is kKeyDataAltHeld either way: a key
+// that types with AltGr has it clear.
 inline constexpr uint32_t kKeyDataShiftHeld = 1u << 25;
 inline constexpr uint32_t kKeyDataControlHeld = 1u << 26;
 inline constexpr uint32_t kKeyDataModifiersGiven = 1u << 27;
