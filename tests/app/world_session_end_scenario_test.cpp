@@ -22,7 +22,6 @@
 #include "data/targeting.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/server_packet.h"
-#include "frontend/character_selection.h"
 #include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
@@ -68,7 +67,6 @@ using app_test::StageLog;
 using app_test::StageScenario;
 using fixture::ServerPacket;
 
-constexpr int32_t kLogoutArt = 2009;
 constexpr int32_t kYesArt = 2074;
 constexpr int32_t kPeaceArt = 2021;
 constexpr int32_t kSkillsArt = 2015;
@@ -86,8 +84,6 @@ constexpr const char* kSessionMacros = "F2 0 0 0\r\nTargetNext\r\n########\r\n"
 // The weather step runs this many updates over the main menu before it is
 // looked at.
 constexpr int32_t kMenuUpdates = 60;
-// More colours than this in the game area: the world is drawn there.
-constexpr size_t kDrawnColours = 64;
 
 std::string number(int64_t value) { return std::to_string(value); }
 
@@ -96,15 +92,6 @@ CGump* shownGump(std::string_view name)
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
         if (gump->typeName() == name && gump->isVisible())
             return gump;
-    }
-    return nullptr;
-}
-
-Button* buttonWithArt(CGump* window, int32_t upArt)
-{
-    for (CGump* child = window ? window->firstChild() : nullptr; child; child = child->next()) {
-        if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == upArt)
-            return static_cast<Button*>(child);
     }
     return nullptr;
 }
@@ -277,14 +264,6 @@ public:
     }
 
 private:
-    void clickMiddleOf(CGump* gump)
-    {
-        if (!gump)
-            return;
-        const ScreenRect rect = gump->screenRect();
-        click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    }
-
     void clickMenubar(int32_t index)
     {
         int32_t x = 0, y = 0;
@@ -323,7 +302,7 @@ private:
             [] { return macro::macroMemory().nextTarget != 0; });
         step("the paperdoll", [this] { clickMenubar(kPaperdollButton); },
             [] { return ownPaperdoll() != nullptr; });
-        step("the skills asked for", [this] { clickMiddleOf(buttonWithArt(ownPaperdoll(), kSkillsArt)); },
+        step("the skills asked for", [this] { clickMiddleOf(childButtonWithArt(ownPaperdoll(), kSkillsArt)); },
             [this] { return settled(playerSkillGump() != nullptr && resetObservers().at("skills")() != "0"); });
         step("the first group of skills opened",
             [this] { clickAt(playerSkillGump(), SkillGump::kListLeft + 4, SkillGump::kListTop + 4); },
@@ -348,13 +327,13 @@ private:
                     type(std::string(kSpamLineLength, 'o') + "\r");
             },
             [] { return queuedSpeechCount() > 0; });
-        step("war mode", [this] { clickMiddleOf(buttonWithArt(ownPaperdoll(), kPeaceArt)); },
+        step("war mode", [this] { clickMiddleOf(childButtonWithArt(ownPaperdoll(), kPeaceArt)); },
             [this] { return settled(player()->warMode != 0); });
         // She is innocent: the attack is asked about first. The server
         // answers it with a target cursor and a prompt, both left open.
         step("an attack on the woman", [this] { doubleClickObject(fixture::kSceneWomanSerial); },
             [] { return shownGump("YesNo gump") != nullptr; });
-        step("the attack confirmed", [this] { clickMiddleOf(buttonWithArt(shownGump("YesNo gump"), kYesArt)); },
+        step("the attack confirmed", [this] { clickMiddleOf(childButtonWithArt(shownGump("YesNo gump"), kYesArt)); },
             [] {
                 return combatantSerial() == fixture::kSceneWomanSerial && targetingState().targetingActive
                     && pendingPrompt().pending;
@@ -366,41 +345,17 @@ private:
 
     void addLeavingSteps()
     {
-        step("the log-out question", [this] { clickMiddleOf(buttonWithArt(ownPaperdoll(), kLogoutArt)); },
-            [] { return shownGump("YesNo gump") != nullptr; });
-        step("a while at the main menu", [this] { clickMiddleOf(buttonWithArt(shownGump("YesNo gump"), kYesArt)); },
-            [this] {
-                if (shownGump("MainMenu gump") && !loginSession().loggedIn)
-                    ++m_menuUpdates;
-                if (m_menuUpdates <= kMenuUpdates)
-                    return false;
-                m_menu = snapshot();
-                return true;
-            });
-        // The account name the menu shows is the last one: another is made
-        // of it, and any account logs in.
-        step("another account",
-            [this] {
-                click(530, 357);
-                type("2\tpw\r");
-            },
-            [] { return shownGump("ShardList gump") != nullptr; });
-        step("the shard", [this] { click(260, 104); }, [] { return shownGump("Login gump") != nullptr; });
-        step("the other character",
-            [this] {
-                auto* list = static_cast<CharacterSelectionGump*>(shownGump("Login gump"));
-                const ScreenRect first = list->entry(0)->screenRect();
-                doubleClick((first.left + first.right) / 2, (first.top + first.bottom) / 2);
-            },
-            [] { return loginSession().loggedIn; });
-        step("in the world again", nullptr, [this] {
-            const PlayerMobile* self = player();
-            return settled(loginSession().loggedIn && self && self->serial == fixture::kScenePlayerSerial
-                && findObjectBySerial(fixture::kSceneBackpackSerial));
-        });
-        step("the world shown again", nullptr, [this] {
-            if (shownColours() <= kDrawnColours)
+        addLogOutSteps();
+        step("a while at the main menu", nullptr, [this] {
+            if (++m_menuUpdates <= kMenuUpdates)
                 return false;
+            m_menu = snapshot();
+            return true;
+        });
+        // Another account, made of the name the menu shows; any account logs
+        // in, with the first account's characters.
+        addLogInAgainSteps("2\tpw\r", 0);
+        step("the second login seen", nullptr, [this] {
             m_secondLogin = snapshot();
             return true;
         });
