@@ -3,17 +3,17 @@
 // menu, logs in, and puts every part of the session out of its first state,
 // by what the server sends (rain, light, a season, music, an ambient sound,
 // an effect and a recording, a target cursor, a prompt) and by his own
-// actions (a party joined, an item used, a target answered, a macro's next
-// target, his skills asked for and one used, lines said past the spam
-// budget, war mode, an attack, a waiting macro, a half-typed line); then he
-// logs out through the paperdoll with the target cursor still up, stays at
-// the main menu for a while, and logs in again as another character of
-// another account. Each part is compared,
-// at the main menu with the first main menu and in the world with the first
-// login. The parts are the resets the program runs on leaving the world, by
-// their names, and the world's own reset (light and season), the party, the
-// modal window, the pointer capture and cursor, and the list of windows
-// beside them: a reset put in without a way here to see it fails the test.
+// actions (a party joined, a trade opened, an item used, a target answered,
+// a macro's next target, his skills asked for and one used, lines said past
+// the spam budget, war mode, an attack, a waiting macro, a half-typed line);
+// then he logs out through the paperdoll with the target cursor still up,
+// stays at the main menu for a while, and logs in again as another
+// character of another account. Each part is compared, at the main menu
+// with the first main menu and in the world with the first login. The parts
+// are the resets the program runs on leaving the world, by their names, and
+// beside them the world's own reset (light and season), the party, the modal
+// window, the pointer capture and the list of windows: a reset put in
+// without a way here to see it fails the test.
 
 #include "app/pointer.h"
 #include "audio/music_player.h"
@@ -34,6 +34,7 @@
 #include "platform/virtual_keys.h"
 #include "support/stage_cue.h"
 #include "support/window_input.h"
+#include "support/world_point.h"
 #include "windows/macro_runner.h"
 #include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
@@ -41,6 +42,7 @@
 #include "windows/skill_gump.h"
 #include "windows/speech_entry.h"
 #include "windows/speech_throttle.h"
+#include "windows/trade_gump.h"
 #include "world/light_pass.h"
 #include "world/map_view.h"
 #include "world/mobile.h"
@@ -71,6 +73,9 @@ constexpr int32_t kYesArt = 2074;
 constexpr int32_t kPeaceArt = 2021;
 constexpr int32_t kSkillsArt = 2015;
 constexpr int32_t kPaperdollButton = 1;
+constexpr int32_t kBackpackButton = 2;
+// The shirt in the backpack, which the woman takes as the start of a trade.
+constexpr uint32_t kShirtSerial = 0x40000205;
 constexpr uint32_t kCursorId = 0x00C3C3C3;
 constexpr uint32_t kPromptId = 77;
 constexpr uint8_t kAmbientSound = 5;
@@ -212,15 +217,15 @@ const std::vector<std::pair<std::string, Observer>>& otherObservers()
                 CGump* capture = service<GumpPointer>().pointerCapture();
                 return std::string(capture ? capture->typeName() : "none");
             } },
-        // The windows, and the pictures the close of every window takes
-        // with it; those it spares by design (the world view, the speech
-        // line, the game area's edges, the pointer; the weather's particles,
-        // seen above) stand apart.
+        // Every window and picture but those that stay for the whole run by
+        // design: the world view, the speech line, the game area's edges and
+        // the pointer.
         { "windows",
             [] {
                 std::map<std::string, int32_t> counts;
                 for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-                    if (gump->isClosableByCloseAll())
+                    if (!gump->is(GumpKind::WorldView) && !gump->is(GumpKind::SpeechLine)
+                        && !gump->is(GumpKind::GameAreaEdge) && !gump->is(GumpKind::PointerGump))
                         ++counts[std::string(gump->typeName()) + (gump->isVisible() ? "" : " (hidden)")];
                 }
                 std::string list;
@@ -291,6 +296,19 @@ private:
     {
         step("a party", [this] { type("party\r"); }, [] { return partyTable().isInvitationPending(); });
         step("the party joined", [this] { type("/accept\r"); }, [] { return partyTable().memberSerial(0) != 0; });
+        step("the backpack", [this] { clickMenubar(kBackpackButton); },
+            [] {
+                int32_t x = 0, y = 0;
+                return test::backpackItemPoint(kShirtSerial, x, y);
+            });
+        step("a trade opened with the shirt dropped on the woman",
+            [this] {
+                int32_t fromX = 0, fromY = 0, toX = 0, toY = 0;
+                test::backpackItemPoint(kShirtSerial, fromX, fromY);
+                findOnScreen(fixture::kSceneWomanSerial, toX, toY);
+                test::dragAt(window(), fromX, fromY, (fromX + toX) / 2, (fromY + toY) / 2, toX, toY);
+            },
+            [] { return tradeGumpWith(fixture::kSceneWomanSerial) != nullptr; });
         step("an item used", [this] { doubleClickObject(groundItem()); },
             [] { return lastUsedObject().serial == groundItem(); });
         step("the server's weather, light, season, music, sound and effects", [this] { type("storm\r"); },
