@@ -56,6 +56,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -246,7 +247,7 @@ Snapshot snapshot()
     Snapshot parts;
     for (const std::string& name : worldSessionResetNames()) {
         auto observer = resetObservers().find(name);
-        parts.emplace_back(name, observer == resetObservers().end() ? "(not seen by this test)" : observer->second());
+        parts.emplace_back(name, observer == resetObservers().end() ? std::string() : observer->second());
     }
     for (const auto& [name, observer] : otherObservers())
         parts.emplace_back(name, observer());
@@ -321,7 +322,7 @@ private:
         step("the paperdoll", [this] { clickMenubar(kPaperdollButton); },
             [] { return ownPaperdoll() != nullptr; });
         step("the skills asked for", [this] { clickMiddleOf(childButtonWithArt(ownPaperdoll(), kSkillsArt)); },
-            [this] { return settled(playerSkillGump() != nullptr && resetObservers().at("skills")() != "0"); });
+            [this] { return settled(playerSkillGump() != nullptr); });
         step("the first group of skills opened",
             [this] { clickAt(playerSkillGump(), SkillGump::kListLeft + 4, SkillGump::kListTop + 4); },
             [] { return playerSkillGump()->isExpanded(0); });
@@ -412,11 +413,17 @@ private:
     // it from both at all (else the comparison could show nothing).
     void compare() const
     {
+        const std::vector<std::string> resets = worldSessionResetNames();
         for (const auto& [name, first] : m_firstLogin) {
+            const bool isReset = std::find(resets.begin(), resets.end(), name) != resets.end();
+            if (isReset && !resetObservers().count(name)) {
+                say(name + ": not seen by this test");
+                continue;
+            }
             std::string line = name + ":";
             const std::string firstMenu = valueOf(m_firstMenu, name);
             const std::string disturbed = valueOf(m_disturbed, name);
-            if (resetObservers().count(name) && disturbed == first && disturbed == firstMenu)
+            if (isReset && disturbed == first && disturbed == firstMenu)
                 line += " never disturbed (" + first + ");";
             const std::string menu = valueOf(m_menu, name);
             if (isComparedAtTheMenu(name))
