@@ -257,7 +257,8 @@ void MusicSystem::queueServerMusic(uint16_t id, uint16_t mode)
 
 void MusicSystem::endWorldMusic()
 {
-    // A world that asked for no music left the start-up piece playing.
+    // With no request of the server's the pieces of the rotation go on
+    // (and a second leave of the same log-out finds nothing to end).
     if (m_stack.empty())
         return;
     m_stack.clear();
