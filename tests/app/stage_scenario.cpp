@@ -14,7 +14,9 @@
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
 #include "support/world_point.h"
+#include "gump/button.h"
 #include "windows/container_gump.h"
+#include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
 #include "world/cell_picking.h"
 #include "world/container_item.h"
@@ -51,6 +53,20 @@ CGump* findGumpNamed(const char* name)
     }
     return nullptr;
 }
+
+CGump* findShownGumpNamed(const char* name)
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (std::string(gump->typeName()) == name && gump->isVisible())
+            return gump;
+    }
+    return nullptr;
+}
+
+// The buttons of the own paperdoll and of the question, by their art.
+constexpr int32_t kLogoutArt = 2009;
+constexpr int32_t kYesArt = 2074;
+constexpr int32_t kMenubarPaperdoll = 1;
 
 } // namespace
 
@@ -226,19 +242,82 @@ void StageScenario::addLoginSteps()
     });
     step("the character list", nullptr, [this] {
         auto* list = static_cast<CharacterSelectionGump*>(findGumpNamed("Login gump"));
-        actOnScreen(list && list->entry(1), [this, list] {
-            const ScreenRect second = list->entry(1)->screenRect();
-            doubleClick((second.left + second.right) / 2, (second.top + second.bottom) / 2);
-        });
+        actOnScreen(list && list->entry(1), [this] { doubleClickCharacter(1); });
         return loginSession().loggedIn;
     });
-    step("entering the world", nullptr, [this] {
+    addEnteringSteps("entering the world", "the world shown");
+}
+
+void StageScenario::addEnteringSteps(const char* entering, const char* shown)
+{
+    step(entering, nullptr, [this] {
         const PlayerMobile* self = player();
         return settled(loginSession().loggedIn && self && self->serial == fixture::kScenePlayerSerial
             && findObjectBySerial(fixture::kSceneBackpackSerial));
     });
     // Objects are picked where they were drawn: the world must be shown.
-    step("the world shown", nullptr, [this] { return shownColours() > kDrawnColours; });
+    step(shown, nullptr, [this] { return shownColours() > kDrawnColours; });
+}
+
+void StageScenario::doubleClickCharacter(int32_t character)
+{
+    auto* list = static_cast<CharacterSelectionGump*>(findGumpNamed("Login gump"));
+    if (!list || !list->entry(character))
+        return;
+    const ScreenRect rect = list->entry(character)->screenRect();
+    doubleClick((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+void StageScenario::addLogOutSteps()
+{
+    step("the paperdoll for the log-out",
+        [this] {
+            if (player() && findPaperdoll(*player()))
+                return;
+            CGump* bar = gumpManager().menubar;
+            if (isValidGump(bar))
+                clickMiddleOf(static_cast<Menubar*>(bar)->button(kMenubarPaperdoll));
+        },
+        [] { return player() && findPaperdoll(*player()); });
+    step("the log-out question",
+        [this] { clickMiddleOf(childButtonWithArt(findPaperdoll(*player()), kLogoutArt)); },
+        [] { return findShownGumpNamed("YesNo gump") != nullptr; });
+    step("back at the main menu",
+        [this] { clickMiddleOf(childButtonWithArt(findShownGumpNamed("YesNo gump"), kYesArt)); },
+        [this] { return settled(findShownGumpNamed("MainMenu gump") && !loginSession().loggedIn); });
+}
+
+void StageScenario::addLogInAgainSteps(const std::string& typed, int32_t character)
+{
+    // The account entry, clicked past its end, keeps the name the menu
+    // shows.
+    step("the account again",
+        [this, typed] {
+            click(530, 357);
+            type(typed);
+        },
+        [] { return findGumpNamed("ShardList gump") != nullptr; });
+    step("the shard again", [this] { click(260, 104); }, [] { return findGumpNamed("Login gump") != nullptr; });
+    step("the character again", [this, character] { doubleClickCharacter(character); },
+        [] { return loginSession().loggedIn; });
+    addEnteringSteps("entering the world again", "the world shown again");
+}
+
+Button* StageScenario::childButtonWithArt(CGump* window, int32_t upArt)
+{
+    for (CGump* child = window ? window->firstChild() : nullptr; child; child = child->next()) {
+        if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == upArt)
+            return static_cast<Button*>(child);
+    }
+    return nullptr;
+}
+
+void StageScenario::clickMiddleOf(CGump* gump)
+{
+    if (!gump)
+        return;
+    const ScreenRect rect = gump->screenRect();
+    click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
 size_t StageScenario::shownColours(const char* keepAs)
