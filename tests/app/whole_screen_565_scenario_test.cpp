@@ -7,7 +7,10 @@
 // said, those lines over his head and a line typed but not yet said in the
 // speech line, all in Unicode; then the see-through property window of a
 // thing under the pointer; then the name plates that Ctrl and Shift held
-// show over the figures. The front end is walked the same way, screen by
+// show over the figures; then the world at dusk, with the player's own
+// light, an effect, one in a hue and one in a hue blended on the woman;
+// then in rain and in snow, each sent by the stage when the player asks for
+// it. The front end is walked the same way, screen by
 // screen: the splash, the main menu, the credits, the login window, the
 // refusal of a wrong password, the shard list, the character list and its
 // delete question, the professions, stats and skills with the skill list
@@ -24,10 +27,13 @@
 // only 5-6-5 is widened by the presenter, and must read the same (which
 // also shows that the runs show the same screens).
 
+#include "app/game_tick.h"
 #include "app/hardware_survey.h"
 #include "fixtures/client_directory.h"
+#include "fixtures/sample_reading_art.h"
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_scene.h"
+#include "fixtures/sample_window_art.h"
 #include "frontend/char_creation_gump.h"
 #include "frontend/character_selection.h"
 #include "frontend/choice_panels.h"
@@ -44,12 +50,14 @@
 #include "gump/gump_manager.h"
 #include "gump/hue_control.h"
 #include "gump/waiting_gump.h"
+#include "gump/weather.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/virtual_keys.h"
 #include "protocol/login_state.h"
 #include "support/scoped_environment.h"
 #include "support/shown_picture.h"
+#include "support/stage_cue.h"
 #include "support/stage_journal.h"
 #include "support/temp_dir.h"
 #include "support/test_shard_server.h"
@@ -65,6 +73,7 @@
 #include "windows/speech_line_gump.h"
 #include "windows/status_gump.h"
 #include "world/container_item.h"
+#include "world/light_pass.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
 
@@ -77,6 +86,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -103,6 +113,22 @@ constexpr int32_t kPackY = 340;
 // Where the pointer rests at the end.
 constexpr int32_t kRestX = 600;
 constexpr int32_t kRestY = 470;
+
+// The world at dusk: the levels of the overall light and the player's own,
+// and how many ticks the effects shown then last (they are gone before the
+// weather is read).
+constexpr uint8_t kDuskLight = 14;
+constexpr uint8_t kOwnLight = 5;
+constexpr uint8_t kEffectTicks = 90;
+constexpr int32_t kDuskEffects = 3;
+// The drops of the rain and the flakes of the snow the stage sends, and the
+// grid they are held still on for the reading (game-area pixels).
+constexpr uint8_t kRainDrops = 40;
+constexpr uint8_t kSnowFlakes = 30;
+constexpr int32_t kWeatherGridX = 20;
+constexpr int32_t kWeatherGridY = 330;
+constexpr int32_t kWeatherGridColumns = 10;
+constexpr int32_t kWeatherGridPitch = 9;
 
 // Black a page must not take for see-through: 5-5-5 sets its unused top bit.
 // 5-6-5 has no unused bit: a drawer of 5-6-5 draws it in the darkest colour
@@ -390,7 +416,70 @@ private:
                     display());
             });
         readScreen("the name plates", "plates");
+        addWorldWeatherSteps();
         addQuitStep();
+    }
+
+    static int32_t liveEffects()
+    {
+        int32_t live = 0;
+        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
+            live += gump->is(GumpKind::Missile) ? 1 : 0;
+        return live;
+    }
+    static bool weatherOf(WeatherMode mode, int32_t particles)
+    {
+        return weatherState().mode == mode && weatherParticleCount() == particles;
+    }
+    // Where each particle falls comes from the process's random draws and
+    // from how many frames ran, neither of which two runs share: for the
+    // reading the weather is held still (its step unwired) and each particle
+    // put on the place of a grid its index gives. What they show is their own.
+    static void holdWeatherStill()
+    {
+        gameTick().setStep(TickStep::WeatherStep, nullptr);
+        const std::vector<GumpHandle>& particles = weatherState().particles;
+        for (size_t i = 0; i < particles.size(); ++i) {
+            if (CGump* particle = particles[i].get())
+                particle->setLocation(kWeatherGridX + int32_t(i) % kWeatherGridColumns * kWeatherGridPitch,
+                    kWeatherGridY + int32_t(i) / kWeatherGridColumns * kWeatherGridPitch);
+        }
+    }
+    static void letWeatherGo() { gameTick().setStep(TickStep::WeatherStep, updateWeather); }
+
+    // The world at dusk with effects, then in rain and in snow, each said
+    // for by the player and sent by the stage.
+    void addWorldWeatherSteps()
+    {
+        step("the name plates let go",
+            [this] {
+                window().setKeyHeld(platform::vk::kControl, false);
+                window().setKeyHeld(platform::vk::kShift, false);
+                post({ MessageKind::KeyUp, platform::vk::kShift, 1u | 3u << 30, 0, 0 });
+            },
+            [] { return !allNamesFind(fixture::kSceneWomanSerial); });
+        // The line typed before goes first.
+        step("dusk", [this] { type("\rdusk\r"); },
+            [this] {
+                return m_screenSettle.settled(
+                    lightLevels().global == kDuskLight && liveEffects() == kDuskEffects, display());
+            });
+        readScreen("the world at dusk", "dusk");
+        step("rain", [this] { type("rain\r"); },
+            [] { return weatherOf(WeatherMode::Rain, kRainDrops) && liveEffects() == 0; });
+        step("the rain held still", [] { holdWeatherStill(); },
+            [this] { return m_screenSettle.settled(liveEffects() == 0, display()); });
+        readScreen("the rain", "rain");
+        step("snow",
+            [this] {
+                letWeatherGo();
+                type("snow\r");
+            },
+            [] { return weatherOf(WeatherMode::Snow, kSnowFlakes) && liveEffects() == 0; });
+        step("the snow held still", [] { holdWeatherStill(); },
+            [this] { return m_screenSettle.settled(liveEffects() == 0, display()); });
+        readScreen("the snow", "snow");
+        step("the weather let go", [] { letWeatherGo(); }, [] { return true; });
     }
 
     Showing m_showing;
@@ -399,9 +488,40 @@ private:
     test::ScreenSettle m_screenSettle;
 };
 
+// Dusk: the light falls, the player's own light rises, and three effects
+// show beside him: one plain, one in a hue, one in a hue blended, riding on
+// the woman.
+std::vector<test::WirePacket> duskPackets(test::StageWorld& stage)
+{
+    int32_t x = 0, y = 0;
+    stage.cellOf(stage.playerSerial(), x, y);
+    return { test::overallLightPacket(kDuskLight), test::personalLightPacket(stage.playerSerial(), kOwnLight),
+        test::graphicalEffectPacket(2, 0, 0, fixture::kSampleBookGraphic, uint16_t(x + 2), uint16_t(y + 1), 0,
+            kEffectTicks),
+        test::huedEffectPacket(2, 0, 0, fixture::kSampleCoinGraphic, uint16_t(x - 1), uint16_t(y + 2), 0, 0x0026, 0,
+            kEffectTicks),
+        test::particleEffectPacket(3, fixture::kSceneWomanSerial, 0, fixture::kSampleSignGraphic, 0, 0, 0, 0x0027, 2,
+            kEffectTicks) };
+}
+
+// The stage, which also answers "dusk", "rain" and "snow" as a server would.
+std::vector<std::unique_ptr<test::StagePart>> weatherStage()
+{
+    std::vector<std::unique_ptr<test::StagePart>> parts = test::stageParts();
+    parts.push_back(std::make_unique<test::StageCue>(u"dusk", duskPackets));
+    parts.push_back(std::make_unique<test::StageCue>(u"rain", [](test::StageWorld&) {
+        return std::vector<test::WirePacket> { test::weatherPacket(0, kRainDrops) };
+    }));
+    // The rain stops before the snow begins.
+    parts.push_back(std::make_unique<test::StageCue>(u"snow", [](test::StageWorld&) {
+        return std::vector<test::WirePacket> { test::weatherPacket(255, 0), test::weatherPacket(2, kSnowFlakes) };
+    }));
+    return parts;
+}
+
 [[noreturn]] void showScene(const std::string& directory, Showing showing, const std::string& picturePath)
 {
-    test::StageWorld stage;
+    test::StageWorld stage(weatherStage());
     StageLog log;
     WholeScreenSession session(stage, showing, picturePath);
     // The shard grants property lists: the vendor's show beside the pointer.
@@ -923,15 +1043,15 @@ protected:
 
 TEST_F(WholeScreen565, EveryPixelOfTheSettledSceneIsThe555PixelWidenedTo565)
 {
-    show({ false, false, true },
-        "scene shown in 5-5-5\nthe 5-5-5 screen kept\nproperties shown in 5-5-5\nthe 5-5-5 screen kept\n"
-        "plates shown in 5-5-5\nthe 5-5-5 screen kept\n$");
-    // The 5-6-5 picture goes to the screen as it is.
-    const char* const same = "scene shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n"
-                             "properties shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n"
-                             "plates shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n$";
-    show({ true, false, false }, same);
-    show({ false, true, false }, same);
+    std::string kept, same;
+    for (const char* scene : { "scene", "properties", "plates", "dusk", "rain", "snow" }) {
+        kept += std::string(scene) + " shown in 5-5-5\nthe 5-5-5 screen kept\n";
+        // The 5-6-5 picture goes to the screen as it is.
+        same += std::string(scene) + " shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n";
+    }
+    show({ false, false, true }, (kept + "$").c_str());
+    show({ true, false, false }, (same + "$").c_str());
+    show({ false, true, false }, (same + "$").c_str());
 }
 
 // Every screen of the front end, from the splash to the start city, with
