@@ -115,6 +115,11 @@ private:
 [[noreturn]] void playStageScenario(const std::string& directory, test::StageWorld& stage, StageLog& log,
     StageScenario& scenario, const test::TestShardConfig& config);
 
+// The same with the stage's messenger service up, linked to the stage and
+// named to the client, as on ./run.sh.
+[[noreturn]] void playStageScenarioWithMessenger(const std::string& directory, test::StageWorld& stage,
+    StageLog& log, StageScenario& scenario, const test::TestShardConfig& config = test::stageShardConfig());
+
 // Plays a `Session` made on the stage and the log against a server of that
 // configuration.
 template <typename Session>

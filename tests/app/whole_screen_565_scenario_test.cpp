@@ -615,6 +615,16 @@ private:
         return nullptr;
     }
 
+    // Each word a part of the stage answers, said in the parts' order.
+    void addWordOpeners()
+    {
+        for (const std::unique_ptr<test::StagePart>& part : test::stageParts()) {
+            for (const std::u16string& word : part->cueWords()) {
+                const std::string said(word.begin(), word.end());
+                m_openers.push_back({ "saying " + said, [this, said] { type(said + "\r"); } });
+            }
+        }
+    }
     void addMenubarOpeners()
     {
         for (int32_t index = 0; index < Menubar::kButtonCount; ++index) {
@@ -770,6 +780,7 @@ private:
         // The openers run from updated(), each with a time of its own.
         step("the windows opened in turn",
             [this] {
+                addWordOpeners();
                 addMenubarOpeners();
                 m_opening = true;
             },
@@ -801,14 +812,15 @@ private:
     uint32_t m_presentedAt = 0;
 };
 
+// The stage with its messenger service up, as on ./run.sh.
 [[noreturn]] void showStageWindows(const std::string& directory, Showing showing, const std::string& picturePath)
 {
+    test::TestShardConfig config = test::stageShardConfig();
+    config.characterListFlags |= test::kStagePropertyListsFlag;
     test::StageWorld stage;
     StageLog log;
     StageWindowsSession session(stage, showing, picturePath);
-    test::TestShardConfig config = test::stageShardConfig();
-    config.characterListFlags |= test::kStagePropertyListsFlag;
-    app_test::playStageScenario(directory, stage, log, session, config);
+    app_test::playStageScenarioWithMessenger(directory, stage, log, session, config);
 }
 
 // A session that reads screens of the program as a player reaches them,
