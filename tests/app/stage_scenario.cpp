@@ -67,6 +67,12 @@ void StageLog::attach(test::TestShardServer& server, test::StageWorld& stage)
     });
 }
 
+size_t StageLog::total() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_packets.size();
+}
+
 size_t StageLog::count(uint8_t id, int32_t subCommand) const
 {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -30,6 +30,8 @@ public:
     void attach(test::TestShardServer& server, test::StageWorld& stage);
     // How many packets with this id (and, for 0xBF, this sub-command) arrived.
     size_t count(uint8_t id, int32_t subCommand = -1) const;
+    // How many packets arrived in all.
+    size_t total() const;
     // The last packet with this id, or an empty one.
     test::WirePacket last(uint8_t id) const;
     // Every packet with this id, in the order they came.

@@ -560,8 +560,9 @@ std::vector<std::unique_ptr<test::StagePart>> weatherStage()
 // must read the same.
 class StageWindowsSession final : public StageScenario {
 public:
-    StageWindowsSession(test::StageWorld& stage, Showing showing, std::string picturePath)
+    StageWindowsSession(test::StageWorld& stage, const StageLog& log, Showing showing, std::string picturePath)
         : StageScenario(stage)
+        , m_log(log)
         , m_showing(showing)
         , m_record(showing, std::move(picturePath))
     {
@@ -574,9 +575,10 @@ private:
     };
     enum class Phase { Open, Answer, PutAway };
 
-    // How long an opener's answer may take, and how long a new window is
-    // left to fill in before it is read (the client's milliseconds).
-    static constexpr uint32_t kAnswerMs = 1500;
+    // How long an opener's answer may take after the server last heard the
+    // client, and how long a new window is left to fill in before it is
+    // read (the client's milliseconds).
+    static constexpr uint32_t kAnswerMs = 1000;
     static constexpr uint32_t kFillMs = 600;
     static constexpr uint32_t kWholeMs = 2000;
     static constexpr uint32_t kOpenerLimitMs = 20000;
@@ -721,6 +723,7 @@ private:
         switch (m_phase) {
         case Phase::Open:
             m_before = shownWindows();
+            m_heard = m_log.total();
             m_openedAt = now;
             m_seenAt = 0;
             m_openers[m_next].open();
@@ -735,6 +738,11 @@ private:
                 const std::string scene = m_openers[m_next].name + " opens " + window->typeName();
                 m_same = m_record.read(display(), scene, radarCentre()) && m_same;
                 m_read += scene + "\n";
+            } else if (m_log.total() != m_heard) {
+                // The server heard something since: its answer is on its way.
+                m_heard = m_log.total();
+                m_openedAt = now;
+                return false;
             } else if (now - m_openedAt < kAnswerMs) {
                 return false;
             }
@@ -792,6 +800,7 @@ private:
     // More colours than this in the game area: the world is drawn there.
     static constexpr size_t kDrawnColours = 64;
 
+    const StageLog& m_log;
     Showing m_showing;
     ScreenRecord m_record;
     std::vector<Opener> m_openers;
@@ -800,6 +809,7 @@ private:
     Phase m_phase = Phase::Open;
     std::set<CGump*> m_before;
     uint32_t m_openedAt = 0;
+    size_t m_heard = 0;
     uint32_t m_seenAt = 0;
     std::string m_read;
     bool m_same = true;
@@ -819,7 +829,7 @@ private:
     config.characterListFlags |= test::kStagePropertyListsFlag;
     test::StageWorld stage;
     StageLog log;
-    StageWindowsSession session(stage, showing, picturePath);
+    StageWindowsSession session(stage, log, showing, picturePath);
     app_test::playStageScenarioWithMessenger(directory, stage, log, session, config);
 }
 
