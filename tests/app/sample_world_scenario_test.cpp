@@ -22,8 +22,6 @@
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "support/shown_picture.h"
-#include "support/fast_clock.h"
-#include "support/stage_messenger.h"
 #include "support/stage_reading.h"
 #include "support/world_player.h"
 #include "support/world_point.h"
@@ -53,7 +51,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
@@ -322,22 +319,10 @@ private:
 // as on ./run.sh.
 [[noreturn]] void enterFirstTime(const std::string& directory)
 {
-    test::FastClock clock(5000, 5);
-    platform::ScopedClock scopedClock(clock);
-    test::TestShardServer server(test::stageShardConfig());
-    test::StageMessenger messenger;
-    if (!server.isListening() || !messenger.isListening())
-        _exit(3);
     test::StageWorld stage;
-    stage.linkMessenger(&messenger);
     StageLog log;
-    log.attach(server, stage);
     FirstEntrySession session(stage, log);
-    session.attachServer(server);
-    const int code = test::runClientAgainstServer(
-        server, directory, session, "UserCentral=127.0.0.1," + std::to_string(messenger.port()) + "\n");
-    std::fflush(nullptr);
-    _exit(code);
+    app_test::playStageScenarioWithMessenger(directory, stage, log, session);
 }
 
 class SampleWorld : public app_test::HeadlessClientTest {

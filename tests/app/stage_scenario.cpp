@@ -11,6 +11,7 @@
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
 #include "support/shown_picture.h"
+#include "support/stage_messenger.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
 #include "support/world_point.h"
@@ -80,6 +81,12 @@ void StageLog::attach(test::TestShardServer& server, test::StageWorld& stage)
         }
         return stage.answer(packet);
     });
+}
+
+size_t StageLog::total() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_packets.size();
 }
 
 size_t StageLog::count(uint8_t id, int32_t subCommand) const
@@ -373,6 +380,24 @@ void StageScenario::addQuitStep()
     StageScenario& scenario)
 {
     playStageScenario(directory, stage, log, scenario, test::stageShardConfig());
+}
+
+[[noreturn]] void playStageScenarioWithMessenger(const std::string& directory, test::StageWorld& stage,
+    StageLog& log, StageScenario& scenario, const test::TestShardConfig& config)
+{
+    test::FastClock clock(5000, kSpeedUp);
+    platform::ScopedClock scopedClock(clock);
+    test::TestShardServer server(config);
+    test::StageMessenger messenger;
+    if (!server.isListening() || !messenger.isListening())
+        _exit(3);
+    stage.linkMessenger(&messenger);
+    log.attach(server, stage);
+    scenario.attachServer(server);
+    const int code = test::runClientAgainstServer(
+        server, directory, scenario, "UserCentral=127.0.0.1," + std::to_string(messenger.port()) + "\n");
+    std::fflush(nullptr);
+    _exit(code);
 }
 
 [[noreturn]] void playStageScenario(const std::string& directory, test::StageWorld& stage, StageLog& log,

@@ -31,6 +31,8 @@ public:
     void attach(test::TestShardServer& server, test::StageWorld& stage);
     // How many packets with this id (and, for 0xBF, this sub-command) arrived.
     size_t count(uint8_t id, int32_t subCommand = -1) const;
+    // How many packets arrived in all.
+    size_t total() const;
     // The last packet with this id, or an empty one.
     test::WirePacket last(uint8_t id) const;
     // Every packet with this id, in the order they came.
@@ -130,6 +132,11 @@ private:
 // The same against a server of that configuration (made from stageShardConfig()).
 [[noreturn]] void playStageScenario(const std::string& directory, test::StageWorld& stage, StageLog& log,
     StageScenario& scenario, const test::TestShardConfig& config);
+
+// The same with the stage's messenger service up, linked to the stage and
+// named to the client, as on ./run.sh.
+[[noreturn]] void playStageScenarioWithMessenger(const std::string& directory, test::StageWorld& stage,
+    StageLog& log, StageScenario& scenario, const test::TestShardConfig& config = test::stageShardConfig());
 
 // Plays a `Session` made on the stage and the log against a server of that
 // configuration.
