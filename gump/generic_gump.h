@@ -150,7 +150,7 @@ class VirtueItem final : public GenericGumpElement {
 public:
     explicit VirtueItem(GenericGump& gump);
     bool onPress(int32_t x, int32_t y, GenericGump& gump) override;
-    bool onRelease(int32_t, int32_t, GenericGump&) override { return true; }
+    bool onRelease(int32_t x, int32_t y, GenericGump& gump) override;
     void enter(GenericGump& gump) override;
     void leave(GenericGump& gump) override;
 

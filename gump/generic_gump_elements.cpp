@@ -484,13 +484,20 @@ bool VirtueItem::onPress(int32_t, int32_t, GenericGump&)
 {
     m_clicks.press();
     if (m_clicks.clickState == 2) {
-        m_clicks.reset();
         PacketStorage<15> packet;
         if (packetBegin(packet, 0xB1) && packetPutLong(packet, playerSerial())
             && packetPutLong(packet, uint32_t(GenericGump::kVirtueTypeId)) && packetPutLong(packet, uint32_t(art)))
             sendPacket(packet);
     }
     return false;
+}
+
+bool VirtueItem::onRelease(int32_t, int32_t, GenericGump&)
+{
+    // The double click asked at its second press; its release ends it.
+    if (m_clicks.clickState == 2)
+        m_clicks.reset();
+    return true;
 }
 
 void VirtueItem::enter(GenericGump& gump)

@@ -10,6 +10,7 @@
 #include "gump/thumb.h"
 #include "net/game_connection.h"
 #include "net/packet_table.h"
+#include "platform/clock.h"
 #include "protocol/session_packets.h"
 #include "text/text_surface.h"
 #include "text/unicode_font.h"
@@ -145,10 +146,15 @@ void EscalateGump::onLeftDown(int32_t x, int32_t y)
     setDragAnchor(x, y);
     m_dragging = true;
     bringToFront(true);
-    if (m_clicks.clickState == 2)
-        m_clicks.reset();
-    else
-        m_clicks.press();
+    const uint32_t now = platform::clock().tickMs();
+    if (m_clickState == 2)
+        m_clickState = 0;
+    else if (m_clickState == 1 && int32_t(m_clickDeadline - now) >= 0)
+        m_clickState = 2;
+    else {
+        m_clickState = 1;
+        m_clickDeadline = now + kDoubleClickMs;
+    }
 }
 
 void EscalateGump::startEditing()
@@ -165,8 +171,8 @@ void EscalateGump::startEditing()
 void EscalateGump::onLeftUp(int32_t, int32_t)
 {
     m_dragging = false;
-    if (m_clicks.clickState == 1) {
-        m_clicks.reset();
+    if (m_clickState == 1) {
+        m_clickState = 0;
         if (!m_editing)
             startEditing();
     }
@@ -258,7 +264,7 @@ void EscalateGump::onKey(uint32_t code)
 void EscalateGump::onFocusLost()
 {
     m_editing = false;
-    m_clicks.clickState = 2;
+    m_clickState = 2;
     paint();
 }
 

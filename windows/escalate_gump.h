@@ -3,7 +3,6 @@
 // why (at most 255 characters) and sends it with the call; escalating closes
 // the window and the call view. Main thread only.
 
-#include "gump/click_counter.h"
 #include "gump/gump.h"
 
 #include <string>
@@ -52,8 +51,8 @@ private:
     int32_t m_scroll = 0;
     int32_t m_savedScroll = 0;
     int32_t m_total = 0;
-    // 2 after the focus went: the next press is only taken back to 0.
-    ClickCounter m_clicks { *this };
+    int32_t m_clickState = 0;
+    uint32_t m_clickDeadline = 0;
     bool m_dragging = false;
     GumpHandle m_thumb;
     GumpHandle m_escalate;

@@ -56,8 +56,6 @@ void SkillGump::onLeftDown(int32_t x, int32_t y)
             m_headerClicks.reset();
         m_headerClicks.press();
         m_headerDoubleClick = m_headerClicks.clickState == 2;
-        if (m_headerDoubleClick)
-            m_headerClicks.reset();
         m_lastHeaderGroup = m_headerDoubleClick ? -1 : m_pressed.group;
         m_lastHeaderAt = platform::clock().tickMs();
         m_clicks.reset();
@@ -78,6 +76,9 @@ void SkillGump::onLeftUp(int32_t, int32_t)
             restore();
         }
     } else if (m_pressedRow >= 0 && m_pressed.isHeader()) {
+        // A double click on a header ends at its release.
+        if (m_headerClicks.clickState == 2)
+            m_headerClicks.reset();
         if (m_headerDoubleClick && m_pressed.group > 0) {
             m_headerDoubleClick = false;
             m_renamePending = false;

@@ -159,10 +159,14 @@ struct ClickOwnerReport {
 };
 
 // The screen points of the counter's window that the hit test gives to it,
-// from its middle outwards, `step` pixels apart.
+// from its middle outwards, `step` pixels apart. A window of no size of its
+// own (the world's view, which takes the game area) is looked for over the
+// whole screen.
 inline std::vector<std::pair<int32_t, int32_t>> pointsReaching(CGump& owner, int32_t step)
 {
-    const ScreenRect rect = owner.screenRect();
+    ScreenRect rect = owner.screenRect();
+    if (rect.width() <= 0 || rect.height() <= 0)
+        rect = { 0, 0, gumpScreen().width, gumpScreen().height };
     std::vector<std::pair<int32_t, int32_t>> points;
     for (int32_t y = rect.top; y < rect.bottom; y += step) {
         for (int32_t x = rect.left; x < rect.right; x += step) {
@@ -204,7 +208,7 @@ inline bool pairMakesADouble(ClickDriver& driver, const ClickCounter* counter, s
 // Every counter of `window`: at the first of up to `tries` points where a
 // quick pair makes a double click, a slow pair (just past the double-click
 // time) must not.
-inline ClickOwnerReport expectSlowPairsAreTwoSingles(CGump& window, ClickDriver& driver, int32_t tries = 12)
+inline ClickOwnerReport expectSlowPairsAreTwoSingles(CGump& window, ClickDriver& driver, int32_t tries = 40)
 {
     ClickOwnerReport report;
     const std::vector<ClickCounter*> counters = clickCountersOf(window);
