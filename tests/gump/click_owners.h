@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,38 +101,19 @@ public:
     }
     void press(int32_t x, int32_t y, ClickCounter::Button button)
     {
-        m_pointer.x = x;
-        m_pointer.y = y;
         m_pointer.pressX = x;
         m_pointer.pressY = y;
         m_pointer.held = true;
         if (!isValidGump(m_pointer.capture))
             m_pointer.capture = gumpHitTest(x, y, nullptr, true);
-        CGump* held = m_pointer.capture;
-        if (!isValidGump(held))
-            return;
-        int32_t localX = x;
-        int32_t localY = y;
-        held->screenToLocal(localX, localY);
-        if (button == ClickCounter::Button::Left)
-            held->onLeftDown(localX, localY);
-        else
-            held->onRightDown(localX, localY);
+        deliver(x, y, button == ClickCounter::Button::Left ? &CGump::onLeftDown : &CGump::onRightDown);
     }
     void release(int32_t x, int32_t y, ClickCounter::Button button)
     {
         m_pointer.held = false;
         CGump* held = m_pointer.capture;
-        if (!isValidGump(held))
-            return;
-        int32_t localX = x;
-        int32_t localY = y;
-        held->screenToLocal(localX, localY);
         const int32_t changes = m_pointer.captureChanges;
-        if (button == ClickCounter::Button::Left)
-            held->onLeftUp(localX, localY);
-        else
-            held->onRightUp(localX, localY);
+        deliver(x, y, button == ClickCounter::Button::Left ? &CGump::onLeftUp : &CGump::onRightUp);
         if (m_pointer.captureChanges == changes && m_pointer.capture == held && isValidGump(held)
             && !held->keepsPointerCapture())
             m_pointer.capture = nullptr;
@@ -145,6 +127,21 @@ public:
     }
 
 private:
+    // A button event for the gump holding the pointer, in its own
+    // coordinates.
+    void deliver(int32_t x, int32_t y, void (CGump::*handler)(int32_t, int32_t))
+    {
+        m_pointer.x = x;
+        m_pointer.y = y;
+        CGump* held = m_pointer.capture;
+        if (!isValidGump(held))
+            return;
+        int32_t localX = x;
+        int32_t localY = y;
+        held->screenToLocal(localX, localY);
+        (held->*handler)(localX, localY);
+    }
+
     TestPointer& m_pointer;
     platform::FakeClock& m_clock;
 };
@@ -242,6 +239,20 @@ inline ClickOwnerReport expectSlowPairsAreTwoSingles(CGump& window, ClickDriver&
         report.reached += reached ? 1 : 0;
     }
     return report;
+}
+
+// The check of one window: every counter of it, and at least one reached
+// (a window opened to be checked that counts no double click where a click
+// reaches it shows a wrong row). What was found is printed under `name`.
+inline void expectWindowCountsSlowClicksAsSingles(const char* name, CGump* window, ClickDriver& driver)
+{
+    ASSERT_NE(window, nullptr);
+    window->bringToFront(false);
+    const ClickOwnerReport report = expectSlowPairsAreTwoSingles(*window, driver);
+    EXPECT_GT(report.reached, 0) << "no click counter of the window was reached (" << report.counters
+                                 << " found: " << report.unreachedOwners << ")";
+    std::printf("%s: %d counters; reached: %s; not reached: %s\n", name, report.counters,
+        report.reachedOwners.c_str(), report.unreachedOwners.c_str());
 }
 
 } // namespace gump_test

@@ -40,15 +40,6 @@ protected:
         DesignedHouse::TearDown();
     }
 
-    static int32_t linkedPiecesAt(int32_t x, int32_t y)
-    {
-        int32_t pieces = 0;
-        for (const WorldObject* object = worldCellGrid().head(WorldCellGrid::cellIndex(x, y)); object;
-             object = object->cellNext())
-            if (object->hasItemTile() && static_cast<const StaticObject*>(object)->isMultiPart())
-                ++pieces;
-        return pieces;
-    }
     static StaticObject* canopy()
     {
         for (const MultiComponent& component : houseItem()->multi()->components())
@@ -75,13 +66,13 @@ TEST_F(ReplacedPiece, OnAFullCellStaysOutOfTheGrid)
     ASSERT_FALSE(leaves->isPlaced()) << "a bare tree";
     // One more wall fills the cell.
     designMode(kDesignedHouse, kAddPiece, kWallPiece, 1, 1, 100);
-    ASSERT_EQ(linkedPiecesAt(kCentreX + 1, kCentreY + 1), kBound);
+    const int32_t cell = WorldCellGrid::cellIndex(kCentreX + 1, kCentreY + 1);
+    ASSERT_EQ(worldCellGrid().multiPartCount(cell), kBound);
 
     // Placed again where it stands, as a change of its picture places a
     // piece of the world again.
     leaves->place();
-    EXPECT_EQ(linkedPiecesAt(kCentreX + 1, kCentreY + 1), kBound);
-    EXPECT_EQ(worldCellGrid().multiPartCount(WorldCellGrid::cellIndex(kCentreX + 1, kCentreY + 1)), kBound);
+    EXPECT_EQ(worldCellGrid().multiPartCount(cell), kBound);
     EXPECT_FALSE(leaves->isPlaced());
     EXPECT_EQ(checkWorldInvariants(), "");
 }

@@ -23,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 using fixture::MahjongServerPacket;
 using namespace mahjong;
 
@@ -705,14 +703,8 @@ class EachMahjongClickOwner : public MahjongBoardWindow, public ::testing::WithP
 TEST_P(EachMahjongClickOwner, TakesTwoSlowClicksForTwoSingleClicks)
 {
     seated(kSeatKindManager, 1);
-    CGump* piece = GetParam().open();
-    ASSERT_NE(piece, nullptr);
     gump_test::ClickDriver driver(pointer, clock);
-    const gump_test::ClickOwnerReport report = gump_test::expectSlowPairsAreTwoSingles(*piece, driver);
-    EXPECT_GT(report.reached, 0) << "no click counter of the piece was reached (" << report.counters
-                                 << " found: " << report.unreachedOwners << ")";
-    std::printf("%s: %d counters; reached: %s; not reached: %s\n", GetParam().name, report.counters,
-        report.reachedOwners.c_str(), report.unreachedOwners.c_str());
+    gump_test::expectWindowCountsSlowClicksAsSingles(GetParam().name, GetParam().open(), driver);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, EachMahjongClickOwner, ::testing::ValuesIn(kPieceRows),

@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 // The names are the file's own: the test programs are built in batches of
@@ -83,13 +82,8 @@ TEST_P(EachMessengerClickOwner, TakesTwoSlowClicksForTwoSingleClicks)
     CGump* window = GetParam().open();
     ASSERT_NE(window, nullptr);
     window->minimize();
-    window->bringToFront(false);
     gump_test::ClickDriver driver(pointer, clock);
-    const gump_test::ClickOwnerReport report = gump_test::expectSlowPairsAreTwoSingles(*window, driver);
-    EXPECT_GT(report.reached, 0) << "no click counter of the window was reached (" << report.counters
-                                 << " found: " << report.unreachedOwners << ")";
-    std::printf("%s: %d counters; reached: %s; not reached: %s\n", GetParam().name, report.counters,
-        report.reachedOwners.c_str(), report.unreachedOwners.c_str());
+    gump_test::expectWindowCountsSlowClicksAsSingles(GetParam().name, window, driver);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, EachMessengerClickOwner, testing::ValuesIn(kRows),

@@ -45,7 +45,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -281,15 +280,8 @@ class EachClickOwner : public ClickOwners, public testing::WithParamInterface<Ow
 
 TEST_P(EachClickOwner, TakesTwoSlowClicksForTwoSingleClicks)
 {
-    CGump* window = GetParam().open(*this);
-    ASSERT_NE(window, nullptr);
-    window->bringToFront(false);
     gump_test::ClickDriver driver(pointer, clock);
-    const gump_test::ClickOwnerReport report = gump_test::expectSlowPairsAreTwoSingles(*window, driver);
-    EXPECT_GT(report.reached, 0) << "no click counter of the window was reached (" << report.counters
-                                 << " found: " << report.unreachedOwners << ")";
-    std::printf("%s: %d counters; reached: %s; not reached: %s\n", GetParam().name, report.counters,
-        report.reachedOwners.c_str(), report.unreachedOwners.c_str());
+    gump_test::expectWindowCountsSlowClicksAsSingles(GetParam().name, GetParam().open(*this), driver);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, EachClickOwner, testing::ValuesIn(kRows),
