@@ -105,7 +105,7 @@ public:
     void drag(CGump* gump, int32_t x, int32_t y) override { gump->onDrag(x, y); }
     void mouseOver(CGump* gump, int32_t x, int32_t y) override { gump->onMouseOver(x, y); }
     void mouseLeave(CGump* gump) override { gump->onMouseLeave(); }
-    void hoverTick(CGump* gump) override { gump->onHoverTick(); }
+    void hoverTick(CGump* gump) override { gumpHoverTick(gump); }
 
     void sendObjectHelpRequest(uint32_t serial) override { ::sendObjectHelpRequest(serial); }
 

@@ -6,7 +6,6 @@
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
 #include "gump/input_control.h"
-#include "platform/clock.h"
 #include "text/ascii_font.h"
 
 #include <algorithm>
@@ -107,7 +106,7 @@ void CPanelChoiceGump::onMouseLeave()
 {
     m_hovered = -1;
     m_highlight = false;
-    m_click.clickPhase = 0;
+    m_click.clicks.reset();
     drawChoicePanel();
 }
 

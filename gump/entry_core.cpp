@@ -5,7 +5,6 @@
 #include "gump/gump_manager.h"
 #include "gump/gump_painters.h"
 #include "gump/gump_services.h"
-#include "platform/clock.h"
 
 #include <algorithm>
 
@@ -27,24 +26,6 @@ bool isDigit(uint32_t code) { return code >= '0' && code <= '9'; }
 bool isLetter(uint32_t code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
 
 } // namespace
-
-void ClickCounter::press()
-{
-    if (state == 1) {
-        state = 2;
-    } else {
-        state = 1;
-        firstPressAt = platform::clock().tickMs();
-    }
-}
-
-bool ClickCounter::expire()
-{
-    if (state != 1 || platform::clock().tickMs() - firstPressAt <= kDoubleClickMs)
-        return false;
-    state = 0;
-    return true;
-}
 
 EntrySize entrySizeOfArt(const EntryArt& art)
 {
@@ -169,7 +150,7 @@ void TextEntryCore::onLeftUp(int32_t, int32_t)
         service<GumpPointer>().clearPointerCaptureIf(this);
         return;
     }
-    if (m_clicks.state == 2) {
+    if (m_clicks.clickState == 2) {
         m_clicks.reset();
         GumpHandle self(this);
         onDoubleClickReleased();

@@ -711,6 +711,8 @@ void CGump::designCommand(int32_t) { }
 void CGump::refreshLayout() { }
 bool CGump::isColourKeyed() { return true; }
 bool CGump::isClosableByCloseAll() { return true; }
+std::optional<WindowFamily> CGump::boundFamily() const { return std::nullopt; }
+bool CGump::isPlayersOwn() { return false; }
 void CGump::kindAction() { }
 void CGump::onFocusLost() { }
 bool CGump::hasExpired(uint32_t) { return false; }

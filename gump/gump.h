@@ -25,10 +25,12 @@
 
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class WorldObject;
 class GumpCanvas;
+enum class WindowFamily : uint8_t;
 
 // The tag of the gump tree's live-object registry.
 struct GumpTree { };
@@ -219,6 +221,12 @@ public:
     // Pages drawn and hit-tested with colour key 0.
     virtual bool isColourKeyed();
     virtual bool isClosableByCloseAll();
+    // The bounded family the window belongs to (gump/window_families.h);
+    // none for most windows.
+    virtual std::optional<WindowFamily> boundFamily() const;
+    // A window the player owns: his paperdoll, his backpack, his status,
+    // his profile, one he writes in. A family's bound never closes it.
+    virtual bool isPlayersOwn();
     // The family's own action: entries and books redraw without a caret,
     // overhead texts follow their owner, choice lists pick the hovered row.
     virtual void kindAction();

@@ -116,6 +116,13 @@ BookGump::~BookGump()
     playPageSound();
 }
 
+bool BookGump::isPlayersOwn()
+{
+    if (!isEditable())
+        return false;
+    return m_headerDirty || std::any_of(m_pages.begin(), m_pages.end(), [](const BookPage& page) { return page.dirty; });
+}
+
 UnicodeInputControl* BookGump::titleEntry() const { return static_cast<UnicodeInputControl*>(m_titleEntry.get()); }
 UnicodeInputControl* BookGump::authorEntry() const
 {

@@ -13,6 +13,7 @@
 // milliseconds.
 
 #include "gump/gump.h"
+#include "gump/window_families.h"
 #include "windows/window_clicks.h"
 
 #include <cstdint>
@@ -35,7 +36,7 @@ class BookGump : public CGump {
 public:
     static constexpr int32_t kArt = 510;
     // The books of this many serials may stand open at once.
-    static constexpr int32_t kMaxOpen = 16;
+    static constexpr int32_t kMaxOpen = windowFamilyCap(WindowFamily::Books);
     static constexpr int32_t kTitleUnits = 60;
     static constexpr int32_t kAuthorUnits = 30;
     // A line holds at most this many characters.
@@ -56,6 +57,10 @@ public:
     BookGump(int32_t x, int32_t y, int32_t art, uint32_t book, std::string_view titleUtf8,
         std::string_view authorUtf8, int32_t pageCount, bool writable, bool editable, int32_t headerKind);
     ~BookGump() override;
+
+    std::optional<WindowFamily> boundFamily() const override { return WindowFamily::Books; }
+    // A book the player has written in and not yet sent.
+    bool isPlayersOwn() override;
 
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;
@@ -139,7 +144,7 @@ private:
     bool m_caretOnLeft = true;
     int32_t m_caretLine = 0;
     int32_t m_caretColumn = 0;
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
     int32_t m_headerKind;
     // What a page is drawn, filled and hit-tested by.
     int32_t m_pageLineHeight = kDrawnLineHeight;

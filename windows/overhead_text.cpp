@@ -11,6 +11,7 @@
 #include "gump/gump_factory.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
+#include "platform/clock.h"
 #include "text/ascii_font.h"
 #include "text/localization.h"
 #include "text/text_surface.h"

@@ -132,7 +132,7 @@ private:
     bool m_inWindow = false;
     bool m_youSee = false;
     bool m_linked = false;
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
     std::string m_text;
     uint16_t m_hue = 0;
     uint16_t m_font = 0;
