@@ -10,6 +10,7 @@
 // tip of the day the stage greets with cover nothing of one another, and
 // the tip shows its lines as the server's text was cut, at its words.
 
+#include "app/main_window.h"
 #include "app/scenario_runner.h"
 #include "fixtures/facet_writer.h"
 #include "fixtures/sample_layout.h"
@@ -27,6 +28,7 @@
 #include "support/world_player.h"
 #include "support/world_point.h"
 #include "windows/book_gump.h"
+#include "windows/container_gump.h"
 #include "windows/context_menu.h"
 #include "windows/course_map.h"
 #include "windows/fighting_style_gump.h"
