@@ -496,31 +496,23 @@ private:
                     }),
                 rest };
         case Notice::LeftPress:
-            return { onPart, once([this, r] {
-                        arm(*r);
-                        button(MessageKind::LeftButtonDown, r->px, r->py);
-                    }),
-                once([this, r] { button(MessageKind::LeftButtonUp, r->px, r->py); }), rest };
         case Notice::LeftRelease:
-            return { onPart, once([this, r] { button(MessageKind::LeftButtonDown, r->px, r->py); }),
-                once([this, r] {
-                    arm(*r);
-                    button(MessageKind::LeftButtonUp, r->px, r->py);
-                }),
-                rest };
         case Notice::RightPress:
-            return { onPart, once([this, r] {
+        case Notice::RightRelease: {
+            // A click on the part, armed before its press or its release.
+            const bool left = round.notice == Notice::LeftPress || round.notice == Notice::LeftRelease;
+            const bool atRelease = round.notice == Notice::LeftRelease || round.notice == Notice::RightRelease;
+            const MessageKind down = left ? MessageKind::LeftButtonDown : MessageKind::RightButtonDown;
+            const MessageKind up = left ? MessageKind::LeftButtonUp : MessageKind::RightButtonUp;
+            auto buttonBeat = [this, r, once](MessageKind kind, bool armed) {
+                return once([this, r, kind, armed] {
+                    if (armed)
                         arm(*r);
-                        button(MessageKind::RightButtonDown, r->px, r->py);
-                    }),
-                once([this, r] { button(MessageKind::RightButtonUp, r->px, r->py); }), rest };
-        case Notice::RightRelease:
-            return { onPart, once([this, r] { button(MessageKind::RightButtonDown, r->px, r->py); }),
-                once([this, r] {
-                    arm(*r);
-                    button(MessageKind::RightButtonUp, r->px, r->py);
-                }),
-                rest };
+                    button(kind, r->px, r->py);
+                });
+            };
+            return { onPart, buttonBeat(down, !atRelease), buttonBeat(up, atRelease), rest };
+        }
         case Notice::Drag:
             return { onPart, once([this, r] {
                         arm(*r);
