@@ -52,6 +52,7 @@ public:
     }
 
     bool isValid(CGump* gump) override { return isValidGump(gump); }
+    uint64_t lifeMark(CGump* gump) override { return isValidGump(gump) ? gump->instanceId() : 0; }
     void toLocal(CGump* gump, int32_t& x, int32_t& y) override
     {
         if (isValidGump(gump))
