@@ -206,22 +206,36 @@ TEST_F(Books, TypedTextWrapsAndFlowsOntoTheNextPage)
     EXPECT_TRUE(book->caretOnLeft());
 }
 
-TEST_F(Books, TextPastTheLastPageIsDropped)
+// Text that would flow past the book's last page is refused where it is
+// typed: each key either adds its character or changes nothing, and what
+// the player wrote before stays, however long the typing goes on.
+TEST_F(Books, TypingPastTheLastPageIsRefusedAndKeepsWhatWasWritten)
 {
     BookGump* book = openWritable(2);
     clickBook(*book, kNextCornerX, kCornerY);
     clickBook(*book, BookGump::kLeftTextX + 2, BookGump::kTextTop + 2);
     ASSERT_EQ(book->currentPage(), 2);
-    std::u16string words;
-    for (int i = 0; i < 2000; ++i)
-        words += i % 6 == 5 ? u' ' : u'z';
-    typeInto(*book, words);
+    auto written = [book] {
+        std::u16string all;
+        for (const std::u16string& text : book->textPage(2)->lines)
+            all += text;
+        return all;
+    };
+    int32_t refused = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const char16_t typed = i % 6 == 5 ? u' ' : u'z';
+        const std::u16string before = written();
+        typeInto(*book, std::u16string(1, typed));
+        const std::u16string after = written();
+        if (after == before) {
+            ++refused;
+            continue;
+        }
+        ASSERT_EQ(after, before + typed) << "key " << i;
+    }
+    EXPECT_GT(refused, 0) << "the book filled";
     EXPECT_EQ(book->textPage(2)->lineCount(), book->pageCapacity());
     EXPECT_EQ(book->currentPage(), 2);
-    size_t kept = 0;
-    for (const std::u16string& text : book->textPage(2)->lines)
-        kept += text.size();
-    EXPECT_LT(kept, words.size());
 }
 
 TEST_F(Books, EnterOnAFullPagePushesItsLastLineOn)
