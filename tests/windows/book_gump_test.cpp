@@ -260,6 +260,39 @@ TEST_F(Books, EnterOnAFullPagePushesItsLastLineOn)
     EXPECT_FALSE(book->caretOnLeft());
 }
 
+// The header's fields hold as many UTF-8 bytes as the entries hold
+// characters: letters of two bytes fill the title at half its characters,
+// and the one past the field is refused, so the closing header carries every
+// letter typed.
+TEST_F(Books, ATitleTakesNoMoreLettersThanTheHeaderCarries)
+{
+    // The entries' font with a narrow letter of two UTF-8 bytes.
+    fixture::UnicodeFontWriter::Glyph letter;
+    letter.yOffset = 6;
+    letter.width = 2;
+    letter.height = 2;
+    letter.rows = { "##", "##" };
+    const std::string face = fixture::UnicodeFontWriter().addTestFace().setGlyph(0xE9, letter).bytes();
+    installUnicodeFont(1, reinterpret_cast<const uint8_t*>(face.data()), face.size());
+    BookGump* book = openWritable(2);
+    takePackets();
+    clickBook(*book, 60, 70);
+    ASSERT_EQ(gumpFocus(), book->titleEntry());
+    for (int i = 0; i < 40; ++i)
+        book->titleEntry()->onKey(u'\u00E9');
+    const std::u16string typed = book->titleEntry()->text();
+    ASSERT_FALSE(typed.empty()) << "the entry's font draws the letter";
+    EXPECT_EQ(typed, std::u16string((BookGump::kTitleUnits - 1) / 2, u'\u00E9'));
+    closeGump(book);
+    std::vector<Bytes> sent = takePacketsWithId(0x93);
+    ASSERT_EQ(sent.size(), 1u);
+    // Serial, three zeros, then the title's field.
+    size_t letters = 0;
+    for (size_t at = 9; at + 1 < sent[0].size() && sent[0][at] == 0xC3 && sent[0][at + 1] == 0xA9; at += 2)
+        ++letters;
+    EXPECT_EQ(letters, typed.size());
+}
+
 TEST_F(Books, BackspaceJoinsTwoLongLinesWithoutLosingText)
 {
     BookGump* book = openWritable(2);
