@@ -13,6 +13,8 @@
 #include "app/gump_desktop.h"
 #include "app/main_window.h"
 #include "app/speech_wiring.h"
+#include "data/player_lists.h"
+#include "data/settings_registry.h"
 #include "fixtures/sample_reading_art.h"
 #include "fixtures/server_packet.h"
 #include "gump/entry_core.h"
@@ -20,16 +22,26 @@
 #include "gump/generic_gump_packets.h"
 #include "gump/html_view.h"
 #include "gump/input_control.h"
+#include "gump/gump_factory.h"
+#include "gump/unicode_edit_list.h"
 #include "gump/unicode_input_control.h"
+#include "messenger/chat_window.h"
+#include "messenger/messenger_links.h"
 #include "messenger/messenger_windows.h"
 #include "platform/headless/headless_window.h"
+#include "protocol/login_state.h"
 #include "platform/virtual_keys.h"
 #include "support/reading_window_packets.h"
+#include "windows/amount_chooser.h"
 #include "windows/book_gump.h"
 #include "windows/bulletin_board.h"
 #include "windows/bulletin_message.h"
+#include "windows/edit_list_gump.h"
 #include "windows/escalate_gump.h"
 #include "windows/gm_page_queue.h"
+#include "windows/macro_editor.h"
+#include "windows/macro_files.h"
+#include "windows/options_gump.h"
 #include "windows/profile_gump.h"
 #include "windows/reading_desktop.h"
 #include "windows/speech_entry.h"
@@ -270,6 +282,26 @@ bool keepsEveryCharacter(const std::u16string& before, const std::u16string& aft
 
 class EditorRows : public Editors, public testing::WithParamInterface<EditorRow> {
 public:
+    EditorRows()
+        : m_previousSettings(installSettings(&m_settings))
+    {
+        registerChatHandlers();
+        loginSession().loggedIn = true;
+    }
+    ~EditorRows() override
+    {
+        if (ChatWindow* chat = chatWindow())
+            closeGump(chat);
+        if (CGump* options = openOptionsWindow())
+            closeGump(options);
+        loginSession().loggedIn = false;
+        if (m_tradeServices)
+            uninstallTradeWindowServices();
+        macro::freeMacros();
+        playerLists() = PlayerLists {};
+        installSettings(m_previousSettings);
+    }
+
     // Book pages: the last page's left side.
     void openBookPages() { m_book = GumpHandle(openLastPage()); }
     std::u16string bookPages() { return book() ? pageText(*book(), 2) : u"<closed>"; }
@@ -477,6 +509,113 @@ public:
     }
     std::u16string speechLine() { return speechEntry().text(); }
 
+    // The options window as its button opens it, on one of its pages.
+    OptionsGump* openOptionsOn(int32_t tab)
+    {
+        gumpOpenByKind(nullptr, gump_kind::kOptions, nullptr, false, false);
+        OptionsGump* options = openOptionsWindow();
+        if (options)
+            options->selectTab(tab);
+        return options;
+    }
+    // A macro's Say line: the action chosen from the row's list, then its
+    // text field clicked.
+    void openMacroText()
+    {
+        OptionsGump* options = openOptionsOn(OptionsGump::kMacroTab);
+        ASSERT_NE(options, nullptr);
+        MacroCmdGump* row = options->actionList()->rows().front();
+        row->choose(row->actionField(), macro::kSay);
+        row = options->actionList()->rows().front();
+        ASSERT_NE(row->textField(), nullptr);
+        int32_t x = 4;
+        int32_t y = 4;
+        row->textField()->localToScreen(x, y);
+        click(x, y);
+        ASSERT_EQ(gumpFocus(), row->textField());
+    }
+    std::u16string macroText()
+    {
+        OptionsGump* options = openOptionsWindow();
+        MacroCmdGump* row = options ? options->actionList()->rows().front() : nullptr;
+        return row && row->textField() ? row->textField()->text() : u"<closed>";
+    }
+    // The new row of the filter page's word list and of its ignore list.
+    void focusRow(CGump* entry)
+    {
+        ASSERT_NE(entry, nullptr);
+        int32_t x = 4;
+        int32_t y = 4;
+        entry->localToScreen(x, y);
+        // The first press may only mark the row; the next gives it the caret.
+        for (int press = 0; press < 2 && gumpFocus() != entry; ++press) {
+            pressLeft(x, y);
+            releaseLeft(x, y);
+            advance(kDoubleClickMs + 10);
+        }
+        ASSERT_EQ(gumpFocus(), entry);
+    }
+    UnicodeEditList* wordList()
+    {
+        OptionsGump* options = openOptionsWindow();
+        return options ? options->wordList() : nullptr;
+    }
+    void openWordListRow()
+    {
+        ASSERT_NE(openOptionsOn(OptionsGump::kFilterTab), nullptr);
+        focusRow(wordList()->rowEntry(0));
+    }
+    std::u16string wordListRow() { return wordList() ? wordList()->rowEntry(0)->text() : u"<closed>"; }
+    EditListGump* ignoreList()
+    {
+        OptionsGump* options = openOptionsWindow();
+        return options ? options->ignoreList() : nullptr;
+    }
+    void openIgnoreListRow()
+    {
+        ASSERT_NE(openOptionsOn(OptionsGump::kFilterTab), nullptr);
+        focusRow(ignoreList()->rowEntry(0));
+    }
+    std::u16string ignoreListRow() { return ignoreList() ? ignoreList()->rowEntry(0)->text() : u"<closed>"; }
+
+    // The conference chat, as the server opens it, with its input line.
+    void openChatInput()
+    {
+        Bytes packet = fixture::ServerPacket(0xB2).u16(1005).text("", 4).unicode(u"Tester").unicode(u"").bytes();
+        dispatch(packet);
+        ChatWindow* chat = chatWindow();
+        ASSERT_NE(chat, nullptr);
+        TextList* input = chat->list(ChatList::kInput);
+        clickOn(input, 4, 4);
+        ASSERT_EQ(gumpFocus(), input);
+    }
+    std::u16string chatInput()
+    {
+        ChatWindow* chat = chatWindow();
+        return chat ? chat->list(ChatList::kInput)->editText() : u"<closed>";
+    }
+
+    // The amount asked for when a stack of 50 is dragged: the first digit
+    // replaces the whole stack's amount, the others follow it.
+    void openStackAmount()
+    {
+        installTradeWindowServices();
+        m_tradeServices = true;
+        Item* stack = addItem(0x40000700, 0x0EED, player()->x + 1, player()->y, 50);
+        auto* chooser = static_cast<StackGump*>(
+            service<StackChooserFactory>().createStackChooser(stack, 100, 100));
+        ASSERT_NE(chooser, nullptr);
+        gumpLink(chooser, nullptr);
+        m_chooser = GumpHandle(chooser);
+        ASSERT_EQ(gumpFocus(), chooser);
+        typeCharacter(u'1');
+    }
+    std::u16string stackAmount()
+    {
+        auto* chooser = static_cast<StackGump*>(m_chooser.get());
+        return chooser ? std::u16string(chooser->text().begin(), chooser->text().end()) : u"<closed>";
+    }
+
     // The keys tried once the text is full.
     void enter() { pressKey(vk::kReturn); }
     void homeThenEnter()
@@ -514,6 +653,10 @@ private:
 
     GumpHandle m_book;
     GumpHandle m_escalation;
+    GumpHandle m_chooser;
+    bool m_tradeServices = false;
+    SettingsRegistry m_settings;
+    SettingsRegistry* m_previousSettings;
 };
 
 TEST_P(EditorRows, RefuseWhatPassesTheirBoundAndKeepWhatWasWritten)
@@ -579,11 +722,133 @@ const EditorRow kEditorRows[] = {
     { "Escalation", &Rows::openEscalation, std::u16string(300, u'e'),
         { { &Rows::carriageReturnCharacter, kRefused }, { &Rows::homeThenCharacter, kRefused } },
         &Rows::escalationText },
+    { "MacroText", &Rows::openMacroText, std::u16string(100, u'w'), { { &Rows::homeThenCharacter, kRefused } },
+        &Rows::macroText },
+    { "WordListRow", &Rows::openWordListRow, std::u16string(100, u'o'), { { &Rows::homeThenCharacter, kRefused } },
+        &Rows::wordListRow },
+    { "IgnoreListRow", &Rows::openIgnoreListRow, std::u16string(60, u'i'),
+        { { &Rows::homeThenCharacter, kRefused } }, &Rows::ignoreListRow },
+    { "ChatInput", &Rows::openChatInput, std::u16string(1100, u'c'), { { &Rows::homeThenCharacter, kRefused } },
+        &Rows::chatInput },
+    { "StackAmount", &Rows::openStackAmount, u"2345", {}, &Rows::stackAmount },
     { "SpeechLine", &Rows::openSpeechLine, std::u16string(150, u'a'), {}, &Rows::speechLine },
     { "PartyLine", &Rows::openPartyLine, std::u16string(150, u'a'), {}, &Rows::speechLine },
 };
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorRows, testing::ValuesIn(kEditorRows),
     [](const testing::TestParamInfo<EditorRow>& row) { return std::string(row.param.name); });
+
+// What each kind of window of the framework's list holds of text the player
+// types, named by the rows above that fill it past its bound; no rows: it
+// holds none. A window whose typed text sits in an entry control of its own
+// (a name, a password, a search) is filled by the rows of that control's
+// kind: the 8-bit entry (QueryText), the Unicode entry (BookTitle), a chat
+// list's edit line (ChatInput), a small HTML entry (MailSubject).
+struct KindEditors {
+    GumpKind kind;
+    std::vector<std::string> rows;
+};
+
+const KindEditors kKindEditors[] = {
+    { GumpKind::GenericGump, { "ServerGumpEntry" } },
+    { GumpKind::WorldView, {} },
+    { GumpKind::GameAreaEdge, {} },
+    { GumpKind::SpeechLine, { "SpeechLine", "PartyLine" } },
+    { GumpKind::Paperdoll, {} },
+    { GumpKind::PartyGump, {} },
+    // Its lines are written on the speech line in party mode.
+    { GumpKind::PartyChat, { "PartyLine" } },
+    // The help's search field.
+    { GumpKind::ContextHelp, { "BookTitle" } },
+    { GumpKind::OverheadText, {} },
+    { GumpKind::DamageNumbers, {} },
+    { GumpKind::DragGump, {} },
+    { GumpKind::ChatWindow, { "ChatInput" } },
+    { GumpKind::GmChatWindow, { "ChatInput" } },
+    // The conference dialogs' name and password lines.
+    { GumpKind::ChatControl, { "ChatInput" } },
+    // The send window, and the description editor of the address book.
+    { GumpKind::MessengerWindow, { "MailSubject", "MailBody" } },
+    { GumpKind::MessengerList, {} },
+    { GumpKind::MessengerWebPage, {} },
+    { GumpKind::ControlGump, {} },
+    { GumpKind::ContainerGump, {} },
+    { GumpKind::TextWindow, {} },
+    { GumpKind::TipsWindow, {} },
+    { GumpKind::Thumb, {} },
+    { GumpKind::StackGump, { "StackAmount" } },
+    { GumpKind::ShopGump, {} },
+    { GumpKind::BillGump, {} },
+    { GumpKind::Button, {} },
+    // A pet's new name.
+    { GumpKind::StatusGump, { "QueryText" } },
+    { GumpKind::TargetGump, {} },
+    // A skill group's name.
+    { GumpKind::SkillGump, { "QueryText" } },
+    { GumpKind::CourseGump, {} },
+    // The character's name.
+    { GumpKind::CharCreation, { "QueryText" } },
+    { GumpKind::RaceChange, {} },
+    { GumpKind::OptionsGump, { "MacroText", "WordListRow", "IgnoreListRow" } },
+    { GumpKind::ToggleControl, {} },
+    { GumpKind::InputControl, { "QueryText", "QueryNumber", "IgnoreListRow" } },
+    { GumpKind::UnicodeInputControl, { "BookTitle", "BookAuthor", "BoardSubject", "MacroText", "WordListRow" } },
+    { GumpKind::Book, { "BookPages", "BookTitle", "BookAuthor" } },
+    { GumpKind::Spellbook, {} },
+    { GumpKind::AbilityBook, {} },
+    { GumpKind::MacroCommand, { "MacroText" } },
+    { GumpKind::BulletinBoard, {} },
+    { GumpKind::BulletinLine, {} },
+    { GumpKind::BulletinMessage, { "BoardSubject", "BoardBody" } },
+    { GumpKind::FightingStyle, {} },
+    { GumpKind::Missile, {} },
+    { GumpKind::Sign, {} },
+    { GumpKind::HuePicker, {} },
+    { GumpKind::EditList, { "IgnoreListRow" } },
+    { GumpKind::UnicodeEditList, { "WordListRow" } },
+    { GumpKind::SpellIcon, {} },
+    { GumpKind::SkillIcon, {} },
+    { GumpKind::AbilityIcon, {} },
+    { GumpKind::WaitingGump, {} },
+    { GumpKind::Radar, {} },
+    { GumpKind::Trade, {} },
+    { GumpKind::Tooltip, {} },
+    { GumpKind::Profile, { "Profile" } },
+    { GumpKind::Escalate, { "Escalation" } },
+    { GumpKind::PointerGump, {} },
+    { GumpKind::SkillLock, {} },
+    { GumpKind::EquipInfo, {} },
+    { GumpKind::HouseDesign, {} },
+    { GumpKind::ItemProperties, {} },
+    { GumpKind::ItemPropertiesIcon, {} },
+    { GumpKind::ListBox, {} },
+    { GumpKind::MahjongBoard, {} },
+    { GumpKind::TextGump, {} },
+    { GumpKind::NamePlate, {} },
+    // The account name and password.
+    { GumpKind::AcctLogin, { "QueryText" } },
+};
+
+TEST(EveryWindowKind, NamesTheEditorRowsOfTheTextItHolds)
+{
+    std::set<std::string> rows;
+    for (const EditorRow& row : kEditorRows)
+        rows.insert(row.name);
+    std::set<std::string> named;
+    for (int32_t kind = 0; kind < int32_t(GumpKind::Count); ++kind) {
+        int32_t listed = 0;
+        for (const KindEditors& entry : kKindEditors) {
+            if (int32_t(entry.kind) != kind)
+                continue;
+            ++listed;
+            for (const std::string& row : entry.rows) {
+                EXPECT_TRUE(rows.count(row)) << "kind " << kind << " names no row " << row;
+                named.insert(row);
+            }
+        }
+        EXPECT_EQ(listed, 1) << "kind " << kind << " must say once which editors it holds";
+    }
+    EXPECT_EQ(named, rows) << "every editor row fills the text of a kind";
+}
 
 } // namespace
