@@ -279,6 +279,13 @@ void TextEntryCore::typeCharacter(uint32_t code)
     if (int32_t(m_text.size()) >= limit)
         return;
     m_caret = std::clamp(m_caret, 0, int32_t(m_text.size()));
+    if (options.maxUtf8Bytes > 0) {
+        std::u16string longer = m_text;
+        longer.insert(size_t(m_caret), 1, char16_t(code));
+        // The count includes the terminator.
+        if (wideToUtf8(nullptr, longer.c_str(), 0) - 1 > options.maxUtf8Bytes)
+            return;
+    }
     m_text.insert(size_t(m_caret), 1, char16_t(code));
     ++m_caret;
     scrollToCaret();

@@ -72,6 +72,10 @@ struct EntryOptions {
     bool fitToWidth = false;
     // A double click picks a mobile in the world (8-bit entry).
     bool pickMobile = false;
+    // The most bytes the text may take in UTF-8, for an entry whose text is
+    // sent in a field of bytes: a character past it is refused rather than
+    // cut from what is sent. 0: no such bound.
+    int32_t maxUtf8Bytes = 0;
     // Set by the parent to highlight one entry of a group.
     bool selected = false;
     int32_t emptyArt = 0;

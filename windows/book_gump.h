@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class UnicodeInputControl;
@@ -118,13 +119,27 @@ private:
     void settle(ClickEvent event);
 
     // The editor (book_editor.cpp).
+    // The pages an edit changed, as they were before it, and the caret: an
+    // edit that would push written text off the book's last page is taken
+    // back whole, so the key is refused and nothing the player wrote is lost.
+    struct EditUndo {
+        std::vector<std::pair<int32_t, BookPage>> pages;
+        int32_t caretLine = 0;
+        int32_t caretColumn = 0;
+    };
+    // Page `number`, kept in `undo` as it was before its first change.
+    BookPage* changingPage(int32_t number, EditUndo& undo);
+    void takeBack(EditUndo& undo);
     void insertCharacter(char16_t character);
     void backspace();
     void enter();
     void moveCaret(uint32_t code);
     // Wraps the caret's text from (page, line) on as long as text moves.
-    void rewrapFrom(int32_t pageNumber, int32_t line);
-    void pushOverflowFrom(int32_t pageNumber);
+    // False, with the wrapping half done, when text would pass the last page.
+    bool rewrapFrom(int32_t pageNumber, int32_t line, EditUndo& undo);
+    // Pushes the last line of each page over capacity onto the next. False,
+    // half done, when the last page would lose its last line.
+    bool pushOverflowFrom(int32_t pageNumber, EditUndo& undo);
     void pullLinesUp(int32_t pageNumber, int32_t line);
     // Puts the caret on a page of the book, turning the spread when the
     // page is not shown.

@@ -56,8 +56,9 @@ private:
     bool enter(const View& view);
     bool insert(char16_t character, const View& view);
     bool moveDown(const View& view);
-    // Wraps one line that is wider than the wrap width; false when it fits
-    // (or the line limit cut it).
+    // Wraps one line that is wider than the wrap width; false when it fits,
+    // or when its tail would have to pass the last line (`cut` set, nothing
+    // changed).
     bool rewrapLine(int32_t row, const View& view, bool& cut, bool& scrolled);
     void clampColumn();
 };
