@@ -29,6 +29,7 @@
 // only 5-6-5 is widened by the presenter, and must read the same (which
 // also shows that the runs show the same screens).
 
+#include "app/main_window.h"
 #include "app/game_tick.h"
 #include "app/hardware_survey.h"
 #include "data/targeting.h"

@@ -20,6 +20,7 @@
 #include "audio/sound_effects.h"
 #include "data/skill_values.h"
 #include "data/targeting.h"
+#include "data/view_range.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/server_packet.h"
 #include "gump/button.h"

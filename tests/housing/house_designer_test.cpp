@@ -2,7 +2,9 @@
 // started by the server: floors, budgets, the edge rules of placement, edits
 // applied to the house at once, height mode, the commit refused while the
 // design is not legal, and the house the design window takes on.
+#include "gump/button.h"
 #include "housing/designed_house.h"
+#include "housing/house_design_packets.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 // and two at the double-click time make a double click.
 #include "trade_windows_fixture.h"
 
+#include "fixtures/sample_window_art.h"
 #include "fixtures/sample_reading_art.h"
 #include "fixtures/sample_spell_art.h"
 #include "gump/click_owners.h"

@@ -14,6 +14,7 @@
 #include "trade_windows_fixture.h"
 
 #include "data/server_features.h"
+#include "gump/toggle_control.h"
 #include "gump/gump_manager.h"
 #include "windows/status_window_services.h"
 #include "windows/skill_window_services.h"
@@ -28,6 +29,7 @@
 #include "net/packet_dispatcher.h"
 #include "protocol/protocol_handlers.h"
 #include "windows/context_menu.h"
+#include "fixtures/facet_writer.h"
 #include "fixtures/sample_reading_art.h"
 #include "support/reading_window_packets.h"
 #include "support/world_packets.h"

@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace test;
+
 struct FigurineRow {
     const char* name;
     int32_t body;
