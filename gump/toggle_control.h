@@ -32,6 +32,8 @@ public:
     void onMouseOver(int32_t x, int32_t y) override;
     void onMouseLeave() override;
 
+    int32_t uncheckedArt() const { return artId(); }
+    int32_t checkedArt() const { return m_checkedArt; }
     bool isChecked() const { return m_checked; }
     void setChecked(bool checked) { m_checked = checked; }
     bool isDisabled() const { return m_disabled; }
