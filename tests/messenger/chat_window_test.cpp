@@ -19,6 +19,8 @@
 #include "support/png_writer.h"
 #include "gfx/gump_art.h"
 #include "text/string_file.h"
+#include "gump/button.h"
+#include "messenger/messenger_services.h"
 
 #include <gtest/gtest.h>
 
@@ -383,6 +385,54 @@ TEST_F(ChatWindowTest, EveryCommandOfTheMenuSendsOrAsksAsItsRowSays)
             closeGump(dialog);
         }
     }
+}
+
+// The chat windows' rows of the table of resize grips: the whole window
+// (93 x 98 up to the screen's edges) and the inner divider (39 x 80 up to 60
+// and 8 pixels short of the window's edges, the value 1); and the GM chat's
+// grip as the whole window's.
+TEST_F(ChatWindowTest, EachGripAsksForTheOutlineItsRowSays)
+{
+    struct AskedResizes final : ResizeHandles {
+        void beginResize(CGump* window, const ResizeLimits& limits) override { whole.push_back({ window, limits }); }
+        void beginSplitResize(CGump* window, int32_t width, int32_t height, const ResizeLimits& limits) override
+        {
+            split.push_back({ window, limits });
+            start = { width, height };
+        }
+        std::vector<std::pair<CGump*, ResizeLimits>> whole;
+        std::vector<std::pair<CGump*, ResizeLimits>> split;
+        std::pair<int32_t, int32_t> start;
+    } asked;
+    ResizeHandles* previous = installService<ResizeHandles>(&asked);
+    ChatWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    window->moveTo(30, 20, true, nullptr, false);
+    auto gripsOf = [](CGump* parent) {
+        std::vector<Button*> grips;
+        for (CGump* child = parent->firstChild(); child; child = child->next())
+            if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == 2703)
+                grips.push_back(static_cast<Button*>(child));
+        return grips;
+    };
+    for (Button* grip : gripsOf(window)) {
+        grip->onLeftDown(1, 1);
+        grip->onLeftUp(1, 1);
+    }
+    ASSERT_EQ(asked.whole.size(), 1u);
+    EXPECT_EQ(asked.whole[0].first, window);
+    EXPECT_EQ(asked.whole[0].second.minWidth, 93);
+    EXPECT_EQ(asked.whole[0].second.minHeight, 98);
+    EXPECT_EQ(asked.whole[0].second.maxWidth, 640 - 30);
+    EXPECT_EQ(asked.whole[0].second.maxHeight, 480 - 20);
+    ASSERT_EQ(asked.split.size(), 1u);
+    EXPECT_EQ(asked.split[0].first, window);
+    EXPECT_EQ(asked.split[0].second.minWidth, 39);
+    EXPECT_EQ(asked.split[0].second.minHeight, 80);
+    EXPECT_EQ(asked.split[0].second.maxWidth, window->width() - 60);
+    EXPECT_EQ(asked.split[0].second.maxHeight, window->height() - 8);
+    EXPECT_EQ(asked.start, std::pair(window->splitX(), window->splitY()));
+    installService<ResizeHandles>(previous);
 }
 
 TEST_F(ChatWindowTest, AMessageToTheMinimisedWindowRaisesItsAlert)

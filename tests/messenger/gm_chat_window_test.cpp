@@ -13,6 +13,8 @@
 #include "support/messenger_desktop.h"
 #include "fixtures/sample_data_writer.h"
 #include "gump/gump_painters.h"
+#include "gump/button.h"
+#include "messenger/messenger_services.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,34 @@ TEST_F(GmChatTest, EveryFramePieceLiesWhereItsRowSays)
         ASSERT_NE(picture, pictures.end());
         EXPECT_EQ(face.pixel(1, 1), picture->second.at(1, 1));
     }
+}
+
+// The GM chat's grip, as the table of resize grips has the chat windows:
+// 93 x 98 up to the screen's right and bottom edges.
+TEST_F(GmChatTest, TheGripAsksForTheChatWindowsOutline)
+{
+    struct AskedResize final : ResizeHandles {
+        void beginResize(CGump* window, const ResizeLimits& limits) override { asked.push_back({ window, limits }); }
+        std::vector<std::pair<CGump*, ResizeLimits>> asked;
+    } resizes;
+    ResizeHandles* previous = installService<ResizeHandles>(&resizes);
+    openGmChatWindow();
+    GmChatWindow* window = gmChatWindow();
+    ASSERT_NE(window, nullptr);
+    window->moveTo(40, 30, true, nullptr, false);
+    for (CGump* child = window->firstChild(); child; child = child->next()) {
+        if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == 2703) {
+            child->onLeftDown(1, 1);
+            child->onLeftUp(1, 1);
+        }
+    }
+    ASSERT_EQ(resizes.asked.size(), 1u);
+    EXPECT_EQ(resizes.asked[0].first, window);
+    EXPECT_EQ(resizes.asked[0].second.minWidth, 93);
+    EXPECT_EQ(resizes.asked[0].second.minHeight, 98);
+    EXPECT_EQ(resizes.asked[0].second.maxWidth, 640 - 40);
+    EXPECT_EQ(resizes.asked[0].second.maxHeight, 480 - 30);
+    installService<ResizeHandles>(previous);
 }
 
 } // namespace
