@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -183,6 +184,173 @@ protected:
     SettingsRegistry* m_previousSettings;
     OptionsGump* window = nullptr;
 };
+
+// The bottom buttons row by row, each found by the hit test where its row
+// puts it: its arts, and what its command does to a changed row.
+TEST_F(OptionsWindowTest, EveryBottomButtonStandsWhereItsRowSaysAndDoesItsCommand)
+{
+    struct BottomButtonRow {
+        int32_t x, up, down, hover;
+        bool applied, closed;
+    };
+    const BottomButtonRow rows[] = {
+        { 164, 243, 241, 242, false, true },
+        { 258, 239, 240, 238, true, false },
+        { 356, 246, 244, 245, false, false },
+        { 453, 249, 248, 247, true, true },
+    };
+    for (const BottomButtonRow& row : rows) {
+        SCOPED_TRACE(row.x);
+        open();
+        window->setLocation(0, 0);
+        GumpHandle held(window);
+        bool changed = false;
+        window->tabRows()[0]->onPointer(OptionItem::kControlX + 1, OptionsGump::kRowsTop + 1, OptionsGump::kRowsTop, changed);
+        ASSERT_TRUE(changed);
+        const int32_t x = window->x() + row.x + 4;
+        const int32_t y = window->y() + OptionsGump::kButtonY + 4;
+        CGump* hit = gumpHitTest(x, y, nullptr, true);
+        ASSERT_NE(hit, nullptr);
+        ASSERT_TRUE(hit->is(GumpKind::Button));
+        const auto* button = static_cast<Button*>(hit);
+        EXPECT_EQ(button->x(), row.x);
+        EXPECT_EQ(button->y(), OptionsGump::kButtonY);
+        EXPECT_EQ(button->upArt(), row.up);
+        EXPECT_EQ(button->downArt(), row.down);
+        EXPECT_EQ(button->hoverArt(), row.hover);
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        EXPECT_EQ(m_settings.getBoolSetting(u"AlwaysRun"), row.applied ? 1 : 0);
+        EXPECT_EQ(!held, row.closed);
+        if (held && row.x == 356) {
+            window->apply();
+            EXPECT_EQ(m_settings.getBoolSetting(u"AlwaysRun"), 0) << "the tab's defaults";
+        }
+        if (held)
+            closeGump(window);
+        window = nullptr;
+        m_settings.setBoolSetting(u"AlwaysRun", 0);
+    }
+}
+
+// The tabs row by row: each tab with art is chosen by a click on its art and
+// then shows its first art, every other tab its second; tab 2 has none.
+TEST_F(OptionsWindowTest, EveryTabShowsAndTakesItsRowsArts)
+{
+    const std::array<std::pair<int32_t, int32_t>, 10> arts { { { 217, 218 }, { 219, 220 }, { 0, 0 }, { 223, 224 },
+        { 236, 237 }, { 225, 226 }, { 227, 228 }, { 229, 230 }, { 231, 232 }, { 234, 235 } } };
+    open();
+    window->setLocation(0, 0);
+    for (int32_t tab = 0; tab < 10; ++tab) {
+        int32_t x = 0, y = 0;
+        ASSERT_EQ(OptionsGump::tabPlace(tab, window->width(), x, y), arts[size_t(tab)].first != 0) << tab;
+        if (arts[size_t(tab)].first == 0)
+            continue;
+        EXPECT_EQ(x, tab < 5 ? 10 : window->width() - 57) << tab;
+        EXPECT_EQ(y, 45 + 66 * (tab % 5)) << tab;
+        pressLeft(x + 5, y + 30);
+        releaseLeft(x + 5, y + 30);
+        ASSERT_EQ(window->currentTab(), tab);
+        composeAll();
+        for (int32_t other = 0; other < 10; ++other) {
+            int32_t ox = 0, oy = 0;
+            if (!OptionsGump::tabPlace(other, window->width(), ox, oy))
+                continue;
+            // A point where the tab's two arts both have a pixel and differ.
+            const auto [first, second] = arts[size_t(other)];
+            int32_t px = -1, py = -1;
+            for (int32_t sy = 0; sy < 60 && px < 0; ++sy)
+                for (int32_t sx = 0; sx < 40 && px < 0; ++sx)
+                    if (getGumpArtPixel(first, sx, sy) && getGumpArtPixel(second, sx, sy)
+                        && getGumpArtPixel(first, sx, sy) != getGumpArtPixel(second, sx, sy))
+                        px = sx, py = sy;
+            ASSERT_GE(px, 0) << "tab " << other;
+            const int32_t art = other == tab ? first : second;
+            EXPECT_EQ(screenPixel(ox + px, oy + py), getGumpArtPixel(art, px, py)) << "tab " << tab << ", tab " << other;
+        }
+    }
+}
+
+// The filter page's controls row by row: each at its place, of its group,
+// with its arts; the buttons and toggles do their commands when clicked.
+TEST_F(OptionsWindowTest, EveryFilterPageControlStandsWhereItsRowSaysAndDoesItsCommand)
+{
+    open();
+    window->setLocation(0, 0);
+    window->selectTab(OptionsGump::kFilterTab);
+    auto childAt = [this](int32_t x, int32_t y, GumpKind kind) -> CGump* {
+        for (CGump* child = window->firstChild(); child; child = child->next())
+            if (child->x() == x && child->y() == y && child->is(kind))
+                return child;
+        return nullptr;
+    };
+    auto click = [this](int32_t x, int32_t y) {
+        pressLeft(window->x() + x, window->y() + y);
+        releaseLeft(window->x() + x, window->y() + y);
+    };
+    // The entries, the lists and the picture.
+    EXPECT_EQ(window->passwordEntry()->x(), 132);
+    EXPECT_EQ(window->passwordEntry()->y(), 270);
+    EXPECT_EQ(window->passwordEntry()->group(), 9);
+    EXPECT_EQ(window->ignoreList()->x(), 291);
+    EXPECT_EQ(window->ignoreList()->y(), 141);
+    EXPECT_EQ(window->ignoreList()->group(), 9);
+    EXPECT_EQ(window->wordsPicture()->x(), 132);
+    EXPECT_EQ(window->wordsPicture()->y(), 160);
+    EXPECT_EQ(window->wordsPicture()->group(), 9);
+    EXPECT_EQ(window->wordList()->x(), 122);
+    EXPECT_EQ(window->wordList()->y(), 141);
+    EXPECT_EQ(window->wordList()->group(), 99);
+    for (int32_t which : { 0, 1 }) {
+        EXPECT_EQ(window->newPasswordEntry(which)->x(), which ? 212 : 213);
+        EXPECT_EQ(window->newPasswordEntry(which)->y(), which ? 193 : 145);
+        EXPECT_EQ(window->newPasswordEntry(which)->group(), 50);
+    }
+    // The toggles: commands 6 and 7.
+    for (const auto& [y, lock] : { std::pair { 110, false }, std::pair { 242, true } }) {
+        SCOPED_TRACE(y);
+        auto* toggle = static_cast<ToggleControl*>(childAt(128, y, GumpKind::ToggleControl));
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->group(), 9);
+        EXPECT_EQ(toggle->uncheckedArt(), 2151);
+        EXPECT_EQ(toggle->checkedArt(), 2153);
+        EXPECT_EQ(toggle->hoverArt(), 2152);
+        const bool before = lock ? window->filterLockOn() : window->obscenityFilterOn();
+        click(128 + 3, y + 3);
+        EXPECT_NE(lock ? window->filterLockOn() : window->obscenityFilterOn(), before);
+        if (lock)
+            click(128 + 3, y + 3);
+    }
+    // The buttons: 3 shows the password view, 4 leaves it, 5 takes the new password.
+    struct FilterButtonRow {
+        int32_t x, y, up, down, hover;
+        uint8_t group;
+    };
+    const FilterButtonRow buttons[] = { { 300, 242, 2472, 2473, 2474, 9 }, { 234, 227, 2455, 2454, 2453, 50 },
+        { 305, 226, 2450, 2451, 2452, 50 } };
+    for (const FilterButtonRow& row : buttons) {
+        auto* button = static_cast<Button*>(childAt(row.x, row.y, GumpKind::Button));
+        ASSERT_NE(button, nullptr) << row.x;
+        EXPECT_EQ(button->upArt(), row.up);
+        EXPECT_EQ(button->downArt(), row.down);
+        EXPECT_EQ(button->hoverArt(), row.hover);
+        EXPECT_EQ(button->group(), row.group);
+    }
+    click(300 + 3, 242 + 3);
+    EXPECT_EQ(window->group(), 50) << "command 3";
+    click(234 + 3, 227 + 3);
+    EXPECT_EQ(window->group(), 9) << "command 4";
+    click(300 + 3, 242 + 3);
+    for (int32_t which : { 0, 1 })
+        window->newPasswordEntry(which)->setNarrowText("sesame");
+    click(305 + 3, 226 + 3);
+    EXPECT_EQ(window->group(), 9) << "command 5";
+    EXPECT_EQ(window->filterPassword(), "sesame");
+    // The word list's button: command 2 puts the list in the picture's place.
+    click(122 + 40, 141 + 60);
+    EXPECT_EQ(window->wordList()->group(), 9) << "command 2";
+    EXPECT_EQ(window->wordsPicture()->group(), 99);
+}
 
 TEST_F(OptionsWindowTest, TheSliderPinsAtBothEndsOfItsTrack)
 {
@@ -377,7 +545,7 @@ TEST_F(OptionsWindowTest, TheWindowDrawsItsTabsAndRowsWhereTheLayoutSays)
     EXPECT_TRUE(artAt(235, x, y, 3, 3));
     EXPECT_TRUE(artAt(210, OptionItem::kControlX, OptionsGump::kRowsTop, 2, 2));
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x7c5e5363ab921a7full) << std::hex << hash;
+    EXPECT_EQ(hash, 0x6ed04b8512e527a1ull) << std::hex << hash;
 }
 
 using windows_test::ScopedGumpArt565;
@@ -910,7 +1078,7 @@ TEST_F(IgnoreListTest, TheFilterPageDrawsTheRuledAreaDownToItsRows)
     EXPECT_EQ(window->wordsPicture()->group(), OptionsGump::kFilterTab);
     EXPECT_EQ(window->wordList()->group(), OptionsGump::kHiddenGroup);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x0c05d3082d24c5a7ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0xcc99e8747e6c672dull) << std::hex << hash;
     // Opening the word list puts it in the picture's place.
     window->onCommand(OptionsGump::kEditWordsCommand);
     EXPECT_EQ(window->wordsPicture()->group(), OptionsGump::kHiddenGroup);
