@@ -32,6 +32,7 @@
 #include "support/recording_notices.h"
 #include "windows_test_support.h"
 
+#include "text/unicode_font.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -350,6 +351,65 @@ TEST_F(OptionsWindowTest, EveryFilterPageControlStandsWhereItsRowSaysAndDoesItsC
     click(122 + 40, 141 + 60);
     EXPECT_EQ(window->wordList()->group(), 9) << "command 2";
     EXPECT_EQ(window->wordsPicture()->group(), 99);
+}
+
+// The row classes row by row: the class each prefix makes, its height over
+// its label's in the window's text state, and what a press on its control
+// answers (whether the row keeps the drags) and changes.
+TEST_F(OptionsWindowTest, EveryRowClassHasItsRowsPrefixHeightAndPress)
+{
+    const std::u16string label = u"A label of one line";
+    OptionsLayout layout = parseEntries({ u"n", u"##", u"#TAB0", u"t", u"x", label, u"#CHECKBOX%AlwaysRun", label,
+        u"#COLOR%ChatColorSystemMessage", label, u"#HUE%%SpeechHue", label, u"#RADIO[one|two|three]%Language", label,
+        u"#UNIFONT%ChatFont", label, u"#SLIDER[5-20]%BarkTimeModifier", label, u"#DUMMY" });
+    ASSERT_EQ(layout.rows.size(), 7u);
+    const int32_t font = getUnicodeFont();
+    const int32_t blank = getSpaceWidth();
+    const bool tight = getUnicodeTightFlag();
+    selectUnicodeFont(0);
+    setSpaceWidth(6);
+    setUnicodeTightFlag(false);
+    const int32_t labelHeight = layout.rows[0]->height() - 1;
+    ASSERT_GT(labelHeight, 0);
+    struct RowClassRow {
+        const char* prefix;
+        int32_t extra;
+        bool colour;
+        // A press at this point of the row (its top at 0) and its answer.
+        int32_t x, y;
+        bool keeps;
+    };
+    const RowClassRow rows[] = {
+        { "#CHECKBOX", 1, false, 72, 2, false },
+        { "#COLOR", 1, true, 72, 2, false },
+        { "#HUE", 1, true, 72, 2, false },
+        { "#RADIO", 25 * 3 + 1, false, 72, labelHeight + 25 * 3 + 1 - (25 * 3 + 1) + 30, true },
+        { "#UNIFONT", 76, false, 72, labelHeight + 76 - 76 + 30, true },
+        { "#SLIDER", 21, false, 500, labelHeight + 10, true },
+        { "#DUMMY", 0, false, 72, 0, false },
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].prefix);
+        OptionItem& row = *layout.rows[i];
+        EXPECT_EQ(row.height(), i == 6 ? 0 : labelHeight + rows[i].extra);
+        EXPECT_EQ(row.isColour(), rows[i].colour);
+        if (rows[i].colour)
+            continue; // the window's press on a swatch opens the picker: below
+        bool changed = false;
+        EXPECT_EQ(row.onPointer(rows[i].x, rows[i].y, 0, changed), rows[i].keeps);
+        EXPECT_EQ(changed, i == 0 || i == 3 || i == 4 || i == 5) << "the press changes the value";
+    }
+    selectUnicodeFont(font);
+    setSpaceWidth(blank);
+    setUnicodeTightFlag(tight);
+    // A colour row pressed in the window opens the hue picker, and the row
+    // takes no drags.
+    window = new OptionsGump(parseEntries({ u"n", u"##", u"#TAB0", u"t", u"x", label, u"#COLOR%ChatColorSystemMessage" }));
+    gumpLink(window, nullptr);
+    window->setLocation(0, 0);
+    pressLeft(OptionItem::kControlX + 2, OptionsGump::kRowsTop + 2);
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::HuePicker), 1);
+    releaseLeft(OptionItem::kControlX + 2, OptionsGump::kRowsTop + 2);
 }
 
 TEST_F(OptionsWindowTest, TheSliderPinsAtBothEndsOfItsTrack)
