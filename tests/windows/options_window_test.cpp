@@ -33,6 +33,7 @@
 #include "windows_test_support.h"
 
 #include "text/unicode_font.h"
+#include "windows/spell_table.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -706,6 +707,78 @@ TEST(MacroEditorChoices, CommandIsNeverOfferedAndNoneEndsTheList)
     EXPECT_EQ(macro_editor::actionLabel(77), "77 missing name");
     EXPECT_EQ(macro_editor::argumentChoices(macro::kMinimize).size(), 14u);
     EXPECT_EQ(macro_editor::argumentChoices(macro::kOpen).size(), 20u);
+}
+
+// The argument kinds of the actions row by row: the field each action's row
+// gets (a text, a choice or none), and the choices of the listed actions.
+TEST_F(OptionsWindowTest, EveryActionsRowGetsTheArgumentFieldAndChoicesItsRowSays)
+{
+    using Choices = std::vector<std::pair<int32_t, std::string>>;
+    const Choices walk { { 0, "NW (top)" }, { 1, "N (topright)" }, { 2, "NE (right)" }, { 3, "E (bottomright)" },
+        { 4, "SE (bottom)" }, { 5, "S (bottomleft)" }, { 6, "SW (left)" }, { 7, "W (topleft)" } };
+    const Choices open { { 0, "Configuration" }, { 1, "Paperdoll" }, { 2, "Status" }, { 3, "Journal" },
+        { 4, "Skills" }, { 5, "MageSpellbook" }, { 6, "Chat" }, { 7, "Backpack" }, { 8, "Overview" }, { 9, "Mail" },
+        { 10, "PartyManifest" }, { 11, "PartyChat" }, { 12, "NecroSpellbook" }, { 13, "PaladinSpellbook" },
+        { 14, "CombatBook" }, { 15, "BushidoSpellbook" }, { 16, "NinjitsuSpellbook" }, { 17, "Guild" },
+        { 18, "SpellWeavingSpellbook" }, { 19, "QuestLog" } };
+    Choices minimise;
+    for (const auto& choice : open)
+        if (choice.first < 8 || (choice.first > 11 && choice.first != 17 && choice.first != 19))
+            minimise.push_back(choice);
+    const Choices arm { { 1, "Left Hand" }, { 2, "Right Hand" } };
+    const Choices virtue { { 1, "Honor" }, { 2, "Sacrifice" }, { 3, "Valor" } };
+    // The spell table behind the macros' names, as start-up wires it.
+    struct TableSpellNames final : macro::SpellNames {
+        int32_t spellCount() override { return ::spellCount(); }
+        int32_t spellIdByIndex(int32_t index) override { return ::spellIdByIndex(index); }
+        std::string spellName(int32_t spell) override { return std::string(::spellName(spell)); }
+    } spellNames;
+    macro::SpellNames* previousNames = installService<macro::SpellNames>(&spellNames);
+    initSpellTables();
+    Choices spells;
+    for (int32_t i = 0; i < spellCount(); ++i)
+        spells.push_back({ spellIdByIndex(i), std::string(spellName(spellIdByIndex(i))) });
+    ASSERT_EQ(spells.size(), 120u);
+    Choices skills;
+    loadSkillNames();
+    const SkillNameTable& names = skillNameTable();
+    for (int32_t i = 0; i < names.count; ++i) {
+        const int32_t skill = names.alphabetical[size_t(i)];
+        if (names.usable[size_t(skill)] & 1)
+            skills.push_back({ skill, std::string(names.nameOf(skill)) });
+    }
+    ASSERT_FALSE(skills.empty());
+    enum class Field { Text, Choice, None };
+    for (int32_t action = 1; action <= 49; ++action) {
+        SCOPED_TRACE(action);
+        Field field = Field::None;
+        const Choices* expected = nullptr;
+        switch (action) {
+        case 1: case 2: case 3: case 4: case 28: case 30: case 38: case 39:
+            field = Field::Text;
+            break;
+        case 5: field = Field::Choice, expected = &walk; break;
+        case 8: case 9: field = Field::Choice, expected = &open; break;
+        case 10: case 11: field = Field::Choice, expected = &minimise; break;
+        case 13: field = Field::Choice, expected = &skills; break;
+        case 15: field = Field::Choice, expected = &spells; break;
+        case 24: field = Field::Choice, expected = &arm; break;
+        case 49: field = Field::Choice, expected = &virtue; break;
+        default: break;
+        }
+        macro::MacroAction made;
+        made.action = action;
+        auto* row = new MacroCmdGump(0, 0, made);
+        gumpLink(row, nullptr);
+        EXPECT_EQ(row->textField() != nullptr, field == Field::Text);
+        EXPECT_EQ(row->choiceField() != nullptr, field == Field::Choice);
+        closeGump(row);
+        Choices offered;
+        for (const macro_editor::Choice& choice : macro_editor::argumentChoices(action))
+            offered.push_back({ choice.number, choice.name });
+        EXPECT_EQ(offered, expected ? *expected : Choices {});
+    }
+    installService<macro::SpellNames>(previousNames);
 }
 
 class MacroPageTest : public OptionsWindowTest {
