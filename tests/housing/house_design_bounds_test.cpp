@@ -6,6 +6,7 @@
 #include "housing/designed_house.h"
 
 #include "fixtures/house_design_writer.h"
+#include "support/world_packets.h"
 #include "world/cell_grid.h"
 #include "world/world_invariants.h"
 
@@ -181,6 +182,47 @@ TEST_F(DesignBounds, AWholeDesignPastTheBoundStopsAtIt)
     EXPECT_EQ(list.components().front().object->graphic, housing::kFixedFirstPiece);
     EXPECT_EQ(list.components().back().dx, records[MultiComponentList::kMaxComponents - 2].dx);
     EXPECT_EQ(list.components().back().dy, records[MultiComponentList::kMaxComponents - 2].dy);
+}
+
+// Houses close together, each with a whole design of as many pieces as a
+// packet carries, until the world holds its total of house pieces: the
+// houses standing keep theirs, the design that passes the total keeps its
+// first pieces, and the design mode adds none; a house the server deletes
+// makes room for the next design.
+TEST_F(DesignBounds, TheWorldHoldsItsTotalOfHousePiecesAndTheLastDesignGivesWay)
+{
+    constexpr uint32_t kPieces = 13000;
+    constexpr uint32_t kFirst = 0x40000400;
+    constexpr uint32_t kFull = uint32_t(MultiComponentList::kMaxWorldPieces / (kPieces + 1));
+    constexpr uint32_t kHouses = kFull + 2;
+    std::vector<Piece> pieces;
+    for (uint32_t n = 0; n < kPieces; ++n)
+        pieces.push_back({ kWallPiece, int8_t(int32_t(n % 128) - 64), int8_t(int32_t(n / 128) - 51), 0 });
+    for (uint32_t house = 0; house < kHouses; ++house) {
+        dispatch(test::worldItemPacket(kFirst + house, uint16_t(0x4000 + kSmallHouseMulti), 1,
+            uint16_t(kCentreX + int32_t(house % 4)), uint16_t(kCentreY + int32_t(house / 4)), 0, 0));
+        ASSERT_NE(houseItem(kFirst + house), nullptr);
+        design(kFirst + house, pieces);
+    }
+    const MultiPartList& parts = worldLists().multiParts;
+    EXPECT_EQ(parts.size(), MultiComponentList::kMaxWorldPieces);
+    auto piecesOf = [](uint32_t house) { return houseItem(house)->multi()->components().size(); };
+    // Each design is the fixed first piece and its records.
+    for (uint32_t house = 0; house < kFull; ++house)
+        EXPECT_EQ(piecesOf(kFirst + house), kPieces + 1) << "house " << house << " keeps its whole design";
+    EXPECT_GT(piecesOf(kFirst + kFull), 0u);
+    EXPECT_LT(piecesOf(kFirst + kFull), kPieces + 1) << "the design that passed the total keeps what fits";
+    EXPECT_EQ(piecesOf(kFirst + kFull + 1), 0u) << "a design with the world full keeps no piece";
+    EXPECT_EQ(multiCache().find(kFirst + kFull + 1)->records.size(), kPieces + 1) << "its design stays cached";
+
+    designMode(kFirst + kFull + 1, kAddPiece, kWallPiece, 100, 100, 0);
+    EXPECT_EQ(parts.size(), MultiComponentList::kMaxWorldPieces) << "the design mode adds none past the total";
+
+    dispatch(test::deleteObjectPacket(kFirst));
+    design(kFirst + kFull + 1, pieces);
+    EXPECT_EQ(piecesOf(kFirst + kFull + 1), kPieces + 1) << "the deleted house made room";
+    EXPECT_LE(parts.size(), MultiComponentList::kMaxWorldPieces);
+    EXPECT_EQ(checkWorldInvariants(), "");
 }
 
 // The design cache read from the character's file (as the desktop's restore
