@@ -225,6 +225,42 @@ TEST_F(DesignBounds, TheWorldHoldsItsTotalOfHousePiecesAndTheLastDesignGivesWay)
     EXPECT_EQ(checkWorldInvariants(), "");
 }
 
+// A server sending ever more houses, each with a whole design: the cache
+// keeps at most its total of records (the newest design among them), and
+// what it writes to the character's file reads back whole and within the
+// bytes a full cache may hold.
+TEST_F(DesignBounds, TheDesignCacheHoldsItsTotalOfRecords)
+{
+    constexpr uint32_t kPieces = 13000;
+    constexpr uint32_t kFirst = 0x40000500;
+    constexpr uint32_t kHouses = uint32_t(MultiCache::kMaxRecords / (kPieces + 1)) + 10;
+    std::vector<Piece> pieces;
+    for (uint32_t n = 0; n < kPieces; ++n)
+        pieces.push_back({ kWallPiece, int8_t(int32_t(n % 128) - 64), int8_t(int32_t(n / 128) - 51), 0 });
+    for (uint32_t house = 0; house < kHouses; ++house) {
+        dispatch(test::worldItemPacket(kFirst + house, uint16_t(0x4000 + kSmallHouseMulti), 1,
+            uint16_t(kCentreX + int32_t(house % 8)), uint16_t(kCentreY + int32_t(house / 8)), 0, 0));
+        design(kFirst + house, pieces);
+    }
+    MultiCache& cache = multiCache();
+    EXPECT_LE(cache.recordCount(), MultiCache::kMaxRecords);
+    EXPECT_GT(cache.recordCount(), MultiCache::kMaxRecords - (kPieces + 1));
+    size_t records = 0;
+    for (const auto& entry : cache.entries())
+        records += entry->records.size();
+    EXPECT_EQ(records, cache.recordCount());
+    ASSERT_NE(cache.find(kFirst + kHouses - 1), nullptr) << "the newest design is kept";
+
+    const std::string path = desk.client.root().file("Multicache.dat");
+    const size_t entries = cache.size();
+    ASSERT_TRUE(cache.save(path));
+    std::ifstream written(path, std::ios::binary | std::ios::ate);
+    EXPECT_LE(size_t(written.tellg()), MultiCache::kMaxFileBytes);
+    ASSERT_TRUE(cache.load(path));
+    EXPECT_EQ(cache.size(), entries);
+    EXPECT_EQ(cache.recordCount(), records);
+}
+
 // The design cache read from the character's file (as the desktop's restore
 // reads it) holds a design past the bound; the server names its revision
 // and the client applies it from the cache.
