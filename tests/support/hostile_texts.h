@@ -1,0 +1,31 @@
+#pragma once
+// The overhead text families of the flood phase (support/hostile_flood.h):
+// every mobile the world may hold stands round the player and says lines of
+// about 210 characters, three each (times the scale); then the server
+// deletes them all. The desktop holds its total of texts whoever said them,
+// and a pass of the loop costs what the screen shows rather than what was
+// said: the first family's world is drawn a while before its count.
+
+#include "support/world_packets.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// The families' names, in the order of their bursts.
+const std::vector<std::string>& textFloodFamilies();
+
+// The burst of family `family` for the player at (x, y); `scale` multiplies
+// the lines each mobile says.
+std::vector<WirePacket> textFloodBurst(size_t family, uint16_t x, uint16_t y, uint32_t scale = 1);
+
+// Whether the family's world is drawn a while before its count.
+bool textFloodSettles(size_t family);
+
+// Main thread: the overhead texts on the desktop now.
+int32_t overheadTextWindows();
+
+} // namespace test
