@@ -59,6 +59,9 @@ struct Family {
     // Whether the houses and designs grow with the scale.
     bool scales { false };
     Session session { Session::Kept };
+    // The houses stay after the burst (the next family's houses take their
+    // serials, and the family after that deletes them).
+    bool keepsHouses { false };
 };
 
 const std::vector<Family>& families()
@@ -68,8 +71,9 @@ const std::vector<Family>& families()
         { "0xD8 one cell", 1, 10, Spread::OneCell },
         { "0xD8 own cells", 1, 10, Spread::OwnCells },
         // Thirty houses overlapping, a whole design each: the world's
-        // total of house pieces, not one house's, is what holds them.
-        { "0xD8 many houses", 30, 30, Spread::SharedCells, 6, 2, true },
+        // total of house pieces, not one house's, is what holds them. They
+        // stay for the count; the next family's houses take their serials.
+        { "0xD8 many houses", 30, 30, Spread::SharedCells, 6, 2, true, Session::Kept, true },
         // Four hundred houses on the tiles round the player, a whole design
         // each, all in range: the cache's total of records holds what it
         // keeps.
@@ -170,8 +174,10 @@ std::vector<WirePacket> designFloodBurst(size_t family, uint16_t x, uint16_t y, 
     const std::vector<uint8_t> data = designs::designData(chosen.spread);
     for (uint32_t n = 0; n < designCount; ++n)
         out.push_back(designs::designPacket(designs::kFirstHouse + n % houses, n / houses + 1, data));
-    for (uint32_t house = 0; house < houses; ++house)
-        out.push_back(deleteObjectPacket(designs::kFirstHouse + house));
+    if (!chosen.keepsHouses) {
+        for (uint32_t house = 0; house < houses; ++house)
+            out.push_back(deleteObjectPacket(designs::kFirstHouse + house));
+    }
     return out;
 }
 

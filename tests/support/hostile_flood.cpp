@@ -100,46 +100,55 @@ void closeWindowsOf(const std::string& window)
 bool isMessengerBurst(const std::u16string& command) { return !command.empty(); }
 
 // The reference of the loop's bound: a fixed piece of work of the kinds a
-// pass of the loop does, timed in milliseconds. Small blocks are allocated,
-// linked in a scattered order, walked and freed (as objects and windows
-// are), and rows of a screen's pixels blended (as pictures are drawn).
+// pass of the loop does, timed in milliseconds: a walk over blocks linked
+// in a scattered order (as objects and windows are walked) and rows of a
+// screen's pixels blended (as pictures are drawn). The blocks are made once,
+// so that the time is the machine's and not the allocator's; the middle of
+// three runs is taken, so that one preemption does not make it.
 uint32_t referenceWorkMs()
 {
     struct Block {
-        Block* next { nullptr };
+        uint32_t next { 0 };
         uint32_t value { 0 };
-        uint8_t payload[52] {};
+        uint8_t payload[56] {};
     };
-    constexpr uint32_t kBlocks = 40000;
-    constexpr int32_t kRounds = 4;
+    constexpr uint32_t kBlocks = 1 << 18;
     constexpr size_t kPixels = 640 * 480;
-    const uint32_t start = steadyMs();
-    uint64_t sum = 0;
-    std::vector<uint16_t> screen(kPixels, 0x1234);
-    std::vector<uint16_t> picture(kPixels, 0x0F0F);
-    for (int32_t round = 0; round < kRounds; ++round) {
-        std::vector<std::unique_ptr<Block>> blocks;
-        blocks.reserve(kBlocks);
+    static const std::vector<Block> blocks = [] {
+        std::vector<Block> made(kBlocks);
+        // Each block links to one far from it, all in one cycle.
         for (uint32_t n = 0; n < kBlocks; ++n) {
-            blocks.push_back(std::make_unique<Block>());
-            blocks.back()->value = n;
+            made[n].next = (n + 40503u) % kBlocks;
+            made[n].value = n * 2654435761u;
         }
-        // A scattered order: each block links to one far from it.
-        for (uint32_t n = 0; n < kBlocks; ++n)
-            blocks[n]->next = blocks[(n * 7919u + 13u) % kBlocks].get();
-        const Block* walked = blocks[0].get();
-        for (uint32_t n = 0; n < kBlocks; ++n, walked = walked->next)
-            sum += walked->value + walked->payload[n % sizeof walked->payload];
-        for (int32_t pass = 0; pass < 4; ++pass) {
-            for (size_t i = 0; i < kPixels; ++i)
-                screen[i] = uint16_t(((screen[i] & 0x7BDE) + (picture[i] & 0x7BDE)) >> 1);
+        return made;
+    }();
+    static std::vector<uint16_t> screen(kPixels, 0x1234);
+    static const std::vector<uint16_t> picture(kPixels, 0x0F0F);
+    uint64_t sum = 0;
+    uint32_t times[3] = {};
+    for (uint32_t& time : times) {
+        const uint32_t start = steadyMs();
+        for (int32_t round = 0; round < 2; ++round) {
+            uint32_t at = uint32_t(round);
+            for (uint32_t n = 0; n < kBlocks; ++n) {
+                const Block& block = blocks[at];
+                sum += block.value ^ block.payload[n & 31];
+                at = (block.next + (block.value & 7)) % kBlocks;
+            }
+            for (int32_t pass = 0; pass < 6; ++pass) {
+                for (size_t i = 0; i < kPixels; ++i)
+                    screen[i] = uint16_t(((screen[i] & 0x7BDE) + (picture[i] & 0x7BDE)) >> 1);
+            }
+            sum += screen[size_t(round) * 997];
         }
-        sum += screen[size_t(round) * 997];
+        time = steadyMs() - start;
     }
     // Kept, so that the work is not left out.
     static volatile uint64_t sink = 0;
     sink = sink + sum;
-    return steadyMs() - start;
+    std::sort(std::begin(times), std::end(times));
+    return times[1];
 }
 
 int32_t windowCount(const HostileFlood::WindowFamilies& families)
@@ -167,11 +176,12 @@ HostileFlood::HostileFlood(
     }
     for (size_t family = 0; family < openerFamilies().size(); ++family)
         m_bursts.push_back({ openerFamilies()[family].name, 0, {}, int32_t(family) });
-    for (size_t family = 0; family < depthFamilies().size(); ++family)
-        m_bursts.push_back({ depthFamilies()[family], 0, {}, -1, -1, int32_t(family), -1, true });
+    // The speakers come and go before the depth families fill the world.
     for (size_t family = 0; family < textFloodFamilies().size(); ++family)
         m_bursts.push_back(
             { textFloodFamilies()[family], 0, {}, -1, -1, -1, int32_t(family), textFloodSettles(family) });
+    for (size_t family = 0; family < depthFamilies().size(); ++family)
+        m_bursts.push_back({ depthFamilies()[family], 0, {}, -1, -1, int32_t(family), -1, true });
     for (size_t family = 0; family < designFloodFamilies().size(); ++family) {
         if (!designFloodEndsSession(family))
             m_bursts.push_back({ designFloodFamilies()[family], 0, {}, -1, int32_t(family) });

@@ -6,11 +6,12 @@
 // messenger's line protocol as a burst of lines from the messenger peer,
 // eight different lines each many times over, then each window family that
 // opens one window per serial as a burst of its things and more openers
-// than it may keep (support/hostile_openers.h), then the attacks of depth
-// and density (support/hostile_depth.h), whose worlds are held to their
-// bounds and drawn for kSettleMs before the count, then houses get whole
-// designs many times over (support/hostile_designs.h), and mobiles say more
-// lines than the desktop shows (support/hostile_texts.h); last come the
+// than it may keep (support/hostile_openers.h), then mobiles say more lines
+// than the desktop shows (support/hostile_texts.h), then the attacks of
+// depth and density (support/hostile_depth.h), whose worlds (and the
+// speakers') are held to their bounds and drawn for kSettleMs before the
+// count, then houses get whole designs many times over
+// (support/hostile_designs.h); last come the
 // bursts that end the session, after which the client logs in again (the
 // design cache written at the logout and read at the entry). Each burst
 // ends with a marker the client answers (the assist-version request 0xBE
@@ -80,10 +81,11 @@ public:
     static constexpr int32_t kMaxFamilyGrowth = 16;
     // A pass of the main loop may always wait this long for the last; the
     // bound rises with the reference (kGapRatio times it), up to the
-    // ceiling. The reference takes 15-25 ms in the normal build on a quiet
-    // machine and 60-90 ms under the sanitizers; the heaviest bursts that
-    // are not quadratic (sixteen server-described windows of the largest
-    // layouts) hold the loop 10-20 times as long.
+    // ceiling. The reference takes 10-30 ms in the normal build and 35-50 ms
+    // under the sanitizers; the heaviest bursts that are not quadratic (the
+    // server-described windows of the largest layouts, the design cache
+    // read at an entry) hold the loop up to twenty times as long on a loaded
+    // machine, a path quadratic in what was sent a hundred times and more.
     static constexpr uint32_t kMaxLoopGapMs = 1000;
     static constexpr uint32_t kGapRatio = 40;
     static constexpr uint32_t kGapCeilingMs = 8000;
