@@ -52,6 +52,24 @@ protected:
                 ++pieces;
         return pieces;
     }
+    // As many pieces as a design packet carries, each on a cell of its own.
+    static constexpr uint32_t kPieces = 13000;
+    static std::vector<Piece> wholeDesign()
+    {
+        std::vector<Piece> pieces;
+        for (uint32_t n = 0; n < kPieces; ++n)
+            pieces.push_back({ kWallPiece, int8_t(int32_t(n % 128) - 64), int8_t(int32_t(n / 128) - 51), 0 });
+        return pieces;
+    }
+    // House `serial`, the n-th on a grid of 8 beside the designed one, as
+    // the server puts it (0x1A), then its whole design.
+    void designedHouse(uint32_t serial, uint32_t n, const std::vector<Piece>& pieces)
+    {
+        dispatch(test::worldItemPacket(serial, uint16_t(0x4000 + kSmallHouseMulti), 1,
+            uint16_t(kCentreX + int32_t(n % 8)), uint16_t(kCentreY + int32_t(n / 8)), 0, 0));
+        ASSERT_NE(houseItem(serial), nullptr);
+        design(serial, pieces);
+    }
     // `count` tall pieces at offsets (dx, dy), each at a height of its own.
     static std::vector<Piece> pile(int32_t count, int8_t dx, int8_t dy)
     {
@@ -191,19 +209,11 @@ TEST_F(DesignBounds, AWholeDesignPastTheBoundStopsAtIt)
 // makes room for the next design.
 TEST_F(DesignBounds, TheWorldHoldsItsTotalOfHousePiecesAndTheLastDesignGivesWay)
 {
-    constexpr uint32_t kPieces = 13000;
     constexpr uint32_t kFirst = 0x40000400;
     constexpr uint32_t kFull = uint32_t(MultiComponentList::kMaxWorldPieces / (kPieces + 1));
-    constexpr uint32_t kHouses = kFull + 2;
-    std::vector<Piece> pieces;
-    for (uint32_t n = 0; n < kPieces; ++n)
-        pieces.push_back({ kWallPiece, int8_t(int32_t(n % 128) - 64), int8_t(int32_t(n / 128) - 51), 0 });
-    for (uint32_t house = 0; house < kHouses; ++house) {
-        dispatch(test::worldItemPacket(kFirst + house, uint16_t(0x4000 + kSmallHouseMulti), 1,
-            uint16_t(kCentreX + int32_t(house % 4)), uint16_t(kCentreY + int32_t(house / 4)), 0, 0));
-        ASSERT_NE(houseItem(kFirst + house), nullptr);
-        design(kFirst + house, pieces);
-    }
+    const std::vector<Piece> pieces = wholeDesign();
+    for (uint32_t house = 0; house < kFull + 2; ++house)
+        designedHouse(kFirst + house, house, pieces);
     const MultiPartList& parts = worldLists().multiParts;
     EXPECT_EQ(parts.size(), MultiComponentList::kMaxWorldPieces);
     auto piecesOf = [](uint32_t house) { return houseItem(house)->multi()->components().size(); };
@@ -231,17 +241,11 @@ TEST_F(DesignBounds, TheWorldHoldsItsTotalOfHousePiecesAndTheLastDesignGivesWay)
 // bytes a full cache may hold.
 TEST_F(DesignBounds, TheDesignCacheHoldsItsTotalOfRecords)
 {
-    constexpr uint32_t kPieces = 13000;
     constexpr uint32_t kFirst = 0x40000500;
     constexpr uint32_t kHouses = uint32_t(MultiCache::kMaxRecords / (kPieces + 1)) + 10;
-    std::vector<Piece> pieces;
-    for (uint32_t n = 0; n < kPieces; ++n)
-        pieces.push_back({ kWallPiece, int8_t(int32_t(n % 128) - 64), int8_t(int32_t(n / 128) - 51), 0 });
-    for (uint32_t house = 0; house < kHouses; ++house) {
-        dispatch(test::worldItemPacket(kFirst + house, uint16_t(0x4000 + kSmallHouseMulti), 1,
-            uint16_t(kCentreX + int32_t(house % 8)), uint16_t(kCentreY + int32_t(house / 8)), 0, 0));
-        design(kFirst + house, pieces);
-    }
+    const std::vector<Piece> pieces = wholeDesign();
+    for (uint32_t house = 0; house < kHouses; ++house)
+        designedHouse(kFirst + house, house, pieces);
     MultiCache& cache = multiCache();
     EXPECT_LE(cache.recordCount(), MultiCache::kMaxRecords);
     EXPECT_GT(cache.recordCount(), MultiCache::kMaxRecords - (kPieces + 1));
