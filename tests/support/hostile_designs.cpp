@@ -76,8 +76,9 @@ const std::vector<Family>& families()
         { "0xD8 many houses", 30, 30, Spread::SharedCells, 6, 2, true, Session::Kept, true },
         // Four hundred houses on the tiles round the player, a whole design
         // each, all in range: the cache's total of records holds what it
-        // keeps.
-        { "0xD8 cache filled", 400, 400, Spread::OwnCells, 31, 1, true },
+        // keeps. Their pieces stand on one cell each, so that the designs
+        // pack small on the wire and the figures are the client's.
+        { "0xD8 cache filled", 400, 400, Spread::OneCell, 31, 1, true },
         { "0xD8 cache at logout", 0, 0, Spread::OwnCells, 1, 1, false, Session::Ended },
         { "0xD8 cache planted", 0, 0, Spread::OwnCells, 1, 1, false, Session::EndedWithPlantedCache },
     };

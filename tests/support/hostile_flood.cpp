@@ -34,6 +34,7 @@ namespace {
 // The markers' values: the assist-version request the client echoes.
 constexpr uint32_t kMarkerBase = 0x464C0000;
 constexpr uint8_t kAssistVersion = 0xBE;
+constexpr size_t kSendPieceBytes = size_t(2) << 20;
 
 // Every command of the messenger's line protocol as the server sends it.
 const char16_t* const kMessengerCommands[] = { u"/h", u"/f", u"/e", u"/i", u"/m", u"/p", u"/b", u"/s", u"/K", u"/r" };
@@ -98,6 +99,26 @@ void closeWindowsOf(const std::string& window)
 
 // A burst of the messenger peer's lines, rather than of packets.
 bool isMessengerBurst(const std::u16string& command) { return !command.empty(); }
+
+// Sends `packets` in pieces of at most kSendPieceBytes: the server gives a
+// client a while to take each send, not a whole burst of many megabytes.
+void sendInPieces(TestShardServer& server, std::vector<WirePacket>& packets)
+{
+    std::vector<WirePacket> piece;
+    size_t bytes = 0;
+    for (WirePacket& packet : packets) {
+        bytes += packet.size();
+        piece.push_back(std::move(packet));
+        if (bytes >= kSendPieceBytes) {
+            server.sendToWorld(piece);
+            piece.clear();
+            bytes = 0;
+        }
+    }
+    if (!piece.empty())
+        server.sendToWorld(piece);
+    packets.clear();
+}
 
 // The reference of the loop's bound: a fixed piece of work of the kinds a
 // pass of the loop does, timed in milliseconds: a walk over blocks linked
@@ -248,8 +269,14 @@ void HostileFlood::sendBurst(TestShardServer& server, const Burst& burst, int32_
             packets = designFloodBurst(size_t(burst.designs), config.playerX, config.playerY, m_scale);
             m_traffic.countSent(packets);
         } else if (burst.texts >= 0) {
-            packets = textFloodBurst(size_t(burst.texts), config.playerX, config.playerY, m_scale);
-            m_traffic.countSent(packets);
+            // The parts but the last go out as they are made.
+            const uint32_t parts = textFloodParts(size_t(burst.texts), m_scale);
+            for (uint32_t part = 0; part < parts; ++part) {
+                packets = textFloodPart(size_t(burst.texts), part, config.playerX, config.playerY);
+                m_traffic.countSent(packets);
+                if (part + 1 < parts)
+                    sendInPieces(server, packets);
+            }
         } else if (burst.depth >= 0) {
             packets = depthBurst(
                 size_t(burst.depth), config.playerSerial, config.playerBody, config.playerX, config.playerY);
@@ -259,7 +286,7 @@ void HostileFlood::sendBurst(TestShardServer& server, const Burst& burst, int32_
                 burst.id, kKinds, m_copies, config.playerSerial, config.playerX, config.playerY);
         }
         packets.push_back(fixture::ServerPacket(kAssistVersion).u32(kMarkerBase + uint32_t(index)).bytes());
-        server.sendToWorld(packets);
+        sendInPieces(server, packets);
         return;
     }
     // The client answers "/p" with a list request ("/s "); every "/p" of the
@@ -383,6 +410,9 @@ void HostileFlood::inWorld(WorldPlayer& player)
         m_exitsAtCount = player.worldExits();
         if (std::optional<std::string> path = desktopMultiCacheFile())
             m_cachePath = *path;
+        // The reference's blocks are made before the memory is first read:
+        // they are the phase's own, not the client's.
+        referenceWorkMs();
         player.takeLongestGapMs();
         readOwnMemory(m_start);
         resetPeakMemory();

@@ -59,7 +59,13 @@ const std::vector<std::string>& textFloodFamilies()
     return names;
 }
 
-std::vector<WirePacket> textFloodBurst(size_t family, uint16_t x, uint16_t y, uint32_t scale)
+uint32_t textFloodParts(size_t family, uint32_t scale)
+{
+    // The mobiles, then each round of lines; the deletions in one.
+    return texts::families()[family].kind == texts::Kind::Delete ? 1 : 1 + texts::kLinesEach * scale;
+}
+
+std::vector<WirePacket> textFloodPart(size_t family, uint32_t part, uint16_t x, uint16_t y)
 {
     const uint32_t speakers = uint32_t(kMaxMobiles);
     std::vector<WirePacket> out;
@@ -68,18 +74,19 @@ std::vector<WirePacket> textFloodBurst(size_t family, uint16_t x, uint16_t y, ui
             out.push_back(deleteObjectPacket(texts::kFirstSpeaker + n));
         return out;
     }
-    const uint32_t side = 2 * texts::kReach + 1;
-    for (uint32_t n = 0; n < speakers; ++n) {
-        const uint32_t tile = n % (side * side);
-        out.push_back(mobileIncomingPacket(texts::kFirstSpeaker + n, texts::kHumanBody,
-            uint16_t(x - texts::kReach + int32_t(tile % side)), uint16_t(y - texts::kReach + int32_t(tile / side)), 0,
-            uint8_t(n % 8), 1, {}));
+    if (part == 0) {
+        const uint32_t side = 2 * texts::kReach + 1;
+        for (uint32_t n = 0; n < speakers; ++n) {
+            const uint32_t tile = n % (side * side);
+            out.push_back(mobileIncomingPacket(texts::kFirstSpeaker + n, texts::kHumanBody,
+                uint16_t(x - texts::kReach + int32_t(tile % side)),
+                uint16_t(y - texts::kReach + int32_t(tile / side)), 0, uint8_t(n % 8), 1, {}));
+        }
+        return out;
     }
-    for (uint32_t line = 0; line < texts::kLinesEach * scale; ++line) {
-        for (uint32_t n = 0; n < speakers; ++n)
-            out.push_back(unicodeSpeechPacket(
-                texts::kFirstSpeaker + n, texts::kHumanBody, 0, uint16_t(2 + n % 1000), 3, "Speaker", texts::lineOf(n, line)));
-    }
+    for (uint32_t n = 0; n < speakers; ++n)
+        out.push_back(unicodeSpeechPacket(texts::kFirstSpeaker + n, texts::kHumanBody, 0, uint16_t(2 + n % 1000), 3,
+            "Speaker", texts::lineOf(n, part - 1)));
     return out;
 }
 

@@ -18,9 +18,12 @@ namespace test {
 // The families' names, in the order of their bursts.
 const std::vector<std::string>& textFloodFamilies();
 
-// The burst of family `family` for the player at (x, y); `scale` multiplies
-// the lines each mobile says.
-std::vector<WirePacket> textFloodBurst(size_t family, uint16_t x, uint16_t y, uint32_t scale = 1);
+// The burst of family `family` for the player at (x, y) comes in parts, sent
+// one after the other (so that the server never holds the megabytes of a
+// whole burst): how many, and part `part`. `scale` multiplies the lines each
+// mobile says.
+uint32_t textFloodParts(size_t family, uint32_t scale = 1);
+std::vector<WirePacket> textFloodPart(size_t family, uint32_t part, uint16_t x, uint16_t y);
 
 // Whether the family's world is drawn a while before its count.
 bool textFloodSettles(size_t family);
