@@ -14,6 +14,9 @@
 //     than its bound, and the frames that draw them stay short.
 //   - "0x1A item spread", "0x78 mobile spread": more items, then mobiles,
 //     than the world may hold, over the tiles in view.
+//   - "0x25 sorted book": sixty thousand items into a book, which keeps its
+//     contents in order, half in that order and half against it: each item
+//     costs a walk of at most kMaxSortWalk of them.
 // Each family's burst first deletes what the family before it made, so that
 // each meets its own bound alone. depthBurst() runs on the server's thread,
 // depthFigures() on the client's main thread once the burst was taken.
