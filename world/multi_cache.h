@@ -44,13 +44,15 @@ public:
     // many pieces, and the count would otherwise size an allocation.
     static constexpr size_t kMaxRecordsPerEntry = 65536;
     // The most records the cache keeps over all its entries: the default
-    // 300 designs of 3,500 pieces each, a large house of a real shard. The
-    // limit of entries alone would let a server fill the cache with 300
-    // designs of as many pieces as a packet carries, kept in memory and
-    // written out and read back at every logout and login; past this total
-    // entries go as the limit trims them (the least used outside the newest
-    // tenth, the one nearer the back on a tie) until the total fits.
-    static constexpr size_t kMaxRecords = size_t(1) << 20;
+    // 300 designs of 1,750 pieces each (most houses of a real shard have a
+    // few hundred, the largest a few thousand). The limit of entries alone
+    // would let a server fill the cache with 300 designs of as many pieces
+    // as a packet carries, kept in memory and written out and read back at
+    // every logout and login; past this total entries go as the limit trims
+    // them (the least used outside the newest tenth, the one nearer the
+    // back on a tie) until the total fits. A design trimmed is asked from
+    // the server again when its house is met.
+    static constexpr size_t kMaxRecords = size_t(1) << 19;
     // The most entries, whatever the setting asks: an entry costs its own
     // memory beside its records.
     static constexpr int32_t kMaxEntries = 4096;
