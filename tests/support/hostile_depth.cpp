@@ -186,6 +186,15 @@ std::vector<WirePacket> depthBurst(size_t family, uint32_t player, uint16_t body
     return out;
 }
 
+std::vector<WirePacket> depthCleanup()
+{
+    const depth::Family& last = depth::families().back();
+    std::vector<WirePacket> out;
+    for (uint32_t i = last.count; i > 0; --i)
+        out.push_back(deleteObjectPacket(last.base + i - 1));
+    return out;
+}
+
 DepthFigures depthFigures()
 {
     DepthFigures figures;

@@ -37,6 +37,11 @@ const std::vector<std::string>& depthFamilies();
 // (x, y), where the earlier bursts may have moved him: he is put back first.
 std::vector<WirePacket> depthBurst(size_t family, uint32_t player, uint16_t body, uint16_t x, uint16_t y);
 
+// What the last family left, deleted as a server deletes it, one object a
+// packet, what is held before what holds it: the bursts after the families
+// (and the world's end at a logout) start from the world as it was.
+std::vector<WirePacket> depthCleanup();
+
 struct DepthFigures {
     // The items of the world (in it, in containers and worn; mobiles too),
     // and the mobiles among them.

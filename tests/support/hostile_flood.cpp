@@ -266,7 +266,13 @@ void HostileFlood::sendBurst(TestShardServer& server, const Burst& burst, int32_
                 size_t(burst.openers), config.playerSerial, config.playerBody, config.playerX, config.playerY);
             m_traffic.countSent(packets);
         } else if (burst.designs >= 0) {
-            packets = designFloodBurst(size_t(burst.designs), config.playerX, config.playerY, m_scale);
+            // The first of the houses comes after what the depth families
+            // left is gone.
+            if (burst.designs == 0)
+                packets = depthCleanup();
+            std::vector<WirePacket> designs
+                = designFloodBurst(size_t(burst.designs), config.playerX, config.playerY, m_scale);
+            packets.insert(packets.end(), designs.begin(), designs.end());
             m_traffic.countSent(packets);
         } else if (burst.texts >= 0) {
             // The parts but the last go out as they are made.
