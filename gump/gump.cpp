@@ -502,7 +502,10 @@ void CGump::moveBy(int32_t dx, int32_t dy, bool moveSelf, ScreenRect* dirty, boo
         rectUnion(*dirty, before);
     }
     forEachChildBottomUp([dx, dy, dirty](CGump* child) { child->moveBy(dx, dy, false, dirty, false); });
-    if (moveSelf && (dx != 0 || dy != 0)) {
+    // Texts are attached to windows, never to texts: a text that follows
+    // its owner (every text, every pass) looks for none, which would walk
+    // the whole desktop once per text.
+    if (moveSelf && (dx != 0 || dy != 0) && !is(GumpKind::OverheadText)) {
         GumpManager& manager = gumpManager();
         std::vector<GumpHandle> attached;
         for (CGump* gump = manager.head; gump && isValidGump(gump); gump = gump->m_next) {
