@@ -12,6 +12,7 @@
 #include "gfx/colour_tables.h"
 #include "gfx/hue_table.h"
 #include "gfx/pixel_spans.h"
+#include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "protocol/protocol_handlers.h"
 #include "support/world_packets.h"
