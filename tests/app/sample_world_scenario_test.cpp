@@ -296,6 +296,7 @@ private:
                 for (size_t j = i + 1; j < windows.size(); ++j)
                     apart = apart && !rectIntersects(rect, windows[j]->screenRect());
             }
+            shownColours("first_entering.png");
             say(std::to_string(windows.size()) + " windows on a screen of " + std::to_string(screen.width) + " x "
                 + std::to_string(screen.height) + ", none covering another: " + yesNo(apart)
                 + ", all on the screen: " + yesNo(onScreen));
