@@ -569,7 +569,8 @@ bool CGump::placeOutsideGameArea()
     int32_t width = 0;
     int32_t height = 0;
     getGumpArtSize(m_artId, width, height);
-    const bool below = screen.gameWidth + kGameAreaGap - width / 2 - m_x > screen.gameHeight + kGameAreaGap - height / 2 - m_y;
+    const bool below
+        = screen.gameWidth + kGameAreaGap - width / 2 - m_x > screen.gameHeight + kGameAreaGap - height / 2 - m_y;
     if (below)
         m_y = screen.gameHeight + kGameAreaGap;
     else

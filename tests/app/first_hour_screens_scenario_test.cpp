@@ -8,12 +8,7 @@
 
 #include "app/main_window.h"
 #include "fixtures/sample_scene.h"
-#include "frontend/char_creation_gump.h"
-#include "frontend/character_selection.h"
 #include "frontend/choice_panels.h"
-#include "frontend/front_end_state.h"
-#include "frontend/profession_gump.h"
-#include "frontend/profession_list.h"
 #include "gump/button.h"
 #include "gump/input_control.h"
 #include "gump/gump_manager.h"
@@ -29,6 +24,7 @@
 #include "windows/text_query_gump.h"
 #include "world/mobile.h"
 
+#include "creation_screens.h"
 #include "headless_client_fixture.h"
 #include "stage_scenario.h"
 #include "stepped_scenario.h"
@@ -47,6 +43,7 @@ namespace {
 
 using app_test::StageLog;
 using app_test::StageScenario;
+using app_test::openListBox;
 using platform::MessageKind;
 
 // The labels of the race change and of the appearance screen's colour
@@ -63,7 +60,6 @@ constexpr int32_t kQueryFont = 2;
 constexpr int32_t kQuestionFont = 1;
 constexpr int32_t kDialogHue = 902;
 constexpr int32_t kQuestionWidth = 115;
-constexpr int32_t kLogoutArt = 2009;
 constexpr int32_t kNoArt = 2071;
 // Room a label keeps round it, in pixels.
 constexpr int32_t kLabelRoom = 2;
@@ -91,14 +87,6 @@ std::string labelReport(const test::ShownPicture& picture, CGump* window, int32_
             + (!at ? "not whole" : test::standsClear(picture, *at, text, kLabelRoom) ? "clear" : "touched");
     }
     return report;
-}
-
-CGump* openListBox()
-{
-    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
-        if (gump->is(GumpKind::ListBox))
-            return gump;
-    return nullptr;
 }
 
 // A style list as its picture shows it: which of its names show whole in
@@ -135,7 +123,8 @@ ShownList shownList(const test::ShownPicture& picture, ListBoxControl& list)
 
 std::string rowsReport(const ShownList& seen, const ListBoxControl& list)
 {
-    const bool consecutive = !seen.rows.empty() && seen.rows.back() - seen.rows.front() + 1 == int32_t(seen.rows.size());
+    const bool consecutive
+        = !seen.rows.empty() && seen.rows.back() - seen.rows.front() + 1 == int32_t(seen.rows.size());
     return std::to_string(list.itemCount()) + " styles, " + std::to_string(seen.rows.size()) + " rows shown ("
         + (consecutive ? "in order" : "out of order") + ", clear of the frame: " + yesNo(seen.allClear)
         + "), the box holds " + std::to_string(seen.holds) + "; the up arrow shown: " + yesNo(seen.upArrow)
@@ -251,13 +240,6 @@ public:
     ClientSession& session() { return *m_session; }
 
 private:
-    void clickGump(CGump* gump, int32_t dx, int32_t dy)
-    {
-        int32_t x = 0, y = 0;
-        pointOf(gump, dx, dy, x, y);
-        click(x, y);
-    }
-
     void addSteps() override
     {
         step(
@@ -303,13 +285,17 @@ private:
             "the horse's name query",
             [this] {
                 ContextMenuGump* menu = contextMenuGump();
-                clickGump(menu, ContextMenuGump::kMargin + 4, ContextMenuGump::kMargin + menu->lineHeight() * 3 / 2);
+                int32_t x = 0, y = 0;
+                pointOf(menu, ContextMenuGump::kMargin + 4, ContextMenuGump::kMargin + menu->lineHeight() * 3 / 2, x, y);
+                click(x, y);
             },
+            [this] { return settled(test::findGump("Stringquery gump") != nullptr); });
+        step(
+            "the name query read", [this] { moveTo(kRestX, kRestY); },
             [this] {
                 CGump* query = test::findGump("Stringquery gump");
                 if (!settled(query != nullptr))
                     return false;
-                moveTo(kRestX, kRestY);
                 const test::ShownPicture picture = shown(*m_session);
                 test::keepPicture(picture, "horse_name_query.png");
                 say("the name query's description: "
@@ -320,22 +306,9 @@ private:
             "the query cancelled", [this] { type("\x1b"); },
             [this] { return settled(test::findGump("Stringquery gump") == nullptr); });
 
+        addLogOutQuestionSteps();
         step(
-            "the paperdoll",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(fixture::kScenePlayerSerial, x, y);
-                doubleClick(x, y);
-            },
-            [this] { return settled(player() && findPaperdoll(*player())); });
-        step(
-            "the logout question",
-            [this] {
-                PaperdollGump* doll = findPaperdoll(*player());
-                for (CGump* child = doll->firstChild(); child; child = child->next())
-                    if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == kLogoutArt)
-                        clickGump(child, 5, 5);
-            },
+            "the logout question read", [this] { moveTo(kRestX, kRestY); },
             [this] {
                 CGump* question = test::findGump("YesNo gump");
                 if (!settled(question != nullptr))
@@ -352,12 +325,7 @@ private:
             });
         step(
             "the question answered No",
-            [this] {
-                CGump* question = test::findGump("YesNo gump");
-                for (CGump* child = question->firstChild(); child; child = child->next())
-                    if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == kNoArt)
-                        clickGump(child, 5, 5);
-            },
+            [this] { clickMiddleOf(childButtonWithArt(test::findGump("YesNo gump"), kNoArt)); },
             [this] { return settled(test::findGump("YesNo gump") == nullptr); });
         addQuitStep();
     }
@@ -379,53 +347,15 @@ public:
     ClientSession& session() { return *m_session; }
 
 private:
-    static ProfessionGump* professions()
-    {
-        auto* window = rememberedWindow<ProfessionGump>(frontEnd().professionWindow);
-        return window && window->isVisible() ? window : nullptr;
-    }
-    static CharCreationGump* appearance()
-    {
-        auto* window = rememberedWindow<CharCreationGump>(frontEnd().appearanceWindow);
-        return window && window->isVisible() ? window : nullptr;
-    }
-    // A profession that leads straight on to the appearance: not a
-    // category, and not one the server's features gate.
-    static ProfessionButton* plainProfession()
-    {
-        const std::vector<ProfessionRecord>& list = professionList();
-        for (ProfessionButton* button : professions()->buttons()) {
-            const int32_t record = button->record();
-            if (record >= 0 && size_t(record) < list.size() && !list[size_t(record)].category
-                && (list[size_t(record)].id < 4 || list[size_t(record)].id > 7))
-                return button;
-        }
-        return nullptr;
-    }
+    static CharCreationGump* appearance() { return app_test::shownAppearance(); }
     void moveTo(int32_t x, int32_t y) { post({ MessageKind::MouseMove, 0, 0, x, y }); }
 
     void addSteps() override
     {
-        step("the main menu", nullptr, [this] {
-            actOnScreen(test::findGump("MainMenu gump") && !test::findGump("Splash gump") && !test::findMessage(),
-                [this] {
-                    click(420, 357);
-                    type("tester\tsecret\r");
-                });
-            return test::findGump("ShardList gump") != nullptr;
-        });
-        step("the shard list", nullptr, [this] {
-            actOnScreen(test::findGump("ShardList gump") != nullptr, [this] { click(260, 104); });
-            return test::findGump("Login gump") != nullptr;
-        });
-        step("New on the character list", nullptr, [this] {
-            auto* list = rememberedWindow<CharacterSelectionGump>(frontEnd().characterSelection);
-            actOnScreen(list && list->isVisible() && list->entry(1), [this] { click(250, 406); });
-            return professions() != nullptr;
-        });
+        addNewCharacterRoad();
         step("a profession", nullptr, [this] {
-            actOnScreen(professions() && plainProfession(), [this] {
-                const ScreenRect button = plainProfession()->screenRect();
+            actOnScreen(app_test::shownProfessions() && app_test::plainProfession(), [this] {
+                const ScreenRect button = app_test::plainProfession()->screenRect();
                 click(button.left + 10, button.top + 10);
             });
             return appearance() != nullptr;
