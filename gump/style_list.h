@@ -19,8 +19,9 @@ std::vector<int32_t> everyStyleRow(int32_t count);
 // change on a press of the field's own value). -1 when `rows` lacks it.
 int32_t styleListPosition(const std::vector<int32_t>& rows, int32_t row);
 
-// A style list's box grows by a row for each of its first four styles: its
-// frame then holds five rows, and the list scrolls through the rest.
+// A style list's box grows by a row for each of its first four styles, to
+// 86 pixels: inside a frame whose top and bottom edges take at most 16 of
+// them it holds five rows, and the list scrolls through the rest.
 inline constexpr int32_t kStyleListGrowthRows = 4;
 
 // Opens the field's list `offsetX` right of it: the names of `rows` of
