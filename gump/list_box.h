@@ -108,7 +108,6 @@ private:
     // The rows' area inside the frame's edges.
     void frameArea(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
 
-private:
     CachedNinePatch m_frame;
 };
 

@@ -276,13 +276,15 @@ void TipsGump::resize(int32_t newWidth, int32_t newHeight, bool)
     redraw();
 }
 
+namespace {
+
+// Below the game area a tip takes the rows left down to the screen's bottom,
+// as few as its grip allows: kept on the screen at its full height it would
+// be pushed back over the world's lowest rows.
 void dockOutsideGameArea(TipsGump& tips)
 {
     if (!tips.placeOutsideGameArea())
         return;
-    // Below the game area a tip takes the rows left down to the screen's
-    // bottom, as few as its grip allows: kept on the screen at its full
-    // height it would be pushed back over the world's lowest rows.
     const GumpScreen& screen = gumpScreen();
     const int32_t room = screen.height - (screen.gameHeight + CGump::kGameAreaGap);
     if (room >= tips.height() || room < resizeLimitsFor(tips, screen.width, screen.height).minHeight)
@@ -290,6 +292,8 @@ void dockOutsideGameArea(TipsGump& tips)
     tips.resize(tips.width(), room, false);
     tips.placeOutsideGameArea();
 }
+
+} // namespace
 
 void openTipWindow(const std::vector<std::string>& lines, int32_t x, int32_t y, bool dockOutside, bool isTip)
 {

@@ -78,9 +78,6 @@ private:
     GumpHandle m_hideBox;
 };
 
-// Docks a tip window outside the game area; below it, the window is made
-// short enough to stand clear of the game area on the screen.
-void dockOutsideGameArea(TipsGump& tips);
 // Opens a tip window (a notice window when not `isTip`) with the service's
 // lines, or gives them to the one of its kind already open.
 void openTipWindow(const std::vector<std::string>& lines, int32_t x, int32_t y, bool dockOutside, bool isTip);

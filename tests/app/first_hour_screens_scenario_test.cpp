@@ -93,7 +93,7 @@ std::string labelReport(const test::ShownPicture& picture, CGump* window, int32_
 // its box (in its own hue or highlighted) with nothing touching them, and
 // whether the arrows show.
 struct ShownList {
-    std::vector<int32_t> rows; // item indices, top to bottom
+    std::vector<int32_t> rows; // the items shown, in item order
     bool allClear = true;
     bool upArrow = false;
     bool downArrow = false;
@@ -126,7 +126,7 @@ std::string rowsReport(const ShownList& seen, const ListBoxControl& list)
     const bool consecutive
         = !seen.rows.empty() && seen.rows.back() - seen.rows.front() + 1 == int32_t(seen.rows.size());
     return std::to_string(list.itemCount()) + " styles, " + std::to_string(seen.rows.size()) + " rows shown ("
-        + (consecutive ? "in order" : "out of order") + ", clear of the frame: " + yesNo(seen.allClear)
+        + (consecutive ? "in order" : "not one run") + ", clear of the frame: " + yesNo(seen.allClear)
         + "), the box holds " + std::to_string(seen.holds) + "; the up arrow shown: " + yesNo(seen.upArrow)
         + ", the down arrow: " + yesNo(seen.downArrow);
 }
@@ -144,7 +144,8 @@ public:
     {
     }
 
-    // `click` clicks a screen point; `say` reports a line.
+    // `click` clicks a screen point, `settled` waits for a state to hold a
+    // while, `post` moves the pointer.
     template <typename Click, typename Settled, typename Post>
     void add(Click click, Settled settled, Post post)
     {
