@@ -563,17 +563,20 @@ void CGump::clampToScreen()
         m_y = screen.height - height;
 }
 
-void CGump::placeOutsideGameArea()
+bool CGump::placeOutsideGameArea()
 {
     const GumpScreen& screen = gumpScreen();
     int32_t width = 0;
     int32_t height = 0;
     getGumpArtSize(m_artId, width, height);
-    if (screen.gameWidth + 5 - width / 2 - m_x > screen.gameHeight + 5 - height / 2 - m_y)
-        m_y = screen.gameHeight + 5;
+    const bool below
+        = screen.gameWidth + kGameAreaGap - width / 2 - m_x > screen.gameHeight + kGameAreaGap - height / 2 - m_y;
+    if (below)
+        m_y = screen.gameHeight + kGameAreaGap;
     else
-        m_x = screen.gameWidth + 5;
+        m_x = screen.gameWidth + kGameAreaGap;
     clampToScreen();
+    return below;
 }
 
 void CGump::minimize()
