@@ -382,7 +382,20 @@ TEST_F(ChatWindowTest, EveryCommandOfTheMenuSendsOrAsksAsItsRowSays)
             ASSERT_GT(dialog->message()->lineCount(), 0);
             EXPECT_EQ(dialog->message()->lines()[0].text, chatEntry(96 + asking));
             ++asking;
-            closeGump(dialog);
+            // The argument given, the command goes out with it; the first
+            // pair's line waits for more typing.
+            ASSERT_NE(dialog->input(0), nullptr);
+            dialog->input(0)->setEditText(u"Brom");
+            dialog->accept();
+            const std::vector<std::u16string> sent = sentLines();
+            if (i == 0) {
+                EXPECT_TRUE(sent.empty());
+                EXPECT_EQ(window->list(ChatList::kInput)->editText(), commandText + u"Brom ");
+                window->list(ChatList::kInput)->setEditText(u"");
+            } else {
+                ASSERT_EQ(sent.size(), 1u);
+                EXPECT_EQ(sent[0], chatLineToSend(commandText + u"Brom"));
+            }
         }
     }
 }

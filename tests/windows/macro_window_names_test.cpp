@@ -6,11 +6,17 @@
 
 #include "protocol/protocol_test_state.h"
 #include "windows/macro_files.h"
+#include "windows/container_gump.h"
 #include "windows/macro_runner.h"
+#include "windows/paperdoll_gump.h"
 #include "windows/radar_gump.h"
+#include "windows/skill_gump.h"
+#include "windows/skill_window_services.h"
 #include "windows/spell_window_services.h"
 #include "windows/text_window_services.h"
 #include "windows/window_services.h"
+#include "world/container_item.h"
+#include "world/mobile.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +33,7 @@ using windows_test::hexOf;
 class RecordedMacroWindows final : public MacroWindows {
 public:
     void openSpellbook(int32_t bookKind) override { calls.push_back("spellbook " + std::to_string(bookKind)); }
-    CGump* findSpellbook(int32_t bookKind) override { return bookKind == 6 ? shown : nullptr; }
+    CGump* findSpellbook(int32_t bookKind) override { return bookKind == shownBook ? shown : nullptr; }
     void showMessageList() override { calls.push_back("message list"); }
     CGump* findMessageList() override { return shown; }
     void showPartyWindow() override { calls.push_back("party window"); }
@@ -36,6 +42,8 @@ public:
     CGump* findPartyChat() override { return shown; }
     std::vector<std::string> calls;
     CGump* shown = nullptr;
+    // The book kind whose window `shown` is.
+    int32_t shownBook = 0;
 };
 
 class RecordedChat final : public ConferenceChat {
@@ -89,6 +97,7 @@ protected:
     }
 
     TextWindowServices textWindows;
+    SkillWindowServices skillWindows;
     SpellWindowServices spellWindows;
     RecordedMacroWindows macroWindows;
     RecordedChat chat;
@@ -188,15 +197,58 @@ TEST_F(MacroWindowNames, EveryNameClosesTheWindowItsRowFinds)
         macroWindows.shown = window;
         return window;
     };
+    auto recordedBook = [this, recorded](int32_t book) {
+        return [this, recorded, book]() -> CGump* {
+            macroWindows.shownBook = book;
+            return recorded();
+        };
+    };
+    // A window of a kind this folder does not build (the conference chat).
+    struct KindOnly final : CGump {
+        explicit KindOnly(GumpKind kind)
+            : CGump(0, 0, nullptr, 1, 10, 10)
+        {
+            addKind(kind);
+        }
+    };
+    // Another mobile's paperdoll stands above the player's, so that the
+    // owner decides.
+    addMobile(0x00001240, player()->x + 1, player()->y);
+    ContainerItem* backpack = playerBackpack();
+    ASSERT_NE(backpack, nullptr);
     const FindRow rows[] = {
         { 0, opened(0, GumpKind::OptionsGump) },
+        { 1,
+            [this]() -> CGump* {
+                CGump* own = openPaperdoll(player()->serial, "Me", 0);
+                openPaperdoll(0x00001240, "Visitor", 0);
+                return own;
+            } },
         { 2, opened(2, GumpKind::StatusGump) },
         { 3, opened(3, GumpKind::TextWindow) },
+        { 4,
+            []() -> CGump* {
+                auto* window = new SkillGump(60, 40, false);
+                gumpLink(window, nullptr);
+                return window;
+            } },
+        { 5, recordedBook(1) },
+        { 6,
+            []() -> CGump* {
+                auto* window = new KindOnly(GumpKind::ChatWindow);
+                gumpLink(window, nullptr);
+                return window;
+            } },
+        { 7, [backpack]() { return openContainerGump(backpack->serial, 0x3C); } },
         { 8, opened(8, GumpKind::Radar) },
-        { 14, opened(14, GumpKind::AbilityBook) },
         { 9, recorded },
         { 10, recorded },
-        { 16, recorded },
+        { 12, recordedBook(2) },
+        { 13, recordedBook(3) },
+        { 14, opened(14, GumpKind::AbilityBook) },
+        { 15, recordedBook(5) },
+        { 16, recordedBook(6) },
+        { 18, recordedBook(7) },
     };
     for (const FindRow& row : rows) {
         SCOPED_TRACE(macro::windowName(row.index));
@@ -207,6 +259,7 @@ TEST_F(MacroWindowNames, EveryNameClosesTheWindowItsRowFinds)
         run(kCloseAction, row.index);
         EXPECT_FALSE(held);
         macroWindows.shown = nullptr;
+        macroWindows.shownBook = 0;
     }
     CGump* other = recorded();
     GumpHandle held(other);

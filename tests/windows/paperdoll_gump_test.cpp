@@ -236,6 +236,20 @@ TEST_F(Paperdolls, EveryFixedPictureStandsWhereItsRowSays)
             ASSERT_NE(art, 0);
             ASSERT_NE(art, background.at(x, y));
             EXPECT_EQ(face.pixel(x, y), own || row.others ? art : background.at(x, y));
+            if (!own && !row.others)
+                continue;
+            // The art's whole line through that point and its column down to
+            // it (lower down the title may cover it), so that a picture moved
+            // by a few pixels shows its edge out of place.
+            const fixture::GumpArtPicture& shown = picture(row.art);
+            int32_t misplaced = 0;
+            for (int32_t ax = 0; ax < shown.width; ++ax)
+                if (shown.at(ax, row.dy) != 0 && face.pixel(row.x + ax, y) != shown.at(ax, row.dy))
+                    ++misplaced;
+            for (int32_t ay = 0; ay <= row.dy; ++ay)
+                if (shown.at(row.dx, ay) != 0 && face.pixel(x, row.y + ay) != shown.at(row.dx, ay))
+                    ++misplaced;
+            EXPECT_EQ(misplaced, 0);
         }
         closeGump(doll);
     }
