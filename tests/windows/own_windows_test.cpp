@@ -29,6 +29,7 @@
 #include "windows/menubar.h"
 #include "windows/profile_gump.h"
 #include "windows/race_change_gump.h"
+#include "windows/radar_gump.h"
 #include "windows/status_window_services.h"
 #include "windows/text_window_services.h"
 #include "windows/window_services.h"
@@ -120,6 +121,90 @@ TEST_F(Menubars, ItsButtonsSendTheirRequests)
     EXPECT_EQ(sent,
         (std::vector<std::string> { "06 80 00 12 34", "06 40 00 01 00", "34 ED ED ED ED 05 00 00 12 34",
             "9B 00 00 00 00 00 00 00 00 00" }));
+}
+
+// The menubar's buttons row by row, each found by the hit test where its row
+// puts it (the chat button on its own place): its art, its label, and what a
+// click on it does.
+TEST_F(Menubars, EveryButtonStandsWithItsRowsArtAndLabelAndDoesItsAction)
+{
+    struct MenubarChat final : ConferenceChat {
+        void openOrRaiseChat() override { ++asked; }
+        int32_t asked = 0;
+    } chat;
+    struct MenubarHelp final : ContextHelpWindow {
+        void openOrRaiseContextHelp() override { ++asked; }
+        bool isHelpButtonHighlighted() override { return false; }
+        int32_t asked = 0;
+    } help;
+    ConferenceChat* previousChat = installService<ConferenceChat>(&chat);
+    ContextHelpWindow* previousHelp = installService<ContextHelpWindow>(&help);
+    installRadarServices();
+    TextWindowServices textWindows;
+    playerBackpack();
+    struct ButtonRow {
+        const char* name;
+        int32_t art;
+        int32_t label; // 0: "< ? >"
+        // The packet sent (its first bytes in hex), or the window opened, or
+        // the service asked.
+        std::string sent;
+        GumpKind opened;
+        bool chat;
+        bool help;
+    };
+    const ButtonRow rows[] = {
+        { "map", 2443, 3000430, "", GumpKind::Radar, false, false },
+        { "paperdoll", 2445, 3001020, "06 80 00 12 34", GumpKind::Count, false, false },
+        { "inventory", 2445, 3000431, "06 40 00 01 00", GumpKind::Count, false, false },
+        { "journal", 2445, 3000129, "", GumpKind::TextWindow, false, false },
+        { "skills", 2443, 3000130, "34 ED ED ED ED 05 00 00 12 34", GumpKind::Count, false, false },
+        { "chat", 2443, 3000131, "", GumpKind::Count, true, false },
+        { "help", 2443, 3000134, "9B 00 00 00 00 00 00 00 00 00", GumpKind::Count, false, false },
+        { "context help", 2443, 0, "", GumpKind::Count, false, true },
+    };
+    Menubar* bar = menubar();
+    ASSERT_NE(bar, nullptr);
+    const std::array<int32_t, Menubar::kButtonCount> places
+        = menubarButtonPositions(gumpArtSize(Menubar::kWideArt).width, gumpArtSize(Menubar::kNarrowArt).width);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const ButtonRow& row = rows[i];
+        SCOPED_TRACE(row.name);
+        composeAll();
+        const int32_t x = bar->x() + places[i] + 5;
+        const int32_t y = bar->y() + 5;
+        CGump* hit = gumpHitTest(x, y, nullptr, true);
+        ASSERT_NE(hit, nullptr);
+        ASSERT_EQ(hit, bar->button(int32_t(i)));
+        const LabelButton* button = bar->button(int32_t(i));
+        EXPECT_EQ(button->upArt(), row.art);
+        WString label(u"< ? >");
+        if (row.label != 0)
+            getClilocString(label, row.label, 0);
+        ASSERT_NE(std::u16string(label.c_str()), u"");
+        EXPECT_EQ(std::u16string(button->label().c_str()), std::u16string(label.c_str()));
+        takePackets();
+        chat.asked = help.asked = 0;
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        std::vector<std::string> sent;
+        for (const Bytes& packet : takePackets())
+            sent.push_back(hexOf(packet).substr(0, row.sent.size()));
+        EXPECT_EQ(sent, row.sent.empty() ? std::vector<std::string> {} : std::vector<std::string> { row.sent });
+        if (row.opened != GumpKind::Count) {
+            CGump* opened = nullptr;
+            for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+                if (gump->is(row.opened))
+                    opened = gump;
+            ASSERT_NE(opened, nullptr);
+            closeGump(opened);
+        }
+        EXPECT_EQ(chat.asked, row.chat ? 1 : 0);
+        EXPECT_EQ(help.asked, row.help ? 1 : 0);
+    }
+    uninstallRadarServices();
+    installService<ContextHelpWindow>(previousHelp);
+    installService<ConferenceChat>(previousChat);
 }
 
 TEST_F(Menubars, WithoutABackpackTheInventoryButtonSendsNothing)
