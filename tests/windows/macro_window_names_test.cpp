@@ -28,6 +28,7 @@ namespace {
 
 using windows_test::Bytes;
 using windows_test::hexOf;
+using namespace macro;
 
 // The macro's windows that live in other folders, recorded.
 class RecordedMacroWindows final : public MacroWindows {
