@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <mutex>
+
 namespace platform {
 
 namespace {
@@ -15,6 +18,7 @@ public:
     SdlAudioDevice()
         : m_mixer(kOutputRate, kPeriodFrames)
     {
+        m_mixer.setOnMaySound([this] { resume(); });
     }
     ~SdlAudioDevice() override
     {
@@ -56,6 +60,39 @@ public:
     bool addSource(AudioSource& source) override { return m_mixer.addSource(source); }
     void removeSource(AudioSource& source) override { m_mixer.removeSource(source); }
 
+    // Paused, the device no longer calls for periods to mix. Never called
+    // from the callback: pausing takes the device's lock, which the
+    // callback's thread holds while it runs.
+    void restIfQuiet() override
+    {
+        if (m_resting.load())
+            return;
+        std::lock_guard<std::mutex> rest(m_restLock);
+        if (m_resting.load())
+            return;
+        // Set before the mixer is asked, so that a thread making it sound
+        // after the question finds the device resting and resumes it.
+        m_resting.store(true);
+        if (!m_mixer.isQuiet()) {
+            m_resting.store(false);
+            return;
+        }
+        SDL_PauseAudioDevice(m_device, 1);
+    }
+    void resume() override
+    {
+        if (!m_resting.load())
+            return;
+        std::lock_guard<std::mutex> rest(m_restLock);
+        if (!m_resting.load())
+            return;
+        // The device's next period, no later than a running device's next
+        // one, mixes what was started.
+        SDL_PauseAudioDevice(m_device, 0);
+        m_resting.store(false);
+    }
+    bool isResting() const override { return m_resting.load(); }
+
 private:
     static void callback(void* userdata, Uint8* stream, int length)
     {
@@ -66,6 +103,10 @@ private:
     AudioMixer m_mixer;
     SDL_AudioDeviceID m_device = 0;
     bool m_initialised = false;
+    // Taken before the device's lock (SDL_PauseAudioDevice); orders the
+    // rests and resumes. Never taken by the callback.
+    std::mutex m_restLock;
+    std::atomic<bool> m_resting { false };
 };
 
 } // namespace
