@@ -7,6 +7,7 @@
 // the vendor's stock is on the bill.
 
 #include "app/client_scenario.h"
+#include "app/main_window.h"
 #include "fixtures/client_directory.h"
 #include "gump/button.h"
 #include "gump/gump.h"
