@@ -95,15 +95,16 @@ public:
     virtual void removeSource(AudioSource& source) = 0;
 
     // Output rests while nothing is to be heard, so that an idle program
-    // spends nothing on mixing. restIfQuiet (asked for by the program when
+    // spends nothing on sound. restIfQuiet (asked for by the program when
     // none of its sounds is under way, on any thread but the device's own)
-    // pauses the device when its mixer agrees: no playing ring holds a
-    // sample other than zero at a gain above silence, and every source
-    // rests. Rings and sources keep their places while it rests. Anything
-    // that may sound again (a ring started, written or made louder, a source
-    // added) resumes it at once, and resume() does so for a source leaving
-    // its rest, so a sound asked for while the device rests starts as it
-    // would on a running device.
+    // stops the device's output when its mixer agrees: no playing ring
+    // holds a sample other than zero at a gain above silence, and every
+    // source rests. Rings and sources keep their places while it rests.
+    // Anything that may sound again (a ring started, written or made
+    // louder, a source added) resumes it at once, on the thread that made
+    // the change, and resume() does so for a source leaving its rest, so a
+    // sound asked for while the device rests starts as it would on a
+    // running device.
     virtual void restIfQuiet() { }
     virtual void resume() { }
     virtual bool isResting() const { return false; }

@@ -35,20 +35,8 @@ public:
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
         m_initialised = true;
-        SDL_AudioSpec wanted {};
-        wanted.freq = kOutputRate;
-        wanted.format = AUDIO_S16SYS;
-        wanted.channels = 2;
-        wanted.samples = kPeriodFrames;
-        wanted.callback = &SdlAudioDevice::callback;
-        wanted.userdata = this;
-        SDL_AudioSpec obtained {};
-        // SDL converts whatever the hardware wants from this one format.
-        m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        if (m_device == 0)
-            return false;
-        SDL_PauseAudioDevice(m_device, 0);
-        return true;
+        m_device = openDevice();
+        return m_device != 0;
     }
 
     bool isAvailable() const override { return true; }
@@ -60,9 +48,10 @@ public:
     bool addSource(AudioSource& source) override { return m_mixer.addSource(source); }
     void removeSource(AudioSource& source) override { m_mixer.removeSource(source); }
 
-    // Paused, the device no longer calls for periods to mix. Never called
-    // from the callback: pausing takes the device's lock, which the
-    // callback's thread holds while it runs.
+    // Resting, the device is closed: SDL's sound thread (which a paused
+    // device keeps running, feeding silence) ends, and nothing is mixed.
+    // Opened again, its first period is mixed at once. Never called from
+    // the callback: closing waits for the callback to end.
     void restIfQuiet() override
     {
         if (m_resting.load())
@@ -77,7 +66,9 @@ public:
             m_resting.store(false);
             return;
         }
-        SDL_PauseAudioDevice(m_device, 1);
+        if (m_device)
+            SDL_CloseAudioDevice(m_device);
+        m_device = 0;
     }
     void resume() override
     {
@@ -86,14 +77,32 @@ public:
         std::lock_guard<std::mutex> rest(m_restLock);
         if (!m_resting.load())
             return;
-        // The device's next period, no later than a running device's next
-        // one, mixes what was started.
-        SDL_PauseAudioDevice(m_device, 0);
+        // A device that does not open again (taken away meanwhile) is tried
+        // once more after the next rest, not on every write.
+        m_device = openDevice();
         m_resting.store(false);
     }
     bool isResting() const override { return m_resting.load(); }
 
 private:
+    // The device, running; 0 when SDL gives none.
+    SDL_AudioDeviceID openDevice()
+    {
+        SDL_AudioSpec wanted {};
+        wanted.freq = kOutputRate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 2;
+        wanted.samples = kPeriodFrames;
+        wanted.callback = &SdlAudioDevice::callback;
+        wanted.userdata = this;
+        SDL_AudioSpec obtained {};
+        // SDL converts whatever the hardware wants from this one format.
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (device != 0)
+            SDL_PauseAudioDevice(device, 0);
+        return device;
+    }
+
     static void callback(void* userdata, Uint8* stream, int length)
     {
         auto* device = static_cast<SdlAudioDevice*>(userdata);
@@ -103,8 +112,8 @@ private:
     AudioMixer m_mixer;
     SDL_AudioDeviceID m_device = 0;
     bool m_initialised = false;
-    // Taken before the device's lock (SDL_PauseAudioDevice); orders the
-    // rests and resumes. Never taken by the callback.
+    // Orders the rests and resumes (every close and open after the first).
+    // Never taken by the callback.
     std::mutex m_restLock;
     std::atomic<bool> m_resting { false };
 };
