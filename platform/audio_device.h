@@ -119,8 +119,9 @@ std::unique_ptr<AudioDevice> createSdlAudioDevice();
 std::unique_ptr<AudioDevice> createNullAudioDevice(uint32_t outputRate, bool followClock);
 // A device that is not available: every buffer creation fails.
 std::unique_ptr<AudioDevice> createUnavailableAudioDevice();
-// SDL unless headless mode is asked for or SDL has no audio device; then the
-// null device following the process clock.
+// SDL unless headless mode is asked for (and VARDUN_HEADLESS_SOUND does not
+// keep SDL's device) or SDL has no audio device; then the null device
+// following the process clock.
 std::unique_ptr<AudioDevice> createAudioDevice();
 
 } // namespace platform
