@@ -46,6 +46,8 @@
 #include "windows/status_window_services.h"
 #include "windows/text_window_services.h"
 
+#include "kind_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -428,12 +430,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, EachWindow, testing::ValuesIn(kRows),
 // Which rows above walk each kind of window of the framework's list; no
 // rows: the kind holds no repeating button (checked by reading where the
 // program makes one: the scroll bars, the lists and the windows above).
-struct KindRows {
-    GumpKind kind;
-    std::vector<std::string> rows;
-};
-
-const KindRows kKindRows[] = {
+const app_test::KindRows kKindRows[] = {
     { GumpKind::GenericGump, {} },
     { GumpKind::WorldView, {} },
     { GumpKind::GameAreaEdge, {} },
@@ -517,21 +514,7 @@ TEST(EveryWindowKind, SaysWhichRowsWalkItsButtons)
     std::set<std::string> rows;
     for (const WindowRow& row : kRows)
         rows.insert(row.name);
-    std::set<std::string> named;
-    for (int32_t kind = 0; kind < int32_t(GumpKind::Count); ++kind) {
-        int32_t listed = 0;
-        for (const KindRows& entry : kKindRows) {
-            if (int32_t(entry.kind) != kind)
-                continue;
-            ++listed;
-            for (const std::string& row : entry.rows) {
-                EXPECT_TRUE(rows.count(row)) << "kind " << kind << " names no row " << row;
-                named.insert(row);
-            }
-        }
-        EXPECT_EQ(listed, 1) << "kind " << kind << " must say once which rows walk its buttons";
-    }
-    EXPECT_EQ(named, rows) << "every row walks the buttons of a kind";
+    app_test::expectEveryKindSaysItsRows(kKindRows, rows);
 }
 
 } // namespace repeat_buttons
