@@ -48,14 +48,7 @@ public:
 
     bool play() override
     {
-        bool sounds = false;
-        {
-            std::lock_guard<std::mutex> guard(m_mixer.m_lock);
-            m_playing = true;
-            sounds = isAudibleLocked();
-        }
-        if (sounds)
-            m_mixer.maySound();
+        changeThenWake([this] { m_playing = true; });
         return true;
     }
     void stop() override
@@ -143,15 +136,10 @@ public:
     {
         if (volume > 0 || volume < kSilentVolume)
             return false;
-        bool sounds = false;
-        {
-            std::lock_guard<std::mutex> guard(m_mixer.m_lock);
+        changeThenWake([this, volume] {
             m_volume = volume;
             mixerGains(m_volume, m_pan, m_gainLeft, m_gainRight);
-            sounds = isAudibleLocked();
-        }
-        if (sounds)
-            m_mixer.maySound();
+        });
         return true;
     }
     int32_t pan() const override
@@ -163,15 +151,10 @@ public:
     {
         if (pan < -kMaxPan || pan > kMaxPan)
             return false;
-        bool sounds = false;
-        {
-            std::lock_guard<std::mutex> guard(m_mixer.m_lock);
+        changeThenWake([this, pan] {
             m_pan = pan;
             mixerGains(m_volume, m_pan, m_gainLeft, m_gainRight);
-            sounds = isAudibleLocked();
-        }
-        if (sounds)
-            m_mixer.maySound();
+        });
         return true;
     }
     bool setFrequency(uint32_t hertz) override
@@ -181,6 +164,20 @@ public:
         std::lock_guard<std::mutex> guard(m_mixer.m_lock);
         setStepLocked(hertz ? hertz : m_format.rate);
         return true;
+    }
+
+    // Makes the change under the mixer's lock; a resting device is woken
+    // (outside the lock) when the ring may sound after it.
+    template <typename Change> void changeThenWake(Change change)
+    {
+        bool sounds = false;
+        {
+            std::lock_guard<std::mutex> guard(m_mixer.m_lock);
+            change();
+            sounds = isAudibleLocked();
+        }
+        if (sounds)
+            m_mixer.maySound();
     }
 
     // Under the mixer's lock: whether mixing the ring would add anything.
