@@ -51,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -217,6 +218,9 @@ struct WindowRow {
     int32_t repeating;
     int32_t clicking;
 };
+
+// A failure names the row, not its bytes.
+void PrintTo(const WindowRow& row, std::ostream* out) { *out << row.name; }
 
 std::string text(size_t lines)
 {
