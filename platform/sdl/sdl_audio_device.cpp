@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -12,6 +13,11 @@ namespace {
 
 constexpr int kOutputRate = 44100;
 constexpr uint16_t kPeriodFrames = 1024;
+// A device stays open this long after it last gave a sound, so that the
+// pauses between footsteps, swings and spells do not close and reopen it
+// (opening a device of a sound server can take tens of milliseconds on the
+// main thread, and each reopening can click).
+constexpr uint64_t kLingerMs = 2000;
 
 class SdlAudioDevice final : public AudioDevice {
 public:
@@ -56,6 +62,8 @@ public:
     {
         if (m_resting.load())
             return;
+        if (SDL_GetTicks64() - m_heardAtMs.load() < kLingerMs)
+            return;
         std::lock_guard<std::mutex> rest(m_restLock);
         if (m_resting.load())
             return;
@@ -96,6 +104,7 @@ private:
         wanted.callback = &SdlAudioDevice::callback;
         wanted.userdata = this;
         SDL_AudioSpec obtained {};
+        m_heardAtMs.store(SDL_GetTicks64());
         // SDL converts whatever the hardware wants from this one format.
         const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
         if (device != 0)
@@ -106,7 +115,10 @@ private:
     static void callback(void* userdata, Uint8* stream, int length)
     {
         auto* device = static_cast<SdlAudioDevice*>(userdata);
-        device->m_mixer.mix(std::span<int16_t>(reinterpret_cast<int16_t*>(stream), size_t(length) / 2));
+        const std::span<int16_t> period(reinterpret_cast<int16_t*>(stream), size_t(length) / 2);
+        device->m_mixer.mix(period);
+        if (std::any_of(period.begin(), period.end(), [](int16_t sample) { return sample != 0; }))
+            device->m_heardAtMs.store(SDL_GetTicks64());
     }
 
     AudioMixer m_mixer;
@@ -116,6 +128,8 @@ private:
     // Never taken by the callback.
     std::mutex m_restLock;
     std::atomic<bool> m_resting { false };
+    // When the device last gave a sound (or was opened), in SDL's ticks.
+    std::atomic<uint64_t> m_heardAtMs { 0 };
 };
 
 } // namespace

@@ -452,7 +452,8 @@ TEST(DeviceRest, AFollowingDevicePlaysOnFromItsWakingNotFromItsRest)
     EXPECT_EQ(out[0], 500);
 }
 
-// The SDL device on SDL's device without speakers: resting, its playing
+// The SDL device on SDL's device without speakers: quiet for a while, it
+// rests; resting, its playing
 // ring of zeros stands still (no period is mixed); a sound written into the
 // ring wakes it and it mixes again.
 TEST(SdlAudioDeviceRest, StandsStillWhileRestingAndMixesOnceWoken)
@@ -481,8 +482,17 @@ TEST(SdlAudioDeviceRest, StandsStillWhileRestingAndMixesOnceWoken)
     };
     ring->play();
     ASSERT_TRUE(moves()) << "the running device mixes";
+    // Quiet a moment only (the pause between two footsteps), it stays open;
+    // quiet for seconds, it rests.
+    const auto asked = std::chrono::steady_clock::now();
     device->restIfQuiet();
-    ASSERT_TRUE(device->isResting());
+    EXPECT_FALSE(device->isResting()) << "rested at once after it was opened";
+    for (int wait = 0; wait < 100 && !device->isResting(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        device->restIfQuiet();
+    }
+    ASSERT_TRUE(device->isResting()) << "still open after five quiet seconds";
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1500));
     const uint32_t rested = playPosition();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(playPosition(), rested) << "a period mixed while resting";
