@@ -7,6 +7,8 @@
 #include "world/object_manager.h"
 #include "world/static_object.h"
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +138,51 @@ TEST_F(CellOrderTest, EveryClassTakesTheDepthKeyOfItsRow)
     land->destroy();
     stretched->destroy();
     preview->destroy();
+}
+
+// The pool table row by row: each pool grows by a block of its row's size
+// when it has no free object left.
+TEST_F(CellOrderTest, EveryPoolGrowsByTheBlockOfItsRow)
+{
+    struct Row {
+        const char* pool;
+        size_t perBlock;
+        std::function<size_t()> total;
+        std::function<std::function<void()>()> take; // takes one object; gives back what returns it
+    };
+    const Row rows[] = {
+        { "StaticObject", 512, [] { return staticPool().total(); },
+            [] {
+                StaticObject* object = allocStatic(kPlainGraphic);
+                return std::function<void()>([object] { object->destroy(); });
+            } },
+        { "Item", 64, [] { return itemPool().total(); },
+            [] {
+                static uint32_t serial = 0x40100000;
+                Item* object = allocItem(serial++, kPlainGraphic, 0);
+                return std::function<void()>([object] { object->destroy(); });
+            } },
+        { "LandTile", 128, [] { return landTilePool().total(); },
+            [] {
+                LandTile* object = landTilePool().allocate(3, 0, 0, 0);
+                return std::function<void()>([object] { object->destroy(); });
+            } },
+        { "StretchedLandTile", 128, [] { return stretchedLandTilePool().total(); },
+            [] {
+                StretchedLandTile* object
+                    = stretchedLandTilePool().allocate(3, 0, 0, std::array<int8_t, 4> { 0, 0, 0, 0 }, 0, 0);
+                return std::function<void()>([object] { object->destroy(); });
+            } },
+    };
+    for (const Row& row : rows) {
+        std::vector<std::function<void()>> giveBack;
+        const size_t before = row.total();
+        while (row.total() == before && giveBack.size() <= 2 * row.perBlock + before)
+            giveBack.push_back(row.take());
+        EXPECT_EQ(row.total() - before, row.perBlock) << row.pool;
+        for (const auto& back : giveBack)
+            back();
+    }
 }
 
 TEST_F(CellOrderTest, LandGoesFirstOnEqualKeysWhicheverCameFirst)
