@@ -140,6 +140,9 @@ struct GumpPage {
 
 class CGump : public LiveObject<GumpTree> {
 public:
+    // The gap a gump docked outside the game area keeps from it.
+    static constexpr int32_t kGameAreaGap = 5;
+
     CGump();
     // A gump at (x, y) of width x height with `pageCount` unallocated pages;
     // the restore and minimised positions start at (x, y). It is not linked:
@@ -366,7 +369,9 @@ public:
     void moveTo(int32_t x, int32_t y, bool moveSelf, ScreenRect* dirty, bool keepOnScreen);
     void keepInsideParent();
     void clampToScreen();
-    void placeOutsideGameArea();
+    // Docks the gump below the game area or right of it, a gap of
+    // kGameAreaGap away, whichever its middle lies nearer; true when below.
+    bool placeOutsideGameArea();
     void minimize();
     void restore();
 

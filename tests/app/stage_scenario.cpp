@@ -277,6 +277,14 @@ void StageScenario::doubleClickCharacter(int32_t character)
 
 void StageScenario::addLogOutSteps()
 {
+    addLogOutQuestionSteps();
+    step("back at the main menu",
+        [this] { clickMiddleOf(childButtonWithArt(findShownGumpNamed("YesNo gump"), kYesArt)); },
+        [this] { return settled(findShownGumpNamed("MainMenu gump") && !loginSession().loggedIn); });
+}
+
+void StageScenario::addLogOutQuestionSteps()
+{
     step("the paperdoll for the log-out",
         [this] {
             if (player() && findPaperdoll(*player()))
@@ -289,9 +297,6 @@ void StageScenario::addLogOutSteps()
     step("the log-out question",
         [this] { clickMiddleOf(childButtonWithArt(findPaperdoll(*player()), kLogoutArt)); },
         [] { return findShownGumpNamed("YesNo gump") != nullptr; });
-    step("back at the main menu",
-        [this] { clickMiddleOf(childButtonWithArt(findShownGumpNamed("YesNo gump"), kYesArt)); },
-        [this] { return settled(findShownGumpNamed("MainMenu gump") && !loginSession().loggedIn); });
 }
 
 void StageScenario::addLogInAgainSteps(const std::string& typed, int32_t character)

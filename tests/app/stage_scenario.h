@@ -92,6 +92,9 @@ protected:
     // menubar when it is not open): its log-out button, the question's Yes,
     // and the main menu shown.
     void addLogOutSteps();
+    // The first of them: the paperdoll and its log-out button, until the
+    // question shows.
+    void addLogOutQuestionSteps();
     // At the main menu after a log-out, the steps that log in again: `typed`
     // goes after the account name the menu shows (a tab and a password, or
     // more of the name first), then the shard and the character of the list
