@@ -353,6 +353,14 @@ TEST_F(Links, EveryFlagDoesWhatItsRowSays)
         closeGump(made);
         return after;
     };
+    const auto linksNotFollowed = [&](uint32_t flags) {
+        opened.clear();
+        HtmlView* made = linkView(0x2 | flags);
+        made->onLeftDown(2, 2);
+        made->onLeftUp(2, 2);
+        closeGump(made);
+        return opened.empty();
+    };
     struct Row {
         uint32_t bit;
         const char* effect;
@@ -383,24 +391,8 @@ TEST_F(Links, EveryFlagDoesWhatItsRowSays)
                 closeGump(made);
                 return none;
             } },
-        { 0x20, "links not followed",
-            [&](uint32_t f) {
-                opened.clear();
-                HtmlView* made = linkView(0x2 | f);
-                made->onLeftDown(2, 2);
-                made->onLeftUp(2, 2);
-                closeGump(made);
-                return opened.empty();
-            } },
-        { 0x40, "links not followed",
-            [&](uint32_t f) {
-                opened.clear();
-                HtmlView* made = linkView(0x2 | f);
-                made->onLeftDown(2, 2);
-                made->onLeftUp(2, 2);
-                closeGump(made);
-                return opened.empty();
-            } },
+        { 0x20, "links not followed", linksNotFollowed },
+        { 0x40, "links not followed", linksNotFollowed },
         { 0x80, "no frame: the text area is the whole view",
             [&](uint32_t f) {
                 HtmlView* made = view(f | 0x4);

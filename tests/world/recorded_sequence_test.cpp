@@ -323,6 +323,31 @@ TEST_F(Sequences, AnUnknownKeyHoldsTheSequenceWhereItIs)
     EXPECT_EQ(sounds.count, 0);
 }
 
+// A call of the kind whose every field holds a value no other field holds,
+// with a negative z, so that a field read or written in another's place shows.
+EffectCall distinctCall(EffectKind kind, bool hued)
+{
+    EffectCall call;
+    call.kind = kind;
+    call.hued = hued;
+    call.art = 0x1A2B;
+    call.sourceXY = 0x03040506;
+    call.sourceZ = -0x0708;
+    call.targetXY = 0x090A0B0C;
+    call.targetZ = 0x0D0E;
+    call.sourceMobile = 0x11121314;
+    call.targetMobile = 0x15161718;
+    call.speed = 0x21;
+    call.duration = 0x22;
+    call.backward = 0x23;
+    call.pingPong = 0x24;
+    call.fixedDirection = 0x25;
+    call.explode = 0x26;
+    call.hue = hued ? 0x31323334 : 0;
+    call.renderMode = hued ? 0x35363738 : 0;
+    return call;
+}
+
 // Every record layout: its key, its length and its fields back.
 struct LayoutCase {
     const char* name;
@@ -337,24 +362,7 @@ class RecordLayouts : public testing::TestWithParam<LayoutCase> { };
 TEST_P(RecordLayouts, RoundTripWithTheirKeysAndLengths)
 {
     const LayoutCase& row = GetParam();
-    EffectCall call;
-    call.kind = row.kind;
-    call.hued = row.hued;
-    call.art = 0x1234;
-    call.sourceXY = 0x0005FFF0;
-    call.sourceZ = -7;
-    call.targetXY = 0x7FFF0001;
-    call.targetZ = 100;
-    call.sourceMobile = 0x00ABCDEF;
-    call.targetMobile = 0x00123456;
-    call.speed = 9;
-    call.duration = 200;
-    call.backward = 1;
-    call.pingPong = 1;
-    call.fixedDirection = 1;
-    call.explode = 1;
-    call.hue = row.hued ? 0x0455 : 0;
-    call.renderMode = row.hued ? 3 : 0;
+    const EffectCall call = distinctCall(row.kind, row.hued);
     EXPECT_EQ(effectRecordKey(call), row.key);
     std::vector<uint8_t> bytes = encodeEffectRecord(call);
     EXPECT_EQ(bytes.size(), row.length);
@@ -408,24 +416,7 @@ class RecordFieldOrder : public testing::TestWithParam<FieldOrderCase> { };
 TEST_P(RecordFieldOrder, EveryFieldOfTheRowSitsAtItsPlace)
 {
     const FieldOrderCase& row = GetParam();
-    EffectCall call;
-    call.kind = row.kind;
-    call.hued = row.hued;
-    call.art = 0x1A2B;
-    call.sourceXY = 0x03040506;
-    call.sourceZ = -0x0708;
-    call.targetXY = 0x090A0B0C;
-    call.targetZ = 0x0D0E;
-    call.sourceMobile = 0x11121314;
-    call.targetMobile = 0x15161718;
-    call.speed = 0x21;
-    call.duration = 0x22;
-    call.backward = 0x23;
-    call.pingPong = 0x24;
-    call.fixedDirection = 0x25;
-    call.explode = 0x26;
-    call.hue = row.hued ? 0x31323334 : 0;
-    call.renderMode = row.hued ? 0x35363738 : 0;
+    const EffectCall call = distinctCall(row.kind, row.hued);
 
     std::vector<uint8_t> expected;
     auto put = [&expected](uint32_t value, int bytes) {
