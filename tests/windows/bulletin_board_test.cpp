@@ -587,15 +587,41 @@ TEST_F(MessageEditor, TypingWrapsAtTheLastBlankBeforeTheWidth)
     EXPECT_EQ(body.caretLine, body.lineCount() - 1);
 }
 
+// Words typed at the end of the compose window's body, through the keys its
+// focus gets, until the body holds its last line and a key is refused: the
+// body keeps every character typed before that key.
 TEST_F(MessageEditor, TheTextStopsAtSeventyNineLines)
 {
-    for (int i = 0; i < 100; ++i)
-        body.key(GumpKey::kEnter, view());
-    EXPECT_EQ(body.lineCount(), MessageBody::kMaxLines);
-    std::u16string words(3000, u'q');
-    type(words);
-    EXPECT_EQ(body.lineCount(), MessageBody::kMaxLines);
-    EXPECT_LE(body.caretColumn, int32_t(body.caretText().size()));
+    ASSERT_NE(window, nullptr);
+    window->moveTo(0, 0, true, nullptr, false);
+    click(40, BBMessageGump::kBodyTop + 2);
+    ASSERT_EQ(gumpFocus(), window);
+    const auto written = [this] {
+        std::u16string text;
+        for (const std::u16string& line : window->body().lines)
+            text += line;
+        return text;
+    };
+    std::u16string typed;
+    bool refused = false;
+    for (int32_t word = 0; word < 5000 && !refused; ++word) {
+        const std::string text = "w" + std::to_string(word) + " ";
+        for (char c : text) {
+            gumpFocus()->onKey(uint32_t(c));
+            if (written() != typed + char16_t(c)) {
+                refused = true;
+                break;
+            }
+            typed += char16_t(c);
+        }
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(window->body().lineCount(), MessageBody::kMaxLines);
+    EXPECT_EQ(written(), typed) << "the text already written lost characters";
+    // Typing on at the end takes what still fits and never what was written.
+    for (char16_t c : std::u16string(u"more words"))
+        gumpFocus()->onKey(c);
+    EXPECT_EQ(written().substr(0, typed.size()), typed);
 }
 
 // On a body of full lines, a character typed near the top would push the
