@@ -24,6 +24,15 @@
 #include <string>
 #include <vector>
 
+// The build names the source tree and the folders the library is built
+// from; a compile without them finds no sources, which the test refuses.
+#ifndef VARDUN_SOURCE_DIR
+#define VARDUN_SOURCE_DIR ""
+#endif
+#ifndef VARDUN_SOURCE_FOLDERS
+#define VARDUN_SOURCE_FOLDERS ""
+#endif
+
 namespace {
 namespace tick_times {
 
@@ -40,6 +49,8 @@ std::vector<SourceLine> programLines()
     std::string folder;
     while (std::getline(folders, folder, ',')) {
         const std::filesystem::path root = std::filesystem::path(VARDUN_SOURCE_DIR) / folder;
+        if (!std::filesystem::is_directory(root))
+            continue;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
             const std::string extension = entry.path().extension().string();
             if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
