@@ -103,16 +103,7 @@ public:
         addMobile(kTrader, player()->x - 1, player()->y + 1, 401);
         equip(player()->serial, kOwnBox, fixture::kSampleTradeBoxGraphic, 28);
         equip(kTrader, kTraderBox, fixture::kSampleTradeBoxGraphic, 28);
-        const std::string name = "Mira";
-        dispatch(ServerPacket(0x6F)
-                     .u8(0)
-                     .u32(kTrader)
-                     .u32(kOwnBox)
-                     .u32(kTraderBox)
-                     .u8(1)
-                     .bytes(std::vector<uint8_t>(name.begin(), name.end()))
-                     .fill(30 - name.size(), 0)
-                     .bytes());
+        openSecureTrade(kTrader, kOwnBox, kTraderBox, "Mira");
         return tradeGumpWith(kTrader);
     }
     ShopGump* openShop()

@@ -4,6 +4,8 @@
 
 #include "windows/macro_files.h"
 
+#include "key_names_file.h"
+
 #include "data/settings_fixture.h"
 #include "data/skill_names.h"
 
@@ -38,14 +40,6 @@ KeyNameTable builtInKeyNames()
     for (int32_t scan = 0; scan < kKeyNameCount; ++scan)
         names[size_t(scan)] = std::string(keyNameForScanCode(scan));
     return names;
-}
-
-std::string keyNamesFile()
-{
-    std::string text;
-    for (int32_t scan = 0; scan < kKeyNameCount; ++scan)
-        text += std::string(keyNameForScanCode(scan)) + "\r\n";
-    return text;
 }
 
 // A '+' line as the writer stores it, before the text stream's CR LF.
@@ -334,7 +328,7 @@ protected:
 
 TEST_F(MacroFileOnDisk, TheCharactersMacrosAreWrittenWithCrLfAndReadBack)
 {
-    m_client.write(kKeyNamesFile, keyNamesFile());
+    m_client.write(kKeyNamesFile, windows_test::builtInKeyNamesFile());
     m_client.write(kMacrosFile, "F1 0 0 1\r\nSay hi\r\n########\r\n");
     loadMacros();
     ASSERT_EQ(macroList().macros.size(), 1u);
@@ -376,7 +370,7 @@ class LineEndBytes : public MacroFileOnDisk, public testing::WithParamInterface<
 TEST_P(LineEndBytes, AreSavedAndReadBackInTheirTexts)
 {
     const char16_t letter = GetParam().letter;
-    m_client.write(kKeyNamesFile, keyNamesFile());
+    m_client.write(kKeyNamesFile, windows_test::builtInKeyNamesFile());
     loadMacros();
     MacroRecord record;
     record.keyData = 59u << 16;
@@ -418,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(Macros, LineEndBytes,
 
 TEST_F(MacroFileOnDisk, AMissingFileGivesAnEmptyList)
 {
-    m_client.write(kKeyNamesFile, keyNamesFile());
+    m_client.write(kKeyNamesFile, windows_test::builtInKeyNamesFile());
     loadMacros();
     EXPECT_TRUE(macroList().macros.empty());
 }

@@ -10,6 +10,8 @@
 #include "data/skill_groups.h"
 #include "windows/macro_files.h"
 
+#include "key_names_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,10 +49,7 @@ void PrintTo(const StoredFile& file, std::ostream* out) { *out << file.name; }
 void macrosRoundTrip(fixture::ClientDirectory& client)
 {
     using namespace macro;
-    std::string keyNames;
-    for (int32_t scan = 0; scan < kKeyNameCount; ++scan)
-        keyNames += std::string(keyNameForScanCode(scan)) + "\r\n";
-    client.write(kKeyNamesFile, keyNames);
+    client.write(kKeyNamesFile, windows_test::builtInKeyNamesFile());
     loadMacros();
     MacroRecord record;
     record.keyData = 59u << 16;
