@@ -231,6 +231,25 @@ bool clampGameViewOffset(int32_t& x, int32_t& y, const GumpScreen& screen)
     return changed;
 }
 
+namespace {
+
+// While an item is held its picture is the pointer's own: a window linked or
+// raised meanwhile (a refused drop raises the container window under it, a
+// packet opens or raises a window) goes under the picture, never over it.
+void raiseHeldPicture()
+{
+    GumpManager& manager = gumpManager();
+    for (CGump* gump = manager.head; gump; gump = gump->next()) {
+        if (!gump->is(GumpKind::DragGump))
+            continue;
+        if (gump != manager.head)
+            gumpLink(gump, nullptr);
+        return;
+    }
+}
+
+} // namespace
+
 bool gumpLink(CGump* gump, CGump* parent)
 {
     if (!isValidGump(gump) || (parent && !isValidGump(parent)))
@@ -257,6 +276,8 @@ bool gumpLink(CGump* gump, CGump* parent)
     first = gump;
     if (!last)
         last = gump;
+    if (!parent && !gump->is(GumpKind::DragGump))
+        raiseHeldPicture();
     return true;
 }
 

@@ -332,7 +332,9 @@ bool executeMacroAction(const MacroRecord& macro, int32_t step)
         if (game) {
             if (self->following != 0)
                 stopFollowing();
-            requestStep(action.argument, 0, true);
+            // Runs or walks by the pointer's distance from the centre, as
+            // the pointer's own walking does.
+            requestStep(action.argument, -1, true);
         }
         break;
     case kWarPeace:
