@@ -172,6 +172,8 @@ TEST_F(TooltipTest, AppearsOnlyAfterThePointerRestedForTheDelay)
 
 struct PlacementCase {
     const char* name;
+    int32_t screenWidth;
+    int32_t screenHeight;
     int32_t x;
     int32_t y;
     int32_t cursorWidth;
@@ -181,11 +183,12 @@ struct PlacementCase {
 
 class TooltipPlacement : public TooltipTest, public testing::WithParamInterface<PlacementCase> { };
 
-TEST_P(TooltipPlacement, SidesFollowTheScreenHalves)
+TEST_P(TooltipPlacement, SidesTurnAtThreeHundredTwentyAndTwoHundredForty)
 {
     const PlacementCase& c = GetParam();
+    resizeScreen(c.screenWidth, c.screenHeight);
     closeGump(target);
-    gumpLink(new TextGump(0, 0, 640, 480, 0x0111), nullptr);
+    gumpLink(new TextGump(0, 0, c.screenWidth, c.screenHeight, 0x0111), nullptr);
     // The tooltip is placed before it is drawn and destroyed after the frame:
     // its last position is where it was shown.
     struct Keeper : TooltipWindow {
@@ -213,10 +216,13 @@ TEST_P(TooltipPlacement, SidesFollowTheScreenHalves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TooltipPlacement,
-    testing::Values(PlacementCase { "RightHalfGoesLeft", 400, 100, 12, 340, 100 },
-        PlacementCase { "LeftHalfGoesRightByTheCursor", 100, 100, 12, 112, 100 },
-        PlacementCase { "WideCursorStaysAtThePointer", 100, 100, 300, 100, 100 },
-        PlacementCase { "LowerHalfGoesAbove", 100, 300, 12, 112, 280 }),
+    testing::Values(PlacementCase { "RightHalfGoesLeft", 640, 480, 400, 100, 12, 340, 100 },
+        PlacementCase { "LeftHalfGoesRightByTheCursor", 640, 480, 100, 100, 12, 112, 100 },
+        PlacementCase { "WideCursorStaysAtThePointer", 640, 480, 100, 100, 300, 100, 100 },
+        PlacementCase { "LowerHalfGoesAbove", 640, 480, 100, 300, 12, 112, 280 },
+        PlacementCase { "AtThreeHundredTwentyStillRight", 800, 600, 320, 240, 12, 332, 240 },
+        PlacementCase { "PastThreeHundredTwentyLeftOnALargerScreen", 800, 600, 350, 260, 12, 290, 240 },
+        PlacementCase { "PastTheTurnOnAWideScreenGoesLeftAndAbove", 1920, 1080, 700, 500, 16, 640, 480 }),
     [](const testing::TestParamInfo<PlacementCase>& param) { return std::string(param.param.name); });
 
 class TooltipTables : public Desktop {
