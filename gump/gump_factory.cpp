@@ -128,6 +128,15 @@ CGump* createContainer(WorldObject* owner, int32_t art, int32_t artWidth, int32_
 
 } // namespace
 
+const NamedGumpKind* findNamedGumpKind(int32_t kind)
+{
+    for (const NamedGumpKind& row : kNamedGumpKinds) {
+        if (row.kind == kind)
+            return &row;
+    }
+    return nullptr;
+}
+
 CGump* gumpFindForObject(WorldObject* object, bool wantPaperdoll, bool wantShop, CGump* first, bool wantStatus)
 {
     if (!object)

@@ -28,6 +28,33 @@ inline constexpr int32_t kRadarLarge = 5011;
 inline constexpr int32_t kAbilityBook = 11010;
 } // namespace gump_kind
 
+// Every kind the factory makes a window of its own for (any other kind is a
+// container's art), and which of them a server's open-window packet may ask
+// for. A server names the kind freely: what the player opens himself (his
+// status bar, the amount chooser of a stack he drags) is never its to open,
+// and with no owner only a window there is one of on the desktop.
+struct NamedGumpKind {
+    int32_t kind;
+    const char* name;
+    // With no owner: the window is found again, never a second made.
+    bool serverOpensWithoutOwner;
+    // For an object the server names.
+    bool serverOpensForOwner;
+};
+inline constexpr NamedGumpKind kNamedGumpKinds[] = {
+    { gump_kind::kTextWindow, "TextWindow", true, false },
+    { gump_kind::kStatusBar, "StatusBar", false, false },
+    { gump_kind::kPaperdoll, "Paperdoll", false, true },
+    { gump_kind::kShop, "Shop", false, true },
+    { gump_kind::kStackChooser, "StackChooser", false, false },
+    { gump_kind::kOptions, "Options", true, false },
+    { gump_kind::kRadarSmall, "RadarSmall", true, true },
+    { gump_kind::kRadarLarge, "RadarLarge", true, true },
+    { gump_kind::kAbilityBook, "AbilityBook", true, false },
+};
+// The row of `kind`, or null for a container's art.
+const NamedGumpKind* findNamedGumpKind(int32_t kind);
+
 // Opens (or finds, raises and restores) the window of `kind` for `owner`,
 // linked under `parent` (the desktop when null). Null when the window cannot
 // be made: a required owner is missing, its art is missing, its window does
