@@ -168,7 +168,7 @@ CGump* gumpOpenByKind(WorldObject* owner, int32_t kind, CGump* parent, bool cont
     if (owner) {
         CGump* found = gumpFindForObject(
             owner, kind == gump_kind::kPaperdoll, kind == gump_kind::kShop, gumpListHead(), extra);
-        if (found)
+        if (found && found->showsFactoryKind(kind))
             return reuse(found);
     }
 
