@@ -10,6 +10,7 @@
 
 #include "fixtures/server_packet.h"
 #include "gump/gump_manager.h"
+#include "gump/window_families.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "net/shard_sessions.h"
