@@ -8,10 +8,10 @@
 // (gump/gump_services.h). Main thread only.
 
 #include "gfx/screen_rect.h"
+#include "gump/gump.h"
 
 #include <cstdint>
 
-class CGump;
 class WorldObject;
 
 namespace gump_kind {
@@ -36,21 +36,24 @@ inline constexpr int32_t kAbilityBook = 11010;
 struct NamedGumpKind {
     int32_t kind;
     const char* name;
+    // The kind of the window made.
+    GumpKind window;
     // With no owner: the window is found again, never a second made.
     bool serverOpensWithoutOwner;
-    // For an object the server names.
+    // For an object the server names: the object's window of the kind,
+    // found again or made.
     bool serverOpensForOwner;
 };
 inline constexpr NamedGumpKind kNamedGumpKinds[] = {
-    { gump_kind::kTextWindow, "TextWindow", true, false },
-    { gump_kind::kStatusBar, "StatusBar", false, false },
-    { gump_kind::kPaperdoll, "Paperdoll", false, true },
-    { gump_kind::kShop, "Shop", false, true },
-    { gump_kind::kStackChooser, "StackChooser", false, false },
-    { gump_kind::kOptions, "Options", true, false },
-    { gump_kind::kRadarSmall, "RadarSmall", true, true },
-    { gump_kind::kRadarLarge, "RadarLarge", true, true },
-    { gump_kind::kAbilityBook, "AbilityBook", true, false },
+    { gump_kind::kTextWindow, "TextWindow", GumpKind::TextWindow, true, false },
+    { gump_kind::kStatusBar, "StatusBar", GumpKind::StatusGump, false, false },
+    { gump_kind::kPaperdoll, "Paperdoll", GumpKind::Paperdoll, false, true },
+    { gump_kind::kShop, "Shop", GumpKind::ShopGump, false, true },
+    { gump_kind::kStackChooser, "StackChooser", GumpKind::StackGump, false, false },
+    { gump_kind::kOptions, "Options", GumpKind::OptionsGump, true, false },
+    { gump_kind::kRadarSmall, "RadarSmall", GumpKind::Radar, true, false },
+    { gump_kind::kRadarLarge, "RadarLarge", GumpKind::Radar, true, false },
+    { gump_kind::kAbilityBook, "AbilityBook", GumpKind::AbilityBook, true, false },
 };
 // The row of `kind`, or null for a container's art.
 const NamedGumpKind* findNamedGumpKind(int32_t kind);

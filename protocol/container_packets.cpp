@@ -125,10 +125,16 @@ CGump* openWindow(uint32_t serial, uint16_t gumpId)
     // lets it, never one the player opens himself (his status bar, the
     // amount chooser of a stack), whatever the serial.
     const NamedGumpKind* named = findNamedGumpKind(gumpId);
+    // The radar belongs to no object: serial 1 (or none) opens it, 0 closes it.
+    if (gumpId == kRadarLargeGump || gumpId == kRadarSmallGump) {
+        if ((serial == 1 || serial == 0xFFFFFFFF) && !raiseOpenRadar())
+            gumpOpenByKind(nullptr, gumpId, nullptr, false, false);
+        else if (serial == 0)
+            closeTopLevelGumps(GumpKind::Radar);
+        return nullptr;
+    }
     if (serial == 0xFFFFFFFF) {
         if (!named || !named->serverOpensWithoutOwner)
-            return nullptr;
-        if ((gumpId == kRadarLargeGump || gumpId == kRadarSmallGump) && raiseOpenRadar())
             return nullptr;
         return gumpOpenByKind(nullptr, gumpId, nullptr, false, false);
     }
@@ -138,12 +144,6 @@ CGump* openWindow(uint32_t serial, uint16_t gumpId)
     CGump* window = nullptr;
     if (gumpId == kPaperdollGump || gumpId == kShopGump)
         window = gumpOpenByKind(owner, gumpId, nullptr, false, false);
-    if (gumpId == kRadarLargeGump || gumpId == kRadarSmallGump) {
-        if (serial == 1 && !raiseOpenRadar())
-            gumpOpenByKind(owner, gumpId, nullptr, false, false);
-        else if (serial == 0)
-            closeTopLevelGumps(GumpKind::Radar);
-    }
     if (gumpId == kPlainGumpA || gumpId == kPlainGumpB)
         return gumpOpenByKind(owner, gumpId, nullptr, false, false);
     // A named kind is no container's art: the window is the one the step

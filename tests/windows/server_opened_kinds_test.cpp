@@ -59,16 +59,16 @@ int32_t windowCount()
     return count;
 }
 
-class ServerOpenedKinds : public windows_test::TradeWindows, public testing::WithParamInterface<KindRow> {
+class ServerOpenedDesk : public windows_test::TradeWindows {
 protected:
-    ServerOpenedKinds()
+    ServerOpenedDesk()
     {
         registerProtocolHandlers();
         installRadarServices();
         addItem(kChest, kChestGraphic, player()->x + 1, player()->y);
         pointAt(600, 400);
     }
-    ~ServerOpenedKinds() override
+    ~ServerOpenedDesk() override
     {
         while (CGump* gump = gumpListHead())
             closeGump(gump);
@@ -87,6 +87,8 @@ protected:
     TextWindowServices textServices;
     StatusWindowServices statusServices;
 };
+
+class ServerOpenedKinds : public ServerOpenedDesk, public testing::WithParamInterface<KindRow> { };
 
 TEST_P(ServerOpenedKinds, OpenOnlyWhatTheFactorysTableLetsTheServerOpen)
 {
@@ -119,9 +121,77 @@ TEST_P(ServerOpenedKinds, OpenOnlyWhatTheFactorysTableLetsTheServerOpen)
 INSTANTIATE_TEST_SUITE_P(Windows, ServerOpenedKinds, testing::ValuesIn(kindRows()),
     [](const testing::TestParamInfo<KindRow>& row) { return row.param.name; });
 
+void serverSends(const std::vector<uint8_t>& packet) { dispatchGamePacket(*currentGameConnection(), packet.data()); }
+
+// A vendor's window the player may have open when the server names the
+// vendor with a kind, opened as the program opens it.
+struct OwnersWindow {
+    const char* name;
+    void (*open)();
+};
+
+const OwnersWindow kVendorsWindows[] = {
+    { "SellList",
+        [] {
+            serverSends(fixture::ServerPacket(0x9E)
+                              .u32(windows_test::kVendor)
+                              .u16(1)
+                              .u32(0x40000C21)
+                              .u16(kChestGraphic)
+                              .u16(0)
+                              .u16(1)
+                              .u16(5)
+                              .u16(4)
+                              .text("bag", 4)
+                              .bytes());
+        } },
+    { "BuyList",
+        [] {
+            serverSends(test::openContainerPacket(windows_test::kVendor, uint16_t(gump_kind::kShop)));
+        } },
+    { "Paperdoll",
+        [] {
+            serverSends(test::openContainerPacket(windows_test::kVendor, uint16_t(gump_kind::kPaperdoll)));
+        } },
+    // Dragged off the vendor by the player.
+    { "StatusBar",
+        [] {
+            gumpOpenByKind(findItemBySerial(windows_test::kVendor), gump_kind::kStatusBar, nullptr, false, true);
+        } },
+};
+
+class EachVendorsWindow : public ServerOpenedDesk, public testing::WithParamInterface<OwnersWindow> {
+protected:
+    EachVendorsWindow() { addVendor(); }
+};
+
+// With each of the vendor's windows open, every kind of the factory's table
+// a server opens for an object: the window of that kind shows, never the
+// vendor's other window raised in its place.
+TEST_P(EachVendorsWindow, StaysWhatItIsWhenTheServerAsksForAnotherKind)
+{
+    for (const NamedGumpKind& named : kNamedGumpKinds) {
+        if (!named.serverOpensForOwner)
+            continue;
+        SCOPED_TRACE(named.name);
+        while (CGump* gump = gumpListHead())
+            closeGump(gump);
+        GetParam().open();
+        dispatch(test::openContainerPacket(windows_test::kVendor, uint16_t(named.kind)));
+        WorldObject* vendor = findItemBySerial(windows_test::kVendor);
+        bool shown = false;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            shown = shown || (gump->owner() == vendor && gump->is(named.window) && gump->showsFactoryKind(named.kind));
+        EXPECT_TRUE(shown) << "the vendor's window of the kind";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EachVendorsWindow, testing::ValuesIn(kVendorsWindows),
+    [](const testing::TestParamInfo<OwnersWindow>& row) { return std::string(row.param.name); });
+
 // The server opens the radar again and again: the open one is raised with
 // the face the player left it in, never closed and built anew.
-TEST_F(ServerOpenedKinds, ARepeatedRadarOpenRaisesTheOpenRadar)
+TEST_F(ServerOpenedDesk, ARepeatedRadarOpenRaisesTheOpenRadar)
 {
     dispatch(test::openContainerPacket(1, uint16_t(gump_kind::kRadarSmall)));
     CGump* radar = gumpListHead();
