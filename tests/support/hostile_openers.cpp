@@ -55,6 +55,7 @@ enum class Kind {
     CourseMap,
     PlainGump,
     CompressedGump,
+    SellList,
 };
 
 struct Family {
@@ -79,6 +80,7 @@ const std::vector<Family>& families()
         { { "0x90 course maps", "Course gump", windowFamilyCap(WindowFamily::CourseMaps) }, Kind::CourseMap },
         { { "0xB0 gumps", "generic gump", GenericGump::kMaxOpen }, Kind::PlainGump },
         { { "0xDD gumps", "generic gump", GenericGump::kMaxOpen }, Kind::CompressedGump },
+        { { "0x9E sell lists", "shop gump", windowFamilyCap(WindowFamily::Shops) }, Kind::SellList },
     };
     return table;
 }
@@ -232,6 +234,7 @@ void addThings(std::vector<WirePacket>& out, size_t family, Kind kind, uint32_t 
     case Kind::Profile:
     case Kind::PlainGump:
     case Kind::CompressedGump:
+    case Kind::SellList:
         out.push_back(mobileBeside(mobile, index, x, y));
         break;
     }
@@ -271,6 +274,18 @@ WirePacket opener(size_t family, Kind kind, uint32_t index)
         return plainGumpPacket(mobile, 0x464C0000 + index);
     case Kind::CompressedGump:
         return compressedGumpPacket(mobile, 0x464C1000 + index);
+    case Kind::SellList:
+        return ServerPacket(0x9E)
+            .u32(mobile)
+            .u16(1)
+            .u32(item)
+            .u16(kBackpackGraphic)
+            .u16(0)
+            .u16(1)
+            .u16(uint16_t(index + 1))
+            .u16(4)
+            .text("bag", 4)
+            .bytes();
     }
     return {};
 }

@@ -18,6 +18,7 @@
 #include "gump/gump_manager.h"
 #include "windows/status_window_services.h"
 #include "windows/skill_window_services.h"
+#include "windows/shop_gump.h"
 #include "windows/skill_gump.h"
 #include "support/hostile_traffic.h"
 #include "gump/window_families.h"
@@ -375,6 +376,22 @@ const FamilyCase kFamilies[] = {
         nullptr, nullptr },
     { WindowFamily::OtherSkillWindows, [](uint32_t) { return Packets {}; }, otherSkills, otherSkillWindow, nullptr,
         nullptr },
+    // Each vendor's sell list, of one of the player's things.
+    { WindowFamily::Shops, [](uint32_t i) { return Packets { familyMobilePacket(i) }; },
+        [](uint32_t i) {
+            return ServerPacket(0x9E)
+                .u32(familyMobile(i))
+                .u16(1)
+                .u32(familyItem(i))
+                .u16(kBackpackGraphic)
+                .u16(0)
+                .u16(1)
+                .u16(uint16_t(i + 1))
+                .u16(4)
+                .text("bag", 4)
+                .bytes();
+        },
+        [](uint32_t i) -> CGump* { return findShopGump(familyMobile(i)); }, nullptr, nullptr },
 };
 
 const FamilyCase* familyCase(WindowFamily family)
