@@ -140,12 +140,14 @@ struct Options {
     int propertyLists { -1 }; // -1: from the seed
     uint32_t stallMs { 1000 };
     bool verbose { false };
+    uint64_t showWindowsFrom { 0 };
 };
 
 int usage()
 {
     std::fprintf(stderr,
         "usage: random_player --seconds S --seed N [--property-lists | --no-property-lists] [--stall-ms MS] [--verbose]\n"
+        "                     [--show-windows-from STEP]\n"
         "       random_player --replay --seed N --steps K [--property-lists | --no-property-lists] [--stall-ms MS]\n");
     return 2;
 }
@@ -301,6 +303,7 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
     playerOptions.stallMs = options.stallMs;
     playerOptions.referenceMs = options.replay || options.seconds >= kLongRunSeconds ? 60000 : options.seconds * 100;
     playerOptions.gmAccount = test::kStageGmAccount;
+    playerOptions.showWindowsFrom = options.showWindowsFrom;
     test::HandlerTally tally;
     test::RandomPlayer player(playerOptions,
         [&] {
@@ -417,6 +420,8 @@ int main(int argc, char** argv)
             options.seed = std::strtoull(value, nullptr, 10);
         else if (argument == "--steps")
             options.steps = std::strtoull(value, nullptr, 10);
+        else if (argument == "--show-windows-from")
+            options.showWindowsFrom = std::strtoull(value, nullptr, 10);
         else if (argument == "--stall-ms")
             options.stallMs = uint32_t(std::strtoul(value, nullptr, 10));
         else

@@ -165,7 +165,7 @@ WorldView readWorld(const ScreenRect& gameArea, int32_t step)
                 best = point;
             }
         }
-        view.objects.push_back({ one.object->isMobile(), one.object->isDynamic(), best });
+        view.objects.push_back({ one.object->isMobile(), one.object->isDynamic(), one.object->isPlayer(), best });
     }
     return view;
 }

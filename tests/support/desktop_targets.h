@@ -36,6 +36,8 @@ struct WorldTarget {
     bool mobile { false };
     // An item or a figure the server sent (not the map's own scenery).
     bool dynamic { false };
+    // The player's own figure.
+    bool player { false };
     TargetPoint point;
 };
 

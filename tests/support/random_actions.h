@@ -131,7 +131,7 @@ private:
     void chord(StepRandom& random, const StepScene& scene, StepPlan& plan);
     void foreignText(StepRandom& random, const StepScene& scene, StepPlan& plan);
     void paste(StepRandom& random, const StepScene& scene, StepPlan& plan);
-    void say(StepRandom& random, const StepScene& scene, StepPlan& plan);
+    void say(StepRandom& random, const StepScene& scene, StepPlan& plan, std::string word = {});
     void resize(StepRandom& random, const StepScene& scene, StepPlan& plan);
     void focus(StepRandom& random, const StepScene& scene, StepPlan& plan);
     void holdKey(StepRandom& random, const StepScene& scene, StepPlan& plan);
@@ -158,6 +158,8 @@ private:
     int32_t m_heldKey { 0 };
     uint8_t m_heldScancode { 0 };
     uint64_t m_releaseKeyBy { 0 };
+    // The word that answers the stage's last question, said next.
+    std::string m_answerWord;
     // The road to the logout: 0 none, then the steps taken on it.
     int32_t m_logoutPhase { 0 };
     uint64_t m_logoutSince { 0 };

@@ -258,6 +258,16 @@ void RandomPlayer::takeStep()
     scene.desktop = readDesktop(width, height, gameArea);
     scene.lastOpened = m_lastOpened;
     scene.gameMaster = !m_options.gmAccount.empty() && loginSession().accountName == m_options.gmAccount;
+    if (m_options.showWindowsFrom && m_step >= m_options.showWindowsFrom) {
+        std::string shown = "windows:";
+        for (const WindowTargets& window : scene.desktop.windows) {
+            const ScreenRect& rect = window.rect;
+            shown += " '" + std::string(window.typeName) + "' (" + std::to_string(rect.left) + ","
+                + std::to_string(rect.top) + ")-(" + std::to_string(rect.right) + "," + std::to_string(rect.bottom)
+                + ")";
+        }
+        m_journal.note(m_step, shown);
+    }
     const StepPlan plan = m_actions->plan(scene);
     ++m_reach.actions[plan.kind];
     if (!plan.word.empty())

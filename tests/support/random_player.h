@@ -58,6 +58,9 @@ struct RandomPlayerOptions {
     uint32_t referenceMs { 60000 };
     // The stage's game master's account, logged in now and then.
     std::string gmAccount;
+    // From this step on (0: never) each step's journal line is preceded by
+    // the windows on the desktop, for a person reducing a road.
+    uint64_t showWindowsFrom { 0 };
 };
 
 // Where the player writes each step as it takes it, for a supervisor that
