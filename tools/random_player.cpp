@@ -10,19 +10,27 @@
 // object property lists (the item property windows), even seeds not.
 //
 //   random_player --seconds S --seed N [--property-lists | --no-property-lists] [--stall-ms MS]
+//                 [--verbose] [--show-windows-from STEP]
 //   random_player --replay --seed N --steps K [...]
 //
-// The client's clock is a step clock (support/step_clock.h), the server is
-// pumped by the player on the main thread, and each step's input depends
-// only on the seed, the step and what the client shows: --replay plays the
-// same input up to step K, then lets the client run three seconds of its
-// time more and ends. (The messenger peer answers from a thread of its own:
-// its lines may come a pass earlier or later in a replay.)
+// The client's clock is a step clock (support/step_clock.h), the server and
+// the messenger peer are pumped by the player on the main thread between
+// the client's passes, and each step's input depends only on the seed, the
+// step and what the client shows: --replay plays the same input up to step
+// K, then lets the client run three seconds of its time more and ends. (What
+// is left to chance: the kernel's delivery on loopback, which a heavily
+// loaded machine can put a pass later, the round-trip probes of the shard
+// list, and the order of the client's own threads' allocations; a replay
+// that parts from the run it follows is seen in its journal.) --verbose
+// prints each step as it is taken, --show-windows-from the windows on the
+// desktop before each step from then on.
 //
 // The run fails (non-zero exit) when the client crashes or a sanitizer
 // reports (the ASan build aborts on it), when its main loop makes no pass
-// for a second of real time, when it leaves the world but by the player's
-// own logout or does not come back, when its peak resident memory at the
+// for a second of real time (a sync of a file to the disk counts as the
+// disk's time: it is reported apart and may take ten seconds), when it
+// leaves the world but by the player's own logout or does not come back,
+// when its peak resident memory at the
 // end is more than a quarter (plus 64 MiB) above the peak over its first
 // minute (its first tenth for a run shorter than ten minutes) or above
 // 3 GiB, or when it writes a file outside its own folders (the client
@@ -54,6 +62,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,12 +74,35 @@
 #include <thread>
 #include <unistd.h>
 
+#include "support/small_quarantine.h"
+
+namespace {
+
+// The longest the main thread waited on a sync of a file it wrote.
+std::atomic<uint32_t> g_longestSyncMs { 0 };
+
+} // namespace
+
+// The client writes its settings and desktop files through a sync to the
+// disk, on the main thread (a display switch saves the settings at once). On
+// a loaded disk one sync can take seconds: that is the disk's time, not the
+// loop's work, so the loop's watch waits it out, and the run reports the
+// longest sync and bounds it on its own.
+extern "C" int fsync(int descriptor)
+{
+    using Sync = int (*)(int);
+    static const Sync real = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "fsync"));
+    test::holdLoopWatchdogs(true);
+    const auto start = std::chrono::steady_clock::now();
+    const int result = real(descriptor);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    test::holdLoopWatchdogs(false);
+    uint32_t longest = g_longestSyncMs.load();
+    while (uint32_t(took.count()) > longest && !g_longestSyncMs.compare_exchange_weak(longest, uint32_t(took.count()))) { }
+    return result;
+}
+
 #if defined(__SANITIZE_ADDRESS__)
-// The freed-memory quarantine of AddressSanitizer is kept small, so that the
-// memory figures show the client's own growth rather than the quarantine
-// filling up (256 MiB by default). The environment can still override it.
-extern "C" const char* __asan_default_options();
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
 // A report is being written: its symbolised stacks take longer than the
 // loop's bound, and the report, not a stall, is the run's failure.
 extern "C" void __asan_on_error();
@@ -90,6 +122,8 @@ constexpr uint32_t kBelowWrapMs = 20000;
 // A run longer than this has its memory reference at a minute in the world;
 // a shorter one at a tenth of its time.
 constexpr uint32_t kLongRunSeconds = 600;
+// The longest sync of a file to the disk the run lets pass.
+constexpr uint32_t kLongestSyncMs = 10000;
 // Beyond the run's own time, the child gets this long (real seconds) to
 // start and to end before it is taken for stuck.
 constexpr uint32_t kChildSlackSeconds = 240;
@@ -353,6 +387,9 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
                 "real gap between updates %u ms\n",
         static_cast<unsigned long long>(player.steps()), double(player.clientMs()) / 1000.0, realSeconds,
         player.worldEntries(), player.longestGapMs());
+    std::printf("longest sync of a file to the disk: %u ms (bound %u ms)\n", g_longestSyncMs.load(), kLongestSyncMs);
+    if (failure.empty() && g_longestSyncMs.load() > kLongestSyncMs)
+        failure = "a sync of a file to the disk kept the main loop for " + std::to_string(g_longestSyncMs.load()) + " ms";
     printReach(player, tally);
     if (referenceTaken)
         test::printMemory(options.seconds >= kLongRunSeconds ? "after the first minute" : "after the first tenth",

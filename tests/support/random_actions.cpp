@@ -130,6 +130,15 @@ void RandomActions::moveAt(uint64_t at, TargetPoint point)
     m_timeline.message(at, { MessageKind::MouseMove, 0, 0, point.x, point.y });
 }
 
+TargetPoint RandomActions::clickMiddle(uint64_t at, const ScreenRect& rect, bool left)
+{
+    const TargetPoint point { (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2 };
+    moveAt(at, point);
+    buttonAt(at, left, true, point);
+    buttonAt(at + 80, left, false, point);
+    return point;
+}
+
 void RandomActions::buttonAt(uint64_t at, bool left, bool down, TargetPoint point)
 {
     const MessageKind kind = left ? (down ? MessageKind::LeftButtonDown : MessageKind::LeftButtonUp)
@@ -334,9 +343,33 @@ StepPlan RandomActions::plan(const StepScene& scene)
         m_logoutSince = scene.step;
         if (!logoutRoad(scene, plan))
             click(random, scene, true, plan);
-    } else
+    } else if (roll < 960)
+        closeWindow(random, scene, plan);
+    else
         click(random, scene, true, plan);
     return plan;
+}
+
+void RandomActions::closeWindow(StepRandom& random, const StepScene& scene, StepPlan& plan)
+{
+    // A right click in the middle of a window's face closes most windows
+    // (the race change, the house designer's design mode, a book...): a
+    // player tidies up, and a window left open forever would keep the rest
+    // of the stage out of reach.
+    std::vector<const WindowTargets*> windows;
+    for (const WindowTargets& window : scene.desktop.windows) {
+        const std::string_view type = window.typeName;
+        if (type != "GameAreaEdgeGump" && type != "menubar")
+            windows.push_back(&window);
+    }
+    if (windows.empty()) {
+        click(random, scene, false, plan);
+        return;
+    }
+    const WindowTargets& window = *windows[random.below(uint32_t(windows.size()))];
+    const TargetPoint point = clickMiddle(scene.now, window.rect, false);
+    plan.kind = "close";
+    plan.text = "right click " + pointText(point) + " in the middle of '" + window.typeName + "'";
 }
 
 void RandomActions::click(StepRandom& random, const StepScene& scene, bool left, StepPlan& plan)
@@ -514,13 +547,17 @@ bool RandomActions::logoutRoad(const StepScene& scene, StepPlan& plan)
         for (CGump* child = gump->firstChild(); child && isValidGump(child); child = child->next()) {
             if (child->x() != 100 || child->y() != 75)
                 continue;
-            const ScreenRect rect = child->screenRect();
-            const TargetPoint point { (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2 };
-            moveAt(scene.now, point);
-            buttonAt(scene.now, true, true, point);
-            buttonAt(scene.now + 80, true, false, point);
-            plan.text = "logout: Yes " + pointText(point);
+            plan.text = "logout: Yes " + pointText(clickMiddle(scene.now, child->screenRect(), true));
             m_logoutPhase = 0;
+            return true;
+        }
+    }
+    // Another question or a modal window stands in the way: closed first.
+    if (scene.desktop.modal >= 0) {
+        const WindowTargets& modal = scene.desktop.windows[size_t(scene.desktop.modal)];
+        if (modal.gump.get()) {
+            const TargetPoint point = clickMiddle(scene.now, modal.rect, false);
+            plan.text = "logout: right click " + pointText(point) + " on the modal '" + modal.typeName + "'";
             return true;
         }
     }
@@ -531,12 +568,7 @@ bool RandomActions::logoutRoad(const StepScene& scene, StepPlan& plan)
         for (CGump* child = doll->firstChild(); child && isValidGump(child); child = child->next()) {
             if (child->artId() < 2009 || child->artId() > 2011 || !child->isVisible())
                 continue;
-            const ScreenRect rect = child->screenRect();
-            const TargetPoint point { (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2 };
-            moveAt(scene.now, point);
-            buttonAt(scene.now, true, true, point);
-            buttonAt(scene.now + 80, true, false, point);
-            plan.text = "logout: the paperdoll's Log Out " + pointText(point);
+            plan.text = "logout: the paperdoll's Log Out " + pointText(clickMiddle(scene.now, child->screenRect(), true));
             return true;
         }
     }

@@ -135,11 +135,14 @@ private:
     void resize(StepRandom& random, const StepScene& scene, StepPlan& plan);
     void focus(StepRandom& random, const StepScene& scene, StepPlan& plan);
     void holdKey(StepRandom& random, const StepScene& scene, StepPlan& plan);
+    void closeWindow(StepRandom& random, const StepScene& scene, StepPlan& plan);
     bool logoutRoad(const StepScene& scene, StepPlan& plan);
 
     // Input on the timeline, `at` client time.
     void moveAt(uint64_t at, TargetPoint point);
     void buttonAt(uint64_t at, bool left, bool down, TargetPoint point);
+    // A click in the middle of the rectangle; gives the point.
+    TargetPoint clickMiddle(uint64_t at, const ScreenRect& rect, bool left);
     void keyAt(uint64_t at, bool down, int32_t code, uint8_t scancode);
     void textAt(uint64_t at, const std::string& utf8);
     // Types ASCII text key by key from `at`; gives the time after it.

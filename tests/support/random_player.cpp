@@ -50,16 +50,6 @@ platform::HeadlessWindow& headless(ClientSession& session)
     return static_cast<platform::HeadlessWindow&>(session.window);
 }
 
-std::string narrowed(const WaitingGump& box)
-{
-    if (!box.isUnicode())
-        return box.narrowText();
-    std::string out;
-    for (char16_t unit : box.wideText())
-        out.push_back(unit < 0x80 ? char(unit) : '?');
-    return out;
-}
-
 bool questionShown()
 {
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
@@ -223,7 +213,7 @@ void RandomPlayer::leftTheWorld()
     }
     std::string shown;
     if (WaitingGump* box = findMessage())
-        shown = " (the message: \"" + narrowed(*box) + "\")";
+        shown = " (the message: \"" + messageText(*box) + "\")";
     fail("the client left the world without the player's logout" + shown);
 }
 
@@ -304,7 +294,7 @@ void RandomPlayer::frontEndStep()
         }
         m_busySince = 0;
         ++m_reach.messagesAnswered;
-        m_journal.note(m_step, "message answered: " + narrowed(*box));
+        m_journal.note(m_step, "message answered: " + messageText(*box));
         // Enter presses the box's button (it holds the keyboard focus).
         m_mirror->keyDown(sdl::kReturn);
         m_mirror->keyUp(sdl::kReturn);
