@@ -15,15 +15,17 @@
 //
 // The client's clock is a step clock (support/step_clock.h), the server and
 // the messenger peer are pumped by the player on the main thread between
-// the client's passes, and each step's input depends only on the seed, the
-// step and what the client shows: --replay plays the same input up to step
-// K, then lets the client run three seconds of its time more and ends. (What
-// is left to chance: the kernel's delivery on loopback, which a heavily
-// loaded machine can put a pass later, the round-trip probes of the shard
-// list, and the order of the client's own threads' allocations; a replay
-// that parts from the run it follows is seen in its journal.) --verbose
-// prints each step as it is taken, --show-windows-from the windows on the
-// desktop before each step from then on.
+// the client's passes once loopback has carried what was sent
+// (support/loopback_delivery.h), and each step's input depends only on the
+// seed, the step and what the client shows: --replay plays the same input up
+// to step K, then lets the client run three seconds of its time more and
+// ends. What is left to chance makes a replay part from its run now and then
+// on a loaded machine (its journal shows the step): the messenger connection,
+// which the client opens without waiting and the kernel completes when it
+// can, the thread that loads the music's instruments, and the shard list's
+// round-trip probes. --verbose prints each step as it is taken,
+// --show-windows-from the windows on the desktop before each step from then
+// on.
 //
 // The run fails (non-zero exit) when the client crashes or a sanitizer
 // reports (the ASan build aborts on it), when its main loop makes no pass
@@ -47,6 +49,7 @@
 #include "net/dispatcher_tables.h"
 #include "support/handler_tally.h"
 #include "support/long_run.h"
+#include "support/loopback_delivery.h"
 #include "support/random_player.h"
 #include "support/run_watch.h"
 #include "support/scoped_environment.h"
@@ -122,6 +125,9 @@ constexpr uint32_t kBelowWrapMs = 20000;
 // A run longer than this has its memory reference at a minute in the world;
 // a shorter one at a tenth of its time.
 constexpr uint32_t kLongRunSeconds = 600;
+// How long the player waits for loopback to carry what was sent before it
+// goes on regardless (real milliseconds).
+constexpr uint32_t kDeliveryLimitMs = 500;
 // The longest sync of a file to the disk the run lets pass.
 constexpr uint32_t kLongestSyncMs = 10000;
 // Beyond the run's own time, the child gets this long (real seconds) to
@@ -342,12 +348,16 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
     test::RandomPlayer player(playerOptions,
         [&] {
             tally.wrap();
+            // What the client sent has arrived before the servers read,
+            // and what they answered before the client's next pass reads.
             // Twice each: a connection accepted by the first pump is read
             // by the second, and the messenger sends what it answered then.
+            test::awaitLoopbackDelivery(kDeliveryLimitMs);
             server.pump(0);
             server.pump(0);
             messenger.pump();
             messenger.pump();
+            test::awaitLoopbackDelivery(kDeliveryLimitMs);
         },
         journal);
     test::MemoryFigures reference;

@@ -29,8 +29,6 @@ constexpr uint32_t kModalShare = 850;
 constexpr uint64_t kWorldScanSteps = 20;
 // The grid the world's objects are looked for on, in pixels.
 constexpr int32_t kWorldScanGrid = 12;
-// A button or key held across steps is let go within this many steps.
-constexpr uint32_t kMostStepsHeld = 6;
 // The logout road is given up after this many steps.
 constexpr uint64_t kLogoutRoadSteps = 8;
 // The client's double-click time, which the double clicks straddle.

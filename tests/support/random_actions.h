@@ -103,6 +103,9 @@ public:
     void forgetWorld() { m_worldScannedAt = 0; }
 
 private:
+    // A button or key held across steps is let go within this many steps.
+    static constexpr uint32_t kMostStepsHeld = 6;
+
     struct Aim {
         TargetPoint point;
         std::string what;
