@@ -2,6 +2,7 @@
 
 #include "gump/gump_manager.h"
 #include "support/window_events.h"
+#include "windows/drag_gump.h"
 #include "windows/paperdoll_gump.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -288,6 +289,13 @@ StepPlan RandomActions::plan(const StepScene& scene)
     }
     if (m_logoutPhase > 0 && logoutRoad(scene, plan))
         return plan;
+    // An item on the pointer goes only where it can be dropped (the client
+    // refuses the ground past three cells, or out of sight): a player puts
+    // it down at their feet now and then, or it would stay there for good.
+    if (dragGump() && random.chance(250)) {
+        dropAtFeet(random, scene, plan);
+        return plan;
+    }
     if (m_heldButton) {
         move(random, scene, random.chance(500), plan);
         return plan;
@@ -346,6 +354,22 @@ StepPlan RandomActions::plan(const StepScene& scene)
     else
         click(random, scene, true, plan);
     return plan;
+}
+
+void RandomActions::dropAtFeet(StepRandom& random, const StepScene& scene, StepPlan& plan)
+{
+    for (const WorldTarget& object : world(scene).objects) {
+        if (!object.player)
+            continue;
+        const TargetPoint point { object.point.x + random.between(-50, 50), object.point.y + random.between(-20, 50) };
+        moveAt(scene.now, point);
+        buttonAt(scene.now, true, true, point);
+        buttonAt(scene.now + 40, true, false, point);
+        plan.kind = "drop at the feet";
+        plan.text = "click " + pointText(point) + " by the player's figure with an item on the pointer";
+        return;
+    }
+    click(random, scene, true, plan);
 }
 
 void RandomActions::closeWindow(StepRandom& random, const StepScene& scene, StepPlan& plan)

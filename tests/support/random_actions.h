@@ -139,6 +139,7 @@ private:
     void focus(StepRandom& random, const StepScene& scene, StepPlan& plan);
     void holdKey(StepRandom& random, const StepScene& scene, StepPlan& plan);
     void closeWindow(StepRandom& random, const StepScene& scene, StepPlan& plan);
+    void dropAtFeet(StepRandom& random, const StepScene& scene, StepPlan& plan);
     bool logoutRoad(const StepScene& scene, StepPlan& plan);
 
     // Input on the timeline, `at` client time.

@@ -6,6 +6,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu.h"
 #include "gump/gump_manager.h"
+#include "gump/gump_services.h"
 #include "gump/input_control.h"
 #include "gump/waiting_gump.h"
 #include "net/game_connection.h"
@@ -250,12 +251,15 @@ void RandomPlayer::takeStep()
     scene.gameMaster = !m_options.gmAccount.empty() && loginSession().accountName == m_options.gmAccount;
     if (m_options.showWindowsFrom && m_step >= m_options.showWindowsFrom) {
         std::string shown = "windows:";
-        for (const WindowTargets& window : scene.desktop.windows) {
+        for (size_t i = 0; i < scene.desktop.windows.size(); ++i) {
+            const WindowTargets& window = scene.desktop.windows[i];
             const ScreenRect& rect = window.rect;
             shown += " '" + std::string(window.typeName) + "' (" + std::to_string(rect.left) + ","
                 + std::to_string(rect.top) + ")-(" + std::to_string(rect.right) + "," + std::to_string(rect.bottom)
-                + ")";
+                + ")" + (int32_t(i) == scene.desktop.modal ? " modal" : "");
         }
+        if (CGump* capture = service<GumpPointer>().pointerCapture(); capture && isValidGump(capture))
+            shown += std::string("; the pointer captured by '") + capture->typeName() + "'";
         m_journal.note(m_step, shown);
     }
     const StepPlan plan = m_actions->plan(scene);
