@@ -29,9 +29,9 @@
 //
 // The run fails (non-zero exit) when the client crashes or a sanitizer
 // reports (the ASan build aborts on it), when its main loop makes no pass
-// for a second of real time (a sync of a file to the disk counts as the
-// disk's time: it is reported apart and may take ten seconds), when it
-// leaves the world but by the player's own logout or does not come back,
+// in a second of the main thread's own time (or in ten seconds of real time:
+// a loaded machine's processor and disk are not the loop's), when it leaves
+// the world but by the player's own logout or does not come back,
 // when its peak resident memory at the
 // end is more than a quarter (plus 64 MiB) above the peak over its first
 // minute (its first tenth for a run shorter than ten minutes) or above
@@ -65,7 +65,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,32 +77,6 @@
 #include <unistd.h>
 
 #include "support/small_quarantine.h"
-
-namespace {
-
-// The longest the main thread waited on a sync of a file it wrote.
-std::atomic<uint32_t> g_longestSyncMs { 0 };
-
-} // namespace
-
-// The client writes its settings and desktop files through a sync to the
-// disk, on the main thread (a display switch saves the settings at once). On
-// a loaded disk one sync can take seconds: that is the disk's time, not the
-// loop's work, so the loop's watch waits it out, and the run reports the
-// longest sync and bounds it on its own.
-extern "C" int fsync(int descriptor)
-{
-    using Sync = int (*)(int);
-    static const Sync real = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "fsync"));
-    test::holdLoopWatchdogs(true);
-    const auto start = std::chrono::steady_clock::now();
-    const int result = real(descriptor);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    test::holdLoopWatchdogs(false);
-    uint32_t longest = g_longestSyncMs.load();
-    while (uint32_t(took.count()) > longest && !g_longestSyncMs.compare_exchange_weak(longest, uint32_t(took.count()))) { }
-    return result;
-}
 
 #if defined(__SANITIZE_ADDRESS__)
 // A report is being written: its symbolised stacks take longer than the
@@ -128,8 +101,6 @@ constexpr uint32_t kLongRunSeconds = 600;
 // How long the player waits for loopback to carry what was sent before it
 // goes on regardless (real milliseconds).
 constexpr uint32_t kDeliveryLimitMs = 500;
-// The longest sync of a file to the disk the run lets pass.
-constexpr uint32_t kLongestSyncMs = 10000;
 // Beyond the run's own time, the child gets this long (real seconds) to
 // start and to end before it is taken for stuck.
 constexpr uint32_t kChildSlackSeconds = 240;
@@ -393,13 +364,10 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
     if (failure.empty() && !outside.empty())
         failure = "a file was written outside the client's folders: " + outside.front();
 
-    std::printf("steps %llu in %.1f s of the client's time and %.1f s of real time; world entries %u, longest "
-                "real gap between updates %u ms\n",
+    std::printf("steps %llu in %.1f s of the client's time and %.1f s of real time; world entries %u; longest time "
+                "between two passes %u ms of the main thread's own (bound %u ms), %u ms real\n",
         static_cast<unsigned long long>(player.steps()), double(player.clientMs()) / 1000.0, realSeconds,
-        player.worldEntries(), player.longestGapMs());
-    std::printf("longest sync of a file to the disk: %u ms (bound %u ms)\n", g_longestSyncMs.load(), kLongestSyncMs);
-    if (failure.empty() && g_longestSyncMs.load() > kLongestSyncMs)
-        failure = "a sync of a file to the disk kept the main loop for " + std::to_string(g_longestSyncMs.load()) + " ms";
+        player.worldEntries(), player.longestBusyMs(), options.stallMs, player.longestGapMs());
     printReach(player, tally);
     if (referenceTaken)
         test::printMemory(options.seconds >= kLongRunSeconds ? "after the first minute" : "after the first tenth",

@@ -240,6 +240,20 @@ RandomActions::Aim RandomActions::aim(StepRandom& random, const StepScene& scene
         if (const WindowTargets* last = findWindow(desktop, scene.lastOpened))
             return aimInWindow(random, *last, "last opened");
     }
+    std::vector<const WindowTargets*> holders;
+    for (const WindowTargets& window : desktop.windows) {
+        if (!window.items.empty())
+            holders.push_back(&window);
+    }
+    // A rest is where the windows that follow the pointer show (names,
+    // property lists): it rests on the items in containers a good share.
+    const auto anItem = [&random, &holders]() -> Aim {
+        const WindowTargets& window = *holders[random.below(uint32_t(holders.size()))];
+        return { window.items[random.below(uint32_t(window.items.size()))],
+            std::string("item in '") + window.typeName + "'" };
+    };
+    if (use == AimFor::Rest && !holders.empty() && random.chance(400))
+        return anItem();
     const uint32_t roll = random.below(1000);
     if (roll < 380 && !desktop.windows.empty()) {
         // The rims round the game area are windows too, but thin ones
@@ -252,18 +266,8 @@ RandomActions::Aim RandomActions::aim(StepRandom& random, const StepScene& scene
         if (!windows.empty())
             return aimInWindow(random, *windows[random.below(uint32_t(windows.size()))], "window");
     }
-    if (roll < 500) {
-        std::vector<const WindowTargets*> holders;
-        for (const WindowTargets& window : desktop.windows) {
-            if (!window.items.empty())
-                holders.push_back(&window);
-        }
-        if (!holders.empty()) {
-            const WindowTargets& window = *holders[random.below(uint32_t(holders.size()))];
-            return { window.items[random.below(uint32_t(window.items.size()))],
-                std::string("item in '") + window.typeName + "'" };
-        }
-    }
+    if (roll < 500 && !holders.empty())
+        return anItem();
     if (roll < 900)
         return aimAtWorld(random, scene, use == AimFor::Rest);
     if (roll < 950 || use != AimFor::Drop)

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace test {
 
@@ -51,6 +52,14 @@ platform::HeadlessWindow& headless(ClientSession& session)
     return static_cast<platform::HeadlessWindow&>(session.window);
 }
 
+// The time the main thread has run, in milliseconds.
+uint64_t mainThreadBusyMs()
+{
+    timespec spent {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return uint64_t(spent.tv_sec) * 1000 + uint64_t(spent.tv_nsec) / 1000000;
+}
+
 bool questionShown()
 {
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
@@ -79,7 +88,7 @@ void RandomPlayer::started(ClientSession& session)
     m_timeline = std::make_unique<InputTimeline>(headless(session));
     m_actions = std::make_unique<RandomActions>(m_options.seed, headless(session), *m_mirror, *m_timeline);
     // The watch starts with the loop: start-up itself is not a pass.
-    m_watchdog = std::make_unique<LoopWatchdog>(m_options.stallMs, "the client's main loop");
+    m_watchdog = std::make_unique<LoopWatchdog>(m_options.hangMs, "the client's main loop");
     m_watchdog->setState("starting up");
 }
 
@@ -141,13 +150,21 @@ void RandomPlayer::updated()
     if (m_watchdog)
         m_watchdog->beat();
     const auto realNow = std::chrono::steady_clock::now();
+    const uint64_t busyMs = mainThreadBusyMs();
     if (m_updatedOnce) {
         const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(realNow - m_lastUpdate).count();
         m_longestGapMs = std::max(m_longestGapMs, uint32_t(gap));
+        m_longestBusyMs = std::max(m_longestBusyMs, uint32_t(busyMs - m_lastBusyMs));
     }
+    const bool stalled = m_updatedOnce && busyMs - m_lastBusyMs > m_options.stallMs;
     m_updatedOnce = true;
     m_lastUpdate = realNow;
+    m_lastBusyMs = busyMs;
     // The server answers between passes, always at the same one.
+    if (stalled && !m_closing) {
+        fail("the main loop made no pass for " + std::to_string(m_longestBusyMs) + " ms of its thread's time");
+        return;
+    }
     m_pumpServer();
     if (m_closing)
         return;

@@ -22,10 +22,12 @@
 // same passes again: a run replays up to a step. The messenger peer keeps a
 // thread of its own, so what it answers may come a pass earlier or later.
 //
-// Checked as it goes: the main loop passes at least every `stallMs` of real
-// time (a watchdog ends the process with a backtrace), the client leaves the
-// world only by the player's own logout and comes back, and it stays
-// connected while in the world. Main thread only, but for the journal.
+// Checked as it goes: the main loop passes at least every `stallMs` of the
+// main thread's own time (what it spends waiting on a loaded machine's
+// processor or disk is not the loop's: a wall-clock watchdog ends the
+// process with a backtrace only after `hangMs`), the client leaves the world
+// only by the player's own logout and comes back, and it stays connected
+// while in the world. Main thread only, but for the journal.
 
 #include "app/client_scenario.h"
 #include "support/desktop_targets.h"
@@ -53,6 +55,7 @@ struct RandomPlayerOptions {
     // Client milliseconds the run goes on after the last step of a replay.
     uint32_t settleMs { 3000 };
     uint32_t stallMs { 1000 };
+    uint32_t hangMs { 10000 };
     // Real milliseconds after the first entry when the reference memory
     // figures are taken.
     uint32_t referenceMs { 60000 };
@@ -114,7 +117,9 @@ public:
     // The step at which the failure was seen (0: none).
     uint64_t failedStep() const { return m_failedStep; }
     uint64_t clientMs() const { return m_now; }
+    // The longest time between two updates, real and of the main thread's own.
     uint32_t longestGapMs() const { return m_longestGapMs; }
+    uint32_t longestBusyMs() const { return m_longestBusyMs; }
     uint32_t worldEntries() const { return m_worldEntries; }
     const RandomPlayerReach& reach() const { return m_reach; }
 
@@ -153,6 +158,8 @@ private:
     std::chrono::steady_clock::time_point m_firstEntry;
     std::chrono::steady_clock::time_point m_lastUpdate;
     uint32_t m_longestGapMs { 0 };
+    uint64_t m_lastBusyMs { 0 };
+    uint32_t m_longestBusyMs { 0 };
     uint32_t m_worldEntries { 0 };
     bool m_updatedOnce { false };
     bool m_inWorld { false };

@@ -16,7 +16,6 @@ namespace {
 pthread_t g_watchedThread;
 std::atomic<bool> g_backtraceDone { false };
 std::atomic<bool> g_silenced { false };
-std::atomic<int32_t> g_holds { 0 };
 
 // Runs on the main thread when the watchdog asks: where the loop is stuck.
 void printBacktrace(int)
@@ -43,8 +42,6 @@ uint64_t fieldKb(const std::string& line)
 } // namespace
 
 void silenceLoopWatchdogs() { g_silenced = true; }
-
-void holdLoopWatchdogs(bool held) { g_holds += held ? 1 : -1; }
 
 bool readOwnMemory(MemoryFigures& figures)
 {
@@ -96,7 +93,7 @@ void LoopWatchdog::watch()
         uint32_t gap = uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(at - lastChange).count());
         if (gap > m_longestGap)
             m_longestGap = gap;
-        if (now != lastBeats || g_holds > 0) {
+        if (now != lastBeats) {
             lastBeats = now;
             lastChange = at;
             continue;

@@ -28,10 +28,6 @@ bool readOwnMemory(MemoryFigures& figures);
 // From any thread, even a sanitizer's report: from now on no watchdog fails
 // the run (the report itself is no stall of the loop).
 void silenceLoopWatchdogs();
-// While held (the holds nest), the watched loop counts as passing: the
-// time it spends waiting on something outside the program (the disk's sync
-// of a file it wrote) is reported by the holder, not taken for a stall.
-void holdLoopWatchdogs(bool held);
 
 class LoopWatchdog {
 public:
