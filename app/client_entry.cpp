@@ -30,6 +30,7 @@
 #include "app/speech_wiring.h"
 #include "app/startup_cleanups.h"
 #include "app/walking_effects_wiring.h"
+#include "app/world_session_wiring.h"
 #include "app/world_view_wiring.h"
 #include "app/world_wiring.h"
 #include "audio/music_player.h"
@@ -305,6 +306,7 @@ int clientMain(int argc, char** argv)
     });
     createWorldPlayer();
     answerPointerFromWorld();
+    addWorldSessionResets();
     loadSkillNames();
 
     std::unique_ptr<WindowPresenter> presenter;

@@ -52,6 +52,7 @@ public:
     }
 
     bool isValid(CGump* gump) override { return isValidGump(gump); }
+    uint64_t lifeMark(CGump* gump) override { return isValidGump(gump) ? gump->instanceId() : 0; }
     void toLocal(CGump* gump, int32_t& x, int32_t& y) override
     {
         if (isValidGump(gump))
@@ -105,7 +106,7 @@ public:
     void drag(CGump* gump, int32_t x, int32_t y) override { gump->onDrag(x, y); }
     void mouseOver(CGump* gump, int32_t x, int32_t y) override { gump->onMouseOver(x, y); }
     void mouseLeave(CGump* gump) override { gump->onMouseLeave(); }
-    void hoverTick(CGump* gump) override { gump->onHoverTick(); }
+    void hoverTick(CGump* gump) override { gumpHoverTick(gump); }
 
     void sendObjectHelpRequest(uint32_t serial) override { ::sendObjectHelpRequest(serial); }
 

@@ -42,6 +42,8 @@ constexpr size_t kMaxTitleLength = 500;
 } // namespace
 
 
+const std::vector<Accelerator>& acceleratorTable() { return kAccelerators; }
+
 uint16_t findAccelerator(uint16_t virtualKey, bool control, bool alt, bool shift)
 {
     for (const Accelerator& entry : kAccelerators) {
@@ -175,11 +177,12 @@ void MainWindow::translateAccelerator(const platform::WindowMessage& message)
 {
     if (message.kind != platform::MessageKind::KeyDown && message.kind != platform::MessageKind::SysKeyDown)
         return;
-    // An auto-repeat of a held chord does not run its command again.
-    if (message.data & platform::kKeyDataWasDown)
+    // An auto-repeat of a held chord does not run its command again, and a
+    // key that typed a character (AltGr's letters) is no chord.
+    if (message.data & (platform::kKeyDataWasDown | platform::kKeyDataTypesText))
         return;
-    uint16_t id = findAccelerator(uint16_t(message.code), m_window.isKeyHeld(vk::kControl),
-        m_window.isKeyHeld(vk::kAlt), m_window.isKeyHeld(vk::kShift));
+    const HeldKeys held = heldKeysOf(message.data);
+    uint16_t id = findAccelerator(uint16_t(message.code), held.control, held.alt, held.shift);
     // In the world Ctrl+Q recalls the speech line's history; it must not quit.
     if (id == command::kExit && inGame())
         return;
@@ -306,11 +309,21 @@ void MainWindow::onSize(int32_t width, int32_t height)
         m_services.recreateBackBuffer(m_clientWidth, m_clientHeight);
 }
 
+MainWindow::HeldKeys MainWindow::heldKeysOf(uint32_t keyData) const
+{
+    if (keyData & platform::kKeyDataModifiersGiven) {
+        return { (keyData & platform::kKeyDataControlHeld) != 0, (keyData & platform::kKeyDataAltHeld) != 0,
+            (keyData & platform::kKeyDataShiftHeld) != 0 };
+    }
+    return { m_window.isKeyHeld(vk::kControl), m_window.isKeyHeld(vk::kAlt), m_window.isKeyHeld(vk::kShift) };
+}
+
 void MainWindow::onKeyDown(uint16_t key, uint32_t keyData)
 {
-    bool control = m_window.isKeyHeld(vk::kControl);
-    bool shift = m_window.isKeyHeld(vk::kShift);
-    bool alt = m_window.isKeyHeld(vk::kAlt) || (keyData & platform::kKeyDataAltHeld);
+    const HeldKeys held = heldKeysOf(keyData);
+    bool control = held.control;
+    bool shift = held.shift;
+    bool alt = held.alt || (keyData & platform::kKeyDataAltHeld);
 
     if (key == vk::kTab && inGame()) {
         if (m_settings.holdTabForCombat) {
@@ -331,6 +344,15 @@ void MainWindow::onKeyDown(uint16_t key, uint32_t keyData)
         m_window.dropNextCharMessage();
         if (m_services.notifyKeyCaptured)
             m_services.notifyKeyCaptured();
+        return;
+    }
+
+    // A key that typed a character with AltGr (or Ctrl+Alt) held is text:
+    // its characters follow, and it is no macro key, shortcut or speech-line
+    // chord, whatever modifiers were held.
+    if (keyData & platform::kKeyDataTypesText) {
+        m_controlHeld = m_altHeld = false;
+        m_shiftHeld = shift;
         return;
     }
 

@@ -41,6 +41,8 @@ struct Accelerator {
 
 // The command for a key-down with the given modifiers, or 0.
 uint16_t findAccelerator(uint16_t virtualKey, bool control, bool alt, bool shift);
+// Every row of the accelerator table.
+const std::vector<Accelerator>& acceleratorTable();
 
 // What the window procedure asks of the other subsystems.
 struct WindowServices {
@@ -173,6 +175,14 @@ private:
     // A button press (capture and focus taken) or release (capture given back).
     void onButton(bool down, const std::function<void(int32_t, int32_t)>& handler,
         const platform::WindowMessage& message);
+    struct HeldKeys {
+        bool control;
+        bool alt;
+        bool shift;
+    };
+    // Ctrl, Alt and Shift for a key message: as they were at its stroke where
+    // the message carries them, else as held now.
+    HeldKeys heldKeysOf(uint32_t keyData) const;
     void onKeyDown(uint16_t key, uint32_t keyData);
     void onKeyUp(uint16_t key);
     void onCommand(uint16_t id);

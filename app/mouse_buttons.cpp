@@ -8,6 +8,13 @@ MouseButtons::MouseButtons(PointerTargets& targets)
 {
 }
 
+MouseButtons::HeldGump MouseButtons::hold(CGump* gump) { return { gump, gump ? m_targets.lifeMark(gump) : 0 }; }
+
+CGump* MouseButtons::live(const HeldGump& held)
+{
+    return held.gump && held.mark != 0 && m_targets.lifeMark(held.gump) == held.mark ? held.gump : nullptr;
+}
+
 void MouseButtons::setPointerCapture(CGump* gump)
 {
     m_capture = gump && m_targets.isValid(gump) ? gump : nullptr;
@@ -176,30 +183,32 @@ void MouseButtons::updatePointer()
         m_targets.drag(capture, localX, localY);
     }
 
-    CGump* current = m_targets.hitTest(x, y, GumpHitMode::IncludeBarks);
-    CGump* previous = m_targets.hitTest(m_lastHoverX, m_lastHoverY, GumpHitMode::SkipBarks);
-    if (previous && previous != current && m_targets.isValid(previous) && m_targets.wantsLeaveNotice(previous))
-        m_targets.mouseOver(previous, -1, -1);
+    // Each notice below may close any gump, the one the pointer arrives at
+    // too (leaving an item takes its property list down, and the property
+    // icon with it): a gump is asked for again after every call out.
+    const HeldGump current = hold(m_targets.hitTest(x, y, GumpHitMode::IncludeBarks));
+    const HeldGump previous = hold(m_targets.hitTest(m_lastHoverX, m_lastHoverY, GumpHitMode::SkipBarks));
+    if (CGump* left = live(previous); left && left != current.gump && m_targets.wantsLeaveNotice(left))
+        m_targets.mouseOver(left, -1, -1);
     m_lastHoverX = x;
     m_lastHoverY = y;
 
     CGump* highlighted = service<PointerWorld>().highlightedWindow();
-    if (highlighted && highlighted != current)
+    if (highlighted && highlighted != live(current))
         service<PointerWorld>().clearHighlight();
 
-    if (current && !m_targets.isValid(current))
-        current = nullptr;
     CGump* hovered = m_targets.hoveredGump();
-    if (hovered && m_targets.isValid(hovered) && hovered != current)
+    if (hovered && m_targets.isValid(hovered) && hovered != live(current))
         m_targets.mouseLeave(hovered);
-    m_targets.setHoveredGump(current);
-    if (current) {
+    m_targets.setHoveredGump(live(current));
+    if (CGump* arrived = live(current)) {
         int32_t localX = x;
         int32_t localY = y;
-        m_targets.toLocal(current, localX, localY);
-        m_targets.mouseOver(current, localX, localY);
-        m_targets.hoverTick(current);
+        m_targets.toLocal(arrived, localX, localY);
+        m_targets.mouseOver(arrived, localX, localY);
     }
+    if (CGump* arrived = live(current))
+        m_targets.hoverTick(arrived);
 
     if (CGump* capture = validCapture())
         m_targets.hoverTick(capture);

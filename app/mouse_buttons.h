@@ -84,6 +84,9 @@ public:
 
     // Gumps.
     virtual bool isValid(CGump* gump) = 0;
+    // The mark of the gump's life: 0 for a gump that is gone, and another
+    // mark for a gump made since at the same address.
+    virtual uint64_t lifeMark(CGump* gump) = 0;
     virtual void toLocal(CGump* gump, int32_t& x, int32_t& y) = 0;
     virtual CGump* parentOf(CGump* gump) = 0;
     virtual CGump* hitTest(int32_t x, int32_t y, GumpHitMode mode) = 0;
@@ -157,6 +160,15 @@ public:
     HoverHelpSettings& hoverHelpSettings() { return m_hoverSettings; }
 
 private:
+    // A gump held across a call into a gump's handler, which may close it
+    // (or any other): live() gives it back only while it is still that gump.
+    struct HeldGump {
+        CGump* gump = nullptr;
+        uint64_t mark = 0;
+    };
+    HeldGump hold(CGump* gump);
+    CGump* live(const HeldGump& held);
+
     void commonFirstSteps(int32_t x, int32_t y);
     // The capture gump when valid; an invalid one is dropped.
     CGump* validCapture();

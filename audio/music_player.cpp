@@ -255,6 +255,22 @@ void MusicSystem::queueServerMusic(uint16_t id, uint16_t mode)
     }
 }
 
+void MusicSystem::endWorldMusic()
+{
+    // With no request of the server's the pieces of the rotation go on
+    // (and a second leave of the same log-out finds nothing to end).
+    if (m_stack.empty())
+        return;
+    m_stack.clear();
+    m_appliedKind = MusicRequestKind::Base;
+    m_appliedId = kNoMusic;
+    m_maintenanceCount = 0;
+    m_rotationId = 0;
+    stopMusic();
+    if (m_musicOn)
+        playMusic(0, 1, 1);
+}
+
 void MusicSystem::maintainMusicStack()
 {
     if (!m_musicOn)

@@ -50,6 +50,9 @@ public:
     void toggleMusic(bool on);
     void setMusicVolume(uint8_t volume);
     void queueServerMusic(uint16_t id, uint16_t mode);
+    // Leaving the world: the server's requests (and the combat music) go,
+    // and the piece start-up plays sounds again over the main menu.
+    void endWorldMusic();
     void onMusicNotify();
     void updateMusic();
     void maintainMusicStack();

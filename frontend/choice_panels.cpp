@@ -6,7 +6,6 @@
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
 #include "gump/input_control.h"
-#include "platform/clock.h"
 #include "text/ascii_font.h"
 
 #include <algorithm>
@@ -14,8 +13,10 @@
 namespace {
 
 constexpr int32_t kDefaultRowHue = 902;
-// The rows stand inside the panel's frame margin.
+// The rows stand inside the panel's margin, and from its top rows down: a
+// colour panel's swatch is drawn 14 pixels down the panel, below its label.
 constexpr int32_t kPanelMargin = 10;
+constexpr int32_t kPanelTop = 2;
 
 int32_t panelRowHeight()
 {
@@ -33,7 +34,7 @@ CPanelChoiceGump::CPanelChoiceGump(int32_t x, int32_t y, int32_t width, int32_t 
     : CGump(x, y, nullptr, 1, width, height)
     , m_listener(listener)
     , m_target(target)
-    , m_listRect { kPanelMargin, kPanelMargin, width - kPanelMargin, height - kPanelMargin }
+    , m_listRect { kPanelMargin, kPanelTop, width - kPanelMargin, height - kPanelMargin }
 {
     setTypeName("CPanelChoiceGump");
     setArtId(-1);
@@ -107,7 +108,7 @@ void CPanelChoiceGump::onMouseLeave()
 {
     m_hovered = -1;
     m_highlight = false;
-    m_click.clickPhase = 0;
+    m_click.clicks.reset();
     drawChoicePanel();
 }
 

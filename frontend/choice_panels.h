@@ -55,7 +55,7 @@ private:
     ScreenRect m_listRect;
     int32_t m_hovered = -1;
     bool m_highlight = false;
-    ChoiceClick m_click;
+    ChoiceClick m_click { *this };
     bool m_held = false;
 };
 

@@ -16,7 +16,6 @@
 #include "gump/thumb.h"
 #include "gump/unicode_input_control.h"
 #include "net/game_connection.h"
-#include "platform/clock.h"
 #include "protocol/login_state.h"
 #include "protocol/protocol_services.h"
 #include "protocol/protocol_text.h"
@@ -271,14 +270,14 @@ void ScrollChoiceGump::onMouseLeave()
         m_hovered = -1;
         redrawList();
     }
-    m_click.clickPhase = 0;
+    m_click.clicks.reset();
 }
 
 void ChoiceClick::release(bool& held)
 {
     pressPending = false;
-    if (held || clickPhase == 2)
-        clickPhase = 0;
+    if (held || clicks.clickState == 2)
+        clicks.reset();
     held = false;
     service<GumpPointer>().setPointerCapture(nullptr);
 }
@@ -292,22 +291,14 @@ bool ChoiceClick::press(CGump& gump, int32_t x, int32_t y)
     gump.bringToFront(false);
     if (!self)
         return false;
-    if (clickPhase == 1) {
-        clickPhase = 2;
-    } else {
-        clickPhase = 1;
-        pressTime = platform::clock().tickMs();
-    }
+    clicks.press();
     return true;
 }
 
 bool ChoiceClick::hoverTick(bool& held)
 {
-    if (clickPhase == 1 && platform::clock().tickMs() - pressTime > kDoubleClickMs) {
-        clickPhase = 0;
-        if (pressPending)
-            held = true;
-    }
+    if (clicks.expire() && pressPending)
+        held = true;
     if (!pressPending)
         return false;
     if (++hoverTicks >= 2) {

@@ -11,6 +11,7 @@
 // tick while the button stays down. Times are 32-bit millisecond ticks
 // compared unsigned. Main thread only.
 
+#include "gump/click_counter.h"
 #include "gump/gump.h"
 
 #include <array>
@@ -24,9 +25,12 @@ class Thumb;
 // The click timing the choice windows share: a press either starts a click
 // or, while a first one is pending, makes it a double click.
 struct ChoiceClick {
+    explicit ChoiceClick(CGump& gump)
+        : clicks(gump)
+    {
+    }
+    ClickCounter clicks;
     bool pressPending = false;
-    uint32_t pressTime = 0;
-    int32_t clickPhase = 0;
     int32_t hoverTicks = 0;
     // Records a press on `gump` at (x, y) and brings it to the front; false
     // when that closed it.
@@ -154,7 +158,7 @@ private:
     std::string m_title;
 
     // The click state.
-    ChoiceClick m_click;
+    ChoiceClick m_click { *this };
     bool m_held = false;
 
     Thumb* m_thumb = nullptr;

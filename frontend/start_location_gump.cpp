@@ -19,7 +19,6 @@
 #include "gump/gump_services.h"
 #include "gump/html_view.h"
 #include "net/new_character_record.h"
-#include "platform/clock.h"
 #include "protocol/login_state.h"
 #include "protocol/protocol_text.h"
 #include "text/ascii_font.h"
@@ -173,15 +172,7 @@ void StartLocationGump::onLeftDown(int32_t x, int32_t y)
 
 void StartLocationGump::onHoverTick()
 {
-    if (m_click.clickPhase == 1 && platform::clock().tickMs() - m_click.pressTime > kDoubleClickMs) {
-        m_click.clickPhase = 0;
-        if (m_click.pressPending)
-            m_longPress = true;
-    }
-    if (!m_click.pressPending)
-        return;
-    if (++m_click.hoverTicks >= 2) {
-        m_click.hoverTicks = 0;
+    if (m_click.hoverTick(m_longPress)) {
         pick(cityAt(dragAnchorX(), dragAnchorY()));
         redrawPage();
     }
@@ -189,15 +180,10 @@ void StartLocationGump::onHoverTick()
 
 void StartLocationGump::onLeftUp(int32_t, int32_t)
 {
-    m_click.pressPending = false;
-    service<GumpPointer>().setPointerCapture(nullptr);
-    if (m_longPress) {
-        m_longPress = false;
-        m_click.clickPhase = 0;
-    } else if (m_click.clickPhase == 2) {
-        m_click.clickPhase = 0;
+    const bool doubleClick = !m_longPress && m_click.clicks.clickState == 2;
+    m_click.release(m_longPress);
+    if (doubleClick)
         createCharacter(*this);
-    }
 }
 
 void StartLocationGump::back()

@@ -66,7 +66,7 @@ private:
     int32_t m_hovered = 2;
     std::string m_chosenName;
     GumpHandle m_description;
-    ChoiceClick m_click;
+    ChoiceClick m_click { *this };
     bool m_longPress = false;
 };
 

@@ -179,7 +179,7 @@ void EditListBase::onDrag(int32_t x, int32_t y)
 void EditListBase::onLeftUp(int32_t, int32_t)
 {
     m_pressed = false;
-    if (m_dragged || m_clicks.state == 2) {
+    if (m_dragged || m_clicks.clickState == 2) {
         m_dragged = false;
         m_clicks.reset();
     }

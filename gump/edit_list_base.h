@@ -44,7 +44,7 @@ public:
     Button* upButton() const { return static_cast<Button*>(m_up.get()); }
     Button* downButton() const { return static_cast<Button*>(m_down.get()); }
     bool isDragged() const { return m_dragged; }
-    int32_t clickState() const { return m_clicks.state; }
+    int32_t clickState() const { return m_clicks.clickState; }
 
 protected:
     // Sized `width` by `height` with its first page allocated. Rows stand at
@@ -101,5 +101,5 @@ private:
     GumpHandle m_down;
     bool m_pressed = false;
     bool m_dragged = false;
-    ClickCounter m_clicks;
+    ClickCounter m_clicks { *this };
 };

@@ -5,7 +5,6 @@
 #include "gump/gump_manager.h"
 #include "gump/gump_painters.h"
 #include "gump/gump_services.h"
-#include "platform/clock.h"
 
 #include <algorithm>
 
@@ -27,24 +26,6 @@ bool isDigit(uint32_t code) { return code >= '0' && code <= '9'; }
 bool isLetter(uint32_t code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
 
 } // namespace
-
-void ClickCounter::press()
-{
-    if (state == 1) {
-        state = 2;
-    } else {
-        state = 1;
-        firstPressAt = platform::clock().tickMs();
-    }
-}
-
-bool ClickCounter::expire()
-{
-    if (state != 1 || platform::clock().tickMs() - firstPressAt <= kDoubleClickMs)
-        return false;
-    state = 0;
-    return true;
-}
 
 EntrySize entrySizeOfArt(const EntryArt& art)
 {
@@ -169,7 +150,7 @@ void TextEntryCore::onLeftUp(int32_t, int32_t)
         service<GumpPointer>().clearPointerCaptureIf(this);
         return;
     }
-    if (m_clicks.state == 2) {
+    if (m_clicks.clickState == 2) {
         m_clicks.reset();
         GumpHandle self(this);
         onDoubleClickReleased();
@@ -298,6 +279,13 @@ void TextEntryCore::typeCharacter(uint32_t code)
     if (int32_t(m_text.size()) >= limit)
         return;
     m_caret = std::clamp(m_caret, 0, int32_t(m_text.size()));
+    if (options.maxUtf8Bytes > 0) {
+        std::u16string longer = m_text;
+        longer.insert(size_t(m_caret), 1, char16_t(code));
+        // The count includes the terminator.
+        if (wideToUtf8(nullptr, longer.c_str(), 0) - 1 > options.maxUtf8Bytes)
+            return;
+    }
     m_text.insert(size_t(m_caret), 1, char16_t(code));
     ++m_caret;
     scrollToCaret();

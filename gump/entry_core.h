@@ -12,6 +12,7 @@
 // entry touches nothing of itself after such a call unless it still lives.
 // It takes the keyboard focus on a click when editable. Main thread only.
 
+#include "gump/click_counter.h"
 #include "gump/gump.h"
 
 #include <cstdint>
@@ -45,22 +46,6 @@ constexpr bool isNavigationKey(uint32_t code) { return code >= kKeyBase; }
 // the character after it; any other key changes nothing.
 void stepCaretOrDelete(std::u16string& text, int32_t& caret, uint32_t key);
 
-// How long two presses may lie apart to make a double click. The desktop
-// gives no setting of its own here, so this is the usual default.
-constexpr uint32_t kDoubleClickMs = 500;
-
-// Presses counted towards a double click: 1 after a first press, 2 after a
-// second within kDoubleClickMs; the time passing forgets a first press.
-struct ClickCounter {
-    int32_t state = 0;
-    uint32_t firstPressAt = 0;
-
-    void press();
-    // On the hover tick: true when a first press just ran out of time.
-    bool expire();
-    void reset() { state = 0; }
-};
-
 enum class EntryMode : uint8_t {
     Text = 0,
     Number = 1,
@@ -87,6 +72,10 @@ struct EntryOptions {
     bool fitToWidth = false;
     // A double click picks a mobile in the world (8-bit entry).
     bool pickMobile = false;
+    // The most bytes the text may take in UTF-8, for an entry whose text is
+    // sent in a field of bytes: a character past it is refused rather than
+    // cut from what is sent. 0: no such bound.
+    int32_t maxUtf8Bytes = 0;
     // Set by the parent to highlight one entry of a group.
     bool selected = false;
     int32_t emptyArt = 0;
@@ -152,7 +141,7 @@ public:
     int32_t firstShown() const { return m_firstShown; }
     void setCaret(int32_t caret) { m_caret = caret; }
     void setFirstShown(int32_t first) { m_firstShown = first; }
-    int32_t clickState() const { return m_clicks.state; }
+    int32_t clickState() const { return m_clicks.clickState; }
     bool isLongPress() const { return m_longPress; }
     bool isHovered() const { return m_hovered; }
     bool hasFocus();
@@ -224,7 +213,7 @@ protected:
     int32_t m_capacity;
     int32_t m_caret = 0;
     int32_t m_firstShown = 0;
-    ClickCounter m_clicks;
+    ClickCounter m_clicks { *this };
     bool m_longPress = false;
     bool m_pressed = false;
     bool m_hovered = false;

@@ -371,7 +371,7 @@ GenericGump* openGenericGump(int32_t x, int32_t y, std::string_view layoutText, 
     uint32_t senderSerial, uint32_t typeId)
 {
     // A server may open gumps without end, each as large as a screen.
-    gumpMakeRoomFor(GumpKind::GenericGump, GenericGump::kMaxOpen);
+    gumpMakeRoomFor(WindowFamily::Gumps);
     auto* gump = new GenericGump(x, y, layoutText, std::move(lines), senderSerial, typeId);
     gumpMakeRoomForPixels(GumpKind::GenericGump, gumpHeldPixels(*gump), GenericGump::kMaxHeldPixels);
     return gumpLink(gump, nullptr) ? gump : nullptr;

@@ -18,7 +18,9 @@
 // open gumps together hold at most kMaxHeldPixels. Coordinates are gump
 // pixels. Main thread only.
 
+#include "gump/click_counter.h"
 #include "gump/gump.h"
+#include "gump/window_families.h"
 
 #include <cstdint>
 #include <memory>
@@ -146,9 +148,9 @@ private:
 // naming the virtue, a double click asks the server about it.
 class VirtueItem final : public GenericGumpElement {
 public:
-    VirtueItem();
+    explicit VirtueItem(GenericGump& gump);
     bool onPress(int32_t x, int32_t y, GenericGump& gump) override;
-    bool onRelease(int32_t, int32_t, GenericGump&) override { return true; }
+    bool onRelease(int32_t x, int32_t y, GenericGump& gump) override;
     void enter(GenericGump& gump) override;
     void leave(GenericGump& gump) override;
 
@@ -156,8 +158,7 @@ public:
 
 private:
     GenericGumpElement* m_label = nullptr;
-    uint32_t m_lastPressAt = 0;
-    bool m_hasPress = false;
+    ClickCounter m_clicks;
 };
 
 // The localized message `id` (the table's text for a missing one).
@@ -171,7 +172,7 @@ public:
     // No side of the page is longer than this, whatever the screen.
     static constexpr int32_t kMaxPageSize = 4096;
     // At most this many are open at once.
-    static constexpr int32_t kMaxOpen = 16;
+    static constexpr int32_t kMaxOpen = windowFamilyCap(WindowFamily::Gumps);
     // The pages and HTML areas of the open gumps together hold at most this
     // many pixels (32 MiB): many full screens of real gumps.
     static constexpr int64_t kMaxHeldPixels = 16 * 1024 * 1024;
@@ -190,6 +191,8 @@ public:
     GenericGump(int32_t x, int32_t y, std::string_view layoutText, std::vector<std::u16string> lines,
         uint32_t senderSerial, uint32_t typeId);
     ~GenericGump() override;
+
+    std::optional<WindowFamily> boundFamily() const override { return WindowFamily::Gumps; }
 
     // The layout commands' operations: each makes one element at the end of
     // the group whose key is `group` (the top level for 0) and remembers it

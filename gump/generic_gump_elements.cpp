@@ -15,7 +15,6 @@
 #include "gump/html_view.h"
 #include "net/game_connection.h"
 #include "net/packet_table.h"
-#include "platform/clock.h"
 #include "text/unicode_font.h"
 #include "world/object_manager.h"
 
@@ -475,25 +474,30 @@ GenericGumpElement* HtmlElement::hitTest(int32_t px, int32_t py)
 
 // ---- Virtue items -----------------------------------------------------------
 
-VirtueItem::VirtueItem()
+VirtueItem::VirtueItem(GenericGump& gump)
     : GenericGumpElement(ElementKind::GumpPic)
+    , m_clicks(gump)
 {
 }
 
 bool VirtueItem::onPress(int32_t, int32_t, GenericGump&)
 {
-    const uint32_t now = platform::clock().tickMs();
-    if (m_hasPress && now - m_lastPressAt <= kDoubleClickMs) {
-        m_hasPress = false;
+    m_clicks.press();
+    if (m_clicks.clickState == 2) {
         PacketStorage<15> packet;
         if (packetBegin(packet, 0xB1) && packetPutLong(packet, playerSerial())
             && packetPutLong(packet, uint32_t(GenericGump::kVirtueTypeId)) && packetPutLong(packet, uint32_t(art)))
             sendPacket(packet);
-    } else {
-        m_hasPress = true;
-        m_lastPressAt = now;
     }
     return false;
+}
+
+bool VirtueItem::onRelease(int32_t, int32_t, GenericGump&)
+{
+    // The double click asked at its second press; its release ends it.
+    if (m_clicks.clickState == 2)
+        m_clicks.reset();
+    return true;
 }
 
 void VirtueItem::enter(GenericGump& gump)

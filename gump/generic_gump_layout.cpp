@@ -187,7 +187,7 @@ GenericGumpElement* GenericGump::addGumpPic(
 {
     std::unique_ptr<GenericGumpElement> element;
     if (virtue)
-        element = std::make_unique<VirtueItem>();
+        element = std::make_unique<VirtueItem>(*this);
     else
         element = std::make_unique<GenericGumpElement>(ElementKind::GumpPic);
     int32_t width = 0;

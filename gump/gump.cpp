@@ -502,7 +502,10 @@ void CGump::moveBy(int32_t dx, int32_t dy, bool moveSelf, ScreenRect* dirty, boo
         rectUnion(*dirty, before);
     }
     forEachChildBottomUp([dx, dy, dirty](CGump* child) { child->moveBy(dx, dy, false, dirty, false); });
-    if (moveSelf && (dx != 0 || dy != 0)) {
+    // Texts are attached to windows, never to texts: a text that follows
+    // its owner (every text, every pass) looks for none, which would walk
+    // the whole desktop once per text.
+    if (moveSelf && (dx != 0 || dy != 0) && !is(GumpKind::OverheadText)) {
         GumpManager& manager = gumpManager();
         std::vector<GumpHandle> attached;
         for (CGump* gump = manager.head; gump && isValidGump(gump); gump = gump->m_next) {
@@ -560,17 +563,20 @@ void CGump::clampToScreen()
         m_y = screen.height - height;
 }
 
-void CGump::placeOutsideGameArea()
+bool CGump::placeOutsideGameArea()
 {
     const GumpScreen& screen = gumpScreen();
     int32_t width = 0;
     int32_t height = 0;
     getGumpArtSize(m_artId, width, height);
-    if (screen.gameWidth + 5 - width / 2 - m_x > screen.gameHeight + 5 - height / 2 - m_y)
-        m_y = screen.gameHeight + 5;
+    const bool below
+        = screen.gameWidth + kGameAreaGap - width / 2 - m_x > screen.gameHeight + kGameAreaGap - height / 2 - m_y;
+    if (below)
+        m_y = screen.gameHeight + kGameAreaGap;
     else
-        m_x = screen.gameWidth + 5;
+        m_x = screen.gameWidth + kGameAreaGap;
     clampToScreen();
+    return below;
 }
 
 void CGump::minimize()
@@ -711,6 +717,8 @@ void CGump::designCommand(int32_t) { }
 void CGump::refreshLayout() { }
 bool CGump::isColourKeyed() { return true; }
 bool CGump::isClosableByCloseAll() { return true; }
+std::optional<WindowFamily> CGump::boundFamily() const { return std::nullopt; }
+bool CGump::isPlayersOwn() { return false; }
 void CGump::kindAction() { }
 void CGump::onFocusLost() { }
 bool CGump::hasExpired(uint32_t) { return false; }

@@ -25,10 +25,12 @@
 
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class WorldObject;
 class GumpCanvas;
+enum class WindowFamily : uint8_t;
 
 // The tag of the gump tree's live-object registry.
 struct GumpTree { };
@@ -138,6 +140,9 @@ struct GumpPage {
 
 class CGump : public LiveObject<GumpTree> {
 public:
+    // The gap a gump docked outside the game area keeps from it.
+    static constexpr int32_t kGameAreaGap = 5;
+
     CGump();
     // A gump at (x, y) of width x height with `pageCount` unallocated pages;
     // the restore and minimised positions start at (x, y). It is not linked:
@@ -219,6 +224,12 @@ public:
     // Pages drawn and hit-tested with colour key 0.
     virtual bool isColourKeyed();
     virtual bool isClosableByCloseAll();
+    // The bounded family the window belongs to (gump/window_families.h);
+    // none for most windows.
+    virtual std::optional<WindowFamily> boundFamily() const;
+    // A window the player owns: his paperdoll, his backpack, his status,
+    // his profile, one he writes in. A family's bound never closes it.
+    virtual bool isPlayersOwn();
     // The family's own action: entries and books redraw without a caret,
     // overhead texts follow their owner, choice lists pick the hovered row.
     virtual void kindAction();
@@ -358,7 +369,9 @@ public:
     void moveTo(int32_t x, int32_t y, bool moveSelf, ScreenRect* dirty, bool keepOnScreen);
     void keepInsideParent();
     void clampToScreen();
-    void placeOutsideGameArea();
+    // Docks the gump below the game area or right of it, a gap of
+    // kGameAreaGap away, whichever its middle lies nearer; true when below.
+    bool placeOutsideGameArea();
     void minimize();
     void restore();
 

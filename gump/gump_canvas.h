@@ -39,6 +39,8 @@ public:
     // Puts every saved rectangle back, newest first, and empties the queue.
     void restore(uint16_t* pixels, int32_t pitch);
     int32_t count() const { return m_count; }
+    // The pixels the saved rectangles hold.
+    size_t savedPixels() const { return m_pixels.size(); }
     void clear();
 
 private:

@@ -283,10 +283,19 @@ void GumpCanvas::saveRect(const ScreenRect& rect)
         return;
     // Only what no earlier gump of this piece saved: every save of a piece
     // happens before its first draw, so the pixels are the world's alike.
-    // A full list of saved parts saves the rectangle whole.
-    const int32_t before = m_saved ? m_saved->count() : 0;
-    if (!m_saved || !m_saved->add(area)) {
+    if (!m_saved) {
         m_queue->save(m_target.pixels, m_target.origin, m_target.pitch, area);
+        return;
+    }
+    // Once the list of saved parts is full, the whole piece is saved once
+    // and nothing more: the pixels kept stay within twice the piece however
+    // many gumps lie on it, where saving each rectangle whole would keep a
+    // copy per gump.
+    const int32_t before = m_saved->count();
+    if (!m_saved->add(area)) {
+        m_queue->save(m_target.pixels, m_target.origin, m_target.pitch, clip());
+        m_saved->clear();
+        m_saved->add(clip());
         return;
     }
     std::span<const ScreenRect> parts = m_saved->entries().subspan(size_t(before));

@@ -1,6 +1,8 @@
 #include "gump/gump_manager.h"
 
 #include "gfx/back_buffer.h"
+#include "gump/click_counter.h"
+#include "gump/window_families.h"
 #include "gump/gump_services.h"
 #include "gump/property_cache.h"
 #include "net/client_packets.h"
@@ -322,6 +324,20 @@ CGump* gumpHovered()
 
 void gumpSetHovered(CGump* gump) { gumpManager().hovered = isValidGump(gump) ? gump : nullptr; }
 
+void gumpHoverTick(CGump* gump)
+{
+    if (!isValidGump(gump))
+        return;
+    gump->onHoverTick();
+    // The tick may have closed the gump, and its counters with it.
+    if (!isValidGump(gump))
+        return;
+    for (ClickCounter* counter : ClickCounter::live()) {
+        if (&counter->owner() == gump)
+            counter->expire();
+    }
+}
+
 CGump* gumpModal()
 {
     GumpManager& manager = gumpManager();
@@ -488,24 +504,20 @@ void gumpCloseAnswering(CGump* gump)
     closeGump(alive.get());
 }
 
-bool gumpMakeRoomFor(GumpKind kind, int32_t cap, const std::function<bool(CGump*)>& spared)
-{
-    return gumpMakeRoomFor([kind](CGump* gump) { return gump->is(kind); }, cap, spared);
-}
-
-bool gumpMakeRoomFor(
-    const std::function<bool(CGump*)>& member, int32_t cap, const std::function<bool(CGump*)>& spared)
+bool gumpMakeRoomFor(WindowFamily family, const std::function<bool(CGump*)>& spared)
 {
     int32_t open = 0;
     CGump* lowest = nullptr;
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (!member(gump))
+        if (gump->boundFamily() != family)
             continue;
         ++open;
-        if (!spared || !spared(gump))
+        // The list runs from the top down: the last one not spared is the
+        // lowest of the others.
+        if (!gump->isPlayersOwn() && (!spared || !spared(gump)))
             lowest = gump;
     }
-    if (open < cap)
+    if (open < windowFamilyCap(family))
         return true;
     if (!lowest)
         return false;

@@ -189,6 +189,12 @@ void gumpReleaseFocus();
 CGump* gumpFocus();
 CGump* gumpHovered();
 void gumpSetHovered(CGump* gump);
+// The pointer update's hover tick for a gump (the hovered one, the one that
+// holds the capture): its own hover tick, then a first click it left
+// pending past the double-click time is forgotten, so that no window counts
+// two slow single clicks as a double click, whether or not its own tick
+// keeps the time.
+void gumpHoverTick(CGump* gump);
 // The modal gump; one found no longer valid counts as none and is cleared.
 CGump* gumpModal();
 // Only a window on the desktop whose pages were made becomes modal: any
@@ -236,18 +242,6 @@ void gumpCloseWorldGumps();
 void gumpCloseObjectGumps();
 void gumpCloseAllButPersistent();
 void genericGumpCloseById(uint32_t typeId);
-// The bound of a family of windows a server may open without end: with
-// `cap` windows of the kind open, the lowest on the desktop (the one the
-// player looked at longest ago) answers as a close-all lets it and closes.
-// Windows `spared` answers true for count but are passed over (the window
-// of the container the new one lies in: closing it would take the new
-// one's object with it). False when the cap is met and every window is
-// spared: nothing closed, and the caller chooses which spared one goes.
-bool gumpMakeRoomFor(GumpKind kind, int32_t cap, const std::function<bool(CGump*)>& spared = {});
-// The same for the windows `member` answers true for (a family that is only
-// part of a kind).
-bool gumpMakeRoomFor(
-    const std::function<bool(CGump*)>& member, int32_t cap, const std::function<bool(CGump*)>& spared = {});
 // Closes a window as a close-all lets it: it answers first (a server's
 // window replies, a trade is cancelled), then goes.
 void gumpCloseAnswering(CGump* gump);

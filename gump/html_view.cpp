@@ -14,6 +14,7 @@
 #include "world/target_choice.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -213,12 +214,30 @@ void HtmlView::scrollStep(int32_t direction, CGump*)
     layout();
 }
 
+namespace {
+
+bool isFullText(uint32_t flags, int32_t length)
+{
+    return ((flags & HtmlViewFlag::kSmallEntry) && length > HtmlView::kSmallEntryLimit) || length > HtmlView::kTextLimit;
+}
+
+} // namespace
+
+bool HtmlView::refusesTyping() const
+{
+    if (isReadOnly())
+        return true;
+    const int32_t length = textLength();
+    const bool selected = m_selStart >= 0 && m_selEnd >= 0 && m_selStart <= length && m_selEnd <= length;
+    return isFullText(m_flags, length - (selected ? std::abs(m_selEnd - m_selStart) : 0));
+}
+
 void HtmlView::insertText(std::u16string_view inserted)
 {
     if (isReadOnly() || !m_document || m_document->runCount() == 0 || m_selStart < 0)
         return;
     const int32_t length = textLength();
-    if (((m_flags & HtmlViewFlag::kSmallEntry) && length > kSmallEntryLimit) || length > kTextLimit)
+    if (isFullText(m_flags, length))
         return;
     if (m_selStart >= length)
         m_selStart = m_selEnd = length;
@@ -543,8 +562,10 @@ void HtmlView::onKey(uint32_t code)
     } else if (code == GumpKey::kInsert) {
         if (!isShiftOnly() || isReadOnly())
             return;
-        deleteSelection(false);
         const std::u16string paste = htmlCutBuffer();
+        if (!paste.empty() && refusesTyping())
+            return;
+        deleteSelection(false);
         if (!paste.empty())
             insertText(paste);
     } else if (code == GumpKey::kTab) {
@@ -555,17 +576,21 @@ void HtmlView::onKey(uint32_t code)
                 owner->onTab();
             return;
         }
+        if (refusesTyping())
+            return;
         deleteSelection(false);
         insertText(kTabSpaces);
     } else if (code == GumpKey::kEnter) {
         if (m_flags & (HtmlViewFlag::kSmallEntry | HtmlViewFlag::kReadOnly))
+            return;
+        if (refusesTyping())
             return;
         deleteSelection(false);
         insertText(u"\n");
     } else {
         if (GumpKey::isNavigationKey(code))
             return;
-        if (!hasGlyphInTextFont(code))
+        if (!hasGlyphInTextFont(code) || refusesTyping())
             return;
         deleteSelection(false);
         const char16_t typed = char16_t(code);

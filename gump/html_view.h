@@ -103,6 +103,10 @@ public:
 
     void insertText(std::u16string_view text);
     void deleteSelection(bool cut);
+    // Whether typed text would be refused even once the selection it
+    // replaces is gone: the view is read only or its text is full. The
+    // selection then stays, so typing over it loses nothing.
+    bool refusesTyping() const;
     void deleteCharAtCaret();
     void scrollCaretIntoView();
 

@@ -63,10 +63,19 @@ void ListBoxControl::draw(GumpCanvas& canvas) { drawOwnBuffer(canvas); }
 
 bool ListBoxControl::containsPoint(int32_t x, int32_t y) { return containsPointInBuffer(x, y); }
 
-int32_t ListBoxControl::shownRows() const
+int32_t ListBoxControl::pageRows() const { return isScrollable() ? m_visibleRows : itemCount(); }
+
+int32_t ListBoxControl::shownRows() const { return std::min(pageRows(), std::max(0, itemCount() - m_firstRow)); }
+
+void ListBoxControl::drawScrollArrows(GumpPage& face, int32_t top, int32_t bottom)
 {
-    const int32_t remaining = std::max(0, itemCount() - m_firstRow);
-    return isScrollable() ? std::min(m_visibleRows, remaining) : remaining;
+    if (m_firstRow > 0)
+        drawGumpArt(
+            copySpanTransparent, kUpArrowArt, face.target(), width() - 12 - gumpArtSize(kUpArrowArt).width, top);
+    if (m_firstRow + pageRows() < itemCount()) {
+        const GumpArtSize arrow = gumpArtSize(kDownArrowArt);
+        drawGumpArt(copySpanTransparent, kDownArrowArt, face.target(), width() - 12 - arrow.width, bottom - arrow.height);
+    }
 }
 
 int32_t ListBoxControl::stripLeft() const
@@ -108,15 +117,8 @@ void ListBoxControl::redraw(int32_t)
         drawAsciiTextClipped(left, top + kRowHeight * r + baseline + 1, m_font, m_hue,
             m_names[size_t(m_firstRow + r)].c_str(), face.surface(), clip);
     }
-    if (!isScrollable())
-        return;
-    if (m_firstRow > 0)
-        drawGumpArt(
-            copySpanTransparent, kUpArrowArt, face.target(), width() - 12 - gumpArtSize(kUpArrowArt).width, top);
-    if (m_firstRow + m_visibleRows < itemCount()) {
-        const GumpArtSize arrow = gumpArtSize(kDownArrowArt);
-        drawGumpArt(copySpanTransparent, kDownArrowArt, face.target(), width() - 12 - arrow.width, bottom - arrow.height);
-    }
+    if (isScrollable())
+        drawScrollArrows(face, top, bottom);
 }
 
 int32_t ListBoxControl::rowAt(int32_t x, int32_t y)
@@ -152,7 +154,7 @@ void ListBoxControl::onHoverTick()
     screenToLocal(x, y);
     if (y < 0 && m_firstRow > 0)
         --m_firstRow;
-    else if (y > height() && m_firstRow + m_visibleRows < itemCount())
+    else if (y > height() && m_firstRow + pageRows() < itemCount())
         ++m_firstRow;
     redraw(-1);
 }
@@ -196,22 +198,54 @@ void SizedListBoxControl::redraw(int32_t row)
         return;
     if (whole)
         m_frame.paint(m_art, face);
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    frameArea(left, top, right, bottom);
     const int32_t baseline = fontBaseline(m_font);
-    const TextClip clip = wholeSurface(face.surface());
+    const TextClip clip { left, top, right, bottom };
     for (int32_t r = 0; r < shownRows(); ++r) {
         const int32_t index = m_firstRow + r;
         if (!whole && index != row)
             continue;
-        drawAsciiTextClipped(0, kRowHeight * r + baseline + 1, m_font, index == m_highlighted ? kHighlightedHue : m_hue,
-            m_names[size_t(index)].c_str(), face.surface(), clip);
+        drawAsciiTextClipped(left, top + kRowHeight * r + baseline + 1, m_font,
+            index == m_highlighted ? kHighlightedHue : m_hue, m_names[size_t(index)].c_str(), face.surface(), clip);
     }
+    if (whole && isScrollable())
+        drawScrollArrows(face, top, bottom);
 }
 
+void SizedListBoxControl::frameArea(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const
+{
+    left = gumpArtSize(m_art + 3).width;
+    top = gumpArtSize(m_art + 1).height;
+    right = width() - gumpArtSize(m_art + 5).width;
+    bottom = height() - gumpArtSize(m_art + 7).height;
+}
+
+int32_t SizedListBoxControl::pageRows() const
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    frameArea(left, top, right, bottom);
+    return std::max(0, (bottom - top) / kRowHeight);
+}
+
+// Anywhere in the box a row is under the pointer: above the rows the first
+// shown, below them the last.
 int32_t SizedListBoxControl::rowAt(int32_t x, int32_t y)
 {
-    if (x < 0 || y < 0 || x >= width() || y >= height() || itemCount() == 0)
+    if (x < 0 || y < 0 || x >= width() || y >= height() || shownRows() == 0)
         return -1;
-    return std::min(m_firstRow + y / kRowHeight, itemCount() - 1);
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    frameArea(left, top, right, bottom);
+    return m_firstRow + std::clamp((y - top) / kRowHeight, 0, shownRows() - 1);
 }
 
 void SizedListBoxControl::onLeftDown(int32_t, int32_t)

@@ -28,7 +28,8 @@ public:
     static constexpr int32_t kDownArrowArt = 2437;
 
     // A hidden list of the art's width, as tall as its top and bottom
-    // pieces; with visibleRows (1..255) it scrolls and shows that many rows.
+    // pieces; with visibleRows (1..255) it scrolls, and grows by a row for
+    // each item up to that many.
     ListBoxControl(int32_t x, int32_t y, int32_t art, int32_t font, int32_t hue, int32_t visibleRows);
 
     // Ignored once kMaxItems are held; a name is cut to kMaxNameLength. The
@@ -54,13 +55,20 @@ public:
     int32_t highlighted() const { return m_highlighted; }
     int32_t firstRow() const { return m_firstRow; }
     bool isScrollable() const { return m_visibleRows > 0; }
+    // How many rows show from the first row on.
+    int32_t shownRows() const;
 
 protected:
     // The highlighted row under a local point (-1 for none).
     virtual int32_t rowAt(int32_t x, int32_t y);
     // Gives the owner the row's value and name and tells its parent.
     void chooseForOwner(int32_t row);
-    int32_t shownRows() const;
+    // How many rows one look at the list shows: its visible rows when it
+    // scrolls, else every item.
+    virtual int32_t pageRows() const;
+    // The up arrow at the rows' top while rows lie above them, the down
+    // arrow at their bottom while rows remain below.
+    void drawScrollArrows(GumpPage& face, int32_t top, int32_t bottom);
     void textArea(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
     // A list grown wider than its art (for a long name) keeps its frame in
     // its middle.
@@ -77,6 +85,11 @@ protected:
     GumpHandle m_owner;
 };
 
+// A sized list's rows stand inside its nine-piece frame, and it shows as
+// many of them as the frame holds: the height it is given and its growth
+// per item (up to its visible rows) size the box, and the frame's edges take
+// their part of it. Scrolling moves by that many rows, and the arrows show
+// that rows lie beyond them.
 class SizedListBoxControl : public ListBoxControl {
 public:
     SizedListBoxControl(
@@ -89,8 +102,12 @@ public:
 
 protected:
     int32_t rowAt(int32_t x, int32_t y) override;
+    int32_t pageRows() const override;
 
 private:
+    // The rows' area inside the frame's edges.
+    void frameArea(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
+
     CachedNinePatch m_frame;
 };
 

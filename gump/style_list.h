@@ -19,6 +19,11 @@ std::vector<int32_t> everyStyleRow(int32_t count);
 // change on a press of the field's own value). -1 when `rows` lacks it.
 int32_t styleListPosition(const std::vector<int32_t>& rows, int32_t row);
 
+// A style list's box grows by a row for each of its first four styles, to
+// 86 pixels: inside a frame whose top and bottom edges take at most 16 of
+// them it holds five rows, and the list scrolls through the rest.
+inline constexpr int32_t kStyleListGrowthRows = 4;
+
 // Opens the field's list `offsetX` right of it: the names of `rows` of
 // `table`, each under its position among them.
 template <typename Table>
@@ -28,7 +33,7 @@ void openStyleList(TextEntryCore& field, int32_t offsetX, int32_t art, int32_t w
     int32_t x = 0;
     int32_t y = 0;
     field.localToScreen(x, y);
-    auto* list = new SizedListBoxControl(x + offsetX, y, art, width, 30, 1, hue, 2);
+    auto* list = new SizedListBoxControl(x + offsetX, y, art, width, 30, 1, hue, kStyleListGrowthRows);
     for (size_t i = 0; i < rows.size(); ++i)
         list->addItem(int32_t(i), table[size_t(rows[i])].name);
     showListBox(list, &field);

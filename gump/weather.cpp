@@ -214,8 +214,10 @@ WeatherParticle::WeatherParticle(int32_t x, int32_t y, bool snow)
     setTypeName("weather gump");
     GumpPage& face = *page(0);
     face.allocate(kParticleSize, kParticleSize);
+    // The pictures are 5-5-5 colours; the page holds the screen's form, as a
+    // flake born again from gump art does.
     const auto& picture = snow ? kSnowflake : kRaindrop;
-    std::copy(picture.begin(), picture.end(), face.pixels.begin());
+    std::transform(picture.begin(), picture.end(), face.pixels.begin(), colourInGumpArtForm);
 }
 
 void WeatherParticle::paintFromGumpArt(int32_t art)

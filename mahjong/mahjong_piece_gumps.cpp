@@ -93,7 +93,7 @@ bool MahjongPieceGump::release()
         m_clicks.reset();
         return true;
     }
-    if (m_clicks.state < 2)
+    if (m_clicks.clickState < 2)
         return true;
     m_clicks.reset();
     GumpHandle self(this);

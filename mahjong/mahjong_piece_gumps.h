@@ -76,7 +76,7 @@ private:
     bool m_dragging = false;
     int32_t m_pressX = 0;
     int32_t m_pressY = 0;
-    ClickCounter m_clicks;
+    ClickCounter m_clicks { *this };
 };
 
 class MahjongTileGump final : public MahjongPieceGump {

@@ -15,7 +15,6 @@
 #include "messenger/messenger_services.h"
 #include "net/game_connection.h"
 #include "net/packet_table.h"
-#include "platform/clock.h"
 #include "protocol/login_state.h"
 
 #include <algorithm>
@@ -465,22 +464,14 @@ void ChatWindow::onLeftDown(int32_t x, int32_t y)
     m_moved = false;
     if (!isMinimised())
         return;
-    const uint32_t now = platform::clock().tickMs();
-    if (m_clickState == 1 && now - m_firstClickTime <= kDoubleClickMs) {
-        m_clickState = 2;
-    } else {
-        m_clickState = 1;
-        m_firstClickTime = now;
-    }
+    m_clicks.press();
 }
 
 void ChatWindow::onHoverTick()
 {
     // A press held beyond the double-click time is a move, not a click.
-    if (m_clickState == 1 && m_leftHeld && platform::clock().tickMs() - m_firstClickTime > kDoubleClickMs) {
-        m_clickState = 0;
+    if (m_leftHeld && m_clicks.expire())
         m_moved = true;
-    }
 }
 
 void ChatWindow::onDrag(int32_t x, int32_t y)
@@ -498,8 +489,8 @@ void ChatWindow::onLeftUp(int32_t x, int32_t y)
     m_leftHeld = false;
     service<GumpPointer>().setPointerCapture(nullptr);
     if (isMinimised()) {
-        if (m_clickState == 2) {
-            m_clickState = 0;
+        if (m_clicks.clickState == 2) {
+            m_clicks.reset();
             m_alerted = false;
             restore();
         }

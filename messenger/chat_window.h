@@ -7,6 +7,7 @@
 // client 0xB3, their first character the command letter. Every text comes
 // from the "chat" string file by number (chat_text.h). Main thread only.
 
+#include "gump/click_counter.h"
 #include "messenger/laid_down_window.h"
 
 #include <array>
@@ -123,8 +124,7 @@ private:
     bool m_alerted = false;
     bool m_dragging = false;
     bool m_leftHeld = false;
-    int32_t m_clickState = 0;
-    uint32_t m_firstClickTime = 0;
+    ClickCounter m_clicks { *this };
     bool m_moved = false;
     std::vector<ChatConference> m_conferences;
     std::array<ChatCommand, 10> m_commands;

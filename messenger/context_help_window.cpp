@@ -237,8 +237,12 @@ void ContextHelpGump::onCommand(int32_t command)
                 if (CGump* hidden = button(i))
                     hidden->setVisible(false);
             }
+            // The press gives the entry the focus; the window hears of it
+            // and may close before the release.
+            const GumpHandle press(made);
             made->onLeftDown(0, 0);
-            made->onLeftUp(0, 0);
+            if (CGump* pressed = press.get())
+                pressed->onLeftUp(0, 0);
         }
         break;
     default:

@@ -13,7 +13,6 @@
 #include "messenger/messenger_connection.h"
 #include "messenger/messenger_services.h"
 #include "messenger/messenger_protocol.h"
-#include "platform/clock.h"
 
 #include <algorithm>
 
@@ -230,20 +229,12 @@ void GmChatWindow::onLeftDown(int32_t x, int32_t y)
     m_leftHeld = true;
     if (!isMinimised())
         return;
-    if (m_clickState == 1) {
-        m_clickState = 2;
-    } else {
-        m_clickState = 1;
-        m_firstClickTime = platform::clock().tickMs();
-    }
+    m_clicks.press();
 }
 
 void GmChatWindow::onHoverTick()
 {
-    if (m_clickState != 1 || platform::clock().tickMs() - m_firstClickTime <= kDoubleClickMs)
-        return;
-    m_clickState = 0;
-    if (m_leftHeld)
+    if (m_clicks.expire() && m_leftHeld)
         m_suppressRelease = true;
 }
 
@@ -259,9 +250,9 @@ void GmChatWindow::onLeftUp(int32_t x, int32_t y)
     m_leftHeld = false;
     if (m_suppressRelease) {
         m_suppressRelease = false;
-        m_clickState = 0;
-    } else if (m_clickState == 2 && isMinimised()) {
-        m_clickState = 0;
+        m_clicks.reset();
+    } else if (m_clicks.clickState == 2 && isMinimised()) {
+        m_clicks.reset();
         restore();
     } else if (!isMinimised()) {
         const TextList* title = titleList();

@@ -5,6 +5,7 @@
 // show in its chat text, and closing it from either side sends "/e". At
 // most one exists. Main thread only.
 
+#include "gump/click_counter.h"
 #include "messenger/laid_down_window.h"
 
 #include <array>
@@ -80,8 +81,7 @@ private:
     GumpHandle m_bar;
     bool m_dragging = false;
     bool m_leftHeld = false;
-    int32_t m_clickState = 0;
-    uint32_t m_firstClickTime = 0;
+    ClickCounter m_clicks { *this };
     bool m_suppressRelease = false;
 };
 

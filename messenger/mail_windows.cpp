@@ -17,7 +17,9 @@
 namespace {
 
 constexpr int32_t kMessagesMinWidth = 400;
-constexpr int32_t kMessagesMinHeight = 300;
+// Low enough to stand below a 640 x 480 game area on a 768-row screen whose
+// work area a task bar shortens (some 255 rows are left there).
+constexpr int32_t kMessagesMinHeight = 250;
 constexpr int32_t kReaderMinWidth = 450;
 constexpr int32_t kReaderMinHeight = 300;
 constexpr uint32_t kReaderFlagsWithRecipient = 66;

@@ -11,7 +11,6 @@
 #include "messenger/message_lists.h"
 #include "messenger/message_store.h"
 #include "messenger/messenger_services.h"
-#include "platform/clock.h"
 #include "text/unicode_font.h"
 #include "world/world_services.h"
 
@@ -457,12 +456,7 @@ void MessengerWindow::onLeftDown(int32_t x, int32_t y)
     m_dragging = true;
     m_leftHeld = true;
     if (isMinimised()) {
-        if (m_clickState == 1) {
-            m_clickState = 2;
-        } else {
-            m_clickState = 1;
-            m_firstClickTime = platform::clock().tickMs();
-        }
+        m_clicks.press();
     }
     raiseCompanionWindows();
 }
@@ -471,10 +465,7 @@ void MessengerWindow::raiseCompanionWindows() { }
 
 void MessengerWindow::onHoverTick()
 {
-    if (m_clickState != 1 || platform::clock().tickMs() - m_firstClickTime <= kDoubleClickMs)
-        return;
-    m_clickState = 0;
-    if (m_leftHeld)
+    if (m_clicks.expire() && m_leftHeld)
         m_suppressRelease = true;
 }
 
@@ -485,11 +476,11 @@ void MessengerWindow::onLeftUp(int32_t, int32_t)
     service<GumpPointer>().setPointerCapture(nullptr);
     if (m_suppressRelease) {
         m_suppressRelease = false;
-        m_clickState = 0;
+        m_clicks.reset();
         return;
     }
-    if (m_clickState == 2 && isMinimised()) {
-        m_clickState = 0;
+    if (m_clicks.clickState == 2 && isMinimised()) {
+        m_clicks.reset();
         restore();
         worldService<WorldSounds>().playSound(kOpenSound, 0, 0, false, 0, false);
     }

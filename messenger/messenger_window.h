@@ -15,6 +15,7 @@
 // window.
 
 #include "gump/button.h"
+#include "gump/click_counter.h"
 #include "messenger/laid_down_window.h"
 
 #include <array>
@@ -94,7 +95,7 @@ public:
     const std::u16string& title() const { return m_title; }
     // The text a prompt or notice shows.
     const std::u16string& bodyText() const { return m_bodyText; }
-    int32_t clickState() const { return m_clickState; }
+    int32_t clickState() const { return m_clicks.clickState; }
     // The icon art the minimised window shows now.
     int32_t iconArt() const;
 
@@ -170,8 +171,7 @@ private:
     int32_t m_frameKind;
     bool m_dragging = false;
     bool m_leftHeld = false;
-    int32_t m_clickState = 0;
-    uint32_t m_firstClickTime = 0;
+    ClickCounter m_clicks { *this };
     bool m_suppressRelease = false;
 };
 

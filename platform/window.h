@@ -15,6 +15,8 @@
 
 namespace platform {
 
+struct KeyStroke;
+
 enum class MessageKind : uint8_t {
     Create,
     Destroy,
@@ -23,7 +25,7 @@ enum class MessageKind : uint8_t {
     Paint,
     Close,
     KeyDown, // code: virtual key, data: key data (bit 30 set on an auto-repeat)
-    SysKeyDown, // the same while Alt is held
+    SysKeyDown, // the same for a chord with Alt held (a key that types with AltGr is a KeyDown)
     KeyUp,
     SysKeyUp,
     Char, // code: one UTF-16 unit typed
@@ -48,6 +50,18 @@ struct WindowMessage {
 
 // Key data bits, as the keyboard routing reads them.
 inline constexpr uint32_t kKeyDataRepeatCountMask = 0xFFFF;
+// Shift and Ctrl as they were held at the key's stroke; they count only with
+// kKeyDataModifiersGiven, which a message from the keyboard carries (a
+// message made without it is read with the keys held at the time it is
+// handled). Alt, as a chord holds it, is kKeyDataAltHeld either way: a key
+// that types with AltGr has it clear.
+inline constexpr uint32_t kKeyDataShiftHeld = 1u << 25;
+inline constexpr uint32_t kKeyDataControlHeld = 1u << 26;
+inline constexpr uint32_t kKeyDataModifiersGiven = 1u << 27;
+// A key-down that typed a character although Ctrl or Alt was held (AltGr, or
+// Ctrl+Alt on the layouts that type with it): text, never a command or a
+// macro key. Its characters follow as Char messages.
+inline constexpr uint32_t kKeyDataTypesText = 1u << 28;
 inline constexpr uint32_t kKeyDataAltHeld = 1u << 29;
 inline constexpr uint32_t kKeyDataWasDown = 1u << 30;
 inline constexpr uint32_t kKeyDataReleased = 1u << 31;
@@ -80,6 +94,11 @@ public:
     // window every few milliseconds instead.
     virtual void messageDescriptors(std::vector<int32_t>& descriptors) const { descriptors.clear(); }
     virtual void postMessage(const WindowMessage& message) = 0;
+    // A key as the keyboard reports it (platform/key_strokes.h): queues the
+    // messages the window's own keyboard would make of it. A driver of the
+    // window (a test, a scripted player) sends keys this way, AltGr chords
+    // with their text included, so that they take the path typed keys take.
+    virtual void deliverKeyStroke(const KeyStroke& stroke) = 0;
     // Drops the next queued Char message (the character an Alt chord makes).
     virtual void dropNextCharMessage() = 0;
 

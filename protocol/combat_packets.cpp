@@ -38,6 +38,8 @@ uint32_t& combatant()
 
 uint32_t combatantSerial() { return combatant(); }
 
+void forgetCombatant() { combatant() = 0; }
+
 void handleDeathScreen(const uint8_t* packet)
 {
     PacketReader reader(packet);

@@ -25,6 +25,8 @@ void showDamageNumber(uint32_t serial, uint16_t amount);
 
 // The combatant the server announced last (0xAA); 0 for none.
 uint32_t combatantSerial();
+// Leaving the world: no combatant.
+void forgetCombatant();
 
 // The music the death screen starts.
 inline constexpr uint16_t kDeathMusic = 42;

@@ -9,6 +9,7 @@
 #include "protocol/login_state.h"
 #include "protocol/protocol_services.h"
 #include "protocol/world_packet_windows.h"
+#include "protocol/world_session_resets.h"
 #include "text/unicode_font.h"
 #include "world/circle_of_transparency.h"
 #include "world/object_manager.h"
@@ -86,4 +87,7 @@ void leaveGameWorld()
     setInWorldFlag(false);
     resetSessionWorld();
     service<PartyWindows>().partyEnded();
+    // Everything else the session kept: the menu and the next login start
+    // as the first ones did.
+    runWorldSessionResets();
 }

@@ -29,8 +29,9 @@ void enterGameWorld();
 // game. A new login connection runs it, and so does leaving the game.
 void resetSessionWorld();
 // The session's part of leaving the game (the logout confirmed): the
-// logged-in and in-world flags cleared and the world reset. The front end's
-// return to the main menu and its quit are to call it too.
+// logged-in and in-world flags cleared, the world reset, the party ended and
+// every world-session reset run (protocol/world_session_resets.h). The front
+// end's return to the main menu and its quit are to call it too.
 void leaveGameWorld();
 
 // The version answers carry the client version text (data/targeting.h).

@@ -7,7 +7,7 @@
 // packet and drops the connection, it logs in again and the flood goes on.
 //
 //   hostile_server --seconds N --seed S [--rate PACKETS_PER_SECOND]
-//   hostile_server --flood --seed S [--copies N] [--only NAME]
+//   hostile_server --flood --seed S [--copies N] [--only NAME] [--scale N]
 //
 // The run fails (non-zero exit, with the reason) when the client crashes
 // (under AddressSanitizer any fault aborts it), when its main loop makes no
@@ -25,17 +25,23 @@
 // attacks of depth and density: chains of containers, their deletion, heaps
 // of items and mobiles (support/hostile_depth.h), then houses close together
 // get whole designs of as many pieces as a packet carries, many times over
-// (support/hostile_designs.h), then every messenger command comes as eight
-// lines from the messenger peer the client is given, each N times. It fails
-// when a burst leaves more windows of a family than its cap (or, for a family
-// without one, adds more than any cap allows), or the world past a bound of
-// depth or density, when the main loop makes no pass for more than a second
-// while a burst is taken, when a burst is not taken, or when the peak
-// resident memory over the phase rises more than kFloodGrowthKb above the
-// resident size when it began. It prints, per burst, the windows, the memory
-// after it and its peak while it was taken, the time it took and the main
-// loop's longest gap. With --only, only the bursts whose names start with
-// NAME are sent ("0xD8 " for the house designs).
+// (support/hostile_designs.h), then every mobile the world holds says lines
+// of 210 characters (support/hostile_texts.h), then every messenger command
+// comes as eight lines from the messenger peer the client is given, each N
+// times, and last the server ends the session twice, the client's design
+// cache full and then planted, and the client logs in again each time. It
+// fails when a burst leaves more windows of a family than its cap (or, for a
+// family without one, adds more than any cap allows), or the world past a
+// bound of depth or density or past a total, when the main loop makes no
+// pass for longer than its bound while a burst is taken (the bound rises
+// with a reference timed after each burst, support/hostile_flood.h), when a
+// burst is not taken, or when the peak resident memory over the phase rises
+// more than kFloodGrowthKb above the resident size when it began. It prints,
+// per burst, the windows, the memory after it and its peak while it was
+// taken, the time it took, the main loop's longest gap, the reference's time
+// and the bound. With --only, only the bursts whose names start with NAME
+// are sent ("0xD8 " for the house designs); --scale multiplies the totals'
+// families (the houses, the lines said, the planted file).
 
 #include "net/packet_table.h"
 #include "support/hostile_flood.h"
@@ -77,11 +83,11 @@ constexpr uint32_t kFloodWorldSeconds = 1200;
 int usage()
 {
     std::fprintf(stderr, "usage: hostile_server --seconds N --seed S [--rate PACKETS_PER_SECOND]\n"
-                         "       hostile_server --flood --seed S [--copies N] [--only NAME]\n");
+                         "       hostile_server --flood --seed S [--copies N] [--only NAME] [--scale N]\n");
     return 2;
 }
 
-int runFlood(uint64_t seed, uint32_t copies, const std::string& only)
+int runFlood(uint64_t seed, uint32_t copies, const std::string& only, uint32_t scale)
 {
     test::TestShardServer server;
     test::StageMessenger messenger(false);
@@ -89,7 +95,7 @@ int runFlood(uint64_t seed, uint32_t copies, const std::string& only)
         std::fprintf(stderr, "FAIL: the test server or the messenger peer cannot listen on loopback\n");
         return 1;
     }
-    test::HostileFlood flood(seed, copies, messenger, only);
+    test::HostileFlood flood(seed, copies, messenger, only, scale);
     if (!flood.hasBursts()) {
         std::fprintf(stderr, "FAIL: no burst's name starts with \"%s\"\n", only.c_str());
         return 2;
@@ -98,27 +104,36 @@ int runFlood(uint64_t seed, uint32_t copies, const std::string& only)
     test::LongRunOptions options;
     options.worldSeconds = kFloodWorldSeconds;
     options.referenceMs = 0;
-    options.comebackMs = 0;
+    // The phase itself fails a departure from the world but for the bursts
+    // that end the session.
+    options.comebackMs = 60000;
     options.loginSettings = "UserCentral=127.0.0.1," + std::to_string(messenger.port()) + "\n";
-    std::printf("hostile_server: the flood phase, seed %llu, %u copies of each of %u packets of each opener\n",
-        static_cast<unsigned long long>(seed), copies, test::HostileFlood::kKinds);
+    std::printf("hostile_server: the flood phase, seed %llu, %u copies of each of %u packets of each opener, "
+                "the totals' families at %u times their size\n",
+        static_cast<unsigned long long>(seed), copies, test::HostileFlood::kKinds, scale);
     std::fflush(stdout);
     test::LongRunResult result = test::runClientLong(
         options, server, [&flood](test::TestShardServer& shard) { flood.serve(shard); },
         [&flood](test::WorldPlayer& player, uint32_t) { flood.inWorld(player); });
 
-    std::printf("%-20s %8s %8s %-28s %12s %12s %8s %10s\n", "burst", "windows", "after", "most grown family",
-        "resident", "peak", "taken", "loop gap");
+    std::printf("%-20s %8s %8s %-28s %12s %12s %8s %10s %10s %10s\n", "burst", "windows", "after",
+        "most grown family", "resident", "peak", "taken", "loop gap", "reference", "bound");
     uint32_t longestGapMs = 0;
+    uint32_t mostOfBound = 0;
     for (const test::FloodBurstReport& report : flood.reports()) {
-        std::printf("%-20s %8d %8d %-22s %+5d %8llu KiB %8llu KiB %5u ms %7u ms\n", report.name.c_str(),
-            report.windowsBefore, report.windowsAfter, report.grownFamily.c_str(), report.familyGrowth,
-            static_cast<unsigned long long>(report.residentKb), static_cast<unsigned long long>(report.peakKb),
-            report.takenMs, report.loopGapMs);
+        std::printf("%-20s %8d %8d %-22s %+5d %8llu KiB %8llu KiB %5u ms %7u ms %7u ms %7u ms\n",
+            report.name.c_str(), report.windowsBefore, report.windowsAfter, report.grownFamily.c_str(),
+            report.familyGrowth, static_cast<unsigned long long>(report.residentKb),
+            static_cast<unsigned long long>(report.peakKb), report.takenMs, report.loopGapMs, report.referenceMs,
+            report.boundMs);
         longestGapMs = std::max(longestGapMs, report.loopGapMs);
+        if (report.boundMs > 0)
+            mostOfBound = std::max(mostOfBound, report.loopGapMs * 100 / report.boundMs);
     }
-    std::printf("longest loop gap over the bursts: %u ms (bound %u ms)\n", longestGapMs,
-        test::HostileFlood::kMaxLoopGapMs);
+    std::printf("longest loop gap over the bursts: %u ms, at most %u%% of its bound (%u ms, or %u times the "
+                "reference, ceiling %u ms)\n",
+        longestGapMs, mostOfBound, test::HostileFlood::kMaxLoopGapMs, test::HostileFlood::kGapRatio,
+        test::HostileFlood::kGapCeilingMs);
     const test::HostileCounts& counts = flood.counts();
     std::printf("packets sent: %llu (%llu bytes), messenger lines %llu, bursts %zu\n",
         static_cast<unsigned long long>(counts.packets), static_cast<unsigned long long>(counts.bytes),
@@ -136,8 +151,8 @@ int runFlood(uint64_t seed, uint32_t copies, const std::string& only)
         failure = "memory grew: peak " + std::to_string(flood.end().peakKb) + " KiB over the phase, bound "
             + std::to_string(bound) + " KiB";
     if (!failure.empty()) {
-        std::printf("FAIL: %s (replay: hostile_server --flood --seed %llu --copies %u)\n", failure.c_str(),
-            static_cast<unsigned long long>(seed), copies);
+        std::printf("FAIL: %s (replay: hostile_server --flood --seed %llu --copies %u --scale %u)\n",
+            failure.c_str(), static_cast<unsigned long long>(seed), copies, scale);
         return 1;
     }
     std::printf("PASS\n");
@@ -153,6 +168,7 @@ int main(int argc, char** argv)
     uint32_t rate = 400;
     bool flood = false;
     uint32_t copies = kFloodCopies;
+    uint32_t scale = 1;
     std::string only;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
@@ -173,13 +189,15 @@ int main(int argc, char** argv)
             copies = uint32_t(std::strtoul(value, nullptr, 10));
         else if (argument == "--only")
             only = value;
+        else if (argument == "--scale")
+            scale = uint32_t(std::strtoul(value, nullptr, 10));
         else
             return usage();
     }
-    if (seconds == 0 || rate == 0 || copies == 0)
+    if (seconds == 0 || rate == 0 || copies == 0 || scale == 0 || scale > 20)
         return usage();
     if (flood)
-        return runFlood(seed, copies, only);
+        return runFlood(seed, copies, only, scale);
 
     test::TestShardServer server;
     if (!server.isListening()) {

@@ -109,7 +109,7 @@ private:
     Thumb* m_thumb = nullptr;
     bool m_signing = false;
     int32_t m_revealed = 0;
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
     bool m_clickSuppressed = false;
     uint32_t m_hoverSerial = 0;
 };

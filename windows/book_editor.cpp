@@ -85,10 +85,33 @@ void BookGump::onKey(uint32_t code)
     redraw();
 }
 
+BookPage* BookGump::changingPage(int32_t number, EditUndo& undo)
+{
+    BookPage* page = editablePage(number);
+    if (!page)
+        return nullptr;
+    const bool kept = std::any_of(
+        undo.pages.begin(), undo.pages.end(), [number](const auto& before) { return before.first == number; });
+    if (!kept)
+        undo.pages.emplace_back(number, *page);
+    return page;
+}
+
+void BookGump::takeBack(EditUndo& undo)
+{
+    for (auto& [number, before] : undo.pages)
+        if (BookPage* page = editablePage(number))
+            *page = std::move(before);
+    undo.pages.clear();
+    m_caretLine = undo.caretLine;
+    m_caretColumn = undo.caretColumn;
+}
+
 void BookGump::insertCharacter(char16_t character)
 {
     const int32_t number = caretPageNumber();
-    BookPage& text = *editablePage(number);
+    EditUndo undo { {}, m_caretLine, m_caretColumn };
+    BookPage& text = *changingPage(number, undo);
     if (m_caretLine >= text.lineCount()) {
         if (text.lineCount() >= pageCapacity())
             return;
@@ -100,27 +123,34 @@ void BookGump::insertCharacter(char16_t character)
     line.insert(size_t(m_caretColumn), 1, character);
     ++m_caretColumn;
     text.dirty = true;
-    rewrapFrom(number, m_caretLine);
+    if (!rewrapFrom(number, m_caretLine, undo))
+        takeBack(undo);
 }
 
-void BookGump::rewrapFrom(int32_t pageNumber, int32_t line)
+bool BookGump::rewrapFrom(int32_t pageNumber, int32_t line, EditUndo& undo)
 {
     int32_t caretPage = caretPageNumber();
     int32_t caretLine = m_caretLine;
     int32_t caretColumn = m_caretColumn;
     for (;;) {
-        BookPage* text = editablePage(pageNumber);
+        BookPage* text = changingPage(pageNumber, undo);
         if (!text || line >= text->lineCount())
             break;
         std::u16string& current = text->lines[size_t(line)];
         const int32_t keep = wrappedKeepLength(current, kTextWidth, kMaxLineChars);
         if (keep < 0)
             break;
+        const bool hasRoomBelow = line + 1 < text->lineCount() || text->lineCount() < pageCapacity();
+        BookPage* next = hasRoomBelow ? nullptr : changingPage(pageNumber + 1, undo);
+        // The last page of the book: what does not fit would be lost, so the
+        // edit is refused instead.
+        if (!hasRoomBelow && !next)
+            return false;
         std::u16string tail = current.substr(size_t(keep));
         current.resize(size_t(keep));
         text->dirty = true;
         const bool caretInTail = caretPage == pageNumber && caretLine == line && caretColumn >= keep;
-        if (line + 1 < text->lineCount() || text->lineCount() < pageCapacity()) {
+        if (hasRoomBelow) {
             if (line + 1 >= text->lineCount())
                 text->lines.emplace_back();
             text->lines[size_t(line + 1)].insert(0, tail);
@@ -130,13 +160,6 @@ void BookGump::rewrapFrom(int32_t pageNumber, int32_t line)
             }
             ++line;
             continue;
-        }
-        BookPage* next = editablePage(pageNumber + 1);
-        if (!next) {
-            // The last page of the book: the text that does not fit is lost.
-            if (caretInTail)
-                caretColumn = keep;
-            break;
         }
         if (next->lines.empty())
             next->lines.emplace_back();
@@ -151,21 +174,25 @@ void BookGump::rewrapFrom(int32_t pageNumber, int32_t line)
         line = 0;
     }
     moveCaretTo(caretPage, caretLine, caretColumn);
+    return true;
 }
 
-void BookGump::pushOverflowFrom(int32_t pageNumber)
+bool BookGump::pushOverflowFrom(int32_t pageNumber, EditUndo& undo)
 {
     for (BookPage* text = editablePage(pageNumber); text && text->lineCount() > pageCapacity();
          text = editablePage(++pageNumber)) {
+        BookPage* next = changingPage(pageNumber + 1, undo);
+        // The last page would lose its last line: the edit is refused instead.
+        if (!next)
+            return false;
+        changingPage(pageNumber, undo);
         std::u16string last = std::move(text->lines.back());
         text->lines.pop_back();
         text->dirty = true;
-        BookPage* next = editablePage(pageNumber + 1);
-        if (!next)
-            break;
         next->lines.insert(next->lines.begin(), std::move(last));
         next->dirty = true;
     }
+    return true;
 }
 
 void BookGump::pullLinesUp(int32_t pageNumber, int32_t line)
@@ -251,7 +278,8 @@ void BookGump::backspace()
 void BookGump::enter()
 {
     const int32_t number = caretPageNumber();
-    BookPage& text = *editablePage(number);
+    EditUndo undo { {}, m_caretLine, m_caretColumn };
+    BookPage& text = *changingPage(number, undo);
     if (m_caretLine >= text.lineCount())
         text.lines.emplace_back();
     std::u16string& line = text.lines[size_t(m_caretLine)];
@@ -260,7 +288,10 @@ void BookGump::enter()
     line.resize(size_t(m_caretColumn));
     text.lines.insert(text.lines.begin() + m_caretLine + 1, std::move(tail));
     text.dirty = true;
-    pushOverflowFrom(number);
+    if (!pushOverflowFrom(number, undo)) {
+        takeBack(undo);
+        return;
+    }
     if (m_caretLine + 1 < pageCapacity()) {
         ++m_caretLine;
         m_caretColumn = 0;

@@ -94,11 +94,16 @@ BookGump::BookGump(int32_t x, int32_t y, int32_t art, uint32_t book, std::string
     auto* titleEntry = new UnicodeInputControl(kLeftTextX, 62, EntrySize { 157, 2 * lineHeight + 8 }, 0,
         kTitleUnits - 1, kBookTextFont, kEntryHue, entriesEditable, false);
     titleEntry->options.multiLine = true;
+    // The header packet carries the title and the author in UTF-8 fields of
+    // as many bytes as characters: a letter past the field is refused where
+    // it is typed instead of being cut from what is sent.
+    titleEntry->options.maxUtf8Bytes = kTitleUnits - 1;
     titleEntry->setText(m_title);
     gumpLink(titleEntry, this);
     m_titleEntry = GumpHandle(titleEntry);
     auto* authorEntry = new UnicodeInputControl(kLeftTextX, 156, EntrySize { 157, lineHeight + 4 }, 0,
         kAuthorUnits - 1, kBookTextFont, kEntryHue, entriesEditable, false);
+    authorEntry->options.maxUtf8Bytes = kAuthorUnits - 1;
     authorEntry->setText(m_author);
     gumpLink(authorEntry, this);
     m_authorEntry = GumpHandle(authorEntry);
@@ -114,6 +119,13 @@ BookGump::~BookGump()
 {
     flushEdits();
     playPageSound();
+}
+
+bool BookGump::isPlayersOwn()
+{
+    if (!isEditable())
+        return false;
+    return m_headerDirty || std::any_of(m_pages.begin(), m_pages.end(), [](const BookPage& page) { return page.dirty; });
 }
 
 UnicodeInputControl* BookGump::titleEntry() const { return static_cast<UnicodeInputControl*>(m_titleEntry.get()); }

@@ -13,11 +13,13 @@
 // milliseconds.
 
 #include "gump/gump.h"
+#include "gump/window_families.h"
 #include "windows/window_clicks.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class UnicodeInputControl;
@@ -35,7 +37,7 @@ class BookGump : public CGump {
 public:
     static constexpr int32_t kArt = 510;
     // The books of this many serials may stand open at once.
-    static constexpr int32_t kMaxOpen = 16;
+    static constexpr int32_t kMaxOpen = windowFamilyCap(WindowFamily::Books);
     static constexpr int32_t kTitleUnits = 60;
     static constexpr int32_t kAuthorUnits = 30;
     // A line holds at most this many characters.
@@ -56,6 +58,10 @@ public:
     BookGump(int32_t x, int32_t y, int32_t art, uint32_t book, std::string_view titleUtf8,
         std::string_view authorUtf8, int32_t pageCount, bool writable, bool editable, int32_t headerKind);
     ~BookGump() override;
+
+    std::optional<WindowFamily> boundFamily() const override { return WindowFamily::Books; }
+    // A book the player has written in and not yet sent.
+    bool isPlayersOwn() override;
 
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;
@@ -113,13 +119,27 @@ private:
     void settle(ClickEvent event);
 
     // The editor (book_editor.cpp).
+    // The pages an edit changed, as they were before it, and the caret: an
+    // edit that would push written text off the book's last page is taken
+    // back whole, so the key is refused and nothing the player wrote is lost.
+    struct EditUndo {
+        std::vector<std::pair<int32_t, BookPage>> pages;
+        int32_t caretLine = 0;
+        int32_t caretColumn = 0;
+    };
+    // Page `number`, kept in `undo` as it was before its first change.
+    BookPage* changingPage(int32_t number, EditUndo& undo);
+    void takeBack(EditUndo& undo);
     void insertCharacter(char16_t character);
     void backspace();
     void enter();
     void moveCaret(uint32_t code);
     // Wraps the caret's text from (page, line) on as long as text moves.
-    void rewrapFrom(int32_t pageNumber, int32_t line);
-    void pushOverflowFrom(int32_t pageNumber);
+    // False, with the wrapping half done, when text would pass the last page.
+    bool rewrapFrom(int32_t pageNumber, int32_t line, EditUndo& undo);
+    // Pushes the last line of each page over capacity onto the next. False,
+    // half done, when the last page would lose its last line.
+    bool pushOverflowFrom(int32_t pageNumber, EditUndo& undo);
     void pullLinesUp(int32_t pageNumber, int32_t line);
     // Puts the caret on a page of the book, turning the spread when the
     // page is not shown.
@@ -139,7 +159,7 @@ private:
     bool m_caretOnLeft = true;
     int32_t m_caretLine = 0;
     int32_t m_caretColumn = 0;
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
     int32_t m_headerKind;
     // What a page is drawn, filled and hit-tested by.
     int32_t m_pageLineHeight = kDrawnLineHeight;

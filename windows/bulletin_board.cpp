@@ -8,7 +8,6 @@
 #include "gump/gump_services.h"
 #include "gump/thumb.h"
 #include "net/client_packets.h"
-#include "platform/clock.h"
 #include "protocol/login_state.h"
 #include "text/unicode_font.h"
 #include "windows/bulletin_message.h"
@@ -160,12 +159,7 @@ void BBLineGump::onLeftDown(int32_t x, int32_t y)
         owner->bringToFront(false);
     setDragAnchor(x, y);
     m_leftDown = true;
-    if (m_clickState == 1) {
-        m_clickState = 2;
-    } else {
-        m_clickState = 1;
-        m_pressTime = platform::clock().tickMs();
-    }
+    m_clicks.press();
 }
 
 void BBLineGump::onDrag(int32_t x, int32_t y)
@@ -178,9 +172,8 @@ void BBLineGump::onDrag(int32_t x, int32_t y)
 
 void BBLineGump::onHoverTick()
 {
-    if (m_clickState != 1 || platform::clock().tickMs() - m_pressTime <= kDoubleClickMs)
+    if (!m_clicks.expire())
         return;
-    m_clickState = 0;
     if (m_leftDown)
         m_held = true;
     else
@@ -193,11 +186,11 @@ void BBLineGump::onLeftUp(int32_t x, int32_t y)
     service<GumpPointer>().clearPointerCaptureIf(this);
     if (m_held) {
         m_held = false;
-        m_clickState = 0;
+        m_clicks.reset();
         return;
     }
-    if (m_clickState == 2) {
-        m_clickState = 0;
+    if (m_clicks.clickState == 2) {
+        m_clicks.reset();
         BoardRequest& request = boardRequest();
         BulletinBoardGump* owner = board();
         if (request.pending || !owner)
@@ -209,7 +202,7 @@ void BBLineGump::onLeftUp(int32_t x, int32_t y)
         return;
     }
     if (x < kIconClickWidth) {
-        m_clickState = 0;
+        m_clicks.reset();
         toggle(x, y);
     }
 }

@@ -12,7 +12,9 @@
 // message leaves (onLineRemoved). Points are local pixels. Main thread only;
 // times are tick-count milliseconds.
 
+#include "gump/click_counter.h"
 #include "gump/gump.h"
+#include "gump/window_families.h"
 
 #include <cstdint>
 #include <string>
@@ -67,8 +69,7 @@ private:
     int32_t m_expandState = -1;
     bool m_held = false;
     bool m_leftDown = false;
-    uint32_t m_pressTime = 0;
-    int32_t m_clickState = 0;
+    ClickCounter m_clicks { *this };
 };
 
 class BulletinBoardGump final : public CGump {
@@ -81,11 +82,13 @@ public:
     static constexpr int32_t kListBottom = 324;
     static constexpr int32_t kReplyIndent = 20;
     // The boards of this many serials may stand open at once.
-    static constexpr int32_t kMaxOpen = 16;
+    static constexpr int32_t kMaxOpen = windowFamilyCap(WindowFamily::Boards);
 
     // Centred in the client area, with the board's name over the list.
     BulletinBoardGump(uint32_t board, std::u16string_view name);
     ~BulletinBoardGump() override;
+
+    std::optional<WindowFamily> boundFamily() const override { return WindowFamily::Boards; }
 
     bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;

@@ -9,6 +9,7 @@
 // only.
 
 #include "gump/gump.h"
+#include "gump/window_families.h"
 
 #include <cstdint>
 #include <string>
@@ -55,8 +56,9 @@ private:
     bool enter(const View& view);
     bool insert(char16_t character, const View& view);
     bool moveDown(const View& view);
-    // Wraps one line that is wider than the wrap width; false when it fits
-    // (or the line limit cut it).
+    // Wraps one line that is wider than the wrap width; false when it fits,
+    // or when its tail would have to pass the last line (`cut` set, nothing
+    // changed).
     bool rewrapLine(int32_t row, const View& view, bool& cut, bool& scrolled);
     void clampColumn();
 };
@@ -74,7 +76,7 @@ public:
     static constexpr int32_t kTimeUnits = 40;
     static constexpr int32_t kMaxReadLines = 80;
     // The messages of this many serials may stand open at once to be read.
-    static constexpr int32_t kMaxOpen = 16;
+    static constexpr int32_t kMaxOpen = windowFamilyCap(WindowFamily::BoardMessages);
     static constexpr int32_t kHeight = 300;
     static constexpr int32_t kBackgroundArt = 2080;
     static constexpr int32_t kGripArt = 2094;
@@ -88,6 +90,10 @@ public:
     BBMessageGump(uint32_t owner, uint32_t replyTo, std::u16string_view author, std::u16string_view subject,
         std::u16string_view time, bool compose);
     ~BBMessageGump() override;
+
+    std::optional<WindowFamily> boundFamily() const override { return WindowFamily::BoardMessages; }
+    // A message the player writes.
+    bool isPlayersOwn() override { return m_compose; }
 
     bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;

@@ -171,6 +171,12 @@ bool MessageBody::enter(const View& view)
 
 bool MessageBody::insert(char16_t character, const View& view)
 {
+    // A character whose wrapping would push text past the last line is
+    // refused: the body is kept as it was, so nothing written is lost.
+    const std::vector<std::u16string> linesBefore = lines;
+    const int32_t lineBefore = caretLine;
+    const int32_t columnBefore = caretColumn;
+    const int32_t firstShownBefore = firstShown;
     if (caretLine >= lineCount()) {
         if (lineCount() >= kMaxLines)
             return false;
@@ -179,12 +185,16 @@ bool MessageBody::insert(char16_t character, const View& view)
     }
     lines[size_t(caretLine)].insert(size_t(caretColumn), 1, character);
     ++caretColumn;
-    const int32_t startLine = caretLine;
     bool cut = false;
     bool scrolled = false;
     for (int32_t row = caretLine; row < lineCount() && rewrapLine(row, view, cut, scrolled); ++row) { }
-    if (caretLine == startLine && cut)
-        caretColumn = std::max(caretColumn - 1, 0);
+    if (cut) {
+        lines = linesBefore;
+        caretLine = lineBefore;
+        caretColumn = columnBefore;
+        firstShown = firstShownBefore;
+        return false;
+    }
     return scrolled;
 }
 
@@ -195,8 +205,9 @@ bool MessageBody::rewrapLine(int32_t row, const View& view, bool& cut, bool& scr
     if (keep < 0)
         return false;
     if (row == lineCount() - 1) {
+        // The last line the body may hold would have to give up its tail:
+        // the caller takes the whole insertion back.
         if (lineCount() + 1 > kMaxLines) {
-            line.resize(size_t(keep));
             cut = true;
             return false;
         }

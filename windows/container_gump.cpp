@@ -138,6 +138,13 @@ ContainerGump::ContainerGump(int32_t x, int32_t y, ContainerItem& container, int
     playWindowSound(open);
 }
 
+bool ContainerGump::isPlayersOwn()
+{
+    const PlayerMobile* self = player();
+    const ContainerItem* shown = container();
+    return self && shown && self->layerItem(Mobile::kBackpackLayer) == shown;
+}
+
 ContainerGump::~ContainerGump()
 {
     m_closing = true;

@@ -14,6 +14,7 @@
 // Main thread only; times are tick-count milliseconds.
 
 #include "gump/gump.h"
+#include "gump/window_families.h"
 #include "windows/window_clicks.h"
 
 #include <cstdint>
@@ -32,11 +33,15 @@ public:
     static constexpr uint16_t kHighlightHue = 53;
     static constexpr int32_t kBankLayer = 29;
     // The containers of this many serials may stand open at once.
-    static constexpr int32_t kMaxOpen = 64;
+    static constexpr int32_t kMaxOpen = windowFamilyCap(WindowFamily::Containers);
 
     ContainerGump(int32_t x, int32_t y, ContainerItem& container, int32_t pageCount, int32_t width, int32_t height,
         int32_t art, bool wholeRectHit);
     ~ContainerGump() override;
+
+    std::optional<WindowFamily> boundFamily() const override { return WindowFamily::Containers; }
+    // The player's backpack.
+    bool isPlayersOwn() override;
 
     void draw(GumpCanvas& canvas) override;
     bool containsPoint(int32_t x, int32_t y) override;
@@ -101,7 +106,7 @@ private:
     uint32_t m_pressedSerial = 0;
     GumpHandle m_tradeWindow;
     bool m_partnerSide = false;
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
     int32_t m_animCounter = 0;
     int32_t m_animFrame = 0;
     bool m_wholeRectHit;

@@ -490,6 +490,9 @@ CourseGump* openCourseMap(uint32_t serial, int32_t art, const CourseArea& area, 
             return static_cast<CourseGump*>(alive.get());
         }
     }
+    // Each packet opens a window, and a server may repeat it without end:
+    // past the bound the lowest goes (a refused packet closes nothing).
+    gumpMakeRoomFor(WindowFamily::CourseMaps);
     auto* window = new CourseGump(0, 0, art, static_cast<MapItem&>(*item), area, mapWidth, mapHeight);
     gumpLink(window, nullptr);
     moveBelowMenubar(*window);

@@ -13,6 +13,7 @@
 // are tick-count milliseconds.
 
 #include "gump/gump.h"
+#include "gump/window_families.h"
 #include "windows/course_map_image.h"
 #include "windows/window_clicks.h"
 #include "world/container_item.h"
@@ -56,6 +57,8 @@ public:
     CourseGump(int32_t x, int32_t y, int32_t art, MapItem& map, const CourseArea& area, int32_t mapWidth,
         int32_t mapHeight);
     ~CourseGump() override;
+
+    std::optional<WindowFamily> boundFamily() const override { return WindowFamily::CourseMaps; }
 
     bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;
@@ -118,7 +121,7 @@ private:
     void sendPin(uint8_t action, int32_t index, int32_t x, int32_t y);
     void drawWorldPicture();
 
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
     // The pin under the press in edit mode (-1 none); its index.
     int32_t m_grabbedPin = -1;
     // While a pin is dragged: its former index (-1 otherwise).

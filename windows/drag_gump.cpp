@@ -250,7 +250,12 @@ void DragGump::passRightButton(int32_t x, int32_t y, bool down)
     if (!view || gumpUnder(screenX, screenY) != view)
         return;
     view->screenToLocal(screenX, screenY);
+    // The move may take a property list down, or close any window: the view
+    // is asked for again before it gets the button.
+    GumpHandle viewHandle(view);
     view->onMouseOver(screenX, screenY);
+    if (!viewHandle)
+        return;
     if (down)
         view->onRightDown(screenX, screenY);
     else

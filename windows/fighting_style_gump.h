@@ -74,5 +74,5 @@ private:
     GumpHandle m_thumbB;
     GumpHandle m_firstToggle;
     GumpHandle m_secondToggle;
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
 };

@@ -320,7 +320,7 @@ public:
         const auto* wanted = static_cast<ContainerItem*>(owner);
         const uint32_t serial = wanted->serial;
         const bool madeRoom
-            = gumpMakeRoomFor(GumpKind::ContainerGump, ContainerGump::kMaxOpen, [wanted](CGump* window) {
+            = gumpMakeRoomFor(WindowFamily::Containers, [wanted](CGump* window) {
                   const ContainerItem* shown = static_cast<ContainerGump*>(window)->container();
                   return shown && wanted->isInside(*shown);
               });

@@ -108,6 +108,11 @@ HueGump::~HueGump()
     deleteChildren();
 }
 
+std::optional<WindowFamily> HueGump::boundFamily() const
+{
+    return m_replyByPacket ? std::optional(WindowFamily::DyeRequests) : std::nullopt;
+}
+
 void HueGump::addChildren()
 {
     setTypeName("hue gump");
@@ -297,9 +302,7 @@ HueGump* openDyePicker(uint32_t serial, uint16_t value, uint16_t graphic)
     // A server may ask about ever new serials: past the bound the lowest
     // request is answered with its hue, as its OK answers it, and closes.
     // The player's own colour choices are no requests and stay.
-    gumpMakeRoomFor(GumpKind::HuePicker, HueGump::kMaxDyeRequests, [](CGump* gump) {
-        return std::string_view(gump->typeName()) != "hue gump" || !static_cast<HueGump*>(gump)->repliesByPacket();
-    });
+    gumpMakeRoomFor(WindowFamily::DyeRequests);
     auto* picker = new HueGump(serial, value, graphic);
     gumpLink(picker, nullptr);
     return picker;

@@ -9,6 +9,7 @@
 // manager owns the window. Main thread only.
 
 #include "gump/gump.h"
+#include "gump/window_families.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +28,7 @@ public:
     static constexpr int32_t kShades = 5;
     static constexpr uint16_t kMarkColour = 0x7FFF;
     // The dye requests of this many serials may stand open at once.
-    static constexpr int32_t kMaxDyeRequests = 16;
+    static constexpr int32_t kMaxDyeRequests = windowFamilyCap(WindowFamily::DyeRequests);
 
     using HueChosen = std::function<void(int32_t hue)>;
 
@@ -39,6 +40,9 @@ public:
     HueGump(int32_t x, int32_t y, int32_t previewArt, bool textPreview, std::string text, int32_t hue,
         HueChosen chosen);
     ~HueGump() override;
+
+    // The server's requests; the player's own colour choices are none.
+    std::optional<WindowFamily> boundFamily() const override;
 
     int32_t hue() const { return m_hue; }
     int32_t shade() const { return m_shade; }

@@ -75,7 +75,7 @@ GumpPage& IconGump::clearedFace(int32_t width, int32_t height)
 
 void IconGump::takeDrag()
 {
-    m_clicks = WindowClicks {};
+    m_clicks.clear();
     m_clicks.leftDown = true;
     setDragAnchor(width() / 2, height() / 2);
     service<GumpPointer>().setPointerCapture(this);

@@ -41,7 +41,7 @@ protected:
 
 private:
     int32_t m_iconId;
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
 };
 
 class SpellIconGump final : public IconGump {

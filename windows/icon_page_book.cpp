@@ -26,7 +26,7 @@ void IconPageBook::onDrag(int32_t x, int32_t y)
             return;
         const int32_t icon = m_pressedIcon;
         m_pressedIcon = 0;
-        m_clicks = WindowClicks {};
+        m_clicks.clear();
         int32_t screenX = x, screenY = y;
         localToScreen(screenX, screenY);
         service<GumpPointer>().clearPointerCaptureIf(this);

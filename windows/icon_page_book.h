@@ -33,5 +33,5 @@ private:
     int32_t m_pressY = 0;
     // The icon pressed, 0 for none.
     int32_t m_pressedIcon = 0;
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
 };

@@ -8,7 +8,6 @@
 #include "gump/gump_painters.h"
 #include "gump/gump_services.h"
 #include "gump/html_view.h"
-#include "platform/clock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,21 +43,15 @@ void PropertyPresses::down(int32_t x, int32_t y)
     dragging = true;
     pressX = x;
     pressY = y;
-    const uint32_t now = platform::clock().tickMs();
-    if (clickState == 1 && now - lastClick < kDoubleClickMs) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        lastClick = now;
-    }
+    clicks.press();
 }
 
 bool PropertyPresses::drag(int32_t x, int32_t y, int32_t& dx, int32_t& dy)
 {
-    if (dragging && clickState != 0
+    if (dragging && clicks.clickState != 0
         && (std::abs(x - pressX) > kPropsMoveThreshold || std::abs(y - pressY) > kPropsMoveThreshold)) {
         moved = true;
-        clickState = 0;
+        clicks.reset();
     }
     dx = x - pressX;
     dy = y - pressY;
@@ -70,12 +63,12 @@ bool PropertyPresses::up()
     dragging = false;
     if (moved) {
         moved = false;
-        clickState = 0;
+        clicks.reset();
         return false;
     }
-    if (clickState != 2)
+    if (clicks.clickState != 2)
         return false;
-    clickState = 0;
+    clicks.reset();
     return true;
 }
 

@@ -15,6 +15,7 @@
 // its icon. Main thread only; times are tick-count milliseconds.
 
 #include "core/wide_string.h"
+#include "gump/click_counter.h"
 #include "gump/gump.h"
 
 #include <cstdint>
@@ -48,10 +49,13 @@ ItemPropertyState& itemPropertyState();
 
 // The press, drag and double click that the window and its icon share.
 struct PropertyPresses {
+    explicit PropertyPresses(CGump& gump)
+        : clicks(gump)
+    {
+    }
+    ClickCounter clicks;
     bool dragging = false;
     bool moved = false;
-    int32_t clickState = 0;
-    uint32_t lastClick = 0;
     int32_t pressX = 0;
     int32_t pressY = 0;
 
@@ -108,7 +112,7 @@ private:
     GumpHandle m_title;
     GumpHandle m_body;
     GumpHandle m_collapse;
-    PropertyPresses m_presses;
+    PropertyPresses m_presses { *this };
     bool m_hasBody = true;
     std::u16string m_titleText;
     std::u16string m_bodyText;
@@ -131,7 +135,7 @@ public:
 
 private:
     GumpHandle m_owner;
-    PropertyPresses m_presses;
+    PropertyPresses m_presses { *this };
 };
 
 // The property window, searched from the top of the gump list; null for none.

@@ -88,7 +88,7 @@ private:
     TextArea m_area;
     uint64_t m_firstSequence = 0;
     int32_t m_offset = 0;
-    TextWindowPresses m_presses;
+    TextWindowPresses m_presses { *this };
     GumpHandle m_thumb;
     GumpHandle m_lock;
 };

@@ -45,7 +45,6 @@ constexpr uint16_t kEquipLastWeaponCommand = 30;
 constexpr uint8_t kSpeechTypes[4] = { 0, 2, 8, 9 };
 constexpr uint8_t kHiddenFlag = 0x80;
 constexpr uint16_t kMacroNoticeFont = 3;
-constexpr const char* kQuitQuestion = "Quit         Vardun Online?";
 
 MacroWindows& macroWindows() { return service<MacroWindows>(); }
 
@@ -209,7 +208,7 @@ void askQuit()
 {
     if (gumpModal())
         return;
-    service<YesNoQuestions>().ask(QuestionKind::Quit, kQuitQuestion, 0);
+    service<YesNoQuestions>().ask(QuestionKind::Quit, kLeaveQuestion, 0);
 }
 
 void toggleBoolSetting(const char16_t* name)

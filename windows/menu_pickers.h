@@ -70,7 +70,7 @@ private:
     int32_t m_offset = 0;
     int32_t m_step = 0;
     InputControl* m_nameEntry = nullptr;
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
 };
 
 class StringPickerGump final : public DialogWindow {

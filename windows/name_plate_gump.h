@@ -49,7 +49,7 @@ private:
     void clickAction();
 
     uint32_t m_objectSerial;
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
 };
 
 // The name the server sent for a mobile, drawn on its plate when one shows.

@@ -11,6 +11,7 @@
 #include "gump/gump_factory.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
+#include "platform/clock.h"
 #include "text/ascii_font.h"
 #include "text/localization.h"
 #include "text/text_surface.h"
@@ -44,6 +45,20 @@ std::map<const StaticObject*, BarkGump*>& newestTexts()
 
 // Set while a restack deletes texts: their destructors skip the restack.
 bool g_restacking = false;
+
+// Every text shown, oldest first, and what they hold together.
+struct ShownTexts {
+    BarkGump* oldest = nullptr;
+    BarkGump* newest = nullptr;
+    int32_t count = 0;
+    int64_t pixels = 0;
+};
+
+ShownTexts& shownTexts()
+{
+    static ShownTexts texts;
+    return texts;
+}
 
 const Item* asTextItem(const StaticObject* object)
 {
@@ -159,6 +174,22 @@ StaticObject* BarkGump::owner() const { return m_owner; }
 
 WorldObject* BarkGump::overheadOwner() const { return m_owner; }
 
+int32_t BarkGump::shownCount() { return shownTexts().count; }
+
+int64_t BarkGump::shownPixels() { return shownTexts().pixels; }
+
+void BarkGump::makeRoomForText(int64_t pixels)
+{
+    ShownTexts& shown = shownTexts();
+    while (BarkGump* oldest = shown.oldest) {
+        if (shown.count < kMaxTexts && shown.pixels + pixels <= kMaxTextPixels)
+            return;
+        if (!isValidGump(oldest))
+            return;
+        closeGump(oldest);
+    }
+}
+
 void BarkGump::linkIntoStack()
 {
     BarkGump*& newest = newestTexts()[m_owner];
@@ -168,12 +199,26 @@ void BarkGump::linkIntoStack()
         newest->m_newer = this;
     newest = this;
     m_linked = true;
+    ShownTexts& shown = shownTexts();
+    m_earlier = shown.newest;
+    m_later = nullptr;
+    (m_earlier ? m_earlier->m_later : shown.oldest) = this;
+    shown.newest = this;
+    m_shownPixels = int64_t(width()) * height();
+    ++shown.count;
+    shown.pixels += m_shownPixels;
 }
 
 void BarkGump::unlinkFromStack()
 {
     if (!m_linked)
         return;
+    ShownTexts& shown = shownTexts();
+    (m_earlier ? m_earlier->m_later : shown.oldest) = m_later;
+    (m_later ? m_later->m_earlier : shown.newest) = m_earlier;
+    m_earlier = m_later = nullptr;
+    --shown.count;
+    shown.pixels -= m_shownPixels;
     if (m_older)
         m_older->m_newer = m_newer;
     if (m_newer) {
@@ -273,6 +318,7 @@ bool BarkGump::finishText(int32_t systemLift, int32_t width, int32_t height)
 {
     if (!place(systemLift, width, height))
         return false;
+    makeRoomForText(int64_t(width) * height);
     page(0)->allocate(width, height);
     redrawText(m_hue);
     linkIntoStack();

@@ -34,6 +34,19 @@ public:
     static constexpr uint16_t kHighlightHue = 53;
     static constexpr int32_t kLineHeight = 15;
     static constexpr int32_t kMsPerLine = 4000;
+    // The most texts the desktop shows at once, over every owner and the
+    // system area together, and the most pixels their pages hold. An owner
+    // keeps three texts, but a server names as many owners as the world
+    // holds: every text is a window that each pass of the loop steps,
+    // follows, composes and saves the screen beneath, so without a total
+    // the pass costs what the server sent rather than what the screen
+    // shows. A crowded town has a few dozen characters talking at once,
+    // each line living four seconds; a screen full of lines holds a few
+    // hundred. Past either bound the oldest text goes, whoever its owner
+    // and kept or not, so that what was said last is what shows; a new
+    // text stays however large (a line is bounded where it is read).
+    static constexpr int32_t kMaxTexts = 512;
+    static constexpr int64_t kMaxTextPixels = 4 * 1024 * 1024;
 
     ~BarkGump() override;
 
@@ -85,6 +98,9 @@ public:
     const std::string& languageCode() const { return m_languageCode; }
     BarkGump* olderText() const { return m_older; }
     BarkGump* newerText() const { return m_newer; }
+    // How many texts the desktop shows, and the pixels of their pages.
+    static int32_t shownCount();
+    static int64_t shownPixels();
 
 protected:
     // The shared first steps; `finish` completes the text (or discards it:
@@ -111,6 +127,8 @@ private:
     bool ownerAnchor(int32_t& x, int32_t& y);
     void linkIntoStack();
     void unlinkFromStack();
+    // Closes the oldest texts until one of `pixels` fits the totals.
+    static void makeRoomForText(int64_t pixels);
     void maxPoint(int32_t& maxX, int32_t& maxY) const;
     void clampInto();
     void singleClick();
@@ -126,13 +144,17 @@ private:
     bool m_kept = false;
     BarkGump* m_older = nullptr;
     BarkGump* m_newer = nullptr;
+    // Every text in the order they were made, whoever their owners.
+    BarkGump* m_earlier = nullptr;
+    BarkGump* m_later = nullptr;
+    int64_t m_shownPixels = 0;
     GumpHandle m_containerGump;
     // Compared only; the world tells the texts when the object goes.
     StaticObject* m_owner = nullptr;
     bool m_inWindow = false;
     bool m_youSee = false;
     bool m_linked = false;
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
     std::string m_text;
     uint16_t m_hue = 0;
     uint16_t m_font = 0;

@@ -11,8 +11,6 @@
 
 namespace {
 
-// The word Quit, nine blanks, then the rest.
-constexpr const char* kLogoutQuestion = "Quit         Vardun Online?";
 constexpr uint16_t kGuildCommand = 40;
 constexpr uint16_t kQuestCommand = 50;
 
@@ -58,7 +56,7 @@ void openOptions() { gumpOpenByKind(nullptr, gump_kind::kOptions, nullptr, false
 void askLogout()
 {
     desktopWrite();
-    service<YesNoQuestions>().ask(QuestionKind::Logout, kLogoutQuestion, 0);
+    service<YesNoQuestions>().ask(QuestionKind::Logout, kLeaveQuestion, 0);
 }
 
 } // namespace own_actions

@@ -690,7 +690,7 @@ PaperdollGump* findPaperdoll(const Mobile& mobile)
     return found && found->is(GumpKind::Paperdoll) ? static_cast<PaperdollGump*>(found) : nullptr;
 }
 
-void makeRoomForPaperdoll() { gumpMakeRoomFor(GumpKind::Paperdoll, PaperdollGump::kMaxOpen); }
+void makeRoomForPaperdoll() { gumpMakeRoomFor(WindowFamily::Paperdolls); }
 
 PaperdollGump* openPaperdoll(uint32_t serial, std::string_view title, uint8_t flags)
 {

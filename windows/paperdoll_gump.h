@@ -16,6 +16,7 @@
 // times are tick-count milliseconds.
 
 #include "gump/gump.h"
+#include "gump/window_families.h"
 #include "windows/equipment_layers.h"
 #include "windows/window_clicks.h"
 
@@ -31,7 +32,7 @@ class Mobile;
 class PaperdollGump final : public CGump {
 public:
     // The paperdolls of this many mobiles may stand open at once.
-    static constexpr int32_t kMaxOpen = 32;
+    static constexpr int32_t kMaxOpen = windowFamilyCap(WindowFamily::Paperdolls);
     static constexpr int32_t kOwnBackgroundArt = 2000;
     static constexpr int32_t kOtherBackgroundArt = 2001;
     static constexpr int32_t kMinimisedArt = 2030;
@@ -48,6 +49,9 @@ public:
 
     PaperdollGump(int32_t x, int32_t y, Mobile& mobile, std::string_view title, bool warMode);
     ~PaperdollGump() override;
+
+    std::optional<WindowFamily> boundFamily() const override { return WindowFamily::Paperdolls; }
+    bool isPlayersOwn() override { return isOwn(); }
 
     void draw(GumpCanvas& canvas) override;
     bool containsPoint(int32_t x, int32_t y) override;
@@ -96,7 +100,7 @@ private:
     GumpHandle m_warButton;
     int32_t m_pressedLayer = -1;
     std::string m_title;
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
     bool m_dirty = true;
     bool m_liftAllowed = false;
     // The worn item the property popup was last asked for while the pointer

@@ -10,6 +10,7 @@
 // Points are local pixels. Main thread only.
 
 #include "gump/gump.h"
+#include "gump/window_families.h"
 
 #include <cstdint>
 #include <string_view>
@@ -47,6 +48,8 @@ public:
     // The art's size and picture, `text` word-wrapped inside the art's content
     // area. `ownerSerial` 0 for a sign with no world object.
     SignGump(int32_t x, int32_t y, int32_t art, std::string_view text, uint32_t ownerSerial);
+
+    std::optional<WindowFamily> boundFamily() const override { return WindowFamily::Signs; }
 
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;

@@ -118,6 +118,8 @@ ProfileGump::~ProfileGump()
     deleteChildren();
 }
 
+bool ProfileGump::isPlayersOwn() { return m_editable; }
+
 Thumb* ProfileGump::thumb() const { return static_cast<Thumb*>(m_thumb.get()); }
 
 void ProfileGump::redraw()
@@ -210,7 +212,7 @@ void ProfileGump::onLeftUp(int32_t x, int32_t y)
     m_pressed = false;
     if (isMinimised()) {
         // Only a double click stands the laid-down window up again.
-        if (m_clicks.state == 2) {
+        if (m_clicks.clickState == 2) {
             m_clicks.reset();
             restore();
         }
@@ -349,7 +351,7 @@ void handleProfilePacket(const uint8_t* packet)
         open->clampToScreen();
         return;
     }
-    gumpMakeRoomFor(GumpKind::Profile, ProfileGump::kMaxOpen);
+    gumpMakeRoomFor(WindowFamily::Profiles);
     std::u16string wideTitle = bytesToWideString(title);
     wideTitle.resize(std::min(wideTitle.size(), ProfileGump::kMaxText));
     gumpLink(new ProfileGump(serial, std::move(wideTitle), *fixedText, *profile), nullptr);

@@ -9,6 +9,7 @@
 
 #include "gump/entry_core.h"
 #include "gump/gump.h"
+#include "gump/window_families.h"
 
 #include <cstdint>
 #include <string>
@@ -27,10 +28,14 @@ public:
     static constexpr int32_t kHeight = 300;
     static constexpr uint16_t kTitleColour = 2144;
     // The profiles of this many serials may stand open at once.
-    static constexpr int32_t kMaxOpen = 16;
+    static constexpr int32_t kMaxOpen = windowFamilyCap(WindowFamily::Profiles);
 
     ProfileGump(uint32_t serial, std::u16string title, std::u16string fixedText, std::u16string profile);
     ~ProfileGump() override;
+
+    std::optional<WindowFamily> boundFamily() const override { return WindowFamily::Profiles; }
+    // The player's own profile.
+    bool isPlayersOwn() override;
 
     bool isEditable() const { return m_editable; }
     bool isEditing() const { return m_editing; }
@@ -70,7 +75,7 @@ private:
     int32_t m_scroll = 0;
     int32_t m_largestScroll = 0;
     bool m_pressed = false;
-    ClickCounter m_clicks;
+    ClickCounter m_clicks { *this };
     GumpHandle m_thumb;
 };
 

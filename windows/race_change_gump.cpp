@@ -14,6 +14,7 @@
 #include "gump/list_box.h"
 #include "gump/style_list.h"
 #include "text/ascii_font.h"
+#include "windows/dialog_window.h"
 #include "windows/window_packets.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int32_t kRaceFrameArt = 3600;
-constexpr int32_t kPanelArt = 3500;
 constexpr int32_t kPickerArt = 3604;
 constexpr int32_t kListArt = 3000;
 constexpr int32_t kRaceLabelHue = 1153;
@@ -35,6 +35,9 @@ constexpr int32_t kPanelHeight = 40;
 constexpr int32_t kSwatchWidth = 121;
 constexpr int32_t kSwatchHeight = 24;
 constexpr int32_t kSwatchOffset = 14;
+// A panel's label stands in its top rows, above its swatch: a panel is its
+// label and its swatch, with no frame of its own to cross either.
+constexpr int32_t kPanelLabelTop = 2;
 constexpr int32_t kHumanMaleBody = 1889;
 constexpr int32_t kHumanFemaleBody = 1888;
 constexpr int32_t kElfMaleBody = 1894;
@@ -221,13 +224,11 @@ void RaceChangeGump::redraw()
     if (hasFacialHair() && beard.art != 0)
         drawHued(face, beard.art, m_facialHairHue);
 
-    TextSurface surface = face.surface();
     for (int32_t which = 0; which < PanelCount; ++which) {
         if (which == FacialHairPanel && !hasFacialHair())
             continue;
         const RacePanelPlace& place = kRacePanels[size_t(which)];
-        drawNinePatchRecord(kPanelX, place.y, kPanelWidth, kPanelHeight, kPanelArt, face, true);
-        drawAsciiText(kPanelX + 6, place.y + 1, kRaceLabelFont, kRaceLabelHue, place.label, surface, wholeSurface(surface));
+        drawAsciiLine(face, kRaceLabelFont, kRaceLabelHue, kPanelX + 6, place.y + kPanelLabelTop, place.label);
     }
     fillRaceSwatch(face, kPanelX, kRacePanels[SkinPanel].y + kSwatchOffset, m_skinHue);
     fillRaceSwatch(face, kPanelX, kRacePanels[HairPanel].y + kSwatchOffset, m_hairHue);

@@ -28,6 +28,10 @@
 
 namespace {
 
+// The darkest 5-6-5 colour that is not 0 (green's lowest bit): black the
+// page does not take for see-through.
+constexpr uint16_t kOpaqueBlack565 = 0x0020;
+
 RadarGump* g_openRadar = nullptr;
 
 // The blob a tree's foliage leaves on the radar, three shapes.
@@ -279,8 +283,12 @@ uint16_t RadarGump::convert(uint16_t colour) const
     const uint32_t red = tables.shadeRed[redOf(colour)][level];
     const uint32_t green = tables.shadeGreen[greenOf(colour)][level];
     const uint32_t blue = tables.shadeValue[blueOf(colour)][level];
-    if (isGumpArt565())
-        return uint16_t(((green | red) << 1) | blue);
+    // The page takes 0 for see-through: 5-5-5 keeps black by its unused top
+    // bit, 5-6-5, which has none, by the darkest colour that is not 0.
+    if (isGumpArt565()) {
+        const uint16_t colour565 = uint16_t(((green | red) << 1) | blue);
+        return colour565 != 0 ? colour565 : kOpaqueBlack565;
+    }
     return uint16_t(green | red | blue | 0x8000);
 }
 

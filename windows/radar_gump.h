@@ -126,7 +126,7 @@ private:
     int32_t m_blinkCounter = 0;
     uint16_t m_savedCentre = 0;
     bool m_centreWhite = false;
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
     bool m_clickSuppressed = false;
 };
 

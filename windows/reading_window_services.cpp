@@ -67,17 +67,12 @@ public:
     }
 };
 
-// The course map a map packet (0x90) opens. Each packet opens a window, and
-// a server may repeat it without end: once one opened, past kMaxCourseMaps
-// the one lowest on the desktop goes (a refused packet closes nothing).
-constexpr int32_t kMaxCourseMaps = 16;
-
+// The course map a map packet (0x90) opens.
 class CourseMaps final : public CourseMapWindows {
 public:
     void openCourseMap(uint32_t serial, uint16_t art, const std::array<uint16_t, 6>& area) override
     {
-        if (::openCourseMap(serial, art, { area[0], area[1], area[2], area[3] }, area[4], area[5]))
-            gumpMakeRoomFor(GumpKind::CourseGump, kMaxCourseMaps + 1);
+        ::openCourseMap(serial, art, { area[0], area[1], area[2], area[3] }, area[4], area[5]);
     }
 };
 

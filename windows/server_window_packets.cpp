@@ -35,10 +35,6 @@ constexpr int32_t kSubjectChars = 78;
 constexpr int32_t kTimeChars = 78;
 constexpr int32_t kSignX = 100;
 constexpr int32_t kSignY = 100;
-// Signs of objects the client does not know each open a window; past this
-// many the oldest goes, so that a server cannot pile them up without end.
-constexpr int32_t kMaxSignWindows = 16;
-
 enum BoardCommand : uint8_t {
     kOpenBoard = 0,
     kPostingSummary = 1,
@@ -102,7 +98,7 @@ void openBook(uint32_t serial, bool writable, bool editable, int32_t pageCount, 
     }
     // A server may name ever new books: past the bound the lowest makes
     // room, sending the pages it holds as the player's close would.
-    gumpMakeRoomFor([](CGump* gump) { return isWrittenBookWindow(*gump); }, BookGump::kMaxOpen);
+    gumpMakeRoomFor(WindowFamily::Books);
     auto* book = new BookGump(0, 0, BookGump::kArt, serial, title, author, pageCount, writable, editable, headerKind);
     moveBelowMenubar(*book);
 }
@@ -119,7 +115,7 @@ void openBoard(PacketReader& reader)
         open->clampToScreen();
         return;
     }
-    gumpMakeRoomFor(GumpKind::BulletinBoard, BulletinBoardGump::kMaxOpen);
+    gumpMakeRoomFor(WindowFamily::Boards);
     gumpLink(new BulletinBoardGump(serial, decodeUtf8(name, kBoardNameChars)), nullptr);
 }
 
@@ -173,8 +169,7 @@ void showBoardMessage(PacketReader& reader)
     }
     // Past the bound the lowest message read makes room; what the player
     // writes stays.
-    gumpMakeRoomFor(GumpKind::BulletinMessage, BBMessageGump::kMaxOpen,
-        [](CGump* window) { return static_cast<BBMessageGump*>(window)->isCompose(); });
+    gumpMakeRoomFor(WindowFamily::BoardMessages);
     auto* window = new BBMessageGump(message, request.parent, texts.poster, texts.subject, texts.time, false);
     request.pending = false;
     for (const std::u16string& line : body)
@@ -273,7 +268,7 @@ void handleSign(const uint8_t* packet)
     const bool known = findObjectBySerial(serial) != nullptr;
     if (known && findSignGump(serial))
         return;
-    gumpMakeRoomFor(GumpKind::Sign, kMaxSignWindows);
+    gumpMakeRoomFor(WindowFamily::Signs);
     gumpLink(new SignGump(kSignX, kSignY, art, text, known ? serial : 0), nullptr);
 }
 

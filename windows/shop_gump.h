@@ -162,7 +162,7 @@ private:
     int32_t m_selectedIndex = -1;
     bool m_waiting = false;
     uint32_t m_gold = 0;
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
     bool m_clickSuppressed = false;
     int32_t m_pressX = 0;
     int32_t m_pressY = 0;

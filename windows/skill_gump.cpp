@@ -180,6 +180,11 @@ SkillGump::~SkillGump()
     deleteChildren();
 }
 
+std::optional<WindowFamily> SkillGump::boundFamily() const
+{
+    return m_readOnly ? std::optional(WindowFamily::OtherSkillWindows) : std::nullopt;
+}
+
 Thumb* SkillGump::thumb() const { return static_cast<Thumb*>(m_thumb.get()); }
 
 InputControl* SkillGump::renameEntry() const { return static_cast<InputControl*>(m_rename.get()); }

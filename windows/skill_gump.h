@@ -12,6 +12,7 @@
 
 #include "gump/entry_core.h"
 #include "gump/gump.h"
+#include "gump/window_families.h"
 #include "text/text_surface.h"
 
 #include <array>
@@ -58,6 +59,9 @@ public:
     // it; with `otherMobile` a read-only window of its own values.
     SkillGump(int32_t x, int32_t y, bool otherMobile);
     ~SkillGump() override;
+
+    // Another character's list; the player's own is none.
+    std::optional<WindowFamily> boundFamily() const override;
 
     // Lays the page and the rows' buttons out again.
     void rebuild();
@@ -151,7 +155,10 @@ private:
     int32_t m_pressedRow = -1;
     SkillListRow m_pressed;
     bool m_held = false;
-    ClickCounter m_clicks;
+    ClickCounter m_clicks { *this };
+    // Presses on group headers, counted apart: a second on the same header
+    // opens the group's editor.
+    ClickCounter m_headerClicks { *this };
     int32_t m_lastHeaderGroup = -1;
     uint32_t m_lastHeaderAt = 0;
     bool m_headerDoubleClick = false;

@@ -52,10 +52,12 @@ void SkillGump::onLeftDown(int32_t x, int32_t y)
     if (m_pressedRow >= 0 && m_pressed.isHeader()) {
         // A header acts at once on its release; a second press on the same
         // header within the double-click time opens the group editor.
-        const uint32_t now = platform::clock().tickMs();
-        m_headerDoubleClick = m_lastHeaderGroup == m_pressed.group && now - m_lastHeaderAt <= kDoubleClickMs;
+        if (m_lastHeaderGroup != m_pressed.group)
+            m_headerClicks.reset();
+        m_headerClicks.press();
+        m_headerDoubleClick = m_headerClicks.clickState == 2;
         m_lastHeaderGroup = m_headerDoubleClick ? -1 : m_pressed.group;
-        m_lastHeaderAt = now;
+        m_lastHeaderAt = platform::clock().tickMs();
         m_clicks.reset();
     } else {
         m_headerDoubleClick = false;
@@ -69,11 +71,14 @@ void SkillGump::onLeftUp(int32_t, int32_t)
     if (m_rowDrag) {
         finishRowDrag();
     } else if (isMinimised()) {
-        if (m_clicks.state == 2) {
+        if (m_clicks.clickState == 2) {
             m_clicks.reset();
             restore();
         }
     } else if (m_pressedRow >= 0 && m_pressed.isHeader()) {
+        // A double click on a header ends at its release.
+        if (m_headerClicks.clickState == 2)
+            m_headerClicks.reset();
         if (m_headerDoubleClick && m_pressed.group > 0) {
             m_headerDoubleClick = false;
             m_renamePending = false;
@@ -82,7 +87,7 @@ void SkillGump::onLeftUp(int32_t, int32_t)
         } else {
             singleClick();
         }
-    } else if (m_clicks.state == 0) {
+    } else if (m_clicks.clickState == 0) {
         singleClick();
     }
     if (self)
@@ -130,7 +135,7 @@ void SkillGump::onDrag(int32_t x, int32_t y)
     }
     const bool far = std::abs(x - dragAnchorX()) > kDragDistance || std::abs(y - dragAnchorY()) > kDragDistance;
     if (m_pressedRow >= 0 && !m_pressed.isHeader()) {
-        if (far && m_clicks.state != 0)
+        if (far && m_clicks.clickState != 0)
             startRowDrag();
     } else if (m_pressedRow < 0) {
         moveBy(x - dragAnchorX(), y - dragAnchorY(), true, nullptr, true);

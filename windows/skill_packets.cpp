@@ -83,19 +83,6 @@ void handleSkillNames(PacketReader& reader)
     skillNameTable() = std::move(table);
 }
 
-void closeOldestOtherSkillWindow()
-{
-    std::vector<CGump*> others;
-    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
-        if (gump->is(GumpKind::SkillGump) && static_cast<SkillGump*>(gump)->isReadOnly())
-            others.push_back(gump);
-    // The list runs from the top of the desktop down: the last is the one
-    // the player looked at longest ago. Windows past the bound are dropped
-    // on purpose: a server could otherwise open them without end.
-    if (int32_t(others.size()) >= kMaxOtherSkillWindows)
-        closeGump(others.back());
-}
-
 void handleSkillList(PacketReader& reader, uint8_t type)
 {
     const bool withCap = type == 2 || type == 3;
@@ -135,7 +122,9 @@ void handleSkillList(PacketReader& reader, uint8_t type)
             }
         }
     } else if (type == 1 || type == 3) {
-        closeOldestOtherSkillWindow();
+        // Windows past the bound are dropped on purpose: a server could
+        // otherwise open them without end.
+        gumpMakeRoomFor(WindowFamily::OtherSkillWindows);
         auto* other = new SkillGump(kOtherWindowX, kOtherWindowY, true);
         gumpLink(other, nullptr);
         for (const SkillEntry& entry : entries)

@@ -6,6 +6,8 @@
 // short, with a skill outside the 55, a lock state above 2, more than 55
 // names or a list without its end is refused whole. Main thread only.
 
+#include "gump/window_families.h"
+
 #include <cstdint>
 
 void handleSkills(const uint8_t* packet);
@@ -20,4 +22,4 @@ void resetSkillChangeReports();
 
 // At most this many windows of other mobiles' skills are open; a new one
 // closes the oldest.
-inline constexpr int32_t kMaxOtherSkillWindows = 8;
+inline constexpr int32_t kMaxOtherSkillWindows = windowFamilyCap(WindowFamily::OtherSkillWindows);

@@ -80,7 +80,7 @@ public:
     };
     Shown shownLine() const;
 
-    // Back to the start: empty line, say, no history (tests).
+    // Back to the start: empty line, say, no history (leaving the world).
     void reset();
 
 private:

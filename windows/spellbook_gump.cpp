@@ -184,7 +184,7 @@ SpellbookGump* SpellbookGump::openFor(SpellbookItem& book)
         return open;
     }
     // A server may open ever new books: past the bound the lowest closes.
-    gumpMakeRoomFor(GumpKind::Spellbook, kMaxOpen);
+    gumpMakeRoomFor(WindowFamily::Spellbooks);
     auto* gump = new SpellbookGump(-1, -1, book);
     gumpLink(gump, nullptr);
     return gump;

@@ -7,6 +7,7 @@
 // edge minimises it too. A spell's icon dragged off its page becomes a spell
 // icon window; a drag elsewhere moves the book. Main thread only.
 
+#include "gump/window_families.h"
 #include "windows/icon_page_book.h"
 
 #include <cstdint>
@@ -22,11 +23,13 @@ public:
     static constexpr int32_t kNextCornerArt = 2236;
     static constexpr int32_t kIndexFirstRow = 48;
     // The books of this many serials may stand open at once.
-    static constexpr int32_t kMaxOpen = 16;
+    static constexpr int32_t kMaxOpen = windowFamilyCap(WindowFamily::Spellbooks);
 
     // x = y = -1 centres the book on the game area.
     SpellbookGump(int32_t x, int32_t y, SpellbookItem& book);
     ~SpellbookGump() override;
+
+    std::optional<WindowFamily> boundFamily() const override { return WindowFamily::Spellbooks; }
 
     // The open window of the book, or null.
     static SpellbookGump* findFor(uint32_t bookSerial);

@@ -194,6 +194,8 @@ StatusGump::~StatusGump()
         statusBarTable().release(serial);
 }
 
+bool StatusGump::isPlayersOwn() { return ownerSerial() != 0 && ownerSerial() == playerSerial(); }
+
 void StatusGump::registerInTable()
 {
     const uint32_t serial = ownerSerial();

@@ -15,6 +15,7 @@
 // group, or dying, clears every link to itself). Points are local pixels;
 // times tick-count milliseconds. Main thread only.
 
+#include "gump/click_counter.h"
 #include "gump/gump.h"
 #include "protocol/world_packet_windows.h"
 
@@ -51,6 +52,9 @@ public:
     // by serial whenever it is not known.
     StatusGump(Mobile* owner, uint32_t serial, bool asBar);
     ~StatusGump() override;
+
+    // The player's own status.
+    bool isPlayersOwn() override;
 
     // Redraws the pages from the mobile and the record (nothing while hidden).
     void update();
@@ -155,8 +159,7 @@ private:
     bool m_pressed = false;
     int32_t m_pressX = 0;
     int32_t m_pressY = 0;
-    uint32_t m_firstClickTime = 0;
-    int32_t m_clickState = 0;
+    ClickCounter m_clicks { *this };
     bool m_clickSuppressed = false;
 
     StatusGump* m_groupHead = nullptr;

@@ -59,18 +59,13 @@ void StatusGump::onLeftDown(int32_t x, int32_t y)
         if (!self)
             return;
     }
-    if (m_clickState == 1) {
-        m_clickState = 2;
-    } else {
-        m_clickState = 1;
-        m_firstClickTime = platform::clock().tickMs();
-    }
+    m_clicks.press();
 }
 
 void StatusGump::onDrag(int32_t x, int32_t y)
 {
     // A bar dragged out of the world view moves without a press of its own.
-    if (m_pressed && m_clickState != 0 && (std::abs(x - m_pressX) > 4 || std::abs(y - m_pressY) > 4))
+    if (m_pressed && m_clicks.clickState != 0 && (std::abs(x - m_pressX) > 4 || std::abs(y - m_pressY) > 4))
         m_clickSuppressed = true;
     dragTo(x, y);
 }
@@ -88,22 +83,19 @@ void StatusGump::onLeftUp(int32_t, int32_t)
     m_pressed = false;
     if (m_clickSuppressed) {
         m_clickSuppressed = false;
-        m_clickState = 0;
+        m_clicks.reset();
         return;
     }
-    if (m_clickState == 2) {
-        m_clickState = 0;
+    if (m_clicks.clickState == 2) {
+        m_clicks.reset();
         doubleClick();
     }
 }
 
 void StatusGump::onHoverTick()
 {
-    if (m_clickState == 1 && platform::clock().tickMs() - m_firstClickTime > kDoubleClickMs) {
-        m_clickState = 0;
-        if (m_pressed)
-            m_clickSuppressed = true;
-    }
+    if (m_clicks.expire() && m_pressed)
+        m_clickSuppressed = true;
 }
 
 void StatusGump::doubleClick()

@@ -19,7 +19,9 @@ constexpr int32_t kEntryFont = 1;
 constexpr int32_t kQueryTextHue = 902;
 constexpr int32_t kQueryTitleX = 60;
 constexpr int32_t kQueryTitleTop = 50;
-constexpr int32_t kDescriptionTop = 125;
+// The description stands on the line at y 125, its letters above it: the
+// entry below starts at y 130 and must not cover them.
+constexpr int32_t kDescriptionBaseline = 125;
 constexpr int32_t kEntryX = 60;
 constexpr int32_t kEntryY = 130;
 constexpr int32_t kButtonsY = 190;
@@ -57,7 +59,8 @@ StringQueryGump::StringQueryGump(uint32_t serial, uint16_t parentId, std::string
         const TextSurface surface = face->surface();
         drawAsciiTextWrapped(kQueryTitleX, kQueryTitleTop, kQueryTextFont, kQueryTextHue, std::string(title).c_str(), width() - 120, surface,
             wholeSurface(surface), 0, 0, false);
-        drawAsciiLine(*face, kQueryTextFont, kQueryTextHue, kQueryTitleX, kDescriptionTop, description);
+        drawAsciiLine(*face, kQueryTextFont, kQueryTextHue, kQueryTitleX,
+            kDescriptionBaseline - asciiBaseline(kQueryTextFont), description);
     }
     if (style == kTextStyle || style == kNumberStyle) {
         const EntryArt art { kEntryArt, 0, 0 };

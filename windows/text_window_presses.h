@@ -8,10 +8,16 @@
 
 #include "windows/window_clicks.h"
 
+class CGump;
+
 #include <cstdint>
 
 class TextWindowPresses {
 public:
+    explicit TextWindowPresses(CGump& window)
+        : m_clicks(window)
+    {
+    }
     void press(int32_t x, int32_t y)
     {
         m_x = x;

@@ -276,6 +276,25 @@ void TipsGump::resize(int32_t newWidth, int32_t newHeight, bool)
     redraw();
 }
 
+namespace {
+
+// Below the game area a tip takes the rows left down to the screen's bottom,
+// as few as its grip allows: kept on the screen at its full height it would
+// be pushed back over the world's lowest rows.
+void dockOutsideGameArea(TipsGump& tips)
+{
+    if (!tips.placeOutsideGameArea())
+        return;
+    const GumpScreen& screen = gumpScreen();
+    const int32_t room = screen.height - (screen.gameHeight + CGump::kGameAreaGap);
+    if (room >= tips.height() || room < resizeLimitsFor(tips, screen.width, screen.height).minHeight)
+        return;
+    tips.resize(tips.width(), room, false);
+    tips.placeOutsideGameArea();
+}
+
+} // namespace
+
 void openTipWindow(const std::vector<std::string>& lines, int32_t x, int32_t y, bool dockOutside, bool isTip)
 {
     // One window of each kind at a time: a server may send tips without end,
@@ -294,5 +313,5 @@ void openTipWindow(const std::vector<std::string>& lines, int32_t x, int32_t y, 
     }
     auto* tips = new TipsGump(x, y, lines, isTip);
     if (gumpLink(tips, nullptr) && dockOutside)
-        tips->placeOutsideGameArea();
+        dockOutsideGameArea(*tips);
 }

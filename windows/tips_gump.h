@@ -73,7 +73,7 @@ private:
     bool m_isTip;
     int32_t m_first = 0;
     int32_t m_textRight = 0;
-    TextWindowPresses m_presses;
+    TextWindowPresses m_presses { *this };
     GumpHandle m_thumb;
     GumpHandle m_hideBox;
 };

@@ -202,7 +202,7 @@ void handleSecureTrade(const uint8_t* packet)
         }
         // Past the bound the lowest trade is cancelled as the player's
         // right click cancels it, and closes at once.
-        gumpMakeRoomFor(GumpKind::Trade, TradeGump::kMaxOpen);
+        gumpMakeRoomFor(WindowFamily::Trades);
         gumpLink(new TradeGump(*static_cast<Mobile*>(partner), second, third, name), nullptr);
         return;
     }

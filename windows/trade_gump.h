@@ -8,6 +8,7 @@
 // closes it). Closing destroys both trade containers. The window names its
 // partner as its owner; close-all leaves it open. Main thread only.
 
+#include "gump/window_families.h"
 #include "windows/dialog_window.h"
 
 #include <cstdint>
@@ -27,10 +28,12 @@ public:
     static constexpr int32_t kBoxCheckedHoverArt = 2154;
     static constexpr size_t kNameLength = 30;
     // Trades with this many partners may stand open at once.
-    static constexpr int32_t kMaxOpen = 16;
+    static constexpr int32_t kMaxOpen = windowFamilyCap(WindowFamily::Trades);
 
     TradeGump(Mobile& partner, uint32_t myContainer, uint32_t partnerContainer, std::string_view partnerName);
     ~TradeGump() override;
+
+    std::optional<WindowFamily> boundFamily() const override { return WindowFamily::Trades; }
 
     void onRightUp(int32_t x, int32_t y) override;
     void onControlChanged(CGump* control) override;

@@ -44,6 +44,16 @@ std::vector<ShopGump*> shopsOf(uint32_t vendorSerial)
     return shops;
 }
 
+// Gathered first: each window takes its bill with it.
+void closeShopsOf(uint32_t vendorSerial)
+{
+    std::vector<GumpHandle> closing;
+    for (ShopGump* shop : shopsOf(vendorSerial))
+        closing.emplace_back(shop);
+    for (const GumpHandle& shop : closing)
+        closeGump(shop.get());
+}
+
 } // namespace
 
 void handleBuyList(const uint8_t* packet)
@@ -126,8 +136,7 @@ void handleSellList(const uint8_t* packet)
             return;
         }
     }
-    for (ShopGump* open : shopsOf(vendorSerial))
-        closeGump(open);
+    closeShopsOf(vendorSerial);
     auto* shop = new ShopGump(kSellWindowX, kSellWindowY, *static_cast<Mobile*>(vendor), std::move(records));
     gumpLink(shop, nullptr);
     if (BillGump* bill = shop->bill())
@@ -145,11 +154,6 @@ void handleBuyResult(const uint8_t* packet)
         for (ShopGump* shop : shopsOf(vendorSerial))
             shop->transactionAccepted();
     } else if (result == kResultClosed) {
-        // Gathered first: each window takes its bill with it.
-        std::vector<GumpHandle> closing;
-        for (ShopGump* shop : shopsOf(vendorSerial))
-            closing.emplace_back(shop);
-        for (const GumpHandle& shop : closing)
-            closeGump(shop.get());
+        closeShopsOf(vendorSerial);
     }
 }

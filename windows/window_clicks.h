@@ -6,8 +6,7 @@
 // more than 4 pixels with the button down starts a drag. Times are tick-count
 // milliseconds compared unsigned. Main thread only.
 
-#include "gump/entry_core.h"
-#include "platform/clock.h"
+#include "gump/click_counter.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,14 +20,13 @@ enum class ClickEvent : uint8_t {
     Double,
 };
 
-struct WindowClicks {
+struct WindowClicks : ClickCounter {
     static constexpr int32_t kMoveThreshold = 4;
+
+    using ClickCounter::ClickCounter;
 
     bool leftDown = false;
     bool dragStarted = false;
-    // 0 idle, 1 first press (single click pending), 2 second press.
-    int32_t clickState = 0;
-    uint32_t pressTime = 0;
 
     // A press: the second within the time counts as the double click's. A
     // drag that handed the pointer to another window ended without our
@@ -37,25 +35,14 @@ struct WindowClicks {
     {
         leftDown = true;
         dragStarted = false;
-        if (clickState == 1) {
-            clickState = 2;
-        } else {
-            clickState = 1;
-            pressTime = platform::clock().tickMs();
-        }
-    }
-    // The first press waited longer than the double-click time.
-    bool firstPressExpired() const
-    {
-        return clickState == 1 && platform::clock().tickMs() - pressTime > kDoubleClickMs;
+        ClickCounter::press();
     }
     // On the hover tick: a first press past its time becomes a hold (the
     // button still down) or a single click.
     ClickEvent expire()
     {
-        if (!firstPressExpired())
+        if (!ClickCounter::expire())
             return ClickEvent::None;
-        clickState = 0;
         return leftDown ? ClickEvent::Hold : ClickEvent::Single;
     }
     // At the release: a hold or a drag just ends; a second press completes
@@ -74,6 +61,13 @@ struct WindowClicks {
             return ClickEvent::Double;
         }
         return clickState == 0 ? ClickEvent::Single : ClickEvent::None;
+    }
+    // Nothing pressed, pending or dragged.
+    void clear()
+    {
+        clickState = 0;
+        leftDown = false;
+        dragStarted = false;
     }
     // The Shift key at the last left release of a game window, which the
     // single click that follows compares with the ShiftForContext setting.

@@ -83,6 +83,13 @@ enum class QuestionKind : uint8_t {
     Quit,
 };
 
+// The question of the logout and of the quit: the question box wraps its
+// text to a narrow width, and a sentence with single blanks reads as one in
+// any font; a run of blanks meant to push the name onto a line of its own
+// would spread the words and break the name wherever the font's blank is
+// narrower than the run counted on.
+inline constexpr const char* kLeaveQuestion = "Quit Vardun Online?";
+
 // The yes/no question box.
 class YesNoQuestions {
 public:

@@ -231,17 +231,15 @@ void WorldViewGump::onHoverTick()
         m_rightStepPending = false;
         service<PlayerWalking>().walkByPointer(service<GumpPointer>().pointerDirection(true), -1);
     }
-    const uint32_t now = platform::clock().tickMs();
-    if (m_rightClickState == 1 && now - m_rightPressTime > kDoubleClickMs)
-        m_rightClickState = 0;
+    m_rightClicks.expire();
     if (self && m_clicks.firstPressExpired())
         resolvePendingClick(m_clicks.expire());
 }
 
 void WorldViewGump::onDrag(int32_t x, int32_t y)
 {
-    if (m_rightDown && m_rightClickState > 0 && WindowClicks::movedBeyondThreshold(x, y, m_rightPressX, m_rightPressY))
-        m_rightClickState = 0;
+    if (m_rightDown && m_rightClicks.clickState > 0 && WindowClicks::movedBeyondThreshold(x, y, m_rightPressX, m_rightPressY))
+        m_rightClicks.reset();
     if (m_clicks.leftDown && m_clicks.clickState > 0
         && WindowClicks::movedBeyondThreshold(x, y, dragAnchorX(), dragAnchorY())) {
         GumpHandle self(this);
@@ -411,12 +409,7 @@ void WorldViewGump::startDrag(WorldObject* object)
 void WorldViewGump::onRightDown(int32_t x, int32_t y)
 {
     m_rightDown = true;
-    if (m_rightClickState > 0) {
-        m_rightClickState = 2;
-    } else {
-        m_rightClickState = 1;
-        m_rightPressTime = platform::clock().tickMs();
-    }
+    m_rightClicks.press();
     m_rightPressX = x;
     m_rightPressY = y;
     m_rightStepPending = true;
@@ -427,10 +420,10 @@ void WorldViewGump::onRightUp(int32_t x, int32_t y)
     GumpHandle self(this);
     m_rightDown = false;
     PlayerWalking& walking = service<PlayerWalking>();
-    if (m_rightClickState == 2) {
-        m_rightClickState = 0;
+    if (m_rightClicks.clickState == 2) {
+        m_rightClicks.reset();
         pathfindToPoint(x, y);
-    } else if (m_rightStepPending && m_rightClickState == 0 && walking.isWalkIdle()) {
+    } else if (m_rightStepPending && m_rightClicks.clickState == 0 && walking.isWalkIdle()) {
         m_rightStepPending = false;
         int32_t direction = service<GumpPointer>().pointerDirection(false);
         if (direction >= 0)

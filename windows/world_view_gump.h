@@ -79,11 +79,10 @@ private:
 
     uint32_t m_pressSerial = 0;
     bool m_suppressClick = false;
-    WindowClicks m_clicks;
+    WindowClicks m_clicks { *this };
     bool m_rightDown = false;
     bool m_rightStepPending = false;
-    uint32_t m_rightPressTime = 0;
-    int32_t m_rightClickState = 0;
+    ClickCounter m_rightClicks { *this, ClickCounter::Button::Right };
     int32_t m_rightPressX = 0;
     int32_t m_rightPressY = 0;
     int32_t m_lastX = 0;

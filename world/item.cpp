@@ -296,16 +296,23 @@ bool Item::enterContainer(ContainerItem& container, int32_t atX, int32_t atY, in
     y = int16_t(atY);
     z = int16_t(atZ);
     ContentList& contents = container.m_contents;
+    // The sorted kinds take the item after the last one that comes before it
+    // in their order, found by a walk from the end of the order, where
+    // contents sent in order arrive; the others take it first.
+    auto comesBefore = [this, &container](const Item& other) {
+        if (container.graphic == kVendorStockGraphic)
+            return other.x < x;
+        if (container.graphic == kSortedByYGraphic)
+            return other.y > y;
+        return other.amount < amount;
+    };
     Item* before = contents.head();
-    if (container.graphic == kVendorStockGraphic) {
-        while (before && before->x < x)
-            before = ContentList::next(before);
-    } else if (container.graphic == kSortedByYGraphic) {
-        while (before && before->y > y)
-            before = ContentList::next(before);
-    } else if (isBookContainerGraphic(container.graphic)) {
-        while (before && before->amount < amount)
-            before = ContentList::next(before);
+    if (container.graphic == kVendorStockGraphic || container.graphic == kSortedByYGraphic
+        || isBookContainerGraphic(container.graphic)) {
+        Item* after = contents.tail();
+        for (int32_t steps = 0; after && !comesBefore(*after) && steps < kMaxSortWalk; ++steps)
+            after = ContentList::prev(after);
+        before = after ? ContentList::next(after) : contents.head();
     }
     contents.insertBefore(before, this);
     m_container = &container;

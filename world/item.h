@@ -38,6 +38,11 @@ constexpr int32_t kLayerCount = 30;
 // the backpack); the desktop file writes and reopens open containers down to
 // this depth. A move or a new item that would lie deeper is refused.
 constexpr int32_t kMaxContainerDepth = 64;
+// The most items a sorted container (a vendor's stock, a book case) passes
+// over to find a new item's place. A real one holds a few hundred; one that
+// holds more and gets its items out of order takes an item where the walk
+// stopped, so that one item never costs a walk of thousands.
+constexpr int32_t kMaxSortWalk = 1024;
 
 class Item : public StaticObject {
 public:

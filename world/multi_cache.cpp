@@ -5,14 +5,173 @@
 #include "world/object_manager.h"
 
 #include <algorithm>
-#include <cinttypes>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <string_view>
 
 namespace {
 
 constexpr const char* kFileName = "Multicache.dat";
-constexpr int kMaxLine = 255;
+// A line holds at most this many characters; a longer one is read as lines
+// of that many.
+constexpr size_t kMaxLine = 255;
+constexpr size_t kBlockBytes = 1 << 20;
+
+// The lines of a file, read in blocks, at most `limit` bytes of it. A line
+// ends at a line feed and holds at most kMaxLine characters; what follows
+// a carriage return, a line feed or a zero byte in it is not part of it.
+class LineBlocks {
+public:
+    LineBlocks(FILE* file, size_t limit)
+        : m_file(file)
+        , m_left(limit)
+    {
+    }
+
+    std::optional<std::string_view> next()
+    {
+        // A line that runs past the block is completed from the next one.
+        if (!holdsWholeLine()) {
+            m_block.erase(0, m_at);
+            m_at = 0;
+            while (!holdsWholeLine() && refill()) { }
+        }
+        if (m_at == m_block.size())
+            return std::nullopt;
+        const size_t start = m_at;
+        size_t end = start;
+        while (end < m_block.size() && end - start < kMaxLine && m_block[end] != '\n')
+            ++end;
+        m_at = end < m_block.size() && m_block[end] == '\n' ? end + 1 : end;
+        std::string_view line(m_block.data() + start, end - start);
+        return line.substr(0, std::min(line.size(), line.find_first_of(std::string_view("\r\n\0", 3))));
+    }
+
+private:
+    bool holdsWholeLine() const
+    {
+        const size_t left = m_block.size() - m_at;
+        return left >= kMaxLine || std::memchr(m_block.data() + m_at, '\n', left) != nullptr;
+    }
+
+    // Appends the next block; false when nothing more may be read.
+    bool refill()
+    {
+        const size_t wanted = std::min(kBlockBytes, m_left);
+        if (wanted == 0)
+            return false;
+        const size_t kept = m_block.size();
+        m_block.resize(kept + wanted);
+        const size_t got = std::fread(m_block.data() + kept, 1, wanted, m_file);
+        m_block.resize(kept + got);
+        m_left = got < wanted ? 0 : m_left - got;
+        return got > 0;
+    }
+
+    FILE* m_file;
+    size_t m_left;
+    std::string m_block;
+    size_t m_at = 0;
+};
+
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// One decimal number after blanks, as the C library's "%ld" reads it (a
+// value past the range is held at its end); false when none stands there.
+bool readNumber(std::string_view text, size_t& at, long& value)
+{
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    size_t digit = at;
+    const bool negative = digit < text.size() && text[digit] == '-';
+    if (digit < text.size() && (text[digit] == '-' || text[digit] == '+'))
+        ++digit;
+    if (digit >= text.size() || text[digit] < '0' || text[digit] > '9')
+        return false;
+    constexpr unsigned long kLimit = static_cast<unsigned long>(std::numeric_limits<long>::max());
+    unsigned long magnitude = 0;
+    for (; digit < text.size() && text[digit] >= '0' && text[digit] <= '9'; ++digit) {
+        const unsigned long next = magnitude * 10 + unsigned(text[digit] - '0');
+        magnitude = magnitude > (kLimit + 1) / 10 || next > kLimit + 1 ? kLimit + 1 : next;
+    }
+    if (negative)
+        value = magnitude > kLimit ? std::numeric_limits<long>::min() : -long(magnitude);
+    else
+        value = magnitude > kLimit ? std::numeric_limits<long>::max() : long(magnitude);
+    at = digit;
+    return true;
+}
+
+// Up to `count` numbers apart by blanks, as "%ld\t%ld..." reads them: how
+// many were read before the first that is not there.
+int readNumbers(std::string_view text, long* fields, int count)
+{
+    size_t at = 0;
+    for (int n = 0; n < count; ++n) {
+        if (!readNumber(text, at, fields[n]))
+            return n;
+    }
+    return count;
+}
+
+// " ver %ld": blanks, "ver", blanks, a number.
+bool readVersionLine(std::string_view text, long& version)
+{
+    size_t at = 0;
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    if (text.substr(at, 3) != "ver")
+        return false;
+    at += 3;
+    return readNumber(text, at, version);
+}
+
+// Text written in blocks: numbers as decimal digits, fields apart by tabs.
+class TextBlocks {
+public:
+    explicit TextBlocks(FILE* file)
+        : m_file(file)
+    {
+        m_block.reserve(kBlockBytes + 64);
+    }
+
+    TextBlocks& text(std::string_view text)
+    {
+        m_block.append(text);
+        return *this;
+    }
+    template <typename Number>
+    TextBlocks& number(Number value)
+    {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value);
+        m_block.append(digits, written.ptr);
+        return *this;
+    }
+    TextBlocks& tab()
+    {
+        m_block.push_back('\t');
+        return *this;
+    }
+    void end()
+    {
+        m_block.push_back('\n');
+        if (m_block.size() >= kBlockBytes)
+            flush();
+    }
+    void flush()
+    {
+        std::fwrite(m_block.data(), 1, m_block.size(), m_file);
+        m_block.clear();
+    }
+
+private:
+    FILE* m_file;
+    std::string m_block;
+};
 
 FILE* openEither(const std::string& path, const char* mode)
 {
@@ -58,19 +217,26 @@ MultiCacheEntry* MultiCache::find(uint32_t serial)
 
 void MultiCache::insert(std::unique_ptr<MultiCacheEntry> entry, bool atFront)
 {
+    m_recordCount += entry->records.size();
     if (atFront)
         m_entries.push_front(std::move(entry));
     else
         m_entries.push_back(std::move(entry));
-    while (m_entries.size() > size_t(m_limit))
-        trim();
+    trimToBounds();
+}
+
+std::list<std::unique_ptr<MultiCacheEntry>>::iterator MultiCache::erase(
+    std::list<std::unique_ptr<MultiCacheEntry>>::iterator entry)
+{
+    m_recordCount -= (*entry)->records.size();
+    return m_entries.erase(entry);
 }
 
 void MultiCache::remove(uint32_t serial)
 {
     auto found = findAtHouse(serial);
     if (found != m_entries.end())
-        m_entries.erase(found);
+        erase(found);
 }
 
 void MultiCache::trim()
@@ -79,7 +245,7 @@ void MultiCache::trim()
         return;
     size_t spared = std::max<size_t>(1, size_t(double(m_limit) * 0.1));
     if (m_entries.size() <= spared) {
-        m_entries.pop_back();
+        erase(std::prev(m_entries.end()));
         return;
     }
     auto victim = m_entries.end();
@@ -88,14 +254,19 @@ void MultiCache::trim()
         if (victim == m_entries.end() || (*it)->uses <= (*victim)->uses)
             victim = it;
     }
-    m_entries.erase(victim);
+    erase(victim);
+}
+
+void MultiCache::trimToBounds()
+{
+    while (m_entries.size() > size_t(m_limit) || m_recordCount > kMaxRecords)
+        trim();
 }
 
 void MultiCache::setLimit(int32_t limit)
 {
-    m_limit = std::max(limit, 1);
-    while (m_entries.size() > size_t(m_limit))
-        trim();
+    m_limit = std::clamp(limit, 1, kMaxEntries);
+    trimToBounds();
 }
 
 bool MultiCache::applyToHouse(uint32_t serial)
@@ -117,6 +288,10 @@ bool MultiCache::addComponent(uint32_t serial, const DesignRecord& record)
         return false;
     ++entry->revision;
     entry->records.push_back(record);
+    ++m_recordCount;
+    // The edited entry stands at the front, among the newest, which the
+    // trim spares.
+    trimToBounds();
     return true;
 }
 
@@ -130,6 +305,7 @@ bool MultiCache::removeComponent(uint32_t serial, const DesignRecord& record)
         return false;
     ++entry->revision;
     entry->records.erase(found);
+    --m_recordCount;
     return true;
 }
 
@@ -138,15 +314,18 @@ bool MultiCache::save(const std::string& path)
     FILE* file = openEither(path, "w");
     if (!file)
         return false;
-    std::fprintf(file, " ver %d\n", kFileVersion);
+    TextBlocks out(file);
+    out.text(" ver ").number(kFileVersion).end();
     for (const std::unique_ptr<MultiCacheEntry>& entry : m_entries) {
         --entry->uses;
-        std::fprintf(file, "%" PRIu32 "\t%" PRId32 "\t%zu\t%d\t%d\t%" PRId32 "\t%" PRId32 "\n", entry->serial,
-            entry->revision, entry->records.size(), int(entry->x), int(entry->y), entry->z, entry->uses);
-        for (const DesignRecord& record : entry->records)
-            std::fprintf(file, "%d\t%d\t%d\t%d\t%d\n", int(record.graphic), int(record.hue), int(record.dx),
-                int(record.dy), int(record.dz));
+        out.number(entry->serial).tab().number(entry->revision).tab().number(entry->records.size()).tab();
+        out.number(entry->x).tab().number(entry->y).tab().number(entry->z).tab().number(entry->uses).end();
+        for (const DesignRecord& record : entry->records) {
+            out.number(record.graphic).tab().number(record.hue).tab().number(record.dx).tab();
+            out.number(record.dy).tab().number(record.dz).end();
+        }
     }
+    out.flush();
     bool written = std::ferror(file) == 0;
     return std::fclose(file) == 0 && written;
 }
@@ -157,23 +336,21 @@ bool MultiCache::load(const std::string& path)
     FILE* file = openEither(path, "r");
     if (!file)
         return false;
-    char line[kMaxLine + 1];
+    LineBlocks lines(file, kMaxFileBytes);
     std::unique_ptr<MultiCacheEntry> entry;
     size_t filled = 0;
-    while (std::fgets(line, sizeof line, file)) {
-        line[std::strcspn(line, "\r\n")] = '\0';
-        if (line[0] == '\0')
+    while (std::optional<std::string_view> line = lines.next()) {
+        if (line->empty())
             continue;
         long version = 0;
-        if (std::sscanf(line, " ver %ld", &version) == 1) {
+        if (readVersionLine(*line, version)) {
             if (version < kFileVersion)
                 break;
             continue;
         }
         long fields[7] = { 0, 0, 0, 0, 0, 0, 1 };
         if (!entry) {
-            int read = std::sscanf(line, "%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld", &fields[0], &fields[1], &fields[2],
-                &fields[3], &fields[4], &fields[5], &fields[6]);
+            int read = readNumbers(*line, fields, 7);
             // A count beyond any real house is a damaged file: the line is
             // ignored like any other that does not parse.
             if (read < 3 || fields[2] <= 0 || size_t(fields[2]) > kMaxRecordsPerEntry)
@@ -185,8 +362,7 @@ bool MultiCache::load(const std::string& path)
             filled = 0;
             continue;
         }
-        if (std::sscanf(line, "%ld\t%ld\t%ld\t%ld\t%ld", &fields[0], &fields[1], &fields[2], &fields[3], &fields[4])
-            != 5)
+        if (readNumbers(*line, fields, 5) != 5)
             continue;
         entry->records[filled++] = { uint16_t(fields[0]), uint16_t(fields[1]), int16_t(fields[2]), int16_t(fields[3]),
             int16_t(fields[4]) };

@@ -43,6 +43,25 @@ public:
     // A design larger than this in the file is refused: no house holds as
     // many pieces, and the count would otherwise size an allocation.
     static constexpr size_t kMaxRecordsPerEntry = 65536;
+    // The most records the cache keeps over all its entries: the default
+    // 300 designs of 1,750 pieces each (most houses of a real shard have a
+    // few hundred, the largest a few thousand). The limit of entries alone
+    // would let a server fill the cache with 300 designs of as many pieces
+    // as a packet carries, kept in memory and written out and read back at
+    // every logout and login; past this total entries go as the limit trims
+    // them (the least used outside the newest tenth, the one nearer the
+    // back on a tie) until the total fits. A design trimmed is asked from
+    // the server again when its house is met.
+    static constexpr size_t kMaxRecords = size_t(1) << 19;
+    // The most entries, whatever the setting asks: an entry costs its own
+    // memory beside its records.
+    static constexpr int32_t kMaxEntries = 4096;
+    // The most bytes of the file read: what a file of kMaxRecords records
+    // in kMaxEntries entries written by save() holds at most (a record's
+    // line is at most 34 bytes, a header's 72). What lies past them was not
+    // written by this cache and is not read, so that a planted file cannot
+    // hold the loop for longer than a full one.
+    static constexpr size_t kMaxFileBytes = kMaxRecords * 34 + size_t(kMaxEntries) * 72 + 16;
 
     // The entry of the house with `serial` at its current position; a hit
     // counts one use and moves the entry to the front.
@@ -52,21 +71,31 @@ public:
     // Removes one entry: the least used outside the newest tenth (at least
     // one entry is spared), the one nearer the back on a tie.
     void trim();
+    // A limit of 0 or less keeps one entry, one above kMaxEntries keeps that
+    // many.
     void setLimit(int32_t limit);
     int32_t limit() const { return m_limit; }
+    // The records of every entry together.
+    size_t recordCount() const { return m_recordCount; }
     // Rebuilds the house's pieces from its cached design, when both exist.
     bool applyToHouse(uint32_t serial);
     // The designer's edits; each raises the revision. Removing a record that
     // is not in the design changes nothing (false).
     bool addComponent(uint32_t serial, const DesignRecord& record);
     bool removeComponent(uint32_t serial, const DesignRecord& record);
-    void clear() { m_entries.clear(); }
+    void clear()
+    {
+        m_entries.clear();
+        m_recordCount = 0;
+    }
 
     // Writes the file at `path`, or "Multicache.dat" in the working
     // directory when that cannot be opened; each entry loses one use.
     bool save(const std::string& path);
     // Empties the cache and reads it back from `path` (or the working
-    // directory's file); a missing file leaves it empty.
+    // directory's file), at most kMaxFileBytes of it; a missing file leaves
+    // it empty. Both read and write the file in blocks, with numbers
+    // converted by hand: a full cache takes a fraction of a second.
     bool load(const std::string& path);
 
     size_t size() const { return m_entries.size(); }
@@ -74,9 +103,15 @@ public:
 
 private:
     std::list<std::unique_ptr<MultiCacheEntry>>::iterator findAtHouse(uint32_t serial);
+    std::list<std::unique_ptr<MultiCacheEntry>>::iterator erase(
+        std::list<std::unique_ptr<MultiCacheEntry>>::iterator entry);
+    // Trims while the cache holds more entries than its limit or more
+    // records than kMaxRecords.
+    void trimToBounds();
 
     std::list<std::unique_ptr<MultiCacheEntry>> m_entries;
     int32_t m_limit = kDefaultLimit;
+    size_t m_recordCount = 0;
 };
 
 MultiCache& multiCache();

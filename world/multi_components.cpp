@@ -61,6 +61,11 @@ void MultiComponentList::append(StaticObject* object, int32_t dx, int32_t dy, in
     m_extent = std::max({ m_extent, std::abs(dx), std::abs(dy) });
 }
 
+bool MultiComponentList::isFull() const
+{
+    return m_components.size() >= kMaxComponents || worldLists().multiParts.size() >= kMaxWorldPieces;
+}
+
 void MultiComponentList::placeAt(int32_t x, int32_t y, int32_t z)
 {
     for (const MultiComponent& component : m_components) {

@@ -53,6 +53,17 @@ public:
     // pieces without end cannot grow the list, or each search of it, without
     // bound.
     static constexpr size_t kMaxComponents = 16384;
+    // The most house pieces the whole world holds, whichever houses they
+    // belong to. Each piece is an object of its own (about 300 bytes with
+    // its list entry), walked on every pass to bring it in and out of the
+    // world as the player moves: the bound per house says nothing of how
+    // many houses a server sends. A busy housing area shows a few dozen
+    // houses of a few thousand pieces (thirty of 3,000 make 90,000); past
+    // this bound the design being applied keeps only the pieces that fit
+    // (the first of its records), and the houses already standing keep
+    // theirs, so that a server sending ever more houses cannot strip the
+    // ones the player is among. A house that goes makes room for the next.
+    static constexpr size_t kMaxWorldPieces = 131072;
 
     explicit MultiComponentList(Item& owner)
         : m_owner(&owner)
@@ -80,7 +91,8 @@ public:
     // Appends a piece; the extent grows to cover it. The caller checks
     // isFull first.
     void append(StaticObject* object, int32_t dx, int32_t dy, int32_t dz);
-    bool isFull() const { return m_components.size() >= kMaxComponents; }
+    // The list holds its bound, or the world holds kMaxWorldPieces.
+    bool isFull() const;
 
     const std::vector<MultiComponent>& components() const { return m_components; }
     Item& owner() const { return *m_owner; }

@@ -55,6 +55,8 @@ void OverheadTextKeeper::keep(const Item& object)
 void OverheadTextKeeper::keep(KeptText record)
 {
     record.age = 0;
+    if (m_records.size() >= kMaxRecords)
+        m_records.pop_front();
     m_records.push_back(std::move(record));
 }
 

@@ -32,6 +32,11 @@ class OverheadTextKeeper {
 public:
     // Records older than this many once-a-second steps are dropped.
     static constexpr uint8_t kMaxAge = 4;
+    // The most records kept: as many as texts the desktop shows at once.
+    // A server deleting objects and sending new ones with texts over them
+    // could otherwise pile up records faster than they age; past the bound
+    // the oldest record goes, as it would have first at its age.
+    static constexpr size_t kMaxRecords = 512;
 
     // Before the server deletes `object`: a record per attached text.
     void keep(const Item& object);

@@ -86,6 +86,14 @@ void HeadlessWindow::postMessage(const WindowMessage& message)
     m_queue.push_back(message);
 }
 
+void HeadlessWindow::deliverKeyStroke(const KeyStroke& stroke)
+{
+    std::vector<WindowMessage> messages;
+    m_keys.translate(stroke, messages);
+    for (const WindowMessage& message : messages)
+        postMessage(message);
+}
+
 void HeadlessWindow::followMouse(const WindowMessage& message)
 {
     // A mouse message carries where the mouse is as it enters the queue, as

@@ -9,6 +9,7 @@
 // signal handlers (platform/close_signals.h) arrives as Close. Main thread
 // only, except postMessage.
 
+#include "platform/key_strokes.h"
 #include "platform/window.h"
 
 #include <deque>
@@ -28,6 +29,8 @@ public:
     bool peekMessage(WindowMessage& message) override;
     void waitForMessage(uint32_t timeoutMs) override;
     void postMessage(const WindowMessage& message) override;
+    // Translated as the SDL window translates its keyboard's strokes.
+    void deliverKeyStroke(const KeyStroke& stroke) override;
     void dropNextCharMessage() override;
 
     void clientSize(int32_t& width, int32_t& height) const override;
@@ -47,7 +50,11 @@ public:
     bool cursorPosition(int32_t& x, int32_t& y) const override;
     bool hasKeyboardFocus() const override { return m_exists && m_focused; }
     void takeKeyboardFocus() override { m_focused = true; }
-    bool isKeyHeld(uint16_t virtualKey) const override { return m_heldKeys.count(virtualKey) != 0; }
+    // Held by a delivered stroke, or by the test's word (setKeyHeld).
+    bool isKeyHeld(uint16_t virtualKey) const override
+    {
+        return m_heldKeys.count(virtualKey) != 0 || m_keys.isHeld(virtualKey);
+    }
 
     bool clipboardText(std::u16string& text) override;
     bool setClipboardText(const std::u16string& text) override;
@@ -96,6 +103,7 @@ private:
     std::u16string m_title;
     std::u16string m_clipboard;
     std::set<uint16_t> m_heldKeys;
+    KeyStrokeTranslator m_keys;
 };
 
 } // namespace platform

@@ -148,6 +148,69 @@ std::string utf16ToUtf8(const std::u16string& text)
     return out;
 }
 
+uint16_t keyModifiersForSdl(uint32_t sdlModifiers)
+{
+    namespace mod = key_modifier;
+    static constexpr struct {
+        uint32_t sdl;
+        uint16_t bit;
+    } kBits[] = { { KMOD_LSHIFT, mod::kLeftShift }, { KMOD_RSHIFT, mod::kRightShift },
+        { KMOD_LCTRL, mod::kLeftControl }, { KMOD_RCTRL, mod::kRightControl }, { KMOD_LALT, mod::kLeftAlt },
+        { KMOD_RALT, mod::kRightAlt }, { KMOD_MODE, mod::kAltGr } };
+    uint16_t modifiers = 0;
+    for (const auto& bit : kBits) {
+        if (sdlModifiers & bit.sdl)
+            modifiers |= bit.bit;
+    }
+    return modifiers;
+}
+
+KeyStroke keyStrokeForSdlKey(bool down, int32_t sdlKey, int32_t sdlScancode, uint32_t sdlModifiers, bool repeat,
+    const char* text, ModifiedSymbol symbol)
+{
+    KeyStroke stroke;
+    stroke.down = down;
+    stroke.repeat = repeat;
+    stroke.virtualKey = virtualKeyForSdlKey(sdlKey);
+    stroke.scanCode = uint8_t(sdlScancode & 0xFF);
+    stroke.modifiers = keyModifiersForSdl(sdlModifiers);
+    // A printable key's code is the character it types alone; the others
+    // carry the scancode mask.
+    if (sdlKey > 0 && !(sdlKey & SDLK_SCANCODE_MASK) && sdlKey <= 0x10FFFF)
+        stroke.ownCharacter = char32_t(sdlKey);
+    if (text)
+        appendUtf8AsUtf16(text, stroke.text);
+    stroke.symbol = symbol;
+    return stroke;
+}
+
+bool pushSdlKeyEvent(bool down, int32_t sdlKey, int32_t sdlScancode, uint32_t sdlModifiers, bool repeat)
+{
+    SDL_Event event {};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.timestamp = SDL_GetTicks();
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.sym = sdlKey;
+    event.key.keysym.scancode = SDL_Scancode(sdlScancode);
+    event.key.keysym.mod = uint16_t(sdlModifiers);
+    if (SDL_Window* focus = SDL_GetKeyboardFocus())
+        event.key.windowID = SDL_GetWindowID(focus);
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool pushSdlTextInput(const char* text)
+{
+    SDL_Event event {};
+    event.type = SDL_TEXTINPUT;
+    event.text.timestamp = SDL_GetTicks();
+    // SDL's own text events hold at most this much; longer text comes in pieces.
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    if (SDL_Window* focus = SDL_GetKeyboardFocus())
+        event.text.windowID = SDL_GetWindowID(focus);
+    return SDL_PushEvent(&event) == 1;
+}
+
 bool textInputIsTyping(uint32_t sdlModifiers) { return (sdlModifiers & KMOD_LALT) == 0; }
 
 } // namespace platform

@@ -1,7 +1,11 @@
 #pragma once
 // What the SDL window backend translates: SDL key codes (the values of
-// SDL_Keycode) to the client's virtual-key codes, and text between UTF-8 and
-// UTF-16. Declared without SDL so that tests can reach them.
+// SDL_Keycode) to the client's virtual-key codes, SDL's key events to key
+// strokes, and text between UTF-8 and UTF-16. Declared without SDL, in SDL's
+// own numeric values (part of its stable interface), so that tests and
+// drivers of the window reach them.
+
+#include "platform/key_strokes.h"
 
 #include <cstdint>
 #include <string>
@@ -15,10 +19,25 @@ uint16_t virtualKeyForSdlKey(int32_t sdlKey);
 void appendUtf8AsUtf16(const char* text, std::u16string& out);
 // Unpaired surrogates are dropped.
 std::string utf16ToUtf8(const std::u16string& text);
+// The key_modifier bits of SDL_Keymod bits.
+uint16_t keyModifiersForSdl(uint32_t sdlModifiers);
+// The stroke of an SDL key event (SDL_KEYDOWN when `down`, else SDL_KEYUP,
+// with its keysym's sym, scancode and mod and its repeat flag) and of the
+// UTF-8 text of the SDL_TEXTINPUT that came with a key-down (null for none).
+KeyStroke keyStrokeForSdlKey(bool down, int32_t sdlKey, int32_t sdlScancode, uint32_t sdlModifiers, bool repeat,
+    const char* text, ModifiedSymbol symbol = ModifiedSymbol::Unknown);
+// Puts a key event, or a text input, into SDL's event queue as the keyboard
+// would (SDL's events must be running, as they are while an SDL window is
+// open): the window takes them the way it takes the keyboard's. False when
+// SDL refused the event.
+bool pushSdlKeyEvent(bool down, int32_t sdlKey, int32_t sdlScancode, uint32_t sdlModifiers, bool repeat);
+bool pushSdlTextInput(const char* text);
+
 // Whether text typed with these modifiers (SDL_Keymod bits) is typing: a
 // left Alt chord (Alt+R, Alt+O...) is a command, and its letter must not
 // reach the speech line too. AltGr, which layouts use to type characters,
-// is not the left Alt.
+// is not the left Alt. For text that came with no key-down of its own (an
+// input method's); a key-down's text is judged with its stroke.
 bool textInputIsTyping(uint32_t sdlModifiers);
 
 } // namespace platform

@@ -2,8 +2,10 @@
 
 #include "platform/sdl/sdl_display_window.h"
 #include "platform/sdl/sdl_key_map.h"
+#include "platform/sdl/x11_key_symbols.h"
 #include "platform/sdl/x11_window_watch.h"
 #include "platform/close_signals.h"
+#include "platform/key_strokes.h"
 #include "platform/virtual_keys.h"
 
 #include <SDL.h>
@@ -14,24 +16,10 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
-#include <set>
 
 namespace platform {
 
 namespace {
-
-// The characters a key makes besides text input: text input carries no
-// control characters, which the client's text entries still expect.
-uint32_t controlCharacterOf(uint16_t virtualKey)
-{
-    switch (virtualKey) {
-    case vk::kBackspace: return 8;
-    case vk::kTab: return 9;
-    case vk::kReturn: return 13;
-    case vk::kEscape: return 27;
-    default: return 0;
-    }
-}
 
 class SdlWindow final : public Window {
 public:
@@ -141,6 +129,8 @@ public:
             m_posted.store(true);
         }
     }
+
+    void deliverKeyStroke(const KeyStroke& stroke) override { translateStroke(stroke); }
 
     void messageDescriptors(std::vector<int32_t>& descriptors) const override
     {
@@ -281,7 +271,7 @@ public:
             return mods & KMOD_CTRL;
         if (virtualKey == vk::kAlt)
             return mods & KMOD_ALT;
-        return m_heldKeys.count(virtualKey) != 0;
+        return m_keys.isHeld(virtualKey);
     }
 
     bool clipboardText(std::u16string& text) override
@@ -344,6 +334,8 @@ private:
         switch (event.type) {
         case SDL_SYSWMEVENT:
             noteX11WindowEvent(event);
+            // A key press's own event comes right before its key-down.
+            m_pressSymbol = x11ModifiedSymbol(event);
             break;
         case SDL_QUIT:
             queue({ MessageKind::Close, 0, 0, 0, 0 });
@@ -356,12 +348,12 @@ private:
             translateKey(event.key);
             break;
         case SDL_TEXTINPUT: {
+            // Text with no key-down before it (an input method's).
             if (!textInputIsTyping(SDL_GetModState()))
                 break;
-            std::u16string units;
-            appendUtf8AsUtf16(event.text.text, units);
-            for (char16_t unit : units)
-                queue({ MessageKind::Char, unit, 0, 0, 0 });
+            KeyStroke stroke;
+            appendUtf8AsUtf16(event.text.text, stroke.text);
+            translateStroke(stroke);
             break;
         }
         case SDL_MOUSEMOTION:
@@ -398,7 +390,7 @@ private:
             queue({ MessageKind::Activate, 1, 0, 0, 0 });
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            m_heldKeys.clear();
+            m_keys.releaseAll();
             queue({ MessageKind::Activate, 0, 0, 0, 0 });
             break;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -411,25 +403,26 @@ private:
 
     void translateKey(const SDL_KeyboardEvent& key)
     {
-        uint16_t code = virtualKeyForSdlKey(key.keysym.sym);
-        if (!code)
-            return;
-        bool alt = key.keysym.mod & KMOD_ALT;
-        uint32_t data = 1 | (uint32_t(key.keysym.scancode & 0xFF) << 16);
-        if (alt)
-            data |= kKeyDataAltHeld;
-        if (key.type == SDL_KEYDOWN) {
-            if (key.repeat)
-                data |= kKeyDataWasDown;
-            m_heldKeys.insert(code);
-            queue({ alt ? MessageKind::SysKeyDown : MessageKind::KeyDown, code, data, 0, 0 });
-            if (uint32_t character = controlCharacterOf(code); character && !alt)
-                queue({ MessageKind::Char, character, 0, 0, 0 });
-        } else {
-            m_heldKeys.erase(code);
-            data |= kKeyDataWasDown | kKeyDataReleased;
-            queue({ alt ? MessageKind::SysKeyUp : MessageKind::KeyUp, code, data, 0, 0 });
-        }
+        const bool down = key.type == SDL_KEYDOWN;
+        KeyStroke stroke = keyStrokeForSdlKey(
+            down, key.keysym.sym, key.keysym.scancode, key.keysym.mod, key.repeat != 0, nullptr, m_pressSymbol);
+        m_pressSymbol = ModifiedSymbol::Unknown;
+        // The text a key-down typed is the next event: the display's one key
+        // press queues both at once. Taken with it, it decides whether the
+        // key was typing or a chord.
+        SDL_Event next;
+        if (down && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1
+            && next.type == SDL_TEXTINPUT && SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
+            appendUtf8AsUtf16(next.text.text, stroke.text);
+        translateStroke(stroke);
+    }
+
+    void translateStroke(const KeyStroke& stroke)
+    {
+        std::vector<WindowMessage> messages;
+        m_keys.translate(stroke, messages);
+        for (const WindowMessage& message : messages)
+            queue(message);
     }
 
     SDL_Window* m_window;
@@ -441,7 +434,10 @@ private:
     mutable int32_t m_displayDescriptor = kUnknownDescriptor;
     mutable std::mutex m_mutex;
     std::deque<WindowMessage> m_queue;
-    std::set<uint16_t> m_heldKeys;
+    KeyStrokeTranslator m_keys;
+    // The symbol the last X11 key press's modifiers gave its key, for the
+    // key-down that follows it.
+    ModifiedSymbol m_pressSymbol = ModifiedSymbol::Unknown;
     SDL_Cursor* m_busyCursor = nullptr;
     SDL_Cursor* m_arrowCursor = nullptr;
     bool m_exists = false;

@@ -478,7 +478,7 @@ TEST_F(HeadlessCreation, APlayerCreatesACharacterThroughEveryScreen)
         "creation_professions picture e222935b0f9e34e6\n"
         "creation_stats_and_skills picture 67e1460c740c6e5e\n"
         "stats and skills heading: Choose a profession, or your own stats and skills\n"
-        "creation_appearance picture ae901410e21d369b\n"
+        "creation_appearance picture 47a8962b82724e7b\n"
         "the side buttons leave the appearance's fields clear: yes\n"
         "city 3 Heskmere\n"
         "the side buttons leave the cities clear: yes\n"

@@ -319,6 +319,18 @@ INSTANTIATE_TEST_SUITE_P(Files, ClientEdition,
         ClientEditionCase { "ALongLinesTailIsNoLine", kLongEditionLine.c_str(), 3 }),
     [](const ::testing::TestParamInfo<ClientEditionCase>& entry) { return std::string(entry.param.label); });
 
+// Every identifier of the edition table, alone on the file's line.
+INSTANTIATE_TEST_SUITE_P(EveryIdentifier, ClientEdition,
+    ::testing::Values(ClientEditionCase { "Jd", "Win32_JD\n", 10 }, ClientEditionCase { "Dsk3d", "Win32_DSK3D\n", 9 },
+        ClientEditionCase { "Dsk2d", "Win32_DSK2D\n", 8 },
+        ClientEditionCase { "Rmn3dFanEvent", "Win32_RMN3D_FanEvent\n", 6 },
+        ClientEditionCase { "Rmn3d", "Win32_RMN3D\n", 7 },
+        ClientEditionCase { "Rmn2dFanEvent", "Win32_RMN2D_FanEvent\n", 4 },
+        ClientEditionCase { "Rmn2d", "Win32_RMN2D\n", 5 }, ClientEditionCase { "Vogw", "Win32_VOGW\n", 3 },
+        ClientEditionCase { "Cobalt", "Win32_VO_Cobalt\n", 2 },
+        ClientEditionCase { "Client555", "Win32_client_555\n", 1 }),
+    [](const ::testing::TestParamInfo<ClientEditionCase>& entry) { return std::string(entry.param.label); });
+
 TEST_F(HardwareSurveyTest, TheInstallationChecksLookAtTheDataProgramAndWorkingFolders)
 {
     surveyHardware(record, machine);

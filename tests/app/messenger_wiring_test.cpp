@@ -1,21 +1,34 @@
 // The messenger's part of the running program: the chat windows' lines go
 // to the translation client the program starts, and the translation comes
 // back as a line of the list that asked, or nowhere once that list is gone;
-// the help system's mark reaches the menubar's help button.
+// the help system's mark, set by the server's help control, makes the
+// menubar's help button flash on the screen of the whole program.
 
 #include "app/messenger_wiring.h"
+#include "gump/button.h"
 #include "gump/gump.h"
+#include "gump/gump_manager.h"
 #include "gump/text_list.h"
 #include "messenger/context_help_window.h"
 #include "messenger/messenger_services.h"
+#include "platform/headless/headless_display.h"
+#include "support/shown_picture.h"
+#include "support/stage_cue.h"
+#include "support/stage_world.h"
 #include "support/test_server_peer.h"
 #include "text/unicode_font.h"
+#include "windows/menubar.h"
 #include "windows/translation_client.h"
 #include "windows/window_services.h"
 
+#include "headless_client_fixture.h"
+#include "stage_scenario.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,19 +140,125 @@ TEST_F(MessengerTranslations, AChatLineComesBackTranslatedIntoItsList)
     closeGump(reopened);
 }
 
-// A help topic opened while the Context Help window is closed marks the
-// menubar's "< ? >" button until the window opens.
-TEST(MessengerWiring, AWaitingHelpTopicMarksTheMenubarsHelpButton)
+// The help button's face as the screen shows it.
+std::vector<uint16_t> shownFace(const platform::HeadlessDisplay& display, CGump& button)
 {
-    startMessenger();
-    helpButtonHighlighted() = false;
-    ContextHelpWindow& help = service<ContextHelpWindow>();
-    EXPECT_FALSE(help.isHelpButtonHighlighted());
-    openHelpTopic(2, false);
-    EXPECT_TRUE(help.isHelpButtonHighlighted());
-    helpControl(2, 0, 0);
-    EXPECT_FALSE(help.isHelpButtonHighlighted());
-    stopMessenger();
+    const test::ShownPicture picture = test::shownPicture(display);
+    const ScreenRect rect = button.screenRect();
+    std::vector<uint16_t> face;
+    for (int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, picture.height); ++y)
+        for (int32_t x = std::max(rect.left, 0); x < std::min(rect.right, picture.width); ++x)
+            face.push_back(picture.at(x, y));
+    return face;
+}
+
+// In the world: the server opens a help topic while the Context Help window
+// is closed (0xBF 0x17, command 1, not to be made), and later says the topic
+// was taken (command 2). Meanwhile the menubar's "< ? >" button flashes on the
+// screen: some frames show its highlighted face, others its plain one.
+class HelpMarkSession final : public app_test::StageScenario {
+public:
+    HelpMarkSession(test::StageWorld& stage, app_test::StageLog&)
+        : StageScenario(stage)
+    {
+    }
+
+    static constexpr int32_t kContextHelpButton = 7;
+    // How many frames are watched: a few flashes' worth.
+    static constexpr int32_t kWatchedFrames = 48;
+
+private:
+    platform::HeadlessDisplay& display() { return static_cast<platform::HeadlessDisplay&>(m_session->display); }
+    static LabelButton* helpButton()
+    {
+        CGump* bar = gumpManager().menubar;
+        return isValidGump(bar) ? static_cast<Menubar*>(bar)->button(kContextHelpButton) : nullptr;
+    }
+
+    // Counts the frames that show the button otherwise than plain until
+    // `kWatchedFrames` were seen.
+    bool watched()
+    {
+        if (display().presentCount() == m_seenPresent)
+            return false;
+        m_seenPresent = display().presentCount();
+        ++m_frames;
+        m_highlighted += shownFace(display(), *helpButton()) != m_plain ? 1 : 0;
+        return m_frames >= kWatchedFrames;
+    }
+
+    void addSteps() override
+    {
+        step("the plain face", [this] { moveTo(600, 460); },
+            [this] {
+                if (!settled(helpButton() != nullptr && display().presentCount() > 0))
+                    return false;
+                m_plain = shownFace(display(), *helpButton());
+                return true;
+            });
+        step("a topic waits", [this] { type("topic\r"); },
+            [] { return service<ContextHelpWindow>().isHelpButtonHighlighted(); });
+        step("the flash watched", [this] { m_seenPresent = display().presentCount(); },
+            [this] {
+                if (!watched())
+                    return false;
+                say(m_highlighted > 0 && m_highlighted < m_frames ? "the help button flashes while the topic waits"
+                                                                  : "the help button shows "
+                            + std::to_string(m_highlighted) + " of " + std::to_string(m_frames) + " frames highlighted");
+                return true;
+            });
+        step("the topic taken", [this] { type("taken\r"); },
+            [this] {
+                if (!settled(!service<ContextHelpWindow>().isHelpButtonHighlighted()))
+                    return false;
+                say(shownFace(display(), *helpButton()) == m_plain ? "then its plain face again"
+                                                                  : "then not its plain face");
+                return true;
+            });
+        addQuitStep();
+    }
+
+    std::vector<uint16_t> m_plain;
+    int32_t m_seenPresent = -1;
+    int32_t m_frames = 0;
+    int32_t m_highlighted = 0;
+};
+
+// The server's help control: a topic to show, not opening the window, and
+// the topic taken.
+constexpr uint16_t kHelpControl = 0x17;
+constexpr uint8_t kHelpTopic = 2;
+
+[[noreturn]] void playHelpMark(const std::string& directory)
+{
+    std::vector<std::unique_ptr<test::StagePart>> parts = test::stageParts();
+    parts.push_back(std::make_unique<test::StageCue>(u"topic", [](test::StageWorld&) {
+        return std::vector<test::WirePacket> { test::generalInfoPacket(kHelpControl, { 1, 0, 0, 0, kHelpTopic, 0 }) };
+    }));
+    parts.push_back(std::make_unique<test::StageCue>(u"taken", [](test::StageWorld&) {
+        return std::vector<test::WirePacket> { test::generalInfoPacket(kHelpControl, { 2 }) };
+    }));
+    test::StageWorld stage(std::move(parts));
+    app_test::StageLog log;
+    HelpMarkSession session(stage, log);
+    app_test::playStageScenario(directory, stage, log, session);
+}
+
+class MessengerWiring : public app_test::HeadlessClientTest {
+protected:
+    MessengerWiring()
+        : HeadlessClientTest("600000")
+    {
+    }
+};
+
+// A help topic opened while the Context Help window is closed marks the
+// menubar's "< ? >" button, which flashes through the program's tick and
+// draw until the topic is taken.
+TEST_F(MessengerWiring, AWaitingHelpTopicMarksTheMenubarsHelpButton)
+{
+    EXPECT_EXIT(playHelpMark(client.path()), ::testing::ExitedWithCode(0),
+        "the help button flashes while the topic waits\nthen its plain face again\n$");
 }
 
 } // namespace

@@ -22,12 +22,16 @@ struct FakeGump {
     std::string name;
     int32_t left = 0, top = 0, width = 100, height = 100;
     bool valid = true;
+    // Another gump made at the same address has another mark.
+    uint64_t mark = 1;
     bool visible = true;
     bool bark = false;
     bool wantsLeave = false;
     bool keepsCapture = false;
     // What the gump's release handler does besides being recorded.
     std::function<void()> onRelease;
+    // What its leave notice does besides being recorded.
+    std::function<void()> onLeave;
     FakeGump* parent = nullptr;
     std::map<std::pair<int32_t, int32_t>, uint32_t> items; // container items by local point
 };
@@ -50,6 +54,7 @@ WorldObject* handle(FakeItem& item) { return reinterpret_cast<WorldObject*>(&ite
 class FakeTargets final : public PointerTargets, public PointerWorld {
 public:
     bool isValid(CGump* gump) override { return fake(gump).valid; }
+    uint64_t lifeMark(CGump* gump) override { return fake(gump).valid ? fake(gump).mark : 0; }
     void toLocal(CGump* gump, int32_t& x, int32_t& y) override
     {
         x -= fake(gump).left;
@@ -103,8 +108,17 @@ public:
     }
     void drag(CGump* gump, int32_t x, int32_t y) override { record("drag", gump, x, y); }
     void mouseOver(CGump* gump, int32_t x, int32_t y) override { record("mouseOver", gump, x, y); }
-    void mouseLeave(CGump* gump) override { record("mouseLeave", gump, 0, 0); }
-    void hoverTick(CGump*) override { }
+    void mouseLeave(CGump* gump) override
+    {
+        record("mouseLeave", gump, 0, 0);
+        if (fake(gump).onLeave)
+            fake(gump).onLeave();
+    }
+    void hoverTick(CGump* gump) override
+    {
+        if (recordHoverTicks)
+            record("hoverTick", gump, 0, 0);
+    }
     CGump* helpPopup() override { return popup ? handle(*popup) : nullptr; }
     void helpPopupRect(int32_t& left, int32_t& top, int32_t& width, int32_t& height) override
     {
@@ -148,6 +162,7 @@ public:
     std::vector<uint32_t> helpRequests;
     int popupCloses = 0;
     bool shift = false;
+    bool recordHoverTicks = false;
 };
 
 class Buttons : public ::testing::Test {
@@ -431,5 +446,48 @@ TEST_F(Buttons, LeaveNoticeAndHoverMove)
     EXPECT_EQ(targets.calls,
         (std::vector<std::string> { "mouseOver left -1,-1", "mouseLeave left 0,0", "mouseOver right 10,10" }));
 }
+
+// The leave notice of the gump the pointer left may close the gump it
+// arrives at (leaving an item takes the property icon down), or close it and
+// make another at its address: the gone gump is told nothing, the new one
+// nothing it did not ask for, and the pointer finds what lies there at the
+// next tick.
+enum class OnLeave : uint8_t { ClosesTheArrival, PutsAnotherInItsPlace };
+
+class ArrivalClosedByTheLeave : public Buttons, public testing::WithParamInterface<OnLeave> { };
+
+TEST_P(ArrivalClosedByTheLeave, IsToldNothing)
+{
+    FakeGump left { "left", 0, 0, 50, 50 };
+    FakeGump icon { "icon", 100, 0, 50, 50 };
+    FakeGump ground { "ground", 0, 0, 400, 400 };
+    targets.stack = { &left, &icon, &ground };
+    targets.recordHoverTicks = true;
+    left.onLeave = [&] {
+        if (GetParam() == OnLeave::ClosesTheArrival) {
+            icon.valid = false;
+            targets.stack = { &left, &ground };
+        } else {
+            icon.mark = 2;
+        }
+    };
+    tick(10, 10);
+    targets.calls.clear();
+    tick(110, 10);
+    EXPECT_EQ(targets.calls, (std::vector<std::string> { "mouseLeave left 0,0" }));
+    targets.calls.clear();
+    tick(110, 10);
+    const char* below = GetParam() == OnLeave::ClosesTheArrival ? "ground" : "icon";
+    EXPECT_EQ(targets.calls,
+        (std::vector<std::string> {
+            std::string("mouseOver ") + below + " " + (GetParam() == OnLeave::ClosesTheArrival ? "110" : "10") + ",10",
+            std::string("hoverTick ") + below + " 0,0" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaves, ArrivalClosedByTheLeave,
+    testing::Values(OnLeave::ClosesTheArrival, OnLeave::PutsAnotherInItsPlace),
+    [](const testing::TestParamInfo<OnLeave>& param) {
+        return std::string(param.param == OnLeave::ClosesTheArrival ? "ClosesTheArrival" : "PutsAnotherInItsPlace");
+    });
 
 } // namespace

@@ -5,15 +5,9 @@
 // settings file of the program folder, which the next start reads, and not
 // to the settings copy of the character who left.
 
-#include "fixtures/sample_scene.h"
-#include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
-#include "protocol/login_state.h"
 #include "support/test_shard_server.h"
-#include "windows/paperdoll_gump.h"
-#include "world/mobile.h"
-#include "world/object_manager.h"
 
 #include "headless_client_fixture.h"
 #include "stage_scenario.h"
@@ -27,19 +21,6 @@ namespace {
 
 using app_test::StageLog;
 using app_test::StageScenario;
-
-constexpr int32_t kLogoutArt = 2009;
-constexpr int32_t kYesArt = 2074;
-
-// A child button of a window by its up art, or null.
-Button* childButton(CGump* window, int32_t upArt)
-{
-    for (CGump* child = window ? window->firstChild() : nullptr; child; child = child->next()) {
-        if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == upArt)
-            return static_cast<Button*>(child);
-    }
-    return nullptr;
-}
 
 CGump* visibleGump(std::string_view name)
 {
@@ -58,30 +39,9 @@ public:
     }
 
 private:
-    void clickMiddleOf(CGump* gump)
-    {
-        if (!gump)
-            return;
-        const ScreenRect rect = gump->screenRect();
-        click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    }
-
     void addSteps() override
     {
-        step(
-            "the paperdoll",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(fixture::kScenePlayerSerial, x, y);
-                doubleClick(x, y);
-            },
-            [] { return player() && findPaperdoll(*player()); });
-        step(
-            "the log-out question", [this] { clickMiddleOf(childButton(findPaperdoll(*player()), kLogoutArt)); },
-            [] { return visibleGump("YesNo gump") != nullptr; });
-        step(
-            "back at the main menu", [this] { clickMiddleOf(childButton(visibleGump("YesNo gump"), kYesArt)); },
-            [this] { return settled(visibleGump("MainMenu gump") && !loginSession().loggedIn); });
+        addLogOutSteps();
         // The account name the menu shows is the last one: another is made
         // of it, and any account logs in.
         step(

@@ -7,9 +7,11 @@
 // course map, the journal from the menubar, a book, the horse's picture
 // menu) open below the menubar, where their tops can be reached. On the
 // 1024 x 768 screen ./run.sh opens, the first entering's windows and the
-// tip of the day the stage greets with cover nothing of one another, and
+// tip of the day the stage greets with cover nothing of one another nor of
+// the world, the speech line shows whole at the world's bottom left, and
 // the tip shows its lines as the server's text was cut, at its words.
 
+#include "app/main_window.h"
 #include "app/scenario_runner.h"
 #include "fixtures/facet_writer.h"
 #include "fixtures/sample_layout.h"
@@ -20,18 +22,19 @@
 #include "gump/gump_manager.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
+#include "support/drawn_pattern.h"
 #include "support/shown_picture.h"
-#include "support/fast_clock.h"
-#include "support/stage_messenger.h"
 #include "support/stage_reading.h"
 #include "support/world_player.h"
 #include "support/world_point.h"
 #include "windows/book_gump.h"
+#include "windows/container_gump.h"
 #include "windows/context_menu.h"
 #include "windows/course_map.h"
 #include "windows/fighting_style_gump.h"
 #include "windows/menubar.h"
 #include "windows/overhead_text.h"
+#include "windows/speech_line_gump.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/dialog_window.h"
 #include "windows/tips_gump.h"
@@ -47,11 +50,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
@@ -287,21 +290,27 @@ private:
                 test::findGump("messages gump") };
             if (!settled(std::find(windows.begin(), windows.end(), nullptr) == windows.end()))
                 return false;
+            m_windows = windows;
             bool apart = true;
             bool onScreen = true;
+            bool clearOfWorld = true;
             const GumpScreen& screen = gumpScreen();
             for (size_t i = 0; i < windows.size(); ++i) {
                 const ScreenRect rect = windows[i]->screenRect();
                 onScreen = onScreen && rect.left >= 0 && rect.top >= 0 && rect.right <= screen.width
                     && rect.bottom <= screen.height;
+                clearOfWorld = clearOfWorld && !rectIntersects(rect, world());
                 for (size_t j = i + 1; j < windows.size(); ++j)
                     apart = apart && !rectIntersects(rect, windows[j]->screenRect());
             }
+            test::keepPicture(shown(), "first_entering.png");
             say(std::to_string(windows.size()) + " windows on a screen of " + std::to_string(screen.width) + " x "
                 + std::to_string(screen.height) + ", none covering another: " + yesNo(apart)
-                + ", all on the screen: " + yesNo(onScreen));
-            // Docked below the game area from (450, 500), and kept on the screen.
-            say("the tip stands at (" + std::to_string(tip->x()) + ", " + std::to_string(tip->y()) + ")");
+                + ", all on the screen: " + yesNo(onScreen) + ", none over the world: " + yesNo(clearOfWorld));
+            // Docked below the game area, 5 rows down, and as tall as the
+            // rows left there.
+            say("the tip stands at (" + std::to_string(tip->x()) + ", " + std::to_string(tip->y()) + "), "
+                + std::to_string(tip->height()) + " rows high");
             // The text area runs from x 38 to 49 short of the right edge (made
             // odd); a line wider than it would be cut again, a word apart.
             const int32_t right = tip->width() - 49;
@@ -312,30 +321,47 @@ private:
             say(std::to_string(tip->lines().size()) + " tip lines, each within its text area: " + yesNo(fits));
             return true;
         });
+        // What the player types shows in the speech line at the world's
+        // bottom left, whole and clear of the windows.
+        step("a line typed", [this] { type("Hail"); },
+            [this] {
+                SpeechLineGump* line = speechLineGump();
+                if (!settled(line && line->text().rfind("Hail", 0) == 0))
+                    return false;
+                const test::ShownPicture picture = shown();
+                test::keepPicture(picture, "first_entering_speech.png");
+                const test::DrawnPattern text = test::drawnAsciiText(line->font(), line->hue(), line->shownText());
+                const std::optional<ScreenRect> at = test::findDrawn(picture, world(), text);
+                bool clear = at.has_value();
+                for (CGump* window : m_windows)
+                    clear = clear && !rectIntersects(*at, window->screenRect());
+                say("the speech line shows whole in the world, clear of the windows: " + yesNo(clear));
+                return true;
+            });
         addQuitStep();
     }
+
+    // The game area on the screen.
+    ScreenRect world() const
+    {
+        return { 0, 0, m_session->mainWindow.gameWidth(), m_session->mainWindow.gameHeight() };
+    }
+    test::ShownPicture shown()
+    {
+        return test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
+    }
+
+    std::vector<CGump*> m_windows;
 };
 
 // The stage greets with the tip of the day, and its messenger service is up,
 // as on ./run.sh.
 [[noreturn]] void enterFirstTime(const std::string& directory)
 {
-    test::FastClock clock(5000, 5);
-    platform::ScopedClock scopedClock(clock);
-    test::TestShardServer server(test::stageShardConfig());
-    test::StageMessenger messenger;
-    if (!server.isListening() || !messenger.isListening())
-        _exit(3);
     test::StageWorld stage;
-    stage.linkMessenger(&messenger);
     StageLog log;
-    log.attach(server, stage);
     FirstEntrySession session(stage, log);
-    session.attachServer(server);
-    const int code = test::runClientAgainstServer(
-        server, directory, session, "UserCentral=127.0.0.1," + std::to_string(messenger.port()) + "\n");
-    std::fflush(nullptr);
-    _exit(code);
+    app_test::playStageScenarioWithMessenger(directory, stage, log, session);
 }
 
 class SampleWorld : public app_test::HeadlessClientTest {
@@ -363,12 +389,14 @@ TEST_F(SampleWorld, TheNewcomersWindowsReadAndOpenWhereTheyCanBeUsed)
         "the picture menu opens clear of the menubar: yes\n");
 }
 
-TEST_F(SampleWorld, TheFirstEnteringsWindowsAndTheTipCoverNothingOfOneAnother)
+TEST_F(SampleWorld, TheFirstEnteringsWindowsAndTheTipCoverNothingOfOneAnotherNorOfTheWorld)
 {
     EXPECT_EXIT(enterFirstTime(client.path()), ::testing::ExitedWithCode(0),
-        "4 windows on a screen of 1024 x 740, none covering another: yes, all on the screen: yes\n"
-        "the tip stands at \\(450, 440\\)\n"
-        "4 tip lines, each within its text area: yes\n");
+        "4 windows on a screen of 1024 x 740, none covering another: yes, all on the screen: yes, none over the "
+        "world: yes\n"
+        "the tip stands at \\(450, 485\\), 255 rows high\n"
+        "4 tip lines, each within its text area: yes\n"
+        "the speech line shows whole in the world, clear of the windows: yes\n");
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "net/packet_table.h"
 #include "platform/headless/headless_window.h"
 #include "platform/virtual_keys.h"
+#include "windows/party_words.h"
 #include "windows/speech_fixture.h"
 #include "world/world_services.h"
 
@@ -96,6 +97,97 @@ INSTANTIATE_TEST_SUITE_P(Speech, SpeechWiringKeys,
     testing::Values(WalkingKey { "FirstPress", false, 1 }, WalkingKey { "HeldAndRepeating", false, 1 | platform::kKeyDataWasDown },
         WalkingKey { "WithControl", true, 1 }, WalkingKey { "WithControlRepeating", true, 1 | platform::kKeyDataWasDown }),
     [](const testing::TestParamInfo<WalkingKey>& caseInfo) { return std::string(caseInfo.param.name); });
+
+// The party words, every row of the table in its order: its word gives its
+// id, and a line typed on the speech line in party mode with the word first
+// does what the id says. The tell words reach their one member and no other;
+// the words whose ids are no party command make the line party chat.
+struct PartyWordRow {
+    int32_t order;
+    int32_t id;
+    std::string word;
+};
+
+const PartyWordRow kPartyWordRows[] = { { 1, 216, "con" }, { 2, 217, "sw" }, { 3, 218, "next" }, { 4, 219, "done" },
+    { 5, 238, "dis" }, { 6, 11, "where" }, { 7, 201, "fullscreen" }, { 8, 199, "action" }, { 9, 202, "helpme" },
+    { 10, 203, "version" }, { 11, 220, "rem" }, { 12, 221, "add" }, { 13, 222, "quit" }, { 14, 223, "accept" },
+    { 15, 224, "decline" }, { 16, 225, " " }, { 17, 226, "list" }, { 18, 227, "t1" }, { 19, 228, "t2" },
+    { 20, 229, "t3" }, { 21, 230, "t4" }, { 22, 231, "t5" }, { 23, 232, "t6" }, { 24, 233, "t7" },
+    { 25, 234, "t8" }, { 26, 235, "t9" }, { 27, 236, "t10" }, { 28, 245, "spawn_unload" },
+    { 29, 246, "spawn_load" } };
+
+class PartyWordRows : public SpeechWiring, public testing::WithParamInterface<PartyWordRow> {
+protected:
+    static constexpr uint32_t kLeader = 0x00000B05;
+    static uint32_t memberSerial(int32_t slot) { return 0x00000B00 + uint32_t(slot); }
+    static Bytes serialBytes(uint32_t serial)
+    {
+        return { uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial) };
+    }
+    static Bytes partyPacket(uint8_t action, const Bytes& body)
+    {
+        const size_t length = 6 + body.size();
+        return concatBytes({ { 0xBF, uint8_t(length >> 8), uint8_t(length), 0, 6, action }, body });
+    }
+};
+
+TEST_P(PartyWordRows, TheWordTypedInPartyModeDoesWhatItsIdSays)
+{
+    const PartyWordRow& row = GetParam();
+    EXPECT_EQ(partyWordId(row.word), row.id);
+    // A full party of ten; the player stands in a slot other than the one
+    // told, so that every tell word reaches a member.
+    const int32_t told = row.id >= 227 && row.id <= 236 ? row.id - 226 : 0;
+    const int32_t playerSlot = told == 1 ? 10 : 1;
+    for (int32_t slot = 1; slot <= 10; ++slot) {
+        party.serials[size_t(slot - 1)] = slot == playerSlot ? kPlayerSerial : memberSerial(slot);
+        party.names[size_t(slot - 1)] = "Member" + std::to_string(slot);
+    }
+    party.invited = true;
+    party.leader = kLeader;
+
+    std::u16string line(row.word.begin(), row.word.end());
+    line += u" hi";
+    character(u'/');
+    for (char16_t c : line + u"\r")
+        character(c);
+
+    std::vector<Bytes> expected;
+    switch (row.id) {
+    case 220:
+        expected = { partyPacket(2, serialBytes(0)) };
+        break;
+    case 221:
+        expected = { partyPacket(1, serialBytes(0)) };
+        break;
+    case 222:
+        expected = { partyPacket(2, serialBytes(kPlayerSerial)) };
+        break;
+    case 223:
+        // The acceptance goes with the player's loot choice.
+        expected = { partyPacket(8, serialBytes(kLeader)), partyPacket(6, { 0 }) };
+        break;
+    case 224:
+        expected = { partyPacket(9, serialBytes(kLeader)) };
+        break;
+    case 226:
+        // The line is swallowed.
+        break;
+    default:
+        if (told != 0)
+            expected = { partyPacket(
+                3, concatBytes({ serialBytes(memberSerial(told)), unitsBigEndian(u" hi"), { 0, 0 } })) };
+        else
+            expected = { partyPacket(4, concatBytes({ unitsBigEndian(line), { 0, 0 } })) };
+        break;
+    }
+    EXPECT_EQ(sent, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PartyWordRows, testing::ValuesIn(kPartyWordRows),
+    [](const testing::TestParamInfo<PartyWordRow>& row) {
+        return "Row" + std::to_string(row.param.order) + "Id" + std::to_string(row.param.id);
+    });
 
 TEST_F(SpeechWiring, InTheWorldControlQRecallsAndDoesNotQuit)
 {

@@ -11,10 +11,13 @@
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
 #include "support/shown_picture.h"
+#include "support/stage_messenger.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
 #include "support/world_point.h"
+#include "gump/button.h"
 #include "windows/container_gump.h"
+#include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
 #include "world/cell_picking.h"
 #include "world/container_item.h"
@@ -52,6 +55,20 @@ CGump* findGumpNamed(const char* name)
     return nullptr;
 }
 
+CGump* findShownGumpNamed(const char* name)
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (std::string(gump->typeName()) == name && gump->isVisible())
+            return gump;
+    }
+    return nullptr;
+}
+
+// The buttons of the own paperdoll and of the question, by their art.
+constexpr int32_t kLogoutArt = 2009;
+constexpr int32_t kYesArt = 2074;
+constexpr int32_t kMenubarPaperdoll = 1;
+
 } // namespace
 
 void StageLog::attach(test::TestShardServer& server, test::StageWorld& stage)
@@ -64,6 +81,12 @@ void StageLog::attach(test::TestShardServer& server, test::StageWorld& stage)
         }
         return stage.answer(packet);
     });
+}
+
+size_t StageLog::total() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_packets.size();
 }
 
 size_t StageLog::count(uint8_t id, int32_t subCommand) const
@@ -226,19 +249,87 @@ void StageScenario::addLoginSteps()
     });
     step("the character list", nullptr, [this] {
         auto* list = static_cast<CharacterSelectionGump*>(findGumpNamed("Login gump"));
-        actOnScreen(list && list->entry(1), [this, list] {
-            const ScreenRect second = list->entry(1)->screenRect();
-            doubleClick((second.left + second.right) / 2, (second.top + second.bottom) / 2);
-        });
+        actOnScreen(list && list->entry(1), [this] { doubleClickCharacter(1); });
         return loginSession().loggedIn;
     });
-    step("entering the world", nullptr, [this] {
+    addEnteringSteps("entering the world", "the world shown");
+}
+
+void StageScenario::addEnteringSteps(const char* entering, const char* shown)
+{
+    step(entering, nullptr, [this] {
         const PlayerMobile* self = player();
         return settled(loginSession().loggedIn && self && self->serial == fixture::kScenePlayerSerial
             && findObjectBySerial(fixture::kSceneBackpackSerial));
     });
     // Objects are picked where they were drawn: the world must be shown.
-    step("the world shown", nullptr, [this] { return shownColours() > kDrawnColours; });
+    step(shown, nullptr, [this] { return shownColours() > kDrawnColours; });
+}
+
+void StageScenario::doubleClickCharacter(int32_t character)
+{
+    auto* list = static_cast<CharacterSelectionGump*>(findGumpNamed("Login gump"));
+    if (!list || !list->entry(character))
+        return;
+    const ScreenRect rect = list->entry(character)->screenRect();
+    doubleClick((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+void StageScenario::addLogOutSteps()
+{
+    addLogOutQuestionSteps();
+    step("back at the main menu",
+        [this] { clickMiddleOf(childButtonWithArt(findShownGumpNamed("YesNo gump"), kYesArt)); },
+        [this] { return settled(findShownGumpNamed("MainMenu gump") && !loginSession().loggedIn); });
+}
+
+void StageScenario::addLogOutQuestionSteps()
+{
+    step("the paperdoll for the log-out",
+        [this] {
+            if (player() && findPaperdoll(*player()))
+                return;
+            CGump* bar = gumpManager().menubar;
+            if (isValidGump(bar))
+                clickMiddleOf(static_cast<Menubar*>(bar)->button(kMenubarPaperdoll));
+        },
+        [] { return player() && findPaperdoll(*player()); });
+    step("the log-out question",
+        [this] { clickMiddleOf(childButtonWithArt(findPaperdoll(*player()), kLogoutArt)); },
+        [] { return findShownGumpNamed("YesNo gump") != nullptr; });
+}
+
+void StageScenario::addLogInAgainSteps(const std::string& typed, int32_t character)
+{
+    // The account entry, clicked past its end, keeps the name the menu
+    // shows.
+    step("the account again",
+        [this, typed] {
+            click(530, 357);
+            type(typed);
+        },
+        [] { return findGumpNamed("ShardList gump") != nullptr; });
+    step("the shard again", [this] { click(260, 104); }, [] { return findGumpNamed("Login gump") != nullptr; });
+    step("the character again", [this, character] { doubleClickCharacter(character); },
+        [] { return loginSession().loggedIn; });
+    addEnteringSteps("entering the world again", "the world shown again");
+}
+
+Button* StageScenario::childButtonWithArt(CGump* window, int32_t upArt)
+{
+    for (CGump* child = window ? window->firstChild() : nullptr; child; child = child->next()) {
+        if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == upArt)
+            return static_cast<Button*>(child);
+    }
+    return nullptr;
+}
+
+void StageScenario::clickMiddleOf(CGump* gump)
+{
+    if (!gump)
+        return;
+    const ScreenRect rect = gump->screenRect();
+    click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
 size_t StageScenario::shownColours(const char* keepAs)
@@ -294,6 +385,24 @@ void StageScenario::addQuitStep()
     StageScenario& scenario)
 {
     playStageScenario(directory, stage, log, scenario, test::stageShardConfig());
+}
+
+[[noreturn]] void playStageScenarioWithMessenger(const std::string& directory, test::StageWorld& stage,
+    StageLog& log, StageScenario& scenario, const test::TestShardConfig& config)
+{
+    test::FastClock clock(5000, kSpeedUp);
+    platform::ScopedClock scopedClock(clock);
+    test::TestShardServer server(config);
+    test::StageMessenger messenger;
+    if (!server.isListening() || !messenger.isListening())
+        _exit(3);
+    stage.linkMessenger(&messenger);
+    log.attach(server, stage);
+    scenario.attachServer(server);
+    const int code = test::runClientAgainstServer(
+        server, directory, scenario, "UserCentral=127.0.0.1," + std::to_string(messenger.port()) + "\n");
+    std::fflush(nullptr);
+    _exit(code);
 }
 
 [[noreturn]] void playStageScenario(const std::string& directory, test::StageWorld& stage, StageLog& log,

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class Button;
 class CGump;
 
 namespace app_test {
@@ -30,6 +31,8 @@ public:
     void attach(test::TestShardServer& server, test::StageWorld& stage);
     // How many packets with this id (and, for 0xBF, this sub-command) arrived.
     size_t count(uint8_t id, int32_t subCommand = -1) const;
+    // How many packets arrived in all.
+    size_t total() const;
     // The last packet with this id, or an empty one.
     test::WirePacket last(uint8_t id) const;
     // Every packet with this id, in the order they came.
@@ -79,8 +82,24 @@ protected:
     void findOnScreen(uint32_t serial, int32_t& x, int32_t& y);
     // A client point of a gump: its top-left plus (dx, dy).
     static void pointOf(CGump* gump, int32_t dx, int32_t dy, int32_t& x, int32_t& y);
+    // A click in the middle of a gump (none for null).
+    void clickMiddleOf(CGump* gump);
+    // A window's child button by its up art, or null.
+    static Button* childButtonWithArt(CGump* window, int32_t upArt);
     // The steps that open the player's backpack through the paperdoll.
     void addOpenBackpackSteps();
+    // The steps that log out through the player's paperdoll (opened from the
+    // menubar when it is not open): its log-out button, the question's Yes,
+    // and the main menu shown.
+    void addLogOutSteps();
+    // The first of them: the paperdoll and its log-out button, until the
+    // question shows.
+    void addLogOutQuestionSteps();
+    // At the main menu after a log-out, the steps that log in again: `typed`
+    // goes after the account name the menu shows (a tab and a password, or
+    // more of the name first), then the shard and the character of the list
+    // at `character`, until the world is shown.
+    void addLogInAgainSteps(const std::string& typed, int32_t character);
     // The last step: the window closes.
     void addQuitStep();
     // How many colours the game area shows (many once the world is drawn);
@@ -95,6 +114,8 @@ protected:
 
 private:
     void addLoginSteps();
+    void addEnteringSteps(const char* entering, const char* shown);
+    void doubleClickCharacter(int32_t character);
     void actOnScreen(bool shown, const std::function<void()>& action);
 
     std::vector<SessionStep> m_steps;
@@ -114,6 +135,11 @@ private:
 // The same against a server of that configuration (made from stageShardConfig()).
 [[noreturn]] void playStageScenario(const std::string& directory, test::StageWorld& stage, StageLog& log,
     StageScenario& scenario, const test::TestShardConfig& config);
+
+// The same with the stage's messenger service up, linked to the stage and
+// named to the client, as on ./run.sh.
+[[noreturn]] void playStageScenarioWithMessenger(const std::string& directory, test::StageWorld& stage,
+    StageLog& log, StageScenario& scenario, const test::TestShardConfig& config = test::stageShardConfig());
 
 // Plays a `Session` made on the stage and the log against a server of that
 // configuration.

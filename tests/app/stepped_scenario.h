@@ -4,11 +4,13 @@
 // waits longer than its limit prints the gumps on the desktop and closes the
 // window, so the test sees where it stuck. addLoginRoad() puts the road
 // from the main menu into the world on the test server's stage (account,
-// shard, the second character). Scenarios derive and add their own steps in
+// shard, the second character), addNewCharacterRoad() the road to character
+// creation's first screen. Scenarios derive and add their own steps in
 // addSteps().
 
 #include "app/client_scenario.h"
 #include "frontend/character_selection.h"
+#include "frontend/front_end_state.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
@@ -18,6 +20,7 @@
 #include "support/window_input.h"
 #include "support/world_player.h"
 
+#include "creation_screens.h"
 #include "journal_lines.h"
 
 #include <cstdio>
@@ -136,6 +139,35 @@ protected:
     // The account and password, the first shard, the second character.
     void addLoginRoad()
     {
+        addAccountAndShardSteps();
+        step("the character list", nullptr, [this] {
+            auto* list = static_cast<CharacterSelectionGump*>(test::findGump("Login gump"));
+            actOnScreen(list && list->entry(1), [this, list] {
+                const ScreenRect second = list->entry(1)->screenRect();
+                doubleClick((second.left + second.right) / 2, (second.top + second.bottom) / 2);
+                m_picked = list->nameAt(1);
+            });
+            return loginSession().loggedIn;
+        });
+    }
+    // The account and password, the first shard, New on the character list:
+    // the profession window of character creation.
+    void addNewCharacterRoad()
+    {
+        addAccountAndShardSteps();
+        step("New on the character list", nullptr, [this] {
+            auto* list = rememberedWindow<CharacterSelectionGump>(frontEnd().characterSelection);
+            actOnScreen(list && list->isVisible() && list->entry(1), [this] { click(kNewCharacterX, kNewCharacterY); });
+            return shownProfessions() != nullptr;
+        });
+    }
+
+    ClientSession* m_session { nullptr };
+    std::string m_picked;
+
+private:
+    void addAccountAndShardSteps()
+    {
         step("the main menu", nullptr, [this] {
             actOnScreen(
                 test::findGump("MainMenu gump") && !test::findGump("Splash gump") && !test::findMessage(), [this] {
@@ -148,21 +180,8 @@ protected:
             actOnScreen(test::findGump("ShardList gump") != nullptr, [this] { click(260, 104); });
             return test::findGump("Login gump") != nullptr;
         });
-        step("the character list", nullptr, [this] {
-            auto* list = static_cast<CharacterSelectionGump*>(test::findGump("Login gump"));
-            actOnScreen(list && list->entry(1), [this, list] {
-                const ScreenRect second = list->entry(1)->screenRect();
-                doubleClick((second.left + second.right) / 2, (second.top + second.bottom) / 2);
-                m_picked = list->nameAt(1);
-            });
-            return loginSession().loggedIn;
-        });
     }
 
-    ClientSession* m_session { nullptr };
-    std::string m_picked;
-
-private:
     std::vector<ScenarioStep> m_steps;
     size_t m_index { 0 };
     bool m_acted { false };

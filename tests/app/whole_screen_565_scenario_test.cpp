@@ -7,8 +7,13 @@
 // said, those lines over his head and a line typed but not yet said in the
 // speech line, all in Unicode; then the see-through property window of a
 // thing under the pointer; then the name plates that Ctrl and Shift held
-// show over the figures. The front end is walked the same way, screen by
-// screen: the splash, the main menu, the credits, the login window, the
+// show over the figures; then the world at dusk, with the player's own
+// light, an effect, one in a hue and one in a hue blended on the woman;
+// then in rain and in snow, each sent by the stage when the player asks for
+// it. Then every window the stage opens, one at a time over the ones before:
+// each button of the menubar, and each object the world holds used. The
+// front end is walked the same way, screen by screen: the splash, the main
+// menu, the credits, the login window, the
 // refusal of a wrong password, the shard list, the character list and its
 // delete question, the professions, stats and skills with the skill list
 // open, the appearance with its swatches, a colour grid and the hair styles
@@ -24,10 +29,15 @@
 // only 5-6-5 is widened by the presenter, and must read the same (which
 // also shows that the runs show the same screens).
 
+#include "app/main_window.h"
+#include "app/game_tick.h"
 #include "app/hardware_survey.h"
+#include "data/targeting.h"
 #include "fixtures/client_directory.h"
+#include "fixtures/sample_reading_art.h"
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_scene.h"
+#include "fixtures/sample_window_art.h"
 #include "frontend/char_creation_gump.h"
 #include "frontend/character_selection.h"
 #include "frontend/choice_panels.h"
@@ -44,12 +54,14 @@
 #include "gump/gump_manager.h"
 #include "gump/hue_control.h"
 #include "gump/waiting_gump.h"
+#include "gump/weather.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/virtual_keys.h"
 #include "protocol/login_state.h"
 #include "support/scoped_environment.h"
 #include "support/shown_picture.h"
+#include "support/stage_cue.h"
 #include "support/stage_journal.h"
 #include "support/temp_dir.h"
 #include "support/test_shard_server.h"
@@ -62,9 +74,14 @@
 #include "windows/menubar.h"
 #include "windows/overhead_text.h"
 #include "windows/paperdoll_gump.h"
+#include "windows/radar_gump.h"
 #include "windows/speech_line_gump.h"
 #include "windows/status_gump.h"
+#include "windows/world_view_gump.h"
 #include "world/container_item.h"
+#include "world/item.h"
+#include "world/light_pass.h"
+#include "world/static_object.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
 
@@ -74,12 +91,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -103,6 +124,22 @@ constexpr int32_t kPackY = 340;
 // Where the pointer rests at the end.
 constexpr int32_t kRestX = 600;
 constexpr int32_t kRestY = 470;
+
+// The world at dusk: the levels of the overall light and the player's own,
+// and how many ticks the effects shown then last (they are gone before the
+// weather is read).
+constexpr uint8_t kDuskLight = 14;
+constexpr uint8_t kOwnLight = 5;
+constexpr uint8_t kEffectTicks = 90;
+constexpr int32_t kDuskEffects = 3;
+// The drops of the rain and the flakes of the snow the stage sends, and the
+// grid they are held still on for the reading (game-area pixels).
+constexpr uint8_t kRainDrops = 40;
+constexpr uint8_t kSnowFlakes = 30;
+constexpr int32_t kWeatherGridX = 20;
+constexpr int32_t kWeatherGridY = 330;
+constexpr int32_t kWeatherGridColumns = 10;
+constexpr int32_t kWeatherGridPitch = 9;
 
 // Black a page must not take for see-through: 5-5-5 sets its unused top bit.
 // 5-6-5 has no unused bit: a drawer of 5-6-5 draws it in the darkest colour
@@ -177,48 +214,58 @@ public:
     }
 
     // Keeps or compares the screen the display shows now, as `scene`;
-    // the pixels of `leftOut` (client rectangles) are not compared.
-    void read(const platform::HeadlessDisplay& display, const std::string& scene,
+    // the pixels of `leftOut` (client rectangles) are not compared. True
+    // when the screen was kept, or is the kept one widened.
+    bool read(const platform::HeadlessDisplay& display, const std::string& scene,
         const std::vector<ScreenRect>& leftOut = {})
     {
         const test::ShownPicture shown = test::shownPicture(display);
         say(scene + " shown in " + (display.surfaceFormat() == platform::SurfaceFormat::Rgb565 ? "5-6-5" : "5-5-5"));
-        if (m_showing.keeps)
-            keep(shown, scene);
-        else
-            compare(shown, scene, leftOut);
+        return m_showing.keeps ? keep(shown, scene) : compare(shown, scene, leftOut);
     }
+
+    // A text the keeping run keeps beside its screens as `name`, and what a
+    // later run reads of it.
+    bool keepText(const std::string& name, const std::string& text) const { return writeBytes(pathOf(name), text); }
+    std::string keptText(const std::string& name) const { return test::TempDir::read(pathOf(name)); }
 
 private:
     static void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
     std::string pathOf(const std::string& scene) const { return m_path + "." + fileNameOf(scene); }
 
-    // A scene's name as a file name: blanks become underscores.
+    // A scene's name as a file name: what is not a letter or a digit
+    // becomes an underscore.
     static std::string fileNameOf(std::string scene)
     {
         for (char& c : scene)
-            c = c == ' ' ? '_' : c;
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return scene;
     }
 
-    void keep(const test::ShownPicture& picture, const std::string& scene)
+    static bool writeBytes(const std::string& path, const std::string& bytes)
     {
-        test::keepPicture(picture, "whole_screen_555_" + fileNameOf(scene) + ".png");
-        std::FILE* file = std::fopen(pathOf(scene).c_str(), "wb");
-        const std::string bytes = pictureBytes(picture);
-        const bool kept = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         if (file)
             std::fclose(file);
-        say(kept ? "the 5-5-5 screen kept" : "the 5-5-5 screen could not be kept");
+        return written;
     }
 
-    void compare(const test::ShownPicture& shown, const std::string& scene, const std::vector<ScreenRect>& leftOut)
+    bool keep(const test::ShownPicture& picture, const std::string& scene)
+    {
+        test::keepPicture(picture, "whole_screen_555_" + fileNameOf(scene) + ".png");
+        const bool kept = writeBytes(pathOf(scene), pictureBytes(picture));
+        say(kept ? "the 5-5-5 screen kept" : "the 5-5-5 screen could not be kept");
+        return kept;
+    }
+
+    bool compare(const test::ShownPicture& shown, const std::string& scene, const std::vector<ScreenRect>& leftOut)
     {
         const std::optional<test::ShownPicture> kept = pictureFrom(test::TempDir::read(pathOf(scene)));
         if (!kept || kept->width != shown.width || kept->height != shown.height) {
             say("the 5-5-5 screen is missing or of another size");
-            return;
+            return false;
         }
         // Kept for a person to look at: the screen narrowed back, and the
         // differing pixels in white over the picture dimmed.
@@ -256,6 +303,7 @@ private:
             std::fprintf(stderr, "  %d in %s, the first at %s\n", found.first, where.c_str(), found.second.c_str());
         say(std::to_string(differing) + " of " + std::to_string(shown.width * shown.height)
             + " pixels differ from the 5-5-5 screen widened");
+        return differing == 0;
     }
 
     Showing m_showing;
@@ -390,7 +438,70 @@ private:
                     display());
             });
         readScreen("the name plates", "plates");
+        addWorldWeatherSteps();
         addQuitStep();
+    }
+
+    static int32_t liveEffects()
+    {
+        int32_t live = 0;
+        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
+            live += gump->is(GumpKind::Missile) ? 1 : 0;
+        return live;
+    }
+    static bool weatherOf(WeatherMode mode, int32_t particles)
+    {
+        return weatherState().mode == mode && weatherParticleCount() == particles;
+    }
+    // Where each particle falls comes from the process's random draws and
+    // from how many frames ran, neither of which two runs share: for the
+    // reading the weather is held still (its step unwired) and each particle
+    // put on the place of a grid its index gives. What they show is their own.
+    static void holdWeatherStill()
+    {
+        gameTick().setStep(TickStep::WeatherStep, nullptr);
+        const std::vector<GumpHandle>& particles = weatherState().particles;
+        for (size_t i = 0; i < particles.size(); ++i) {
+            if (CGump* particle = particles[i].get())
+                particle->setLocation(kWeatherGridX + int32_t(i) % kWeatherGridColumns * kWeatherGridPitch,
+                    kWeatherGridY + int32_t(i) / kWeatherGridColumns * kWeatherGridPitch);
+        }
+    }
+    static void letWeatherGo() { gameTick().setStep(TickStep::WeatherStep, updateWeather); }
+
+    // The world at dusk with effects, then in rain and in snow, each said
+    // for by the player and sent by the stage.
+    void addWorldWeatherSteps()
+    {
+        step("the name plates let go",
+            [this] {
+                window().setKeyHeld(platform::vk::kControl, false);
+                window().setKeyHeld(platform::vk::kShift, false);
+                post({ MessageKind::KeyUp, platform::vk::kShift, 1u | 3u << 30, 0, 0 });
+            },
+            [] { return !allNamesFind(fixture::kSceneWomanSerial); });
+        // The line typed before goes first.
+        step("dusk", [this] { type("\rdusk\r"); },
+            [this] {
+                return m_screenSettle.settled(
+                    lightLevels().global == kDuskLight && liveEffects() == kDuskEffects, display());
+            });
+        readScreen("the world at dusk", "dusk");
+        step("rain", [this] { type("rain\r"); },
+            [] { return weatherOf(WeatherMode::Rain, kRainDrops) && liveEffects() == 0; });
+        step("the rain held still", [] { holdWeatherStill(); },
+            [this] { return m_screenSettle.settled(liveEffects() == 0, display()); });
+        readScreen("the rain", "rain");
+        step("snow",
+            [this] {
+                letWeatherGo();
+                type("snow\r");
+            },
+            [] { return weatherOf(WeatherMode::Snow, kSnowFlakes) && liveEffects() == 0; });
+        step("the snow held still", [] { holdWeatherStill(); },
+            [this] { return m_screenSettle.settled(liveEffects() == 0, display()); });
+        readScreen("the snow", "snow");
+        step("the weather let go", [] { letWeatherGo(); }, [] { return true; });
     }
 
     Showing m_showing;
@@ -399,15 +510,328 @@ private:
     test::ScreenSettle m_screenSettle;
 };
 
+// Dusk: the light falls, the player's own light rises, and three effects
+// show beside him: one plain, one in a hue, one in a hue blended, riding on
+// the woman.
+std::vector<test::WirePacket> duskPackets(test::StageWorld& stage)
+{
+    int32_t x = 0, y = 0;
+    stage.cellOf(stage.playerSerial(), x, y);
+    return { test::overallLightPacket(kDuskLight), test::personalLightPacket(stage.playerSerial(), kOwnLight),
+        test::graphicalEffectPacket(2, 0, 0, fixture::kSampleBookGraphic, uint16_t(x + 2), uint16_t(y + 1), 0,
+            kEffectTicks),
+        test::huedEffectPacket(2, 0, 0, fixture::kSampleCoinGraphic, uint16_t(x - 1), uint16_t(y + 2), 0, 0x0026, 0,
+            kEffectTicks),
+        test::particleEffectPacket(3, fixture::kSceneWomanSerial, 0, fixture::kSampleSignGraphic, 0, 0, 0, 0x0027, 2,
+            kEffectTicks) };
+}
+
+// The stage, which also answers "dusk", "rain" and "snow" as a server would.
+std::vector<std::unique_ptr<test::StagePart>> weatherStage()
+{
+    std::vector<std::unique_ptr<test::StagePart>> parts = test::stageParts();
+    parts.push_back(std::make_unique<test::StageCue>(u"dusk", duskPackets));
+    parts.push_back(std::make_unique<test::StageCue>(u"rain", [](test::StageWorld&) {
+        return std::vector<test::WirePacket> { test::weatherPacket(0, kRainDrops) };
+    }));
+    // The rain stops before the snow begins.
+    parts.push_back(std::make_unique<test::StageCue>(u"snow", [](test::StageWorld&) {
+        return std::vector<test::WirePacket> { test::weatherPacket(255, 0), test::weatherPacket(2, kSnowFlakes) };
+    }));
+    return parts;
+}
+
 [[noreturn]] void showScene(const std::string& directory, Showing showing, const std::string& picturePath)
 {
-    test::StageWorld stage;
+    test::StageWorld stage(weatherStage());
     StageLog log;
     WholeScreenSession session(stage, showing, picturePath);
     // The shard grants property lists: the vendor's show beside the pointer.
     test::TestShardConfig config = test::stageShardConfig();
     config.characterListFlags |= test::kStagePropertyListsFlag;
     app_test::playStageScenario(directory, stage, log, session, config);
+}
+
+// Every window the stage opens, each read as it opens over those before:
+// the menubar's buttons in their order, clicked, then every object the world
+// holds once they are done (by serial), double-clicked as the world view
+// does it. An opener whose answer shows no new window within a while is
+// passed over; a target cursor an answer brings is put away with Escape.
+// The keeping run keeps the names of the windows it read, and a later run
+// must read the same.
+class StageWindowsSession final : public StageScenario {
+public:
+    StageWindowsSession(test::StageWorld& stage, const StageLog& log, Showing showing, std::string picturePath)
+        : StageScenario(stage)
+        , m_log(log)
+        , m_showing(showing)
+        , m_record(showing, std::move(picturePath))
+    {
+    }
+
+private:
+    struct Opener {
+        std::string name;
+        std::function<void()> open;
+    };
+    enum class Phase { Open, Answer, PutAway };
+
+    // How long an opener's answer may take after the server last heard the
+    // client, and how long a new window is left to fill in before it is
+    // read (the client's milliseconds).
+    static constexpr uint32_t kAnswerMs = 1000;
+    static constexpr uint32_t kFillMs = 600;
+    static constexpr uint32_t kWholeMs = 2000;
+    static constexpr uint32_t kOpenerLimitMs = 20000;
+    static constexpr char kWindowList[] = "windows";
+
+    platform::HeadlessDisplay& display() { return static_cast<platform::HeadlessDisplay&>(m_session->display); }
+    static Menubar* menubar()
+    {
+        CGump* bar = gumpManager().menubar;
+        return isValidGump(bar) ? static_cast<Menubar*>(bar) : nullptr;
+    }
+
+    // Whether a top-level gump is a window: not a picture over the world
+    // (texts, numbers, effects, weather, name plates) nor the pointer's.
+    static bool isWindow(CGump* gump)
+    {
+        static constexpr GumpKind kPictures[] = { GumpKind::OverheadText, GumpKind::DamageNumbers, GumpKind::Missile,
+            GumpKind::PointerGump, GumpKind::NamePlate, GumpKind::Tooltip, GumpKind::DragGump };
+        if (!gump->isVisible() || std::string_view(gump->typeName()) == "weather gump")
+            return false;
+        return std::none_of(std::begin(kPictures), std::end(kPictures), [gump](GumpKind kind) { return gump->is(kind); });
+    }
+    static std::set<CGump*> shownWindows()
+    {
+        std::set<CGump*> shown;
+        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
+            if (isWindow(gump))
+                shown.insert(gump);
+        return shown;
+    }
+    CGump* newWindow() const
+    {
+        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
+            if (isWindow(gump) && !m_before.count(gump))
+                return gump;
+        return nullptr;
+    }
+
+    // Each word a part of the stage answers, said in the parts' order.
+    void addWordOpeners()
+    {
+        for (const std::unique_ptr<test::StagePart>& part : test::stageParts()) {
+            for (const std::u16string& word : part->cueWords()) {
+                const std::string said(word.begin(), word.end());
+                m_openers.push_back({ "saying " + said, [this, said] { type(said + "\r"); } });
+            }
+        }
+    }
+    void addMenubarOpeners()
+    {
+        for (int32_t index = 0; index < Menubar::kButtonCount; ++index) {
+            const char16_t* label = menubar()->button(index)->label().c_str();
+            const std::u16string text = label ? label : u"";
+            m_openers.push_back({ "the menubar's " + std::string(text.begin(), text.end()) + " button", [this, index] {
+                                     int32_t x = 0, y = 0;
+                                     LabelButton* button = menubar()->button(index);
+                                     pointOf(button, button->width() / 2, button->height() / 2, x, y);
+                                     click(x, y);
+                                 } });
+        }
+    }
+    void addObjectOpeners()
+    {
+        std::vector<uint32_t> serials;
+        for (Item* item = itemList().head(); item; item = ItemList::next(item))
+            if (item->isDynamic())
+                serials.push_back(item->serial);
+        std::sort(serials.begin(), serials.end());
+        for (uint32_t serial : serials) {
+            char name[32];
+            std::snprintf(name, sizeof name, "object %08X", serial);
+            m_openers.push_back({ name, [serial] { doubleClickObject(findObjectBySerial(serial)); } });
+        }
+    }
+
+    void updated() override
+    {
+        if (!m_opening) {
+            StageScenario::updated();
+            return;
+        }
+        const uint32_t now = platform::clock().tickMs();
+        const size_t opener = m_next;
+        if (openInTurn()) {
+            m_opening = false;
+        } else if (opener != m_next || m_openerStart == 0) {
+            m_openerStart = now;
+        } else if (now - m_openerStart > kOpenerLimitMs) {
+            say("stuck at: " + m_openers[m_next].name);
+            m_opening = false;
+            post({ MessageKind::Close, 0, 0, 0, 0 });
+        }
+    }
+
+    // The player's pixel at the radar's centre blinks, in a phase the runs
+    // do not share, in the white of the screen's own form: it is not
+    // compared.
+    static std::vector<ScreenRect> radarCentre()
+    {
+        RadarGump* radar = openRadarGump();
+        if (!radar || radar->isMinimised())
+            return {};
+        int32_t x = radar->composite().width / 2, y = radar->composite().height / 2;
+        radar->localToScreen(x, y);
+        return { ScreenRect { x, y, x + 1, y + 1 } };
+    }
+
+    // Whether the screen stays as it is: two frames in a row the same, or no
+    // frame shown for kFillMs (nothing changed).
+    bool screenStill(uint32_t now)
+    {
+        const bool same = m_screenSettle.settled(true, display());
+        if (display().presentCount() != m_presents) {
+            m_presents = display().presentCount();
+            m_presentedAt = now;
+        }
+        return same || now - m_presentedAt >= kFillMs;
+    }
+
+    // Whether no object and no house piece came for kWholeMs.
+    bool worldWhole()
+    {
+        const size_t objects = itemList().size() + worldLists().multiParts.size();
+        const uint32_t now = platform::clock().tickMs();
+        if (objects != m_objects || m_objectsSince == 0) {
+            m_objects = objects;
+            m_objectsSince = now;
+        }
+        return now - m_objectsSince >= kWholeMs;
+    }
+
+    // One opener after another: true when all are done.
+    bool openInTurn()
+    {
+        if (m_next == m_openers.size() && !m_objectsListed) {
+            m_objectsListed = true;
+            addObjectOpeners();
+        }
+        if (m_next == m_openers.size())
+            return true;
+        const uint32_t now = platform::clock().tickMs();
+        switch (m_phase) {
+        case Phase::Open:
+            m_before = shownWindows();
+            m_heard = m_log.total();
+            m_openedAt = now;
+            m_seenAt = 0;
+            m_openers[m_next].open();
+            m_phase = Phase::Answer;
+            return false;
+        case Phase::Answer:
+            if (CGump* window = newWindow()) {
+                if (m_seenAt == 0)
+                    m_seenAt = now;
+                if (!screenStill(now) || now - m_seenAt < kFillMs)
+                    return false;
+                const std::string scene = m_openers[m_next].name + " opens " + window->typeName();
+                m_same = m_record.read(display(), scene, radarCentre()) && m_same;
+                m_read += scene + "\n";
+            } else if (m_log.total() != m_heard) {
+                // The server heard something since: its answer is on its way.
+                m_heard = m_log.total();
+                m_openedAt = now;
+                return false;
+            } else if (now - m_openedAt < kAnswerMs) {
+                return false;
+            }
+            if (targetingState().targetingActive)
+                type("\x1b");
+            m_phase = Phase::PutAway;
+            return false;
+        case Phase::PutAway:
+            if (targetingState().targetingActive)
+                return false;
+            ++m_next;
+            m_phase = Phase::Open;
+            return false;
+        }
+        return false;
+    }
+
+    // The keeping run keeps the list of what it read; a later run tells
+    // whether it read the same, each screen the kept one widened.
+    void tellWhatWasRead()
+    {
+        const int32_t windows = int32_t(std::count(m_read.begin(), m_read.end(), '\n'));
+        if (m_showing.keeps) {
+            say(m_record.keepText(kWindowList, m_read) ? "the windows kept: " + std::to_string(windows)
+                                                       : "the windows could not be kept");
+        } else if (m_record.keptText(kWindowList) != m_read) {
+            say("other windows than the 5-5-5 run's");
+        } else {
+            say(m_same ? "the same " + std::to_string(windows) + " windows, each screen the 5-5-5 screen widened"
+                       : "the same windows, not each screen the 5-5-5 screen widened");
+        }
+    }
+
+    void addSteps() override
+    {
+        if (m_showing.screen565)
+            display().setSurfaceFormat(platform::SurfaceFormat::Rgb565);
+        step("the world shown", [this] { moveTo(kRestX, kRestY); },
+            [this] { return settled(menubar() && player() && shownColours() > kDrawnColours); });
+        // The house's design comes in answer to the client's request: the
+        // windows open once nothing more has come for a while.
+        step("the world whole", nullptr, [this] { return worldWhole(); });
+        // The openers run from updated(), each with a time of its own.
+        step("the windows opened in turn",
+            [this] {
+                addWordOpeners();
+                addMenubarOpeners();
+                m_opening = true;
+            },
+            [this] { return !m_opening; });
+        step("what was read", [this] { tellWhatWasRead(); }, [] { return true; });
+        addQuitStep();
+    }
+
+    // More colours than this in the game area: the world is drawn there.
+    static constexpr size_t kDrawnColours = 64;
+
+    const StageLog& m_log;
+    Showing m_showing;
+    ScreenRecord m_record;
+    std::vector<Opener> m_openers;
+    bool m_objectsListed = false;
+    size_t m_next = 0;
+    Phase m_phase = Phase::Open;
+    std::set<CGump*> m_before;
+    uint32_t m_openedAt = 0;
+    size_t m_heard = 0;
+    uint32_t m_seenAt = 0;
+    std::string m_read;
+    bool m_same = true;
+    size_t m_objects = 0;
+    uint32_t m_objectsSince = 0;
+    bool m_opening = false;
+    uint32_t m_openerStart = 0;
+    test::ScreenSettle m_screenSettle;
+    int32_t m_presents = -1;
+    uint32_t m_presentedAt = 0;
+};
+
+// The stage with its messenger service up, as on ./run.sh.
+[[noreturn]] void showStageWindows(const std::string& directory, Showing showing, const std::string& picturePath)
+{
+    test::TestShardConfig config = test::stageShardConfig();
+    config.characterListFlags |= test::kStagePropertyListsFlag;
+    test::StageWorld stage;
+    StageLog log;
+    StageWindowsSession session(stage, log, showing, picturePath);
+    app_test::playStageScenarioWithMessenger(directory, stage, log, session, config);
 }
 
 // A session that reads screens of the program as a player reaches them,
@@ -885,7 +1309,9 @@ protected:
     {
     }
 
-    void show(Showing showing, const char* expected)
+    using SceneRun = void (*)(const std::string&, Showing, const std::string&);
+
+    void show(Showing showing, const char* expected, SceneRun run = showScene)
     {
         fixture::ClientDirectory client;
         fixture::writeSampleDataSet(client.path());
@@ -894,8 +1320,7 @@ protected:
         client.write("vo.cfg",
             std::string("MouseThread=off\nUnicodeSpeech=on\nBarkTimeModifier=10000\nObjectHandles=on\nUse565=")
                 + (showing.use565 ? "on" : "off") + "\n");
-        EXPECT_EXIT(showScene(client.path(), showing, pictures.file("screen555")), ::testing::ExitedWithCode(0),
-            expected);
+        EXPECT_EXIT(run(client.path(), showing, pictures.file("screen555")), ::testing::ExitedWithCode(0), expected);
     }
 
     // The screens of a session in one showing: each kept, or each the same
@@ -923,15 +1348,24 @@ protected:
 
 TEST_F(WholeScreen565, EveryPixelOfTheSettledSceneIsThe555PixelWidenedTo565)
 {
-    show({ false, false, true },
-        "scene shown in 5-5-5\nthe 5-5-5 screen kept\nproperties shown in 5-5-5\nthe 5-5-5 screen kept\n"
-        "plates shown in 5-5-5\nthe 5-5-5 screen kept\n$");
-    // The 5-6-5 picture goes to the screen as it is.
-    const char* const same = "scene shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n"
-                             "properties shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n"
-                             "plates shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n$";
-    show({ true, false, false }, same);
-    show({ false, true, false }, same);
+    std::string kept, same;
+    for (const char* scene : { "scene", "properties", "plates", "dusk", "rain", "snow" }) {
+        kept += std::string(scene) + " shown in 5-5-5\nthe 5-5-5 screen kept\n";
+        // The 5-6-5 picture goes to the screen as it is.
+        same += std::string(scene) + " shown in 5-6-5\n0 of [0-9]+ pixels differ from the 5-5-5 screen widened\n";
+    }
+    show({ false, false, true }, (kept + "$").c_str());
+    show({ true, false, false }, (same + "$").c_str());
+    show({ false, true, false }, (same + "$").c_str());
+}
+
+// Every window the stage opens, from the menubar's buttons and from each
+// object of the world.
+TEST_F(WholeScreen565, EveryPixelOfEachWindowTheStageOpensIsThe555PixelWidenedTo565)
+{
+    show({ false, false, true }, "the windows kept: [1-9][0-9]*\n$", showStageWindows);
+    show({ true, false, false }, "the same [1-9][0-9]* windows, each screen the 5-5-5 screen widened\n$",
+        showStageWindows);
 }
 
 // Every screen of the front end, from the splash to the start city, with

@@ -79,17 +79,12 @@ constexpr int32_t kYesArt = 2074;
 constexpr std::u16string_view kStrikeWords = u"strike me";
 constexpr uint16_t kStrikeDamage = 27;
 constexpr uint32_t kTradeShirtSerial = 0x40000205;
-// The character list's New button and the appearance screen's gender
-// button; the professions whose choice the server's features gate.
-constexpr int32_t kNewX = 250;
-constexpr int32_t kNewY = 406;
+// The appearance screen's gender button.
 constexpr int32_t kGenderX = 475;
 constexpr int32_t kGenderY = 464;
 // A point of the appearance screen's face away from its controls.
 constexpr int32_t kAwayX = 320;
 constexpr int32_t kAwayY = 20;
-constexpr int32_t kFirstGatedProfession = 4;
-constexpr int32_t kLastGatedProfession = 7;
 
 bool within(CGump* gump, CGump* face)
 {
@@ -489,59 +484,16 @@ private:
 // Character creation's screens: each is clicked, then one of its buttons.
 class CreationFacesSession final : public FaceRowSteps<app_test::SteppedScenario> {
 private:
-    static ProfessionGump* professions()
-    {
-        auto* window = rememberedWindow<ProfessionGump>(frontEnd().professionWindow);
-        return window && window->isVisible() ? window : nullptr;
-    }
-    static CharCreationGump* appearance()
-    {
-        auto* window = rememberedWindow<CharCreationGump>(frontEnd().appearanceWindow);
-        return window && window->isVisible() ? window : nullptr;
-    }
-    // A profession of the list that leads straight on to the appearance.
-    static ProfessionButton* plainProfession()
-    {
-        const std::vector<ProfessionRecord>& list = professionList();
-        for (ProfessionButton* button : professions()->buttons()) {
-            const int32_t record = button->record();
-            if (record >= 0 && size_t(record) < list.size() && !list[size_t(record)].category
-                && (list[size_t(record)].id < kFirstGatedProfession || list[size_t(record)].id > kLastGatedProfession))
-                return button;
-        }
-        return nullptr;
-    }
-
-    static CGump* openListBox()
-    {
-        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
-            if (gump->is(GumpKind::ListBox))
-                return gump;
-        return nullptr;
-    }
+    static ProfessionGump* professions() { return app_test::shownProfessions(); }
+    static CharCreationGump* appearance() { return app_test::shownAppearance(); }
 
     void addSteps() override
     {
-        step("the main menu", nullptr, [this] {
-            actOnScreen(
-                test::findGump("MainMenu gump") && !test::findGump("Splash gump") && !test::findMessage(), [this] {
-                    click(420, 357);
-                    type("tester\tsecret\r");
-                });
-            return test::findGump("ShardList gump") != nullptr;
-        });
-        step("the shard list", nullptr, [this] {
-            actOnScreen(test::findGump("ShardList gump") != nullptr, [this] { click(260, 104); });
-            return test::findGump("Login gump") != nullptr;
-        });
-        step("New on the character list", nullptr, [this] {
-            auto* list = rememberedWindow<CharacterSelectionGump>(frontEnd().characterSelection);
-            actOnScreen(list && list->isVisible() && list->entry(1), [this] { click(kNewX, kNewY); });
-            return professions() != nullptr;
-        });
-        step("the professions shown", nullptr, [this] { return settled(professions() && plainProfession()); });
+        addNewCharacterRoad();
+        step("the professions shown", nullptr,
+            [this] { return settled(professions() && app_test::plainProfession()); });
         addRow(FaceRow("the profession screen", [] { return std::vector<CGump*> { professions() }; })
-                   .thenOther([this] { quickClickOn(window(), plainProfession()); },
+                   .thenOther([this] { quickClickOn(window(), app_test::plainProfession()); },
                        [this] { return settled(appearance() != nullptr); }, "a profession's button"));
         addRow(FaceRow("the appearance screen", [] { return std::vector<CGump*> { appearance() }; })
                    .thenOther([this] { quickClick(window(), kGenderX, kGenderY); },
@@ -569,7 +521,8 @@ private:
                 if (!settled(!service<GumpPointer>().pointerCapture()))
                     return false;
                 std::fprintf(stderr, "the hair styles held the pointer until a press away closed them: %s\n",
-                    openListBox() == nullptr && appearance()->hairSelector()->value() == m_hairBefore ? "yes" : "no");
+                    app_test::openListBox() == nullptr && appearance()->hairSelector()->value() == m_hairBefore ? "yes"
+                                                                                                              : "no");
                 return true;
             });
         step("closing", nullptr, [this] {

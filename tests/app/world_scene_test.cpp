@@ -305,7 +305,7 @@ private:
 // The server's death notice: the game area fades frame by frame, "You are
 // dead." stands in the middle of the game area while it does, and the end of
 // the fade sends the resurrection choice 2 (0x2C 02).
-class DeathFade final : public ClientScenario {
+class DeathFadeScenario final : public ClientScenario {
 public:
     void started(ClientSession& session) override
     {
@@ -413,7 +413,7 @@ TEST_F(HeadlessWorld, ACoinDraggedOutOfTheBackpackIsDroppedOnTheGround)
 TEST_F(HeadlessWorld, TheDeathNoticeFadesShowsTheTextInTheMiddleAndSendsTheChoice)
 {
     test::ScopedEnvironment fadeOver("VARDUN_HEADLESS_CLOSE_MS", "4500");
-    DeathFade scenario;
+    DeathFadeScenario scenario;
     EXPECT_EXIT(test::runScenarioAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
         "death text centred yes\n"
         "sent 2C 02\n");

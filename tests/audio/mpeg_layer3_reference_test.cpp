@@ -32,6 +32,10 @@ struct FeatureCase {
     // Low sampling frequencies: bits of the right channel's intensity positions.
     int lowRatePositionBits = 2;
     uint32_t blockType = 2;
+    // The last line the left (mid) channel codes; the right (side) channel
+    // codes up to line 220 when intensity is off, so a lower mid leaves side
+    // lines above every non-zero mid line.
+    int leftLastLine = 220;
 };
 
 // Writes the scale factors and Huffman-coded lines of one granule and
@@ -123,7 +127,7 @@ std::string makeStream(const FeatureCase& c, uint32_t largestRightScaleFactor = 
                     g.subblockGain[2] = 2;
                 }
                 // With intensity stereo the right channel carries only low lines.
-                const int lastLine = (c.modeExtension & 1) && ch == 1 ? c.rightLastLine : 220;
+                const int lastLine = (c.modeExtension & 1) && ch == 1 ? c.rightLastLine : (ch == 0 ? c.leftLastLine : 220);
                 writeChannel(main, g, random, lastLine, c.shortBlocks && c.blockType == 2, lowRateSlen, ch == 1 ? largestRightScaleFactor : 15);
             }
         }
@@ -155,6 +159,8 @@ const FeatureCase kFeatureCases[] = {
     { "MixedStartBlocks", true, true, 0, false, 9, 60, 2, 1 },
     { "MixedStopBlocks", true, true, 0, false, 9, 60, 2, 3 },
     { "MidSide", false, false, 2 },
+    { "MidSideWithTheSideAboveTheMid", false, false, 2, false, 9, 60, 2, 2, 40 },
+    { "MidSideShortBlocksWithTheSideAboveTheMid", false, true, 2, false, 9, 60, 2, 2, 40 },
     { "Intensity", false, false, 1 },
     { "IntensityAndMidSide", false, false, 3 },
     { "IntensityShortBlocks", false, true, 1 },

@@ -60,6 +60,81 @@ protected:
     DataFiles m_files;
 };
 
+// The data-file table row by row: each number's file name, record size (-1
+// for records of varying size) and whether the client needs it; no number
+// outside the table has a row.
+TEST(DataFileTable, EveryNumberNamesItsFileRecordSizeAndNeed)
+{
+    struct Row {
+        int number;
+        const char* name;
+        int32_t recordSize;
+        bool required;
+    };
+    const Row rows[] = {
+        { 0, "map0.mul", 196, true },
+        { 1, "staidx0.mul", 12, true },
+        { 2, "statics0.mul", -1, true },
+        { 3, "artidx.mul", 12, true },
+        { 4, "art.mul", -1, true },
+        { 5, "anim.idx", 12, true },
+        { 6, "anim.mul", -1, true },
+        { 7, "soundidx.mul", 12, true },
+        { 8, "sound.mul", -1, true },
+        { 9, "texidx.mul", 12, true },
+        { 10, "texmaps.mul", -1, true },
+        { 11, "gumpidx.mul", 12, true },
+        { 12, "gumpart.mul", -1, true },
+        { 13, "multi.idx", 12, true },
+        { 14, "multi.mul", -1, true },
+        { 15, "skills.idx", 12, true },
+        { 16, "skills.mul", -1, true },
+        { 17, "stadifi0.mul", 12, false },
+        { 18, "stadif0.mul", -1, false },
+        { 19, "stadifi1.mul", 12, false },
+        { 20, "stadif1.mul", -1, false },
+        { 21, "stadifi2.mul", 12, false },
+        { 22, "stadif2.mul", -1, false },
+        { 23, "stadifi3.mul", 12, false },
+        { 24, "stadif3.mul", -1, false },
+        { 25, "stadifi4.mul", 12, false },
+        { 26, "stadif4.mul", -1, false },
+        { 27, "mapdif0.mul", 196, false },
+        { 28, "mapdif1.mul", 196, false },
+        { 29, "mapdif2.mul", 196, false },
+        { 30, "mapdif3.mul", 196, false },
+        { 31, "mapdif4.mul", 196, false },
+        { 32, "map2.mul", 196, false },
+        { 33, "staidx2.mul", 12, false },
+        { 34, "statics2.mul", -1, false },
+        { 35, "anim2.idx", 12, false },
+        { 36, "anim2.mul", -1, false },
+        { 37, "anim3.idx", 12, false },
+        { 38, "anim3.mul", -1, false },
+        { 39, "map3.mul", 196, false },
+        { 40, "staidx3.mul", 12, false },
+        { 41, "statics3.mul", -1, false },
+        { 42, "anim4.idx", 12, false },
+        { 43, "anim4.mul", -1, false },
+        { 44, "map4.mul", 196, false },
+        { 45, "staidx4.mul", 12, false },
+        { 46, "statics4.mul", -1, false },
+        { 47, "anim5.idx", 12, false },
+        { 48, "anim5.mul", -1, false },
+    };
+    ASSERT_EQ(std::size(rows), size_t(kDataFileCount));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.number);
+        const DataFileRow* shown = dataFileRow(row.number);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_STREQ(shown->name, row.name);
+        EXPECT_EQ(shown->recordSize, row.recordSize);
+        EXPECT_EQ(shown->required, row.required);
+    }
+    EXPECT_EQ(dataFileRow(-1), nullptr);
+    EXPECT_EQ(dataFileRow(kDataFileCount), nullptr);
+}
+
 TEST_F(DataFilesTest, ProbesAndMapsWithNamesInAnyCase)
 {
     load();

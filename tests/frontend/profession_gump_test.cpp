@@ -266,7 +266,8 @@ TEST_F(Screens, APanelPressTellsItsListenerAtOnce)
     auto* panel = new CPanelChoiceGump(0, 0, 130, 40, window, nullptr, 3500, false);
     panel->addItem(1, "Skin Tone", 1153);
     gumpLink(panel, window);
-    panel->onLeftDown(15, 12);
+    // On its label, in the panel's top rows.
+    panel->onLeftDown(15, 5);
     ASSERT_EQ(window->heard.size(), 1u);
     EXPECT_EQ(window->heard[0], panel);
     panel->onHoverTick();

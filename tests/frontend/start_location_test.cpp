@@ -110,6 +110,24 @@ TEST_F(StartLocation, EveryOtherCityHasTheGeneralDescription)
     EXPECT_EQ(startCityDescription(-1), 1074235);
 }
 
+// The city table row by row: each city's name, its point on the window and
+// its description.
+TEST(StartCityTable, EveryCityHasItsNamePointAndDescription)
+{
+    const StartCity rows[] = { { "Fennick", 101, 143, 1075072 }, { "Tarvel", 247, 96, 1075073 },
+        { "Osthall", 173, 203, 1075074 }, { "Heskmere", 335, 160, 1075075 }, { "Kestrom", 200, 307, 1075076 },
+        { "Corvanta", 335, 252, 1075077 }, { "Saltby", 161, 396, 1075078 }, { "Pellin Key", 99, 247, 1075079 },
+        { "Orrdale", 277, 133, 1075080 } };
+    ASSERT_EQ(startCities().size(), std::size(rows));
+    for (size_t city = 0; city < std::size(rows); ++city) {
+        SCOPED_TRACE(city);
+        EXPECT_STREQ(startCities()[city].name, rows[city].name);
+        EXPECT_EQ(startCities()[city].x, rows[city].x);
+        EXPECT_EQ(startCities()[city].y, rows[city].y);
+        EXPECT_EQ(startCityDescription(int32_t(city)), rows[city].description);
+    }
+}
+
 TEST_F(StartLocation, ConfirmingFillsTheRecordFromTheAppearance)
 {
     CharCreationGump* appearance = openAppearanceWindow();

@@ -23,6 +23,34 @@ TEST(ColourTables, KnownValues)
     EXPECT_EQ(t.greyIndex[0xFFFF], (31 + 15 + 31) / 3);
 }
 
+// The grey tables, every entry against its formula: the greyscale weights
+// red 536, green 104 and blue 160 (hundredths, then an eighth), the grey
+// intensity of red's top four bits and the whole green and blue, and the
+// shade of every channel value at every level in its four forms.
+TEST(ColourTables, EveryGreyAndShadeEntryFollowsItsFormula)
+{
+    const ColourTables& t = colourTables();
+    EXPECT_EQ(t.greyscale[0], 0);
+    for (int p = 1; p < 32768; ++p) {
+        const int r = p >> 10;
+        const int g = (p >> 5) & 31;
+        const int b = p & 31;
+        const int c = ((536 * r + 104 * g + 160 * b) / 100) >> 3;
+        ASSERT_EQ(t.greyscale[size_t(p)], (c << 10) | (c << 5) | c) << std::hex << p;
+    }
+    for (int p = 0; p < 65536; ++p)
+        ASSERT_EQ(t.greyIndex[size_t(p)], (((p >> 5) & 31) + ((p >> 11) & 15) + (p & 31)) / 3) << std::hex << p;
+    for (int level = 0; level < 32; ++level) {
+        for (int v = 0; v < 32; ++v) {
+            const int shaded = v * (32 - level) / 32;
+            ASSERT_EQ(t.shade[size_t(level)][size_t(v)], shaded) << level << " " << v;
+            ASSERT_EQ(t.shadeValue[size_t(v)][size_t(level)], uint32_t(shaded)) << level << " " << v;
+            ASSERT_EQ(t.shadeRed[size_t(v)][size_t(level)], uint32_t(shaded) << 10) << level << " " << v;
+            ASSERT_EQ(t.shadeGreen[size_t(v)][size_t(level)], uint32_t(shaded) << 5) << level << " " << v;
+        }
+    }
+}
+
 TEST(ColourTables, Conversion565KeepsRedAndBlueAndDropsTheLowGreenBit)
 {
     EXPECT_EQ(convert555To565(0x7C00), 0xF800);

@@ -229,6 +229,22 @@ TEST_F(Composition, TheChangedRectanglesCoverGumpsThatMovedOrWent)
     EXPECT_NE(std::find(changed.begin(), changed.end(), ScreenRect { 200, 100, 230, 140 }), changed.end());
 }
 
+// Gumps lying over each other in a staggered pile cut what they cover into
+// more parts than the list of saved parts holds: the pixels kept beneath
+// them stay within twice the screen, however many lie there, and the world
+// comes back after the frame is shown.
+TEST_F(Composition, ThePixelsSavedBeneathAPileOfGumpsStayWithinTwiceTheScreen)
+{
+    for (int32_t n = 0; n < 600; ++n) {
+        auto* gump = new PageGump(n % 50 * 11, n / 50 * 33, 100, 100, uint16_t(1 + n), 0);
+        gumpLink(gump, nullptr);
+    }
+    gumpRedrawRect({ 0, 0, 640, 480 }, false);
+    EXPECT_LE(gumpManager().restoreQueue.savedPixels(), size_t(2 * 640 * 480));
+    gumpRedrawRect({}, true);
+    EXPECT_EQ(std::vector<uint16_t>(buffer.pixels(), buffer.pixels() + buffer.pixelCount()), worldPicture());
+}
+
 // A page gump whose look the framework compares instead of redrawing it (the
 // test says when it draws into its page).
 class KeptPageGump final : public PageGump {

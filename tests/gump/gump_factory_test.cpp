@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,136 @@ INSTANTIATE_TEST_SUITE_P(Rows, ContainerTables,
 TEST(ContainerTables, AnArtWithoutAreaGivesTheDefault)
 {
     EXPECT_EQ(containerItemArea(12345), (ScreenRect { 0, 0, 200, 200 }));
+}
+
+// The two container tables row by row, as the table gives them: every
+// graphic of every range opens its row's art and every graphic of no range
+// opens art 9; every art of a row lays its items in the row's area and every
+// other art in {0, 0, 200, 200}. The items of a container lie inside the area
+// its window's art names.
+struct GraphicRange {
+    uint16_t first;
+    uint16_t last;
+};
+struct ContainerArtRow {
+    const char* name;
+    int32_t art;
+    std::vector<GraphicRange> graphics;
+};
+
+const ContainerArtRow kContainerArtRows[] = {
+    { "Art60", 60, { { 0x9B0, 0x9B0 }, { 0x9B2, 0x9B2 }, { 0xE75, 0xE75 }, { 0xE79, 0xE79 } } },
+    { "Art61", 61, { { 0xE76, 0xE76 } } },
+    { "Art62", 62, { { 0xE77, 0xE78 }, { 0xE7B, 0xE7B }, { 0xE7F, 0xE7F }, { 0xE83, 0xE83 }, { 0xFAB, 0xFAB }, { 0xFAE, 0xFAE }, { 0x1008, 0x1008 }, { 0x154D, 0x154D }, { 0x1940, 0x1940 }, { 0x1AD6, 0x1AD7 } } },
+    { "Art63", 63, { { 0xE7A, 0xE7A }, { 0x24D5, 0x24D6 }, { 0x24D9, 0x24DA } } },
+    { "Art65", 65, { { 0x990, 0x990 }, { 0x9AC, 0x9AC }, { 0x9B1, 0x9B1 }, { 0x24D7, 0x24D8 }, { 0x24DD, 0x24DD } } },
+    { "Art66", 66, { { 0xE40, 0xE41 } } },
+    { "Art67", 67, { { 0x9AA, 0x9AA }, { 0xE7D, 0xE7D } } },
+    { "Art68", 68, { { 0x9A9, 0x9A9 }, { 0xE3C, 0xE3F }, { 0xE7E, 0xE7E } } },
+    { "Art71", 71, { { 0x2AF8, 0x2AF8 } } },
+    { "Art72", 72, { { 0xA30, 0xA33 }, { 0xA38, 0xA3B } } },
+    { "Art73", 73, { { 0xE42, 0xE43 } } },
+    { "Art74", 74, { { 0x9AB, 0x9AB }, { 0xE7C, 0xE7C } } },
+    { "Art75", 75, { { 0x9A8, 0x9A8 }, { 0xE80, 0xE80 } } },
+    { "Art76", 76, { { 0x3E65, 0x3E65 }, { 0x3E93, 0x3E93 }, { 0x3EAE, 0x3EAE }, { 0x3EB9, 0x3EB9 } } },
+    { "Art77", 77, { { 0xA97, 0xA9E } } },
+    { "Art78", 78, { { 0xA4C, 0xA4D }, { 0xA50, 0xA51 } } },
+    { "Art79", 79, { { 0xA4E, 0xA4F }, { 0xA52, 0xA53 } } },
+    { "Art81", 81, { { 0xA2C, 0xA2F }, { 0xA34, 0xA37 }, { 0xA3C, 0xA4B } } },
+    { "Art82", 82, { { 0x1E5E, 0x1E5E } } },
+    { "Art258", 258, { { 0x232A, 0x232B } } },
+    { "Art260", 260, { { 0x285B, 0x285C }, { 0x30DF, 0x30E2 } } },
+    { "Art262", 262, { { 0x2859, 0x285A } } },
+    { "Art263", 263, { { 0x2857, 0x2858 }, { 0x3084, 0x3087 } } },
+    { "Art264", 264, { { 0x24DB, 0x24DC }, { 0x2FB7, 0x2FB7 } } },
+    { "Art265", 265, { { 0x280B, 0x280E } } },
+    { "Art266", 266, { { 0x280F, 0x2810 } } },
+    { "Art267", 267, { { 0x2811, 0x2814 } } },
+    { "Art268", 268, { { 0x2815, 0x2818 }, { 0x2D05, 0x2D0C }, { 0x2DE9, 0x2DEA }, { 0x2DEF, 0x2DF6 }, { 0x3098, 0x309B }, { 0x30E3, 0x30E6 } } },
+    { "Art1156", 1156, { { 0x2AC0, 0x2AC0 }, { 0x2AC3, 0x2AC3 } } },
+    { "Art2330", 2330, { { 0xFA6, 0xFA6 } } },
+    { "Art2350", 2350, { { 0xE1C, 0xE1C }, { 0xFAD, 0xFAD } } },
+    { "Art10851", 10851, { { 0x261B, 0x261B } } },
+};
+
+class ContainerArtTable : public testing::TestWithParam<ContainerArtRow> { };
+
+TEST_P(ContainerArtTable, EveryGraphicOfTheRowOpensItsArt)
+{
+    for (const GraphicRange& range : GetParam().graphics)
+        for (int32_t graphic = range.first; graphic <= range.last; ++graphic)
+            EXPECT_EQ(containerGumpForGraphic(uint16_t(graphic)), GetParam().art) << std::hex << graphic;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ContainerArtTable, testing::ValuesIn(kContainerArtRows),
+    [](const testing::TestParamInfo<ContainerArtRow>& row) { return std::string(row.param.name); });
+
+TEST(ContainerArtTable, EveryGraphicOfNoRowOpensTheDefaultArt)
+{
+    std::vector<bool> listed(0x10000, false);
+    for (const ContainerArtRow& row : kContainerArtRows)
+        for (const GraphicRange& range : row.graphics)
+            for (int32_t graphic = range.first; graphic <= range.last; ++graphic)
+                listed[size_t(graphic)] = true;
+    for (int32_t graphic = 0; graphic < 0x10000; ++graphic)
+        if (!listed[size_t(graphic)]) {
+            ASSERT_EQ(containerGumpForGraphic(uint16_t(graphic)), 9) << std::hex << graphic;
+        }
+}
+
+struct ContainerAreaRow {
+    const char* name;
+    std::vector<int32_t> arts;
+    ScreenRect area;
+};
+
+const ContainerAreaRow kContainerAreaRows[] = {
+    { "Arts7", { 7 }, { 30, 30, 270, 170 } },
+    { "Arts9", { 9 }, { 20, 85, 124, 196 } },
+    { "Arts60", { 60 }, { 44, 65, 186, 159 } },
+    { "Arts61", { 61 }, { 29, 34, 137, 128 } },
+    { "Arts62", { 62 }, { 33, 36, 142, 148 } },
+    { "Arts63", { 63 }, { 19, 47, 182, 123 } },
+    { "Arts64", { 64 }, { 16, 38, 152, 125 } },
+    { "Arts65", { 65 }, { 35, 38, 145, 116 } },
+    { "Arts66And73And74", { 66, 73, 74 }, { 18, 105, 162, 178 } },
+    { "Arts67And75", { 67, 75 }, { 16, 51, 184, 124 } },
+    { "Arts68", { 68 }, { 20, 10, 170, 100 } },
+    { "Arts71", { 71 }, { 16, 10, 148, 138 } },
+    { "Arts72And81", { 72, 81 }, { 16, 10, 154, 94 } },
+    { "Arts76", { 76 }, { 46, 74, 196, 184 } },
+    { "Arts77", { 77 }, { 76, 12, 140, 68 } },
+    { "Arts78And79", { 78, 79 }, { 24, 96, 196, 152 } },
+    { "Arts82", { 82 }, { 0, 0, 110, 62 } },
+    { "Arts258", { 258 }, { 35, 10, 190, 95 } },
+    { "Arts260To270", { 260, 261, 262, 263, 264, 265, 266, 267, 268, 269, 270 }, { 10, 10, 160, 105 } },
+    { "Arts1156", { 1156 }, { 0, 45, 175, 125 } },
+    { "Arts2330", { 2330 }, { 0, 0, 282, 230 } },
+    { "Arts2350", { 2350 }, { 0, 0, 282, 210 } },
+    { "Arts10851", { 10851 }, { 60, 33, 460, 348 } },
+};
+
+class ContainerAreaTable : public testing::TestWithParam<ContainerAreaRow> { };
+
+TEST_P(ContainerAreaTable, EveryArtOfTheRowLaysItsItemsInTheArea)
+{
+    for (int32_t art : GetParam().arts)
+        EXPECT_EQ(containerItemArea(art), GetParam().area) << art;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ContainerAreaTable, testing::ValuesIn(kContainerAreaRows),
+    [](const testing::TestParamInfo<ContainerAreaRow>& row) { return std::string(row.param.name); });
+
+TEST(ContainerAreaTable, EveryArtOfNoRowTakesTheDefaultArea)
+{
+    std::vector<bool> listed(0x10000, false);
+    for (const ContainerAreaRow& row : kContainerAreaRows)
+        for (int32_t art : row.arts)
+            listed[size_t(art)] = true;
+    for (int32_t art = 0; art < 0x10000; ++art)
+        if (!listed[size_t(art)]) {
+            ASSERT_EQ(containerItemArea(art), (ScreenRect { 0, 0, 200, 200 })) << art;
+        }
 }
 
 // The windows the factory opens, made as page gumps of their kind.

@@ -173,6 +173,37 @@ TEST_F(Lists, HoldingThePointerBelowScrollsARow)
     EXPECT_EQ(list->firstRow(), 1);
 }
 
+// A sized list's rows stand between its frame's top and bottom edges (5
+// and 9 pixels here): its box of 30 + 4 rows holds five rows of nine items,
+// a point anywhere in the box is over one of those five, and the pointer
+// held below scrolls until the last item is the fifth row.
+TEST_F(Lists, ASizedListShowsTheRowsItsFrameHoldsAndScrollsThroughTheRest)
+{
+    const int32_t heights[3] = { 5, 4, 9 };
+    const int32_t widths[3] = { 3, 4, 7 };
+    for (int32_t piece = 0; piece < 9; ++piece)
+        art.add(700 + piece, fixture::solidPicture(widths[piece % 3], heights[piece / 3], uint16_t(0x0400 + piece)));
+    art.install();
+    auto* list = new SizedListBoxControl(10, 10, 700, 100, 30, 0, 0, 4);
+    for (int i = 0; i < 9; ++i)
+        list->addItem(i, "row");
+    showListBox(list, nullptr);
+    EXPECT_EQ(list->height(), 30 + 4 * 14);
+    EXPECT_EQ(list->shownRows(), 5);
+    list->onDrag(50, 5 + 14 * 4 + 3);
+    EXPECT_EQ(list->highlighted(), 4);
+    list->onDrag(50, 2);
+    EXPECT_EQ(list->highlighted(), 0) << "the top edge: the first row shown";
+    list->onDrag(50, list->height() - 1);
+    EXPECT_EQ(list->highlighted(), 4) << "the bottom edge: the last row shown";
+    pointer.x = 20;
+    pointer.y = 10 + list->height() + 5;
+    for (int tick = 0; tick < 8; ++tick)
+        list->onHoverTick();
+    EXPECT_EQ(list->firstRow(), 4) << "the last item is the fifth row";
+    EXPECT_EQ(list->shownRows(), 5);
+}
+
 // The list's face against a per-pixel reference built from the pieces.
 TEST_F(Lists, AListFaceIsItsColumnHighlightAndNames)
 {

@@ -122,6 +122,74 @@ INSTANTIATE_TEST_SUITE_P(Cells, RoofTooltips,
         RoofTooltipCase { "Page2None", 16, 2, 1, 0 }),
     [](const testing::TestParamInfo<RoofTooltipCase>& p) { return std::string(p.param.name); });
 
+// The roof tooltips, row by row as the table gives them: every category of
+// the row's range on the row's page, through the style page the design
+// window shows, all sixteen cells. Categories past 17 and pages past 1 have
+// none.
+struct RoofTooltipRow {
+    const char* name;
+    int32_t firstCategory;
+    int32_t lastCategory;
+    int32_t page;
+    std::array<int32_t, 16> tooltips;
+};
+
+class RoofTooltipTable : public Catalogue, public testing::WithParamInterface<RoofTooltipRow> { };
+
+TEST_P(RoofTooltipTable, EveryCellOfEveryCategoryInTheRow)
+{
+    const RoofTooltipRow& row = GetParam();
+    // A style page for every category and page asked.
+    fixture::HouseTableFile file;
+    for (int32_t category = 0; category <= 20; ++category)
+        for (int32_t page = 0; page <= 2; ++page)
+            file.row({ category, page, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0 });
+    load(ComponentKind::Roofs, file);
+    for (int32_t category = row.firstCategory; category <= row.lastCategory; ++category) {
+        SCOPED_TRACE(category);
+        tooltips.fill(-1);
+        ASSERT_EQ(catalogue.fillRoofCells(category, row.page, cells, feature, tooltips.data()), 16);
+        ASSERT_EQ(cells[15], 16) << "the style page shows";
+        EXPECT_EQ(tooltips, row.tooltips);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RoofTooltipTable,
+    testing::Values(
+        RoofTooltipRow { "Categories0To5Page0", 0, 5, 0,
+            { 1070640, 1070641, 1070642, 1070643, 1070644, 1070645, 1070646, 1070647, 1070648, 1070649, 1070650,
+                1070651, 1070652, 1070653, 1070654, 0 } },
+        RoofTooltipRow { "Categories0To5Page1", 0, 5, 1, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
+        RoofTooltipRow { "Categories6And7Page0", 6, 7, 0,
+            { 1070640, 1070641, 1070642, 1070643, 1070644, 1070645, 1070646, 1070647, 1070648, 1070649, 1070650,
+                1070652, 1070653, 1070654, 1070655, 1070656 } },
+        RoofTooltipRow { "Categories6And7Page1", 6, 7, 1,
+            { 1070657, 1070658, 1070659, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
+        RoofTooltipRow { "Categories8To13Page0", 8, 13, 0,
+            { 1070660, 1070661, 1070662, 1070663, 1070664, 1070665, 1070680, 1070681, 1070666, 1070667, 1070668,
+                1070669, 1070670, 1070671, 1070672, 1070673 } },
+        RoofTooltipRow { "Categories8To13Page1", 8, 13, 1,
+            { 0, 0, 1070674, 1070675, 1070676, 0, 0, 0, 0, 0, 1070677, 1070678, 1070679, 0, 0, 0 } },
+        RoofTooltipRow { "Categories14And15Page0", 14, 15, 0,
+            { 1070640, 1070641, 1070642, 1070643, 1070644, 1070645, 1070646, 1070647, 1070648, 1070649, 1070650,
+                1070651, 1070652, 1070653, 1070654, 0 } },
+        RoofTooltipRow { "Category14Page1", 14, 14, 1,
+            { 0, 1070656, 1070657, 1070658, 1070659, 1070682, 1070683, 0, 0, 1070684, 1070685, 1070686, 1070687,
+                1070688, 0, 0 } },
+        RoofTooltipRow { "Category15Page1", 15, 15, 1,
+            { 0, 1070656, 1070657, 1070658, 1070659, 1070682, 1070683, 0, 0, 1070684, 1070685, 1070686, 1070687,
+                1070688, 1070689, 0 } },
+        RoofTooltipRow { "Categories16And17Page0", 16, 17, 0,
+            { 1070640, 1070641, 1070642, 1070643, 1070644, 1070645, 1070646, 1070647, 1070648, 1070649, 1070650,
+                1070651, 1070652, 1070653, 1070654, 0 } },
+        RoofTooltipRow { "Categories16And17Page1", 16, 17, 1,
+            { 0, 1070656, 1070657, 1070658, 1070659, 0, 0, 0, 0, 1070684, 1070685, 1070686, 1070687, 0, 0,
+                1070654 } },
+        RoofTooltipRow { "Categories18To20Page0", 18, 20, 0, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
+        RoofTooltipRow { "Categories18To20Page1", 18, 20, 1, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
+        RoofTooltipRow { "Categories0To17Page2", 0, 17, 2, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } }),
+    [](const testing::TestParamInfo<RoofTooltipRow>& row) { return std::string(row.param.name); });
+
 TEST_F(Catalogue, RoofStylePagesCarryTheirTooltips)
 {
     load(ComponentKind::Roofs,

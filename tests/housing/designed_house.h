@@ -54,6 +54,7 @@ inline constexpr uint16_t kLoweredRoofPiece = 1436; // tall, roof, one of the lo
 inline constexpr uint16_t kStairPiece = 0x0700; // tall, the stair row's first direction
 inline constexpr uint16_t kStairBlock = 0x0701; // tall, the stair row's block
 inline constexpr uint16_t kDoorPiece = 0x0675; // tall, a door
+inline constexpr uint16_t kCounterPiece = 0x0B40; // tall, a surface to put things on
 
 // Multis: the designed house (its own records span x -4..5, y -4..3, so it
 // is 10 x 8 and its bounds take in the row in front, y 4); a staircase of
@@ -118,6 +119,7 @@ protected:
         setItemTile(kStairPiece, 0, 5, 255, "stairs");
         setItemTile(kStairBlock, 0, 5, 255, "stair block");
         setItemTile(kDoorPiece, 0, 20, 255, "door");
+        setItemTile(kCounterPiece, kTileSurface, 6, 255, "counter");
         writeDataFiles();
         worldCellGrid().follow();
         if (worldCellGrid().drawOrder().empty())

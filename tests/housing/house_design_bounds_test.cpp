@@ -6,6 +6,7 @@
 #include "housing/designed_house.h"
 
 #include "fixtures/house_design_writer.h"
+#include "support/world_packets.h"
 #include "world/cell_grid.h"
 #include "world/world_invariants.h"
 
@@ -50,6 +51,24 @@ protected:
             if (object->hasItemTile() && static_cast<const StaticObject*>(object)->isMultiPart())
                 ++pieces;
         return pieces;
+    }
+    // As many pieces as a design packet carries, each on a cell of its own.
+    static constexpr uint32_t kPieces = 13000;
+    static std::vector<Piece> wholeDesign()
+    {
+        std::vector<Piece> pieces;
+        for (uint32_t n = 0; n < kPieces; ++n)
+            pieces.push_back({ kWallPiece, int8_t(int32_t(n % 128) - 64), int8_t(int32_t(n / 128) - 51), 0 });
+        return pieces;
+    }
+    // House `serial`, the n-th on a grid of 8 beside the designed one, as
+    // the server puts it (0x1A), then its whole design.
+    void designedHouse(uint32_t serial, uint32_t n, const std::vector<Piece>& pieces)
+    {
+        dispatch(test::worldItemPacket(serial, uint16_t(0x4000 + kSmallHouseMulti), 1,
+            uint16_t(kCentreX + int32_t(n % 8)), uint16_t(kCentreY + int32_t(n / 8)), 0, 0));
+        ASSERT_NE(houseItem(serial), nullptr);
+        design(serial, pieces);
     }
     // `count` tall pieces at offsets (dx, dy), each at a height of its own.
     static std::vector<Piece> pile(int32_t count, int8_t dx, int8_t dy)
@@ -181,6 +200,69 @@ TEST_F(DesignBounds, AWholeDesignPastTheBoundStopsAtIt)
     EXPECT_EQ(list.components().front().object->graphic, housing::kFixedFirstPiece);
     EXPECT_EQ(list.components().back().dx, records[MultiComponentList::kMaxComponents - 2].dx);
     EXPECT_EQ(list.components().back().dy, records[MultiComponentList::kMaxComponents - 2].dy);
+}
+
+// Houses close together, each with a whole design of as many pieces as a
+// packet carries, until the world holds its total of house pieces: the
+// houses standing keep theirs, the design that passes the total keeps its
+// first pieces, and the design mode adds none; a house the server deletes
+// makes room for the next design.
+TEST_F(DesignBounds, TheWorldHoldsItsTotalOfHousePiecesAndTheLastDesignGivesWay)
+{
+    constexpr uint32_t kFirst = 0x40000400;
+    constexpr uint32_t kFull = uint32_t(MultiComponentList::kMaxWorldPieces / (kPieces + 1));
+    const std::vector<Piece> pieces = wholeDesign();
+    for (uint32_t house = 0; house < kFull + 2; ++house)
+        designedHouse(kFirst + house, house, pieces);
+    const MultiPartList& parts = worldLists().multiParts;
+    EXPECT_EQ(parts.size(), MultiComponentList::kMaxWorldPieces);
+    auto piecesOf = [](uint32_t house) { return houseItem(house)->multi()->components().size(); };
+    // Each design is the fixed first piece and its records.
+    for (uint32_t house = 0; house < kFull; ++house)
+        EXPECT_EQ(piecesOf(kFirst + house), kPieces + 1) << "house " << house << " keeps its whole design";
+    EXPECT_GT(piecesOf(kFirst + kFull), 0u);
+    EXPECT_LT(piecesOf(kFirst + kFull), kPieces + 1) << "the design that passed the total keeps what fits";
+    EXPECT_EQ(piecesOf(kFirst + kFull + 1), 0u) << "a design with the world full keeps no piece";
+    EXPECT_EQ(multiCache().find(kFirst + kFull + 1)->records.size(), kPieces + 1) << "its design stays cached";
+
+    designMode(kFirst + kFull + 1, kAddPiece, kWallPiece, 100, 100, 0);
+    EXPECT_EQ(parts.size(), MultiComponentList::kMaxWorldPieces) << "the design mode adds none past the total";
+
+    dispatch(test::deleteObjectPacket(kFirst));
+    design(kFirst + kFull + 1, pieces);
+    EXPECT_EQ(piecesOf(kFirst + kFull + 1), kPieces + 1) << "the deleted house made room";
+    EXPECT_LE(parts.size(), MultiComponentList::kMaxWorldPieces);
+    EXPECT_EQ(checkWorldInvariants(), "");
+}
+
+// A server sending ever more houses, each with a whole design: the cache
+// keeps at most its total of records (the newest design among them), and
+// what it writes to the character's file reads back whole and within the
+// bytes a full cache may hold.
+TEST_F(DesignBounds, TheDesignCacheHoldsItsTotalOfRecords)
+{
+    constexpr uint32_t kFirst = 0x40000500;
+    constexpr uint32_t kHouses = uint32_t(MultiCache::kMaxRecords / (kPieces + 1)) + 10;
+    const std::vector<Piece> pieces = wholeDesign();
+    for (uint32_t house = 0; house < kHouses; ++house)
+        designedHouse(kFirst + house, house, pieces);
+    MultiCache& cache = multiCache();
+    EXPECT_LE(cache.recordCount(), MultiCache::kMaxRecords);
+    EXPECT_GT(cache.recordCount(), MultiCache::kMaxRecords - (kPieces + 1));
+    size_t records = 0;
+    for (const auto& entry : cache.entries())
+        records += entry->records.size();
+    EXPECT_EQ(records, cache.recordCount());
+    ASSERT_NE(cache.find(kFirst + kHouses - 1), nullptr) << "the newest design is kept";
+
+    const std::string path = desk.client.root().file("Multicache.dat");
+    const size_t entries = cache.size();
+    ASSERT_TRUE(cache.save(path));
+    std::ifstream written(path, std::ios::binary | std::ios::ate);
+    EXPECT_LE(size_t(written.tellg()), MultiCache::kMaxFileBytes);
+    ASSERT_TRUE(cache.load(path));
+    EXPECT_EQ(cache.size(), entries);
+    EXPECT_EQ(cache.recordCount(), records);
 }
 
 // The design cache read from the character's file (as the desktop's restore

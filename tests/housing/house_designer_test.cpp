@@ -2,7 +2,9 @@
 // started by the server: floors, budgets, the edge rules of placement, edits
 // applied to the house at once, height mode, the commit refused while the
 // design is not legal, and the house the design window takes on.
+#include "gump/button.h"
 #include "housing/designed_house.h"
+#include "housing/house_design_packets.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,32 @@ INSTANTIATE_TEST_SUITE_P(Budgets, SmallHouse,
         BudgetCase { kDoorPiece, 48, 1, true, "the last door" },
         BudgetCase { kDoorPiece, 10, 2, false, "one door too many" },
         BudgetCase { kFloorPiece, 10, 2, true, "doors leave the pieces' budget alone" }));
+
+struct SurfacePieceCase {
+    const char* name;
+    int8_t z;
+    int32_t hue;
+};
+
+class TallSurfacePieces : public DesignedHouse, public testing::WithParamInterface<SurfacePieceCase> { };
+
+// A tall piece with the surface flag (a counter) takes the floor slot of its
+// cell: on the ground floor it stands as any floor does, with no support
+// flags of its own; on the top floor nothing may stand on it, so it is drawn
+// as unsupported.
+TEST_P(TallSurfacePieces, AreDrawnWithTheSupportOfTheFloorSlot)
+{
+    const SurfacePieceCase& c = GetParam();
+    ASSERT_EQ(shownHue(-4, -4, 0, kWallPiece), -1);
+    designMode(kDesignedHouse, kAddPiece, kCounterPiece, 1, 1, c.z);
+    ASSERT_TRUE(houseHas(1, 1, c.z, kCounterPiece));
+    EXPECT_EQ(shownHue(1, 1, c.z, kCounterPiece), c.hue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Floors, TallSurfacePieces,
+    testing::Values(SurfacePieceCase { "GroundFloor", 7, -1 },
+        SurfacePieceCase { "TopFloor", 47, housing::kUnsupportedHue }),
+    [](const testing::TestParamInfo<SurfacePieceCase>& row) { return std::string(row.param.name); });
 
 TEST_F(DesignedHouse, ACommitOfAnIllegalDesignIsRefusedWithTheCheckersMessage)
 {

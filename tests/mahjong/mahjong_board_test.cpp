@@ -3,6 +3,7 @@
 #include "fixtures/sample_mahjong_art.h"
 #include "gfx/gump_art.h"
 #include "gump/button.h"
+#include "gump/click_owners.h"
 #include "gump/mahjong_board_parts.h"
 #include "gump/prompt_windows.h"
 #include "gump/toggle_control.h"
@@ -680,5 +681,33 @@ TEST_P(MahjongKinds, AnswersAsTheTableOfKindsSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MahjongKinds, ::testing::ValuesIn(kMahjongRows), test::gumpKindRowName);
+
+// Every piece of the board that counts double clicks, as the board opens
+// it (the tiles count as the other pieces do, once the table lets the seat
+// take them): each click counter the program lists for it is found a point a click
+// reaches, where two clicks just past the double-click time stay two single
+// clicks and two at the double-click time make a double click.
+struct PieceRow {
+    const char* name;
+    CGump* (*open)();
+};
+
+const PieceRow kPieceRows[] = {
+    { "Dice", [] { return static_cast<CGump*>(openMahjongBoardGump()->dice()); } },
+    { "DealerIndicator", [] { return static_cast<CGump*>(openMahjongBoardGump()->dealerGump()); } },
+    { "WallBreakIndicator", [] { return static_cast<CGump*>(openMahjongBoardGump()->wallBreakGump()); } },
+};
+
+class EachMahjongClickOwner : public MahjongBoardWindow, public ::testing::WithParamInterface<PieceRow> { };
+
+TEST_P(EachMahjongClickOwner, TakesTwoSlowClicksForTwoSingleClicks)
+{
+    seated(kSeatKindManager, 1);
+    gump_test::ClickDriver driver(pointer, clock);
+    gump_test::expectWindowCountsSlowClicksAsSingles(GetParam().name, GetParam().open(), driver);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, EachMahjongClickOwner, ::testing::ValuesIn(kPieceRows),
+    [](const testing::TestParamInfo<PieceRow>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/hostile_depth.h"
 
+#include "fixtures/sample_spell_art.h"
 #include "fixtures/sample_window_art.h"
 #include "windows/container_gump.h"
 #include "world/item.h"
@@ -17,7 +18,16 @@ namespace test {
 namespace depth {
 namespace {
 
-enum class Kind { NestedWindows, DeepChain, DeepChainDeleted, ItemHeap, MobileHeap, ItemSpread, MobileSpread };
+enum class Kind {
+    NestedWindows,
+    DeepChain,
+    DeepChainDeleted,
+    ItemHeap,
+    MobileHeap,
+    ItemSpread,
+    MobileSpread,
+    SortedBook,
+};
 
 struct Family {
     std::string name;
@@ -55,6 +65,7 @@ const std::vector<Family>& families()
         { "0x78 mobile heap", Kind::MobileHeap, 0x00A00000, 12000 },
         { "0x1A item spread", Kind::ItemSpread, 0x40800000, 80000 },
         { "0x78 mobile spread", Kind::MobileSpread, 0x00B00000, 12000 },
+        { "0x25 sorted book", Kind::SortedBook, 0x40900000, 60001 },
     };
     return table;
 }
@@ -78,6 +89,23 @@ void addChain(std::vector<WirePacket>& out, const Family& family, uint16_t x, ui
         const ContentEntry entry { family.base + level, fixture::kSampleBackpackGraphic, 1,
             uint16_t(40 + level % 60), uint16_t(60 + level % 50) };
         out.push_back(containerItemPacket(family.base + level - 1, entry, 0));
+    }
+}
+
+// A book beside the heaps, then the rest of the family's serials inside it,
+// the first half in the order the book keeps (each after all the others),
+// the second against it (each before all the others): whichever end a walk
+// for the place starts from, half of them are found at the other.
+void addSortedBook(std::vector<WirePacket>& out, const Family& family, uint16_t x, uint16_t y)
+{
+    out.push_back(
+        worldItemPacket(family.base, fixture::kSampleMageBookGraphic, 1, uint16_t(x + kHeapReach + 2), y, 0, 0));
+    const uint32_t half = (family.count - 1) / 2;
+    for (uint32_t n = 1; n < family.count; ++n) {
+        const uint32_t amount = n <= half ? half + n : family.count - n;
+        const ContentEntry entry { family.base + n, fixture::kSampleCoinGraphic, uint16_t(amount),
+            uint16_t(40 + n % 60), uint16_t(60 + n % 50) };
+        out.push_back(containerItemPacket(family.base, entry, 0));
     }
 }
 
@@ -151,7 +179,19 @@ std::vector<WirePacket> depthBurst(size_t family, uint32_t player, uint16_t body
     case Kind::MobileSpread:
         depth::addMobiles(out, chosen, depth::kSpreadReach, x, y);
         break;
+    case Kind::SortedBook:
+        depth::addSortedBook(out, chosen, x, y);
+        break;
     }
+    return out;
+}
+
+std::vector<WirePacket> depthCleanup()
+{
+    const depth::Family& last = depth::families().back();
+    std::vector<WirePacket> out;
+    for (uint32_t i = last.count; i > 0; --i)
+        out.push_back(deleteObjectPacket(last.base + i - 1));
     return out;
 }
 

@@ -14,6 +14,9 @@
 //     than its bound, and the frames that draw them stay short.
 //   - "0x1A item spread", "0x78 mobile spread": more items, then mobiles,
 //     than the world may hold, over the tiles in view.
+//   - "0x25 sorted book": sixty thousand items into a book, which keeps its
+//     contents in order, half in that order and half against it: each item
+//     costs a walk of at most kMaxSortWalk of them.
 // Each family's burst first deletes what the family before it made, so that
 // each meets its own bound alone. depthBurst() runs on the server's thread,
 // depthFigures() on the client's main thread once the burst was taken.
@@ -33,6 +36,11 @@ const std::vector<std::string>& depthFamilies();
 // The burst of family `family` for the player `player` (of body `body`) at
 // (x, y), where the earlier bursts may have moved him: he is put back first.
 std::vector<WirePacket> depthBurst(size_t family, uint32_t player, uint16_t body, uint16_t x, uint16_t y);
+
+// What the last family left, deleted as a server deletes it, one object a
+// packet, what is held before what holds it: the bursts after the families
+// (and the world's end at a logout) start from the world as it was.
+std::vector<WirePacket> depthCleanup();
 
 struct DepthFigures {
     // The items of the world (in it, in containers and worn; mobiles too),

@@ -2,21 +2,30 @@
 
 #include "fixtures/server_packet.h"
 #include "gump/gump.h"
+#include "gump/desktop_session.h"
 #include "gump/gump_manager.h"
 #include "support/hostile_depth.h"
 #include "support/hostile_designs.h"
 #include "support/hostile_openers.h"
+#include "support/hostile_texts.h"
 #include "support/stage_messenger.h"
 #include "support/test_shard_server.h"
 #include "support/world_packets.h"
 #include "support/world_player.h"
+#include "windows/macro_runner.h"
+#include "windows/overhead_text.h"
 #include "world/item.h"
+#include "world/multi_cache.h"
+#include "world/multi_components.h"
+#include "world/static_object.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 namespace test {
 
@@ -25,6 +34,7 @@ namespace {
 // The markers' values: the assist-version request the client echoes.
 constexpr uint32_t kMarkerBase = 0x464C0000;
 constexpr uint8_t kAssistVersion = 0xBE;
+constexpr size_t kSendPieceBytes = size_t(2) << 20;
 
 // Every command of the messenger's line protocol as the server sends it.
 const char16_t* const kMessengerCommands[] = { u"/h", u"/f", u"/e", u"/i", u"/m", u"/p", u"/b", u"/s", u"/K", u"/r" };
@@ -90,6 +100,78 @@ void closeWindowsOf(const std::string& window)
 // A burst of the messenger peer's lines, rather than of packets.
 bool isMessengerBurst(const std::u16string& command) { return !command.empty(); }
 
+// Sends `packets` in pieces of at most kSendPieceBytes: the server gives a
+// client a while to take each send, not a whole burst of many megabytes.
+void sendInPieces(TestShardServer& server, std::vector<WirePacket>& packets)
+{
+    std::vector<WirePacket> piece;
+    size_t bytes = 0;
+    for (WirePacket& packet : packets) {
+        bytes += packet.size();
+        piece.push_back(std::move(packet));
+        if (bytes >= kSendPieceBytes) {
+            server.sendToWorld(piece);
+            piece.clear();
+            bytes = 0;
+        }
+    }
+    if (!piece.empty())
+        server.sendToWorld(piece);
+    packets.clear();
+}
+
+// The reference of the loop's bound: a fixed piece of work of the kinds a
+// pass of the loop does, timed in milliseconds: a walk over blocks linked
+// in a scattered order (as objects and windows are walked) and rows of a
+// screen's pixels blended (as pictures are drawn). The blocks are made once,
+// so that the time is the machine's and not the allocator's; the middle of
+// three runs is taken, so that one preemption does not make it.
+uint32_t referenceWorkMs()
+{
+    struct Block {
+        uint32_t next { 0 };
+        uint32_t value { 0 };
+        uint8_t payload[56] {};
+    };
+    constexpr uint32_t kBlocks = 1 << 18;
+    constexpr size_t kPixels = 640 * 480;
+    static const std::vector<Block> blocks = [] {
+        std::vector<Block> made(kBlocks);
+        // Each block links to one far from it, all in one cycle.
+        for (uint32_t n = 0; n < kBlocks; ++n) {
+            made[n].next = (n + 40503u) % kBlocks;
+            made[n].value = n * 2654435761u;
+        }
+        return made;
+    }();
+    static std::vector<uint16_t> screen(kPixels, 0x1234);
+    static const std::vector<uint16_t> picture(kPixels, 0x0F0F);
+    uint64_t sum = 0;
+    uint32_t times[3] = {};
+    for (uint32_t& time : times) {
+        const uint32_t start = steadyMs();
+        for (int32_t round = 0; round < 2; ++round) {
+            uint32_t at = uint32_t(round);
+            for (uint32_t n = 0; n < kBlocks; ++n) {
+                const Block& block = blocks[at];
+                sum += block.value ^ block.payload[n & 31];
+                at = (block.next + (block.value & 7)) % kBlocks;
+            }
+            for (int32_t pass = 0; pass < 6; ++pass) {
+                for (size_t i = 0; i < kPixels; ++i)
+                    screen[i] = uint16_t(((screen[i] & 0x7BDE) + (picture[i] & 0x7BDE)) >> 1);
+            }
+            sum += screen[size_t(round) * 997];
+        }
+        time = steadyMs() - start;
+    }
+    // Kept, so that the work is not left out.
+    static volatile uint64_t sink = 0;
+    sink = sink + sum;
+    std::sort(std::begin(times), std::end(times));
+    return times[1];
+}
+
 int32_t windowCount(const HostileFlood::WindowFamilies& families)
 {
     int32_t windows = 0;
@@ -100,10 +182,12 @@ int32_t windowCount(const HostileFlood::WindowFamilies& families)
 
 } // namespace
 
-HostileFlood::HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messenger, const std::string& only)
+HostileFlood::HostileFlood(
+    uint64_t seed, uint32_t copies, StageMessenger& messenger, const std::string& only, uint32_t scale)
     : m_traffic(seed)
     , m_random(seed ^ 0x464C4F4F44ull)
     , m_copies(copies)
+    , m_scale(scale)
     , m_messenger(messenger)
 {
     char name[8];
@@ -113,15 +197,28 @@ HostileFlood::HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messe
     }
     for (size_t family = 0; family < openerFamilies().size(); ++family)
         m_bursts.push_back({ openerFamilies()[family].name, 0, {}, int32_t(family) });
+    // The speakers come and go before the depth families fill the world.
+    for (size_t family = 0; family < textFloodFamilies().size(); ++family)
+        m_bursts.push_back(
+            { textFloodFamilies()[family], 0, {}, -1, -1, -1, int32_t(family), textFloodSettles(family) });
     for (size_t family = 0; family < depthFamilies().size(); ++family)
-        m_bursts.push_back({ depthFamilies()[family], 0, {}, -1, -1, int32_t(family) });
-    for (size_t family = 0; family < designFloodFamilies().size(); ++family)
-        m_bursts.push_back({ designFloodFamilies()[family], 0, {}, -1, int32_t(family) });
+        m_bursts.push_back({ depthFamilies()[family], 0, {}, -1, -1, int32_t(family), -1, true });
+    for (size_t family = 0; family < designFloodFamilies().size(); ++family) {
+        if (!designFloodEndsSession(family))
+            m_bursts.push_back({ designFloodFamilies()[family], 0, {}, -1, int32_t(family) });
+    }
     for (const char16_t* command : kMessengerCommands) {
         std::string text;
         for (const char16_t* unit = command; *unit; ++unit)
             text.push_back(char(*unit));
         m_bursts.push_back({ "messenger " + text, 0, command });
+    }
+    // The bursts that end the session come last: the client logs in again
+    // after each.
+    for (size_t family = 0; family < designFloodFamilies().size(); ++family) {
+        if (designFloodEndsSession(family))
+            m_bursts.push_back({ designFloodFamilies()[family], 0, {}, -1, int32_t(family), -1, -1, false, true,
+                designFloodPlants(family) });
     }
     if (!only.empty())
         std::erase_if(m_bursts, [&only](const Burst& burst) { return !burst.name.starts_with(only); });
@@ -156,6 +253,11 @@ std::vector<std::u16string> HostileFlood::messengerLines(const std::u16string& c
 
 void HostileFlood::sendBurst(TestShardServer& server, const Burst& burst, int32_t index)
 {
+    // The player saved the desktop; the server goes away.
+    if (burst.endsSession) {
+        server.dropClientsSoon();
+        return;
+    }
     if (!isMessengerBurst(burst.command)) {
         const TestShardConfig& config = server.config();
         std::vector<WirePacket> packets;
@@ -164,8 +266,23 @@ void HostileFlood::sendBurst(TestShardServer& server, const Burst& burst, int32_
                 size_t(burst.openers), config.playerSerial, config.playerBody, config.playerX, config.playerY);
             m_traffic.countSent(packets);
         } else if (burst.designs >= 0) {
-            packets = designFloodBurst(size_t(burst.designs), config.playerX, config.playerY);
+            // The first of the houses comes after what the depth families
+            // left is gone.
+            if (burst.designs == 0)
+                packets = depthCleanup();
+            std::vector<WirePacket> designs
+                = designFloodBurst(size_t(burst.designs), config.playerX, config.playerY, m_scale);
+            packets.insert(packets.end(), designs.begin(), designs.end());
             m_traffic.countSent(packets);
+        } else if (burst.texts >= 0) {
+            // The parts but the last go out as they are made.
+            const uint32_t parts = textFloodParts(size_t(burst.texts), m_scale);
+            for (uint32_t part = 0; part < parts; ++part) {
+                packets = textFloodPart(size_t(burst.texts), part, config.playerX, config.playerY);
+                m_traffic.countSent(packets);
+                if (part + 1 < parts)
+                    sendInPieces(server, packets);
+            }
         } else if (burst.depth >= 0) {
             packets = depthBurst(
                 size_t(burst.depth), config.playerSerial, config.playerBody, config.playerX, config.playerY);
@@ -175,7 +292,7 @@ void HostileFlood::sendBurst(TestShardServer& server, const Burst& burst, int32_
                 burst.id, kKinds, m_copies, config.playerSerial, config.playerX, config.playerY);
         }
         packets.push_back(fixture::ServerPacket(kAssistVersion).u32(kMarkerBase + uint32_t(index)).bytes());
-        server.sendToWorld(packets);
+        sendInPieces(server, packets);
         return;
     }
     // The client answers "/p" with a list request ("/s "); every "/p" of the
@@ -192,9 +309,21 @@ void HostileFlood::sendBurst(TestShardServer& server, const Burst& burst, int32_
 
 void HostileFlood::serve(TestShardServer& server)
 {
+    const int32_t sent = m_sent.load();
+    // Once the client wrote its cache and left, the file is planted in its
+    // place, before the server takes the next login.
+    if (!m_done && sent > m_answered.load() && m_bursts[size_t(sent)].plants && !m_planted
+        && server.worldClientCount() == 0) {
+        const uint64_t mebibytes = plantedCacheMebibytes(m_scale);
+        if (!plantDesignCacheFile(m_cachePath, mebibytes))
+            std::printf("the cache's file %s could not be planted\n", m_cachePath.c_str());
+        else
+            std::printf("planted %llu MiB at %s\n", static_cast<unsigned long long>(mebibytes), m_cachePath.c_str());
+        std::fflush(stdout);
+        m_planted = true;
+    }
     if (m_done || server.worldClientCount() == 0)
         return;
-    const int32_t sent = m_sent.load();
     if (sent > m_answered.load()) {
         // A messenger burst is answered by the list requests the peer got.
         if (isMessengerBurst(m_bursts[size_t(sent)].command)
@@ -248,6 +377,31 @@ void HostileFlood::checkDepth(FloodBurstReport& report)
     m_families = windowFamilies();
 }
 
+void HostileFlood::checkTotals(const FloodBurstReport& report)
+{
+    const size_t pieces = worldLists().multiParts.size();
+    const size_t records = multiCache().recordCount();
+    const int32_t texts = overheadTextWindows();
+    std::printf("%-20s house pieces %zu (bound %zu), cached designs %zu of %zu records (bound %zu), overhead texts "
+                "%d (bound %d), taken in %u ms, loop gap %u ms\n",
+        report.name.c_str(), pieces, MultiComponentList::kMaxWorldPieces, multiCache().size(), records,
+        MultiCache::kMaxRecords, texts, BarkGump::kMaxTexts, report.takenMs, report.loopGapMs);
+    std::fflush(stdout);
+    if (pieces > MultiComponentList::kMaxWorldPieces || records > MultiCache::kMaxRecords
+        || texts > BarkGump::kMaxTexts)
+        fail("burst " + report.name + " left the world past its totals");
+}
+
+void HostileFlood::checkLoopGap(FloodBurstReport& report)
+{
+    report.referenceMs = referenceWorkMs();
+    report.boundMs = std::min(std::max(kMaxLoopGapMs, kGapRatio * report.referenceMs), kGapCeilingMs);
+    if (report.loopGapMs > report.boundMs)
+        fail("burst " + report.name + " held the main loop for " + std::to_string(report.loopGapMs)
+            + " ms (bound " + std::to_string(report.boundMs) + " ms: the reference took "
+            + std::to_string(report.referenceMs) + " ms)");
+}
+
 void HostileFlood::inWorld(WorldPlayer& player)
 {
     if (m_done)
@@ -258,11 +412,50 @@ void HostileFlood::inWorld(WorldPlayer& player)
         m_families = windowFamilies();
         m_items = int32_t(itemList().size());
         m_messagesAnswered = player.messagesAnswered();
+        m_entriesAtCount = player.worldEntries();
+        m_exitsAtCount = player.worldExits();
+        if (std::optional<std::string> path = desktopMultiCacheFile())
+            m_cachePath = *path;
+        // The reference's blocks are made before the memory is first read:
+        // they are the phase's own, not the client's.
+        referenceWorkMs();
         player.takeLongestGapMs();
         readOwnMemory(m_start);
         resetPeakMemory();
         m_sentAtMs = now;
         m_checked = -1;
+        return;
+    }
+    // The update after a count: the reference's time is no gap of the next
+    // burst, which is sent only now.
+    if (m_countedAwaitingNext >= 0) {
+        player.takeLongestGapMs();
+        // Before a burst that ends the session the player saves the desktop
+        // and the design cache with it, as a logout does; the time it takes
+        // is the burst's gap.
+        if (size_t(m_countedAwaitingNext) + 1 < m_bursts.size()
+            && m_bursts[size_t(m_countedAwaitingNext) + 1].endsSession) {
+            macro::MacroRecord save;
+            save.count = 1;
+            save.actions[0].action = macro::kSaveDesktop;
+            macro::executeMacroAction(save, 0);
+        }
+        m_sentAtMs = now;
+        m_entriesAtCount = player.worldEntries();
+        m_exitsAtCount = player.worldExits();
+        m_checked = std::exchange(m_countedAwaitingNext, -1);
+        return;
+    }
+    if (m_sent.load() > checked && m_bursts[size_t(checked + 1)].endsSession
+        && player.worldEntries() > m_entriesAtCount)
+        m_answered = checked + 1;
+    else if (player.worldExits() > m_exitsAtCount) {
+        fail("the client left the world while taking burst "
+            + (size_t(checked + 1) < m_bursts.size() ? m_bursts[size_t(checked + 1)].name : std::string("none")));
+        readOwnMemory(m_end);
+        m_end.peakKb = std::max(m_end.peakKb, m_peakKb);
+        m_done = true;
+        player.finish();
         return;
     }
     const int32_t answered = m_answered.load();
@@ -282,9 +475,10 @@ void HostileFlood::inWorld(WorldPlayer& player)
         }
         return;
     }
-    // A depth or density family's world is drawn and stepped a while before
-    // the count, so that the loop gap holds frames of all it left.
-    const bool settles = m_bursts[size_t(answered)].depth >= 0;
+    // A depth or density family's world (and the speakers' texts) is drawn
+    // and stepped a while before the count, so that the loop gap holds
+    // frames of all it left.
+    const bool settles = m_bursts[size_t(answered)].settles;
     if (settles && !m_settling) {
         m_settling = true;
         m_takenAtMs = now;
@@ -333,10 +527,13 @@ void HostileFlood::inWorld(WorldPlayer& player)
     resetPeakMemory();
     report.takenMs = takenAtMs - m_sentAtMs;
     m_families = std::move(families);
-    if (settles)
+    const Burst& burst = m_bursts[size_t(answered)];
+    if (burst.depth >= 0)
         checkDepth(report);
+    if (burst.designs >= 0 || burst.texts >= 0)
+        checkTotals(report);
+    checkLoopGap(report);
     m_reports.push_back(report);
-    m_sentAtMs = now;
     if (!overCap.empty())
         fail("burst " + report.name + " left windows past their bound:" + overCap);
     // Once counted, an opener family's windows close, as the player would
@@ -347,10 +544,8 @@ void HostileFlood::inWorld(WorldPlayer& player)
     }
     if (boxes > kMaxFamilyGrowth)
         fail("burst " + report.name + " brought up " + std::to_string(boxes) + " message boxes");
-    if (report.loopGapMs > kMaxLoopGapMs)
-        fail("burst " + report.name + " held the main loop for " + std::to_string(report.loopGapMs) + " ms");
     m_items = int32_t(itemList().size());
-    m_checked = answered;
+    m_countedAwaitingNext = answered;
     if (size_t(answered) + 1 >= m_bursts.size()) {
         readOwnMemory(m_end);
         m_end.peakKb = std::max(m_end.peakKb, m_peakKb);

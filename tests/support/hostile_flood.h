@@ -6,17 +6,32 @@
 // messenger's line protocol as a burst of lines from the messenger peer,
 // eight different lines each many times over, then each window family that
 // opens one window per serial as a burst of its things and more openers
-// than it may keep (support/hostile_openers.h), then the attacks of depth
-// and density (support/hostile_depth.h), whose worlds are held to their
-// bounds and drawn for kSettleMs before the count, then houses get whole
-// designs many times over (support/hostile_designs.h). Each burst ends with a marker the client
-// answers (the assist-version request 0xBE with the burst's number, or "/p",
-// which the client answers with a list request), so that the windows it
-// opened are counted once it has taken the whole burst; the next burst waits
-// for the count. A family of the openers' table whose windows outnumber its
+// than it may keep (support/hostile_openers.h), then mobiles say more lines
+// than the desktop shows (support/hostile_texts.h), then the attacks of
+// depth and density (support/hostile_depth.h), whose worlds (and the
+// speakers') are held to their bounds and drawn for kSettleMs before the
+// count, then houses get whole designs many times over
+// (support/hostile_designs.h); last come the
+// bursts that end the session, after which the client logs in again (the
+// design cache written at the logout and read at the entry). Each burst
+// ends with a marker the client answers (the assist-version request 0xBE
+// with the burst's number, or "/p", which the client answers with a list
+// request, or the next entry into the world), so that the windows it opened
+// are counted once it has taken the whole burst; the next burst waits for
+// the count. A family of the openers' table whose windows outnumber its
 // cap, any other family that gains more windows in a burst than any cap
-// allows, or a burst during which the client's main loop made no pass for
-// more than kMaxLoopGapMs fails the phase.
+// allows, a world past its totals, or a burst during which the client's
+// main loop made no pass for longer than its bound fails the phase.
+//
+// The loop's bound is measured against a reference taken in the same run:
+// right after each burst's count the main thread times a fixed piece of
+// work of the kinds the loop does (blocks allocated, linked in a scattered
+// order, walked and freed; rows of pixels blended). It takes what the
+// loop's own work takes on this machine now, under this build and whatever
+// else the cores run, so a loaded machine raises the bound with it, while a
+// path whose cost grows with the square of what the server sent outgrows
+// it. A burst's longest gap may reach kGapRatio times the reference (and
+// kMaxLoopGapMs in any case), never kGapCeilingMs, a hang whatever the load.
 //
 // Threads: serve() and answer() run on the server's thread, inWorld() on the
 // client's main thread; the results are read after the run.
@@ -51,6 +66,9 @@ struct FloodBurstReport {
     uint32_t takenMs { 0 };
     // The main loop's longest time between two passes over that span.
     uint32_t loopGapMs { 0 };
+    // The reference's time, and the gap's bound it gave.
+    uint32_t referenceMs { 0 };
+    uint32_t boundMs { 0 };
 };
 
 class HostileFlood {
@@ -61,8 +79,16 @@ public:
     // At most this many windows of a family the openers' table does not
     // name may be added by one burst.
     static constexpr int32_t kMaxFamilyGrowth = 16;
-    // No pass of the main loop may wait longer than this for the last.
+    // A pass of the main loop may always wait this long for the last; the
+    // bound rises with the reference (kGapRatio times it), up to the
+    // ceiling. The reference takes 10-30 ms in the normal build and 35-50 ms
+    // under the sanitizers; the heaviest bursts that are not quadratic (the
+    // server-described windows of the largest layouts, the design cache
+    // read at an entry) hold the loop up to twenty times as long on a loaded
+    // machine, a path quadratic in what was sent a hundred times and more.
     static constexpr uint32_t kMaxLoopGapMs = 1000;
+    static constexpr uint32_t kGapRatio = 40;
+    static constexpr uint32_t kGapCeilingMs = 8000;
     // Nothing answered for this long fails the phase.
     static constexpr uint32_t kMarkerWaitMs = 60000;
     // How long the loop runs on after a depth or density family's burst was
@@ -74,7 +100,10 @@ public:
     // Each of a burst's packets or lines is sent `copies` times in a row.
     // With `only` given, the bursts whose names start with it are sent and
     // no others (to measure one family alone).
-    HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messenger, const std::string& only = {});
+    // `scale` multiplies the totals' families (houses, lines said, the
+    // planted file).
+    HostileFlood(uint64_t seed, uint32_t copies, StageMessenger& messenger, const std::string& only = {},
+        uint32_t scale = 1);
 
     // Server thread: sends the next burst when the last one was counted.
     void serve(TestShardServer& server);
@@ -105,6 +134,13 @@ private:
         int32_t openers { -1 }; // the opener family, or -1
         int32_t designs { -1 }; // the house design family, or -1
         int32_t depth { -1 }; // the depth or density family, or -1
+        int32_t texts { -1 }; // the overhead text family, or -1
+        // Drawn for kSettleMs after it was taken, before the count.
+        bool settles { false };
+        // The server ends the session; the next entry answers it.
+        bool endsSession { false };
+        // The design cache's file is planted while the client is out.
+        bool plants { false };
     };
 
     void sendBurst(TestShardServer& server, const Burst& burst, int32_t index);
@@ -113,10 +149,18 @@ private:
     // Main thread: the world's figures after a depth or density family's
     // burst, held to the bounds, and what the report shows of them.
     void checkDepth(FloodBurstReport& report);
+    // Main thread: the totals (house pieces, cached records, overhead
+    // texts) after a burst of the designs or the texts, held to their
+    // bounds and printed.
+    void checkTotals(const FloodBurstReport& report);
+    // Main thread: the reference's time now, and the burst's gap held to
+    // the bound it gives.
+    void checkLoopGap(FloodBurstReport& report);
 
     HostileTraffic m_traffic;
     TrafficRandom m_random;
     uint32_t m_copies;
+    uint32_t m_scale;
     StageMessenger& m_messenger;
     std::vector<Burst> m_bursts;
     // -2 until the main thread counted the windows before the first burst.
@@ -135,6 +179,16 @@ private:
     int32_t m_items { 0 };
     bool m_settling { false };
     uint32_t m_takenAtMs { 0 };
+    // The burst counted, waiting for the update after the reference (whose
+    // time is no gap of the next burst's), or -1.
+    int32_t m_countedAwaitingNext { -1 };
+    // The world entries and exits when the last count was done.
+    uint32_t m_entriesAtCount { 0 };
+    uint32_t m_exitsAtCount { 0 };
+    // The design cache's file of the character; read by the server thread
+    // once the main thread set it.
+    std::string m_cachePath;
+    std::atomic<bool> m_planted { false };
     MemoryFigures m_start;
     MemoryFigures m_end;
     // The highest peak of the bursts counted so far.

@@ -6,6 +6,7 @@
 #include "fixtures/zlib_payload.h"
 #include "gump/generic_gump.h"
 #include "gump/generic_gump_packets.h"
+#include "gump/window_families.h"
 #include "net/packet_table.h"
 #include "support/hostile_traffic.h"
 #include "support/reading_window_packets.h"
@@ -30,9 +31,6 @@ using fixture::ServerPacket;
 
 // Each family opens this many windows more than it may keep.
 constexpr uint32_t kPastTheCap = 8;
-// The bounds of the families whose bound is no constant of their own.
-constexpr int32_t kSignCap = 16;
-constexpr int32_t kCourseMapCap = 16;
 
 constexpr uint16_t kBackpackGraphic = 0x0E75;
 constexpr uint16_t kSpellbookGraphic = 3643;
@@ -77,8 +75,8 @@ const std::vector<Family>& families()
         { { "0x6F trades", "trade gump", TradeGump::kMaxOpen }, Kind::Trade },
         { { "0x95 dye requests", "hue gump", HueGump::kMaxDyeRequests }, Kind::DyeRequest },
         { { "0xB8 profiles", "profile gump", ProfileGump::kMaxOpen }, Kind::Profile },
-        { { "0x8B signs", "sign gump", kSignCap }, Kind::Sign },
-        { { "0x90 course maps", "Course gump", kCourseMapCap }, Kind::CourseMap },
+        { { "0x8B signs", "sign gump", windowFamilyCap(WindowFamily::Signs) }, Kind::Sign },
+        { { "0x90 course maps", "Course gump", windowFamilyCap(WindowFamily::CourseMaps) }, Kind::CourseMap },
         { { "0xB0 gumps", "generic gump", GenericGump::kMaxOpen }, Kind::PlainGump },
         { { "0xDD gumps", "generic gump", GenericGump::kMaxOpen }, Kind::CompressedGump },
     };

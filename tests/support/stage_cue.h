@@ -34,6 +34,7 @@ public:
         }
         return false;
     }
+    std::vector<std::u16string> cueWords() const override { return { m_word }; }
 
 private:
     std::u16string m_word;

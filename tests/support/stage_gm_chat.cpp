@@ -13,12 +13,17 @@ namespace test {
 
 namespace {
 
+// What the player says to have the game master ask for a chat.
+constexpr char16_t kGmWord[] = u"gm";
+
 class StageGmChat final : public StagePart {
 public:
+    std::vector<std::u16string> cueWords() const override { return { kGmWord }; }
+
     bool answer(StageWorld& stage, const WirePacket& packet, std::vector<WirePacket>&) override
     {
         // The speech itself is the stage's to say back.
-        if ((packet[0] == 0x03 || packet[0] == 0xAD) && stage.messenger() && saysWord(packet, u"gm"))
+        if ((packet[0] == 0x03 || packet[0] == 0xAD) && stage.messenger() && saysWord(packet, kGmWord))
             stage.messenger()->requestGmChat();
         return false;
     }

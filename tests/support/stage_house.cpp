@@ -49,6 +49,9 @@ HeardLog<uint16_t>& commandLog()
     return log;
 }
 
+// What the player says to begin designing.
+constexpr char16_t kDesignWord[] = u"design";
+
 class StageHouse final : public StagePart {
 public:
     void populate(StageWorld&) override
@@ -78,6 +81,8 @@ public:
         out.push_back(revisionPacket());
     }
 
+    std::vector<std::u16string> cueWords() const override { return { kDesignWord }; }
+
     bool answer(StageWorld& stage, const WirePacket& packet, std::vector<WirePacket>& out) override
     {
         switch (packet[0]) {
@@ -90,7 +95,7 @@ public:
             return false;
         case 0x03:
         case 0xAD:
-            if (!m_designing && spokenText(packet).find(u"design") != std::u16string::npos) {
+            if (!m_designing && spokenText(packet).find(kDesignWord) != std::u16string::npos) {
                 m_designing = true;
                 m_floor = 0;
                 m_working = m_committed;

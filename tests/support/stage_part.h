@@ -11,6 +11,7 @@
 #include "support/world_packets.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace test {
@@ -27,6 +28,9 @@ public:
     // The answer to a packet of the client in the world; false leaves the
     // packet to the next part and then to the stage itself.
     virtual bool answer(StageWorld&, const WirePacket&, std::vector<WirePacket>&) { return false; }
+    // The words a player says that the part answers (a window, a mode, an
+    // invitation), for the tests that walk everything the stage opens.
+    virtual std::vector<std::u16string> cueWords() const { return {}; }
 };
 
 // Every part of the stage, in the order they are asked (tests/support/stage_parts.cpp).

@@ -71,6 +71,9 @@ WirePacket partySystemLine(const std::string& text)
     return asciiSpeechPacket(0xFFFFFFFF, 0xFFFF, 0, kPartySystemHue, 3, "System", text);
 }
 
+// What the player says to be invited.
+constexpr char16_t kPartyWord[] = u"party";
+
 class StageParty final : public StagePart {
 public:
     void populate(StageWorld&) override
@@ -81,13 +84,15 @@ public:
         partyLog().clear();
     }
 
+    std::vector<std::u16string> cueWords() const override { return { kPartyWord }; }
+
     bool answer(StageWorld& stage, const WirePacket& packet, std::vector<WirePacket>& out) override
     {
         switch (packet[0]) {
         case 0x03:
         case 0xAD:
             // The speech itself is the stage's to say back.
-            if (m_members.empty() && spokenText(packet).find(u"party") != std::u16string::npos) {
+            if (m_members.empty() && spokenText(packet).find(kPartyWord) != std::u16string::npos) {
                 m_invited = true;
                 out.push_back(partyPacket(kStageInvite).u32(kStageWoman).bytes());
                 out.push_back(partySystemLine("Mirela invites you to her party. Type /accept or /decline."));

@@ -22,13 +22,18 @@ HeardLog<StageRaceChoice>& raceLog()
     return log;
 }
 
+// What the player says for the window.
+constexpr char16_t kRaceWord[] = u"race";
+
 class StageRaceChange final : public StagePart {
 public:
     void populate(StageWorld&) override { raceLog().clear(); }
 
+    std::vector<std::u16string> cueWords() const override { return { kRaceWord }; }
+
     bool answer(StageWorld&, const WirePacket& packet, std::vector<WirePacket>& out) override
     {
-        if ((packet[0] == 0x03 || packet[0] == 0xAD) && saysWord(packet, u"race")) {
+        if ((packet[0] == 0x03 || packet[0] == 0xAD) && saysWord(packet, kRaceWord)) {
             // The speech itself is the stage's to say back.
             out.push_back(generalInfoPacket(kRaceChange, { kMale, kHuman }));
             return false;

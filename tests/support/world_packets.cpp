@@ -15,11 +15,11 @@ ServerPacket fixed(uint8_t id) { return ServerPacket(id, ServerPacket::Length::F
 // The 27 bytes every effect packet starts with: from and to the same place,
 // speed 10, duration 20, none of the flags.
 void effectFields(ServerPacket& packet, uint8_t type, uint32_t source, uint32_t target, uint16_t graphic,
-    uint16_t x, uint16_t y, int8_t z)
+    uint16_t x, uint16_t y, int8_t z, uint8_t duration)
 {
     packet.u8(type).u32(source).u32(target).u16(graphic);
     packet.u16(x).u16(y).u8(uint8_t(z)).u16(x).u16(y).u8(uint8_t(z));
-    packet.u8(10).u8(20).u8(0).u8(0).u8(0).u8(0);
+    packet.u8(10).u8(duration).u8(0).u8(0).u8(0).u8(0);
 }
 
 WirePacket statusFlags(uint8_t id, uint32_t serial, const std::vector<StatusFlagEntry>& entries)
@@ -228,26 +228,26 @@ WirePacket damagePacket(uint32_t serial, uint16_t amount) { return fixed(0x0B).u
 WirePacket combatantPacket(uint32_t serial) { return fixed(0xAA).u32(serial).bytes(); }
 
 WirePacket graphicalEffectPacket(uint8_t type, uint32_t source, uint32_t target, uint16_t graphic, uint16_t x,
-    uint16_t y, int8_t z)
+    uint16_t y, int8_t z, uint8_t duration)
 {
     ServerPacket packet = fixed(0x70);
-    effectFields(packet, type, source, target, graphic, x, y, z);
+    effectFields(packet, type, source, target, graphic, x, y, z, duration);
     return packet.bytes();
 }
 
 WirePacket huedEffectPacket(uint8_t type, uint32_t source, uint32_t target, uint16_t graphic, uint16_t x,
-    uint16_t y, int8_t z, uint32_t hue, uint32_t renderMode)
+    uint16_t y, int8_t z, uint32_t hue, uint32_t renderMode, uint8_t duration)
 {
     ServerPacket packet = fixed(0xC0);
-    effectFields(packet, type, source, target, graphic, x, y, z);
+    effectFields(packet, type, source, target, graphic, x, y, z, duration);
     return packet.u32(hue).u32(renderMode).bytes();
 }
 
 WirePacket particleEffectPacket(uint8_t type, uint32_t source, uint32_t target, uint16_t graphic, uint16_t x,
-    uint16_t y, int8_t z, uint32_t hue, uint32_t renderMode)
+    uint16_t y, int8_t z, uint32_t hue, uint32_t renderMode, uint8_t duration)
 {
     ServerPacket packet = fixed(0xC7);
-    effectFields(packet, type, source, target, graphic, x, y, z);
+    effectFields(packet, type, source, target, graphic, x, y, z, duration);
     packet.u32(hue).u32(renderMode);
     // The particle fields: effect number, explosion effect and sound, the
     // layer and two more.

@@ -54,8 +54,9 @@ WirePacket generalInfoPacket(uint16_t subCommand, const std::vector<uint8_t>& fi
 WirePacket stepKeysPacket(const uint32_t (&keys)[5]);
 WirePacket damagePacket(uint32_t serial, uint16_t amount);
 WirePacket combatantPacket(uint32_t serial);
+// An effect's speed is 10; a fixed one lasts `duration` ticks.
 WirePacket graphicalEffectPacket(uint8_t type, uint32_t source, uint32_t target, uint16_t graphic, uint16_t x,
-    uint16_t y, int8_t z);
+    uint16_t y, int8_t z, uint8_t duration = 20);
 WirePacket soundPacket(uint8_t mode, uint16_t id, uint16_t x, uint16_t y, int16_t z);
 WirePacket musicPacket(uint16_t word);
 WirePacket overallLightPacket(uint8_t level);
@@ -96,9 +97,9 @@ WirePacket pathfindPacket(uint16_t x, uint16_t y, int16_t z);
 // Effects in a hue and render mode; the particle form adds fields the
 // client reads and does not use.
 WirePacket huedEffectPacket(uint8_t type, uint32_t source, uint32_t target, uint16_t graphic, uint16_t x,
-    uint16_t y, int8_t z, uint32_t hue, uint32_t renderMode);
+    uint16_t y, int8_t z, uint32_t hue, uint32_t renderMode, uint8_t duration = 20);
 WirePacket particleEffectPacket(uint8_t type, uint32_t source, uint32_t target, uint16_t graphic, uint16_t x,
-    uint16_t y, int8_t z, uint32_t hue, uint32_t renderMode);
+    uint16_t y, int8_t z, uint32_t hue, uint32_t renderMode, uint8_t duration = 20);
 // Value 0 starts recording effects, sounds and animations; any other value
 // stops it and plays the recording that many times.
 WirePacket sequencePacket(uint8_t value);

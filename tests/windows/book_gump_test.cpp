@@ -206,22 +206,36 @@ TEST_F(Books, TypedTextWrapsAndFlowsOntoTheNextPage)
     EXPECT_TRUE(book->caretOnLeft());
 }
 
-TEST_F(Books, TextPastTheLastPageIsDropped)
+// Text that would flow past the book's last page is refused where it is
+// typed: each key either adds its character or changes nothing, and what
+// the player wrote before stays, however long the typing goes on.
+TEST_F(Books, TypingPastTheLastPageIsRefusedAndKeepsWhatWasWritten)
 {
     BookGump* book = openWritable(2);
     clickBook(*book, kNextCornerX, kCornerY);
     clickBook(*book, BookGump::kLeftTextX + 2, BookGump::kTextTop + 2);
     ASSERT_EQ(book->currentPage(), 2);
-    std::u16string words;
-    for (int i = 0; i < 2000; ++i)
-        words += i % 6 == 5 ? u' ' : u'z';
-    typeInto(*book, words);
+    auto written = [book] {
+        std::u16string all;
+        for (const std::u16string& text : book->textPage(2)->lines)
+            all += text;
+        return all;
+    };
+    int32_t refused = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const char16_t typed = i % 6 == 5 ? u' ' : u'z';
+        const std::u16string before = written();
+        typeInto(*book, std::u16string(1, typed));
+        const std::u16string after = written();
+        if (after == before) {
+            ++refused;
+            continue;
+        }
+        ASSERT_EQ(after, before + typed) << "key " << i;
+    }
+    EXPECT_GT(refused, 0) << "the book filled";
     EXPECT_EQ(book->textPage(2)->lineCount(), book->pageCapacity());
     EXPECT_EQ(book->currentPage(), 2);
-    size_t kept = 0;
-    for (const std::u16string& text : book->textPage(2)->lines)
-        kept += text.size();
-    EXPECT_LT(kept, words.size());
 }
 
 TEST_F(Books, EnterOnAFullPagePushesItsLastLineOn)
@@ -244,6 +258,39 @@ TEST_F(Books, EnterOnAFullPagePushesItsLastLineOn)
     EXPECT_EQ(line(*book, 2, 1), u"next");
     EXPECT_EQ(book->caretLine(), 1);
     EXPECT_FALSE(book->caretOnLeft());
+}
+
+// The header's fields hold as many UTF-8 bytes as the entries hold
+// characters: letters of two bytes fill the title at half its characters,
+// and the one past the field is refused, so the closing header carries every
+// letter typed.
+TEST_F(Books, ATitleTakesNoMoreLettersThanTheHeaderCarries)
+{
+    // The entries' font with a narrow letter of two UTF-8 bytes.
+    fixture::UnicodeFontWriter::Glyph letter;
+    letter.yOffset = 6;
+    letter.width = 2;
+    letter.height = 2;
+    letter.rows = { "##", "##" };
+    const std::string face = fixture::UnicodeFontWriter().addTestFace().setGlyph(0xE9, letter).bytes();
+    installUnicodeFont(1, reinterpret_cast<const uint8_t*>(face.data()), face.size());
+    BookGump* book = openWritable(2);
+    takePackets();
+    clickBook(*book, 60, 70);
+    ASSERT_EQ(gumpFocus(), book->titleEntry());
+    for (int i = 0; i < 40; ++i)
+        book->titleEntry()->onKey(u'\u00E9');
+    const std::u16string typed = book->titleEntry()->text();
+    ASSERT_FALSE(typed.empty()) << "the entry's font draws the letter";
+    EXPECT_EQ(typed, std::u16string((BookGump::kTitleUnits - 1) / 2, u'\u00E9'));
+    closeGump(book);
+    std::vector<Bytes> sent = takePacketsWithId(0x93);
+    ASSERT_EQ(sent.size(), 1u);
+    // Serial, three zeros, then the title's field.
+    size_t letters = 0;
+    for (size_t at = 9; at + 1 < sent[0].size() && sent[0][at] == 0xC3 && sent[0][at + 1] == 0xA9; at += 2)
+        ++letters;
+    EXPECT_EQ(letters, typed.size());
 }
 
 TEST_F(Books, BackspaceJoinsTwoLongLinesWithoutLosingText)

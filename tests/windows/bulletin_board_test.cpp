@@ -598,6 +598,25 @@ TEST_F(MessageEditor, TheTextStopsAtSeventyNineLines)
     EXPECT_LE(body.caretColumn, int32_t(body.caretText().size()));
 }
 
+// On a body of full lines, a character typed near the top would push the
+// last line's tail past the last line: it is refused, and every line stays
+// as written.
+TEST_F(MessageEditor, ACharacterThatWouldPushTextPastTheLastLineIsRefused)
+{
+    std::u16string words;
+    for (int i = 0; i < 4000; ++i)
+        words += i % 7 == 6 ? u' ' : u'm';
+    type(words);
+    ASSERT_EQ(body.lineCount(), MessageBody::kMaxLines);
+    const std::vector<std::u16string> written = body.lines;
+    body.caretLine = 2;
+    body.caretColumn = 1;
+    body.key(u'x', view());
+    EXPECT_EQ(body.lines, written);
+    EXPECT_EQ(body.caretLine, 2);
+    EXPECT_EQ(body.caretColumn, 1);
+}
+
 TEST_F(MessageEditor, BackspaceJoinsLinesAndSplitsThemAgainWhenTooWide)
 {
     type(std::u16string(30, u'a'));

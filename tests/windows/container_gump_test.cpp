@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using windows_test::Bytes;
@@ -212,6 +214,35 @@ TEST_F(Containers, OpeningAndClosingPlayTheSoundsOfTheirArt)
     containerGumpSounds(10851, open, close);
     EXPECT_EQ(open, 391);
     EXPECT_EQ(close, 457);
+}
+
+// The container sounds row by row: every art of a row opens and closes with
+// the row's sounds, and every other art is silent.
+TEST(ContainerSoundTable, EveryArtOfARowPlaysItsSoundsAndEveryOtherNone)
+{
+    struct SoundRow {
+        std::vector<std::pair<int32_t, int32_t>> arts;
+        int32_t open;
+        int32_t close;
+    };
+    const SoundRow rows[] = {
+        { { { 60, 61 } }, 72, 88 },
+        { { { 62, 62 }, { 72, 72 }, { 77, 77 }, { 81, 81 }, { 260, 263 }, { 268, 270 } }, 47, 46 },
+        { { { 63, 63 }, { 65, 65 }, { 258, 258 }, { 264, 264 } }, 79, 88 },
+        { { { 66, 68 }, { 73, 76 }, { 78, 79 }, { 265, 267 } }, 45, 44 },
+        { { { 10851, 10851 } }, 391, 457 },
+    };
+    std::vector<std::pair<int32_t, int32_t>> expected(0x10000, { 0, 0 });
+    for (const SoundRow& row : rows)
+        for (const auto& [first, last] : row.arts)
+            for (int32_t art = first; art <= last; ++art)
+                expected[size_t(art)] = { row.open, row.close };
+    for (int32_t art = 0; art < 0x10000; ++art) {
+        int32_t open = -1;
+        int32_t close = -1;
+        containerGumpSounds(art, open, close);
+        ASSERT_EQ(std::make_pair(open, close), expected[size_t(art)]) << art;
+    }
 }
 
 TEST_F(Containers, ClosingAChestForgetsItsContentsButACorpseKeepsThem)

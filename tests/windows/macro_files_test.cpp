@@ -177,6 +177,91 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MacroRoundTrip,
         RoundTripCase { "NoArgument", "LastTarget ignored", kLastTarget, 0, u"", "LastTarget " }),
     [](const ::testing::TestParamInfo<RoundTripCase>& row) { return std::string(row.param.name); });
 
+// The action vocabulary row by row: a file line naming the action reads as
+// the row's number, the number's name and argument kind are the row's; the
+// window names of Open, Close, Minimize and Maximize read as their index.
+struct ActionRow {
+    int32_t number;
+    const char* name;
+    ArgumentKind kind;
+};
+
+const ActionRow kActionRows[] = {
+    { 1, "Say", ArgumentKind::Text },
+    { 2, "Emote", ArgumentKind::Text },
+    { 3, "Whisper", ArgumentKind::Text },
+    { 4, "Yell", ArgumentKind::Text },
+    { 5, "Walk", ArgumentKind::Direction },
+    { 6, "War/Peace", ArgumentKind::None },
+    { 7, "Paste", ArgumentKind::None },
+    { 8, "Open", ArgumentKind::Window },
+    { 9, "Close", ArgumentKind::Window },
+    { 10, "Minimize", ArgumentKind::Window },
+    { 11, "Maximize", ArgumentKind::Window },
+    { 12, "OpenDoor", ArgumentKind::None },
+    { 13, "UseSkill", ArgumentKind::Skill },
+    { 14, "LastSkill", ArgumentKind::None },
+    { 15, "CastSpell", ArgumentKind::Spell },
+    { 16, "LastSpell", ArgumentKind::None },
+    { 17, "LastObject", ArgumentKind::None },
+    { 18, "Bow", ArgumentKind::None },
+    { 19, "Salute", ArgumentKind::None },
+    { 20, "QuitGame", ArgumentKind::None },
+    { 21, "AllNames", ArgumentKind::None },
+    { 22, "LastTarget", ArgumentKind::None },
+    { 23, "TargetSelf", ArgumentKind::None },
+    { 24, "Arm/Disarm", ArgumentKind::Hand },
+    { 25, "WaitForTarg", ArgumentKind::None },
+    { 26, "TargetNext", ArgumentKind::None },
+    { 27, "AttackLast", ArgumentKind::None },
+    { 28, "Delay", ArgumentKind::Text },
+    { 29, "CircleTrans", ArgumentKind::None },
+    { 30, "Command", ArgumentKind::None },
+    { 31, "CloseGumps", ArgumentKind::None },
+    { 32, "AlwaysRun", ArgumentKind::None },
+    { 33, "SaveDesktop", ArgumentKind::None },
+    { 34, "KillGumpOpen", ArgumentKind::None },
+    { 35, "PrimaryAbility", ArgumentKind::None },
+    { 36, "SecondaryAbility", ArgumentKind::None },
+    { 37, "EquipLastWeapon", ArgumentKind::None },
+    { 38, "SetUpdateRange", ArgumentKind::Text },
+    { 39, "ModifyUpdateRange", ArgumentKind::Text },
+    { 40, "IncreaseUpdateRange", ArgumentKind::None },
+    { 41, "DecreaseUpdateRange", ArgumentKind::None },
+    { 42, "MaxUpdateRange", ArgumentKind::None },
+    { 43, "MinUpdateRange", ArgumentKind::None },
+    { 44, "DefaultUpdateRange", ArgumentKind::None },
+    { 45, "UpdateRangeInfo", ArgumentKind::None },
+    { 46, "EnableRangeColor", ArgumentKind::None },
+    { 47, "DisableRangeColor", ArgumentKind::None },
+    { 48, "ToggleRangeColor", ArgumentKind::None },
+    { 49, "InvokeVirtue", ArgumentKind::Virtue },
+};
+
+TEST_F(MacroFilesTest, EveryActionOfTheVocabularyReadsAsItsNumber)
+{
+    for (const ActionRow& row : kActionRows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(actionName(row.number), row.name);
+        EXPECT_EQ(argumentKind(row.number), row.kind);
+        MacroAction action;
+        ASSERT_TRUE(parseMacroAction(row.name, action));
+        EXPECT_EQ(action.action, row.number);
+    }
+    EXPECT_TRUE(actionName(50).empty());
+    const char* const windows[] = { "Configuration", "Paperdoll", "Status", "Journal", "Skills", "MageSpellbook", "Chat",
+        "Backpack", "Overview", "Mail", "PartyManifest", "PartyChat", "NecroSpellbook", "PaladinSpellbook", "CombatBook",
+        "BushidoSpellbook", "NinjitsuSpellbook", "Guild", "SpellWeavingSpellbook", "QuestLog" };
+    for (int32_t index = 0; index < int32_t(std::size(windows)); ++index) {
+        SCOPED_TRACE(windows[index]);
+        EXPECT_EQ(windowName(index), windows[index]);
+        MacroAction action;
+        ASSERT_TRUE(parseMacroAction(std::string("Maximize ") + windows[index], action));
+        EXPECT_EQ(action.action, kMaximize);
+        EXPECT_EQ(action.argument, index);
+    }
+}
+
 TEST_F(MacroFilesTest, UnknownActionsAndCaseAreRefused)
 {
     MacroAction action;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,65 @@ TEST_F(Pickers, APictureDoubleClickedIsAnsweredWithItsIndexGraphicAndHue)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], "7D 40 00 00 01 00 03 00 02 09 7B 00 21");
 }
+
+// One click on the first picture and, `gap` milliseconds after its press,
+// one on the third, the pointer resting on the picker between them (each
+// pointer update gives it its hover tick): within the double-click time
+// the pair is a double click, which chooses the third picture; past it they
+// are two single clicks, which choose nothing, and the picker stays.
+struct PairCase {
+    const char* name;
+    uint32_t gap;
+    bool chooses;
+};
+
+class PicturePairs : public Pickers, public testing::WithParamInterface<PairCase> { };
+
+TEST_P(PicturePairs, ChooseOnlyWithinTheDoubleClickTime)
+{
+    dispatch(menu(kSaddles));
+    auto* picker = static_cast<ObjPickerGump*>(findTopLevel("objpicker gump"));
+    ASSERT_NE(picker, nullptr);
+    const GumpHandle open(picker);
+    takePackets();
+    const int32_t y = picker->y() + ObjPickerGump::kStripTop + 20;
+    const int32_t first = picker->x() + ObjPickerGump::kStripLeft + 2;
+    const int32_t third = first + picker->pictureWidth(0) + picker->pictureWidth(1);
+    constexpr uint32_t kHeld = 60;
+    constexpr uint32_t kUpdate = 20;
+    pointAt(first, y);
+    pressLeft(first, y);
+    advance(kHeld);
+    releaseLeft(first, y);
+    pointAt(third, y);
+    for (uint32_t waited = kHeld; waited < GetParam().gap;) {
+        const uint32_t step = std::min(kUpdate, GetParam().gap - waited);
+        advance(step);
+        waited += step;
+    }
+    pressLeft(third, y);
+    advance(kHeld);
+    releaseLeft(third, y);
+
+    const std::vector<std::string> sent = sentWithId(0x7D);
+    if (!GetParam().chooses) {
+        EXPECT_TRUE(sent.empty()) << "a choice the player never made";
+        ASSERT_TRUE(open);
+        EXPECT_EQ(picker->chosen(), 0);
+        return;
+    }
+    EXPECT_FALSE(open) << "the choice closes it";
+    const uint16_t graphic = kSaddles[2].graphic;
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], hexOf({ 0x7D, 0x40, 0x00, 0x00, 0x01, 0x00, 0x03, 0x00, 0x03, uint8_t(graphic >> 8),
+                           uint8_t(graphic), 0x00, 0x00 }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, PicturePairs,
+    testing::Values(PairCase { "Quick", 120, true }, PairCase { "AtTheDoubleClickTime", kDoubleClickMs, true },
+        PairCase { "JustPastTheDoubleClickTime", kDoubleClickMs + 1, false },
+        PairCase { "SecondsApart", 3000, false }),
+    [](const testing::TestParamInfo<PairCase>& row) { return std::string(row.param.name); });
 
 TEST_F(Pickers, ARightClickOnThePicturePickerAnswersNone)
 {

@@ -12,6 +12,10 @@
 #include "gfx/colour_tables.h"
 #include "gfx/hue_table.h"
 #include "gfx/pixel_spans.h"
+#include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
+#include "protocol/protocol_handlers.h"
+#include "support/world_packets.h"
 #include "text/ascii_font.h"
 #include "windows/container_gump.h"
 #include "windows/journal.h"
@@ -533,6 +537,109 @@ TEST_F(OverheadTexts, TheTypedLineSitsAtTheBottomAndCanShowTheFrameRate)
     configValues().frameCounter = false;
     EXPECT_FALSE(line->isClosableByCloseAll());
 }
+
+// Many speakers, each saying several lines, as the server sends them: the
+// mobiles (0x78), their speech (0xAE) and then their deletion (0x1D).
+struct TextFlood {
+    const char* name;
+    int32_t speakers;
+    int32_t lines;
+    // Five-letter words in each line.
+    int32_t words;
+};
+
+class TextTotals : public OverheadTexts, public testing::WithParamInterface<TextFlood> {
+protected:
+    TextTotals()
+    {
+        clearPacketHandlers();
+        registerProtocolHandlers();
+        installSystemTextServices();
+    }
+    ~TextTotals() override { clearPacketHandlers(); }
+
+    static void dispatch(const std::vector<uint8_t>& bytes) { dispatchGamePacket(*currentGameConnection(), bytes.data()); }
+
+    // The speakers `first` on, on the 9 x 9 tiles round the player.
+    void comeAndSpeak(uint32_t first, const TextFlood& flood)
+    {
+        for (int32_t n = 0; n < flood.speakers; ++n) {
+            dispatch(test::mobileIncomingPacket(first + uint32_t(n), 400, uint16_t(player()->x - 4 + n % 9),
+                uint16_t(player()->y - 4 + n / 9 % 9), 0, 0, 1, {}));
+        }
+        for (int32_t line = 0; line < flood.lines; ++line) {
+            for (int32_t n = 0; n < flood.speakers; ++n) {
+                const std::string said = std::to_string(n) + "." + std::to_string(line) + " " + words(flood.words);
+                dispatch(fixture::ServerPacket(0xAE)
+                             .u32(first + uint32_t(n))
+                             .u16(400)
+                             .u8(0)
+                             .u16(52)
+                             .u16(3)
+                             .text("ENU", 4)
+                             .text("Bob", 30)
+                             .unicode(std::u16string(said.begin(), said.end()))
+                             .bytes());
+            }
+        }
+    }
+
+    static int32_t textWindows()
+    {
+        int32_t texts = 0;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            texts += gump->is(GumpKind::OverheadText) ? 1 : 0;
+        return texts;
+    }
+};
+
+// The desktop holds at most its total of texts and of their pixels, the
+// oldest going first, whoever said them; the screen saved beneath them for
+// a composition stays within twice the screen; the texts kept for deleted
+// speakers stay within the keeper's bound however many rounds come.
+TEST_P(TextTotals, HoldTheDesktopToItsTotal)
+{
+    const TextFlood& flood = GetParam();
+    constexpr uint32_t kFirst = 0x00000A00;
+    comeAndSpeak(kFirst, flood);
+    ASSERT_NE(findItemBySerial(kFirst + uint32_t(flood.speakers) - 1), nullptr) << "every speaker came";
+    EXPECT_LE(BarkGump::shownCount(), BarkGump::kMaxTexts);
+    EXPECT_LE(BarkGump::shownPixels(), BarkGump::kMaxTextPixels);
+    EXPECT_TRUE(BarkGump::shownCount() == BarkGump::kMaxTexts
+        || BarkGump::shownPixels() > BarkGump::kMaxTextPixels - 20000)
+        << "the flood filled one of the totals";
+    EXPECT_EQ(textWindows(), BarkGump::shownCount());
+    BarkGump* last = newestText(findItemBySerial(kFirst + uint32_t(flood.speakers) - 1));
+    ASSERT_NE(last, nullptr);
+    const std::string lastSaid = std::to_string(flood.speakers - 1) + "." + std::to_string(flood.lines - 1) + " ";
+    const std::u16string shown = static_cast<UnicodeBarkGump*>(last)->wideText();
+    EXPECT_EQ(std::string(shown.begin(), shown.begin() + ptrdiff_t(lastSaid.size())), lastSaid)
+        << "what was said last shows";
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+        if (!gump->is(GumpKind::OverheadText))
+            continue;
+        const std::u16string text = static_cast<UnicodeBarkGump*>(gump)->wideText();
+        EXPECT_EQ(text.find(u".0 "), std::u16string::npos) << "the first lines said were the oldest and went";
+    }
+
+    composeAll();
+    EXPECT_LE(gumpManager().restoreQueue.savedPixels(), size_t(2 * 640 * 480));
+
+    for (uint32_t round = 0; round < 2; ++round) {
+        const uint32_t first = kFirst + round * 0x1000;
+        if (round > 0)
+            comeAndSpeak(first, flood);
+        for (int32_t n = 0; n < flood.speakers; ++n)
+            dispatch(test::deleteObjectPacket(first + uint32_t(n)));
+    }
+    EXPECT_LE(overheadTextKeeper().records().size(), OverheadTextKeeper::kMaxRecords);
+    EXPECT_GT(overheadTextKeeper().records().size(), OverheadTextKeeper::kMaxRecords / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speakers, TextTotals,
+    testing::Values(TextFlood { "ShortLinesFillTheCount", 300, 3, 1 },
+        TextFlood { "LongLinesFillThePixels", 220, 3, 40 }),
+    [](const testing::TestParamInfo<TextFlood>& row) { return std::string(row.param.name); });
 
 TEST(Outline, SurroundsInkedPixelsWithTheOutlineColour)
 {

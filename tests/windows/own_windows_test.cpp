@@ -12,6 +12,7 @@
 #include "gfx/hue_table.h"
 #include "gump/button.h"
 #include "gump/entry_core.h"
+#include "gump/gump_painters.h"
 #include "gump/hue_control.h"
 #include "gump/input_control.h"
 #include "gump/list_box.h"
@@ -357,6 +358,9 @@ TEST_F(Profiles, AServerOpensNoMoreThanTheBoundOfProfiles)
     EXPECT_TRUE(takePackets().empty()) << "another's profile sends nothing as it goes";
 }
 
+// The style lists' nine-piece frame.
+constexpr int32_t kStyleListArt = 3000;
+
 class RaceChanges : public OwnWindows {
 protected:
     RaceChanges() { registerProtocolHandlers(); }
@@ -381,13 +385,15 @@ protected:
         return isValidGump(list) && list->is(GumpKind::ListBox) ? static_cast<ListBoxControl*>(list) : nullptr;
     }
     // The pointer held below the list scrolls it a row at a time until the
-    // item at `position` shows; then a click on that item.
+    // item at `position` shows; then a click on that item, whose row stands
+    // inside the list's frame.
     void clickItem(ListBoxControl* list, int32_t position)
     {
         const ScreenRect rect = list->screenRect();
-        for (int32_t scrolls = 0; list->firstRow() + 1 < position && scrolls < 20; ++scrolls)
+        for (int32_t scrolls = 0; list->firstRow() + list->shownRows() <= position && scrolls < 20; ++scrolls)
             pointAt(rect.left + 5, rect.bottom + 5);
-        const int32_t y = rect.top + (position - list->firstRow()) * ListBoxControl::kRowHeight + 5;
+        const int32_t frameTop = gumpArtSize(kStyleListArt + 1).height;
+        const int32_t y = rect.top + frameTop + (position - list->firstRow()) * ListBoxControl::kRowHeight + 5;
         pointAt(rect.left + 5, y);
         pressLeft(rect.left + 5, y);
         releaseLeft(rect.left + 5, y);
@@ -427,7 +433,7 @@ TEST_F(RaceChanges, AFemaleElfChoosesAStyleAndAHueAndOkSendsTheFiveValues)
     composeAll();
     std::vector<uint16_t> shown = screenPicture();
     test::writeSurfacePng(test::picturePath("race_change.png"), shown.data(), 640, 480, 640);
-    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0x947652091c195b55ull) << std::hex
+    EXPECT_EQ(test::surfaceHash(shown.data(), 640, 480, 640), 0x3f861d36c010ffa5ull) << std::hex
                                                                     << test::surfaceHash(shown.data(), 640, 480, 640);
 
     // Her first choice is "NONE", then the fourth item of her list

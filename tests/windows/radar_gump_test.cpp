@@ -331,7 +331,8 @@ TEST_F(RadarTest, LandWrapsRoundTheLargeFacetButNothingPastItsWrappingPart)
 TEST_F(RadarTest, TheCentreBlinksEveryFifthStepEvenWhenItIsBlack)
 {
     // Far from the sample facet every cell is land 0, black; in 5-6-5 the
-    // converted black is 0.
+    // converted black is the darkest colour that is not 0, which the page
+    // does not take for see-through.
     setGumpArt565(true);
     world.placePlayer(400, 400, 0);
     RadarGump* radar = open();
@@ -345,7 +346,7 @@ TEST_F(RadarTest, TheCentreBlinksEveryFifthStepEvenWhenItIsBlack)
     }
     std::vector<uint16_t> expected(15, 0xFFFF);
     for (size_t i : { 4, 5, 6, 7, 8, 14 })
-        expected[i] = 0;
+        expected[i] = 0x0020;
     EXPECT_EQ(seen, expected) << "black for five steps, white for five";
     // Every update of the manager steps it once.
     for (int32_t i = 0; i < 5; ++i)

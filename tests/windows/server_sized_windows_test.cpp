@@ -14,13 +14,22 @@
 #include "trade_windows_fixture.h"
 
 #include "data/server_features.h"
+#include "gump/toggle_control.h"
 #include "gump/gump_manager.h"
+#include "windows/status_window_services.h"
+#include "windows/skill_window_services.h"
+#include "windows/skill_gump.h"
+#include "support/hostile_traffic.h"
+#include "gump/window_families.h"
+#include "gump/generic_gump_packets.h"
+#include "gump/generic_gump.h"
 #include "gump/gump_test_support.h"
 #include "gump/waiting_gump.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "protocol/protocol_handlers.h"
 #include "windows/context_menu.h"
+#include "fixtures/facet_writer.h"
 #include "fixtures/sample_reading_art.h"
 #include "support/reading_window_packets.h"
 #include "support/world_packets.h"
@@ -136,20 +145,36 @@ std::vector<uint8_t> cancelledMenu(uint32_t serial, uint16_t menuId)
     return ServerPacket(0x7D, ServerPacket::Length::Fixed).u32(serial).u16(menuId).u16(0).u16(0).u16(0).bytes();
 }
 
-// The families a server opens one window each per serial, fed objects the
+// The families a server opens one window each per serial of, fed objects the
 // world holds and then their openers, as a server would send them.
 class WindowFamilies : public ServerSizedWindows {
-protected:
+public:
     WindowFamilies()
     {
         initSpellTables();
         registerServerWindowHandlers();
         registerPaperdollHandlers();
+        registerGenericGumpHandlers();
         takePackets();
     }
 
+    // What the rows open the player's own windows with.
+    void serverSends(const windows_test::Bytes& packet) { dispatch(packet); }
+    ContainerItem* backpack() { return playerBackpack(); }
+    // A single click at a local point of a window, taken once the
+    // double-click time has passed.
+    void clickIn(CGump* window, int32_t x, int32_t y)
+    {
+        window->localToScreen(x, y);
+        clickAt(x, y);
+        advance(kDoubleClickMs + 10);
+    }
+
+protected:
     ReadingWindowServices readingServices;
     SpellWindowServices spellServices;
+    StatusWindowServices statusServices;
+    SkillWindowServices skillServices;
 };
 
 using windows_test::Bytes;
@@ -173,21 +198,6 @@ Bytes familyMobilePacket(uint32_t index)
         uint16_t(fixture::kSampleCentreY + 2), 0, 0, 1, {});
 }
 
-struct FamilyCase {
-    const char* name;
-    GumpKind kind;
-    int32_t cap;
-    // The things window `index` shows, made as the server makes them, and
-    // the packet that opens it.
-    Packets (*things)(uint32_t index);
-    Bytes (*opener)(uint32_t index);
-    // The serial the window is found by.
-    uint32_t (*shown)(uint32_t index);
-    // What closing the lowest sends: the trade's cancel or the dye request's
-    // answer, with the first window's index.
-    Bytes (*closeSends)(uint32_t index);
-};
-
 CGump* findFamilyWindow(GumpKind kind, uint32_t serial)
 {
     for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
@@ -199,34 +209,113 @@ CGump* findFamilyWindow(GumpKind kind, uint32_t serial)
     return nullptr;
 }
 
+// The windows on the desktop that say they are of the family.
+int32_t familyCount(WindowFamily family)
+{
+    int32_t count = 0;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+        count += gump->boundFamily() == family ? 1 : 0;
+    return count;
+}
+
 uint32_t messageOf(uint32_t index) { return familyItem(index) + 1; }
 
+// The other characters' skill lists carry no serial: window `index` shows
+// its index plus one as its first skill's value.
+Bytes otherSkills(uint32_t index)
+{
+    return ServerPacket(0x3A).u8(1).u16(1).u16(uint16_t(index + 1)).u16(0).u8(0).u16(0).bytes();
+}
+CGump* otherSkillWindow(uint32_t index)
+{
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+        if (gump->boundFamily() == WindowFamily::OtherSkillWindows
+            && static_cast<SkillGump*>(gump)->shownValue(0) == int32_t(index + 1))
+            return gump;
+    }
+    return nullptr;
+}
+
+struct FamilyCase {
+    WindowFamily family;
+    // The things window `index` shows, made as the server makes them, and
+    // the packet that opens it.
+    Packets (*things)(uint32_t index);
+    Bytes (*opener)(uint32_t index);
+    // The window of thing `index`, or null.
+    CGump* (*find)(uint32_t index);
+    // What closing the lowest sends: the trade's cancel or the dye request's
+    // answer, with the first window's index.
+    Bytes (*closeSends)(uint32_t index);
+    // The family's window the player owns, opened as the player opens it;
+    // null for a family of which the player owns none.
+    CGump* (*openOwn)(WindowFamilies& desk);
+};
+
 const FamilyCase kFamilies[] = {
-    { "Containers", GumpKind::ContainerGump, ContainerGump::kMaxOpen,
-        [](uint32_t i) { return Packets { groundItem(familyItem(i), kBackpackGraphic) }; },
-        [](uint32_t i) { return test::openContainerPacket(familyItem(i), kContainerArt); }, familyItem, nullptr },
-    { "Spellbooks", GumpKind::Spellbook, SpellbookGump::kMaxOpen,
-        [](uint32_t i) { return Packets { groundItem(familyItem(i), kSpellbookGraphic) }; },
-        [](uint32_t i) { return test::openContainerPacket(familyItem(i), 0xFFFF); }, familyItem, nullptr },
-    { "Paperdolls", GumpKind::Paperdoll, PaperdollGump::kMaxOpen,
-        [](uint32_t i) { return Packets { familyMobilePacket(i) }; },
-        [](uint32_t i) { return test::openPaperdollPacket(familyMobile(i), "Someone", 0); }, familyMobile, nullptr },
-    { "Books", GumpKind::Book, BookGump::kMaxOpen,
-        [](uint32_t i) { return Packets { groundItem(familyItem(i), fixture::kSampleBookGraphic) }; },
+    { WindowFamily::Containers, [](uint32_t i) { return Packets { groundItem(familyItem(i), kBackpackGraphic) }; },
+        [](uint32_t i) { return test::openContainerPacket(familyItem(i), kContainerArt); },
+        [](uint32_t i) { return findFamilyWindow(GumpKind::ContainerGump, familyItem(i)); }, nullptr,
+        // The backpack, as the paperdoll's backpack opens it.
+        [](WindowFamilies& desk) {
+            const uint32_t backpack = desk.backpack()->serial;
+            desk.serverSends(test::openContainerPacket(backpack, kContainerArt));
+            return findFamilyWindow(GumpKind::ContainerGump, backpack);
+        } },
+    { WindowFamily::Spellbooks, [](uint32_t i) { return Packets { groundItem(familyItem(i), kSpellbookGraphic) }; },
+        [](uint32_t i) { return test::openContainerPacket(familyItem(i), 0xFFFF); },
+        [](uint32_t i) { return findFamilyWindow(GumpKind::Spellbook, familyItem(i)); }, nullptr, nullptr },
+    { WindowFamily::Paperdolls, [](uint32_t i) { return Packets { familyMobilePacket(i) }; },
+        [](uint32_t i) { return test::openPaperdollPacket(familyMobile(i), "Someone", 0); },
+        [](uint32_t i) { return findFamilyWindow(GumpKind::Paperdoll, familyMobile(i)); }, nullptr,
+        [](WindowFamilies& desk) {
+            desk.serverSends(test::openPaperdollPacket(playerSerial(), "Me", 0));
+            return findFamilyWindow(GumpKind::Paperdoll, playerSerial());
+        } },
+    { WindowFamily::Books, [](uint32_t i) { return Packets { groundItem(familyItem(i), fixture::kSampleBookGraphic) }; },
         [](uint32_t i) { return test::bookHeaderTextPacket(familyItem(i), false, false, 4, "Title", "Author"); },
-        familyItem, nullptr },
-    { "Boards", GumpKind::BulletinBoard, BulletinBoardGump::kMaxOpen,
-        [](uint32_t i) { return Packets { groundItem(familyItem(i), fixture::kSampleBoardGraphic) }; },
-        [](uint32_t i) { return test::boardOpenPacket(familyItem(i), "Board"); }, familyItem, nullptr },
-    { "BoardMessages", GumpKind::BulletinMessage, BBMessageGump::kMaxOpen,
+        [](uint32_t i) { return findFamilyWindow(GumpKind::Book, familyItem(i)); }, nullptr,
+        // A blank book the player writes a letter into.
+        [](WindowFamilies& desk) -> CGump* {
+            constexpr uint32_t kOwnBook = 0x40001F10;
+            desk.serverSends(groundItem(kOwnBook, fixture::kSampleBookGraphic));
+            desk.serverSends(test::bookHeaderPacket(kOwnBook, true, true, 4, "", ""));
+            CGump* book = findFamilyWindow(GumpKind::Book, kOwnBook);
+            if (!book)
+                return nullptr;
+            // The first page, right of the title.
+            desk.clickIn(book, BookGump::kRightTextX + 4, BookGump::kTextTop + 4);
+            if (CGump* focus = gumpFocus())
+                focus->onKey('H');
+            return book;
+        } },
+    { WindowFamily::Boards, [](uint32_t i) { return Packets { groundItem(familyItem(i), fixture::kSampleBoardGraphic) }; },
+        [](uint32_t i) { return test::boardOpenPacket(familyItem(i), "Board"); },
+        [](uint32_t i) { return findFamilyWindow(GumpKind::BulletinBoard, familyItem(i)); }, nullptr, nullptr },
+    { WindowFamily::BoardMessages,
         [](uint32_t i) {
             return Packets { groundItem(familyItem(i), fixture::kSampleBoardGraphic),
                 test::containerItemPacket(familyItem(i), { messageOf(i), fixture::kSampleMessageGraphic, 1, 10, 10 }, 0) };
         },
         [](uint32_t i) { return test::boardMessagePacket(familyItem(i), messageOf(i), "Aldo", "Hi", "noon", { "a" }); },
-        messageOf, nullptr },
+        [](uint32_t i) { return findFamilyWindow(GumpKind::BulletinMessage, messageOf(i)); }, nullptr,
+        // A message the player writes on a board, as its Post opens it.
+        [](WindowFamilies& desk) -> CGump* {
+            constexpr uint32_t kOwnBoard = 0x40001F20;
+            desk.serverSends(groundItem(kOwnBoard, fixture::kSampleBoardGraphic));
+            desk.serverSends(test::boardOpenPacket(kOwnBoard, "Mine"));
+            BulletinBoardGump* board = findBulletinBoard(kOwnBoard);
+            if (!board)
+                return nullptr;
+            board->composeMessage(0, u"");
+            for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+                if (gump->is(GumpKind::BulletinMessage) && static_cast<BBMessageGump*>(gump)->isCompose())
+                    return gump;
+            }
+            return nullptr;
+        } },
     // Each trade's two boxes are containers the server made for it.
-    { "Trades", GumpKind::Trade, TradeGump::kMaxOpen,
+    { WindowFamily::Trades,
         [](uint32_t i) {
             return Packets { familyMobilePacket(i), groundItem(familyItem(i), fixture::kSampleTradeBoxGraphic),
                 groundItem(familyItem(i) + 1, fixture::kSampleTradeBoxGraphic) };
@@ -241,38 +330,106 @@ const FamilyCase kFamilies[] = {
                 .text("Someone", 30)
                 .bytes();
         },
-        familyMobile,
-        [](uint32_t i) { return ServerPacket(0x6F).u8(1).u32(familyItem(i)).u32(0).u32(0).u8(0).bytes(); } },
-    { "DyeRequests", GumpKind::HuePicker, HueGump::kMaxDyeRequests,
-        [](uint32_t i) { return Packets { groundItem(familyItem(i), kBackpackGraphic) }; },
+        [](uint32_t i) { return findFamilyWindow(GumpKind::Trade, familyMobile(i)); },
+        [](uint32_t i) { return ServerPacket(0x6F).u8(1).u32(familyItem(i)).u32(0).u32(0).u8(0).bytes(); }, nullptr },
+    { WindowFamily::DyeRequests, [](uint32_t i) { return Packets { groundItem(familyItem(i), kBackpackGraphic) }; },
         [](uint32_t i) {
             return ServerPacket(0x95, ServerPacket::Length::Fixed).u32(familyItem(i)).u16(7).u16(kBackpackGraphic).bytes();
         },
-        familyItem,
-        [](uint32_t i) { return ServerPacket(0x95, ServerPacket::Length::Fixed).u32(familyItem(i)).u16(7).u16(3).bytes(); } },
+        [](uint32_t i) { return findFamilyWindow(GumpKind::HuePicker, familyItem(i)); },
+        [](uint32_t i) { return ServerPacket(0x95, ServerPacket::Length::Fixed).u32(familyItem(i)).u16(7).u16(3).bytes(); },
+        nullptr },
+    { WindowFamily::Profiles, [](uint32_t i) { return Packets { familyMobilePacket(i) }; },
+        [](uint32_t i) {
+            return ServerPacket(0xB8)
+                .u32(familyMobile(i))
+                .text("Someone", 8)
+                .unicode(u"Titled")
+                .unicode(u"A profile.")
+                .bytes();
+        },
+        [](uint32_t i) { return findFamilyWindow(GumpKind::Profile, familyMobile(i)); }, nullptr,
+        // The player's own, as the server answers his paperdoll's scroll.
+        [](WindowFamilies& desk) {
+            desk.serverSends(
+                ServerPacket(0xB8).u32(playerSerial()).text("Me", 3).unicode(u"Mine").unicode(u"My profile.").bytes());
+            return findFamilyWindow(GumpKind::Profile, playerSerial());
+        } },
+    { WindowFamily::Signs, [](uint32_t i) { return Packets { groundItem(familyItem(i), fixture::kSampleSignGraphic) }; },
+        [](uint32_t i) { return test::signPacket(familyItem(i), uint16_t(fixture::kSampleSignArt), "A sign", "here"); },
+        [](uint32_t i) { return findFamilyWindow(GumpKind::Sign, familyItem(i)); }, nullptr, nullptr },
+    { WindowFamily::CourseMaps, [](uint32_t i) { return Packets { groundItem(familyItem(i), fixture::kSampleMapGraphic) }; },
+        [](uint32_t i) { return test::courseMapPacket(familyItem(i), 5021, { 1000, 1000, 1200, 1200, 200, 200 }); },
+        [](uint32_t i) { return findFamilyWindow(GumpKind::CourseGump, familyItem(i)); }, nullptr, nullptr },
+    { WindowFamily::Gumps, [](uint32_t i) { return Packets { familyMobilePacket(i) }; },
+        [](uint32_t i) {
+            return test::genericGumpPacket(familyMobile(i), 0x464C0000 + i, 20, 20, "{resizepic 0 0 5054 100 100}", {});
+        },
+        [](uint32_t i) -> CGump* {
+            for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+                if (gump->is(GumpKind::GenericGump) && static_cast<GenericGump*>(gump)->senderSerial() == familyMobile(i))
+                    return gump;
+            }
+            return nullptr;
+        },
+        nullptr, nullptr },
+    { WindowFamily::OtherSkillWindows, [](uint32_t) { return Packets {}; }, otherSkills, otherSkillWindow, nullptr,
+        nullptr },
 };
 
-class EachWindowFamily : public WindowFamilies, public testing::WithParamInterface<FamilyCase> { };
+const FamilyCase* familyCase(WindowFamily family)
+{
+    for (const FamilyCase& row : kFamilies) {
+        if (row.family == family)
+            return &row;
+    }
+    return nullptr;
+}
+
+// Every family of the program's table of bounds.
+std::vector<WindowFamily> boundFamilies()
+{
+    std::vector<WindowFamily> families;
+    for (const WindowFamilyBound& bound : kWindowFamilyBounds)
+        families.push_back(bound.family);
+    return families;
+}
+
+std::string familyName(const testing::TestParamInfo<WindowFamily>& row)
+{
+    return kWindowFamilyBounds[size_t(row.param)].name;
+}
+
+class EachWindowFamily : public WindowFamilies, public testing::WithParamInterface<WindowFamily> {
+protected:
+    // The things of windows 0 to count - 1, then their openers.
+    void openFamily(const FamilyCase& family, uint32_t count)
+    {
+        for (uint32_t i = 0; i < count; ++i) {
+            for (const Bytes& packet : family.things(i))
+                dispatch(packet);
+        }
+        takePackets();
+        for (uint32_t i = 0; i < count; ++i)
+            dispatch(family.opener(i));
+    }
+};
 
 // One window more than the bound: the first, lowest on the desktop, makes
 // room, sending what its close sends (a trade the cancel of a right click,
 // a dye request the answer of its OK).
 TEST_P(EachWindowFamily, StandsOpenToItsBoundTheLowestClosing)
 {
-    const FamilyCase& family = GetParam();
-    const uint32_t count = uint32_t(family.cap) + 1;
-    for (uint32_t i = 0; i < count; ++i) {
-        for (const Bytes& packet : family.things(i))
-            dispatch(packet);
-    }
-    takePackets();
-    for (uint32_t i = 0; i < count; ++i)
-        dispatch(family.opener(i));
-    EXPECT_EQ(windows_test::topLevelCount(family.kind), family.cap);
-    EXPECT_EQ(findFamilyWindow(family.kind, family.shown(0)), nullptr) << "the first made room";
-    EXPECT_NE(findFamilyWindow(family.kind, family.shown(1)), nullptr);
-    EXPECT_NE(findFamilyWindow(family.kind, family.shown(count - 1)), nullptr);
-    const Bytes closing = family.closeSends ? family.closeSends(0) : Bytes();
+    const FamilyCase* family = familyCase(GetParam());
+    ASSERT_NE(family, nullptr) << "no openers for the family";
+    const int32_t cap = windowFamilyCap(GetParam());
+    const uint32_t count = uint32_t(cap) + 1;
+    openFamily(*family, count);
+    EXPECT_EQ(familyCount(GetParam()), cap);
+    EXPECT_EQ(family->find(0), nullptr) << "the first made room";
+    EXPECT_NE(family->find(1), nullptr);
+    EXPECT_NE(family->find(count - 1), nullptr);
+    const Bytes closing = family->closeSends ? family->closeSends(0) : Bytes();
     const std::vector<Bytes> sent = closing.empty() ? std::vector<Bytes>() : sentWithId(closing[0]);
     if (!closing.empty()) {
         ASSERT_EQ(sent.size(), 1u);
@@ -280,8 +437,29 @@ TEST_P(EachWindowFamily, StandsOpenToItsBoundTheLowestClosing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OnePerSerial, EachWindowFamily, testing::ValuesIn(kFamilies),
-    [](const testing::TestParamInfo<FamilyCase>& row) { return std::string(row.param.name); });
+// The player's own window of the family open first (the lowest once the
+// others come), then one window more than the bound of others: the
+// player's window stays, and the lowest of the others make room.
+TEST_P(EachWindowFamily, SparesThePlayersOwnWindowTheLowestOfTheOthersClosing)
+{
+    const FamilyCase* family = familyCase(GetParam());
+    ASSERT_NE(family, nullptr) << "no openers for the family";
+    if (!family->openOwn)
+        GTEST_SKIP() << "the player owns no window of this family";
+    CGump* own = family->openOwn(*this);
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(own->isPlayersOwn());
+    const GumpHandle ownStays(own);
+    const int32_t cap = windowFamilyCap(GetParam());
+    const uint32_t count = uint32_t(cap) + 1;
+    openFamily(*family, count);
+    EXPECT_TRUE(ownStays) << "the player's own window closed";
+    EXPECT_EQ(familyCount(GetParam()), cap);
+    EXPECT_EQ(family->find(0), nullptr) << "the lowest of the others made room";
+    EXPECT_NE(family->find(count - 1), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnePerSerial, EachWindowFamily, testing::ValuesIn(boundFamilies()), familyName);
 
 // The backpack's window is the lowest when the bound is met, and a pouch in
 // the backpack opens: closing the backpack's window would forget the pouch,

@@ -22,6 +22,8 @@
 #include "world/object_manager.h"
 
 #include <gtest/gtest.h>
+#include <span>
+#include <vector>
 
 #include <set>
 
@@ -285,6 +287,194 @@ TEST(WeaponAbilities, ThePairsAndTheExampleWeaponsAgree)
     EXPECT_EQ(abilityIconArt(0), 20992);
     EXPECT_EQ(abilityIconArt(29), 21020);
     EXPECT_EQ(abilityDescriptionCliloc(2), 1061694);
+}
+
+// The three weapon ability tables row by row, against the values the
+// tables give: each ability's name, its text ids and icon; each weapon
+// graphic's pair (every graphic of no row, bare hands among them, has 5 and
+// 11); each ability's example weapons, in their order.
+struct WeaponNameRow {
+    int32_t ability;
+    const char* name;
+};
+struct WeaponPairRow {
+    std::vector<int32_t> graphics;
+    int32_t primary;
+    int32_t secondary;
+};
+struct WeaponExampleRow {
+    int32_t ability;
+    std::vector<uint16_t> weapons;
+};
+
+const WeaponNameRow kWeaponNameRows[] = {
+    { 1, "Armor Ignore" },
+    { 2, "Bleed Attack" },
+    { 3, "Concussion Blow" },
+    { 4, "Crushing Blow" },
+    { 5, "Disarm" },
+    { 6, "Dismount" },
+    { 7, "Double Strike" },
+    { 8, "Infecting" },
+    { 9, "Mortal Strike" },
+    { 10, "Moving Shot" },
+    { 11, "Paralyzing Blow" },
+    { 12, "Shadow Strike" },
+    { 13, "Whirlwind Attack" },
+    { 14, "Riding Swipe" },
+    { 15, "Frenzied Whirlwind" },
+    { 16, "Block" },
+    { 17, "Defense Mastery" },
+    { 18, "Nerve Strike" },
+    { 19, "Talon Strike" },
+    { 20, "Feint" },
+    { 21, "Dual Wield" },
+    { 22, "Double Shot" },
+    { 23, "Armor Pierce" },
+    { 24, "Bladeweave" },
+    { 25, "Force Arrow" },
+    { 26, "Lightning Arrow" },
+    { 27, "Psychic Attack" },
+    { 28, "Serpent Arrow" },
+    { 29, "Force of Nature" },
+};
+
+const WeaponPairRow kWeaponPairRows[] = {
+    { { 5039, 5040 }, 1, 2 },
+    { { 3936, 3937, 5047, 5048 }, 1, 3 },
+    { { 3907, 3908 }, 1, 5 },
+    { { 9917, 9927 }, 1, 6 },
+    { { 5120, 5121 }, 1, 8 },
+    { { 5180, 5181 }, 1, 9 },
+    { { 9922, 9932 }, 1, 10 },
+    { { 3938, 3939 }, 1, 11 },
+    { { 3911, 3912 }, 2, 3 },
+    { { 5124, 5125 }, 2, 5 },
+    { { 3719, 3720 }, 2, 6 },
+    { { 3778, 3779 }, 2, 8 },
+    { { 3909, 3910 }, 2, 9 },
+    { { 9914, 9924 }, 2, 11 },
+    { { 5184, 5185 }, 2, 12 },
+    { { 11556, 11568 }, 3, 4 },
+    { { 3932, 3933 }, 3, 5 },
+    { { 3919, 3920 }, 3, 9 },
+    { { 5112, 5113 }, 3, 11 },
+    { { 3934, 3935 }, 4, 1 },
+    { { 5126, 5127 }, 4, 2 },
+    { { 5178, 5179 }, 4, 3 },
+    { { 3713, 3714 }, 4, 5 },
+    { { 3913, 3914 }, 4, 6 },
+    { { 9916, 9926 }, 4, 9 },
+    { { 5049, 5050 }, 4, 11 },
+    { { 4020, 4021, 5091, 5092 }, 4, 12 },
+    { { 10146, 10221 }, 4, 14 },
+    { { 11560, 11572 }, 5, 4 },
+    { { 11555, 11558, 11567, 11570 }, 5, 24 },
+    { { 9920, 9930 }, 6, 3 },
+    { { 3570, 3571, 3572, 3573 }, 6, 5 },
+    { { 5118, 5119 }, 7, 1 },
+    { { 3721, 3722 }, 7, 3 },
+    { { 3717, 3718 }, 7, 5 },
+    { { 9919, 9929 }, 7, 8 },
+    { { 9921, 9931 }, 7, 9 },
+    { { 9923, 9933 }, 7, 10 },
+    { { 5045, 5046 }, 7, 11 },
+    { { 5186, 5187 }, 7, 12 },
+    { { 3915, 3916 }, 7, 13 },
+    { { 5110, 5111 }, 8, 5 },
+    { { 3921, 3922, 11553, 11565 }, 8, 12 },
+    { { 5116, 5117 }, 10, 6 },
+    { { 3917, 3918 }, 11, 6 },
+    { { 9918, 9928 }, 11, 8 },
+    { { 5041, 5042, 9915, 9925 }, 11, 9 },
+    { { 3780, 3781 }, 12, 5 },
+    { { 5043, 5044 }, 12, 6 },
+    { { 5122, 5123 }, 12, 9 },
+    { { 5114, 5115 }, 13, 2 },
+    { { 5182, 5183 }, 13, 3 },
+    { { 5176, 5177 }, 13, 4 },
+    { { 3568, 3569 }, 13, 11 },
+    { { 10157, 10232 }, 13, 17 },
+    { { 11559, 11571 }, 13, 24 },
+    { { 10150, 10225 }, 15, 4 },
+    { { 10148, 10223 }, 15, 7 },
+    { { 10158, 10233 }, 16, 20 },
+    { { 10159, 10234 }, 16, 23 },
+    { { 11557, 11569 }, 16, 29 },
+    { { 10151, 10226 }, 17, 15 },
+    { { 11561, 11573 }, 17, 24 },
+    { { 11554, 11566 }, 20, 1 },
+    { { 10153, 10228 }, 20, 7 },
+    { { 10147, 10222 }, 20, 16 },
+    { { 10152, 10227 }, 20, 18 },
+    { { 10155, 10230 }, 21, 19 },
+    { { 10149, 10224 }, 23, 22 },
+    { { 11550, 11562 }, 25, 28 },
+    { { 11551, 11563 }, 26, 27 },
+    { { 11552, 11564 }, 27, 2 },
+};
+
+const WeaponExampleRow kWeaponExampleRows[] = {
+    { 1, { 3908, 5048, 3935, 5119, 9927, 5181, 5040, 5121, 3939, 9932, 11554 } },
+    { 2, { 3779, 5115, 3912, 3910, 5185, 9924, 5127, 5040, 3720, 5125, 11552 } },
+    { 3, { 5048, 3912, 5183, 5179, 3933, 5113, 3722, 9930, 3920, 11556 } },
+    { 4, { 5050, 3914, 3935, 3714, 5092, 5179, 5127, 5177, 9926, 4021, 10146, 11556, 11560 } },
+    { 5, { 5111, 3718, 3781, 3908, 3573, 3714, 3933, 5125, 0, 11558, 11560 } },
+    { 6, { 3918, 3914, 9927, 3573, 5044, 3720, 9930, 5117 } },
+    { 7, { 3718, 5187, 3916, 5046, 5119, 9931, 3722, 9929, 9933, 10148, 10153 } },
+    { 8, { 5111, 3779, 3922, 9928, 5121, 9929, 11553 } },
+    { 9, { 3910, 9925, 9931, 5181, 9926, 5123, 3920, 5042 } },
+    { 10, { 5117, 9932, 9933 } },
+    { 11, { 5050, 3918, 5046, 9924, 9925, 5113, 3569, 9928, 3939, 5042, 0 } },
+    { 12, { 3781, 5187, 5185, 5092, 5044, 3922, 5123, 4021, 11553 } },
+    { 13, { 5115, 5183, 3916, 5177, 3569, 10157, 11559 } },
+    { 14, { 10146 } },
+    { 15, { 10148, 10150, 10151 } },
+    { 16, { 10147, 10158, 10159, 11557 } },
+    { 17, { 10151, 10157, 11561 } },
+    { 18, { 10152 } },
+    { 19, { 10155 } },
+    { 20, { 10152, 10153, 10158, 11554 } },
+    { 21, { 10155 } },
+    { 22, { 10149 } },
+    { 23, { 10149, 10159 } },
+    { 24, { 11555, 11558, 11559, 11561 } },
+    { 25, { 11550 } },
+    { 26, { 11551 } },
+    { 27, { 11551, 11552 } },
+    { 28, { 11550 } },
+    { 29, { 11557 } },
+};
+
+TEST(WeaponAbilityTables, EveryAbilityHasItsNameTextsAndIcon)
+{
+    for (const WeaponNameRow& row : kWeaponNameRows) {
+        SCOPED_TRACE(row.ability);
+        EXPECT_EQ(abilityName(row.ability), row.name);
+        EXPECT_EQ(abilityNameCliloc(row.ability), 1028837 + row.ability);
+        EXPECT_EQ(abilityDescriptionCliloc(row.ability), 1061692 + row.ability);
+        EXPECT_EQ(abilityIconArt(row.ability), 20991 + row.ability);
+    }
+}
+
+TEST(WeaponAbilityTables, EveryWeaponGraphicHasThePairOfItsRow)
+{
+    std::vector<std::pair<int32_t, int32_t>> expected(0x10000, { 5, 11 });
+    for (const WeaponPairRow& row : kWeaponPairRows)
+        for (int32_t graphic : row.graphics)
+            expected[size_t(graphic)] = { row.primary, row.secondary };
+    for (int32_t graphic = 0; graphic < 0x10000; ++graphic) {
+        ASSERT_EQ(primaryAbility(graphic), expected[size_t(graphic)].first) << graphic;
+        ASSERT_EQ(secondaryAbility(graphic), expected[size_t(graphic)].second) << graphic;
+    }
+}
+
+TEST(WeaponAbilityTables, EveryAbilityListsItsExampleWeaponsInOrder)
+{
+    for (const WeaponExampleRow& row : kWeaponExampleRows) {
+        const std::span<const uint16_t> shown = weaponsWithAbility(row.ability);
+        EXPECT_EQ(std::vector<uint16_t>(shown.begin(), shown.end()), row.weapons) << row.ability;
+    }
 }
 
 TEST_F(SpellIcons, TheAbilityIconFollowsTheWeaponAndTheServersReset)

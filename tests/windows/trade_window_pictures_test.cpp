@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowPicture,
     testing::Values(PictureCase { "Trade", tradeOpen, 0x0fd7c5cfe6f46f1bull },
         PictureCase { "ObjectPicker", [] { return menu(fixture::kSampleGoodsGraphics[2]); }, 0x2f31f14826aef789ull },
         PictureCase { "StringPicker", [] { return menu(0); }, 0x4ce91c59032daf59ull },
-        PictureCase { "TextQuery", horseNameQuery, 0x125dc38beaf85e3eull }, PictureCase { "ContextMenu", contextMenu, 0xf22755e8ba8a1e6aull }),
+        PictureCase { "TextQuery", horseNameQuery, 0x8e7ee739826a9780ull }, PictureCase { "ContextMenu", contextMenu, 0xf22755e8ba8a1e6aull }),
     [](const testing::TestParamInfo<PictureCase>& picture) { return picture.param.name; });
 
 // The compact menu's frame leaves out every pixel of an odd column and an

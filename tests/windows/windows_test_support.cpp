@@ -169,11 +169,10 @@ void WindowDesktop::pointAt(int32_t x, int32_t y)
         int32_t lx = x, ly = y;
         toLocal(current, lx, ly);
         current->onMouseOver(lx, ly);
-        if (isValidGump(current))
-            current->onHoverTick();
+        gumpHoverTick(current);
     }
     if (CGump* held = pointer.capture; isValidGump(held))
-        held->onHoverTick();
+        gumpHoverTick(held);
 }
 
 void WindowDesktop::button(int32_t x, int32_t y, bool press, void (CGump::*handler)(int32_t, int32_t))

@@ -54,6 +54,24 @@ INSTANTIATE_TEST_SUITE_P(Orders, ContentOrderTable,
             { 0x40000203, 0x40000202, 0x40000201 } }),
     [](const testing::TestParamInfo<OrderCase>& param) { return std::string(param.param.name); });
 
+// A book holding more items than a walk for a place passes over: an item
+// that belongs before all of them is taken where the walk stopped, the
+// walk's length from the end, rather than after a walk of them all.
+TEST_F(ContainerTest, ASortedContainerTakesAnItemWhereItsWalkStops)
+{
+    setItemTile(3834, kTileContainer, 2, 2, "book");
+    onObjectPacket(0x40000200, 3834, 0, 1, 1001, 1001, 0, 0, 0, 0);
+    constexpr uint32_t kHeld = uint32_t(kMaxSortWalk) + 10;
+    for (uint32_t n = 0; n < kHeld; ++n)
+        ASSERT_TRUE(addItemToContainer(0x40001000 + n, kPlainGraphic, 0, uint16_t(10 + n), 1, 1, 0x40000200, 0));
+    ASSERT_TRUE(addItemToContainer(0x40000FFF, kPlainGraphic, 0, 1, 1, 1, 0x40000200, 0));
+    const std::vector<uint32_t> serials = contentSerials(*static_cast<ContainerItem*>(findItemBySerial(0x40000200)));
+    ASSERT_EQ(serials.size(), size_t(kHeld + 1));
+    EXPECT_EQ(serials[kHeld - uint32_t(kMaxSortWalk)], 0x40000FFFu);
+    EXPECT_EQ(serials.front(), 0x40001000u) << "the items in order stay so";
+    EXPECT_EQ(serials.back(), 0x40001000u + kHeld - 1);
+}
+
 struct PlotCase {
     const char* name;
     uint8_t command;

@@ -394,3 +394,109 @@ TEST(LitNight, TheSampleWorldKeepsItsPictureAndMatchesTheReference)
 
 } // namespace
 } // namespace test
+
+namespace {
+
+// The coloured pass's operator codes, the rows of the table in their order:
+// a later row that names a graphic replaces the code of an earlier one.
+struct LightCodeRow {
+    std::vector<std::pair<int32_t, int32_t>> graphics;
+    int32_t code;
+};
+
+const LightCodeRow kLightCodeRows[] = {
+    { { { 4012, 4012 } }, 30 },
+    { { { 4017, 4017 } }, 60 },
+    { { { 5703, 5703 } }, 61 },
+    { { { 6587, 6587 }, { 7979, 7979 } }, 40 },
+    { { { 2555, 2580 } }, 30 },
+    { { { 2581, 2601 }, { 2842, 2856 } }, 666 },
+    { { { 3553, 3562 } }, 31 },
+    { { { 6217, 6224 }, { 6227, 6234 } }, 61 },
+    { { { 6522, 6569 }, { 6571, 6582 } }, 60 },
+    { { { 7885, 7890 } }, 1 },
+    { { { 8148, 8148 }, { 3948, 3948 } }, 2 },
+    { { { 3629, 3632 } }, 62 },
+    { { { 3633, 3635 } }, 40 },
+    { { { 3676, 3690 } }, 6 },
+    { { { 4846, 4941 }, { 12394, 12955 }, { 13371, 13420 }, { 13639, 13644 } }, 31 },
+    { { { 14612, 14633 } }, 1 },
+    { { { 14662, 14692 }, { 14695, 14714 } }, 6 },
+    { { { 14732, 14751 } }, 31 },
+    { { { 15874, 15883 } }, 1 },
+    { { { 15911, 15930 } }, 31 },
+};
+
+TEST(LightCodeTable, EveryGraphicTakesTheCodeOfTheLastRowNamingIt)
+{
+    std::vector<int32_t> expected(0x10000, 666);
+    for (const LightCodeRow& row : kLightCodeRows)
+        for (const auto& [first, last] : row.graphics)
+            for (int32_t graphic = first; graphic <= last; ++graphic)
+                expected[size_t(graphic)] = row.code;
+    for (int32_t graphic = 0; graphic < 0x10000; ++graphic)
+        ASSERT_EQ(lightOperatorCode(graphic), expected[size_t(graphic)]) << graphic;
+}
+
+// The light curves and the operators, every code's darkening of each channel
+// at every strength.
+using Curve = std::array<int32_t, 32>;
+constexpr Curve kCurveA = { 0, 1, 2, 4, 6, 8, 11, 14, 17, 20, 23, 26, 29, 30, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31,
+    31, 31, 31, 31, 31, 31, 31, 31 };
+constexpr Curve kCurveB
+    = { 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 17, 19, 21, 23, 25, 27 };
+constexpr Curve kCurveM
+    = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28 };
+constexpr Curve kCurveD
+    = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8 };
+
+Curve strength()
+{
+    Curve v {};
+    for (int32_t i = 0; i < 32; ++i)
+        v[size_t(i)] = i;
+    return v;
+}
+Curve halved(const Curve& curve)
+{
+    Curve half {};
+    for (size_t i = 0; i < 32; ++i)
+        half[i] = curve[i] >> 1;
+    return half;
+}
+constexpr Curve kNone {};
+
+struct LightOperatorRow {
+    int32_t code;
+    Curve red;
+    Curve green;
+    Curve blue;
+};
+
+TEST(LightOperatorTable, EveryCodeDarkensEachChannelAsItsRowSays)
+{
+    const Curve v = strength();
+    const LightOperatorRow rows[] = {
+        { 666, v, v, v },
+        { 62, kCurveB, kCurveB, kCurveB },
+        { 2, halved(v), halved(v), v },
+        { 1, kNone, kCurveM, kNone },
+        { 6, kCurveD, kNone, kCurveM },
+        { 30, kCurveA, halved(kCurveA), kNone },
+        { 31, kCurveM, halved(kCurveM), kNone },
+        { 40, v, kNone, kNone },
+        { 60, kCurveM, kCurveM, kNone },
+        { 61, kCurveB, kCurveB, kNone },
+        { 50, v, v, kNone },
+    };
+    for (const LightOperatorRow& row : rows) {
+        const LightOperator& shown = lightOperator(row.code);
+        for (size_t i = 0; i < 32; ++i) {
+            EXPECT_EQ(shown.red[i], row.red[i]) << row.code << " red " << i;
+            EXPECT_EQ(shown.green[i], row.green[i]) << row.code << " green " << i;
+            EXPECT_EQ(shown.blue[i], row.blue[i]) << row.code << " blue " << i;
+        }
+    }
+}
+
+} // namespace

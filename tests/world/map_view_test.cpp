@@ -45,6 +45,43 @@ TEST(Facets, TableAndNames)
     EXPECT_EQ(findFacetInText("nowhere"), 5);
 }
 
+// The facet table, every row and every column as the table gives them; any
+// index outside 0..4 answers the last row.
+struct FacetRow {
+    int32_t index;
+    FacetInfo info;
+};
+
+TEST(FacetTable, EveryRowHoldsItsNameSizesFilesAndRules)
+{
+    const FacetRow rows[] = {
+        { 0, { "Verdmoor", 7168, 4096, 5120, 4096, 2, 1, 27, 18, 17, 0, 1 } },
+        { 1, { "Ashfen", 7168, 4096, 5120, 4096, 2, 1, 28, 20, 19, 0, 0 } },
+        { 2, { "Coldreach", 2304, 1600, 2304, 1600, 34, 33, 29, 22, 21, 32, 0 } },
+        { 3, { "Duneholm", 2560, 2048, 2560, 2048, 41, 40, 30, 24, 23, 39, 0 } },
+        { 4, { "Kirath Islands", 1448, 1448, 1448, 1448, 46, 45, 31, 26, 25, 44, 0 } },
+        { 5, { "Unknown", 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, 0 } },
+        { -1, { "Unknown", 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, 0 } },
+        { 6, { "Unknown", 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, 0 } },
+    };
+    for (const FacetRow& row : rows) {
+        SCOPED_TRACE(row.index);
+        const FacetInfo& shown = facetInfo(row.index);
+        EXPECT_STREQ(shown.name, row.info.name);
+        EXPECT_EQ(shown.width, row.info.width);
+        EXPECT_EQ(shown.height, row.info.height);
+        EXPECT_EQ(shown.wrapWidth, row.info.wrapWidth);
+        EXPECT_EQ(shown.wrapHeight, row.info.wrapHeight);
+        EXPECT_EQ(shown.staticsFile, row.info.staticsFile);
+        EXPECT_EQ(shown.staticsIndexFile, row.info.staticsIndexFile);
+        EXPECT_EQ(shown.mapDifFile, row.info.mapDifFile);
+        EXPECT_EQ(shown.staticsDifFile, row.info.staticsDifFile);
+        EXPECT_EQ(shown.staticsDifIndexFile, row.info.staticsDifIndexFile);
+        EXPECT_EQ(shown.mapFile, row.info.mapFile);
+        EXPECT_EQ(shown.rulesFlag, row.info.rulesFlag);
+    }
+}
+
 TEST(FacetsDeathTest, AnUnknownFacetIsFatalForTheAccessors)
 {
     EXPECT_DEATH(getFacetWidth(7), "Unknown facet 7");

@@ -402,6 +402,124 @@ TEST_F(MobileDrawingTest, AMountOfItem16016LiftsTheRiderOnePixel)
     EXPECT_TRUE(man->hitTest(anchorX, anchorY - 15)) << "the horse's body";
 }
 
+// The mount item graphics and the bodies they stand for, every pair of the
+// table; every other graphic gives body 200.
+struct MountBodyPair {
+    int32_t graphic;
+    int32_t body;
+};
+
+const MountBodyPair kMountBodyPairs[] = {
+    { 16016, 276 },
+    { 16030, 190 },
+    { 16041, 114 },
+    { 16052, 122 },
+    { 16017, 277 },
+    { 16032, 226 },
+    { 16042, 115 },
+    { 16053, 177 },
+    { 16018, 284 },
+    { 16033, 228 },
+    { 16043, 170 },
+    { 16054, 178 },
+    { 16020, 243 },
+    { 16034, 204 },
+    { 16044, 171 },
+    { 16055, 179 },
+    { 16021, 169 },
+    { 16035, 210 },
+    { 16045, 132 },
+    { 16056, 188 },
+    { 16023, 195 },
+    { 16036, 218 },
+    { 16047, 120 },
+    { 16058, 187 },
+    { 16024, 194 },
+    { 16037, 219 },
+    { 16048, 121 },
+    { 16059, 793 },
+    { 16026, 193 },
+    { 16038, 220 },
+    { 16049, 119 },
+    { 16060, 791 },
+    { 16027, 192 },
+    { 16039, 116 },
+    { 16050, 118 },
+    { 16061, 794 },
+    { 16028, 191 },
+    { 16040, 117 },
+    { 16051, 144 },
+    { 16062, 799 },
+    { 16029, 192 },
+};
+
+TEST(MountBodyTable, EveryListedGraphicNamesItsBodyAndEveryOtherGives200)
+{
+    std::vector<int32_t> expected(0x10000, 200);
+    for (const MountBodyPair& pair : kMountBodyPairs)
+        expected[size_t(pair.graphic)] = pair.body;
+    for (int32_t graphic = 0; graphic < 0x10000; ++graphic)
+        ASSERT_EQ(mountGraphicToBody(graphic), expected[size_t(graphic)]) << graphic;
+}
+
+// The mount table row by row: a rider on each mount item is drawn on the
+// row's body and lifted by the row's amount; no other graphic has a row.
+struct MountTableRow {
+    int32_t graphic;
+    int32_t body;
+    int32_t riderLift;
+};
+
+const MountTableRow kMountTableRows[] = {
+    { 16045, 132, 4 },
+    { 16052, 122, 9 },
+    { 16056, 188, 7 },
+    { 16058, 187, 7 },
+    { 16059, 793, 9 },
+    { 16060, 791, -5 },
+    { 16061, 794, 1 },
+    { 16062, 799, 1 },
+    { 16028, 191, 4 },
+    { 16027, 192, 9 },
+    { 16029, 192, 9 },
+    { 16026, 193, 7 },
+    { 16023, 195, -5 },
+    { 16024, 194, 1 },
+    { 16020, 243, 1 },
+    { 16021, 791, -5 },
+    { 16016, 276, 1 },
+    { 16017, 277, 0 },
+    { 16018, 284, 9 },
+};
+
+class MountTable : public MobileDrawingTest, public testing::WithParamInterface<MountTableRow> { };
+
+TEST_P(MountTable, ARiderOnTheMountIsDrawnOnItsBodyAndLifted)
+{
+    const MountTableRow& row = GetParam();
+    Mobile* man = figure(fixture::kSampleManBody, 4);
+    ASSERT_TRUE(man);
+    wear(*man, uint16_t(row.graphic), Mobile::kMountLayer);
+    const MountChoice mount = chooseMount(*man, 0);
+    EXPECT_EQ(mount.body, row.body);
+    EXPECT_EQ(mount.riderLift, row.riderLift);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MountTable, testing::ValuesIn(kMountTableRows),
+    [](const testing::TestParamInfo<MountTableRow>& row) { return "Graphic" + std::to_string(row.param.graphic); });
+
+TEST(MountTableRows, NoOtherGraphicHasARow)
+{
+    std::vector<bool> listed(0x10000, false);
+    for (const MountTableRow& row : kMountTableRows)
+        listed[size_t(row.graphic)] = true;
+    for (int32_t graphic = 0; graphic < 0x10000; ++graphic) {
+        if (!listed[size_t(graphic)]) {
+            ASSERT_EQ(findMountRow(graphic), nullptr) << graphic;
+        }
+    }
+}
+
 TEST_F(MobileDrawingTest, MountRules)
 {
     EXPECT_EQ(mountGraphicToBody(16019), 200);

@@ -297,7 +297,40 @@ INSTANTIATE_TEST_SUITE_P(Damaged, MultiCacheFiles,
         CacheFile { "HugeCount", " ver 5\n1\t2\t2000000000\t10\t20\t0\t4\n1\t0\t0\t0\t0\n", 0 },
         CacheFile { "NegativeCount", " ver 5\n1\t2\t-3\t10\t20\t0\t4\n", 0 },
         CacheFile { "Garbage", " ver 5\nhello\n\n1\t2\t1\t1\t1\t1\t1\nx\n3\t3\t3\t3\t3\n", 1 },
-        CacheFile { "Empty", "", 0 }),
+        CacheFile { "Empty", "", 0 },
+        CacheFile { "CarriageReturns", " ver 5\r\n1\t2\t1\t10\t20\t0\t4\r\n1\t0\t0\t0\t0\r\n", 1 },
+        CacheFile { "SpacesAndSigns", "ver5\n+1 2   1 10 20 0 4\n 1 0 0 0 -0\n", 1 },
+        CacheFile { "RunTogetherNumbers", " ver 5\n1+2+1\n1+0-0-0+0\n", 1 },
+        CacheFile { "OverlongLine",
+            " ver 5\n1\t2\t1\t10\t20\t0\t4\n1\t0\t0\t0\t0                                                    "
+            "                                                                                                      "
+            "                                                                                                 \n",
+            1 }),
     [](const testing::TestParamInfo<CacheFile>& row) { return std::string(row.param.name); });
+
+// A file past what a full cache writes: what lies beyond the bytes a full
+// cache may hold is not read, however the file goes on (the hole between is
+// read as nothing).
+TEST_F(MultiCacheTest, WhatLiesPastAFullFilesBytesIsNotRead)
+{
+    {
+        std::ofstream out(path(), std::ios::binary);
+        out << " ver 5\n1\t2\t1\t10\t20\t0\t4\n1\t0\t0\t0\t0\n";
+        out.seekp(std::streamoff(MultiCache::kMaxFileBytes + 1000));
+        out << "\n2\t2\t1\t10\t20\t0\t4\n1\t0\t0\t0\t0\n";
+    }
+    ASSERT_TRUE(multiCache().load(path()));
+    ASSERT_EQ(multiCache().size(), 1u);
+    EXPECT_EQ(multiCache().entries().front()->serial, 1u);
+}
+
+// A setting past the bound of entries keeps that many.
+TEST_F(MultiCacheTest, TheLimitOfEntriesIsHeldToItsBound)
+{
+    multiCache().setLimit(1 << 20);
+    EXPECT_EQ(multiCache().limit(), MultiCache::kMaxEntries);
+    multiCache().setLimit(-5);
+    EXPECT_EQ(multiCache().limit(), 1);
+}
 
 } // namespace

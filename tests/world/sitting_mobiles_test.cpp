@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace test {
 namespace {
@@ -99,6 +100,88 @@ TEST_F(SittingTest, TheChairTable)
     EXPECT_EQ(findChair(4634)->overlap, 3);
     EXPECT_EQ(findChair(2864)->shiftFor(4), -8);
     EXPECT_EQ(findChair(2860 - 1), nullptr);
+}
+
+// The chair table row by row: every graphic of a row is a chair with the
+// row's facings (0x10: only while the player stands still), shifts and
+// overlap; every other graphic is no chair.
+struct ChairRow {
+    std::vector<uint16_t> graphics;
+    uint8_t facings;
+    int32_t shift;
+    int32_t shiftAtZeroAndSix;
+    int32_t overlap;
+};
+
+const ChairRow kChairRows[] = {
+    { { 2862, 2961, 2962 }, 0x4, 6, 6, 0 },
+    { { 2863, 2963, 2964 }, 0x2, 6, 6, 0 },
+    { { 2894, 2898, 2867, 5415, 10841, 10879, 10880 }, 0x2, 0, 0, 0 },
+    { { 2895, 2899, 2866, 10840, 10842 }, 0x4, 0, 0, 0 },
+    { { 2902, 4633, 11747, 11757, 11765 }, 0x2, 4, 4, 0 },
+    { { 2903, 4632, 11748, 11756, 11766 }, 0x4, 4, 4, 0 },
+    { { 2906 }, 0x2, 8, 8, 0 },
+    { { 2907 }, 0x4, 8, 8, 0 },
+    { { 11743, 1113, 1115, 2861, 15871 }, 0x5, 2, 2, 0 },
+    { { 11744, 1114, 1116, 2860, 15872 }, 0xA, 2, 2, 0 },
+    { { 11749, 11758 }, 0x8, 4, 4, 0 },
+    { { 11750, 11755 }, 0x1, 4, 4, 0 },
+    { { 12424, 12425 }, 0x5, 4, 4, 0 },
+    { { 12426, 12427 }, 0xA, 4, 4, 0 },
+    { { 2864 }, 0x8, -8, 8, 1 },
+    { { 2865 }, 0x1, 0, 4, 1 },
+    { { 2896, 2900 }, 0x1, 0, 0, 1 },
+    { { 2897, 2901 }, 0x8, 0, 0, 1 },
+    { { 2904, 2909 }, 0x8, 0, 8, 1 },
+    { { 2905, 2908 }, 0x1, 0, 8, 1 },
+    { { 4634 }, 0x1, 0, 8, 3 },
+    { { 4635 }, 0x8, 0, 8, 3 },
+    { { 10843 }, 0x4, 10, 10, 0 },
+    { { 2911, 2912, 2913 }, 0xA, 3, 14, 0 },
+    { { 2914, 2915, 2916, 7623, 7624, 7625, 7629, 7630, 7631, 7634 }, 0xA, 3, 10, 0 },
+    { { 2917, 2918, 2919, 2920, 2921, 2922, 7626, 7627, 7628, 7632, 7633 }, 0x5, 3, 10, 0 },
+    { { 4604 }, 0xF, 2, 7, 0 },
+    { { 2602 }, 0xF, -4, -4, 0 },
+    { { 2603 }, 0xF, -8, -8, 0 },
+    { { 3315, 3316 }, 0x1A, 2, 8, 0 },
+    { { 3318, 3319 }, 0x15, 2, 8, 0 },
+    { { 6001, 6006, 6009 }, 0x1F, 0, 0, 0 },
+};
+
+class ChairTable : public testing::TestWithParam<ChairRow> { };
+
+TEST_P(ChairTable, EveryGraphicOfTheRowIsThatChair)
+{
+    const ChairRow& row = GetParam();
+    for (uint16_t graphic : row.graphics) {
+        SCOPED_TRACE(graphic);
+        const ChairEntry* chair = findChair(graphic);
+        ASSERT_NE(chair, nullptr);
+        EXPECT_EQ(chair->facings, row.facings);
+        for (int32_t facing = 0; facing < 8; ++facing)
+            EXPECT_EQ(chair->shiftFor(facing), facing == 0 || facing == 6 ? row.shiftAtZeroAndSix : row.shift);
+        EXPECT_EQ(chair->overlap, row.overlap);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ChairTable, testing::ValuesIn(kChairRows),
+    [](const testing::TestParamInfo<ChairRow>& row) { return "Chair" + std::to_string(row.param.graphics.front()); });
+
+TEST(ChairTableRows, NoOtherGraphicIsAChair)
+{
+    std::vector<bool> listed(0x10000, false);
+    size_t graphics = 0;
+    for (const ChairRow& row : kChairRows)
+        for (uint16_t graphic : row.graphics) {
+            listed[graphic] = true;
+            ++graphics;
+        }
+    EXPECT_EQ(graphics, 95u);
+    for (int32_t graphic = 0; graphic < 0x10000; ++graphic) {
+        if (!listed[size_t(graphic)]) {
+            ASSERT_EQ(findChair(graphic), nullptr) << graphic;
+        }
+    }
 }
 
 TEST_F(SittingTest, TheFacingTurnsToOneTheChairAllows)

@@ -1,6 +1,7 @@
 // The design cache read from an arbitrary "Multicache.dat": whatever the
 // bytes, the cache holds only whole entries, never more than its limit, and
-// saving and loading again gives the same entries.
+// saving and loading again gives the same entries; its records stay within
+// the total.
 #include "fuzz_client_directory.h"
 #include "world/multi_cache.h"
 
@@ -23,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         records += entry->records.size();
     }
+    if (records > MultiCache::kMaxRecords || records != cache.recordCount())
+        __builtin_trap();
     size_t entries = cache.size();
     cache.save(path);
     cache.load(path);

@@ -1,0 +1,102 @@
+#include "app/world_session_wiring.h"
+
+#include "audio/music_player.h"
+#include "audio/sound_effects.h"
+#include "data/skill_values.h"
+#include "data/targeting.h"
+#include "data/view_range.h"
+#include "gump/gump_manager.h"
+#include "gump/weather.h"
+#include "platform/clock.h"
+#include "protocol/combat_packets.h"
+#include "protocol/target_cursor.h"
+#include "protocol/world_session_resets.h"
+#include "windows/macro_runner.h"
+#include "windows/speech_entry.h"
+#include "windows/speech_throttle.h"
+#include "world/object_interaction.h"
+#include "world/object_manager.h"
+#include "world/recorded_sequence.h"
+
+namespace {
+
+// The rain or snow stops and its particles go: the weather step runs over
+// the main menu too.
+void endWeather()
+{
+    stopWeather();
+    weatherState() = WeatherState {};
+}
+
+// The server's target cursor is put down without an answer: the connection
+// it would go on is gone.
+void endTargetCursor()
+{
+    TargetingState& state = targetingState();
+    state.callback = nullptr;
+    state.command = {};
+    state.suspended = false;
+    endTargeting();
+    serverTargetCursor() = ServerTargetCursor {};
+}
+
+// The player's own mobile is made anew, as at start-up: what the last
+// character was (war mode, followed mobile, attack target, the stats the
+// status compares) is not the next one's.
+void replacePlayer()
+{
+    warModeState() = WarModeState {};
+    deletePlayerObject();
+    createPlayerObject();
+}
+
+// The effects running and the sequences recorded or being recorded.
+void endEffects()
+{
+    missileGumpsCloseAll();
+    deleteAllRecordedSequences();
+}
+
+// A running macro stops, and what the macros remember of the world goes;
+// the count of failed attempts runs for the whole program.
+void endMacros()
+{
+    macro::MacroRunState& state = macro::macroRunState();
+    const int32_t retries = state.retries;
+    state = macro::MacroRunState {};
+    state.retries = retries;
+    macro::macroMemory() = macro::MacroMemory {};
+    macro::lastSkillUsed() = -1;
+}
+
+// What the last character said past the spam budget is not said by the
+// next one, and the budget starts empty again.
+void endQueuedSpeech()
+{
+    clearSpeechQueue();
+    startSpeechThrottle(platform::clock().tickMs());
+}
+
+} // namespace
+
+void addWorldSessionResets()
+{
+    addWorldSessionReset("weather", endWeather);
+    addWorldSessionReset("music", [] { musicSystem().endWorldMusic(); });
+    addWorldSessionReset("ambient sound", [] { soundEffects().playAmbientLoop(0); });
+    addWorldSessionReset("target cursor", endTargetCursor);
+    addWorldSessionReset("last target", [] { lastTarget() = LastTarget {}; });
+    addWorldSessionReset("combatant", forgetCombatant);
+    addWorldSessionReset("player", replacePlayer);
+    addWorldSessionReset("prompt", [] { pendingPrompt() = PendingPrompt {}; });
+    addWorldSessionReset("effects", endEffects);
+    addWorldSessionReset("last used object", [] { lastUsedObject() = LastUsedObject {}; });
+    addWorldSessionReset("skills", [] { skillValues().clear(); });
+    addWorldSessionReset("macros", endMacros);
+    addWorldSessionReset("queued speech", endQueuedSpeech);
+    // The half-typed line and the lines said, which the arrow keys recall.
+    addWorldSessionReset("speech line", [] {
+        speechEntry().reset();
+        speechEntry().refresh();
+    });
+}

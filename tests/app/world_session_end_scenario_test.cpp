@@ -1,0 +1,563 @@
+// Leaving the world in the running program against the test server's stage:
+// everything the world session kept ends with it. The player meets the main
+// menu, logs in, and puts every part of the session out of its first state,
+// by what the server sends (rain, light, a season, music, an ambient sound,
+// an effect and a recording, a target cursor, a prompt) and by his own
+// actions (a party joined, a trade opened, an item used, a target answered,
+// a macro's next target, his skills asked for and one used, lines said past
+// the spam budget, war mode, an attack, a waiting macro, a half-typed line);
+// then he logs out through the paperdoll with the target cursor still up,
+// stays at the main menu for a while, and logs in again as another
+// character of another account. Each part is compared, at the main menu
+// with the first main menu and in the world with the first login. The parts
+// are the resets the program runs on leaving the world, by their names, and
+// beside them the world's own reset (light and season), the party, the modal
+// window, the pointer capture and the list of windows: a reset put in
+// without a way here to see it fails the test.
+
+#include "app/pointer.h"
+#include "audio/music_player.h"
+#include "audio/sound_effects.h"
+#include "data/skill_values.h"
+#include "data/targeting.h"
+#include "data/view_range.h"
+#include "fixtures/sample_scene.h"
+#include "fixtures/server_packet.h"
+#include "gump/button.h"
+#include "gump/gump.h"
+#include "gump/gump_manager.h"
+#include "gump/gump_services.h"
+#include "gump/weather.h"
+#include "protocol/combat_packets.h"
+#include "protocol/login_state.h"
+#include "protocol/target_cursor.h"
+#include "protocol/world_session_resets.h"
+#include "platform/virtual_keys.h"
+#include "support/stage_cue.h"
+#include "support/window_input.h"
+#include "support/world_point.h"
+#include "windows/macro_runner.h"
+#include "windows/menubar.h"
+#include "windows/paperdoll_gump.h"
+#include "windows/party_table.h"
+#include "windows/skill_gump.h"
+#include "windows/speech_entry.h"
+#include "windows/speech_throttle.h"
+#include "windows/trade_gump.h"
+#include "world/light_pass.h"
+#include "world/map_view.h"
+#include "world/mobile.h"
+#include "world/object_interaction.h"
+#include "world/object_manager.h"
+#include "world/recorded_sequence.h"
+#include "world/seasons.h"
+
+#include "headless_client_fixture.h"
+#include "stage_scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace world_session_end {
+namespace {
+
+using app_test::StageLog;
+using app_test::StageScenario;
+using fixture::ServerPacket;
+
+constexpr int32_t kYesArt = 2074;
+constexpr int32_t kPeaceArt = 2021;
+constexpr int32_t kSkillsArt = 2015;
+constexpr int32_t kPaperdollButton = 1;
+constexpr int32_t kBackpackButton = 2;
+// The shirt in the backpack, which the woman takes as the start of a trade.
+constexpr uint32_t kShirtSerial = 0x40000205;
+constexpr uint32_t kCursorId = 0x00C3C3C3;
+constexpr uint32_t kPromptId = 77;
+constexpr uint8_t kAmbientSound = 5;
+constexpr uint16_t kOneShotMusic = 0x1000 | 7;
+// Lines enough to keep the queue busy past the log-out.
+constexpr int32_t kSpamLines = 20;
+constexpr size_t kSpamLineLength = 50;
+// F2 chooses the next target; F3 waits (for ever, here) and then speaks.
+constexpr const char* kSessionMacros = "F2 0 0 0\r\nTargetNext\r\n########\r\n"
+                                       "F3 0 0 0\r\nDelay 600000\r\nSay never\r\n########\r\n";
+// The weather step runs this many updates over the main menu before it is
+// looked at.
+constexpr int32_t kMenuUpdates = 60;
+
+std::string number(int64_t value) { return std::to_string(value); }
+
+CGump* shownGump(std::string_view name)
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->typeName() == name && gump->isVisible())
+            return gump;
+    }
+    return nullptr;
+}
+
+Menubar* shownMenubar()
+{
+    CGump* bar = gumpManager().menubar;
+    return isValidGump(bar) ? static_cast<Menubar*>(bar) : nullptr;
+}
+
+size_t gumpsNamed(std::string_view name)
+{
+    size_t found = 0;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
+        found += gump->typeName() == name ? 1 : 0;
+    return found;
+}
+
+// A ground item of the scene, for the player to use.
+uint32_t groundItem()
+{
+    for (const fixture::SceneEntry& entry : fixture::sampleSceneEntries()) {
+        if (entry.kind == fixture::SceneEntryKind::Ground)
+            return entry.serial;
+    }
+    return 0;
+}
+
+// How each part of the session is seen, as one line of text.
+using Observer = std::function<std::string()>;
+
+// The parts the program resets on leaving the world, by the names it puts
+// them in under.
+const std::map<std::string, Observer>& resetObservers()
+{
+    static const std::map<std::string, Observer> observers {
+        { "weather",
+            [] {
+                const WeatherState& weather = weatherState();
+                return "mode " + number(int32_t(weather.mode)) + ", target " + number(weather.target)
+                    + ", intensity " + number(weather.intensity) + ", particles " + number(weatherParticleCount());
+            } },
+        { "music",
+            [] {
+                std::string stack;
+                for (const MusicRequest& request : musicSystem().stack())
+                    stack += number(int32_t(request.kind)) + ":" + number(request.id) + " ";
+                return "requests [" + stack + "], applied " + number(musicSystem().appliedId());
+            } },
+        { "ambient sound", [] { return number(soundEffects().ambient().current.id); } },
+        { "target cursor",
+            [] {
+                return std::string(targetingState().targetingActive ? "up" : "down") + ", cursor "
+                    + number(serverTargetCursor().cursorId) + ", pointer kind " + number(getCursorKind());
+            } },
+        { "last target", [] { return number(int32_t(lastTarget().kind)) + " " + number(lastTarget().serial); } },
+        { "combatant", [] { return number(combatantSerial()); } },
+        { "player",
+            [] {
+                const PlayerMobile* self = player();
+                if (!self)
+                    return std::string("none");
+                std::string stats;
+                for (int32_t stat : self->rememberedStats)
+                    stats += number(stat) + " ";
+                return "war " + number(self->warMode) + ", requested " + number(warModeState().warModeRequested)
+                    + ", remembered stats " + stats;
+            } },
+        { "prompt", [] { return std::string(pendingPrompt().pending ? "pending" : "none"); } },
+        { "effects",
+            [] {
+                return number(gumpsNamed("missile gump")) + " running, "
+                    + (isEffectRecordingActive() ? "recording" : "not recording");
+            } },
+        { "last used object", [] { return number(lastUsedObject().serial); } },
+        { "skills",
+            [] {
+                const SkillValues& skills = skillValues();
+                return number(std::accumulate(skills.value.begin(), skills.value.end(), 0));
+            } },
+        { "macros",
+            [] {
+                return std::string(macro::macroRunState().running ? "running" : "none running") + ", last skill "
+                    + number(macro::lastSkillUsed()) + ", next target " + number(macro::macroMemory().nextTarget);
+            } },
+        { "queued speech",
+            [] {
+                return number(int64_t(queuedSpeechCount())) + " lines queued, budget " + number(speechBudget().budget);
+            } },
+        { "speech line",
+            [] {
+                const SpeechEntry& entry = speechEntry();
+                return "\"" + std::string(entry.text().begin(), entry.text().end()) + "\", mode "
+                    + number(entry.mode()) + ", " + number(int64_t(entry.historyCount())) + " lines said";
+            } },
+    };
+    return observers;
+}
+
+// The parts beside them: the world's own reset, the party, and what the
+// gump layer and the pointer keep.
+const std::vector<std::pair<std::string, Observer>>& otherObservers()
+{
+    static const std::vector<std::pair<std::string, Observer>> observers {
+        { "light and season",
+            [] {
+                return "light " + number(lightLevels().global) + "/" + number(lightLevels().personal) + ", season "
+                    + number(getSeason()) + ", facet " + number(mapView().currentFacet);
+            } },
+        { "party",
+            [] {
+                return "leader " + number(partyTable().memberSerial(0)) + ", invited "
+                    + number(partyTable().isInvitationPending());
+            } },
+        { "modal window", [] { return std::string(gumpModal() ? gumpModal()->typeName() : "none"); } },
+        { "pointer capture",
+            [] {
+                CGump* capture = service<GumpPointer>().pointerCapture();
+                return std::string(capture ? capture->typeName() : "none");
+            } },
+        // Every window and picture but those that stay for the whole run by
+        // design: the world view, the speech line, the game area's edges and
+        // the pointer.
+        { "windows",
+            [] {
+                std::map<std::string, int32_t> counts;
+                for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+                    if (!gump->is(GumpKind::WorldView) && !gump->is(GumpKind::SpeechLine)
+                        && !gump->is(GumpKind::GameAreaEdge) && !gump->is(GumpKind::PointerGump))
+                        ++counts[std::string(gump->typeName()) + (gump->isVisible() ? "" : " (hidden)")];
+                }
+                std::string list;
+                for (const auto& [name, count] : counts)
+                    list += name + " x" + number(count) + "; ";
+                return list;
+            } },
+    };
+    return observers;
+}
+
+using Snapshot = std::vector<std::pair<std::string, std::string>>;
+
+// Every part as it is now: the resets in the order the program runs them,
+// then the others.
+Snapshot snapshot()
+{
+    Snapshot parts;
+    for (const std::string& name : worldSessionResetNames()) {
+        auto observer = resetObservers().find(name);
+        parts.emplace_back(name, observer == resetObservers().end() ? std::string() : observer->second());
+    }
+    for (const auto& [name, observer] : otherObservers())
+        parts.emplace_back(name, observer());
+    return parts;
+}
+
+class LeaveTheWorld final : public StageScenario {
+public:
+    LeaveTheWorld(test::StageWorld& stage, StageLog&)
+        : StageScenario(stage)
+    {
+    }
+
+    void updated() override
+    {
+        // The first main menu, before the login steps click on it.
+        if (m_firstMenu.empty() && shownGump("MainMenu gump") && !shownGump("Splash gump"))
+            m_firstMenu = snapshot();
+        StageScenario::updated();
+    }
+
+private:
+    void clickMenubar(int32_t index)
+    {
+        int32_t x = 0, y = 0;
+        pointOf(shownMenubar()->button(index), 10, 10, x, y);
+        click(x, y);
+    }
+
+    void clickAt(CGump* gump, int32_t dx, int32_t dy)
+    {
+        int32_t x = 0, y = 0;
+        pointOf(gump, dx, dy, x, y);
+        click(x, y);
+    }
+
+    void doubleClickObject(uint32_t serial)
+    {
+        int32_t x = 0, y = 0;
+        findOnScreen(serial, x, y);
+        doubleClick(x, y);
+    }
+
+    static PaperdollGump* ownPaperdoll() { return player() ? findPaperdoll(*player()) : nullptr; }
+
+    void addDisturbingSteps()
+    {
+        step("a party", [this] { type("party\r"); }, [] { return partyTable().isInvitationPending(); });
+        step("the party joined", [this] { type("/accept\r"); }, [] { return partyTable().memberSerial(0) != 0; });
+        step("the backpack", [this] { clickMenubar(kBackpackButton); },
+            [] {
+                int32_t x = 0, y = 0;
+                return test::backpackItemPoint(kShirtSerial, x, y);
+            });
+        step("a trade opened with the shirt dropped on the woman",
+            [this] {
+                int32_t fromX = 0, fromY = 0, toX = 0, toY = 0;
+                test::backpackItemPoint(kShirtSerial, fromX, fromY);
+                findOnScreen(fixture::kSceneWomanSerial, toX, toY);
+                test::dragAt(window(), fromX, fromY, (fromX + toX) / 2, (fromY + toY) / 2, toX, toY);
+            },
+            [] { return tradeGumpWith(fixture::kSceneWomanSerial) != nullptr; });
+        step("an item used", [this] { doubleClickObject(groundItem()); },
+            [] { return lastUsedObject().serial == groundItem(); });
+        step("the server's weather, light, season, music, sound and effects", [this] { type("storm\r"); },
+            [this] { return settled(weatherParticleCount() > 30 && isEffectRecordingActive()); });
+        step("a target cursor", [this] { type("aim\r"); }, [] { return targetingState().targetingActive; });
+        step("the target answered with the woman", [this] { doubleClickObject(fixture::kSceneWomanSerial); },
+            [this] { return settled(!targetingState().targetingActive && lastTarget().serial != kNoLastTarget); });
+        step("the next target macro", [this] { test::pressKey(window(), platform::vk::function(2)); },
+            [] { return macro::macroMemory().nextTarget != 0; });
+        step("the paperdoll", [this] { clickMenubar(kPaperdollButton); },
+            [] { return ownPaperdoll() != nullptr; });
+        step("the skills asked for", [this] { clickMiddleOf(childButtonWithArt(ownPaperdoll(), kSkillsArt)); },
+            [this] { return settled(playerSkillGump() != nullptr); });
+        step("the first group of skills opened",
+            [this] { clickAt(playerSkillGump(), SkillGump::kListLeft + 4, SkillGump::kListTop + 4); },
+            [] { return playerSkillGump()->isExpanded(0); });
+        step("its first skill used",
+            [this] {
+                clickAt(playerSkillGump(), SkillGump::kListLeft + 8 + 4, SkillGump::kListTop + SkillGump::kRowHeight + 4);
+            },
+            [] { return macro::lastSkillUsed() != -1; });
+        step("the skill window closed",
+            [this] {
+                int32_t x = 0, y = 0;
+                pointOf(playerSkillGump(), playerSkillGump()->width() / 2, playerSkillGump()->height() / 2, x, y);
+                rightClick(x, y);
+            },
+            [] { return playerSkillGump() == nullptr; });
+        // Past the spam budget: the lines wait in the queue, each leaving
+        // as the budget allows.
+        step("lines said faster than the budget",
+            [this] {
+                for (int32_t line = 0; line < kSpamLines; ++line)
+                    type(std::string(kSpamLineLength, 'o') + "\r");
+            },
+            [] { return queuedSpeechCount() > 0; });
+        step("war mode", [this] { clickMiddleOf(childButtonWithArt(ownPaperdoll(), kPeaceArt)); },
+            [this] { return settled(player()->warMode != 0); });
+        // She is innocent: the attack is asked about first. The server
+        // answers it with a target cursor and a prompt, both left open.
+        step("an attack on the woman", [this] { doubleClickObject(fixture::kSceneWomanSerial); },
+            [] { return shownGump("YesNo gump") != nullptr; });
+        step("the attack confirmed", [this] { clickMiddleOf(childButtonWithArt(shownGump("YesNo gump"), kYesArt)); },
+            [] {
+                return combatantSerial() == fixture::kSceneWomanSerial && targetingState().targetingActive
+                    && pendingPrompt().pending;
+            });
+        step("a macro that waits", [this] { test::pressKey(window(), platform::vk::function(3)); },
+            [] { return macro::macroRunState().running; });
+        step("a line half typed", [this] { type("half"); }, [] { return speechEntry().text() == u"half"; });
+    }
+
+    void addLeavingSteps()
+    {
+        addLogOutSteps();
+        step("a while at the main menu", nullptr, [this] {
+            if (++m_menuUpdates <= kMenuUpdates)
+                return false;
+            m_menu = snapshot();
+            return true;
+        });
+        // Another account, made of the name the menu shows; any account logs
+        // in, with the first account's characters.
+        addLogInAgainSteps("2\tpw\r", 0);
+        step("the second login seen", nullptr, [this] {
+            m_secondLogin = snapshot();
+            return true;
+        });
+    }
+
+    void addSteps() override
+    {
+        step("the first login seen", nullptr, [this] {
+            m_firstLogin = snapshot();
+            return true;
+        });
+        addDisturbingSteps();
+        step("every part disturbed", nullptr, [this] {
+            m_disturbed = snapshot();
+            return true;
+        });
+        addLeavingSteps();
+        step("the parts compared", nullptr, [this] {
+            compare();
+            return true;
+        });
+        addQuitStep();
+    }
+
+    static std::string valueOf(const Snapshot& parts, const std::string& name)
+    {
+        for (const auto& [part, value] : parts) {
+            if (part == name)
+                return value;
+        }
+        return "(missing)";
+    }
+
+    // One line per part: whether the main menu and the next login show it
+    // as the first ones did, and for a reset, whether the steps above moved
+    // it from both at all (else the comparison could show nothing).
+    void compare() const
+    {
+        const std::vector<std::string> resets = worldSessionResetNames();
+        for (const auto& [name, first] : m_firstLogin) {
+            const bool isReset = std::find(resets.begin(), resets.end(), name) != resets.end();
+            if (isReset && !resetObservers().count(name)) {
+                say(name + ": not seen by this test");
+                continue;
+            }
+            std::string line = name + ":";
+            const std::string firstMenu = valueOf(m_firstMenu, name);
+            const std::string disturbed = valueOf(m_disturbed, name);
+            if (isReset && disturbed == first && disturbed == firstMenu)
+                line += " never disturbed (" + first + ");";
+            const std::string menu = valueOf(m_menu, name);
+            if (isComparedAtTheMenu(name))
+                line += menu == firstMenu ? " the menu as the first;" : " the menu shows " + menu + ", the first " + firstMenu + ";";
+            const std::string second = valueOf(m_secondLogin, name);
+            line += second == first ? " the login as the first" : " the login shows " + second + ", the first " + first;
+            say(line);
+        }
+    }
+
+    // The world's own reset leaves the season a login confirmation gives
+    // (0), where start-up has 1; no world is shown at the menu to tell.
+    static bool isComparedAtTheMenu(const std::string& name) { return name != "light and season"; }
+
+    Snapshot m_firstMenu;
+    Snapshot m_firstLogin;
+    Snapshot m_disturbed;
+    Snapshot m_menu;
+    Snapshot m_secondLogin;
+    int32_t m_menuUpdates = 0;
+};
+
+// The server answers a war-mode request with the mode, as game servers do.
+class WarModeAnswer final : public test::StagePart {
+public:
+    bool answer(test::StageWorld&, const test::WirePacket& packet, std::vector<test::WirePacket>& out) override
+    {
+        if (packet[0] != 0x72 || packet.size() < 5)
+            return false;
+        out.push_back(packet);
+        return true;
+    }
+};
+
+// The server answers an attack with a target cursor and a prompt besides
+// the combatant (as a script of a game server may).
+class AttackAnswer final : public test::StagePart {
+public:
+    bool answer(test::StageWorld& stage, const test::WirePacket& packet, std::vector<test::WirePacket>& out) override
+    {
+        if (packet[0] != 0x05 || packet.size() < 5)
+            return false;
+        out.push_back(ServerPacket(0x6C, ServerPacket::Length::Fixed).u8(0).u32(kCursorId).u8(0).fill(12, 0).bytes());
+        out.push_back(ServerPacket(0x9A).u32(stage.playerSerial()).u32(kPromptId).u32(0).text("", 1).bytes());
+        // The stage's own part names the combatant.
+        return false;
+    }
+};
+
+// What the server sends on the player's words and deeds: "storm" brings a
+// season (it resets the map, so it comes first), rain, both lights, a piece
+// of music played once, an ambient sound, a lasting effect and the start of
+// an effect recording; "aim" a target cursor; a war-mode request its answer;
+// an attack a target cursor and a prompt.
+std::vector<std::unique_ptr<test::StagePart>> sessionStage()
+{
+    std::vector<std::unique_ptr<test::StagePart>> parts;
+    parts.push_back(std::make_unique<AttackAnswer>());
+    parts.push_back(std::make_unique<WarModeAnswer>());
+    for (std::unique_ptr<test::StagePart>& part : test::stageParts())
+        parts.push_back(std::move(part));
+    parts.push_back(std::make_unique<test::StageCue>(u"storm", [](test::StageWorld& stage) {
+        const uint32_t self = stage.playerSerial();
+        return std::vector<test::WirePacket> {
+            test::seasonPacket(3, 1),
+            test::weatherPacket(0, 70),
+            test::overallLightPacket(25),
+            test::personalLightPacket(self, 12),
+            test::musicPacket(kOneShotMusic),
+            test::soundPacket(0, kAmbientSound, 0, 0, 0),
+            ServerPacket(0x70, ServerPacket::Length::Fixed)
+                .u8(3)
+                .u32(self)
+                .u32(0)
+                .u16(0x3709)
+                .fill(2 * 5, 0)
+                .u8(10)
+                .u8(255)
+                .fill(4, 0)
+                .bytes(),
+            test::sequencePacket(0),
+        };
+    }));
+    parts.push_back(std::make_unique<test::StageCue>(u"aim", [](test::StageWorld&) {
+        return std::vector<test::WirePacket> {
+            ServerPacket(0x6C, ServerPacket::Length::Fixed).u8(0).u32(kCursorId).u8(0).fill(12, 0).bytes()
+        };
+    }));
+    return parts;
+}
+
+[[noreturn]] void playLeaveTheWorld(const std::string& directory)
+{
+    test::TestShardConfig config = test::stageShardConfig();
+    config.acceptAnyAccount = true;
+    test::StageWorld stage(sessionStage());
+    StageLog log;
+    LeaveTheWorld session(stage, log);
+    app_test::playStageScenario(directory, stage, log, session, config);
+}
+
+class HeadlessWorldSessionEnd : public app_test::HeadlessClientTest {
+protected:
+    HeadlessWorldSessionEnd()
+        : HeadlessClientTest("600000")
+    {
+    }
+};
+
+TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
+{
+    client.write("macros.txt", kSessionMacros);
+    EXPECT_EXIT(playLeaveTheWorld(client.path()), ::testing::ExitedWithCode(0),
+        "weather: the menu as the first; the login as the first\n"
+        "music: the menu as the first; the login as the first\n"
+        "ambient sound: the menu as the first; the login as the first\n"
+        "target cursor: the menu as the first; the login as the first\n"
+        "last target: the menu as the first; the login as the first\n"
+        "combatant: the menu as the first; the login as the first\n"
+        "player: the menu as the first; the login as the first\n"
+        "prompt: the menu as the first; the login as the first\n"
+        "effects: the menu as the first; the login as the first\n"
+        "last used object: the menu as the first; the login as the first\n"
+        "skills: the menu as the first; the login as the first\n"
+        "macros: the menu as the first; the login as the first\n"
+        "queued speech: the menu as the first; the login as the first\n"
+        "speech line: the menu as the first; the login as the first\n"
+        "light and season: the login as the first\n"
+        "party: the menu as the first; the login as the first\n"
+        "modal window: the menu as the first; the login as the first\n"
+        "pointer capture: the menu as the first; the login as the first\n"
+        "windows: the menu as the first; the login as the first\n$");
+}
+
+} // namespace
+} // namespace world_session_end

@@ -1,0 +1,41 @@
+#pragma once
+// Chords as an SDL keyboard reports them, in SDL's own values, made into the
+// window's key strokes by the SDL backend's translation: the modifier keys go
+// down one by one (each key event's modifiers growing), the key goes down
+// with the text the display typed for it and comes up, and the modifier keys
+// come up. For the tests that drive a window through its keyboard, AltGr and
+// Ctrl+Alt chords included.
+
+#include "platform/key_strokes.h"
+#include "platform/window.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace test {
+
+// SDL_Keymod bits, part of SDL's stable interface like its key codes.
+namespace sdl_mod {
+inline constexpr uint32_t kLeftShift = 0x0001;
+inline constexpr uint32_t kLeftControl = 0x0040;
+inline constexpr uint32_t kRightControl = 0x0080;
+inline constexpr uint32_t kLeftAlt = 0x0100;
+inline constexpr uint32_t kRightAlt = 0x0200;
+inline constexpr uint32_t kMode = 0x4000;
+} // namespace sdl_mod
+
+// An SDL key code the client reads as this virtual key; 0 for none.
+int32_t sdlKeyFor(uint16_t virtualKey);
+
+// The strokes of the key pressed with those SDL modifiers; `text` is the
+// UTF-8 of the text input the display sent with the key-down (null: none).
+std::vector<platform::KeyStroke> sdlChord(uint16_t virtualKey, uint32_t sdlModifiers, const char* text,
+    platform::ModifiedSymbol symbol = platform::ModifiedSymbol::Unknown);
+
+inline void deliverStrokes(platform::Window& window, const std::vector<platform::KeyStroke>& strokes)
+{
+    for (const platform::KeyStroke& stroke : strokes)
+        window.deliverKeyStroke(stroke);
+}
+
+} // namespace test
