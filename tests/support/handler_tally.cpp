@@ -2,6 +2,7 @@
 
 #include "net/packet_dispatcher.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace test {
