@@ -8,17 +8,23 @@
 #include "data/targeting.h"
 #include "data/view_range.h"
 #include "fixtures/sample_data_writer.h"
+#include "fixtures/server_packet.h"
 #include "fixtures/sample_status_art.h"
 #include "gfx/colour_tables.h"
 #include "gfx/gump_art.h"
+#include "gfx/pixel_spans.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
 #include "gump/gump_factory.h"
 #include "gump/input_control.h"
+#include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
 #include "protocol/general_info_packet.h"
 #include "protocol/mobile_status_packets.h"
+#include "protocol/protocol_handlers.h"
 #include "support/png_writer.h"
 #include "text/text_surface.h"
+#include "windows/party_table.h"
 #include "windows/speech_services.h"
 #include "windows/status_bar_table.h"
 #include "windows/status_gump.h"
@@ -32,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 namespace {
@@ -41,8 +48,10 @@ using windows_test::hexOf;
 
 constexpr uint32_t kStranger = 0x00000300;
 
-// The status packet 0x11 at level 1 with hits as given.
-Bytes statusPacket(uint32_t serial, const std::string& name, uint16_t hits, uint16_t maxHits)
+// The status packet 0x11 at level 1 with hits as given (and strength,
+// dexterity, intelligence, stamina, its maximum, mana and its maximum).
+Bytes statusPacket(uint32_t serial, const std::string& name, uint16_t hits, uint16_t maxHits,
+    std::array<uint16_t, 7> stats = { 40, 35, 25, 30, 60, 20, 40 })
 {
     Bytes packet { 0x11, 0, 0 };
     auto u16 = [&](uint16_t v) { packet.push_back(uint8_t(v >> 8)), packet.push_back(uint8_t(v)); };
@@ -56,8 +65,8 @@ Bytes statusPacket(uint32_t serial, const std::string& name, uint16_t hits, uint
     packet.push_back(0); // rename
     packet.push_back(1); // level
     packet.push_back(0); // kind
-    for (uint16_t v : { 40, 35, 25, 30, 60, 20, 40 })
-        u16(v); // str dex int stamina maxStamina mana maxMana
+    for (uint16_t v : stats)
+        u16(v);
     u32(1234);
     u16(12);
     u16(140);
@@ -291,6 +300,105 @@ INSTANTIATE_TEST_SUITE_P(StatusGump, BarFills,
     testing::Values(FillCase { "MaximumZero", 5, 0, 109 }, FillCase { "AboveMaximum", 12, 10, 109 },
         FillCase { "Empty", 0, 10, 0 }, FillCase { "Half", 50, 100, 54 }, FillCase { "Full", 7, 7, 109 }),
     [](const testing::TestParamInfo<FillCase>& row) { return std::string(row.param.name); });
+
+// The bar forms row by row: who the bar shows, whether that one is in the
+// party and in view, and the mobile's poisoned or yellow flag; each bar of
+// the row at its y with its fill art and hue, filled to its own ratio (hits
+// 30 of 100, mana 60 of 100, stamina 80 of 100), and nothing drawn on the
+// overlay's lines outside the row's bars.
+struct BarLine {
+    int32_t y;
+    int32_t fillArt;
+    uint16_t hue;
+    int32_t filled;
+};
+
+struct BarForm {
+    const char* name;
+    bool player;
+    bool inParty;
+    bool known;
+    uint8_t flags;
+    std::vector<BarLine> bars;
+};
+
+class BarForms : public StatusBars, public testing::WithParamInterface<BarForm> {
+protected:
+    BarForms()
+    {
+        clearPacketHandlers();
+        registerProtocolHandlers();
+        partyTable().init();
+    }
+    ~BarForms() override
+    {
+        partyTable().init();
+        clearPacketHandlers();
+    }
+};
+
+TEST_P(BarForms, EachFormDrawsTheBarsItsRowSays)
+{
+    const BarForm& row = GetParam();
+    const uint32_t serial = row.player ? player()->serial : kStranger;
+    Mobile* stranger = row.player ? nullptr : addMobile(kStranger, player()->x + 1, player()->y);
+    if (row.inParty) {
+        const uint32_t other = row.player ? kStranger + 1 : player()->serial;
+        const Bytes members = ServerPacket(0xBF).u16(6).u8(1).u8(2).u32(serial).u32(other).bytes();
+        dispatchGamePacket(*currentGameConnection(), members.data());
+        ASSERT_TRUE(isPartyMember(serial));
+    }
+    (row.player ? static_cast<Mobile*>(player()) : stranger)->flags = row.flags;
+    StatusGump* bar = openBar(serial);
+    ASSERT_NE(bar, nullptr);
+    if (!bar->isMinimised()) {
+        // The player's full page folds into its bar by its corner button.
+        pressLeft(bar->x() + 390, bar->y() + 150);
+        releaseLeft(bar->x() + 390, bar->y() + 150);
+    }
+    ASSERT_TRUE(bar->isMinimised());
+    handleStatusInfo(statusPacket(serial, "Walker", 30, 100, { 40, 35, 25, 80, 100, 60, 100 }).data());
+    if (!row.known) {
+        stranger->destroy();
+        bar->update();
+    }
+    const GumpPage& overlay = *bar->page(2);
+    const bool party = row.inParty;
+    const fixture::GumpArtPicture& background = art(party ? StatusGump::kPartyBackgroundArt : StatusGump::kBarBackgroundArt);
+    for (const BarLine& line : row.bars) {
+        SCOPED_TRACE(testing::Message() << "bar at y " << line.y);
+        for (int32_t x = 0; x < StatusGump::kBarWidth; ++x) {
+            uint16_t expected = x < line.filled ? art(line.fillArt).at(x, 5) : background.at(x, 5);
+            if (x < line.filled && line.hue != 0) {
+                const uint16_t plain = expected;
+                setCurrentHueNumber(line.hue);
+                hueSpanByRed(&expected, &plain, 1);
+                ASSERT_NE(expected, plain);
+            }
+            ASSERT_EQ(overlay.pixel(StatusGump::kBarX + x, line.y + 5), expected) << "x " << x;
+        }
+    }
+    for (int32_t y = 0; y < overlay.height; ++y) {
+        bool inBar = false;
+        for (const BarLine& line : row.bars)
+            inBar = inBar || (y >= line.y && y < line.y + StatusGump::kBarHeight);
+        EXPECT_EQ(overlay.pixel(StatusGump::kBarX + 5, y) != 0, inBar) << "line " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StatusGump, BarForms,
+    testing::Values(BarForm { "PlayerNotInParty", true, false, true, 0, { { 12, 2054, 0, 32 }, { 25, 2054, 0, 65 }, { 38, 2054, 0, 87 } } },
+        BarForm { "PlayerPoisoned", true, false, true, 0x04, { { 12, 2056, 0, 32 }, { 25, 2054, 0, 65 }, { 38, 2054, 0, 87 } } },
+        BarForm { "PlayerYellow", true, false, true, 0x08, { { 12, 2057, 0, 32 }, { 25, 2054, 0, 65 }, { 38, 2054, 0, 87 } } },
+        BarForm { "PlayerInParty", true, true, true, 0, { { 20, 41, 0, 32 }, { 33, 41, 1153, 65 }, { 46, 41, 16, 87 } } },
+        BarForm { "PartyMemberPoisoned", false, true, true, 0x04, { { 20, 41, 368, 32 }, { 33, 41, 1153, 65 }, { 46, 41, 16, 87 } } },
+        BarForm { "PartyMemberYellow", false, true, true, 0x08, { { 20, 41, 53, 32 }, { 33, 41, 1153, 65 }, { 46, 41, 16, 87 } } },
+        BarForm { "PartyMemberNotKnown", false, true, false, 0, { { 20, 41, 902, 109 }, { 33, 41, 902, 109 }, { 46, 41, 902, 109 } } },
+        BarForm { "OtherSeen", false, false, true, 0, { { 38, 2054, 0, 32 } } },
+        BarForm { "OtherPoisoned", false, false, true, 0x04, { { 38, 2056, 0, 32 } } },
+        BarForm { "OtherYellow", false, false, true, 0x08, { { 38, 2057, 0, 32 } } },
+        BarForm { "OtherNotKnown", false, false, false, 0, { { 38, 2054, 0, 0 } } }),
+    [](const testing::TestParamInfo<BarForm>& row) { return std::string(row.param.name); });
 
 TEST_F(StatusBars, AStrangersBarShowsItsHitsFilledToTheRatioPixelByPixel)
 {
