@@ -413,6 +413,50 @@ TEST_F(Profiles, TheFiveHundredTwelfthCharacterIsRefused)
     EXPECT_EQ(profile->profileText().back(), u'b');
 }
 
+// The editing keys row by row, each given as its code to the window that
+// holds the keyboard focus (as the main window passes keys on), on the own
+// profile "Hello" being edited with the caret at 2. A navigation key is its
+// virtual key past the program's key base, beyond every character.
+struct ProfileKeyRow {
+    const char* name;
+    uint32_t code;
+    std::u16string text;
+    int32_t caret;
+    bool editing;
+};
+
+class ProfileKeys : public Profiles, public testing::WithParamInterface<ProfileKeyRow> { };
+
+TEST_P(ProfileKeys, EachKeyDoesWhatItsRowSays)
+{
+    const ProfileKeyRow& row = GetParam();
+    const Bytes packet = profilePacket(player()->serial, "Me", u"", u"Hello");
+    dispatchGamePacket(*currentGameConnection(), packet.data());
+    ProfileGump* profile = findProfileGump(player()->serial);
+    ASSERT_NE(profile, nullptr);
+    pressLeft(profile->x() + 100, profile->y() + 150);
+    releaseLeft(profile->x() + 100, profile->y() + 150);
+    ASSERT_TRUE(profile->isEditing());
+    ASSERT_EQ(gumpFocus(), profile);
+    for (int32_t i = 0; i < 3; ++i)
+        gumpFocus()->onKey(GumpKey::kKeyBase + 0x25);
+    ASSERT_EQ(profile->caret(), 2);
+    gumpFocus()->onKey(row.code);
+    EXPECT_EQ(profile->profileText(), row.text);
+    EXPECT_EQ(profile->caret(), row.caret);
+    EXPECT_EQ(profile->isEditing(), row.editing);
+    EXPECT_EQ(gumpFocus() == profile, row.editing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, ProfileKeys,
+    testing::Values(ProfileKeyRow { "Backspace", 8, u"Hllo", 1, true }, ProfileKeyRow { "Tab", 9, u"Hello", 2, true },
+        ProfileKeyRow { "Escape", 27, u"Hello", 2, false }, ProfileKeyRow { "End", GumpKey::kKeyBase + 0x23, u"Hello", 5, true },
+        ProfileKeyRow { "Down", GumpKey::kKeyBase + 0x28, u"Hello", 5, true }, ProfileKeyRow { "Home", GumpKey::kKeyBase + 0x24, u"Hello", 0, true },
+        ProfileKeyRow { "Up", GumpKey::kKeyBase + 0x26, u"Hello", 0, true }, ProfileKeyRow { "Left", GumpKey::kKeyBase + 0x25, u"Hello", 1, true },
+        ProfileKeyRow { "Right", GumpKey::kKeyBase + 0x27, u"Hello", 3, true }, ProfileKeyRow { "Delete", GumpKey::kKeyBase + 0x2E, u"Helo", 2, true },
+        ProfileKeyRow { "Enter", 13, u"He\rllo", 3, true }, ProfileKeyRow { "Character", u'x', u"Hexllo", 3, true }),
+    [](const testing::TestParamInfo<ProfileKeyRow>& row) { return std::string(row.param.name); });
+
 TEST_F(Profiles, APacketCutShortAtAnyByteOpensNothing)
 {
     const Bytes whole = profilePacket(0x777, "Title", u"Ab", u"Cd");
