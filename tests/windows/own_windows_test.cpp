@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -729,6 +730,127 @@ TEST_F(RaceChanges, EveryHairRowIsChosenAndSentAsItsRowSays)
         EXPECT_EQ(sent[0][11] << 8 | sent[0][12], row.graphic) << row.name;
     }
 }
+
+// The window's controls row by row, on a human male's window and on a
+// female elf's, as the server's request opens them: each found at its place
+// with its size, its arts, its tooltip, its text and hue, shown or hidden,
+// and a click on it (through the hit test) doing what its row says. A row
+// whose type is null says no control stands there for that window.
+enum class RaceAct : uint8_t { None, OpensList, ShowsPicker, SendsReply };
+
+struct RaceControlRow {
+    const char* name;
+    bool female;
+    bool elf;
+    int32_t x, y, width, height; // size 0: the art's
+    const char* type;
+    std::array<int32_t, 3> arts; // up, pressed, hover; 0: none
+    int32_t tooltip; // -1: not given
+    const char* text;
+    int32_t hue;
+    int32_t pickerKind; // the palette kind of a picker row (-1: not a picker)
+    bool disabled;
+    RaceAct act;
+    int32_t actKind; // the palette kind of the picker a panel shows
+};
+
+class RaceControls : public RaceChanges, public testing::WithParamInterface<RaceControlRow> { };
+
+TEST_P(RaceControls, EachControlStandsAndActsAsItsRowSays)
+{
+    const RaceControlRow& row = GetParam();
+    receive({ 0xBF, 0, 7, 0, 0x2A, uint8_t(row.female ? 1 : 0), uint8_t(row.elf ? 2 : 1) });
+    RaceChangeGump* window = findRaceChangeGump();
+    ASSERT_NE(window, nullptr);
+    CGump* found = nullptr;
+    for (CGump* child = window->firstChild(); child; child = child->next()) {
+        const bool picker = child->is(GumpKind::HuePicker);
+        if (child->x() == row.x && child->y() == row.y && (row.pickerKind < 0) != picker
+            && (!picker || static_cast<HueControl*>(child)->kind() == row.pickerKind))
+            found = child;
+    }
+    if (!row.type) {
+        EXPECT_EQ(found, nullptr);
+        return;
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->typeName(), row.type);
+    if (row.width) {
+        EXPECT_EQ(found->width(), row.width);
+        EXPECT_EQ(found->height(), row.height);
+    }
+    if (row.tooltip >= 0) {
+        EXPECT_EQ(found->tooltipId(), row.tooltip);
+    }
+    EXPECT_EQ(found->isVisible(), row.pickerKind < 0) << "the pickers wait hidden for their panels";
+    if (found->is(GumpKind::Button)) {
+        auto* button = static_cast<Button*>(found);
+        EXPECT_EQ(button->upArt(), row.arts[0]);
+        EXPECT_EQ(button->downArt(), row.arts[1]);
+        EXPECT_EQ(button->hoverArt(), row.arts[2]);
+        EXPECT_EQ(button->isDisabled(), row.disabled);
+    }
+    if (row.text) {
+        auto* entry = static_cast<InputControl*>(found);
+        EXPECT_EQ(entry->narrowText(), row.text);
+        EXPECT_EQ(entry->hue(), row.hue);
+    }
+    takePackets();
+    const int32_t width = row.width ? row.width : 10;
+    const int32_t height = row.height ? row.height : 10;
+    switch (row.act) {
+    case RaceAct::None:
+        break;
+    case RaceAct::OpensList:
+        EXPECT_NE(openList(static_cast<TextEntry*>(found)), nullptr);
+        break;
+    case RaceAct::ShowsPicker: {
+        clickWindow(window, row.x + width / 2, row.y + height / 2);
+        int32_t shown = -1;
+        for (CGump* child = window->firstChild(); child; child = child->next()) {
+            if (child->is(GumpKind::HuePicker) && child->isVisible())
+                shown = static_cast<HueControl*>(child)->kind();
+        }
+        EXPECT_EQ(shown, row.actKind);
+        break;
+    }
+    case RaceAct::SendsReply: {
+        clickWindow(window, row.x + 5, row.y + 5);
+        const std::vector<Bytes> sent = takePackets();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(hexOf(Bytes(sent[0].begin(), sent[0].begin() + 5)), "BF 00 0F 00 2A");
+        EXPECT_EQ(findRaceChangeGump(), nullptr);
+        break;
+    }
+    }
+}
+
+constexpr std::array<int32_t, 3> kNoArt { 0, 0, 0 };
+
+INSTANTIATE_TEST_SUITE_P(RaceChanges, RaceControls,
+    testing::Values(
+        RaceControlRow { "HairStyleLabel", false, false, 42, 60, 160, 30, "InputControl gump", kNoArt, 100036, "Hair Style", 1153, -1, false, RaceAct::None, 0 },
+        RaceControlRow { "HairStyleField", false, false, 42, 74, 121, 24, "InputControl gump", kNoArt, -1, "Short", 902, -1, false, RaceAct::OpensList, 0 },
+        RaceControlRow { "ElfHairStyleField", true, true, 42, 74, 121, 24, "InputControl gump", kNoArt, -1, "Long Feather", 902, -1, false, RaceAct::OpensList, 0 },
+        RaceControlRow { "FacialHairLabel", false, false, 42, 105, 160, 30, "InputControl gump", kNoArt, -1, "Facial Hair Style", 1153, -1, false, RaceAct::None, 0 },
+        RaceControlRow { "FacialHairField", false, false, 42, 119, 121, 24, "InputControl gump", kNoArt, -1, "NONE", 902, -1, false, RaceAct::OpensList, 0 },
+        RaceControlRow { "SkinPanel", false, false, 435, 60, 130, 40, "Button gump", kNoArt, 100039, nullptr, 0, -1, false, RaceAct::ShowsPicker, 0 },
+        RaceControlRow { "ElfSkinPanel", true, true, 435, 60, 130, 40, "Button gump", kNoArt, 100039, nullptr, 0, -1, false, RaceAct::ShowsPicker, 6 },
+        RaceControlRow { "HairColourPanel", false, false, 435, 105, 130, 40, "Button gump", kNoArt, 100035, nullptr, 0, -1, false, RaceAct::ShowsPicker, 1 },
+        RaceControlRow { "ElfHairColourPanel", true, true, 435, 105, 130, 40, "Button gump", kNoArt, 100035, nullptr, 0, -1, false, RaceAct::ShowsPicker, 7 },
+        RaceControlRow { "FacialHairColourPanel", false, false, 435, 150, 130, 40, "Button gump", kNoArt, 100037, nullptr, 0, -1, false, RaceAct::ShowsPicker, 2 },
+        RaceControlRow { "NoFacialHairColourPanelForAFemaleElf", true, true, 435, 150, 130, 40, nullptr, kNoArt, -1, nullptr, 0, -1, false, RaceAct::None, 0 },
+        RaceControlRow { "HumanSkinPicker", false, false, 434, 58, 125, 280, "hue control", kNoArt, 100039, nullptr, 0, 0, false, RaceAct::None, 0 },
+        RaceControlRow { "ElfSkinPicker", false, false, 434, 58, 125, 280, "hue control", kNoArt, 100039, nullptr, 0, 6, false, RaceAct::None, 0 },
+        RaceControlRow { "HumanHairPicker", false, false, 434, 58, 125, 280, "hue control", kNoArt, 100035, nullptr, 0, 1, false, RaceAct::None, 0 },
+        RaceControlRow { "ElfHairPicker", false, false, 434, 58, 125, 280, "hue control", kNoArt, 100035, nullptr, 0, 7, false, RaceAct::None, 0 },
+        RaceControlRow { "FacialHairPicker", false, false, 434, 58, 125, 280, "hue control", kNoArt, 100037, nullptr, 0, 2, false, RaceAct::None, 0 },
+        RaceControlRow { "MaleIndicator", false, false, 425, 360, 0, 0, "Button gump", { 1808, 1810, 1809 }, 1072211, nullptr, 0, -1, true, RaceAct::None, 0 },
+        RaceControlRow { "FemaleIndicator", true, true, 425, 360, 0, 0, "Button gump", { 1805, 1807, 1806 }, 1072211, nullptr, 0, -1, true, RaceAct::None, 0 },
+        RaceControlRow { "HumanIndicator", false, false, 95, 360, 0, 0, "Button gump", { 1794, 1796, 1795 }, 1072212, nullptr, 0, -1, true, RaceAct::None, 0 },
+        RaceControlRow { "ElfIndicator", true, true, 95, 360, 0, 0, "Button gump", { 1797, 1799, 1798 }, 1072213, nullptr, 0, -1, true, RaceAct::None, 0 },
+        RaceControlRow { "Ok", false, false, 550, 360, 0, 0, "Button gump", { 5540, 5542, 5541 }, 100045, nullptr, 0, -1, false, RaceAct::SendsReply, 0 }),
+    [](const testing::TestParamInfo<RaceControlRow>& row) { return std::string(row.param.name); });
 
 TEST_F(RaceChanges, ARightClickAnswersWithTheEmptySubCommand)
 {
