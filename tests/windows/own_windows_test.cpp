@@ -16,6 +16,7 @@
 #include "gump/hue_control.h"
 #include "gump/input_control.h"
 #include "gump/list_box.h"
+#include "gump/thumb.h"
 #include "gump/toggle_control.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
@@ -32,6 +33,7 @@
 #include "windows/radar_gump.h"
 #include "windows/status_window_services.h"
 #include "windows/text_window_services.h"
+#include "windows/trade_window_services.h"
 #include "windows/window_services.h"
 #include "world/container_item.h"
 #include "world/mobile.h"
@@ -1025,6 +1027,94 @@ TEST_F(OwnWindows, AnElfSkinControlStartsOn904WithItsMarkOnTheFirstCellAndHoveri
     EXPECT_EQ(control->value(), 864);
     closeGump(owner);
 }
+
+// The dye picker's children row by row, on the picker the server's dye
+// request opens (hue 3 at shade 1): each found at its place with its arts,
+// and a click (the slider a drag to its track's end) giving the shade and
+// hue its row says, or OK closing it with the answer.
+struct HuePickerChildRow {
+    const char* name;
+    int32_t x, y;
+    int32_t right, bottom; // a rectangle button's corner; 0: an art's size
+    const char* type;
+    std::array<int32_t, 3> arts; // up, pressed, hover (0: none)
+    int32_t shade; // after the click (-1: the picker closes)
+    int32_t hue;
+};
+
+class HuePickerChildren : public OwnWindows, public testing::WithParamInterface<HuePickerChildRow> {
+protected:
+    HuePickerChildren() { registerTradeWindowHandlers(); }
+    ~HuePickerChildren() override { clearPacketHandlers(); }
+};
+
+TEST_P(HuePickerChildren, EachChildStandsAndActsAsItsRowSays)
+{
+    const HuePickerChildRow& row = GetParam();
+    constexpr uint32_t kDyed = 0x40000777;
+    const Bytes request { 0x95, 0x40, 0x00, 0x07, 0x77, 0x0F, 0xAB, 0x0E, 0xED };
+    dispatchGamePacket(*currentGameConnection(), request.data());
+    HueGump* picker = findDyePicker(kDyed);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->hue(), 3);
+    CGump* found = nullptr;
+    for (CGump* child = picker->firstChild(); child; child = child->next()) {
+        // A slider stands at its track's start, where its thumb goes at 0.
+        const int32_t x = child->is(GumpKind::Thumb) ? static_cast<Thumb*>(child)->minX() : child->x();
+        if (x == row.x && child->y() == row.y)
+            found = child;
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->typeName(), row.type);
+    if (row.right) {
+        EXPECT_EQ(found->width(), row.right - row.x + 1);
+        EXPECT_EQ(found->height(), row.bottom - row.y + 1);
+    }
+    if (found->is(GumpKind::Button)) {
+        auto* button = static_cast<Button*>(found);
+        EXPECT_EQ(button->upArt(), row.arts[0]);
+        EXPECT_EQ(button->downArt(), row.arts[1]);
+        EXPECT_EQ(button->hoverArt(), row.arts[2]);
+    } else {
+        auto* slider = static_cast<Thumb*>(found);
+        EXPECT_FALSE(slider->isVertical());
+        EXPECT_EQ(slider->artId(), row.arts[0]);
+        EXPECT_EQ(slider->maxX() + slider->width(), 186) << "its track ends at 186";
+        EXPECT_EQ(slider->position(), slider->range() / 4) << "it starts at the shade, 1 of 0 to 4";
+        const GumpArtSize knob = gumpArtSize(row.arts[0]);
+        int32_t x = knob.width / 2, y = knob.height / 2;
+        found->localToScreen(x, y);
+        pointAt(x, y);
+        composeAll();
+        static const auto pictures = fixture::sampleStatusGumpArt();
+        ASSERT_NE(pictures.at(row.arts[2]).at(knob.width / 2, knob.height / 2),
+            pictures.at(row.arts[0]).at(knob.width / 2, knob.height / 2));
+        EXPECT_EQ(screenPixel(x, y), pictures.at(row.arts[2]).at(knob.width / 2, knob.height / 2)) << "its hover art";
+    }
+    takePackets();
+    int32_t x = row.right ? (row.right - row.x) / 2 : 5, y = row.right ? (row.bottom - row.y) / 2 : 5;
+    found->localToScreen(x, y);
+    pressLeft(x, y);
+    if (found->is(GumpKind::Thumb))
+        pointAt(x + 200, y);
+    releaseLeft(x + (found->is(GumpKind::Thumb) ? 200 : 0), y);
+    if (row.shade < 0) {
+        EXPECT_EQ(findDyePicker(kDyed), nullptr);
+        const std::vector<Bytes> sent = takePackets();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(hexOf(sent[0]), "95 40 00 07 77 0F AB 00 03");
+        return;
+    }
+    EXPECT_EQ(picker->shade(), row.shade);
+    EXPECT_EQ(picker->hue(), row.hue);
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnWindows, HuePickerChildren,
+    testing::Values(HuePickerChildRow { "ShadeSlider", 38, 142, 0, 0, "Thumb gump", { 2117, 0, 2118 }, 4, 6 },
+        HuePickerChildRow { "LeftShadeButton", 26, 142, 39, 158, "Button gump", { 0, 0, 0 }, 0, 2 },
+        HuePickerChildRow { "RightShadeButton", 184, 142, 197, 158, "Button gump", { 0, 0, 0 }, 2, 4 },
+        HuePickerChildRow { "Ok", 208, 138, 0, 0, "Button gump", { 2311, 2312, 2313 }, -1, 0 }),
+    [](const testing::TestParamInfo<HuePickerChildRow>& row) { return std::string(row.param.name); });
 
 TEST_F(OwnWindows, TheDyePickersCornersGiveTwoAndOneThousandAndOneAndOkAnswersTheRequest)
 {
