@@ -432,6 +432,116 @@ TEST_F(Shop, MinusToNothingTakesTheRowAndItsButtonsAndAScrolledBillsButtonsFollo
     EXPECT_FALSE(buttonAt(1, true)) << "no row below the last";
 }
 
+// The bill's children row by row, on a bill of three goods with the steak
+// second, twice: each found at its place (a row's buttons on the second
+// row's line) with its art, then pressed, held past the repeat delay and
+// released through the hit test, with what its row acts on read after
+// each: a button that fires on press has acted before the release, one
+// that repeats acts again while held, a click acts on the release only, and
+// the slider's drag to its track's end shows the last good first.
+enum class BillReads : uint8_t { FirstVisible, Signing, Nodes, SteakQuantity };
+
+struct BillChildRow {
+    const char* name;
+    int32_t x, y;
+    int32_t right, bottom; // a rectangle's corner; 0: an art's size
+    int32_t art;
+    int32_t startFirst; // the first visible node before
+    BillReads reads;
+    int32_t before, pressed, released;
+    bool repeats;
+};
+
+class BillChildren : public Shop, public testing::WithParamInterface<BillChildRow> { };
+
+TEST_P(BillChildren, EachChildStandsAndActsAsItsRowSays)
+{
+    const BillChildRow& row = GetParam();
+    stockVendor();
+    ShopGump* shop = openBuyWindow();
+    ASSERT_NE(shop, nullptr);
+    int32_t steakRow = 0;
+    while (rowSerial(*shop, steakRow) != kSteak)
+        ++steakRow;
+    const int32_t other = steakRow == 0 ? 1 : 0;
+    doubleClickShopRow(*shop, other);
+    doubleClickShopRow(*shop, steakRow);
+    doubleClickShopRow(*shop, steakRow);
+    doubleClickShopRow(*shop, 3 - other - steakRow);
+    BillGump* bill = shop->bill();
+    ASSERT_EQ(shop->shoppingList().size(), 3u);
+    ASSERT_EQ(quantityOf(*shop, kSteak), 2);
+    bill->scrollBy(row.startFirst);
+    const auto read = [&]() -> int32_t {
+        switch (row.reads) {
+        case BillReads::FirstVisible:
+            return bill->firstVisible();
+        case BillReads::Signing:
+            return bill->isSigning() ? 1 : 0;
+        case BillReads::Nodes:
+            return int32_t(shop->shoppingList().size());
+        case BillReads::SteakQuantity:
+            return quantityOf(*shop, kSteak);
+        }
+        return -1;
+    };
+    CGump* found = nullptr;
+    for (CGump* child = bill->firstChild(); child; child = child->next()) {
+        const bool thumb = child->is(GumpKind::Thumb);
+        const int32_t y = thumb ? static_cast<Thumb*>(child)->minY() : child->y();
+        if (child->isVisible() && child->x() == row.x && y == row.y)
+            found = child;
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->artId(), row.art);
+    if (row.right) {
+        // The rectangle's corners are the button's, the points past its left
+        // and bottom edges are not (a rectangle button is made an even width).
+        const auto hits = [&](int32_t x, int32_t y) {
+            bill->localToScreen(x, y);
+            return gumpHitTest(x, y, nullptr, false) == found;
+        };
+        EXPECT_TRUE(hits(row.x, row.y));
+        EXPECT_TRUE(hits(row.right, row.bottom));
+        EXPECT_FALSE(hits(row.x - 1, row.y));
+        EXPECT_FALSE(hits(row.right, row.bottom + 1));
+    }
+    const bool thumb = found->is(GumpKind::Thumb);
+    if (thumb) {
+        auto* slider = static_cast<Thumb*>(found);
+        EXPECT_TRUE(slider->isVertical());
+        EXPECT_EQ(slider->maxY() + slider->height(), row.y + 154) << "a track of 154 pixels";
+    }
+    EXPECT_EQ(read(), row.before);
+    int32_t x = (row.right ? row.right - row.x : 8) / 2, y = (row.bottom ? row.bottom - row.y : 8) / 2;
+    found->localToScreen(x, y);
+    pointAt(x, y);
+    pressLeft(x, y);
+    EXPECT_EQ(read(), row.pressed) << "on the press";
+    const int32_t atPress = read();
+    for (int32_t update = 0; update < 40; ++update) {
+        pointAt(x, thumb ? y + 10 * update : y);
+        advance(20);
+    }
+    if (!thumb) {
+        EXPECT_EQ(read() != atPress, row.repeats) << "held";
+    }
+    releaseLeft(x, thumb ? y + 390 : y);
+    if (!row.repeats) {
+        EXPECT_EQ(read(), row.released) << "on the release";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shop, BillChildren,
+    testing::Values(BillChildRow { "Thumb", 236, 66, 0, 0, 2088, 0, BillReads::FirstVisible, 0, 0, 2, false },
+        BillChildRow { "ScrollUp", 232, 50, 251, 62, 0, 2, BillReads::FirstVisible, 2, 1, 0, true },
+        BillChildRow { "ScrollDown", 232, 156, 251, 171, 0, 0, BillReads::FirstVisible, 0, 1, 2, true },
+        BillChildRow { "Accept", 34, 196, 54, 218, 0, 0, BillReads::Signing, 0, 0, 1, false },
+        BillChildRow { "Clear", 207, 200, 223, 215, 0, 0, BillReads::Nodes, 3, 3, 0, false },
+        BillChildRow { "RowPlus", 243 - 42, 66 + 10 + 35, 0, 0, 55, 0, BillReads::SteakQuantity, 2, 3, 0, true },
+        BillChildRow { "RowMinus", 243 - 22, 66 + 10 + 35, 0, 0, 56, 0, BillReads::SteakQuantity, 2, 1, 0, true }),
+    [](const testing::TestParamInfo<BillChildRow>& row) { return std::string(row.param.name); });
+
 // The property window of a shop or bill row: the row shows the amount
 // itself, so the window's title leaves the stack's amount out.
 struct RowPropertiesCase {
