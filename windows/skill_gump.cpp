@@ -384,10 +384,10 @@ void SkillGump::draw(GumpCanvas& canvas) { drawOpenOrMinimisedPage(canvas); }
 
 bool SkillGump::containsPoint(int32_t x, int32_t y)
 {
-    GumpPage* shown = page(isMinimised() ? 1 : 0);
-    if (!shown || !shown->isAllocated() || x < 0 || y < 0 || x >= shown->width || y >= shown->height)
-        return false;
-    return shown->pixel(x, y) != 0;
+    // The minimised face stands alone; the open one is hit on its face and
+    // on its controls: the minimise button stands above the strip's top and
+    // the grip below its bottom.
+    return isMinimised() ? faceContains(page(1), x, y) : faceOrChildContains(page(0), x, y);
 }
 
 void SkillGump::resize(int32_t newWidth, int32_t newHeight, bool)

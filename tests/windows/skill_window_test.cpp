@@ -19,6 +19,7 @@
 #include "gump/desktop_services.h"
 #include "gump/desktop_file.h"
 #include "gump/input_control.h"
+#include "gump/thumb.h"
 #include "gump/toggle_control.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
@@ -32,6 +33,7 @@
 #include "windows/skill_lock_button.h"
 #include "windows/skill_packets.h"
 #include "windows/skill_window_services.h"
+#include "windows/text_window_services.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +310,108 @@ TEST_F(SkillWindows, AnotherMobilesWindowsAreBounded)
     EXPECT_EQ(newestOtherWindow()->shownValue(kAnatomy), kMaxOtherSkillWindows + 2)
         << "the newest stays";
 }
+
+// The window's children row by row, on the player's window the server's
+// list opens, its first group expanded: each found at its place (x from
+// the left or from the width w, y from the top or from the height h less,
+// where the row says, the grip's height e) with its arts, and a click on
+// it (the thumb a drag to its track's end) doing what its row says.
+enum class SkillReads : uint8_t { Minimised, TopRow, Groups, Resizing, ShowsReal, ShowsCaps };
+
+struct SkillChildRow {
+    const char* name;
+    int32_t x;
+    bool fromWidth;
+    int32_t y;
+    bool fromHeight;
+    bool lessGrip;
+    std::array<int32_t, 3> arts; // up (unchecked), pressed (checked), hover; 0: none
+    int32_t startTop; // rows scrolled down before
+    SkillReads reads;
+    int32_t before, after;
+};
+
+class SkillChildren : public SkillWindows, public testing::WithParamInterface<SkillChildRow> {
+protected:
+    TextWindowServices textServices;
+};
+
+TEST_P(SkillChildren, EachChildStandsAndActsAsItsRowSays)
+{
+    const SkillChildRow& row = GetParam();
+    SkillGump* window = openPlayerWindow();
+    ASSERT_NE(window, nullptr);
+    clickAt(window, SkillGump::kListLeft + 5, SkillGump::kListTop + 5);
+    ASSERT_GT(window->rows().size(), size_t(window->rowsShown()) + 2) << "group 0 is open and overflows";
+    advance(1000);
+    window->scrollRows(row.startTop);
+    const int32_t w = window->width();
+    const int32_t h = window->height();
+    const int32_t e = gumpArtSize(2094).height;
+    const int32_t x = row.x + (row.fromWidth ? w : 0);
+    const int32_t y = row.y + (row.fromHeight ? h : 0) - (row.lessGrip ? e : 0);
+    CGump* found = nullptr;
+    for (CGump* child = window->firstChild(); child; child = child->next()) {
+        const int32_t top = child->is(GumpKind::Thumb) ? static_cast<Thumb*>(child)->minY() : child->y();
+        if (child->x() == x && top == y && !child->is(GumpKind::SkillLock))
+            found = child;
+    }
+    ASSERT_NE(found, nullptr);
+    if (found->is(GumpKind::ToggleControl)) {
+        auto* toggle = static_cast<ToggleControl*>(found);
+        EXPECT_EQ(toggle->uncheckedArt(), row.arts[0]);
+        EXPECT_EQ(toggle->checkedArt(), row.arts[1]);
+    } else if (found->is(GumpKind::Thumb)) {
+        auto* thumb = static_cast<Thumb*>(found);
+        EXPECT_EQ(thumb->artId(), row.arts[0]);
+        EXPECT_TRUE(thumb->isVertical());
+        EXPECT_EQ(thumb->maxY() + thumb->height(), h - e - 70) << "its track's end";
+    } else {
+        ASSERT_TRUE(found->is(GumpKind::Button));
+        auto* button = static_cast<Button*>(found);
+        EXPECT_EQ(button->upArt(), row.arts[0]);
+        EXPECT_EQ(button->downArt(), row.arts[1]);
+        EXPECT_EQ(button->hoverArt(), row.arts[2]);
+    }
+    const auto read = [&]() -> int32_t {
+        switch (row.reads) {
+        case SkillReads::Minimised:
+            return window->isMinimised() ? 1 : 0;
+        case SkillReads::TopRow:
+            return window->topRow();
+        case SkillReads::Groups:
+            return skillGroupTable().count;
+        case SkillReads::Resizing:
+            return isValidGump(capture()) && std::string(capture()->typeName()) == "resize gump" ? 1 : 0;
+        case SkillReads::ShowsReal:
+            return window->showsReal() ? 1 : 0;
+        case SkillReads::ShowsCaps:
+            return window->showsCaps() ? 1 : 0;
+        }
+        return -1;
+    };
+    EXPECT_EQ(read(), row.before);
+    int32_t px = 4, py = 4;
+    found->localToScreen(px, py);
+    pointAt(px, py);
+    pressLeft(px, py);
+    if (found->is(GumpKind::Thumb))
+        pointAt(px, py + 400);
+    releaseLeft(px, found->is(GumpKind::Thumb) ? py + 400 : py);
+    // -1: the last row of the list.
+    EXPECT_EQ(read(), row.after < 0 ? int32_t(window->rows().size()) - 1 : row.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(SkillWindows, SkillChildren,
+    testing::Values(SkillChildRow { "Minimise", 170, false, 0, false, false, { 2093, 2093, 0 }, 0, SkillReads::Minimised, 0, 1 },
+        SkillChildRow { "ScrollUp", 290, false, 56, false, false, { 2084, 2084, 0 }, 2, SkillReads::TopRow, 2, 1 },
+        SkillChildRow { "NewGroup", 56, false, -59, true, false, { 2445, 2445, 0 }, 0, SkillReads::Groups, 1, 2 },
+        SkillChildRow { "ScrollDown", 290, false, -66, true, true, { 2085, 2085, 0 }, 0, SkillReads::TopRow, 0, 1 },
+        SkillChildRow { "Resize", 170, false, -3, true, true, { 2094, 2094, 2095 }, 0, SkillReads::Resizing, 0, 1 },
+        SkillChildRow { "Thumb", -50, true, 72, false, false, { 2088, 0, 0 }, 0, SkillReads::TopRow, 0, -1 },
+        SkillChildRow { "ShowReal", -150, true, -60, true, false, { 2360, 2361, 0 }, 0, SkillReads::ShowsReal, 0, 1 },
+        SkillChildRow { "ShowCaps", -150, true, -48, true, false, { 2360, 2361, 0 }, 0, SkillReads::ShowsCaps, 0, 1 }),
+    [](const testing::TestParamInfo<SkillChildRow>& row) { return std::string(row.param.name); });
 
 TEST_F(SkillWindows, ThreeClicksOnALockCycleItAndSendEachState)
 {
