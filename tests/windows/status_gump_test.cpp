@@ -322,20 +322,35 @@ struct BarForm {
     std::vector<BarLine> bars;
 };
 
-class BarForms : public StatusBars, public testing::WithParamInterface<BarForm> {
+// Status bars with the protocol's handlers and an empty party table.
+class PartyStage : public StatusBars {
+public:
+    using StatusBars::addMobile;
+    using StatusBars::pressLeft;
+    using StatusBars::releaseLeft;
+    using StatusBars::takePackets;
+    StatusGump* openOwnPage()
+    {
+        StatusGump* page = openBar(player()->serial);
+        page->moveTo(10, 10, true, nullptr, false);
+        return page;
+    }
+
 protected:
-    BarForms()
+    PartyStage()
     {
         clearPacketHandlers();
         registerProtocolHandlers();
         partyTable().init();
     }
-    ~BarForms() override
+    ~PartyStage() override
     {
         partyTable().init();
         clearPacketHandlers();
     }
 };
+
+class BarForms : public PartyStage, public testing::WithParamInterface<BarForm> { };
 
 TEST_P(BarForms, EachFormDrawsTheBarsItsRowSays)
 {
@@ -399,6 +414,94 @@ INSTANTIATE_TEST_SUITE_P(StatusGump, BarForms,
         BarForm { "OtherYellow", false, false, true, 0x08, { { 38, 2057, 0, 32 } } },
         BarForm { "OtherNotKnown", false, false, false, 0, { { 38, 2054, 0, 0 } } }),
     [](const testing::TestParamInfo<BarForm>& row) { return std::string(row.param.name); });
+
+// The packets a status gump sends, row by row: each row's "when" done the
+// program's way on a party member's bar (the stranger, in view), and the
+// bytes it sends (the target response: type 0, the server's cursor 0x1234,
+// the mobile's serial, place and body).
+struct StatusPacketRow {
+    const char* name;
+    void (*when)(PartyStage& stage, StatusGump& bar);
+    std::vector<std::string> sent;
+};
+
+class StatusPackets : public PartyStage, public testing::WithParamInterface<StatusPacketRow> { };
+
+TEST_P(StatusPackets, EachIsSentWhenItsRowSays)
+{
+    const StatusPacketRow& row = GetParam();
+    addMobile(kStranger, player()->x + 1, player()->y);
+    const Bytes members = ServerPacket(0xBF).u16(6).u8(1).u8(2).u32(player()->serial).u32(kStranger).bytes();
+    dispatchGamePacket(*currentGameConnection(), members.data());
+    StatusGump* bar = openBar(kStranger);
+    ASSERT_NE(bar, nullptr);
+    handleStatusInfo(statusPacket(kStranger, "Rex", 30, 100).data());
+    bar->moveTo(100, 120, true, nullptr, false);
+    takePackets();
+    row.when(*this, *bar);
+    std::vector<std::string> sent;
+    for (const Bytes& packet : takePackets())
+        sent.push_back(hexOf(packet));
+    EXPECT_EQ(sent, row.sent);
+}
+
+void findAgain(PartyStage& stage, StatusGump&)
+{
+    findObjectBySerial(kStranger)->destroy();
+    stage.addMobile(kStranger, player()->x + 2, player()->y);
+    handleStatusInfo(statusPacket(kStranger, "Rex", 30, 100).data());
+}
+
+void paperdollButton(PartyStage&, StatusGump&)
+{
+    openStatusFromPaperdoll(*static_cast<Mobile*>(findObjectBySerial(kStranger)));
+}
+
+void renameAccepted(PartyStage&, StatusGump& bar)
+{
+    Bytes packet = statusPacket(kStranger, "Rex", 30, 100);
+    packet[3 + 4 + 30 + 4] = 1; // the rename flag
+    handleStatusInfo(packet.data());
+    bar.nameEntry()->setNarrowText("Fido");
+    bar.onEnter();
+}
+
+void closed(PartyStage&, StatusGump& bar) { closeGump(&bar); }
+
+void lockClicked(PartyStage& stage, StatusGump&)
+{
+    StatusGump* page = stage.openOwnPage();
+    service<StatusWindows>().statLocksChanged(player()->serial, 0, 1, 2);
+    stage.takePackets();
+    int32_t x = 40 + 3, y = 105 + 3;
+    page->localToScreen(x, y);
+    stage.pressLeft(x, y);
+    stage.releaseLeft(x, y);
+}
+
+void quickSpellTarget(PartyStage& stage, StatusGump& bar)
+{
+    // The bar's first party button, then the server's target cursor.
+    int32_t x = 16 + 3, y = 20 + 3;
+    bar.localToScreen(x, y);
+    stage.pressLeft(x, y);
+    stage.releaseLeft(x, y);
+    const Bytes cursor = ServerPacket(0x6C, ServerPacket::Length::Fixed).u8(0).u32(0x1234).u8(0).u32(0).u16(0).u16(0).u8(0).u8(0).u16(0).bytes();
+    dispatchGamePacket(*currentGameConnection(), cursor.data());
+    handleStatusInfo(statusPacket(kStranger, "Rex", 30, 100).data());
+}
+
+INSTANTIATE_TEST_SUITE_P(StatusGump, StatusPackets,
+    testing::Values(StatusPacketRow { "StatusRequestOnFindingTheMobileAgain", findAgain, { "34 ED ED ED ED 04 00 00 03 00" } },
+        StatusPacketRow { "StatusRequestFromThePaperdollsButton", paperdollButton, { "34 ED ED ED ED 04 00 00 03 00" } },
+        StatusPacketRow { "RenameAccepted", renameAccepted, { "75 00 00 03 00 46 69 64 6F 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00" } },
+        StatusPacketRow { "StatusBarClosed", closed, { "BF 00 09 00 0C 00 00 03 00" } },
+        StatusPacketRow { "StatLock", lockClicked, { "BF 00 07 00 1A 01 02" } },
+        // The target makes the mobile the last target, whose bar asks for
+        // its status first.
+        StatusPacketRow { "TargetResponse", quickSpellTarget,
+            { "34 ED ED ED ED 04 00 00 03 00", "6C 00 00 00 12 34 00 00 00 03 00 05 E1 06 58 00 00 01 90" } }),
+    [](const testing::TestParamInfo<StatusPacketRow>& row) { return std::string(row.param.name); });
 
 TEST_F(StatusBars, AStrangersBarShowsItsHitsFilledToTheRatioPixelByPixel)
 {
