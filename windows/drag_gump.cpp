@@ -282,6 +282,10 @@ void DragGump::drop(int32_t x, int32_t y)
     int32_t screenY = y;
     localToScreen(screenX, screenY);
     CGump* under = gumpUnder(screenX, screenY);
+    // A drop on a window's control (its minimise button, say) is a drop on
+    // the window.
+    while (under && !under->acceptsItemDrop() && under->parent())
+        under = under->parent();
     if (!under || !under->acceptsItemDrop())
         return;
     const DragState& held = dragState();
