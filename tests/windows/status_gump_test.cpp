@@ -43,6 +43,7 @@
 
 namespace {
 
+using fixture::ServerPacket;
 using windows_test::Bytes;
 using windows_test::hexOf;
 
