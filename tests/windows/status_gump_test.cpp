@@ -445,6 +445,38 @@ TEST_F(StatusBars, APressAsksBeforeAFlaggingTargetOnlyOnARuledFacetAndNeverForTh
     mapView().currentFacet = facet;
 }
 
+// The player's own bar, clicked, the pointer resting elsewhere (so that no
+// hover tick reaches the bar), and clicked again seconds later: two single
+// clicks, the bar stays laid down. Two quick clicks stand it up as the page.
+TEST_F(StatusBars, TwoClicksOnTheOwnBarSecondsApartWithThePointerAwayAreNoDoubleClick)
+{
+    StatusGump* own = openBar(player()->serial);
+    ASSERT_NE(own, nullptr);
+    own->moveTo(100, 100, true, nullptr, false);
+    pressLeft(100 + 395, 100 + 155);
+    releaseLeft(100 + 395, 100 + 155);
+    ASSERT_TRUE(own->isMinimised());
+    advance(1000);
+    int32_t x = -1, y = -1;
+    ASSERT_TRUE(pointOnGump(own, x, y));
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    pointAt(630, 470);
+    ASSERT_NE(gumpHovered(), own);
+    for (int32_t i = 0; i < 150; ++i)
+        advance(20);
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    EXPECT_TRUE(own->isMinimised()) << "two clicks seconds apart stood the bar up";
+    advance(1000);
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    advance(100);
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    EXPECT_FALSE(own->isMinimised()) << "a double click";
+}
+
 TEST_F(StatusBars, ALockReportWithAThreeInItChangesNothing)
 {
     StatusGump* page = openBar(player()->serial);
