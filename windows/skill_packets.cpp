@@ -179,4 +179,9 @@ void reportSkillChange(int32_t skill, int32_t newValue)
     addSystemMessage(kReportHue, kReportFont, text);
 }
 
+int32_t pendingSkillChange(int32_t skill)
+{
+    return skill >= 0 && skill < SkillValues::kCount ? changeSums()[size_t(skill)] : 0;
+}
+
 void resetSkillChangeReports() { changeSums().fill(0); }
