@@ -5,6 +5,7 @@
 #include "gump/gump.h"
 #include "gump/gump_factory.h"
 #include "gump/gump_manager.h"
+#include "gump/gump_services.h"
 #include "gump/missile_gump.h"
 #include "protocol/packet_reader.h"
 #include "protocol/protocol_text.h"
@@ -104,6 +105,19 @@ void reportOpened(uint32_t serial, CGump* containerWindow, CGump* spellbookWindo
         desktopOnContainerOpened(serial, containerWindow, spellbookWindow);
 }
 
+// Whether the open radar is of this size already: asked again, the factory
+// would swap it for the other size.
+bool radarShows(uint16_t gumpId)
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->is(GumpKind::Radar)) {
+            const bool large = service<RadarFactory>().radarSizeValue(gump) > 100;
+            return gumpId == (large ? kRadarLargeGump : kRadarSmallGump);
+        }
+    }
+    return false;
+}
+
 CGump* openWindow(uint32_t serial, uint16_t gumpId)
 {
     if (serial == 0xFFFFFFFF)
@@ -113,7 +127,8 @@ CGump* openWindow(uint32_t serial, uint16_t gumpId)
     if (gumpId == kPaperdollGump || gumpId == kShopGump)
         window = gumpOpenByKind(owner, gumpId, nullptr, false, false);
     if (gumpId == kRadarLargeGump || gumpId == kRadarSmallGump) {
-        if (serial == 1)
+        // The radar shown already, asked for again, stays as it is.
+        if (serial == 1 && !radarShows(gumpId))
             gumpOpenByKind(owner, gumpId, nullptr, false, false);
         else if (serial == 0)
             closeTopLevelGumps(GumpKind::Radar);

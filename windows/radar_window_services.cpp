@@ -27,17 +27,13 @@ public:
 
 // The world asks after the light level changed, the map window loaded or a
 // multi's pieces were placed: the last two leave the player's cell and the
-// light as they were, so the rebuild is forced. A single piece added to a
-// house only marks the picture stale.
+// light as they were, so the rebuild is forced. The picture walks every
+// object on the map, so it is only marked stale here and the radar's own
+// pace (its tick) draws it: a packet costs no picture of its own, however
+// often the server sends it. A single piece added to a house likewise.
 class RadarRebuilds final : public RadarView {
 public:
-    void rebuildRadar() override
-    {
-        if (RadarGump* radar = openRadarGump()) {
-            radar->forceRebuild();
-            radar->rebuildImage();
-        }
-    }
+    void rebuildRadar() override { radarStale(); }
     // The radar's own pace (its tick) draws the change.
     void radarStale() override
     {

@@ -47,6 +47,8 @@ constexpr uint64_t kSeed = 7;
 // The menubar's buttons of the paperdoll and of the skills.
 constexpr int32_t kMenubarPaperdollButton = 1;
 constexpr int32_t kMenubarSkillsButton = 4;
+// The radar's window, as an open-container packet names it.
+constexpr uint16_t kRadarGump = 5010;
 // Packets of each id: different ones, each sent twice.
 constexpr size_t kKindsPerId = 4;
 // A page word no drawing leaves behind: a page drawn again loses it.
@@ -191,8 +193,8 @@ private:
     }
 
     // The packets that change what the prepared windows show: the
-    // player's own status page and skill window, and a combatant of the
-    // stage's own.
+    // player's own status page, skill window and paperdoll, a combatant of
+    // the stage's own, and the radar the server opens.
     static std::vector<std::vector<test::WirePacket>> statePackets(uint32_t self)
     {
         const uint32_t woman = fixture::kSceneWomanSerial;
@@ -201,7 +203,8 @@ private:
                  test::mobileAttributesPacket(self, 41, 50, 20, 30, 35, 45), test::hitsPacket(self, 42, 50),
                  test::manaPacket(self, 21, 30), test::staminaPacket(self, 36, 45), test::combatantPacket(woman),
                  test::statusPacket(woman, "Mirela", 10, 25, 30), skillListPacket(2), skillListPacket(3),
-                 ServerPacket(0x3A).u8(0xDF).u16(4).u16(123).u16(120).u8(1).u16(900).bytes() })
+                 ServerPacket(0x3A).u8(0xDF).u16(4).u16(123).u16(120).u8(1).u16(900).bytes(),
+                 test::openContainerPacket(1, kRadarGump), test::openPaperdollPacket(self, "Tester", 2) })
             bursts.push_back({ packet, packet });
         return bursts;
     }

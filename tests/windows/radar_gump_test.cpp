@@ -253,10 +253,14 @@ TEST_F(RadarTest, ARebuildHappensOnlyWhenThePlayerTheLightOrTheFacetChanged)
     EXPECT_EQ(radar->buildCount(), built + 1);
     for (uint16_t cell : radar->picture())
         EXPECT_EQ(cell & 0x7FFF, 0) << "all channels below 32 become 0";
-    // The personal light takes the dark back; the world's request rebuilds
-    // at once.
+    // The personal light takes the dark back; the world's requests, however
+    // many, mark the picture stale, and the radar's pace draws it once.
     lightLevels().personal = 31;
-    worldService<RadarView>().rebuildRadar();
+    for (int32_t i = 0; i < 3; ++i)
+        worldService<RadarView>().rebuildRadar();
+    EXPECT_EQ(radar->buildCount(), built + 1);
+    advance(500);
+    gumpManagerUpdate();
     EXPECT_EQ(radar->buildCount(), built + 2);
     const FacetReading facet;
     EXPECT_EQ(radar->picture(), facet.picture(fixture::kSampleCentreX, fixture::kSampleCentreY, kCells));
@@ -300,6 +304,8 @@ TEST_F(RadarTest, StaticsAreOrderedByTheirTopsEvenAboveAByte)
     setTileRecord(fixture::kSampleRoof, tileRecord(kTileRoof, 0, 0, 3));
     findItemBySerial(0x40000901)->z = 120;
     worldService<RadarView>().rebuildRadar();
+    advance(500);
+    gumpManagerUpdate();
     const uint16_t gold = fixture::sampleRadarColours()[0x4000 + 0x0EED];
     EXPECT_EQ(radar->picture()[size_t(row * kCells + column)], gold | 0x8000);
 }
