@@ -17,6 +17,7 @@
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "support/hostile_traffic.h"
+#include "support/reading_window_packets.h"
 #include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/skill_gump.h"
@@ -193,10 +194,19 @@ private:
     }
 
     // The packets that change what the prepared windows show: the
-    // player's own status page, skill window and paperdoll, a combatant of
-    // the stage's own, and the radar the server opens.
+    // player's own status page, skill window, paperdoll and backpack, a
+    // combatant of the stage's own, and the radar, a book and a board the
+    // server opens.
     static std::vector<std::vector<test::WirePacket>> statePackets(uint32_t self)
     {
+        // A book and a board of the things on the ground, and a message.
+        std::vector<uint32_t> ground;
+        for (const fixture::SceneEntry& entry : fixture::sampleSceneEntries())
+            if (entry.kind == fixture::SceneEntryKind::Ground)
+                ground.push_back(entry.serial);
+        const uint32_t kBook = ground.at(0);
+        const uint32_t kBoard = ground.at(1);
+        constexpr uint32_t kMessage = 0x40000777;
         const uint32_t woman = fixture::kSceneWomanSerial;
         std::vector<std::vector<test::WirePacket>> bursts;
         for (const test::WirePacket& packet : { test::statusPacket(self, "Tester", 40, 50, 61),
@@ -204,7 +214,12 @@ private:
                  test::manaPacket(self, 21, 30), test::staminaPacket(self, 36, 45), test::combatantPacket(woman),
                  test::statusPacket(woman, "Mirela", 10, 25, 30), skillListPacket(2), skillListPacket(3),
                  ServerPacket(0x3A).u8(0xDF).u16(4).u16(123).u16(120).u8(1).u16(900).bytes(),
-                 test::openContainerPacket(1, kRadarGump), test::openPaperdollPacket(self, "Tester", 2) })
+                 test::openContainerPacket(1, kRadarGump), test::openPaperdollPacket(self, "Tester", 2),
+                 test::openContainerPacket(fixture::kSceneBackpackSerial, fixture::kSceneContainerGump),
+                 test::bookHeaderPacket(kBook, false, false, 2, "Title", "Author"),
+                 test::bookPagesPacket(kBook, { { 1, { "a line" } } }), test::boardOpenPacket(kBoard, "Board"),
+                 test::boardSummaryPacket(kBoard, kMessage, 0, "Aldo", "Subject", "noon"),
+                 test::boardMessagePacket(kBoard, kMessage, "Aldo", "Subject", "noon", { "one" }) })
             bursts.push_back({ packet, packet });
         return bursts;
     }
@@ -221,12 +236,14 @@ private:
     }
 
     // Sends each burst's packets in pairs, the second copy watched.
-    static void sendPairs(
-        const std::vector<std::vector<test::WirePacket>>& bursts, std::map<std::string, std::set<std::string>>& byId)
+    static void sendPairs(const std::vector<std::vector<test::WirePacket>>& bursts,
+        std::map<std::string, std::set<std::string>>& byId, std::set<std::string>& met)
     {
         for (const auto& burst : bursts) {
             for (size_t i = 0; i + 1 < burst.size() && player(); i += 2) {
                 dispatch(burst[i]);
+                for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
+                    met.insert(gump->typeName());
                 SecondCopy second;
                 dispatch(burst[i + 1]);
                 const std::set<std::string> changes = second.changes();
@@ -242,7 +259,8 @@ private:
         const uint32_t serial = self->serial;
         const uint16_t x = uint16_t(self->x), y = uint16_t(self->y);
         std::map<std::string, std::set<std::string>> byId;
-        sendPairs(statePackets(serial), byId);
+        std::set<std::string> met;
+        sendPairs(statePackets(serial), byId, met);
         test::HostileTraffic traffic(kSeed);
         std::vector<std::vector<test::WirePacket>> bursts;
         for (uint8_t id : test::HostileTraffic::floodIds())
@@ -252,7 +270,7 @@ private:
             for (size_t i = 0; i < burst.size(); i += 2)
                 dispatch(burst[i]);
         }
-        sendPairs(bursts, byId);
+        sendPairs(bursts, byId, met);
         std::string found;
         for (const auto& [id, changes] : byId) {
             if (changes.empty())
@@ -261,6 +279,10 @@ private:
             for (const std::string& change : changes)
                 found += " " + change + ";";
         }
+        std::string windows;
+        for (const std::string& name : met)
+            windows += (windows.empty() ? " " : ", ") + name;
+        say("windows the second copies met:" + windows);
         say("second copies that changed a window or answered the server:" + (found.empty() ? " none" : found));
     }
 
