@@ -13,6 +13,7 @@
 #include "fixtures/sample_scene.h"
 #include "fixtures/server_packet.h"
 #include "gump/gump.h"
+#include "gump/button.h"
 #include "gump/gump_manager.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
