@@ -158,7 +158,10 @@ public:
                 && std::all_of(page->pixels.begin(), page->pixels.end(), [](uint16_t word) { return word == kUntouched; });
             if (!untouched)
                 found.insert(std::string("drew ") + gump->typeName());
-            page->pixels = std::move(saved.pixels);
+            // A page the copy made anew at another size keeps what it drew:
+            // the old pixels would not fill it.
+            if (page->pixels.size() == saved.pixels.size())
+                page->pixels = std::move(saved.pixels);
         }
         if (GameConnection* connection = currentGameConnection(); connection && connection->sendFill() > m_sentBefore) {
             const uint8_t* bytes = connection->queuedBytes();
