@@ -152,7 +152,7 @@ public:
 class PartyTableWindows final : public PartyWindows {
 public:
     void partyMessage(std::span<const uint8_t> payload) override { partyTable().handleMessage(payload); }
-    void partyEnded() override { partyTable().clear(); }
+    void partyEnded() override { partyTable().endSession(); }
     void partyMemberName(uint32_t serial, std::string_view name) override { partyTable().setMemberName(serial, name); }
 };
 
