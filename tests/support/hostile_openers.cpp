@@ -14,6 +14,7 @@
 #include "windows/bulletin_board.h"
 #include "windows/bulletin_message.h"
 #include "windows/container_gump.h"
+#include "windows/damage_numbers.h"
 #include "windows/hue_gump.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/profile_gump.h"
@@ -55,6 +56,7 @@ enum class Kind {
     CourseMap,
     PlainGump,
     CompressedGump,
+    DamageNumbers,
 };
 
 struct Family {
@@ -79,6 +81,9 @@ const std::vector<Family>& families()
         { { "0x90 course maps", "Course gump", windowFamilyCap(WindowFamily::CourseMaps) }, Kind::CourseMap },
         { { "0xB0 gumps", "generic gump", GenericGump::kMaxOpen }, Kind::PlainGump },
         { { "0xDD gumps", "generic gump", GenericGump::kMaxOpen }, Kind::CompressedGump },
+        // Not windows, but one for each mobile hit, and each new one looks
+        // among the others for the last of its mobile.
+        { { "0x0B damage numbers", "DamageNumbers Gump", int32_t(DamageNumbersGump::kMaxShown) }, Kind::DamageNumbers },
     };
     return table;
 }
@@ -232,6 +237,7 @@ void addThings(std::vector<WirePacket>& out, size_t family, Kind kind, uint32_t 
     case Kind::Profile:
     case Kind::PlainGump:
     case Kind::CompressedGump:
+    case Kind::DamageNumbers:
         out.push_back(mobileBeside(mobile, index, x, y));
         break;
     }
@@ -271,6 +277,8 @@ WirePacket opener(size_t family, Kind kind, uint32_t index)
         return plainGumpPacket(mobile, 0x464C0000 + index);
     case Kind::CompressedGump:
         return compressedGumpPacket(mobile, 0x464C1000 + index);
+    case Kind::DamageNumbers:
+        return damagePacket(mobile, 7);
     }
     return {};
 }
