@@ -361,11 +361,19 @@ void SoundEffects::playAmbientLoop(uint16_t id)
 
 void SoundEffects::updateSound()
 {
-    if (!m_soundOn || !m_device)
+    if (!m_device)
         return;
+    if (!m_soundOn) {
+        // Every ring is stopped: the device rests unless music or a film plays.
+        m_device->restIfQuiet();
+        return;
+    }
+    bool anyBound = false;
     for (auto& slot : m_channels) {
-        if (slot && slot->hasBuffer() && slot->soundId != kFreeSoundId)
+        if (slot && slot->hasBuffer() && slot->soundId != kFreeSoundId) {
             slot->update();
+            anyBound = anyBound || slot->soundId != kFreeSoundId;
+        }
     }
     AmbientLoop& fading = m_ambient.fading;
     if (fading.channel != -1) {
@@ -388,6 +396,12 @@ void SoundEffects::updateSound()
         current.volume = std::min(current.volume + 20, -2200);
         slot->buffer()->setVolume(clampVolume(channelVolume(current.volume, slot->factor)));
     }
+    // A bound channel plays, or plays out the ring of silence that frees it,
+    // which needs the device running: the mixer is asked only once every
+    // channel is free. Music or a film keep the device running then (the
+    // mixer hears them).
+    if (!anyBound)
+        m_device->restIfQuiet();
 }
 
 void SoundEffects::toggleSound(bool on)

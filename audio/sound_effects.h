@@ -5,7 +5,10 @@
 // and is freed once a whole ring of silence has gone out. On top: sounds by
 // id with pan, volume and pitch jitter, sounds placed in the world, the
 // ambient loop with its cross-fade, the per-pass refill and the player's
-// switches. The audio device belongs to the caller and outlives the channels.
+// switches. A pass that finds every channel free lets the device rest (it
+// does while no music or film plays either); the next sound written into a
+// ring wakes it. The audio device belongs to the caller and outlives the
+// channels.
 // Volumes are the system's own scale -2500 (quietest) .. 0, turned into the
 // device's hundredths of a decibel by channelVolume. Main thread only, except
 // the busy flag, which the pointer timer tests from its own thread.

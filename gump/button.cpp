@@ -4,6 +4,7 @@
 #include "gfx/pixel_spans.h"
 #include "gump/gump_canvas.h"
 #include "gump/gump_services.h"
+#include "platform/clock.h"
 #include "text/cliloc_table.h"
 #include "text/unicode_font.h"
 
@@ -105,9 +106,8 @@ void Button::onLeftDown(int32_t, int32_t)
         break;
     case ButtonBehaviour::RepeatOnPress:
         setCurrentPage(1);
-        if (!fire())
-            return;
-        m_repeatCountdown = kRepeatDelayTicks;
+        m_pressedAtMs = platform::clock().tickMs();
+        fire();
         break;
     case ButtonBehaviour::Toggle:
         break;
@@ -144,13 +144,13 @@ void Button::onLeftUp(int32_t, int32_t)
 
 void Button::onHoverTick()
 {
-    // Held, a repeating button waits its delay, then fires on every tick.
+    // Held, a repeating button waits its delay, then fires on every tick:
+    // twice a pointer update while the pointer is on it (it is hovered and
+    // holds the capture), once while the pointer is off it.
     if (!m_pressed || m_disabled || m_behaviour != ButtonBehaviour::RepeatOnPress)
         return;
-    if (m_repeatCountdown > 0) {
-        --m_repeatCountdown;
+    if (platform::clock().tickMs() - m_pressedAtMs < kRepeatDelayMs)
         return;
-    }
     fire();
 }
 

@@ -49,7 +49,11 @@ enum class ButtonBehaviour : int32_t {
 
 class Button : public CGump {
 public:
-    static constexpr int32_t kRepeatDelayTicks = 5;
+    // A held repeating button waits this long after its press before it
+    // repeats: the key-repeat delay of a desktop, which no click a player
+    // means as one reaches, counted in time rather than in hover ticks
+    // (a pass of the pointer update comes every few milliseconds here).
+    static constexpr uint32_t kRepeatDelayMs = 500;
     static constexpr int32_t kDisabledHue = 0x3C0;
 
     // A button with its up art (page 0) and down art (page 1); art 0 is none.
@@ -99,7 +103,8 @@ public:
     // The button shows the pixels of its own current page instead of art.
     void setDrawsOwnBuffer(bool ownBuffer) { m_drawsOwnBuffer = ownBuffer; }
     void setCallback(GumpCallback callback) { m_callback = callback; }
-    int32_t repeatCountdown() const { return m_repeatCountdown; }
+    // When the press that holds a repeating button went down.
+    uint32_t pressedAtMs() const { return m_pressedAtMs; }
 
 protected:
     // The passId copy, then the callback on the parent. False when the
@@ -110,7 +115,7 @@ protected:
     int32_t faceArt(bool& disabledLook) const;
 
     ButtonBehaviour m_behaviour;
-    int32_t m_repeatCountdown = 0;
+    uint32_t m_pressedAtMs = 0;
     int32_t m_id = 0;
     int32_t m_downArt = 0;
     int32_t m_hoverArt = 0;

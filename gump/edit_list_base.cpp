@@ -49,6 +49,15 @@ void EditListBase::appendRow(CGump* entry)
 {
     gumpLink(entry, this);
     m_rows.emplace_back(entry);
+    // A row as wide as the list reaches under the arrows: they stay above
+    // every row, drawn over it and taking the clicks there, or the first
+    // row shown would cover the up arrow.
+    for (const GumpHandle& arrow : { m_down, m_up }) {
+        if (CGump* button = arrow.get()) {
+            gumpUnlink(button);
+            gumpLink(button, this);
+        }
+    }
 }
 
 void EditListBase::relayout()

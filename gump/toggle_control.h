@@ -32,6 +32,9 @@ public:
     void onMouseOver(int32_t x, int32_t y) override;
     void onMouseLeave() override;
 
+    int32_t uncheckedArt() const { return artId(); }
+    int32_t checkedArt() const { return m_checkedArt; }
+    int32_t hoverArt() const { return m_hoverArt; }
     bool isChecked() const { return m_checked; }
     void setChecked(bool checked) { m_checked = checked; }
     bool isDisabled() const { return m_disabled; }

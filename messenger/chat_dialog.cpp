@@ -107,6 +107,8 @@ ChatDialog::~ChatDialog()
     }
 }
 
+TextList* ChatDialog::message() const { return static_cast<TextList*>(m_message.get()); }
+
 TextList* ChatDialog::input(int32_t which) const { return static_cast<TextList*>(m_inputs[size_t(which)].get()); }
 
 void ChatDialog::accept()

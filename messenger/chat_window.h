@@ -155,6 +155,8 @@ public:
     ~ChatDialog() override;
 
     int32_t request() const { return m_request; }
+    // The message shown over the inputs.
+    TextList* message() const;
     TextList* input(int32_t which) const;
     void accept();
 

@@ -74,6 +74,10 @@ public:
     virtual bool isStereo() const = 0;
     virtual uint32_t rate() const = 0;
     virtual bool endOfStream() const = 0;
+    // True while the source gives only zeros and will until it is told to
+    // play again; a device may rest then. A source that leaves its rest
+    // calls the device's resume().
+    virtual bool isResting() const { return false; }
 };
 
 class AudioDevice {
@@ -89,6 +93,21 @@ public:
     // removeSource returns once the mixer no longer touches it.
     virtual bool addSource(AudioSource& source) = 0;
     virtual void removeSource(AudioSource& source) = 0;
+
+    // Output rests while nothing is to be heard, so that an idle program
+    // spends nothing on sound. restIfQuiet (asked for by the program when
+    // none of its sounds is under way, on any thread but the device's own)
+    // stops the device's output when its mixer agrees: no playing ring
+    // holds a sample other than zero at a gain above silence, and every
+    // source rests. Rings and sources keep their places while it rests.
+    // Anything that may sound again (a ring started, written or made
+    // louder, a source added) resumes it at once, on the thread that made
+    // the change, and resume() does so for a source leaving its rest, so a
+    // sound asked for while the device rests starts as it would on a
+    // running device.
+    virtual void restIfQuiet() { }
+    virtual void resume() { }
+    virtual bool isResting() const { return false; }
 };
 
 // The SDL device at 44100 Hz; null when SDL cannot open an audio device.
@@ -100,8 +119,9 @@ std::unique_ptr<AudioDevice> createSdlAudioDevice();
 std::unique_ptr<AudioDevice> createNullAudioDevice(uint32_t outputRate, bool followClock);
 // A device that is not available: every buffer creation fails.
 std::unique_ptr<AudioDevice> createUnavailableAudioDevice();
-// SDL unless headless mode is asked for or SDL has no audio device; then the
-// null device following the process clock.
+// SDL unless headless mode is asked for (and VARDUN_HEADLESS_SOUND does not
+// keep SDL's device) or SDL has no audio device; then the null device
+// following the process clock.
 std::unique_ptr<AudioDevice> createAudioDevice();
 
 } // namespace platform

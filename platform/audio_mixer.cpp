@@ -48,8 +48,7 @@ public:
 
     bool play() override
     {
-        std::lock_guard<std::mutex> guard(m_mixer.m_lock);
-        m_playing = true;
+        changeThenWake([this] { m_playing = true; });
         return true;
     }
     void stop() override
@@ -109,17 +108,23 @@ public:
 
     void unlock(const LockedRegions&) override
     {
-        // Taking the lock also orders the writes before the mixer's next read.
-        std::lock_guard<std::mutex> guard(m_mixer.m_lock);
-        if (m_lockBytes == 0)
-            return;
-        if (m_recountAtUnlock) {
-            m_nonzeroSamples = countNonzeroMixerSamples(m_samples.data(), m_samples.size());
-            m_recountAtUnlock = false;
-        } else {
-            m_nonzeroSamples = m_nonzeroSamples - m_nonzeroBeforeWrite + nonzeroInLockedRange();
+        bool sounds = false;
+        {
+            // Taking the lock also orders the writes before the mixer's next read.
+            std::lock_guard<std::mutex> guard(m_mixer.m_lock);
+            if (m_lockBytes == 0)
+                return;
+            if (m_recountAtUnlock) {
+                m_nonzeroSamples = countNonzeroMixerSamples(m_samples.data(), m_samples.size());
+                m_recountAtUnlock = false;
+            } else {
+                m_nonzeroSamples = m_nonzeroSamples - m_nonzeroBeforeWrite + nonzeroInLockedRange();
+            }
+            m_lockBytes = 0;
+            sounds = isAudibleLocked();
         }
-        m_lockBytes = 0;
+        if (sounds)
+            m_mixer.maySound();
     }
 
     int32_t volume() const override
@@ -131,9 +136,10 @@ public:
     {
         if (volume > 0 || volume < kSilentVolume)
             return false;
-        std::lock_guard<std::mutex> guard(m_mixer.m_lock);
-        m_volume = volume;
-        mixerGains(m_volume, m_pan, m_gainLeft, m_gainRight);
+        changeThenWake([this, volume] {
+            m_volume = volume;
+            mixerGains(m_volume, m_pan, m_gainLeft, m_gainRight);
+        });
         return true;
     }
     int32_t pan() const override
@@ -145,9 +151,10 @@ public:
     {
         if (pan < -kMaxPan || pan > kMaxPan)
             return false;
-        std::lock_guard<std::mutex> guard(m_mixer.m_lock);
-        m_pan = pan;
-        mixerGains(m_volume, m_pan, m_gainLeft, m_gainRight);
+        changeThenWake([this, pan] {
+            m_pan = pan;
+            mixerGains(m_volume, m_pan, m_gainLeft, m_gainRight);
+        });
         return true;
     }
     bool setFrequency(uint32_t hertz) override
@@ -157,6 +164,26 @@ public:
         std::lock_guard<std::mutex> guard(m_mixer.m_lock);
         setStepLocked(hertz ? hertz : m_format.rate);
         return true;
+    }
+
+    // Makes the change under the mixer's lock; a resting device is woken
+    // (outside the lock) when the ring may sound after it.
+    template <typename Change> void changeThenWake(Change change)
+    {
+        bool sounds = false;
+        {
+            std::lock_guard<std::mutex> guard(m_mixer.m_lock);
+            change();
+            sounds = isAudibleLocked();
+        }
+        if (sounds)
+            m_mixer.maySound();
+    }
+
+    // Under the mixer's lock: whether mixing the ring would add anything.
+    bool isAudibleLocked() const
+    {
+        return m_playing && m_frameCount != 0 && m_nonzeroSamples != 0 && (m_gainLeft != 0 || m_gainRight != 0);
     }
 
     // Under the mixer's lock.
@@ -271,10 +298,37 @@ bool AudioMixer::addSource(AudioSource& source)
 {
     if (source.rate() != m_outputRate)
         return false;
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (std::find(m_sources.begin(), m_sources.end(), &source) == m_sources.end())
-        m_sources.push_back(&source);
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (std::find(m_sources.begin(), m_sources.end(), &source) == m_sources.end())
+            m_sources.push_back(&source);
+    }
+    maySound();
     return true;
+}
+
+bool AudioMixer::isQuiet()
+{
+    // Asked often by the program's main thread: it does not wait for a
+    // period being mixed, the next question decides.
+    std::unique_lock<std::mutex> guard(m_lock, std::try_to_lock);
+    if (!guard.owns_lock())
+        return false;
+    for (const MixerBuffer* buffer : m_buffers) {
+        if (buffer->isAudibleLocked())
+            return false;
+    }
+    for (const AudioSource* source : m_sources) {
+        if (!source->isResting())
+            return false;
+    }
+    return true;
+}
+
+void AudioMixer::maySound()
+{
+    if (m_onMaySound)
+        m_onMaySound();
 }
 
 void AudioMixer::removeSource(AudioSource& source)

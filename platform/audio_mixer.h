@@ -47,10 +47,22 @@ public:
     // Run before a buffer's positions are read, outside the lock: a device
     // that mixes on demand catches up there. Set before any buffer exists.
     void setBeforePositionRead(std::function<void()> hook) { m_beforePositionRead = std::move(hook); }
+    // Run, outside the lock, whenever a ring may sound (started, written or
+    // made louder while it holds samples other than zero and plays) and when
+    // a source is added: a resting device resumes there. Set before any
+    // buffer exists.
+    void setOnMaySound(std::function<void()> hook) { m_onMaySound = std::move(hook); }
+
+    // True when a period mixed now would be silence: no playing ring holds
+    // a sample other than zero at a gain above silence, and every source
+    // rests. False, without waiting, while a period is being mixed.
+    bool isQuiet();
 
 private:
     friend class MixerBuffer;
     void detach(MixerBuffer* buffer);
+    // Outside the lock.
+    void maySound();
 
     const uint32_t m_outputRate;
     const uint32_t m_periodFrames;
@@ -60,6 +72,7 @@ private:
     std::vector<int32_t> m_sum;
     std::vector<int16_t> m_sourceScratch;
     std::function<void()> m_beforePositionRead;
+    std::function<void()> m_onMaySound;
 };
 
 } // namespace platform

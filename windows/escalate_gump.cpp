@@ -30,14 +30,17 @@ constexpr int32_t kEscalateGripArt = 2094;
 // The strip starts where the minimise button of the text windows ends.
 constexpr int32_t kEscalateStripTopArt = 2093;
 constexpr int32_t kEscalateMinHeight = 220;
+constexpr int32_t kEscalateScreenMargin = 20;
 constexpr uint16_t kEscalateInk = 0x0860;
 constexpr uint8_t kEscalateCommand = 0xEF;
 constexpr char16_t kEscalatePrompt[] = u"Enter call escalation text to be passed to the GQ menu.";
 
+// The framed text windows' limits: the width stays, and the bottom may come
+// down to 20 pixels above the screen's.
 void escalateGripPressed(CGump* window)
 {
-    service<ResizeFrames>().openResizeFrame(
-        window, window->width(), kEscalateMinHeight, window->width(), gumpScreen().height);
+    service<ResizeFrames>().openResizeFrame(window, window->width(), kEscalateMinHeight, window->width(),
+        gumpScreen().height - window->y() - kEscalateScreenMargin);
 }
 
 Button* escalateButton(CGump* window, int32_t x, int32_t y, int32_t up, int32_t id)

@@ -29,6 +29,7 @@ public:
     bool isClosableByCloseAll() override;
 
     CGump* target() const { return m_target.get(); }
+    const ResizeLimits& limits() const { return m_limits; }
     int32_t value() const { return m_value; }
 
 private:

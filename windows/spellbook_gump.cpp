@@ -22,19 +22,22 @@
 
 namespace {
 
+// The art a kind's spell pages take the icon's size from (for the name's
+// width, the rule under the icon and the icon's box).
 struct BookArt {
     uint8_t kind;
     int32_t window;
     int32_t minimised;
+    int32_t iconSize;
 };
 
 constexpr BookArt kSpellbookArts[] = {
-    { 1, 2220, 2234 },
-    { 2, 11008, 11011 },
-    { 3, 11009, 11012 },
-    { 5, 11015, 11017 },
-    { 6, 11014, 11016 },
-    { 7, 11055, 11053 },
+    { 1, 2220, 2234, 2240 },
+    { 2, 11008, 11011, 2240 },
+    { 3, 11009, 11012, 2240 },
+    { 5, 11015, 11017, 0x5400 },
+    { 6, 11014, 11016, 0x5300 },
+    { 7, 11055, 11053, 2240 },
 };
 
 constexpr int32_t kSpellbookTitleFont = 6;
@@ -156,6 +159,12 @@ SpellbookGump::SpellbookGump(int32_t x, int32_t y, SpellbookItem& book)
     redrawBook();
     playTurnSound();
 }
+
+int32_t SpellbookGump::windowArt() const { return artOf(m_kind).window; }
+
+int32_t SpellbookGump::minimisedArt() const { return artOf(m_kind).minimised; }
+
+int32_t SpellbookGump::iconSizeArt() const { return artOf(m_kind).iconSize; }
 
 SpellbookGump::~SpellbookGump()
 {
@@ -322,7 +331,7 @@ void SpellbookGump::drawSpellPage(int32_t spell, int32_t x0)
     spellbookTextMetrics(7, ascent, unused);
     const int32_t iconArt = spellIconArt(spell);
     int32_t iconWidth = 0, iconHeight = 0;
-    getGumpArtSize(m_kind == 5 ? 0x5400 : m_kind == 6 ? 0x5300 : 2240, iconWidth, iconHeight);
+    getGumpArtSize(iconSizeArt(), iconWidth, iconHeight);
     iconWidth += 4;
     const std::string name(spellName(spell));
     const bool left = x0 == kSpellbookLeftX;
@@ -427,7 +436,7 @@ int32_t SpellbookGump::spellAtPoint(int32_t x, int32_t y, bool drag) const
     }
     const int32_t left = m_spread - m_indexPages - (m_indexPages & 1) - 1;
     int32_t width = 0, height = 0;
-    getGumpArtSize(m_kind == 5 ? 0x5400 : m_kind == 6 ? 0x5300 : 2240, width, height);
+    getGumpArtSize(iconSizeArt(), width, height);
     if (y < 40 || y > 40 + height)
         return -1;
     if (x >= kSpellbookLeftX && x <= kSpellbookLeftX + width)

@@ -41,6 +41,11 @@ public:
     static void redrawPaladinBooks();
 
     uint8_t bookKind() const { return m_kind; }
+    // The kind's arts: the open book, the laid-down book, and the art whose
+    // size the spell pages give the icon.
+    int32_t windowArt() const;
+    int32_t minimisedArt() const;
+    int32_t iconSizeArt() const;
     int32_t spread() const { return m_spread; }
     int32_t spellCount() const { return m_spellCount; }
     int32_t indexPages() const { return m_indexPages; }

@@ -30,6 +30,37 @@ NullAudioDevice::NullAudioDevice(uint32_t outputRate, bool followClock)
 {
     if (m_followClock)
         m_mixer.setBeforePositionRead([this] { catchUp(); });
+    m_mixer.setOnMaySound([this] { resume(); });
+}
+
+void NullAudioDevice::restIfQuiet()
+{
+    if (m_resting.load())
+        return;
+    // What played up to now is mixed first: the rest starts where the
+    // output stands.
+    catchUp();
+    std::lock_guard<std::mutex> rest(m_restLock);
+    if (m_resting.load())
+        return;
+    // Set before the mixer is asked, so that a thread making it sound after
+    // the question finds the device resting and resumes it.
+    m_resting.store(true);
+    if (!m_mixer.isQuiet())
+        m_resting.store(false);
+}
+
+void NullAudioDevice::resume()
+{
+    if (!m_resting.load())
+        return;
+    std::lock_guard<std::mutex> rest(m_restLock);
+    std::lock_guard<std::mutex> guard(m_lock);
+    // The clock is followed from now on: the time of the rest is not played.
+    m_clockStarted = true;
+    m_lastTick = clock().tickMs();
+    m_fractionalFrames = 0;
+    m_resting.store(false);
 }
 
 std::unique_ptr<SoundBuffer> NullAudioDevice::createBuffer(const SoundFormat& format, uint32_t bytes)
@@ -52,7 +83,11 @@ void NullAudioDevice::mixFrames(uint32_t frames)
     while (frames > 0) {
         const uint32_t now = std::min(frames, kPeriodFrames);
         std::span<int16_t> period(m_period.data(), 2 * size_t(now));
-        m_mixer.mix(period);
+        // A resting device gives silence and its rings stand still.
+        if (m_resting.load())
+            std::fill(period.begin(), period.end(), int16_t(0));
+        else
+            m_mixer.mix(period);
         if (m_capture)
             m_captured.insert(m_captured.end(), period.begin(), period.end());
         frames -= now;
@@ -79,6 +114,11 @@ void NullAudioDevice::catchUp()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         const uint32_t tick = clock().tickMs();
+        if (m_resting.load()) {
+            // Nothing is mixed while resting, and the rest is not caught up.
+            m_clockStarted = false;
+            return;
+        }
         if (!m_clockStarted) {
             m_clockStarted = true;
             m_lastTick = tick;

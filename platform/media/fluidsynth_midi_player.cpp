@@ -150,14 +150,19 @@ public:
 
     bool play(std::function<void()> onFinished) override
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (m_openGeneration == 0)
-            return false;
-        if (m_player && fluid_player_play(m_player) != FLUID_OK)
-            return false;
-        m_startWanted = true;
-        m_onFinished = std::move(onFinished);
-        m_playing.store(true);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_openGeneration == 0)
+                return false;
+            if (m_player && fluid_player_play(m_player) != FLUID_OK)
+                return false;
+            m_startWanted = true;
+            m_onFinished = std::move(onFinished);
+            m_playing.store(true);
+            m_resting.store(false);
+        }
+        // Outside the lock: the mixing thread takes it under the device's.
+        m_device.resume();
         return true;
     }
 
@@ -410,9 +415,11 @@ private:
             // is to be played, and what was has died away.
             if (m_quietFrames >= kQuietSecondsBeforeRest * rate() && !m_playing.load()
                 && fluid_synth_get_active_voice_count(m_synth) == 0) {
+                m_resting.store(true);
                 std::fill(destination.begin(), destination.begin() + ptrdiff_t(count), int16_t(0));
                 return count;
             }
+            m_resting.store(false);
             for (size_t done = 0; done < count;) {
                 const size_t frames = std::min((count - done) / 2, kRenderFrames);
                 if (fluid_synth_write_float(m_synth, int(frames), m_render.data(), 0, 2, m_render.data(), 1, 2)
@@ -444,6 +451,7 @@ private:
     bool isStereo() const override { return true; }
     uint32_t rate() const override { return m_device.outputRate(); }
     bool endOfStream() const override { return false; }
+    bool isResting() const override { return m_resting.load(); }
 
     AudioDevice& m_device;
     const std::string m_soundFontPath;
@@ -467,6 +475,9 @@ private:
     // and the frames since the output last held a sound.
     std::array<float, 2 * kRenderFrames> m_render {};
     uint32_t m_quietFrames = 0;
+    // Written under m_lock (the mixing thread finds the synthesizer at rest,
+    // a piece is played); read by the device without it.
+    std::atomic<bool> m_resting { false };
 
     // The worker's own: the settings, the soundfont and what is pinned.
     fluid_settings_t* m_settings = nullptr;

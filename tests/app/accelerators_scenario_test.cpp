@@ -8,6 +8,8 @@
 #include "app/main_window.h"
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
+#include "data/settings_registry.h"
+#include "gump/gump.h"
 #include "platform/virtual_keys.h"
 #include "support/stage_spells.h"
 #include "support/test_shard_server.h"
@@ -124,6 +126,122 @@ TEST_F(HeadlessAccelerators, EveryKeyOfTheTableRunsItsCommandInTheWorld)
         "Alt\\+R: the radar open\n"
         "Alt\\+B: the spellbook of the first kind asked for and open\n"
         "Ctrl\\+Q: still in the world\n$");
+}
+
+// Every command of the menu and accelerator table, posted to the main
+// window's queue in the world as the accelerators and the menu post it, each
+// with what the player meets. 40001 comes last: in the world it starts the
+// quit, and the program ends (a command that did nothing would leave the
+// step stuck and the open gumps listed after the last line).
+
+class CommandsSession final : public StageScenario {
+public:
+    CommandsSession(test::StageWorld& stage, StageLog& log)
+        : StageScenario(stage)
+        , m_log(log)
+    {
+    }
+
+private:
+    // What the command `id` did, against what was there before it; null
+    // while it has not (yet).
+    const char* seen(uint16_t id)
+    {
+        SettingsRegistry& registry = settings();
+        switch (id) {
+        case 40004:
+        case 40125:
+            return openOptionsWindow() ? "the options open" : nullptr;
+        case 40043:
+        case 40089:
+            return m_session->mainWindow.fullScreenActive() != m_fullScreenWas ? "the display mode switched" : nullptr;
+        case 40073:
+            return musicSystem().isMusicOn() != m_musicWas ? "the music switched" : nullptr;
+        case 40074:
+            return soundEffects().isSoundOn() != m_soundWas ? "the sound switched" : nullptr;
+        case 40115:
+            return m_log.count(0x72) > m_warRequestsWere ? "war mode asked for" : nullptr;
+        case 40116:
+            return m_log.count(0x12) > m_textCommandsWere && m_log.lastCommandText() == "1"
+                ? "the spellbook of the first kind asked for"
+                : nullptr;
+        case 40120:
+            return openRadarGump() ? "the radar open" : nullptr;
+        case 40124:
+            return (registry.getBoolSetting(u"ObscenityFilter") != 0) != m_filterWas ? "the obscenity filter inverted"
+                                                                                     : nullptr;
+        case 40140:
+            return m_log.count(0x9B) > m_helpRequestsWere ? "the help request sent" : nullptr;
+        case 40143:
+            return (registry.getBoolSetting(u"Footsteps") != 0) != m_footstepsWas ? "the footsteps inverted" : nullptr;
+        default:
+            return nullptr;
+        }
+    }
+
+    void note()
+    {
+        m_fullScreenWas = m_session->mainWindow.fullScreenActive();
+        m_musicWas = musicSystem().isMusicOn();
+        m_soundWas = soundEffects().isSoundOn();
+        m_filterWas = settings().getBoolSetting(u"ObscenityFilter") != 0;
+        m_footstepsWas = settings().getBoolSetting(u"Footsteps") != 0;
+        m_warRequestsWere = m_log.count(0x72);
+        m_textCommandsWere = m_log.count(0x12);
+        m_helpRequestsWere = m_log.count(0x9B);
+        if (OptionsGump* options = openOptionsWindow())
+            closeGump(options);
+        if (RadarGump* radar = openRadarGump())
+            closeGump(radar);
+    }
+
+    void addSteps() override
+    {
+        step("the world", nullptr, [this] { return settled(true); });
+        for (uint16_t id : { 40004, 40125, 40043, 40089, 40073, 40074, 40115, 40116, 40120, 40124, 40140, 40143 }) {
+            step(
+                "a command",
+                [this, id] {
+                    note();
+                    post({ MessageKind::Command, id, 0, 0, 0 });
+                },
+                [this, id] {
+                    const char* met = seen(id);
+                    if (!met || !settled(true))
+                        return false;
+                    say(std::to_string(id) + ": " + met);
+                    return true;
+                });
+        }
+        step("40001", [this] { post({ MessageKind::Command, 40001, 0, 0, 0 }); }, [] { return false; });
+    }
+
+    StageLog& m_log;
+    bool m_fullScreenWas = false;
+    bool m_musicWas = false;
+    bool m_soundWas = false;
+    bool m_filterWas = false;
+    bool m_footstepsWas = false;
+    size_t m_warRequestsWere = 0;
+    size_t m_textCommandsWere = 0;
+    size_t m_helpRequestsWere = 0;
+};
+
+TEST_F(HeadlessAccelerators, EveryCommandOfTheTableDoesWhatItsRowSays)
+{
+    EXPECT_EXIT(app_test::playStageSession<CommandsSession>(client.path()), ::testing::ExitedWithCode(0),
+        "40004: the options open\n"
+        "40125: the options open\n"
+        "40043: the display mode switched\n"
+        "40089: the display mode switched\n"
+        "40073: the music switched\n"
+        "40074: the sound switched\n"
+        "40115: war mode asked for\n"
+        "40116: the spellbook of the first kind asked for\n"
+        "40120: the radar open\n"
+        "40124: the obscenity filter inverted\n"
+        "40140: the help request sent\n"
+        "40143: the footsteps inverted\n$");
 }
 
 } // namespace

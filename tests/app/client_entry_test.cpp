@@ -11,9 +11,12 @@
 #include "core/text_console.h"
 #include "data/client_file_path.h"
 #include "data/client_services.h"
+#include "data/config_key_rules.h"
 #include "data/config_file.h"
 #include "data/file_manager.h"
+#include "data/settings_registry.h"
 #include "data/settings_services.h"
+#include "data/view_range.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/sample_data_writer.h"
 #include "gump/desktop_services.h"
@@ -26,6 +29,7 @@
 #include "protocol/protocol_services.h"
 #include "protocol/world_packet_windows.h"
 #include "support/scoped_environment.h"
+#include "windows/speech_throttle.h"
 #include "world/world_services.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +211,88 @@ TEST_F(ClientRun, StartUpWiresEveryStepOfTheTickAndTheLoop)
         "services left do-nothing: none\n"
         "tick steps not wired: none\n"
         "loop steps not wired: none\n");
+}
+
+// The start-up state row by row, as the program holds it once start-up is
+// over on a directory with no settings file: each item's value, then its
+// default as the start-up state gives it. The speech and emote hues are
+// replaced from the character data by then; their start values are walked
+// where the settings services set them (settings_wiring_test).
+class StartUpStateAtTheStart final : public ClientScenario {
+public:
+    void started(ClientSession& session) override
+    {
+        const ConfigValues& values = configValues();
+        const WarModeState& war = warModeState();
+        const GameClock& clock = gameTick().gameClock();
+        const SpeechBudget& budget = speechBudget();
+        const struct {
+            const char* item;
+            std::string value;
+        } rows[] = {
+            { "new handler", std::get_new_handler() == reportOutOfMemory ? "reportOutOfMemory" : "other" },
+            { "PlayerName", configFiles().characterName() },
+            { "Password", values.characterPassword },
+            { "AcctID", configFiles().accountName() },
+            { "AcctLastName", values.accountLastName },
+            { "AcctPassword", values.accountPassword },
+            { "FilterPassword", values.filterPassword },
+            { "CdRomDataPath", values.cdRomDataPath },
+            { "CacheSize", std::to_string(values.cacheSize) },
+            { "HdUsage", values.hdUsageMax ? "1" : "0" },
+            { "NextLoginKey", std::to_string(values.nextLoginKey) },
+            { "DefaultChar", std::to_string(values.defaultCharacterSlot) },
+            { "PartyMessageColor", std::to_string(settings().getColourSetting(u"PartyMessageColor")) },
+            { "LoginServerFile", values.loginServerFile.empty() ? "none" : values.loginServerFile },
+            { "tick interval", std::to_string(MainLoop::kTickIntervalMs) + " ms" },
+            { "game clock",
+                std::to_string(clock.hour) + ":" + std::to_string(clock.minute) + " "
+                    + std::to_string(clock.subMinute) },
+            { "war-mode trailing bytes",
+                std::to_string(war.trailing[0]) + " " + std::to_string(war.trailing[1]) + " "
+                    + std::to_string(war.trailing[2]) },
+            { "spam budget", std::to_string(budget.budget) },
+            { "spam budget's last decay",
+                budget.lastDecay == startTick ? "the start's tick count" : std::to_string(budget.lastDecay) },
+            { "mapFileMask", std::to_string(mapFileMask()) },
+        };
+        for (const auto& row : rows)
+            std::fprintf(stderr, "%s: %s\n", row.item, row.value.c_str());
+        std::fflush(nullptr);
+        session.window.postMessage({ platform::MessageKind::Close, 0, 0, 0, 0 });
+    }
+
+    uint32_t startTick = 0;
+};
+
+TEST_F(ClientRun, StartUpStateHoldsEveryDefaultOfItsTable)
+{
+    StartUpStateAtTheStart scenario;
+    // The scenario runner's clock starts at 5000 ms and start-up waits on
+    // nothing that moves it.
+    scenario.startTick = 5000;
+    EXPECT_EXIT(test::runScenarioAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
+        "new handler: reportOutOfMemory\n"
+        "PlayerName: VO Player\n"
+        "Password: \n"
+        "AcctID: \n"
+        "AcctLastName: \n"
+        "AcctPassword: \n"
+        "FilterPassword: \n"
+        "CdRomDataPath: \n"
+        "CacheSize: 0\n"
+        "HdUsage: 1\n"
+        "NextLoginKey: 0\n"
+        "DefaultChar: 0\n"
+        "PartyMessageColor: 144\n"
+        "LoginServerFile: none\n"
+        "tick interval: 50 ms\n"
+        "game clock: 0:0 0\n"
+        "war-mode trailing bytes: 4 0 0\n"
+        "spam budget: 0\n"
+        "spam budget's last decay: the start's tick count\n"
+        // The sample set has the map file of facet 0: bits 0 and 1.
+        "mapFileMask: 3\n");
 }
 
 // Runs the client as runClientAndExit does and sends this (forked) process

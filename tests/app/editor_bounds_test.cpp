@@ -50,6 +50,8 @@
 #include "windows/trade_windows_fixture.h"
 #include "world/mobile.h"
 
+#include "kind_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -746,12 +748,7 @@ INSTANTIATE_TEST_SUITE_P(Editors, EditorRows, testing::ValuesIn(kEditorRows),
 // (a name, a password, a search) is filled by the rows of that control's
 // kind: the 8-bit entry (QueryText), the Unicode entry (BookTitle), a chat
 // list's edit line (ChatInput), a small HTML entry (MailSubject).
-struct KindEditors {
-    GumpKind kind;
-    std::vector<std::string> rows;
-};
-
-const KindEditors kKindEditors[] = {
+const app_test::KindRows kKindEditors[] = {
     { GumpKind::GenericGump, { "ServerGumpEntry" } },
     { GumpKind::WorldView, {} },
     { GumpKind::GameAreaEdge, {} },
@@ -836,21 +833,7 @@ TEST(EveryWindowKind, NamesTheEditorRowsOfTheTextItHolds)
     std::set<std::string> rows;
     for (const EditorRow& row : kEditorRows)
         rows.insert(row.name);
-    std::set<std::string> named;
-    for (int32_t kind = 0; kind < int32_t(GumpKind::Count); ++kind) {
-        int32_t listed = 0;
-        for (const KindEditors& entry : kKindEditors) {
-            if (int32_t(entry.kind) != kind)
-                continue;
-            ++listed;
-            for (const std::string& row : entry.rows) {
-                EXPECT_TRUE(rows.count(row)) << "kind " << kind << " names no row " << row;
-                named.insert(row);
-            }
-        }
-        EXPECT_EQ(listed, 1) << "kind " << kind << " must say once which editors it holds";
-    }
-    EXPECT_EQ(named, rows) << "every editor row fills the text of a kind";
+    app_test::expectEveryKindSaysItsRows(kKindEditors, rows);
 }
 
 } // namespace

@@ -4,12 +4,18 @@
 // start-up read; a click on the first topic's link shows that topic, whose
 // text reads against the view; Back goes back to the index; Search opens
 // the search entry, where the words the player types show whole and read
-// against it; a right click closes the window.
+// against it; a right click closes the window. In the world the menubar's
+// Help button asks the server for help, and the stage answers as a shard
+// does, with its help menu: the player sees what help there is, and a
+// choice in it (being stuck) is answered.
 
 #include "app/client_scenario.h"
 #include "app/scenario_runner.h"
 #include "fixtures/client_directory.h"
+#include "gump/generic_gump.h"
 #include "gump/gump.h"
+#include "gump/button.h"
+#include "gfx/hue_table.h"
 #include "gump/gump_manager.h"
 #include "gump/html_view.h"
 #include "messenger/context_help_window.h"
@@ -20,6 +26,7 @@
 #include "platform/virtual_keys.h"
 #include "support/fast_clock.h"
 #include "support/shown_picture.h"
+#include "support/stage_help.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
@@ -27,6 +34,7 @@
 #include "gump/unicode_input_control.h"
 #include "text/html_document.h"
 #include "text/unicode_font.h"
+#include "windows/menubar.h"
 
 #include "headless_client_fixture.h"
 #include "stepped_scenario.h"
@@ -276,6 +284,91 @@ private:
     app_test::playAgainstStage(client, session, false);
 }
 
+// The help menu the server sent, or null.
+GenericGump* serversHelpMenu()
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->is(GumpKind::GenericGump) && static_cast<GenericGump*>(gump)->typeId() == test::kStageHelpGump)
+            return static_cast<GenericGump*>(gump);
+    }
+    return nullptr;
+}
+
+class MenubarHelpSession final : public app_test::SteppedScenario {
+private:
+    static Menubar* menubar() { return static_cast<Menubar*>(test::findGump("menubar")); }
+    void clickLocal(CGump* gump, int32_t x, int32_t y)
+    {
+        gump->localToScreen(x, y);
+        click(x, y);
+    }
+    // The menu's texts in order, and whether each reads on the menu's face.
+    void tellMenu(GenericGump& menu)
+    {
+        const test::ShownPicture shown = test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
+        const uint16_t ink = hueTable().entry(0).colours[30];
+        std::string texts;
+        bool read = true;
+        for (const auto& element : menu.elements()) {
+            if (element->kind != ElementKind::Text)
+                continue;
+            texts += (texts.empty() ? "" : " / ") + std::string(element->text.begin(), element->text.end());
+            int32_t left = element->x, top = element->y;
+            int32_t right = element->x + element->width, bottom = element->y + element->height;
+            menu.localToScreen(left, top);
+            menu.localToScreen(right, bottom);
+            read = read && test::textContrast(shown, left, top, right, bottom, ink) >= test::kReadableContrast;
+        }
+        test::keepPicture(shown, "menubar_help.png");
+        const ScreenRect rect = menu.screenRect();
+        const bool onScreen = rect.left >= 0 && rect.top >= Menubar::kHeight && rect.right <= shown.width
+            && rect.bottom <= shown.height && menu.isVisible();
+        std::fprintf(stderr, "Help shows: %s\nshown whole below the menubar: %s, its words read: %s\n", texts.c_str(),
+            onScreen ? "yes" : "no", read ? "yes" : "no");
+    }
+
+    void addSteps() override
+    {
+        addLoginRoad();
+        step("the menubar", nullptr, [this] { return settled(menubar() && menubar()->button(6)); });
+        step(
+            "the menubar's Help",
+            [this] {
+                LabelButton* help = menubar()->button(6);
+                clickLocal(help, help->width() / 2, help->height() / 2);
+            },
+            [this] {
+                GenericGump* menu = serversHelpMenu();
+                if (!settled(menu != nullptr))
+                    return false;
+                tellMenu(*menu);
+                return true;
+            });
+        step(
+            "I am stuck",
+            [this] {
+                GenericGump* menu = serversHelpMenu();
+                for (const auto& element : menu->elements()) {
+                    if (element->isButton() && uint32_t(element->id) == test::kStageHelpStuck)
+                        clickLocal(menu, element->x + element->width / 2, element->y + element->height / 2);
+                }
+            },
+            [this] {
+                if (serversHelpMenu() || !journalHolds(test::kStageHelpStuckLine))
+                    return false;
+                std::fprintf(stderr, "server: %s\n", test::kStageHelpStuckLine);
+                end();
+                return true;
+            });
+    }
+};
+
+[[noreturn]] void menubarHelpAgainstStage(const fixture::ClientDirectory& client)
+{
+    MenubarHelpSession session;
+    app_test::playAgainstStage(client, session, false);
+}
+
 class HeadlessHelp : public app_test::HeadlessClientTest {
 protected:
     HeadlessHelp()
@@ -293,6 +386,14 @@ TEST_F(HeadlessHelp, F1OpensTheIndexALinkShowsATopicBackReturnsAndARightClickClo
         "the typed words show whole: yes, and read: yes\n"
         "the search shows: Moving about/\n"
         "the window closed\n");
+}
+
+TEST_F(HeadlessHelp, TheMenubarsHelpButtonShowsTheServersHelpMenuAndAChoiceIsAnswered)
+{
+    EXPECT_EXIT(menubarHelpAgainstStage(client), ::testing::ExitedWithCode(0),
+        "Help shows: Help / What do you need help with\\? / How do I play\\? / I am stuck / Page a game master\n"
+        "shown whole below the menubar: yes, its words read: yes\n"
+        "server: You are moved to a safe place.\n");
 }
 
 } // namespace

@@ -214,6 +214,56 @@ TEST_F(Pointer, HotspotIsFoundByTheMarkerAndPositionsTheImage)
     EXPECT_EQ(height, 6);
 }
 
+// Art whose height names it: art id 24659 + i is i + 1 pixels high, so a
+// kind's tallest image tells which art ids it counts.
+class HeightNamesTheArt final : public CursorArtSource {
+public:
+    bool cursorArt(int32_t artId, CursorArt& art) override
+    {
+        art.width = 4;
+        art.height = artId - 24658;
+        art.pixels.assign(size_t(art.width * art.height), 0x7C00);
+        return art.height > 0;
+    }
+};
+
+// The cursor kind table row by row: each kind's first and last art id, and
+// the tallest of its images once loaded.
+TEST_F(Pointer, EveryKindHasTheArtOfItsRow)
+{
+    struct Row {
+        int kind;
+        int32_t first;
+        int32_t last;
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < 8; ++i) {
+        rows.push_back({ i, 24659 + i, 24659 + i });
+        rows.push_back({ 8 + i, 24659 + i, 24659 + i });
+        rows.push_back({ 23 + i, 24682 + i, 24682 + i });
+        rows.push_back({ 31 + i, 24682 + i, 24682 + i });
+    }
+    rows.push_back({ 16, 24667, 24667 });
+    rows.push_back({ 17, 24668, 24669 });
+    for (int i = 0; i < 5; ++i) {
+        rows.push_back({ 18 + i, 24670 + i, 24670 + i });
+        rows.push_back({ 41 + i, 24693 + i, 24693 + i });
+    }
+    rows.push_back({ 39, 24690, 24690 });
+    rows.push_back({ 40, 24691, 24692 });
+    ASSERT_EQ(rows.size(), 46u);
+    HeightNamesTheArt art;
+    loadCursors(art, 0, false);
+    for (const Row& row : rows) {
+        SCOPED_TRACE("kind " + std::to_string(row.kind));
+        const CursorKindRow& shown = cursorKindRow(row.kind);
+        EXPECT_EQ(shown.firstArt, row.first);
+        EXPECT_EQ(shown.lastArt, row.last);
+        EXPECT_TRUE(shown.loaded);
+        EXPECT_EQ(shown.maxHeight, row.last - 24658);
+    }
+}
+
 TEST_F(Pointer, MissingArtLeavesTheKindUnloaded)
 {
     FakeCursorArt art;

@@ -9,6 +9,7 @@
 #include "core/listener_list.h"
 #include "data/config_file.h"
 #include "data/config_key_rules.h"
+#include "data/player_lists.h"
 #include "data/server_config_store.h"
 #include "data/settings_registry.h"
 #include "data/settings_services.h"
@@ -72,6 +73,18 @@ protected:
     ConfigFiles m_files;
     ConfigFiles* m_previousFiles;
 };
+
+// The speech style the start-up state gives before the character data
+// replaces the hues: hue 995 and font 3 for speech and for emotes.
+TEST_F(SettingsRead, StartUpSpeechAndEmoteStyleIs995AndFont3)
+{
+    speechStyle() = { 1, 2, 3, 4 };
+    installSettingsServices();
+    EXPECT_EQ(speechStyle().speechHue, 995);
+    EXPECT_EQ(speechStyle().speechFont, 3);
+    EXPECT_EQ(speechStyle().emoteHue, 995);
+    EXPECT_EQ(speechStyle().emoteFont, 3);
+}
 
 struct WindowSettingsCase {
     const char* name;

@@ -214,6 +214,55 @@ TEST_F(MusicSelection, WarModePlaysCombatMusicAndLeavingItReturnsToTheBase)
     EXPECT_EQ(m_music.currentMusicId(), 20);
 }
 
+// The force table row by row: with a piece started just now (so that an
+// unforced change waits for the ten-second guard), the top request turns from
+// each kind to each kind the program can put on top, and the new piece starts
+// exactly where the row says the change is forced. (A combat request is never
+// followed by another: the stack holds at most one.)
+TEST_F(MusicSelection, EveryChangeOfTheTopRequestIsForcedAsItsRowSays)
+{
+    FakeAudioServices world;
+    world.hasPlayer = true;
+    world.facet = 4; // the combat piece is 51 there
+    ScopedAudioServices guard(world);
+    using Kind = MusicRequestKind;
+    auto put = [&](Kind kind, uint16_t id) {
+        if (kind == Kind::Combat) {
+            world.warMode = true;
+            for (int i = 0; i < MusicSystem::kMaintenanceEvery; ++i)
+                m_music.updateMusic();
+        } else {
+            m_music.queueServerMusic(id, kind == Kind::OneShot ? 1 : 0);
+        }
+    };
+    struct ForceRow {
+        Kind applied;
+        Kind next;
+        bool forced;
+    };
+    const ForceRow rows[] = {
+        { Kind::Base, Kind::Base, false }, { Kind::Base, Kind::Combat, true }, { Kind::Base, Kind::OneShot, true },
+        { Kind::Combat, Kind::Base, true }, { Kind::Combat, Kind::OneShot, true },
+        { Kind::OneShot, Kind::Base, true }, { Kind::OneShot, Kind::Combat, true },
+        { Kind::OneShot, Kind::OneShot, true },
+    };
+    for (const ForceRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << int(row.applied) << " to " << int(row.next));
+        world.warMode = false;
+        m_music.endWorldMusic();
+        m_clock.advance(11000);
+        const uint16_t first = row.applied == Kind::Combat ? 51 : 10;
+        put(row.applied, first);
+        ASSERT_EQ(m_music.appliedKind(), row.applied);
+        ASSERT_EQ(m_music.currentMusicId(), first);
+        ASSERT_TRUE(m_music.isMusicSounding());
+        const uint16_t second = row.next == Kind::Combat ? 51 : 20;
+        put(row.next, second);
+        EXPECT_EQ(m_music.stack().back().kind, row.next);
+        EXPECT_EQ(m_music.currentMusicId(), row.forced ? second : first);
+    }
+}
+
 // Every id as the server asks for it (a one-shot, which is always forced):
 // the piece opened is the id's own file, the repeated names included, and
 // the ids past 56 have none.

@@ -8,6 +8,7 @@
 #include "fixtures/client_directory.h"
 #include "fixtures/data_file_writer.h"
 #include "fixtures/loaded_data_files.h"
+#include "platform/clock.h"
 #include "platform/headless/null_audio_device.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,68 @@ TEST_F(SoundChannels, ALoopAskedForWhileSoundIsOffStartsWhenSoundComesOn)
     m_effects.toggleSound(true);
     EXPECT_GE(m_effects.ambient().current.channel, 0);
     EXPECT_EQ(m_effects.channel(m_effects.ambient().current.channel)->soundId, kLoopA);
+}
+
+// With every channel free (and no music or film) the device rests: it mixes
+// nothing and its rings stand still. A sound asked for then wakes it and is
+// written where a running device has it, one mixing period and the two
+// frames the interpolation reads ahead of the play position: it starts
+// within that one buffer, as on a running device, and nothing of it is lost.
+// Once its channel is free again the device rests again.
+TEST_F(SoundChannels, TheDeviceRestsWhileEveryChannelIsFreeAndASoundWakesItWithinOneBuffer)
+{
+    ASSERT_TRUE(m_device.isResting()) << "every channel is free after the first pass";
+    uint32_t play = 0, write = 0;
+    m_effects.channel(0)->buffer()->positions(play, write);
+    EXPECT_EQ(mixLeft(5000), std::vector<int16_t>(5000, 0));
+    uint32_t stood = 0;
+    m_effects.channel(0)->buffer()->positions(stood, write);
+    EXPECT_EQ(stood, play) << "the rings stand still while the device rests";
+
+    ASSERT_EQ(m_effects.playSound(kShort, 0, 0, 0, 0, 0), 0);
+    EXPECT_FALSE(m_device.isResting());
+    m_effects.updateSound();
+    EXPECT_FALSE(m_device.isResting()) << "a pass while the sound plays";
+    const std::vector<int16_t> left = mixLeft(kLead + uint32_t(m_short.size()) + 10);
+    for (uint32_t f = 0; f < kLead; ++f)
+        ASSERT_EQ(left[f], 0) << f;
+    for (uint32_t f = 0; f < m_short.size(); ++f)
+        ASSERT_EQ(left[kLead + f], m_short[f]) << f;
+
+    // The channel is bound, and the device awake, until a ring of silence
+    // has gone out: the sound's ring played out just now.
+    m_effects.updateSound();
+    EXPECT_EQ(m_effects.channel(0)->soundId, kFreeSoundId);
+    EXPECT_TRUE(m_device.isResting());
+}
+
+// A device that follows the clock does not play its rest when it wakes: a
+// sound asked for after seconds of rest starts after the write lead, not
+// after the time the device rested.
+TEST_F(SoundChannels, AfterARestOfSecondsASoundStartsAfterTheWriteLead)
+{
+    platform::FakeClock fake(20000);
+    platform::ScopedClock scoped(fake);
+    platform::NullAudioDevice device(kSoundRate, true);
+    SoundEffects effects;
+    effects.initSoundDefaults();
+    effects.initDirectSound(&device);
+    effects.updateSound();
+    ASSERT_TRUE(device.isResting());
+    fake.advance(3000);
+    device.setCapture(true);
+    ASSERT_EQ(effects.playSound(kShort, 0, 0, 0, 0, 0), 0);
+    ASSERT_FALSE(device.isResting());
+    // A tenth of a second more than the lead and the sound take.
+    fake.advance((kLead + uint32_t(m_short.size())) * 1000 / kSoundRate + 100);
+    device.catchUp();
+    const std::vector<int16_t> out = device.takeCaptured();
+    ASSERT_GT(out.size(), 2 * size_t(kLead + m_short.size()));
+    for (uint32_t f = 0; f < kLead; ++f)
+        ASSERT_EQ(out[2 * f], 0) << f;
+    for (uint32_t f = 0; f < m_short.size(); ++f)
+        ASSERT_EQ(out[2 * (kLead + f)], m_short[f]) << f;
+    effects.shutdownSound();
 }
 
 TEST_F(SoundChannels, JitterMovesTheFrequencyWithinItsPercentage)

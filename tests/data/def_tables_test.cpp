@@ -208,4 +208,64 @@ TEST_F(DefTablesTest, CreateLoadsTheTenFilesFromTheClientDirectory)
     EXPECT_EQ(defTable(DefSlot::Gump), nullptr);
 }
 
+// The slot table row by row: each slot's file and the class that reads it.
+// Every file holds the same lines: one any table takes, and one each that
+// only the sound, art and body classes refuse (a sound that exists, an art
+// image that exists, a body an enabled set converts); a slot's class shows in
+// which of them it keeps.
+TEST_F(DefTablesTest, EverySlotReadsItsFileWithItsClass)
+{
+    enum class Kind { Plain, Sound, Art, Body };
+    struct Row {
+        DefSlot slot;
+        const char* file;
+        Kind kind;
+    };
+    const Row rows[] = {
+        { DefSlot(0), "sound.def", Kind::Sound },
+        { DefSlot(1), "gump.def", Kind::Plain },
+        { DefSlot(2), "anim1.def", Kind::Plain },
+        { DefSlot(3), "anim2.def", Kind::Plain },
+        { DefSlot(4), "anim3.def", Kind::Plain },
+        { DefSlot(5), "anim4.def", Kind::Plain },
+        { DefSlot(6), "art.def", Kind::Art },
+        { DefSlot(7), "texterr.def", Kind::Plain },
+        { DefSlot(8), "body.def", Kind::Body },
+        { DefSlot(9), "corpse.def", Kind::Body },
+    };
+    ASSERT_EQ(std::size(rows), size_t(kDefSlotCount));
+    fixture::writeRequiredDataFiles(m_client.root(), "client");
+    // Sound 1 is 41 bytes long: it exists.
+    m_client.write("soundidx.mul", fixture::idxEntry(0, 40, 0) + fixture::idxEntry(0, 41, 0));
+    DataFiles files;
+    DataFiles* previous = installDataFiles(&files);
+    files.reset();
+    files.load();
+    m_world.existingArt = { 0x4001 };
+    m_world.conversions[{ 400, 2 }] = 7;
+    m_world.enabledSets = { 2 };
+    for (int slot = 0; slot < kDefSlotCount; ++slot) {
+        // The slot's number in the alternatives and the hue.
+        write(rows[slot].file,
+            { "100 {" + std::to_string(200 + slot) + "} " + std::to_string(slot), "1 {301} 0", "16385 {302} 0",
+                "400 {303} 0" });
+    }
+    createDefTables(m_world);
+    installDataFiles(previous);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        EXPECT_STREQ(defFileName(row.slot), row.file);
+        const DefTable* table = defTable(row.slot);
+        ASSERT_NE(table, nullptr);
+        const int slot = int(row.slot);
+        EXPECT_EQ(table->translate(100, 0), 200 + slot);
+        ASSERT_NE(table->getEntry(100), nullptr);
+        EXPECT_EQ(table->getEntry(100)->hue, slot);
+        EXPECT_EQ(table->contains(1), row.kind != Kind::Sound);
+        EXPECT_EQ(table->contains(0x4001), row.kind != Kind::Art);
+        EXPECT_EQ(table->contains(400), row.kind != Kind::Body);
+    }
+    destroyDefTables();
+}
+
 } // namespace

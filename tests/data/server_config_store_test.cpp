@@ -7,7 +7,9 @@
 #include "support/recording_notices.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,67 @@ TEST_F(StoreTest, EmptyPayloadIsAnEmptyFileSentBackOnce)
     m_store.poll(true);
     ASSERT_EQ(m_requests.sent.size(), 1u);
     EXPECT_EQ(m_requests.sent[0].number, 7);
+}
+
+// The file-number table row by row: each number's file, written with what
+// the server sent, and the owner that reads it again (none for the desktop
+// layout). The even numbers from 2 up are never taken; a number above 11
+// names the last row's file but has no checksum of its own to keep, so it is
+// refused as well.
+TEST_F(StoreTest, EveryFileNumberWritesItsFileAndReloadsItsOwner)
+{
+    m_files.setShardName("Shard");
+    m_files.setCharacterName("Hero");
+    IgnoreEntry foe;
+    std::snprintf(foe.name.data(), foe.name.size(), "Foe");
+    foe.serial = 0x1234;
+    CharacterHues hues;
+    hues.speech[0] = 321;
+    struct Row {
+        int number;
+        const char* file; // as the file manager is asked for it
+        const char* path; // where it lands in the client directory
+        std::string bytes;
+        std::function<bool()> reloaded;
+    };
+    const Row rows[] = {
+        { 0, "ignore.lst", "ignore.lst", ignoreListBytes({ foe }),
+            [] { return playerLists().ignore.size() == 1 && playerLists().ignore[0].serial == 0x1234; } },
+        { 1, "vobscene.lst", "vobscene.lst", filterWordBytes({ u"heck" }),
+            [] { return playerLists().filterWords == std::vector<std::u16string> { u"heck" }; } },
+        { 2, "Desktop\\common\\vo.cfg", nullptr, "", nullptr },
+        { 3, "Desktop\\common\\vo.cfg", "Desktop/common/vo.cfg", "SoundVol=77\r\n",
+            [this] { return m_settings.getIntSetting(u"SoundVol") == 77; } },
+        { 4, "Desktop\\common\\chardata.mul", nullptr, "", nullptr },
+        { 5, "Desktop\\common\\chardata.mul", "Desktop/common/chardata.mul", characterDataBytes(hues),
+            [] { return characterHues().speech[0] == 321; } },
+        { 6, "Desktop\\common\\skillgrp.mul", nullptr, "", nullptr },
+        { 7, "Desktop\\common\\skillgrp.mul", "Desktop/common/skillgrp.mul", "Group\r\n",
+            [this] { return m_notices.reloads == std::vector<std::string> { "skill groups" }; } },
+        { 8, "Desktop\\common\\desktop.vos", nullptr, "", nullptr },
+        { 9, "Desktop\\common\\desktop.vos", "Desktop/common/desktop.vos", "layout",
+            [this] { return m_notices.reloads.empty(); } },
+        { 10, "Desktop\\common\\macros.txt", nullptr, "", nullptr },
+        { 11, "Desktop\\common\\macros.txt", "Desktop/common/macros.txt", "Macro\r\n",
+            [this] { return m_notices.reloads == std::vector<std::string> { "macros" }; } },
+        { 12, "Desktop\\common\\IGRerror.txt", nullptr, "", nullptr },
+        { 200, "Desktop\\common\\IGRerror.txt", nullptr, "", nullptr },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.number);
+        m_notices.reloads.clear();
+        EXPECT_EQ(ServerConfigStore::fileName(row.number), row.file);
+        const std::vector<uint8_t> payload = zlibCompressed(row.path ? row.bytes : std::string("taken"));
+        EXPECT_EQ(m_store.receive(row.number, payload), row.path != nullptr);
+        if (!row.path) {
+            EXPECT_TRUE(m_notices.reloads.empty());
+            continue;
+        }
+        EXPECT_EQ(m_client.read(row.path), row.bytes);
+        EXPECT_TRUE(row.reloaded());
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_client.path() + "/Desktop/common/IGRerror.txt"));
+    characterHues() = CharacterHues {};
 }
 
 struct RefusedCase {

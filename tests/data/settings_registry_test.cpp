@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,6 +76,145 @@ TEST_F(RegistryTest, TablesHoldTheirRowsAtTheirDefaults)
     EXPECT_EQ(m_settings.getIntSetting(u"HouseCacheSize"), 300);
     EXPECT_EQ(m_settings.getFontSetting(u"ChatFontNumber"), 2);
     EXPECT_EQ(m_settings.getStringSetting(u"ItemPropsMode"), "Follow Mouse");
+}
+
+// The colour table row by row, in its order: each name's default, whether it
+// holds a hue (written in decimal) or a 5-5-5 colour (written "#rrggbb"), and
+// the place of its line in a saved file once every row differs from its
+// default.
+TEST_F(RegistryTest, EveryColourRowHasItsDefaultKindAndPlace)
+{
+    struct Row {
+        const char16_t* name;
+        bool hue;
+        int32_t defaultValue;
+    };
+    const Row rows[] = {
+        { u"ChatColorInput", false, 0x7BDE },
+        { u"ChatColorMenuOption", false, 0x7FE0 },
+        { u"ChatColorName", false, 0x3DE0 },
+        { u"ChatColorText", false, 0x7FE0 },
+        { u"ChatColorMutedName", false, 0x000F },
+        { u"ChatColorMutedText", false, 0x001F },
+        { u"ChatColorOpsName", false, 0x3C0F },
+        { u"ChatColorOpsText", false, 0x7C1F },
+        { u"ChatColorSelfName", false, 0x3DEF },
+        { u"ChatColorSelfText", false, 0x7FFF },
+        { u"ChatColorSystemMessage", false, 0x03E0 },
+        { u"ChatColorTextBackground", false, 0 },
+        { u"ChatColorInputBackground", false, 0 },
+        { u"ChatColorUserListBackground", false, 0 },
+        { u"ChatColorConferenceMenuBackground", false, 0x0C63 },
+        { u"ChatColorCommandMenuBackground", false, 0x0C63 },
+        { u"ChatColorDialogBackground", false, 0 },
+        { u"ToolTipTextColor", false, 0x7FFF },
+        { u"HighlightColorInnocent", true, 89 },
+        { u"HighlightColorFriend", true, 63 },
+        { u"HighlightColorCanAttack", true, 946 },
+        { u"HighlightColorCriminal", true, 946 },
+        { u"HighlightColorEnemy", true, 144 },
+        { u"HighlightColorMurderer", true, 34 },
+        { u"PopupHelpTextColor", false, 0x7FFF },
+        { u"PartyMessageColor", true, 144 },
+        { u"GuildChatColor", true, 63 },
+        { u"AllianceChatColor", true, 89 },
+    };
+    ASSERT_EQ(m_settings.colourRows().size(), std::size(rows));
+    // A value of its own for each row, none a default: hues 1001 on, colours
+    // with a red field of 1 on (written #080000, #100000, ...).
+    std::vector<std::string> lines;
+    int32_t index = 0;
+    for (const Row& row : rows) {
+        ++index;
+        const std::string name(row.name, row.name + std::char_traits<char16_t>::length(row.name));
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(m_settings.isColourSetting(row.name));
+        EXPECT_EQ(m_settings.getColourSetting(row.name), row.defaultValue);
+        EXPECT_EQ(m_settings.getColourSettingDefault(row.name), row.defaultValue);
+        char line[64];
+        if (row.hue) {
+            m_settings.setColourSetting(row.name, 1000 + index);
+            std::snprintf(line, sizeof line, "%s=%d\r\n", name.c_str(), 1000 + index);
+        } else {
+            m_settings.setColourSetting(row.name, index << 10);
+            std::snprintf(line, sizeof line, "%s=#%02x0000\r\n", name.c_str(), index << 3);
+        }
+        lines.push_back(line);
+    }
+    const std::string saved = m_settings.savedFileText({}, false, false);
+    size_t last = 0;
+    for (const std::string& line : lines) {
+        const size_t at = saved.find(line);
+        EXPECT_NE(at, std::string::npos) << line;
+        if (at != std::string::npos) {
+            EXPECT_GT(at, last) << line << " comes after the row before it";
+            last = at;
+        }
+    }
+}
+
+// The restart, integer, font and string tables row by row: each name's
+// value at the start and its default (a restart row reached with "$").
+TEST_F(RegistryTest, EveryRestartIntegerFontAndStringRowHasItsDefault)
+{
+    const std::pair<const char16_t*, uint8_t> restarts[] = {
+        { u"Sound8Bit$", 0 },
+        { u"ReverseSpeakers$", 0 },
+        { u"UnicodeSpeech$", 0 },
+        { u"MouseThread$", 1 },
+        { u"PageFlip$", 1 },
+        { u"GDIFullScreen$", 0 },
+        { u"Use565$", 0 },
+        { u"EnableMessenger$", 1 },
+        { u"VOMessengerPing$", 1 },
+    };
+    ASSERT_EQ(m_settings.restartRows().size(), std::size(restarts));
+    for (const auto& [name, value] : restarts) {
+        SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));
+        EXPECT_EQ(m_settings.getBoolSetting(name), value);
+        EXPECT_EQ(m_settings.getBoolSettingDefault(name), value);
+    }
+    const std::pair<const char16_t*, int32_t> integers[] = {
+        { u"SkillReportDiff", 10 },
+        { u"SoundVol", 255 },
+        { u"MusicVol", 255 },
+        { u"BarkTimeModifier", 100 },
+        { u"CircleTransRadius", 64 },
+        { u"ToolTipPreDelay", 1000 },
+        { u"PopupHelpPreDelay", 1000 },
+        { u"QuestionFlags", 0 },
+        { u"HouseCacheSize", 300 },
+    };
+    ASSERT_EQ(m_settings.integerRows().size(), std::size(integers));
+    for (const auto& [name, value] : integers) {
+        SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));
+        EXPECT_EQ(m_settings.getIntSetting(name), value);
+        EXPECT_EQ(m_settings.getIntSettingDefault(name), value);
+    }
+    const std::pair<const char16_t*, int32_t> fonts[] = {
+        { u"ChatFontNumber", 2 },
+        { u"BarkFontNumber", 0 },
+        { u"PopupHelpTextFont", 1 },
+        { u"ToolTipFont", 1 },
+    };
+    ASSERT_EQ(m_settings.fontRows().size(), std::size(fonts));
+    for (const auto& [name, value] : fonts) {
+        SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));
+        EXPECT_EQ(m_settings.getFontSetting(name), value);
+        EXPECT_EQ(m_settings.getFontSettingDefault(name), value);
+    }
+    const std::pair<const char16_t*, const char*> texts[] = {
+        { u"FullScreenRes", "640x480" },
+        { u"GamePlayWindowSize", "640x480" },
+        { u"Language", "English" },
+        { u"ItemPropsMode", "Follow Mouse" },
+    };
+    ASSERT_EQ(m_settings.stringRows().size(), std::size(texts));
+    for (const auto& [name, value] : texts) {
+        SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));
+        EXPECT_EQ(m_settings.getStringSetting(name), value);
+        EXPECT_EQ(m_settings.getStringSettingDefault(name), value);
+    }
 }
 
 TEST_F(RegistryTest, NamesMatchByBeginningCaseSensitively)

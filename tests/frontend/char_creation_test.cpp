@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -33,6 +34,76 @@ TEST(HairTables, EachListOfAHumanHoldsTenStyles)
     EXPECT_EQ(allowedHairRows(kHumanRace, kFemale).size(), 10u);
     EXPECT_EQ(allowedHairRows(kElfRace, kMale).size(), 9u);
     EXPECT_EQ(allowedHairRows(kElfRace, kFemale).size(), 9u);
+}
+
+// The hair tables row by row: every human and elf row's name, item id,
+// paperdoll arts and genders, and every facial-hair row.
+TEST(HairTables, EveryRowHoldsItsNameItemArtsAndGenders)
+{
+    struct Row {
+        const char* name;
+        uint16_t itemId;
+        int32_t maleArt;
+        int32_t femaleArt;
+        bool male;
+        bool female;
+    };
+    const Row human[kHairRows] = {
+        { "NONE", 0, 0, 0, true, true },
+        { "Short", 0x203B, 1875, 1847, true, true },
+        { "Long", 0x203C, 1876, 1842, true, true },
+        { "Pony Tail", 0x203D, 1879, 1845, true, true },
+        { "Mohawk", 0x2044, 1877, 1843, true, true },
+        { "Pageboy", 0x2045, 1871, 1844, true, true },
+        { "Topknot", 0x204A, 1874, 1840, true, true },
+        { "Curly", 0x2047, 1873, 1839, true, true },
+        { "Receding", 0x2048, 1880, 1846, true, false },
+        { "2 Tails", 0x2049, 1870, 1836, true, true },
+        { "Buns", 0x2046, 0, 1841, false, true },
+    };
+    const Row elf[kHairRows] = {
+        { "NONE", 0, 0, 0, true, true },
+        { "Mid Long", 0x2FBF, 1784, 1774, true, false },
+        { "Long Feather", 0x2FC0, 1785, 1775, true, true },
+        { "Short", 0x2FC1, 1786, 1776, true, true },
+        { "Mullet", 0x2FC2, 1787, 1777, true, true },
+        { "Flower", 0x2FCC, 1788, 1778, false, true },
+        { "Long", 0x2FCD, 1789, 1779, true, false },
+        { "Topknot", 0x2FCE, 1790, 1780, true, true },
+        { "Long Braid", 0x2FCF, 1791, 1781, true, true },
+        { "Buns", 0x2FD0, 1792, 1782, false, true },
+        { "Spiked", 0x2FD1, 1793, 1783, true, true },
+    };
+    for (int32_t race : { kHumanRace, kElfRace }) {
+        const Row* rows = race == kHumanRace ? human : elf;
+        for (int32_t i = 0; i < kHairRows; ++i) {
+            SCOPED_TRACE((race == kHumanRace ? "human row " : "elf row ") + std::to_string(i));
+            const HairStyle& style = hairTable(race)[size_t(i)];
+            EXPECT_STREQ(style.name, rows[i].name);
+            EXPECT_EQ(style.itemId, rows[i].itemId);
+            EXPECT_EQ(style.maleArt, rows[i].maleArt);
+            EXPECT_EQ(style.femaleArt, rows[i].femaleArt);
+            EXPECT_EQ(isHairAllowed(race, kMale, i), rows[i].male);
+            EXPECT_EQ(isHairAllowed(race, kFemale, i), rows[i].female);
+        }
+    }
+    const std::tuple<const char*, uint16_t, int32_t> facial[kFacialHairRows] = {
+        { "NONE", 0, 0 },
+        { "Goatee", 0x2040, 1881 },
+        { "Long beard", 0x203E, 1883 },
+        { "Short beard", 0x203F, 1885 },
+        { "Moustache", 0x2041, 1884 },
+        { "Short beard/moustache", 0x204B, 1886 },
+        { "Long beard/moustache", 0x204C, 1882 },
+        { "Vandyke", 0x204D, 1887 },
+    };
+    for (int32_t i = 0; i < kFacialHairRows; ++i) {
+        SCOPED_TRACE("facial row " + std::to_string(i));
+        const auto& [name, itemId, art] = facial[i];
+        EXPECT_STREQ(facialHairTable()[size_t(i)].name, name);
+        EXPECT_EQ(facialHairTable()[size_t(i)].itemId, itemId);
+        EXPECT_EQ(facialHairTable()[size_t(i)].art, art);
+    }
 }
 
 struct HairRule {

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <string>
 
 namespace {
@@ -159,6 +161,24 @@ TEST_F(Selection, PlayingStoresThePositionAndSendsTheSlotKey)
     // A second request counts on.
     const auto next = nextClientInfoBlock(1, 7);
     EXPECT_EQ(big32(Bytes(std::begin(next), std::end(next)), 10), 43u);
+}
+
+// The client information block row by row, every byte of its 30: zeros, the
+// map mask low byte first at 5, the sync flag at 9, the count after its
+// increment big-endian at 10, the profession (of a creation) at 14, zeros.
+TEST_F(Selection, TheClientInformationBlockHoldsEveryFieldOfItsTable)
+{
+    configFiles().setLoginCount(0x01020304 - 1);
+    const auto block = nextClientInfoBlock(1, 7);
+    const std::array<uint8_t, 30> expected { 0, 0, 0, 0, // 0: 4 bytes 0
+        0, // 4: 1 byte 0
+        0x03, 0x12, // 5: the map mask, low byte first
+        0, 0, // 7: 2 bytes 0
+        1, // 9: the sync flag
+        0x01, 0x02, 0x03, 0x04, // 10: the count, big-endian
+        7, // 14: the profession
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }; // 15: 15 bytes 0
+    EXPECT_EQ(block, expected);
 }
 
 // A server's character name with a line break and a settings key in it

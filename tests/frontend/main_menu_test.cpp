@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace {
@@ -119,6 +121,61 @@ TEST_F(MainMenu, TheMenuNeverHasTheIntroOrRatingsButtonTheLoginWindowHasTheIntro
     MainMenuGump* menu = open();
     EXPECT_EQ(buttonTooltips(menu), (std::set<int32_t> { 100000, 100011, 100001, 100002, 100006 }));
     EXPECT_EQ(buttonTooltips(login()), (std::set<int32_t> { 100000, 100011, 100001, 100002, 100005, 100006, 100008 }));
+}
+
+// The button set row by row, in the table's order: each button's tooltip,
+// place and art, on the login window of an English desktop (where every row's
+// condition holds); the menu itself leaves out the rows its condition keeps
+// for the login window.
+TEST_F(MainMenu, EveryButtonOfTheSetStandsWhereItsRowSays)
+{
+    test::ScopedEnvironment language("LC_ALL", "en_US.UTF-8");
+    struct Row {
+        int32_t tooltip;
+        int32_t x, y;
+        int32_t up, down, hover;
+        bool onTheMenu;
+    };
+    const Row rows[] = {
+        { 100000, 14, 146, 5519, 5521, 5520, true },
+        { 100011, 555, 4, 5513, 5515, 5514, true },
+        { 100001, 14, 205, 5522, 5524, 5523, true },
+        { 100002, 14, 354, 5525, 5527, 5526, true },
+        { 100005, 14, 306, 5510, 5512, 5511, false },
+        { 100006, 14, 330, 5507, 5509, 5508, true },
+        { kNoTooltip, 50, 383, 9013, 9013, 9013, false },
+    };
+    MainMenuGump* menu = open();
+    // The set's buttons of a window, in the order they were added.
+    const auto setButtons = [](CGump* window) {
+        std::vector<Button*> buttons;
+        for (CGump* child = window->firstChild(); child; child = child->next()) {
+            if (child->is(GumpKind::Button) && child->tooltipId() != 100008)
+                buttons.push_back(static_cast<Button*>(child));
+        }
+        std::reverse(buttons.begin(), buttons.end());
+        return buttons;
+    };
+    const std::vector<Button*> onLogin = setButtons(login());
+    ASSERT_EQ(onLogin.size(), std::size(rows));
+    std::vector<int32_t> menuTooltips;
+    for (Button* button : setButtons(menu))
+        menuTooltips.push_back(button->tooltipId());
+    std::vector<int32_t> expectedOnMenu;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const Button& button = *onLogin[i];
+        SCOPED_TRACE(row.tooltip);
+        EXPECT_EQ(button.tooltipId(), row.tooltip);
+        EXPECT_EQ(button.x(), row.x);
+        EXPECT_EQ(button.y(), row.y);
+        EXPECT_EQ(button.upArt(), row.up);
+        EXPECT_EQ(button.downArt(), row.down);
+        EXPECT_EQ(button.hoverArt(), row.hover);
+        if (row.onTheMenu)
+            expectedOnMenu.push_back(row.tooltip);
+    }
+    EXPECT_EQ(menuTooltips, expectedOnMenu);
 }
 
 TEST_F(MainMenu, TheRatingsButtonStandsOnlyOnAnEnglishDesktop)
@@ -253,6 +310,20 @@ TEST_P(PatchNumber, TheFirstKnownEditionLineGivesIt)
         client.write("verinfo", GetParam().file);
     EXPECT_EQ(readPatchNumber(), GetParam().patch);
 }
+
+// Every edition prefix of the table, in its order, alone on the file's line
+// with a number of its own.
+INSTANTIATE_TEST_SUITE_P(EveryPrefix, PatchNumber,
+    ::testing::Values(PatchCase { "WrBeta", "Win32_WR_BETA 101\n", 101 }, PatchCase { "Wr", "Win32_WR 102\n", 102 },
+        PatchCase { "Jd", "Win32_JD 103\n", 103 }, PatchCase { "Dsk3d", "Win32_DSK3D 104\n", 104 },
+        PatchCase { "Dsk2d", "Win32_DSK2D 105\n", 105 },
+        PatchCase { "Rmn3dFanEvent", "Win32_RMN3D_FanEvent 106\n", 106 },
+        PatchCase { "Rmn3d", "Win32_RMN3D 107\n", 107 },
+        PatchCase { "Rmn2dFanEvent", "Win32_RMN2D_FanEvent 108\n", 108 },
+        PatchCase { "Rmn2d", "Win32_RMN2D 109\n", 109 }, PatchCase { "Vogw", "Win32_VOGW 110\n", 110 },
+        PatchCase { "Cobalt", "Win32_VO_Cobalt 111\n", 111 },
+        PatchCase { "Client555", "Win32_client_555 112\n", 112 }),
+    [](const ::testing::TestParamInfo<PatchCase>& param) { return std::string(param.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Cases, PatchNumber,
     ::testing::Values(PatchCase { "FanEventBeforeItsShorterName", "Win32_RMN3D_FanEvent 7\n", 7 },

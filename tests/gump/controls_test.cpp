@@ -68,15 +68,20 @@ protected:
     Window* window;
 };
 
-TEST_F(Controls, ARepeatingButtonFiresOnPressThenAfterFiveTicksThenEveryTick)
+TEST_F(Controls, ARepeatingButtonFiresOnPressThenAfterTheRepeatDelayOnEveryTick)
 {
     Button* button = add(new Button(0, 0, ButtonBehaviour::RepeatOnPress, 0, onParent<&Window::fired>, 100, 101, false));
     button->onLeftDown(1, 1);
     EXPECT_EQ(window->fires, 1);
     EXPECT_EQ(button->currentPage(), 1);
-    for (int tick = 0; tick < 5; ++tick)
+    // Many ticks before the delay is over (a fast machine runs its pointer
+    // updates a few milliseconds apart) do not repeat.
+    for (int tick = 0; tick < 40; ++tick) {
+        clock.advance(Button::kRepeatDelayMs / 40 - 1);
         button->onHoverTick();
+    }
     EXPECT_EQ(window->fires, 1) << "the delay";
+    clock.advance(Button::kRepeatDelayMs - 40 * (Button::kRepeatDelayMs / 40 - 1));
     button->onHoverTick();
     EXPECT_EQ(window->fires, 2);
     button->onHoverTick();
@@ -90,6 +95,12 @@ TEST_F(Controls, ARepeatingButtonFiresOnPressThenAfterFiveTicksThenEveryTick)
     EXPECT_EQ(button->currentPage(), 0);
     button->onHoverTick();
     EXPECT_EQ(window->fires, 5);
+    // A new press waits the whole delay again.
+    button->onLeftDown(1, 1);
+    clock.advance(Button::kRepeatDelayMs - 1);
+    button->onHoverTick();
+    EXPECT_EQ(window->fires, 6);
+    button->onLeftUp(1, 1);
 }
 
 TEST_F(Controls, AClickButtonFiresOnReleaseEvenAwayFromIt)

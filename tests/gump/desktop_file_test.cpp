@@ -311,6 +311,112 @@ TEST(DesktopRecords, EveryTypeDecodesAndEncodesItsWholePayload)
     EXPECT_EQ(desktopRecordSize(255), -1);
 }
 
+// The record table row by row: each type's payload, field by field in the
+// table's order and sizes, each field a value of its own, read back into its
+// place; type 18 and the types past 24 end the reading, 19 is 24 bytes
+// passed over.
+TEST(DesktopRecords, EveryTypeReadsTheFieldsOfItsRow)
+{
+    enum Field { X, Y, Min8, Min32, Width16, Height16, Width32, Height32, Serial, Page, Number8, Number32, LayoutA,
+        LayoutB, Open, Left, Top, Maximised };
+    // Each field's value, and the entry member it lands in.
+    const auto value = [](Field field) -> uint32_t {
+        switch (field) {
+        case X: return 101;
+        case Y: return 102;
+        case Min8: case Min32: return 1;
+        case Width16: case Width32: return 103;
+        case Height16: case Height32: return 104;
+        case Serial: return 0x40000105;
+        case Page: return 6;
+        case Number8: return 7;
+        case Number32: return 0x10008;
+        case LayoutA: return 109;
+        case LayoutB: return 110;
+        case Open: return 1;
+        case Left: return 111;
+        case Top: return 112;
+        case Maximised: return 1;
+        }
+        return 0;
+    };
+    const auto size = [](Field field) {
+        switch (field) {
+        case Min8: case Page: case Number8: case Maximised: return 1;
+        case Width16: case Height16: return 2;
+        default: return 4;
+        }
+    };
+    const auto landed = [](Field field, const DesktopEntry& entry) -> uint32_t {
+        switch (field) {
+        case X: return uint32_t(entry.x);
+        case Y: return uint32_t(entry.y);
+        case Min8: case Min32: return uint32_t(entry.minimised);
+        case Width16: case Width32: return uint32_t(entry.width);
+        case Height16: case Height32: return uint32_t(entry.height);
+        case Serial: return entry.serial;
+        case Page: return entry.page;
+        case Number8: case Number32: return entry.number;
+        case LayoutA: return uint32_t(entry.layoutA);
+        case LayoutB: return uint32_t(entry.layoutB);
+        case Open: return entry.open;
+        case Left: return uint32_t(entry.windowLeft);
+        case Top: return uint32_t(entry.windowTop);
+        case Maximised: return entry.maximised;
+        }
+        return 0;
+    };
+    const std::vector<Field> twelve { X, Y, Width32, Height32, Min32, Open };
+    const std::vector<std::vector<Field>> rows {
+        { X, Y, Min8 }, // 0 paperdoll
+        { X, Y, Min8 }, // 1 status bar
+        { X, Y, Min8, Width16, Height16 }, // 2 text window
+        { X, Y, Serial, Min8 }, // 3 container
+        { X, Y, Min8, Width16, Height16 }, // 4 skill window
+        { X, Y, Min8, Page, Serial }, // 5 spellbook
+        { X, Y, Min8 }, // 6 options
+        { X, Y, Min8 }, // 7 fighting style
+        { X, Y, Number8 }, // 8 spell icon, older form
+        { X, Y }, // 9 help-text popup
+        { X, Y, Width32, Height32, LayoutA, LayoutB, Min32, Open }, // 10 chat
+        { X, Y, Left, Top, Width32, Height32 }, // 11 window geometry, older form
+        twelve, twelve, twelve, // 12 GM chat, 13 web page, 14 message list
+        { X, Y, Number8 }, // 15 radar
+        { X, Y, Left, Top, Width32, Height32, Maximised }, // 16 window geometry
+        { X, Y, Serial, Min8, Width16, Height16 }, // 17 sized container
+        {}, // 18 ends the reading
+        {}, // 19: 24 bytes passed over
+        { X, Y, Number8 }, // 20 skill icon
+        { X, Y, Number8 }, // 21 ability icon
+        { X, Y, Min8, Page }, // 22 ability book
+        { X, Y }, // 23 item properties
+        { X, Y, Number32 }, // 24 spell icon
+    };
+    ASSERT_EQ(rows.size(), 25u);
+    for (uint8_t type = 0; type < 25; ++type) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        if (type == 18) {
+            EXPECT_EQ(desktopRecordSize(type), -1);
+            continue;
+        }
+        DesktopRecord record { type, {} };
+        for (Field field : rows[type]) {
+            const uint32_t v = value(field);
+            for (int32_t i = 0; i < size(field); ++i)
+                record.payload.push_back(uint8_t(v >> (8 * i)));
+        }
+        if (type == 19)
+            record.payload.assign(24, 0x5A);
+        EXPECT_EQ(desktopRecordSize(type), int32_t(record.payload.size()));
+        DesktopEntry entry;
+        ASSERT_TRUE(decodeDesktopRecord(record, entry));
+        for (Field field : rows[type])
+            EXPECT_EQ(landed(field, entry), value(field)) << "field " << int(field);
+    }
+    for (int type = 25; type < 256; ++type)
+        EXPECT_EQ(desktopRecordSize(uint8_t(type)), -1) << type;
+}
+
 TEST(DesktopRecords, FieldsLieWhereTheFileHasThem)
 {
     const Bytes file = LayoutFile(kPlayer).type(Type::kSpellbook).xy(-5, 7).u8(1).u8(3).u32(kBook).bytes;

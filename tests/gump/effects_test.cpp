@@ -406,6 +406,72 @@ TEST_F(Effects, TheFactoriesBuildByKindAndRecordWhileRecording)
     stopEffectRecording(1);
 }
 
+// The kind table row by row: each kind with each of its conditions builds
+// its effect (moving or fixed or lightning, aimed at the mobile or the place,
+// starting from the mobile or the place), and the rows that need a mobile
+// build nothing without one, as kinds past the table build nothing at all.
+TEST_F(Effects, EveryKindBuildsTheEffectOfItsRow)
+{
+    Mobile* source = mobileAt(kRiderSerial, kCentreX + 1, kCentreY, 3);
+    Mobile* target = mobileAt(kTargetSerial, kCentreX + 5, kCentreY);
+    const uint32_t from = packXY(kCentreX - 2, kCentreY + 1);
+    const uint32_t to = packXY(kCentreX + 6, kCentreY - 3);
+    enum class Built { Nothing, Moving, Lightning, FixedAtPlace, FixedOnMobile };
+    struct Row {
+        int32_t kind;
+        Mobile* source;
+        Mobile* target;
+        Built built;
+        Mobile* aimedAt; // the effect's target mobile
+        bool startsAtSource; // its world object starts at the source mobile, else at the place
+    };
+    const Row rows[] = {
+        { 0, source, target, Built::Moving, target, true },
+        { 0, source, nullptr, Built::Moving, nullptr, true },
+        { 0, nullptr, target, Built::Moving, target, false },
+        { 0, nullptr, nullptr, Built::Moving, nullptr, false },
+        { 1, source, nullptr, Built::Lightning, nullptr, true },
+        { 1, nullptr, target, Built::Nothing, nullptr, false },
+        { 2, nullptr, nullptr, Built::FixedAtPlace, nullptr, false },
+        { 2, source, target, Built::FixedAtPlace, nullptr, false },
+        { 3, source, target, Built::FixedOnMobile, source, false },
+        { 3, nullptr, target, Built::Nothing, nullptr, false },
+        { 4, source, target, Built::Nothing, nullptr, false },
+        { 0x102, nullptr, nullptr, Built::FixedAtPlace, nullptr, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("kind " + std::to_string(row.kind) + (row.source ? " source" : "") + (row.target ? " target" : ""));
+        missileGumpsCloseAll();
+        createEffectEx(row.kind, row.source, row.target, kRangeArt, from, 7, to, 2, 5, 20, 0, 0, 0, 0);
+        const std::vector<MissileGump*> built = missiles();
+        if (row.built == Built::Nothing) {
+            EXPECT_TRUE(built.empty());
+            continue;
+        }
+        ASSERT_EQ(built.size(), 1u);
+        const MissileGump& effect = *built[0];
+        EXPECT_EQ(effect.isFixed(), row.built != Built::Moving);
+        EXPECT_EQ(effect.isLightning(), row.built == Built::Lightning);
+        EXPECT_EQ(effect.targetObject(), row.aimedAt);
+        const MissileWorldObject* object = effect.worldObject();
+        if (row.built == Built::FixedOnMobile) {
+            EXPECT_EQ(object, nullptr) << "an effect riding on a mobile has no world object";
+            continue;
+        }
+        ASSERT_NE(object, nullptr);
+        const int32_t x = row.startsAtSource ? row.source->x : kCentreX - 2;
+        const int32_t y = row.startsAtSource ? row.source->y : kCentreY + 1;
+        const int32_t z = row.startsAtSource ? row.source->z : 7;
+        EXPECT_EQ(int32_t(object->worldX), x);
+        EXPECT_EQ(int32_t(object->worldY), y);
+        EXPECT_EQ(int32_t(object->worldZ), z);
+        if (row.built == Built::Moving && !row.aimedAt) {
+            EXPECT_EQ(effect.targetXY(), to);
+            EXPECT_EQ(effect.targetZ(), 2);
+        }
+    }
+}
+
 TEST_F(Effects, ARecordedFlightPlayedTwiceFliesTwiceThenTheSequenceIsGone)
 {
     ASSERT_TRUE(startEffectRecording());

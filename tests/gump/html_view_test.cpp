@@ -327,6 +327,95 @@ TEST_F(Links, FlagsStopLinks)
     EXPECT_TRUE(opened.empty());
 }
 
+// The view's flags row by row: each bit, given alone (with the bits its
+// probe needs), does what its row says, and the view without it does not.
+TEST_F(Links, EveryFlagDoesWhatItsRowSays)
+{
+    const auto view = [this](uint32_t flags, const std::u16string& text = u"ab") {
+        auto* made = new HtmlView(window, 7, flags, false, true);
+        made->setRect(0, 0, 100, 60);
+        made->setText(text, 0x7FFF);
+        made->placeholderPending = false;
+        return made;
+    };
+    // Frame 3000 is 6 wide, the normal frame (3500) 10.
+    const auto frame3000 = [&](uint32_t flags) {
+        HtmlView* made = view(flags | 0x4);
+        const bool small = made->textRect() == TextClip { 6, 6, 94, 54 };
+        closeGump(made);
+        return small;
+    };
+    const auto typedAfter = [&](uint32_t flags, const std::u16string& text, uint32_t key) {
+        HtmlView* made = view(flags | 0x80 | 0x4, text);
+        made->setSelection(int32_t(text.size()), int32_t(text.size()));
+        made->onKey(key);
+        const std::u16string after = made->text();
+        closeGump(made);
+        return after;
+    };
+    const auto linksNotFollowed = [&](uint32_t flags) {
+        opened.clear();
+        HtmlView* made = linkView(0x2 | flags);
+        made->onLeftDown(2, 2);
+        made->onLeftUp(2, 2);
+        closeGump(made);
+        return opened.empty();
+    };
+    struct Row {
+        uint32_t bit;
+        const char* effect;
+        std::function<bool(uint32_t)> shows;
+    };
+    const Row rows[] = {
+        { 0x1, "frame set 3000", frame3000 },
+        { 0x1, "no insertion once the text holds more than 100 characters",
+            [&](uint32_t f) { return typedAfter(f, std::u16string(101, u'a'), 'x').size() == 101; } },
+        { 0x1, "Up, Down and Enter ignored",
+            [&](uint32_t f) { return typedAfter(f, u"ab", kEnter) == u"ab"; } },
+        { 0x2, "read only: no caret placement, no editing",
+            [&](uint32_t f) {
+                HtmlView* made = view(f | 0x80 | 0x4);
+                made->setSelection(-1, -1);
+                made->onLeftDown(3, 3);
+                const bool placed = made->selStart() >= 0;
+                made->setSelection(1, 1);
+                made->onKey('x');
+                const bool edited = made->text() != u"ab";
+                closeGump(made);
+                return !placed && !edited;
+            } },
+        { 0x4, "no scroll bar: the text area uses the full width",
+            [&](uint32_t f) {
+                HtmlView* made = view(f);
+                const bool none = made->scrollBar() == nullptr && made->textRect() == TextClip { 10, 10, 90, 50 };
+                closeGump(made);
+                return none;
+            } },
+        { 0x20, "links not followed", linksNotFollowed },
+        { 0x40, "links not followed", linksNotFollowed },
+        { 0x80, "no frame: the text area is the whole view",
+            [&](uint32_t f) {
+                HtmlView* made = view(f | 0x4);
+                const bool whole = made->textRect() == TextClip { 0, 0, 100, 60 };
+                closeGump(made);
+                return whole;
+            } },
+        { 0x200, "a press in the text area sends the view's id",
+            [&](uint32_t f) {
+                window->commands.clear();
+                HtmlView* made = view(f | 0x2 | 0x80 | 0x4);
+                made->onLeftDown(3, 3);
+                closeGump(made);
+                return window->commands == std::vector<int32_t> { 7 };
+            } },
+        { 0x2000, "frame set 3000", frame3000 },
+    };
+    for (const Row& row : rows) {
+        EXPECT_TRUE(row.shows(row.bit)) << std::hex << row.bit << ": " << row.effect;
+        EXPECT_FALSE(row.shows(0)) << std::hex << row.bit << ": " << row.effect << ", without the bit";
+    }
+}
+
 TEST_F(Links, AnAnchorScrollsToItsTarget)
 {
     auto* view = new HtmlView(window, 1, HtmlViewFlag::kReadOnly | HtmlViewFlag::kNoFrame, false, true);

@@ -342,6 +342,7 @@ TEST_F(Family, APressOnTheTrackScrollsAtOnceAndWhileHeld)
     for (int tick = 0; tick < 5; ++tick)
         bar->onHoverTick();
     EXPECT_EQ(owner->steps.size(), 1u);
+    clock.advance(Button::kRepeatDelayMs);
     bar->onHoverTick();
     bar->onHoverTick();
     EXPECT_EQ(owner->steps.size(), 3u);

@@ -1,4 +1,6 @@
+#include "fixtures/client_directory.h"
 #include "fixtures/house_table_files.h"
+#include "housing/component_catalogue.h"
 #include "housing/component_table.h"
 #include "housing/support_info_table.h"
 #include "housing/table_text_reader.h"
@@ -99,6 +101,118 @@ TEST(ComponentTable, ColumnsLandInTheirFieldsByKind)
     EXPECT_EQ(roofs.rows()[0].pieces[14], 18);
     EXPECT_EQ(roofs.rows()[0].pieces[15], 0);
     EXPECT_EQ(roofs.rows()[0].featureMask, 0);
+}
+
+// The table of kinds row by row: each kind's file, read through the file
+// manager, puts the columns of a full line into the fields in the order its
+// row names, and a style or plain page shows the number of cells the row says.
+TEST(ComponentKindTable, EveryKindReadsItsFileInItsColumnOrderAndFillsItsPage)
+{
+    struct KindRow {
+        ComponentKind kind;
+        const char* file;
+        int32_t columns;
+        int32_t kept;
+        int32_t cells;
+        std::vector<std::string> order;
+    };
+    auto pieces = [](int first, int last) {
+        std::vector<std::string> names;
+        for (int i = first; i <= last; ++i)
+            names.push_back("p" + std::to_string(i));
+        return names;
+    };
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const KindRow rows[] = {
+        { ComponentKind::Walls, "walls.txt", 18, 17, 8,
+            join({ { "category", "page", "tooltip" }, pieces(0, 7), { "a0", "a1", "a2", "a3", "a4", "a5", "feature" } }) },
+        { ComponentKind::Floors, "floors.txt", 18, 17, 16, join({ { "page" }, pieces(0, 15), { "feature" } }) },
+        { ComponentKind::Doors, "doors.txt", 10, 9, 8, join({ { "page" }, pieces(0, 7), { "feature" } }) },
+        { ComponentKind::Stairs, "stairs.txt", 15, 14, 16,
+            join({ { "page", "p8" }, pieces(0, 7), { "m0", "m1", "m2", "m3", "feature" } }) },
+        { ComponentKind::Misc, "misc.txt", 12, 11, 8,
+            join({ { "category", "page", "tooltip" }, pieces(0, 7), { "feature" } }) },
+        { ComponentKind::Teleporters, "teleprts.txt", 18, 17, 16, join({ { "page" }, pieces(0, 15), { "feature" } }) },
+        { ComponentKind::Roofs, "roof.txt", 20, 18, 16,
+            join({ { "category", "page", "tooltip" }, pieces(0, 15), { "feature" } }) },
+    };
+    fixture::ClientDirectory client;
+    for (const KindRow& row : rows) {
+        ASSERT_EQ(int32_t(row.order.size()), row.columns) << row.file;
+        client.write(row.file, fixture::HouseTableFile().row(countingNumbers(row.columns, 101)).text());
+    }
+    housing::HouseComponentCatalogue catalogue;
+    catalogue.load();
+    for (const KindRow& row : rows) {
+        SCOPED_TRACE(row.file);
+        const housing::ComponentKindInfo info = housing::componentKindInfo(row.kind);
+        EXPECT_STREQ(info.fileName, row.file);
+        EXPECT_EQ(info.columns, row.columns);
+        EXPECT_EQ(info.minimumColumns, row.kept);
+        ComponentRow expected;
+        expected.kind = row.kind;
+        for (size_t column = 0; column < row.order.size(); ++column) {
+            const std::string& name = row.order[column];
+            const int32_t value = int32_t(101 + column);
+            if (name == "category")
+                expected.category = value;
+            else if (name == "page")
+                expected.pageIndex = value;
+            else if (name == "tooltip")
+                expected.categoryTooltip = value;
+            else if (name == "feature")
+                expected.featureMask = value;
+            else if (name[0] == 'p')
+                expected.pieces[size_t(std::stoi(name.substr(1)))] = value;
+            else if (name[0] == 'a')
+                expected.alternatePieces[size_t(std::stoi(name.substr(1)))] = value;
+            else
+                expected.stairMultis[size_t(std::stoi(name.substr(1)))] = value;
+        }
+        const HouseComponentTable& table = catalogue.table(row.kind);
+        ASSERT_EQ(table.size(), 1u);
+        const ComponentRow& read = table.rows()[0];
+        EXPECT_EQ(read.category, expected.category);
+        EXPECT_EQ(read.pageIndex, expected.pageIndex);
+        EXPECT_EQ(read.categoryTooltip, expected.categoryTooltip);
+        EXPECT_EQ(read.pieces, expected.pieces);
+        EXPECT_EQ(read.alternatePieces, expected.alternatePieces);
+        EXPECT_EQ(read.stairMultis, expected.stairMultis);
+        EXPECT_EQ(read.featureMask, expected.featureMask);
+
+        std::array<int32_t, 16> cells {};
+        int32_t feature = 0;
+        int32_t shown = 0;
+        switch (row.kind) {
+        case ComponentKind::Walls:
+            shown = catalogue.fillWallCells(expected.category, expected.pageIndex, false, cells, feature);
+            break;
+        case ComponentKind::Misc:
+            shown = catalogue.fillMiscCells(expected.category, expected.pageIndex, cells, feature);
+            break;
+        case ComponentKind::Roofs:
+            shown = catalogue.fillRoofCells(expected.category, expected.pageIndex, cells, feature);
+            break;
+        case ComponentKind::Stairs:
+            catalogue.fillStairCells(expected.pageIndex, cells, feature);
+            shown = int32_t(cells.size());
+            break;
+        default:
+            shown = catalogue.fillPlainCells(row.kind, expected.pageIndex, cells, feature);
+            break;
+        }
+        EXPECT_EQ(shown, row.cells);
+        EXPECT_EQ(feature, expected.featureMask);
+        if (row.kind != ComponentKind::Stairs) {
+            for (int32_t cell = 0; cell < 16; ++cell)
+                EXPECT_EQ(cells[size_t(cell)], cell < row.cells ? expected.pieces[size_t(cell)] : 0) << "cell " << cell;
+        }
+    }
 }
 
 TEST(ComponentTable, TwoHeaderReadsAreSkippedAndTheLastLineNeedsNoLineEnd)

@@ -14,7 +14,9 @@
 #include "data/targeting.h"
 #include "fixtures/byte_writer.h"
 #include "fixtures/data_file_writer.h"
+#include "fixtures/gump_art_writer.h"
 #include "fixtures/house_table_files.h"
+#include "fixtures/sample_house.h"
 #include "fixtures/server_packet.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_test_support.h"
@@ -333,12 +335,23 @@ protected:
     // design mode before the test.
     int32_t houseMulti = kHouseMulti;
     bool designAtStart = true;
+    // Whether the design window's pictures are in the data files (its
+    // buttons then have their sizes, and the hit test finds them).
+    bool withWindowArt = false;
 
 private:
     void writeDataFiles()
     {
         const fixture::ClientDirectory& client = desk.client;
         fixture::writeRequiredDataFiles(client.root(), "client", { "multi.idx", "multi.mul" });
+        if (withWindowArt) {
+            fixture::GumpArtFiles art(client, false);
+            for (const auto& [id, picture] : fixture::sampleHouseGumpArt())
+                art.add(id, picture);
+            // The face of the six action buttons.
+            art.add(2445, fixture::solidPicture(80, 22, 0x294A));
+            art.write();
+        }
         const std::string staircase = multiRecord(kStairPiece, 0, 3, 0, 1) + multiRecord(kStairPiece, 0, 2, 5, 0)
             + multiRecord(kStairPiece, 0, 1, 10, 0) + multiRecord(kStairPiece, 0, 0, 15, 0);
         fixture::writeIndexedPair(client.root(), "client", "multi.idx", "multi.mul",

@@ -77,6 +77,20 @@ TEST(HouseDesignPacket, PlaneRecordsTakeTheirLevelsHeight)
     EXPECT_EQ(out, expected);
 }
 
+// The table of plane levels row by row: a plane record of every level takes
+// the level's z.
+TEST(HouseDesignPacket, EveryPlaneLevelGivesItsRowsHeight)
+{
+    const int32_t levelZ[16] = { 0, 7, 27, 47, 67, 7, 27, 47, 67, 0, 0, 0, 0, 0, 0, 0 };
+    for (uint8_t level = 0; level < 16; ++level) {
+        std::string data = std::string(1, char(1)) + fixture::plane(1, level, fixture::planeRecords({ { 0x0070, 1, 2 } }));
+        std::vector<DesignRecord> out;
+        ASSERT_EQ(decodePacket(design(3, 1, data).bytes(), out), DesignRefusal::Accepted) << "level " << int(level);
+        ASSERT_EQ(out.size(), 1u) << "level " << int(level);
+        EXPECT_EQ(out[0].dz, levelZ[level]) << "level " << int(level);
+    }
+}
+
 TEST(HouseDesignPacket, RastersRunDownColumnsAndTheGroundLevelCoversTheFrontRow)
 {
     // Level 0: x -3..3, y -3..3 (the front row included): seven values a column.

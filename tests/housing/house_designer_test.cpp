@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace housing_test;
@@ -228,17 +230,177 @@ TEST_F(DesignedHouse, ACommitOfAnIllegalDesignIsRefusedWithTheCheckersMessage)
     EXPECT_EQ(sentCommands(), (std::vector<SentCommand> { { uint16_t(housing::DesignCommand::Commit), {} } }));
 }
 
+// The tools row by row, each chosen as the design window chooses it and used
+// with a press on the house: what each one sends and does.
+TEST_F(DesignedHouse, EachToolDoesWhatItsRowSays)
+{
+    standAt(7);
+    sentCommands();
+    // 0: a single piece (a floor).
+    choose(housing::kPlacePieceTool, kFloorPiece);
+    pressAt(pointOf(kCentreX + 1, kCentreY + 1, 7));
+    EXPECT_EQ(sentCommands(), (std::vector<SentCommand> { { kPlaceComponent, { kFloorPiece, 1, 1 } } })) << "tool 0";
+    // 2: a wall piece.
+    choose(housing::kWallTool, kWallPiece);
+    pressAt(pointOf(kCentreX + 2, kCentreY + 1, 7));
+    EXPECT_EQ(sentCommands(), (std::vector<SentCommand> { { kPlaceComponent, { kWallPiece, 2, 1 } } })) << "tool 2";
+    EXPECT_TRUE(houseHas(2, 1, 7, kWallPiece));
+    // 1: erase.
+    designer().setTool(housing::kEraseTool);
+    designer().beginEraseTool();
+    pressAt(pointOf(kCentreX + 1, kCentreY + 1, 7));
+    EXPECT_EQ(sentCommands(), (std::vector<SentCommand> { { kEraseComponent, { kFloorPiece, 1, 1, 7 } } })) << "tool 1";
+    // 3: a whole staircase.
+    choose(housing::kStaircaseTool, kStaircaseMulti);
+    pressAt(pointOf(kCentreX - 1, kCentreY, 7));
+    EXPECT_EQ(sentCommands(), (std::vector<SentCommand> { { kPlaceStairs, { kStaircaseMulti, -1, 0 } } })) << "tool 3";
+    // 4: a single stair piece on the front row.
+    choose(housing::kFrontStairTool, kStairPiece);
+    pressAt(pointOf(kCentreX + 3, kCentreY + 4, 7));
+    EXPECT_EQ(sentCommands(), (std::vector<SentCommand> { { kPlaceComponent, { kStairPiece, 3, 4 } } })) << "tool 4";
+    // 5: pick the piece under the pointer as the current piece.
+    choose(housing::kPlacePieceTool, kDoorPiece);
+    pressAt(pointOf(kCentreX + 3, kCentreY + 1, 7));
+    EXPECT_EQ(sentCommands().size(), 1u);
+    designer().setCurrentComponent(-1);
+    designer().setTool(housing::kPickTool);
+    designer().beginPickTool();
+    pressAt(pointOf(kCentreX + 3, kCentreY + 1, 7));
+    EXPECT_TRUE(sentCommands().empty()) << "tool 5";
+    EXPECT_EQ(designer().currentComponent(), kDoorPiece) << "tool 5";
+    // 6: designing with nothing chosen: no cursor, the house still in design.
+    designer().setTool(housing::kIdleTool);
+    designer().cancelPlacement();
+    EXPECT_FALSE(targetingState().targetingActive) << "tool 6";
+    EXPECT_TRUE(designer().isPlayerInDesign()) << "tool 6";
+    // -1: no house is being designed.
+    designer().setTool(-1);
+    EXPECT_FALSE(designer().isPlayerInDesign()) << "tool -1";
+    EXPECT_EQ(designer().houseSerial(), 0u) << "tool -1";
+    EXPECT_FALSE(targetingState().targetingActive) << "tool -1";
+}
+
+// The design sub-commands row by row, each sent by what its row names: the
+// design window's buttons, the tools, the acknowledgement of a design the
+// server marks, and the window's going.
+TEST_F(DesignedHouse, EverySubCommandIsSentByWhatItsRowNames)
+{
+    standAt(7);
+    housing::HouseDesignGump* window = housing::houseDesignGump();
+    ASSERT_NE(window, nullptr);
+    auto click = [](Button* button) {
+        ASSERT_NE(button, nullptr);
+        button->onLeftDown(2, 2);
+        button->onLeftUp(2, 2);
+    };
+    auto action = [&](int32_t index) {
+        window->showActions();
+        click(window->actionButton(index));
+    };
+    designMode(kDesignedHouse, kAddPiece, kFloorPiece, 1, 1, 7);
+    designMode(kDesignedHouse, kAddPiece, kRoofPiece, 3, 1, 7);
+    sentCommands();
+    struct SubCommandRow {
+        uint16_t sub;
+        std::function<void()> send;
+        std::vector<int32_t> arguments;
+    };
+    const SubCommandRow rows[] = {
+        { 2, [&] { action(0); }, {} },
+        { 3, [&] { action(1); }, {} },
+        { 4, [&] { action(4); }, {} },
+        { 5,
+            [&] {
+                designer().setTool(housing::kEraseTool);
+                designer().beginEraseTool();
+                pressAt(pointOf(kCentreX + 1, kCentreY + 1, 7));
+            },
+            { kFloorPiece, 1, 1, 7 } },
+        { 6,
+            [&] {
+                choose(housing::kPlacePieceTool, kFloorPiece);
+                pressAt(pointOf(kCentreX + 2, kCentreY + 2, 7));
+            },
+            { kFloorPiece, 2, 2 } },
+        { 13,
+            [&] {
+                choose(housing::kStaircaseTool, kStaircaseMulti);
+                pressAt(pointOf(kCentreX - 1, kCentreY, 7));
+            },
+            { kStaircaseMulti, -1, 0 } },
+        { 14, [&] { action(2); }, {} },
+        { 15,
+            [&] {
+                dispatch(fixture::ServerPacket(0xD8)
+                             .u8(2)
+                             .u8(1)
+                             .u32(kNeighbour)
+                             .u32(++revision)
+                             .u16(0)
+                             .u16(0)
+                             .bytes());
+                onObjectPacket(kNeighbour, uint16_t(0x4000 + kSmallHouseMulti), 0, 1, kCentreX + 20, kCentreY - 20, 0, 0,
+                    0, 0);
+                dispatch(fixture::ServerPacket(0xD8)
+                             .u8(2)
+                             .u8(1)
+                             .u32(kNeighbour)
+                             .u32(++revision)
+                             .u16(0)
+                             .u16(0)
+                             .bytes());
+            },
+            {} },
+        { 16, [&] { action(3); }, {} },
+        { 18, [&] { click(window->floorButton(2)); }, { 2 } },
+        { 19,
+            [&] {
+                designer().setHeightMode(true);
+                designer().adjustHeight(3 - designer().heightAdjust());
+                choose(housing::kPlacePieceTool, kRoofPiece);
+                pressAt(pointOf(kCentreX + 2, kCentreY - 2, 7));
+                designer().adjustHeight(-designer().heightAdjust());
+                designer().setHeightMode(false);
+            },
+            { kRoofPiece, 2, -2, 3 } },
+        { 20,
+            [&] {
+                designer().setTool(housing::kEraseTool);
+                designer().beginEraseTool();
+                pressAt(pointOf(kCentreX + 3, kCentreY + 1, 7));
+            },
+            { kRoofPiece, 3, 1, 7 } },
+        { 26, [&] { action(5); }, {} },
+        { 12, [&] { closeGump(window); }, {} },
+    };
+    for (const SubCommandRow& row : rows) {
+        row.send();
+        EXPECT_EQ(sentCommands(), (std::vector<SentCommand> { { row.sub, row.arguments } })) << "sub-command " << row.sub;
+    }
+}
+
+// The view modes row by row, as the floor's view button steps through them:
+// the flags each mode gives the floor's tall pieces and its flat pieces.
 TEST_F(DesignedHouse, ViewModesCycleThroughSevenAndHideOrDimTheFloor)
 {
     designMode(kDesignedHouse, kAddPiece, kWallPiece, 1, 1, 7);
+    designMode(kDesignedHouse, kAddPiece, kFloorPiece, 2, 1, 7);
     const MultiComponent* wall = houseItem()->multi()->find(1, 1, 7, kWallPiece);
+    const MultiComponent* floor = houseItem()->multi()->find(2, 1, 7, kFloorPiece);
     ASSERT_NE(wall, nullptr);
-    const int32_t expected[] = { 8, 4, 0, 0, 8, 4, 0 };
-    for (int32_t flags : expected) {
+    ASSERT_NE(floor, nullptr);
+    struct ViewModeRow {
+        int32_t mode;
+        int32_t tall;
+        int32_t flat;
+    };
+    const ViewModeRow rows[] = { { 1, 8, 0 }, { 2, 4, 0 }, { 3, 0, 8 }, { 4, 0, 4 }, { 5, 8, 8 }, { 6, 4, 4 }, { 0, 0, 0 } };
+    for (const ViewModeRow& row : rows) {
         designer().cycleFloorView(1);
-        EXPECT_EQ(wall->object->drawFlags, flags);
+        ASSERT_EQ(designer().floorViewMode(1), row.mode);
+        EXPECT_EQ(wall->object->drawFlags, row.tall) << "mode " << row.mode;
+        EXPECT_EQ(floor->object->drawFlags, row.flat) << "mode " << row.mode;
     }
-    EXPECT_EQ(designer().floorViewMode(1), 0);
 }
 
 // A piece the server adds enters the world alone: the house's other pieces

@@ -150,4 +150,47 @@ TEST(RelocateTile, LeavesFreeAndOwnPlacesAlone)
     EXPECT_FALSE(relocateTile(tiles, 1, 1, position, 0)) << "in no region";
 }
 
+// The region table row by row: every point of the board and a margin round it
+// answers the first row (in table order) whose inclusive rectangle holds it,
+// and the seat its row names for clicks and score drops.
+TEST(RegionTable, EveryPointAnswersTheFirstRowHoldingIt)
+{
+    struct RegionRow {
+        int16_t x0, y0, x1, y1;
+        int32_t seat;
+    };
+    const RegionRow rows[] = {
+        { 0, 150, 34, 519, -1 }, // left hand strip
+        { 150, 635, 519, 669, -1 }, // bottom hand strip
+        { 635, 150, 669, 519, -1 }, // right hand strip
+        { 150, 0, 519, 34, -1 }, // top hand strip
+        { 145, 180, 179, 489, 0 }, // left inner strip
+        { 180, 490, 489, 524, -1 }, // bottom inner strip
+        { 490, 180, 524, 489, 2 }, // right inner strip
+        { 180, 145, 489, 179, 3 }, // top inner strip
+        { 0, 150, 144, 519, 0 }, // left side zone
+        { 150, 525, 519, 669, -1 }, // bottom side zone
+        { 525, 150, 669, 519, 2 }, // right side zone
+        { 150, 0, 519, 144, 3 }, // top side zone
+        { 170, 170, 499, 499, -1 }, // centre
+        { 0, 0, 669, 669, -1 }, // whole board
+    };
+    for (uint8_t index = 0; index < std::size(rows); ++index)
+        EXPECT_EQ(seatOfRegion(index), rows[index].seat) << "row " << int(index);
+    EXPECT_EQ(seatOfRegion(kNoRegion), -1);
+    for (int16_t y = -3; y <= 672; ++y) {
+        for (int16_t x = -3; x <= 672; ++x) {
+            uint8_t expected = kNoRegion;
+            for (uint8_t index = 0; index < std::size(rows); ++index) {
+                const RegionRow& r = rows[index];
+                if (r.x0 <= x && x <= r.x1 && r.y0 <= y && y <= r.y1) {
+                    expected = index;
+                    break;
+                }
+            }
+            ASSERT_EQ(findRegion(x, y), expected) << "(" << x << ", " << y << ")";
+        }
+    }
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "support/gump_kind_rows.h"
 #include "support/packet_tap.h"
 #include "support/png_writer.h"
+#include "text/cliloc_table.h"
 #include "text/unicode_font.h"
 #include "world/item.h"
 #include "world/object_manager.h"
@@ -681,6 +682,163 @@ TEST_P(MahjongKinds, AnswersAsTheTableOfKindsSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MahjongKinds, ::testing::ValuesIn(kMahjongRows), test::gumpKindRowName);
+
+// The table-area panel's controls row by row, each found by the hit test at
+// its place on the panel: its class, its arts, its label and tooltip, and the
+// request a click on it sends (the two side picks after a click on the left
+// side of the board).
+TEST_F(MahjongBoardWindow, EachPanelControlStandsWhereItsRowSaysAndSendsItsRequest)
+{
+    struct PanelControlRow {
+        const char* name;
+        int32_t x, y;
+        bool toggle;
+        int32_t up, down, hover;
+        int32_t label;
+        int32_t tooltip;
+        uint16_t subcommand;
+        bool sidePick;
+        uint8_t optionBits;
+    };
+    const PanelControlRow rows[] = {
+        { "first button", 19, 80, false, 11390, 11392, 11391, 1062700, 1062768, 12, false, 0 },
+        { "second button", 19, 120, false, 11390, 11392, 11391, 1062702, 1062767, 13, false, 0 },
+        { "third button", 19, 160, false, 11390, 11392, 11391, 1062705, 1062765, 15, true, 0 },
+        { "fourth button", 19, 200, false, 11390, 11392, 11391, 1062706, 1062766, 16, true, 0 },
+        { "first box", 25, 430, true, 9720, 9723, 0, 0, 1062764, 17, false, 1 },
+        { "second box", 25, 470, true, 9720, 9723, 0, 0, 1062708, 17, false, 2 },
+    };
+    MahjongBoardGump& board = seated(kSeatKindManager, 1);
+    tickPanel(board);
+    MahjongTableAreaPanel* panel = board.panel();
+    ASSERT_TRUE(panel->isVisible());
+    auto click = [&](int32_t x, int32_t y) -> CGump* {
+        pointer.x = x;
+        pointer.y = y;
+        CGump* under = gumpHitTest(x, y, nullptr, true);
+        if (!under)
+            return nullptr;
+        int32_t localX = x, localY = y;
+        under->screenToLocal(localX, localY);
+        under->onLeftDown(localX, localY);
+        under->onLeftUp(localX, localY);
+        return under;
+    };
+    for (const PanelControlRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int32_t x = panel->x() + row.x + 4;
+        const int32_t y = panel->y() + row.y + 4;
+        CGump* control = gumpHitTest(x, y, nullptr, true);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->parent(), panel);
+        EXPECT_EQ(control->x(), row.x);
+        EXPECT_EQ(control->y(), row.y);
+        EXPECT_EQ(control->tooltipId(), row.tooltip);
+        if (row.toggle) {
+            ASSERT_TRUE(control->is(GumpKind::ToggleControl));
+            const auto* box = static_cast<ToggleControl*>(control);
+            EXPECT_EQ(box->uncheckedArt(), row.up);
+            EXPECT_EQ(box->checkedArt(), row.down);
+        } else {
+            ASSERT_TRUE(control->is(GumpKind::Button));
+            const auto* button = static_cast<LabelButton*>(control);
+            EXPECT_EQ(button->upArt(), row.up);
+            EXPECT_EQ(button->downArt(), row.down);
+            EXPECT_EQ(button->hoverArt(), row.hover);
+            WString label;
+            getClilocString(label, row.label, 0);
+            EXPECT_EQ(std::u16string(button->label().c_str() ? button->label().c_str() : u""),
+                std::u16string(label.c_str() ? label.c_str() : u""));
+        }
+        ASSERT_EQ(click(x, y), control);
+        if (row.sidePick) {
+            EXPECT_TRUE(sent().empty());
+            ASSERT_TRUE(targetingState().targetingActive);
+            click(board.x() + 160, board.y() + 300);
+        }
+        std::vector<Bytes> requests = sent();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(subcommandOf(requests[0]), row.subcommand);
+        if (row.toggle) {
+            ASSERT_EQ(requests[0].size(), 13u);
+            EXPECT_EQ(requests[0][12], row.optionBits);
+            click(x, y);
+            sent();
+        }
+    }
+}
+
+// The pictures of the pieces row by row: the art each shows, the turn and the
+// size of its page (as wide as the picture, rounded up to 8 pixels).
+TEST_F(MahjongBoardWindow, EveryPieceShowsThePictureItsRowNames)
+{
+    static const auto pictures = fixture::sampleMahjongGumpArt();
+    auto size = [](int32_t id) {
+        int32_t width = 0, height = 0;
+        getGumpArtSize(id, width, height);
+        return std::pair { width, height };
+    };
+    auto roundUp8 = [](int32_t width) { return (width + 7) & ~7; };
+    MahjongBoardGump& board = seated(kSeatKindManager, 1);
+    const auto [tileWidth, tileHeight] = size(11340);
+    for (uint8_t direction = 0; direction < 4; ++direction) {
+        for (uint8_t flags : { uint8_t(0), uint8_t(0x10) }) {
+            SCOPED_TRACE(testing::Message() << "direction " << int(direction) << " flags " << int(flags));
+            MahjongServerPacket tiles(kBoardTable, kMahjongSomeTiles);
+            tiles.u16(1).tile(9, 4, 300, 300, 0, direction, flags);
+            receive(tiles);
+            MahjongTileGump* tile = board.tileGump(9);
+            ASSERT_NE(tile, nullptr);
+            EXPECT_EQ(tile->shownArt(), flags ? 11340 + 4 : 11340);
+            EXPECT_EQ(tile->shownTurn(), (direction + 3) % 4);
+            const bool sideways = direction == 0 || direction == 2;
+            EXPECT_EQ(tile->width(), roundUp8(sideways ? tileHeight : tileWidth));
+            EXPECT_EQ(tile->height(), sideways ? tileWidth : tileHeight);
+        }
+    }
+    const auto [dealerWidth, dealerHeight] = size(11300);
+    for (uint8_t wind = 0; wind < 4; ++wind) {
+        for (uint8_t direction = 0; direction < 4; ++direction) {
+            SCOPED_TRACE(testing::Message() << "wind " << int(wind) << " direction " << int(direction));
+            MahjongServerPacket state(kBoardTable, kMahjongTableState);
+            state.u32(0).u8(1).u8(2).u8(wind).u16(100).u16(100).u8(direction).u16(200).u16(200);
+            receive(state);
+            MahjongDealerIndicatorGump* dealer = board.dealerGump();
+            EXPECT_EQ(dealer->shownArt(), 11300 + wind);
+            const bool sideways = direction == 0 || direction == 2;
+            EXPECT_EQ(dealer->width(), roundUp8(sideways ? dealerHeight : dealerWidth));
+            EXPECT_EQ(dealer->height(), sideways ? dealerWidth : dealerHeight);
+        }
+        EXPECT_EQ(windTooltipCliloc(wind), 1062710 + (wind + 3) % 4);
+    }
+    const auto [dieWidth, dieHeight] = size(11280);
+    DiceGump* dice = board.dice();
+    EXPECT_EQ(dice->width(), roundUp8(2 * dieWidth));
+    EXPECT_EQ(dice->height(), dieHeight);
+    for (int32_t value = 1; value <= 6; ++value) {
+        dice->setValue(0, value, false);
+        dice->setValue(1, 7 - value, true);
+        for (int32_t die = 0; die < 2; ++die) {
+            const fixture::GumpArtPicture& face = pictures.at(11279 + (die == 0 ? value : 7 - value));
+            EXPECT_EQ(dice->page(0)->pixel(die * dieWidth + dieWidth / 2, dieHeight / 2),
+                face.at(dieWidth / 2, dieHeight / 2))
+                << "die " << die << " value " << value;
+        }
+    }
+    const auto [breakWidth, breakHeight] = size(11320);
+    MahjongWallBreakIndicatorGump* wallBreak = board.wallBreakGump();
+    EXPECT_EQ(wallBreak->width(), roundUp8(breakWidth));
+    EXPECT_EQ(wallBreak->height(), breakHeight);
+    EXPECT_EQ(wallBreak->page(0)->pixel(breakWidth / 2, 3), pictures.at(11320).at(breakWidth / 2, 3));
+    const auto [scoreWidth, scoreHeight] = size(11321);
+    board.startScoreDrag(5);
+    MahjongScoreDragGump* score = board.scoreDrag();
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->width(), roundUp8(3 * scoreWidth));
+    EXPECT_EQ(score->height(), scoreHeight);
+    for (int32_t piece = 0; piece < 3; ++piece)
+        EXPECT_EQ(score->page(0)->pixel(piece * scoreWidth + 3, scoreHeight / 2), pictures.at(11321).at(3, scoreHeight / 2));
+}
 
 // Every piece of the board that counts double clicks, as the board opens
 // it (the tiles count as the other pieces do, once the table lets the seat

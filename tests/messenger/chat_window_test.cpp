@@ -19,6 +19,8 @@
 #include "support/png_writer.h"
 #include "gfx/gump_art.h"
 #include "text/string_file.h"
+#include "gump/button.h"
+#include "messenger/messenger_services.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,244 @@ TEST_F(ChatWindowTest, SpeakersShowInTheColoursOfTheirStatus)
     deliver(chatLinePacket(5, u"system"));
     EXPECT_EQ(lastMessage(*window).colour, chatSettingColour(u"ChatColorSystemMessage"));
     EXPECT_EQ(lastMessage(*window).highlightStart, -1);
+}
+
+// The colour pairs of the line types row by row, with the settings' defaults.
+TEST_F(ChatWindowTest, EveryLineTypeTakesItsRowsColours)
+{
+    struct LineTypeRow {
+        int32_t type;
+        int32_t text;
+        int32_t name;
+    };
+    const LineTypeRow rows[] = { { 1, 0x7C1F, 0x3C0F }, { 3, 0x7C1F, 0x3C0F }, { 2, 0x001F, 0x000F },
+        { 4, 0x7FFF, 0x3DEF }, { 5, 0x03E0, 0x03E0 }, { 0, 0x7FE0, 0x3DE0 }, { 6, 0x7FE0, 0x3DE0 },
+        { -1, 0x7FE0, 0x3DE0 } };
+    for (const LineTypeRow& row : rows) {
+        const ChatColours colours = chatColoursOf(row.type);
+        EXPECT_EQ(colours.text, row.text) << "type " << row.type;
+        EXPECT_EQ(colours.name, row.name) << "type " << row.type;
+    }
+    const std::pair<const char16_t*, int32_t> others[] = { { u"ChatColorMenuOption", 0x7FE0 },
+        { u"ChatColorInput", 0x7BDE }, { u"ChatColorConferenceMenuBackground", 0x0C63 },
+        { u"ChatColorCommandMenuBackground", 0x0C63 }, { u"ChatColorUserListBackground", 0 },
+        { u"ChatColorTextBackground", 0 }, { u"ChatColorInputBackground", 0 }, { u"ChatColorDialogBackground", 0 } };
+    for (const auto& [name, colour] : others)
+        EXPECT_EQ(chatSettingColour(name), colour) << std::u16string_view(name).size();
+}
+
+// The numbered messages row by row, each delivered through the dispatcher:
+// the entry each shows and where, or what else it does.
+TEST_F(ChatWindowTest, EveryNumberedMessageDoesWhatItsRowSays)
+{
+    ChatWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    auto formatted = [](int32_t entry, std::u16string_view first, std::u16string_view second) {
+        const std::u16string text = chatEntry(entry);
+        std::u16string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == u'%' && i + 1 < text.size()) {
+                out += text[i + 1] == u'1' ? first : second;
+                ++i;
+            } else {
+                out += text[i];
+            }
+        }
+        return out;
+    };
+    const int32_t system = chatSettingColour(u"ChatColorSystemMessage");
+    // 3: the entry 23 text, and the user leaves the user list.
+    deliver(chatMessagePacket(1006, u"0Brom", u""));
+    ASSERT_EQ(window->list(ChatList::kUsers)->lineCount(), 1);
+    deliver(chatMessagePacket(3, u"Brom", u"x"));
+    EXPECT_EQ(lastMessage(*window).text, formatted(23, u"Brom", u"x"));
+    EXPECT_EQ(lastMessage(*window).colour, system);
+    EXPECT_EQ(window->list(ChatList::kUsers)->lineCount(), 0) << "3 takes the user off the list";
+    // 1, 2, 4 to 36, 40, 41: entry number + 20 in the system colour.
+    for (uint16_t number = 1; number <= 41; ++number) {
+        if (number == 3 || (number >= 37 && number <= 39))
+            continue;
+        deliver(chatMessagePacket(number, u"Brom", u"Lobby"));
+        EXPECT_EQ(lastMessage(*window).text, formatted(number + 20, u"Brom", u"Lobby")) << number;
+        EXPECT_EQ(lastMessage(*window).colour, system) << number;
+    }
+    // 37, 38, 39: a speaker line with entry number + 20.
+    for (uint16_t number : { 37, 38, 39 }) {
+        deliver(chatMessagePacket(number, u"0Brom", u"hi"));
+        EXPECT_EQ(lastMessage(*window).text, formatted(number + 20, u"Brom", u"hi")) << number;
+        EXPECT_EQ(lastMessage(*window).colour, chatSettingColour(u"ChatColorText")) << number;
+    }
+    // 1000 and 1001: a conference in and out.
+    deliver(chatMessagePacket(1000, u"Lobby", u"1"));
+    ASSERT_EQ(window->conferences().size(), 2u);
+    EXPECT_EQ(window->conferences()[1].name, u"Lobby");
+    deliver(chatMessagePacket(1001, u"Lobby", u""));
+    EXPECT_EQ(window->conferences().size(), 1u);
+    // 1003: the name dialog.
+    deliver(chatMessagePacket(1003, u"", u""));
+    CGump* focused = gumpFocus();
+    ASSERT_NE(focused, nullptr);
+    ASSERT_NE(focused->parent(), nullptr);
+    EXPECT_EQ(static_cast<ChatDialog*>(focused->parent())->request(), -1);
+    closeGump(focused->parent());
+    // 1006 and 1007: users in the colour of their status, and out.
+    for (const auto& [name, colour] : { std::pair { u"1Ops", u"ChatColorOpsName" }, std::pair { u"3Ops3", u"ChatColorOpsName" },
+             std::pair { u"2Mute", u"ChatColorMutedName" }, std::pair { u"0Plain", u"ChatColorName" } }) {
+        deliver(chatMessagePacket(1006, name, u""));
+        EXPECT_EQ(window->list(ChatList::kUsers)->lines().back().text, std::u16string(name).substr(1));
+        EXPECT_EQ(window->list(ChatList::kUsers)->lines().back().colour, chatSettingColour(colour));
+    }
+    deliver(chatMessagePacket(1007, u"Mute", u""));
+    EXPECT_EQ(window->list(ChatList::kUsers)->lineCount(), 3);
+    // 1008: the users cleared, entry 1 on the conference line.
+    deliver(chatMessagePacket(1008, u"", u""));
+    EXPECT_EQ(window->list(ChatList::kUsers)->lineCount(), 0);
+    EXPECT_EQ(window->list(ChatList::kConference)->lines().back().text, chatEntry(1));
+    EXPECT_EQ(window->list(ChatList::kConference)->lines().back().colour, chatSettingColour(u"ChatColorMenuOption"));
+    // 1009: the conference's name on its line, entry 95 in the messages.
+    deliver(chatMessagePacket(1009, u"Guild", u"x"));
+    EXPECT_EQ(window->list(ChatList::kConference)->lines().back().text, u"Guild");
+    EXPECT_EQ(lastMessage(*window).text, formatted(95, u"Guild", u""));
+    // Any other number: "Error".
+    deliver(chatMessagePacket(999, u"", u""));
+    EXPECT_EQ(lastMessage(*window).text, u"Error");
+    EXPECT_EQ(lastMessage(*window).colour, chatSettingColour(u"ChatColorText"));
+    // 1004 closes the window; 1005 opens it.
+    deliver(chatMessagePacket(1004, u"", u""));
+    EXPECT_EQ(chatWindow(), nullptr);
+    deliver(chatMessagePacket(1005, u"Tester", u""));
+    EXPECT_NE(chatWindow(), nullptr);
+}
+
+// The command words row by row: a line typed with a word goes out with the
+// word's letter in its place (the first word of the table that matches).
+TEST_F(ChatWindowTest, EveryCommandWordSendsItsRowsLetter)
+{
+    const std::pair<int32_t, char16_t> rows[] = { { 65, u'b' }, { 66, u'c' }, { 67, u'd' }, { 68, u'e' }, { 69, u'f' },
+        { 70, u'g' }, { 71, u'h' }, { 72, u'i' }, { 73, u'j' }, { 74, u'k' }, { 75, u'l' }, { 76, u'm' }, { 77, u'n' },
+        { 78, u'o' }, { 79, u'p' }, { 80, u'q' }, { 81, u'r' }, { 82, u's' }, { 83, u't' }, { 84, u'u' }, { 85, u'v' },
+        { 86, u'w' }, { 87, u'x' }, { 88, u'y' }, { 89, u'z' }, { 92, u'z' }, { 93, u'z' }, { 90, u'A' } };
+    auto wordOf = [](int32_t entry) {
+        const std::u16string text = chatEntry(entry);
+        return text.empty() ? text : text.substr(0, text.size() - 1);
+    };
+    for (const auto& [entry, letter] : rows) {
+        const std::u16string word = wordOf(entry);
+        ASSERT_FALSE(word.empty()) << entry;
+        const std::u16string typed = word + u" rest";
+        char16_t expected = u'a';
+        for (const auto& [other, otherLetter] : rows) {
+            const std::u16string otherWord = wordOf(other);
+            if (!otherWord.empty() && typed.size() >= otherWord.size()
+                && std::equal(otherWord.begin(), otherWord.end(), typed.begin(),
+                    [](char16_t a, char16_t b) { return std::tolower(a) == std::tolower(b); })) {
+                expected = otherLetter;
+                break;
+            }
+        }
+        EXPECT_EQ(expected, letter) << "entry " << entry << " is shadowed by an earlier word";
+        EXPECT_EQ(chatLineToSend(typed), std::u16string(1, letter) + u"rest") << entry;
+        EXPECT_EQ(chatCommandLetter(entry), letter) << entry;
+    }
+}
+
+// The command menu row by row: each menu text either sends its command or
+// asks for its argument in a dialog of its request number.
+TEST_F(ChatWindowTest, EveryCommandOfTheMenuSendsOrAsksAsItsRowSays)
+{
+    const std::pair<int32_t, int32_t> rows[] = { { 3, 68 }, { 4, 71 }, { 5, 84 }, { 6, 83 }, { 7, 80 }, { 9, 72 },
+        { 10, 73 }, { 11, 75 }, { 12, 76 }, { 14, 85 } };
+    ChatWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    takePackets();
+    int32_t asking = 0;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const auto& [menu, command] = rows[i];
+        SCOPED_TRACE(menu);
+        window->openPopup(1);
+        ASSERT_NE(window->popup(1), nullptr);
+        window->popup(1)->list()->notify(chatEntry(menu), window->popup(1)->list());
+        const std::u16string commandText = chatEntry(command);
+        ASSERT_FALSE(commandText.empty());
+        if (commandText.back() == u'$') {
+            const std::vector<std::u16string> sent = sentLines();
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0], chatLineToSend(commandText.substr(0, commandText.size() - 1)));
+        } else {
+            EXPECT_TRUE(sentLines().empty());
+            CGump* focused = gumpFocus();
+            ASSERT_NE(focused, nullptr);
+            auto* dialog = static_cast<ChatDialog*>(focused->parent());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->request(), int32_t(2 * i + 1));
+            ASSERT_NE(dialog->message(), nullptr);
+            ASSERT_GT(dialog->message()->lineCount(), 0);
+            EXPECT_EQ(dialog->message()->lines()[0].text, chatEntry(96 + asking));
+            ++asking;
+            // The argument given, the command goes out with it; the first
+            // pair's line waits for more typing.
+            ASSERT_NE(dialog->input(0), nullptr);
+            dialog->input(0)->setEditText(u"Brom");
+            dialog->accept();
+            const std::vector<std::u16string> sent = sentLines();
+            if (i == 0) {
+                EXPECT_TRUE(sent.empty());
+                EXPECT_EQ(window->list(ChatList::kInput)->editText(), commandText + u"Brom ");
+                window->list(ChatList::kInput)->setEditText(u"");
+            } else {
+                ASSERT_EQ(sent.size(), 1u);
+                EXPECT_EQ(sent[0], chatLineToSend(commandText + u"Brom"));
+            }
+        }
+    }
+}
+
+// The chat windows' rows of the table of resize grips: the whole window
+// (93 x 98 up to the screen's edges) and the inner divider (39 x 80 up to 60
+// and 8 pixels short of the window's edges, the value 1); and the GM chat's
+// grip as the whole window's.
+TEST_F(ChatWindowTest, EachGripAsksForTheOutlineItsRowSays)
+{
+    struct AskedResizes final : ResizeHandles {
+        void beginResize(CGump* window, const ResizeLimits& limits) override { whole.push_back({ window, limits }); }
+        void beginSplitResize(CGump* window, int32_t width, int32_t height, const ResizeLimits& limits) override
+        {
+            split.push_back({ window, limits });
+            start = { width, height };
+        }
+        std::vector<std::pair<CGump*, ResizeLimits>> whole;
+        std::vector<std::pair<CGump*, ResizeLimits>> split;
+        std::pair<int32_t, int32_t> start;
+    } asked;
+    ResizeHandles* previous = installService<ResizeHandles>(&asked);
+    ChatWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    window->moveTo(30, 20, true, nullptr, false);
+    auto gripsOf = [](CGump* parent) {
+        std::vector<Button*> grips;
+        for (CGump* child = parent->firstChild(); child; child = child->next())
+            if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == 2703)
+                grips.push_back(static_cast<Button*>(child));
+        return grips;
+    };
+    for (Button* grip : gripsOf(window)) {
+        grip->onLeftDown(1, 1);
+        grip->onLeftUp(1, 1);
+    }
+    ASSERT_EQ(asked.whole.size(), 1u);
+    EXPECT_EQ(asked.whole[0].first, window);
+    EXPECT_EQ(asked.whole[0].second.minWidth, 93);
+    EXPECT_EQ(asked.whole[0].second.minHeight, 98);
+    EXPECT_EQ(asked.whole[0].second.maxWidth, 640 - 30);
+    EXPECT_EQ(asked.whole[0].second.maxHeight, 480 - 20);
+    ASSERT_EQ(asked.split.size(), 1u);
+    EXPECT_EQ(asked.split[0].first, window);
+    EXPECT_EQ(asked.split[0].second.minWidth, 39);
+    EXPECT_EQ(asked.split[0].second.minHeight, 80);
+    EXPECT_EQ(asked.split[0].second.maxWidth, window->width() - 60);
+    EXPECT_EQ(asked.split[0].second.maxHeight, window->height() - 8);
+    EXPECT_EQ(asked.start, std::pair(window->splitX(), window->splitY()));
+    installService<ResizeHandles>(previous);
 }
 
 TEST_F(ChatWindowTest, AMessageToTheMinimisedWindowRaisesItsAlert)

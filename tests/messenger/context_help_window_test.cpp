@@ -16,8 +16,12 @@
 #include "text/cliloc_table.h"
 #include "text/html_document.h"
 #include "text/text_surface.h"
+#include "gump/button.h"
+#include "gump/gump_painters.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -247,6 +251,67 @@ TEST(ContextHelpLayout, ButtonArtAndKeypadPlaces)
     EXPECT_EQ(y, 150);
     EXPECT_FALSE(contextHelpKeypadPlace(10, 800, 600, x, y));
     EXPECT_EQ(x, 200);
+}
+
+// The keypad positions row by row: the column and the row each places the
+// window in; any other value leaves the place as it is.
+TEST(ContextHelpLayout, EveryKeypadPositionPlacesTheWindowInItsColumnAndRow)
+{
+    const int32_t width = 900;
+    const int32_t height = 700;
+    const int32_t left = 0, centre = (width - 400) / 2, right = width - 400;
+    const int32_t top = 0, middle = (height - 300) / 2, bottom = height - 300;
+    const std::array<std::pair<int32_t, int32_t>, 9> places { { { left, top }, { centre, top }, { right, top },
+        { left, middle }, { centre, middle }, { right, middle }, { left, bottom }, { centre, bottom },
+        { right, bottom } } };
+    for (int32_t position = 1; position <= 9; ++position) {
+        int32_t x = -7, y = -7;
+        ASSERT_TRUE(contextHelpKeypadPlace(position, width, height, x, y)) << position;
+        EXPECT_EQ(std::pair(x, y), places[size_t(position - 1)]) << position;
+    }
+    for (int32_t other : { 0, 10, 255 }) {
+        int32_t x = -7, y = -7;
+        EXPECT_FALSE(contextHelpKeypadPlace(other, width, height, x, y)) << other;
+        EXPECT_EQ(std::pair(x, y), std::pair(-7, -7)) << other;
+    }
+}
+
+// The window's children row by row: the view, the four buttons with their
+// labels and commands, and the search entry the fourth one shows.
+TEST_F(ContextHelpWindowTest, EveryChildStandsWhereItsRowSays)
+{
+    openOrRaiseContextHelp();
+    ContextHelpGump* window = contextHelpWindow();
+    ASSERT_NE(window, nullptr);
+    HtmlView* view = window->view();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->x(), 20);
+    EXPECT_EQ(view->y(), 42);
+    EXPECT_EQ(view->width(), 362);
+    EXPECT_EQ(view->height(), 216);
+    EXPECT_EQ(view->flags(), 0x2002u);
+    const int32_t w2445 = gumpArtSize(2445).width;
+    const int32_t art = 4 * w2445 + 84 >= 400 ? 2443 : 2445;
+    const int32_t w = gumpArtSize(art).width;
+    const int32_t step = w + (79 - w) * 4 / 3;
+    for (int32_t command = 0; command < 4; ++command) {
+        SCOPED_TRACE(command);
+        auto* button = static_cast<LabelButton*>(window->button(command));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->x(), 42 + command * step);
+        EXPECT_EQ(button->y(), 260);
+        EXPECT_EQ(button->upArt(), art);
+        EXPECT_EQ(button->downArt(), art);
+        EXPECT_EQ(button->hoverArt(), art);
+        WString label;
+        getClilocString(label, 3010002 + command, 0);
+        EXPECT_EQ(std::u16string(button->label().c_str()), std::u16string(label.c_str()));
+    }
+    clickButton(3);
+    UnicodeInputControl* entry = window->searchEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->x(), 3 * step + 38 - gumpArtSize(3507).width);
+    EXPECT_EQ(entry->y(), 258);
 }
 
 } // namespace

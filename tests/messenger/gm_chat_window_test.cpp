@@ -11,6 +11,10 @@
 #include "messenger/messenger_test_support.h"
 #include "messenger/messenger_windows.h"
 #include "support/messenger_desktop.h"
+#include "fixtures/sample_data_writer.h"
+#include "gump/gump_painters.h"
+#include "gump/button.h"
+#include "messenger/messenger_services.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +194,82 @@ TEST_F(GmChatTest, NoWindowOpensWithoutAMessengerConnection)
     deleteMessengerSocket();
     openGmChatWindow();
     EXPECT_EQ(gmChatWindow(), nullptr);
+}
+
+// The frame pieces row by row at a size whose entry separator follows the
+// height: each piece's place, its length along its orientation, and the art
+// its strip is tiled from.
+TEST_F(GmChatTest, EveryFramePieceLiesWhereItsRowSays)
+{
+    openGmChatWindow();
+    GmChatWindow* window = gmChatWindow();
+    ASSERT_NE(window, nullptr);
+    const int32_t width = 420;
+    const int32_t height = 330;
+    window->resize(width, height, false);
+    static const auto pictures = fixture::sampleGumpArt();
+    const int32_t ah = gumpArtSize(2700).height;
+    const int32_t bw = gumpArtSize(2701).width;
+    const int32_t ch = gumpArtSize(252).height;
+    const int32_t s = std::max(height - 120, 90);
+    struct FramePieceRow {
+        const char* name;
+        bool vertical;
+        int32_t art;
+        int32_t x, y, length;
+    };
+    const FramePieceRow rows[] = {
+        { "top edge", false, 2700, 0, 0, width },
+        { "bottom edge", false, 2700, 0, height - ah, width },
+        { "title separator", false, 2700, bw, ah + ch, width - 2 * bw },
+        { "entry separator", false, 2700, bw, s, width - 2 * bw },
+        { "left edge", true, 2701, 0, ah, height - 2 * ah },
+        { "right edge", true, 2701, width - bw, ah, height - 2 * ah },
+        { "title backing", true, 256, bw, ah, ch },
+    };
+    for (size_t index = 0; index < std::size(rows); ++index) {
+        const FramePieceRow& row = rows[index];
+        SCOPED_TRACE(row.name);
+        CGump* piece = window->piece(index);
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->x(), row.x);
+        EXPECT_EQ(piece->y(), row.y);
+        const GumpArtSize art = gumpArtSize(row.art);
+        const GumpPage& face = *piece->page(0);
+        EXPECT_EQ(face.width, row.vertical ? art.width : row.length);
+        EXPECT_EQ(face.height, row.vertical ? row.length : art.height);
+        const auto picture = pictures.find(row.art);
+        ASSERT_NE(picture, pictures.end());
+        EXPECT_EQ(face.pixel(1, 1), picture->second.at(1, 1));
+    }
+}
+
+// The GM chat's grip, as the table of resize grips has the chat windows:
+// 93 x 98 up to the screen's right and bottom edges.
+TEST_F(GmChatTest, TheGripAsksForTheChatWindowsOutline)
+{
+    struct AskedResize final : ResizeHandles {
+        void beginResize(CGump* window, const ResizeLimits& limits) override { asked.push_back({ window, limits }); }
+        std::vector<std::pair<CGump*, ResizeLimits>> asked;
+    } resizes;
+    ResizeHandles* previous = installService<ResizeHandles>(&resizes);
+    openGmChatWindow();
+    GmChatWindow* window = gmChatWindow();
+    ASSERT_NE(window, nullptr);
+    window->moveTo(40, 30, true, nullptr, false);
+    for (CGump* child = window->firstChild(); child; child = child->next()) {
+        if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == 2703) {
+            child->onLeftDown(1, 1);
+            child->onLeftUp(1, 1);
+        }
+    }
+    ASSERT_EQ(resizes.asked.size(), 1u);
+    EXPECT_EQ(resizes.asked[0].first, window);
+    EXPECT_EQ(resizes.asked[0].second.minWidth, 93);
+    EXPECT_EQ(resizes.asked[0].second.minHeight, 98);
+    EXPECT_EQ(resizes.asked[0].second.maxWidth, 640 - 40);
+    EXPECT_EQ(resizes.asked[0].second.maxHeight, 480 - 30);
+    installService<ResizeHandles>(previous);
 }
 
 } // namespace

@@ -197,7 +197,13 @@ INSTANTIATE_TEST_SUITE_P(Words, MailZones,
         ZoneCase { "Universal", "UT", true, 0 }, ZoneCase { "Military", "Z", true, 0 },
         ZoneCase { "MilitaryJ", "J", false, 0 }, ZoneCase { "Unknown", "XYZ", false, 0 },
         ZoneCase { "PlusHours", "+0130", true, 90 }, ZoneCase { "MinusHours", "-0130", true, -90 },
-        ZoneCase { "NotDigits", "+01a0", false, 0 }, ZoneCase { "TooLong", "EASTERN", false, 0 }),
+        ZoneCase { "NotDigits", "+01a0", false, 0 }, ZoneCase { "TooLong", "EASTERN", false, 0 },
+        ZoneCase { "CentralDaylight", "CDT", true, -300 }, ZoneCase { "MountainStandard", "MST", true, -420 },
+        ZoneCase { "PacificDaylight", "PDT", true, -420 }, ZoneCase { "GreenwichOther", "GDT", true, 0 },
+        ZoneCase { "OtherLetter", "AST", false, 0 }, ZoneCase { "MilitaryA", "A", true, 0 },
+        ZoneCase { "MilitaryI", "I", true, 0 }, ZoneCase { "MilitaryK", "K", true, 0 },
+        ZoneCase { "MilitaryY", "Y", true, 0 }, ZoneCase { "AnySign", "x0130", true, 90 },
+        ZoneCase { "FourLetters", "ESTX", false, 0 }),
     [](const testing::TestParamInfo<ZoneCase>& row) { return std::string(row.param.name); });
 
 struct DateCase {
@@ -239,7 +245,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, MailDates,
         DateCase { "Empty", "", -1, 0, 0 }, DateCase { "Blanks", "   ", -1, 0, 0 },
         DateCase { "Short", "Mon Feb", -2, 0, 0 }, DateCase { "NoSeconds", "Mon Feb  3 10:00 2003", -2, 0, 0 },
         DateCase { "BadMonth", "Mon Xyz  3 10:00:00 2003 GMT", -2, 0, 0 },
-        DateCase { "BadZone", "Mon Feb  3 10:00:00 2003 J", -2, 0, 0 }),
+        DateCase { "BadZone", "Mon Feb  3 10:00:00 2003 J", -2, 0, 0 },
+        DateCase { "February", "Mon Feb  3 10:00:00 2003 GMT", 0, 1, 10 },
+        DateCase { "September", "Mon Sep  3 10:00:00 2003 GMT", 0, 8, 10 },
+        DateCase { "October", "Mon Oct  3 10:00:00 2003 GMT", 0, 9, 10 },
+        DateCase { "November", "Mon Nov  3 10:00:00 2003 GMT", 0, 10, 10 },
+        DateCase { "December", "Mon Dec  3 10:00:00 2003 GMT", 0, 11, 10 },
+        DateCase { "LowerCaseMonth", "Mon jun  3 10:00:00 2003 GMT", 0, 5, 10 }),
     [](const testing::TestParamInfo<DateCase>& row) { return std::string(row.param.name); });
 
 } // namespace

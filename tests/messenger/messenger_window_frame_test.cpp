@@ -5,6 +5,7 @@
 #include "gump/html_view.h"
 #include "messenger/message_store.h"
 #include "messenger/messenger_test_support.h"
+#include "messenger/messenger_services.h"
 #include "messenger/messenger_window.h"
 
 #include "fixtures/sample_data_writer.h"
@@ -48,6 +49,9 @@ public:
     }
     using MessengerWindow::bodyControl;
     using MessengerWindow::subjectControl;
+    void onCommand(int32_t id) override { commands.push_back(id); }
+
+    std::vector<int32_t> commands;
 };
 
 class MessengerFrame : public test::MessengerDesktop {
@@ -100,6 +104,95 @@ INSTANTIATE_TEST_SUITE_P(Codes, ButtonPlaces,
         FramePlaceCase { "ThirdOfSix", 7, 149, true }, FramePlaceCase { "FourthOfSix", 8, 210, true },
         FramePlaceCase { "FifthOfSix", 9, 270, true }, FramePlaceCase { "Other", 0, 180, false }),
     [](const testing::TestParamInfo<FramePlaceCase>& row) { return std::string(row.param.name); });
+
+// The standard button kinds row by row: each kind's arts (the small ones on a
+// framed window for the two that have them) and what a click on it does.
+TEST_F(MessengerFrame, EveryButtonKindWearsItsRowsArtsAndActsAsItsRowSays)
+{
+    struct ButtonKindRow {
+        int32_t kind;
+        int32_t up, down, hover;
+        int32_t smallUp, smallDown, smallHover;
+    };
+    const ButtonKindRow rows[] = {
+        { 0, 2703, 2703, 0, 2703, 2703, 0 },
+        { 1, 2710, 2711, 0, 2710, 2711, 0 },
+        { 2, 2708, 2709, 0, 2708, 2709, 0 },
+        { 3, 4023, 4025, 4024, 249, 248, 247 },
+        { 4, 4020, 4022, 4021, 243, 241, 242 },
+        { 5, 4014, 4016, 4015, 4014, 4016, 4015 },
+        { 6, 4029, 4031, 4030, 4029, 4031, 4030 },
+        { 7, 4014, 4016, 4015, 4014, 4016, 4015 },
+        { 8, 4017, 4019, 4018, 4017, 4019, 4018 },
+        { 9, 4002, 4004, 4003, 4002, 4004, 4003 },
+        { 10, 4005, 4007, 4006, 4005, 4007, 4006 },
+        { 11, 4026, 4028, 4027, 4026, 4028, 4027 },
+        { 12, 4011, 4013, 4012, 4011, 4013, 4012 },
+        { 13, 4008, 4010, 4009, 4008, 4010, 4009 },
+        { 14, 211, 210, 0, 211, 210, 0 },
+    };
+    struct AskedResize final : ResizeHandles {
+        void beginResize(CGump* window, const ResizeLimits& limits) override { asked.push_back({ window, limits }); }
+        std::vector<std::pair<CGump*, ResizeLimits>> asked;
+    } resizes;
+    ResizeHandles* previous = installService<ResizeHandles>(&resizes);
+    for (const ButtonKindRow& row : rows) {
+        for (int32_t frameKind : { 0, 1 }) {
+            SCOPED_TRACE(testing::Message() << "kind " << row.kind << ", frame kind " << frameKind);
+            auto* window = new FrameTestWindow({ frameKind, row.kind, 1 });
+            GumpHandle held(window);
+            Button* button = window->messengerButton(row.kind);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->upArt(), frameKind ? row.smallUp : row.up);
+            EXPECT_EQ(button->downArt(), frameKind ? row.smallDown : row.down);
+            EXPECT_EQ(button->hoverArt(), frameKind ? row.smallHover : row.hover);
+            EXPECT_EQ(button->behaviour(), row.kind == 14 ? ButtonBehaviour::Toggle : ButtonBehaviour::ClickOnRelease);
+            button->onLeftDown(1, 1);
+            button->onLeftUp(1, 1);
+            if (row.kind == 0) {
+                ASSERT_EQ(resizes.asked.size(), 1u);
+                EXPECT_EQ(resizes.asked[0].first, window);
+                EXPECT_EQ(resizes.asked[0].second.minWidth, 93);
+                EXPECT_EQ(resizes.asked[0].second.minHeight, 98);
+                EXPECT_EQ(resizes.asked[0].second.maxWidth, 640 - window->x());
+                EXPECT_EQ(resizes.asked[0].second.maxHeight, 480 - window->y());
+                resizes.asked.clear();
+            } else if (row.kind == 1) {
+                EXPECT_TRUE(window->isMinimised());
+            } else if (row.kind == 2) {
+                EXPECT_FALSE(held) << "the close button closes its window";
+                continue;
+            } else {
+                EXPECT_EQ(window->commands, std::vector<int32_t> { row.kind });
+            }
+            closeGump(window);
+        }
+    }
+    installService<ResizeHandles>(previous);
+}
+
+// The frame kinds row by row: each frame is built from its own nine pieces.
+TEST_F(MessengerFrame, EveryFrameKindIsBuiltFromItsRowsPieces)
+{
+    static const auto pictures = fixture::sampleGumpArt();
+    const int32_t bases[] = { 2600, 5054, 9200, 3500 };
+    for (int32_t frameKind = 0; frameKind < 4; ++frameKind) {
+        SCOPED_TRACE(frameKind);
+        FrameTestWindow window({ frameKind });
+        const int32_t topRight = bases[frameKind] + 2;
+        const auto art = pictures.find(topRight);
+        EXPECT_EQ(window.frameCornerWidth(), art == pictures.end() ? 0 : art->second.width);
+        EXPECT_EQ(window.frameCornerHeight(), art == pictures.end() ? 0 : art->second.height);
+        const auto topLeft = pictures.find(bases[frameKind]);
+        if (topLeft != pictures.end()) {
+            const GumpPage& face = *window.page(0);
+            EXPECT_EQ(face.pixel(topLeft->second.width / 2, topLeft->second.height / 2),
+                topLeft->second.at(topLeft->second.width / 2, topLeft->second.height / 2));
+            EXPECT_EQ(face.pixel(kFrameTestWidth - art->second.width / 2, art->second.height / 2),
+                art->second.at(art->second.width / 2, art->second.height / 2));
+        }
+    }
+}
 
 TEST_F(MessengerFrame, ToAndSubjectPutTheContentFiftyOneBelowTheFrame)
 {

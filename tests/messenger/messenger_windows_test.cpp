@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using messenger_test::Loopback;
@@ -148,6 +150,64 @@ TEST_F(MessengerWindows, GroupsShowOneHeaderPerRecipientUntilOneIsOpened)
     clickRow(groupRows(control)[1]);
     EXPECT_EQ(control->selectedId(), 0);
     EXPECT_TRUE(messageRows(control).empty());
+}
+
+// The row classes row by row: the cells of each (place, size and flags,
+// read or unread), and which part of a selected row is inverted.
+TEST_F(MessengerWindows, EveryRowClassHasItsRowsCellsAndHighlight)
+{
+    MessageListControl* control
+        = openMessages(mailBlock(10, "Kendra", "Ilsa", 3, 1) + mailBlock(11, "Kendra", "Brom", 4, 0))->list();
+    const std::vector<GroupRow*> headers = groupRows(control);
+    ASSERT_EQ(headers.size(), 1u);
+    const int32_t width = control->listRight() - control->listLeft();
+    auto expectCell = [](MessengerListRow* row, size_t index, int32_t x, int32_t w, uint32_t flags) {
+        HtmlView* cell = row->cell(index);
+        ASSERT_NE(cell, nullptr) << index;
+        EXPECT_EQ(cell->x(), x) << index;
+        EXPECT_EQ(cell->y(), 0) << index;
+        EXPECT_EQ(cell->width(), w) << index;
+        EXPECT_EQ(cell->height(), 18) << index;
+        EXPECT_EQ(cell->flags(), flags) << index;
+    };
+    // A group holding an unread message reads unread.
+    expectCell(headers[0], 0, 15, width - 17, 4535);
+    EXPECT_EQ(headers[0]->cell(1), nullptr);
+    clickRow(headers[0]);
+    const std::vector<MessageRow*> mails = messageRows(control);
+    ASSERT_EQ(mails.size(), 2u);
+    const int32_t from = control->fromX() - control->listLeft() + 30;
+    const int32_t subject = control->subjectX() - control->listLeft();
+    const int32_t date = control->dateX() - control->listLeft();
+    for (size_t i = 0; i < mails.size(); ++i) {
+        SCOPED_TRACE(i);
+        const uint32_t flags = mails[i]->messageId() == 10 ? 439 : 4535;
+        expectCell(mails[i], 0, from, subject - from - 2, flags);
+        expectCell(mails[i], 1, subject, date - subject - 2, flags);
+        expectCell(mails[i], 2, date, width - date - 2, flags);
+    }
+    // The selected message is inverted from its From column on.
+    MessageRow* selected = mails[0]->isSelected() ? mails[0] : mails[1];
+    ASSERT_TRUE(selected->isSelected());
+    EXPECT_EQ(selected->page(0)->pixel(from - 1, 1), 0);
+    EXPECT_NE(selected->page(0)->pixel(from, 1), 0);
+    EXPECT_NE(selected->page(0)->pixel(width - 1, 1), 0);
+
+    handleMessengerLine(u"/b\r\n<kendra@x> \"Kendra\" (friend)\r\n<brom@x> \"Brom\" (smith)\r\n.\r\n");
+    clickButton(messageListWindow(), MessengerButton::Addresses);
+    AddressBookWindow* book = addressBookWindow();
+    ASSERT_NE(book, nullptr);
+    std::vector<CGump*> rows = book->list()->rows();
+    ASSERT_EQ(rows.size(), 2u);
+    clickRow(rows[1]);
+    rows = book->list()->rows();
+    const int32_t bookWidth = book->list()->listRight() - book->list()->listLeft();
+    for (CGump* row : rows)
+        expectCell(static_cast<MessengerListRow*>(row), 0, 2, bookWidth - 2, 439);
+    auto* chosen = static_cast<MessengerListRow*>(rows[1]);
+    ASSERT_TRUE(chosen->isSelected());
+    EXPECT_NE(chosen->page(0)->pixel(0, 1), 0) << "the selected address row is inverted whole";
+    EXPECT_EQ(static_cast<MessengerListRow*>(rows[0])->page(0)->pixel(0, 1), 0);
 }
 
 TEST_F(MessengerWindows, ShiftExtendsTheSelectionAndControlShiftDoesNot)
@@ -737,6 +797,90 @@ TEST_F(MessengerWindows, ThePromptAnswersAnyParent)
     clickButton(static_cast<MessengerWindow*>(prompt.get()), MessengerButton::Cancel);
     EXPECT_FALSE(prompt);
     EXPECT_EQ(parent->answers.size(), 2u);
+    closeGump(parent);
+}
+
+// A parent that records the answers its prompts give.
+class AnsweredWindow final : public MessengerWindow {
+public:
+    AnsweredWindow()
+        : MessengerWindow(0)
+    {
+        finishWindow(nullptr, 20, 20, 500, 400);
+    }
+    bool onPromptAnswer(int32_t code, const std::u16string& text, int32_t) override
+    {
+        answers.push_back({ code, text });
+        return true;
+    }
+    std::vector<std::pair<int32_t, std::u16string>> answers;
+};
+
+// The small windows row by row: what each is built with, its buttons and
+// their places, its least size, and what OK and Cancel do.
+TEST_F(MessengerWindows, EverySmallWindowHasItsRowsButtonsSizeAndAnswers)
+{
+    auto* parent = new AnsweredWindow;
+    GumpHandle parentHeld(parent);
+    auto place = [](MessengerWindow* window, int32_t kind, int32_t code) {
+        const Button* button = window->messengerButton(kind);
+        const int32_t w = window->width();
+        const int32_t b = button->width();
+        const int32_t l = window->frameCornerWidth();
+        return code == 1 ? l + 5 : code == 2 ? (w - b) / 2 : w - b - l - 5;
+    };
+    struct SmallWindowRow {
+        const char* name;
+        std::function<MessengerWindow*()> open;
+        int32_t frameKind;
+        bool cancel;
+        int32_t okCode;
+        int32_t minWidth, minHeight;
+        std::u16string title;
+        std::u16string answer;
+        int32_t code;
+    };
+    const SmallWindowRow rows[] = {
+        { "prompt", [&] { return new MessengerPromptWindow(parent, 10, 10, 60, 40, 8, u"Sure?", false); }, 0, true, 1,
+            150, 100, u"", u"", 8 },
+        { "html prompt", [&] { return new MessengerPromptWindow(parent, 10, 10, 60, 40, 9, u"<B>Sure?</B>", true); }, 1,
+            true, 1, 150, 100, u"", u"", 9 },
+        { "notice", [&] { return new MessengerNoticeWindow(parent, 10, 10, 60, 40, 4, u"Done."); }, 0, false, 2, 150,
+            100, u"", u"", 4 },
+        { "description", [&] { return new DescriptionEditWindow(parent, 10, 10, 60, 40, 11, u"Brom", u"a smith"); }, 0,
+            true, 1, 150, 75, u"Edit Description", u"a smith", 11 },
+    };
+    for (const SmallWindowRow& row : rows) {
+        for (bool ok : { true, false }) {
+            if (!ok && !row.cancel)
+                continue;
+            SCOPED_TRACE(testing::Message() << row.name << (ok ? " OK" : " Cancel"));
+            parent->answers.clear();
+            MessengerWindow* window = row.open();
+            GumpHandle held(window);
+            EXPECT_EQ(window->frameKind(), row.frameKind);
+            EXPECT_EQ(window->width(), row.minWidth);
+            EXPECT_EQ(window->height(), row.minHeight);
+            EXPECT_EQ(window->title(), row.title);
+            Button* okButton = window->messengerButton(MessengerButton::Ok);
+            ASSERT_NE(okButton, nullptr);
+            EXPECT_EQ(okButton->x(), place(window, MessengerButton::Ok, row.okCode));
+            Button* cancelButton = window->messengerButton(MessengerButton::Cancel);
+            ASSERT_EQ(cancelButton != nullptr, row.cancel);
+            if (cancelButton) {
+                EXPECT_EQ(cancelButton->x(), place(window, MessengerButton::Cancel, 5));
+            }
+            clickButton(window, ok ? MessengerButton::Ok : MessengerButton::Cancel);
+            EXPECT_FALSE(held);
+            if (ok) {
+                ASSERT_EQ(parent->answers.size(), 1u);
+                EXPECT_EQ(parent->answers[0].first, row.code);
+                EXPECT_EQ(parent->answers[0].second, row.answer);
+            } else {
+                EXPECT_TRUE(parent->answers.empty());
+            }
+        }
+    }
     closeGump(parent);
 }
 

@@ -155,6 +155,31 @@ TEST_F(ConnectionTest, GameConnectionCiphersEveryByteOnceAtFlush)
     EXPECT_EQ(wire, expected);
 }
 
+// The cipher table's row of a further shard's connection: marked a game
+// server, secondary and compressed before it connects, it sends every
+// packet, the game login too, through the game stream cipher at flush only.
+TEST_F(ConnectionTest, AFurtherShardsConnectionCiphersEveryByteOnceAtFlush)
+{
+    client.link().setSecondary(true);
+    client.link().setCompressed(true);
+    connectClient(true);
+    uint32_t seen = 0;
+    ASSERT_TRUE(peer.readSeed(seen, true));
+    PacketStorage<128> gameLogin;
+    ASSERT_TRUE(buildGameLoginPacket(gameLogin, "account", "secret"));
+    PacketStorage<8> ping;
+    buildKeepAlivePacket(ping);
+    ASSERT_TRUE(client.link().queuePacket(gameLogin));
+    ASSERT_TRUE(client.link().queuePacket(ping));
+    client.link().flush();
+    Bytes expected = bytesOf(gameLogin);
+    expected.push_back(0x73);
+    expected.push_back(0x00);
+    Bytes wire;
+    ASSERT_TRUE(peer.readGameCiphered(wire, expected.size()));
+    EXPECT_EQ(wire, expected);
+}
+
 TEST_F(ConnectionTest, KeptLoginConnectionPutsTheGameLoginThroughBothCiphers)
 {
     connectClient(false);

@@ -3,11 +3,16 @@
 
 #include "platform/clock.h"
 #include "platform/headless/null_audio_device.h"
+#include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <span>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -272,6 +277,229 @@ TEST(NullAudioDevice, FollowsTheClockItIsGiven)
     fake.advance(60000); // a stall is caught up by one second only
     buffer->positions(play, write);
     EXPECT_EQ(play, (44096u * 2) % 65536);
+}
+
+// A pull source that plays a constant until it is told to rest.
+class RestingSource final : public platform::AudioSource {
+public:
+    size_t readSamples(std::span<int16_t> destination) override
+    {
+        std::fill(destination.begin(), destination.end(), resting ? int16_t(0) : kLevel);
+        return destination.size();
+    }
+    bool isStereo() const override { return true; }
+    uint32_t rate() const override { return 22048; }
+    bool endOfStream() const override { return false; }
+    bool isResting() const override { return resting; }
+
+    static constexpr int16_t kLevel = 1234;
+    bool resting = false;
+};
+
+// What keeps a device from resting: each case leaves the mixer in one state
+// and says whether a period mixed then would be silence.
+struct QuietCase {
+    const char* name;
+    void (*arrange)(platform::SoundBuffer& ring, RestingSource& source, platform::AudioDevice& device);
+    bool quiet;
+};
+
+const QuietCase kQuietCases[] = {
+    { "NothingAtAll", [](platform::SoundBuffer&, RestingSource&, platform::AudioDevice&) {}, true },
+    { "ARingOfZerosPlaying", [](platform::SoundBuffer& ring, RestingSource&, platform::AudioDevice&) { ring.play(); },
+        true },
+    { "ARingWithASoundStopped",
+        [](platform::SoundBuffer& ring, RestingSource&, platform::AudioDevice&) { writeSamples(ring, 0, ramp(8, 9, 1)); },
+        true },
+    { "ARingWithASoundPlaying",
+        [](platform::SoundBuffer& ring, RestingSource&, platform::AudioDevice&) {
+            writeSamples(ring, 0, ramp(8, 9, 1));
+            ring.play();
+        },
+        false },
+    { "ARingWithASoundPlayingSilenced",
+        [](platform::SoundBuffer& ring, RestingSource&, platform::AudioDevice&) {
+            writeSamples(ring, 0, ramp(8, 9, 1));
+            ring.setVolume(platform::kSilentVolume);
+            ring.play();
+        },
+        true },
+    { "ARingWhoseSoundWasWrittenOverWithZeros",
+        [](platform::SoundBuffer& ring, RestingSource&, platform::AudioDevice&) {
+            writeSamples(ring, 0, ramp(8, 9, 1));
+            ring.play();
+            writeSamples(ring, 0, std::vector<int16_t>(8));
+        },
+        true },
+    { "ASourcePlaying",
+        [](platform::SoundBuffer&, RestingSource& source, platform::AudioDevice& device) { device.addSource(source); },
+        false },
+    { "ASourceResting",
+        [](platform::SoundBuffer&, RestingSource& source, platform::AudioDevice& device) {
+            source.resting = true;
+            device.addSource(source);
+        },
+        true },
+};
+
+class DeviceRest : public ::testing::TestWithParam<QuietCase> { };
+
+TEST_P(DeviceRest, RestsOnlyWhenAPeriodWouldBeSilenceAndThenGivesSilenceAndStandsStill)
+{
+    const QuietCase& c = GetParam();
+    platform::NullAudioDevice device { 22048, false };
+    auto ring = device.createBuffer({ 1, 22048 }, 64);
+    RestingSource source;
+    c.arrange(*ring, source, device);
+    device.restIfQuiet();
+    EXPECT_EQ(device.isResting(), c.quiet);
+    uint32_t play = 0, write = 0;
+    ring->positions(play, write);
+    device.setCapture(true);
+    device.mixFrames(100);
+    const std::vector<int16_t> out = device.takeCaptured();
+    uint32_t playAfter = 0;
+    ring->positions(playAfter, write);
+    if (c.quiet) {
+        EXPECT_EQ(out, std::vector<int16_t>(200, 0));
+        EXPECT_EQ(playAfter, play) << "a resting device moves no ring";
+    }
+    device.removeSource(source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixer, DeviceRest, ::testing::ValuesIn(kQuietCases),
+    [](const ::testing::TestParamInfo<QuietCase>& row) { return std::string(row.param.name); });
+
+// Whatever may sound again wakes a resting device at once, and it plays from
+// where it stood: a ring started, a ring written while it plays, a ring made
+// louder, a source added, a source leaving its rest.
+TEST(DeviceRest, WakesOnAnythingThatMaySoundAndPlaysFromWhereItStood)
+{
+    platform::NullAudioDevice device { 22048, false };
+    auto ring = device.createBuffer({ 1, 22048 }, 64);
+    const std::vector<int16_t> sound = ramp(32, 100, 500);
+
+    writeSamples(*ring, 0, sound);
+    device.restIfQuiet();
+    ASSERT_TRUE(device.isResting());
+    ring->play();
+    EXPECT_FALSE(device.isResting()) << "a ring with a sound started";
+    device.setCapture(true);
+    device.mixFrames(4);
+    std::vector<int16_t> out = device.takeCaptured();
+    EXPECT_EQ(out[0], sound[0]) << "from the ring's first frame";
+
+    writeSamples(*ring, 0, std::vector<int16_t>(32));
+    device.restIfQuiet();
+    ASSERT_TRUE(device.isResting());
+    device.mixFrames(10);
+    const std::vector<int16_t> later = ramp(8, -100, -500);
+    writeSamples(*ring, 16, later);
+    EXPECT_FALSE(device.isResting()) << "a sound written into a playing ring";
+    device.takeCaptured();
+    device.mixFrames(4);
+    out = device.takeCaptured();
+    EXPECT_EQ(out[0], 0) << "the ring stood at frame 4 while resting";
+    device.mixFrames(4);
+    out = device.takeCaptured();
+    EXPECT_EQ(out[0], later[0]);
+
+    ring->setVolume(platform::kSilentVolume);
+    device.restIfQuiet();
+    ASSERT_TRUE(device.isResting());
+    ring->setVolume(0);
+    EXPECT_FALSE(device.isResting()) << "a playing ring with a sound made louder";
+    ring->stop();
+
+    RestingSource source;
+    device.restIfQuiet();
+    ASSERT_TRUE(device.isResting());
+    device.addSource(source);
+    EXPECT_FALSE(device.isResting()) << "a source added";
+    source.resting = true;
+    device.restIfQuiet();
+    ASSERT_TRUE(device.isResting());
+    source.resting = false;
+    device.resume();
+    EXPECT_FALSE(device.isResting()) << "a source leaving its rest";
+    device.takeCaptured();
+    device.mixFrames(2);
+    EXPECT_EQ(device.takeCaptured()[0], RestingSource::kLevel);
+    device.removeSource(source);
+}
+
+// Following the clock, a resting device does not catch its rest up when it
+// wakes: a ring started then plays from its next frame, not a second later.
+TEST(DeviceRest, AFollowingDevicePlaysOnFromItsWakingNotFromItsRest)
+{
+    platform::FakeClock fake(5000);
+    platform::ScopedClock guard(fake);
+    platform::NullAudioDevice device(22048, true);
+    auto ring = device.createBuffer({ 1, 22048 }, 65536);
+    writeSamples(*ring, 0, ramp(16, 100, 500));
+    device.restIfQuiet();
+    ASSERT_TRUE(device.isResting());
+    fake.advance(3000);
+    ring->play();
+    ASSERT_FALSE(device.isResting());
+    device.setCapture(true);
+    fake.advance(10);
+    uint32_t play = 0, write = 0;
+    ring->positions(play, write);
+    EXPECT_EQ(play, 2u * 220) << "ten milliseconds played, the rest not caught up";
+    const std::vector<int16_t> out = device.takeCaptured();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0], 500);
+}
+
+// The SDL device on SDL's device without speakers: quiet for a while, it
+// rests; resting, its playing
+// ring of zeros stands still (no period is mixed); a sound written into the
+// ring wakes it and it mixes again.
+TEST(SdlAudioDeviceRest, StandsStillWhileRestingAndMixesOnceWoken)
+{
+    test::ScopedEnvironment driver("SDL_AUDIODRIVER", "dummy");
+    std::unique_ptr<platform::AudioDevice> device = platform::createSdlAudioDevice();
+    if (!device)
+        GTEST_SKIP() << "SDL opens no audio device here";
+    auto ring = device->createBuffer({ 1, 22050 }, 8192);
+    ASSERT_NE(ring, nullptr);
+    const auto playPosition = [&ring] {
+        uint32_t play = 0, write = 0;
+        ring->positions(play, write);
+        return play;
+    };
+    // Moves within two seconds (SDL's device calls for a period some forty
+    // times a second).
+    const auto moves = [&playPosition] {
+        const uint32_t from = playPosition();
+        for (int wait = 0; wait < 200; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (playPosition() != from)
+                return true;
+        }
+        return false;
+    };
+    ring->play();
+    ASSERT_TRUE(moves()) << "the running device mixes";
+    // Quiet a moment only (the pause between two footsteps), it stays open;
+    // quiet for seconds, it rests.
+    const auto asked = std::chrono::steady_clock::now();
+    device->restIfQuiet();
+    EXPECT_FALSE(device->isResting()) << "rested at once after it was opened";
+    for (int wait = 0; wait < 100 && !device->isResting(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        device->restIfQuiet();
+    }
+    ASSERT_TRUE(device->isResting()) << "still open after five quiet seconds";
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1500));
+    const uint32_t rested = playPosition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(playPosition(), rested) << "a period mixed while resting";
+    writeSamples(*ring, 4096, ramp(16, 100, 500));
+    EXPECT_FALSE(device->isResting());
+    EXPECT_TRUE(moves()) << "no period mixed after the device was woken";
+    ring.reset();
 }
 
 TEST(UnavailableAudioDevice, MakesNoBuffers)

@@ -13,9 +13,11 @@
 #include "protocol/combat_packets.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/data_file_writer.h"
+#include "fixtures/body_table_writer.h"
 #include "fixtures/facet_writer.h"
 #include "world/land_tile.h"
 #include "world/map_view.h"
+#include "world/body_tables.h"
 #include "world/cell_grid.h"
 #include "world/light_pass.h"
 #include "world/recorded_sequence.h"
@@ -121,6 +123,49 @@ TEST_F(CombatEffects, FollowWithNoFollowerStopsFollowing)
     EXPECT_EQ(overheads.texts,
         (Calls { "00000B01 Now following. hue 0 font 3", "00000AA1 No longer following. hue 0 font 3",
             "00000B01 Now following. hue 0 font 3", "00000AA1 No longer following. hue 0 font 3" }));
+}
+
+// The death table row by row, through the dispatcher: a mobile of each body
+// kind (monster 50, sea monster 150, animal 200, human 400) falls with a fall
+// value of 0 and of 1, and plays its row's action once, forwards, for its
+// row's frames.
+TEST_F(CombatEffects, EveryBodyKindFallsWithTheActionOfItsRow)
+{
+    BodyTypeTable previous = bodyTypes();
+    bodyTypes() = BodyTypeTable();
+    bodyTypes().load(fixture::mobTypesText(
+        { { 50, "MONSTER", 0 }, { 150, "SEA_MONSTER", 0 }, { 200, "ANIMAL", 0 }, { 400, "HUMAN", 0 } }));
+    struct Row {
+        uint16_t body;
+        int32_t actionFallZero;
+        int32_t actionFallOther;
+        int32_t frames;
+    };
+    const Row rows[] = {
+        { 50, 2, 3, 5 },
+        { 150, 8, 8, 15 },
+        { 200, 8, 12, 5 },
+        { 400, 21, 22, 5 },
+        // A body no line names counts as equipment: the other row.
+        { 300, 21, 22, 5 },
+    };
+    uint32_t serial = 0x00000C01;
+    for (const Row& row : rows) {
+        for (uint32_t fall : { 0u, 1u }) {
+            SCOPED_TRACE("body " + std::to_string(row.body) + " fall " + std::to_string(fall));
+            Mobile* mobile = addMobile(serial, 1002, 1002, row.body);
+            ASSERT_NE(mobile, nullptr);
+            dispatch(fixedPacket(0xAF).u32(serial).u32(0).u32(fall).bytes());
+            EXPECT_TRUE(mobile->dying);
+            EXPECT_EQ(mobile->action, fall == 0 ? row.actionFallZero : row.actionFallOther);
+            EXPECT_EQ(mobile->frameCount, row.frames);
+            EXPECT_EQ(mobile->repeatCount, 1);
+            EXPECT_EQ(mobile->backward, 0);
+            mobile->destroy();
+            ++serial;
+        }
+    }
+    bodyTypes() = previous;
 }
 
 TEST_F(CombatEffects, EventsOfUnknownMobilesChangeNothing)

@@ -223,6 +223,34 @@ TEST_F(LoginPackets, RelayKeyBecomesTheSeedAndTheNextPassConnects)
     EXPECT_EQ(session->deferredPort, 2593);
 }
 
+// The road's attaching row: a game server that cannot be reached, tried
+// three times, ends in the attach message over the login window, which
+// returns to the main menu when closed; the login and attached flags end.
+TEST_F(LoginPackets, AGameServerThatCannotBeReachedEndsInTheAttachMessage)
+{
+    // A port nothing listens on: every try is refused at once.
+    uint16_t closedPort = 0;
+    {
+        test::TestServerPeer listening;
+        closedPort = listening.port();
+    }
+    auto* connection = new GameConnection;
+    ShardSession* session = addShardSession("", connection);
+    setCurrentSession(session);
+    setCurrentGameConnection(connection);
+    loginSession().loginInProgress = true;
+    loginSession().attached = true;
+    // 127.0.0.2: a loopback address that is not this machine's own.
+    deferredGameConnect(0x7F000002u, closedPort);
+    ASSERT_NE(state.screens.lastMessage(), nullptr);
+    EXPECT_EQ(state.screens.lastMessage()->text, kAttachFailedText);
+    EXPECT_EQ(state.screens.lastMessage()->covered, CoveredWindow::LoginWindow);
+    EXPECT_TRUE(state.screens.lastMessage()->returnToMenu);
+    EXPECT_FALSE(loginSession().loginInProgress);
+    EXPECT_FALSE(loginSession().attached);
+    EXPECT_FALSE(connection->isOpen());
+}
+
 // A shard that logs in behind the one the player sees, connected to its own
 // peer; the first one made is shown.
 class TwoShards : public LoginPackets {

@@ -17,6 +17,7 @@
 #include "world/cell_grid.h"
 #include "world/object_interaction.h"
 #include "world/tile_data.h"
+#include "net/packet_table.h"
 #include "world_packet_fixture.h"
 
 namespace {
@@ -703,6 +704,42 @@ TEST_F(WorldObjectPackets, OpenedWindowsEndTheDesktopFilesRequests)
     closeGump(book);
     closeGump(pack);
     desktopReset();
+}
+
+// The table of packets read and dropped, row by row: each id has its row's
+// length in the packet table, and a packet of it (every byte 0x5A) through
+// the dispatcher leaves the world as it was and tells the player nothing.
+TEST_F(WorldObjectPackets, EveryIgnoredPacketHasItsLengthAndChangesNothing)
+{
+    Item* item = dropItem(kPacketItem, 1001, 1002);
+    ASSERT_NE(item, nullptr);
+    addMobile(0x00000B05, 1003, 1003);
+    // 0: variable.
+    const std::pair<uint8_t, uint16_t> rows[] = {
+        { 0x3E, 37 },
+        { 0x3F, 0 },
+        { 0x40, 201 },
+        { 0x43, 553 },
+        { 0x44, 713 },
+        { 0x45, 5 },
+        { 0x57, 110 },
+        { 0x69, 0 },
+        { 0x6A, 3 },
+        { 0xBB, 9 },
+        { 0xC9, 6 },
+        { 0xCA, 6 },
+    };
+    const std::string before = snapshot();
+    for (const auto& [id, length] : rows) {
+        SCOPED_TRACE(int(id));
+        EXPECT_EQ(packetIsVariable(id), length == 0);
+        EXPECT_EQ(packetFixedLength(id), length);
+        ServerPacket packet = length == 0 ? ServerPacket(id) : fixedPacket(id);
+        packet.fill(length == 0 ? 40 : length - 1, 0x5A);
+        dispatch(packet.bytes());
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(state.messages.lines.empty());
+    }
 }
 
 // 0x27, 0x28, 0x29 ----------------------------------------------------------

@@ -80,6 +80,8 @@ LoopWatchdog::~LoopWatchdog()
 
 void LoopWatchdog::watch()
 {
+    // Named, so that a measure of the client's own threads can leave it out.
+    pthread_setname_np(pthread_self(), kWatchdogThreadName);
     using Clock = std::chrono::steady_clock;
     uint64_t lastBeats = beats();
     Clock::time_point lastChange = Clock::now();

@@ -16,6 +16,8 @@
 namespace test {
 
 inline constexpr int kHangExitCode = 3;
+// The name of the watchdog's thread, as /proc shows it.
+inline constexpr char kWatchdogThreadName[] = "run watchdog";
 
 struct MemoryFigures {
     uint64_t residentKb = 0; // VmRSS

@@ -5,6 +5,7 @@
 #include "support/stage_combat.h"
 #include "support/stage_gm.h"
 #include "support/stage_gm_chat.h"
+#include "support/stage_help.h"
 #include "support/stage_skills.h"
 #include "support/stage_journal.h"
 #include "support/stage_house.h"
@@ -35,6 +36,7 @@ std::vector<std::unique_ptr<StagePart>> stageParts()
     parts.push_back(makeStageGmChat());
     parts.push_back(makeStageCombat());
     parts.push_back(makeStageRaceChange());
+    parts.push_back(makeStageHelp());
     return parts;
 }
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <utility>
 #include <string>
 
 namespace {
@@ -203,6 +205,109 @@ TEST_F(HtmlLayoutTest, ShadowAndOutlineMarkTheirNeighbours)
     }
     EXPECT_GT(shadowOnes, 0);
     EXPECT_GT(outlineOnes, shadowOnes);
+}
+
+// The document flags row by row: each bit, given alone (with the plain-text
+// bit where the row needs no markup), does what its row says, and the
+// document without it does not.
+TEST_F(HtmlLayoutTest, EveryFlagDoesWhatItsRowSays)
+{
+    // The small font draws "a" as a full block: a run drawn small shows it.
+    fixture::UnicodeFontWriter::Glyph block;
+    block.width = 5;
+    block.height = 7;
+    block.yOffset = 5;
+    block.rows.assign(7, "#####");
+    static const std::string smallFace = fixture::UnicodeFontWriter().addTestFace().setGlyph(u'a', block).bytes();
+    installUnicodeFont(2, reinterpret_cast<const uint8_t*>(smallFace.data()), smallFace.size());
+    const auto height = [this](const char16_t* markup, uint32_t flags, int32_t width) {
+        HtmlDocument document(markup, flags, kInk);
+        test::TextCanvas canvas(width, 60);
+        return drawInto(canvas, document);
+    };
+    const auto picture = [this](const char16_t* markup, uint32_t flags, int32_t width) {
+        HtmlDocument document(markup, flags, kInk);
+        test::TextCanvas canvas(width, 40);
+        drawInto(canvas, document);
+        return canvas.hash();
+    };
+    const auto reference = [](const char16_t* text, uint32_t style, int32_t width) {
+        test::TextCanvas canvas(width, 40);
+        pushUnicodeStyle(style);
+        drawUnicodeTextLine(canvas.surface(), text, 0, 0, kInk, canvas.all());
+        popUnicodeStyle();
+        return canvas.hash();
+    };
+    // In the first row of "|" with ink (after a blank, away from the edge):
+    // the pixel left of its first inked pixel and the pixel right of its
+    // last.
+    const auto neighbours = [this](uint32_t flags) {
+        HtmlDocument document(u" |", 0x20 | flags, kInk);
+        test::TextCanvas canvas(20, 20);
+        drawInto(canvas, document);
+        for (int32_t y = 0; y < 20; ++y) {
+            int32_t first = -1;
+            int32_t last = -1;
+            for (int32_t x = 1; x < 19; ++x) {
+                if (canvas.at(x, y) == kInk) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            }
+            if (first >= 0)
+                return std::pair<uint16_t, uint16_t>(canvas.at(first - 1, y), canvas.at(last + 1, y));
+        }
+        return std::pair<uint16_t, uint16_t>(0xFFFF, 0xFFFF);
+    };
+    const uint16_t blank = test::TextCanvas(1, 1).at(0, 0);
+    struct Row {
+        uint32_t bit;
+        const char* meaning;
+        std::function<bool(uint32_t)> shows;
+    };
+    const Row rows[] = {
+        { 0x1, "line feeds do not break lines", [&](uint32_t f) { return height(u"ab\ncd", 0x20 | f, 100) == 18; } },
+        { 0x2, "the caret functions are refused",
+            [](uint32_t f) {
+                HtmlDocument document(u"ab", 0x20 | f, kInk);
+                const TextClip clip { 0, 0, 100, 100 };
+                int32_t x = 0;
+                int32_t y = 0;
+                return document.charIndexAt(1, 1, &clip, 0) == -1 && !document.charPosition(0, x, y, &clip, 0);
+            } },
+        { 0x8, "no word wrapping", [&](uint32_t f) { return height(u"ab cd", 0x20 | f, 26) == 18; } },
+        { 0x10, "one line, cut with ...",
+            [&](uint32_t f) { return picture(u"abcdefghij", 0x20 | f, 40) == reference(u"abcd...", 0, 40); } },
+        { 0x20, "plain text: no head, no tags",
+            [](uint32_t f) { return HtmlDocument(u"<B>x</B>", f, kInk).firstRunText() == u"<B>x</B>"; } },
+        { 0x40, "no head, A tags ignored",
+            [](uint32_t f) {
+                HtmlDocument document(u"<BODY LEFTMARGIN=9><A HREF=\"h\">y</A>", f, kInk);
+                return document.leftMargin == 0 && document.linkCount() == 0;
+            } },
+        { 0x100, "a run too wide for its line is drawn smaller",
+            [&](uint32_t f) { return picture(u"<BIG>aaaaaaaa</BIG>", f, 30) == reference(u"aaaaaaaa", 0x2, 30); } },
+        { 0x400, "only the first run is laid out",
+            [&](uint32_t f) { return height(u"a<P>b</P><P>c</P>", f, 100) == 18; } },
+        { 0x800, "every run bold",
+            [](uint32_t f) {
+                HtmlDocument document(u"x<I>y</I>", f, kInk);
+                return (document.runs()[0].style & 0x10) && (document.runs()[1].style & 0x10);
+            } },
+        { 0x1000, "every run italic",
+            [](uint32_t f) {
+                HtmlDocument document(u"x<B>y</B>", f, kInk);
+                return (document.runs()[0].style & 0x8) && (document.runs()[1].style & 0x8);
+            } },
+        { 0x4000, "inked pixels mark their right and lower neighbours",
+            [&](uint32_t f) { return neighbours(f) == std::pair<uint16_t, uint16_t>(blank, 1); } },
+        { 0x8000, "as 0x4000, and the left and upper neighbours",
+            [&](uint32_t f) { return neighbours(f) == std::pair<uint16_t, uint16_t>(1, 1); } },
+    };
+    for (const Row& row : rows) {
+        EXPECT_TRUE(row.shows(row.bit)) << std::hex << row.bit << ": " << row.meaning;
+        EXPECT_FALSE(row.shows(0)) << std::hex << row.bit << ": " << row.meaning << ", without the bit";
+    }
 }
 
 TEST_F(HtmlLayoutTest, WithoutFontsNothingIsDrawnOrMeasured)

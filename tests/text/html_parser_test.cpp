@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 
 namespace {
@@ -301,6 +303,46 @@ const ColourCase kColourCases[] = {
     { "Black", u"black", -1, 1 },
     { "Unknown", u"chartreuse", -1, -1 },
 };
+
+// The colour names row by row, in their order: each name (in any case) gives
+// its 5-5-5 colour, and so does the name with more after it.
+TEST(HtmlColourNames, EveryNameGivesItsColour)
+{
+    const std::pair<const char16_t*, int32_t> names[] = {
+        { u"BLACK", 1 },
+        { u"RED", 0x7c00 },
+        { u"LIME", 0x3e0 },
+        { u"BLUE", 0x1f },
+        { u"YELLOW", 0x7fe0 },
+        { u"MAGENTA", 0x7c1f },
+        { u"FUCHSIA", 0x7c1f },
+        { u"CYAN", 0x3ff },
+        { u"AQUA", 0x3ff },
+        { u"WHITE", 0x7bde },
+        { u"DARKRED", 0x3c00 },
+        { u"MAROON", 0x3c00 },
+        { u"GREEN", 0x1e0 },
+        { u"DARKGREEN", 0x168 },
+        { u"DARKBLUE", 0xf },
+        { u"NAVY", 0xf },
+        { u"DARKYELLOW", 0x3de0 },
+        { u"OLIVE", 0x3de0 },
+        { u"DARKMAGENTA", 0x3c0f },
+        { u"PURPLE", 0x3c0f },
+        { u"DARKCYAN", 0x1ef },
+        { u"TEAL", 0x1ef },
+        { u"GRAY", 0x3def },
+        { u"GREY", 0x3def },
+    };
+    for (const auto& [name, colour] : names) {
+        std::u16string lower(name);
+        for (char16_t& c : lower)
+            c = char16_t(c + 32);
+        EXPECT_EQ(htmlColourByName(name), colour) << std::string(lower.begin(), lower.end());
+        EXPECT_EQ(htmlColourByName(lower), colour) << std::string(lower.begin(), lower.end());
+        EXPECT_EQ(htmlColourByName(lower + u"\""), colour) << std::string(lower.begin(), lower.end());
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Colours, HtmlColours, testing::ValuesIn(kColourCases),
     [](const testing::TestParamInfo<ColourCase>& test) { return std::string(test.param.name); });

@@ -3,6 +3,7 @@
 // and the escalation window's text and packets.
 
 #include "fixtures/server_packet.h"
+#include "core/wide_text.h"
 #include "gump/entry_core.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_painters.h"
@@ -193,6 +194,77 @@ TEST_F(GmPageQueue, LostPetClosesTheCallWithItsCode)
     EXPECT_EQ(hexOf(sent[2]), "12 00 07 DB 33 35 00");
     EXPECT_EQ(gmCallView(), nullptr);
     EXPECT_EQ(gmHighlightedCustomer(), 0u);
+}
+
+// The player actions of the call menu row by row: the command each speaks
+// for the call's customer (or the GM himself), and "Close" closes the view.
+TEST_F(GmPageQueue, EveryPlayerActionSpeaksItsRowsCommand)
+{
+    const std::u16string self = u"=fl #" + bytesToWideString(std::to_string(player()->serial));
+    const std::pair<std::u16string_view, std::u16string> rows[] = {
+        { u"Find Player", u"=go #4660" },
+        { u"Goto Scene", u"=tp (100 200 5) v" },
+        { u"Transfer", u"=tr #4660" },
+        { u"Jail", u"=ip #4660" },
+        { u"See Skills", u"=ss 4660" },
+        { u"Follow", u"=fl #4660" },
+        { u"Stop Follow", self },
+    };
+    for (const auto& [line, spoken] : rows) {
+        SCOPED_TRACE(std::string(line.begin(), line.end()));
+        deliver(callPacket(42, 10, 0));
+        takePackets();
+        openCallMenu();
+        chooseLine(u"Player  >");
+        chooseLine(line);
+        const std::vector<Bytes> sent = takePackets();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(test::spokenText(sent[0]), spoken);
+        EXPECT_NE(gmCallView(), nullptr);
+    }
+    openCallMenu();
+    chooseLine(u"Close");
+    EXPECT_TRUE(takePackets().empty());
+    EXPECT_EQ(gmCallView(), nullptr);
+}
+
+// The resolutions of "Done" row by row: each closes the call with its code.
+TEST_F(GmPageQueue, EveryResolutionClosesTheCallWithItsRowsCode)
+{
+    const std::pair<std::u16string_view, int32_t> rows[] = { { u"General Game Play", 22 },
+        { u"Harassment - Verbal", 17 }, { u"Harassment - Physical", 18 }, { u"Harassment - Invalid", 19 },
+        { u"AFK Pager", 36 }, { u"Ancillary Service", 28 }, { u"Bug Report", 24 }, { u"Exploiting", 34 },
+        { u"Hacked Account", 32 }, { u"Hot Issue 1", 29 }, { u"Hot Issue 2", 30 }, { u"Illegal Name", 23 },
+        { u"Known Issue", 37 }, { u"Lost Item", 27 }, { u"Lost Pet", 35 }, { u"Other", 31 },
+        { u"Scam via Exploit", 33 }, { u"Stuck - Invalid", 21 }, { u"Stuck - Valid", 20 },
+        { u"Third Party Program Use", 26 }, { u"Unattended Macroing", 25 } };
+    for (const auto& [line, code] : rows) {
+        SCOPED_TRACE(std::string(line.begin(), line.end()));
+        deliver(callPacket(42, 10, 0));
+        takePackets();
+        openCallMenu();
+        chooseLine(u"Done  >");
+        chooseLine(line);
+        const std::vector<Bytes> sent = takePackets();
+        ASSERT_EQ(sent.size(), 3u);
+        const std::string digits = std::to_string(code);
+        EXPECT_EQ(sent[2], (Bytes { 0x12, 0x00, 0x07, 0xDB, uint8_t(digits[0]), uint8_t(digits[1]), 0x00 }));
+        EXPECT_EQ(gmCallView(), nullptr);
+    }
+}
+
+// The call types row by row: the word each code shows in the call view.
+TEST_F(GmPageQueue, EveryCallTypeShowsItsRowsWord)
+{
+    const std::pair<uint32_t, std::u16string_view> rows[] = { { 0, u"STUCK" }, { 1, u"OTHER" }, { 2, u"HARASSMENT" },
+        { 3, u"ADVICE" }, { 4, u"TRANSFER" }, { 8, u"HELPME" }, { 5, u"UNKNOWN" }, { 7, u"UNKNOWN" },
+        { 9, u"UNKNOWN" } };
+    for (const auto& [code, word] : rows) {
+        deliver(callPacket(42, 10, code));
+        ASSERT_NE(gmCallView(), nullptr);
+        EXPECT_NE(gmCallHtml(currentGmCall()).find(u"Type: " + std::u16string(word) + u"<BR>"), std::u16string::npos)
+            << "type " << code;
+    }
 }
 
 // The view's right button opens "Player", "Done" and "Close" between

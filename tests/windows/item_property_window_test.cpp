@@ -2,6 +2,7 @@
 
 #include "data/settings_registry.h"
 #include "fixtures/sample_window_art.h"
+#include "gfx/gump_art.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
 #include "gump/gump_painters.h"
@@ -13,6 +14,10 @@
 #include "world/item.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -250,6 +255,73 @@ TEST_F(PropertyWindows, TheIconKeepsItsPlaceAtItsOwnSize)
     EXPECT_EQ(window()->y(), cornerY);
     EXPECT_EQ(window()->width(), icon.width);
     EXPECT_EQ(window()->height(), icon.height);
+}
+
+// The modes row by row: the setting's text chooses its mode and is what
+// choosing the mode stores; the minimised window shows the row's icon art;
+// the expanded face is framed (edge art in its corner) or plain (the fill).
+TEST_F(PropertyWindows, EveryModeHasItsRowsNameIconAndBackground)
+{
+    struct ModeRow {
+        int32_t mode;
+        const char16_t* name;
+        int32_t icon;
+        bool framed;
+    };
+    const ModeRow rows[] = { { 0, u"At Icon", 227, true }, { 1, u"Always Up", 227, true },
+        { 2, u"Follow Mouse", 225, false }, { 3, u"Single Click", 236, false } };
+    // A point where the three icon arts all differ, and one where the edge
+    // and the fill differ.
+    auto differs = [](std::initializer_list<int32_t> arts, int32_t& px, int32_t& py) {
+        for (py = 0; py < 20; ++py)
+            for (px = 0; px < 20; ++px) {
+                std::vector<uint16_t> seen;
+                for (int32_t art : arts)
+                    seen.push_back(getGumpArtPixel(art, px, py));
+                std::sort(seen.begin(), seen.end());
+                if (std::adjacent_find(seen.begin(), seen.end()) == seen.end())
+                    return true;
+            }
+        return false;
+    };
+    int32_t iconX = 0, iconY = 0, faceX = 0, faceY = 0;
+    ASSERT_TRUE(differs({ 225, 227, 236 }, iconX, iconY));
+    // The face's background is stippled: of two neighbouring pixels one is
+    // laid, so both must tell the edge from the fill.
+    const int32_t edge = ItemPropertyGump::kEdgeArt, fill = ItemPropertyGump::kFillArt;
+    for (faceY = 0; faceY < 8; ++faceY) {
+        for (faceX = 0; faceX < 8; ++faceX)
+            if (getGumpArtPixel(edge, faceX, faceY) != getGumpArtPixel(fill, faceX, faceY)
+                && getGumpArtPixel(edge, faceX + 1, faceY) != getGumpArtPixel(fill, faceX + 1, faceY))
+                break;
+        if (faceX < 8)
+            break;
+    }
+    ASSERT_LT(faceY, 8);
+    for (const ModeRow& row : rows) {
+        SCOPED_TRACE(row.mode);
+        setItemPropsMode(row.mode == 0 ? 1 : 0, true);
+        settings().setStringSetting(u"ItemPropsMode", row.name);
+        EXPECT_EQ(itemPropsMode(), row.mode) << "the setting's text chooses the mode";
+        setItemPropsMode(row.mode == 0 ? 1 : 0, true);
+        useMode(row.mode);
+        setItemPropsMode(row.mode, true);
+        EXPECT_EQ(settings().getStringSetting(u"ItemPropsMode"), std::string(row.name, row.name + std::char_traits<char16_t>::length(row.name)));
+        ItemPropertyGump* shown = window();
+        ASSERT_NE(shown, nullptr);
+        shown->redrawFaces();
+        EXPECT_EQ(shown->page(1)->pixel(iconX, iconY), getGumpArtPixel(row.icon, iconX, iconY)) << "the icon";
+        // Shown as its mode shows it: a click for Single Click, else a hover.
+        properties.showItemProperties(kPropsItem, row.mode == item_props::kSingleClick, true);
+        frame(400);
+        ASSERT_TRUE(expanded());
+        const int32_t background = row.framed ? edge : fill;
+        const GumpPage& face = *window()->page(0);
+        EXPECT_TRUE(face.pixel(faceX, faceY) == getGumpArtPixel(background, faceX, faceY)
+            || face.pixel(faceX + 1, faceY) == getGumpArtPixel(background, faceX + 1, faceY))
+            << "the face's background";
+        properties.hideItemProperties();
+    }
 }
 
 struct TitleColourCase {

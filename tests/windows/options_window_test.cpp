@@ -32,9 +32,12 @@
 #include "support/recording_notices.h"
 #include "windows_test_support.h"
 
+#include "text/unicode_font.h"
+#include "windows/spell_table.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -183,6 +186,232 @@ protected:
     SettingsRegistry* m_previousSettings;
     OptionsGump* window = nullptr;
 };
+
+// The bottom buttons row by row, each found by the hit test where its row
+// puts it: its arts, and what its command does to a changed row.
+TEST_F(OptionsWindowTest, EveryBottomButtonStandsWhereItsRowSaysAndDoesItsCommand)
+{
+    struct BottomButtonRow {
+        int32_t x, up, down, hover;
+        bool applied, closed;
+    };
+    const BottomButtonRow rows[] = {
+        { 164, 243, 241, 242, false, true },
+        { 258, 239, 240, 238, true, false },
+        { 356, 246, 244, 245, false, false },
+        { 453, 249, 248, 247, true, true },
+    };
+    for (const BottomButtonRow& row : rows) {
+        SCOPED_TRACE(row.x);
+        open();
+        window->setLocation(0, 0);
+        GumpHandle held(window);
+        bool changed = false;
+        window->tabRows()[0]->onPointer(OptionItem::kControlX + 1, OptionsGump::kRowsTop + 1, OptionsGump::kRowsTop, changed);
+        ASSERT_TRUE(changed);
+        const int32_t x = window->x() + row.x + 4;
+        const int32_t y = window->y() + OptionsGump::kButtonY + 4;
+        CGump* hit = gumpHitTest(x, y, nullptr, true);
+        ASSERT_NE(hit, nullptr);
+        ASSERT_TRUE(hit->is(GumpKind::Button));
+        const auto* button = static_cast<Button*>(hit);
+        EXPECT_EQ(button->x(), row.x);
+        EXPECT_EQ(button->y(), OptionsGump::kButtonY);
+        EXPECT_EQ(button->upArt(), row.up);
+        EXPECT_EQ(button->downArt(), row.down);
+        EXPECT_EQ(button->hoverArt(), row.hover);
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        EXPECT_EQ(m_settings.getBoolSetting(u"AlwaysRun"), row.applied ? 1 : 0);
+        EXPECT_EQ(!held, row.closed);
+        if (held && row.x == 356) {
+            window->apply();
+            EXPECT_EQ(m_settings.getBoolSetting(u"AlwaysRun"), 0) << "the tab's defaults";
+        }
+        if (held)
+            closeGump(window);
+        window = nullptr;
+        m_settings.setBoolSetting(u"AlwaysRun", 0);
+    }
+}
+
+// The tabs row by row: each tab with art is chosen by a click on its art and
+// then shows its first art, every other tab its second; tab 2 has none.
+TEST_F(OptionsWindowTest, EveryTabShowsAndTakesItsRowsArts)
+{
+    const std::array<std::pair<int32_t, int32_t>, 10> arts { { { 217, 218 }, { 219, 220 }, { 0, 0 }, { 223, 224 },
+        { 236, 237 }, { 225, 226 }, { 227, 228 }, { 229, 230 }, { 231, 232 }, { 234, 235 } } };
+    open();
+    window->setLocation(0, 0);
+    for (int32_t tab = 0; tab < 10; ++tab) {
+        int32_t x = 0, y = 0;
+        ASSERT_EQ(OptionsGump::tabPlace(tab, window->width(), x, y), arts[size_t(tab)].first != 0) << tab;
+        if (arts[size_t(tab)].first == 0)
+            continue;
+        EXPECT_EQ(x, tab < 5 ? 10 : window->width() - 57) << tab;
+        EXPECT_EQ(y, 45 + 66 * (tab % 5)) << tab;
+        pressLeft(x + 5, y + 30);
+        releaseLeft(x + 5, y + 30);
+        ASSERT_EQ(window->currentTab(), tab);
+        composeAll();
+        for (int32_t other = 0; other < 10; ++other) {
+            int32_t ox = 0, oy = 0;
+            if (!OptionsGump::tabPlace(other, window->width(), ox, oy))
+                continue;
+            // A point where the tab's two arts both have a pixel and differ.
+            const auto [first, second] = arts[size_t(other)];
+            int32_t px = -1, py = -1;
+            for (int32_t sy = 0; sy < 60 && px < 0; ++sy)
+                for (int32_t sx = 0; sx < 40 && px < 0; ++sx)
+                    if (getGumpArtPixel(first, sx, sy) && getGumpArtPixel(second, sx, sy)
+                        && getGumpArtPixel(first, sx, sy) != getGumpArtPixel(second, sx, sy))
+                        px = sx, py = sy;
+            ASSERT_GE(px, 0) << "tab " << other;
+            const int32_t art = other == tab ? first : second;
+            EXPECT_EQ(screenPixel(ox + px, oy + py), getGumpArtPixel(art, px, py)) << "tab " << tab << ", tab " << other;
+        }
+    }
+}
+
+// The filter page's controls row by row: each at its place, of its group,
+// with its arts; the buttons and toggles do their commands when clicked.
+TEST_F(OptionsWindowTest, EveryFilterPageControlStandsWhereItsRowSaysAndDoesItsCommand)
+{
+    open();
+    window->setLocation(0, 0);
+    window->selectTab(OptionsGump::kFilterTab);
+    auto childAt = [this](int32_t x, int32_t y, GumpKind kind) -> CGump* {
+        for (CGump* child = window->firstChild(); child; child = child->next())
+            if (child->x() == x && child->y() == y && child->is(kind))
+                return child;
+        return nullptr;
+    };
+    auto click = [this](int32_t x, int32_t y) {
+        pressLeft(window->x() + x, window->y() + y);
+        releaseLeft(window->x() + x, window->y() + y);
+    };
+    // The entries, the lists and the picture.
+    EXPECT_EQ(window->passwordEntry()->x(), 132);
+    EXPECT_EQ(window->passwordEntry()->y(), 270);
+    EXPECT_EQ(window->passwordEntry()->group(), 9);
+    EXPECT_EQ(window->ignoreList()->x(), 291);
+    EXPECT_EQ(window->ignoreList()->y(), 141);
+    EXPECT_EQ(window->ignoreList()->group(), 9);
+    EXPECT_EQ(window->wordsPicture()->x(), 132);
+    EXPECT_EQ(window->wordsPicture()->y(), 160);
+    EXPECT_EQ(window->wordsPicture()->group(), 9);
+    EXPECT_EQ(window->wordList()->x(), 122);
+    EXPECT_EQ(window->wordList()->y(), 141);
+    EXPECT_EQ(window->wordList()->group(), 99);
+    for (int32_t which : { 0, 1 }) {
+        EXPECT_EQ(window->newPasswordEntry(which)->x(), which ? 212 : 213);
+        EXPECT_EQ(window->newPasswordEntry(which)->y(), which ? 193 : 145);
+        EXPECT_EQ(window->newPasswordEntry(which)->group(), 50);
+    }
+    // The toggles: commands 6 and 7.
+    for (const auto& [y, lock] : { std::pair { 110, false }, std::pair { 242, true } }) {
+        SCOPED_TRACE(y);
+        auto* toggle = static_cast<ToggleControl*>(childAt(128, y, GumpKind::ToggleControl));
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->group(), 9);
+        EXPECT_EQ(toggle->uncheckedArt(), 2151);
+        EXPECT_EQ(toggle->checkedArt(), 2153);
+        EXPECT_EQ(toggle->hoverArt(), 2152);
+        const bool before = lock ? window->filterLockOn() : window->obscenityFilterOn();
+        click(128 + 3, y + 3);
+        EXPECT_NE(lock ? window->filterLockOn() : window->obscenityFilterOn(), before);
+        if (lock)
+            click(128 + 3, y + 3);
+    }
+    // The buttons: 3 shows the password view, 4 leaves it, 5 takes the new password.
+    struct FilterButtonRow {
+        int32_t x, y, up, down, hover;
+        uint8_t group;
+    };
+    const FilterButtonRow buttons[] = { { 300, 242, 2472, 2473, 2474, 9 }, { 234, 227, 2455, 2454, 2453, 50 },
+        { 305, 226, 2450, 2451, 2452, 50 } };
+    for (const FilterButtonRow& row : buttons) {
+        auto* button = static_cast<Button*>(childAt(row.x, row.y, GumpKind::Button));
+        ASSERT_NE(button, nullptr) << row.x;
+        EXPECT_EQ(button->upArt(), row.up);
+        EXPECT_EQ(button->downArt(), row.down);
+        EXPECT_EQ(button->hoverArt(), row.hover);
+        EXPECT_EQ(button->group(), row.group);
+    }
+    click(300 + 3, 242 + 3);
+    EXPECT_EQ(window->group(), 50) << "command 3";
+    click(234 + 3, 227 + 3);
+    EXPECT_EQ(window->group(), 9) << "command 4";
+    click(300 + 3, 242 + 3);
+    for (int32_t which : { 0, 1 })
+        window->newPasswordEntry(which)->setNarrowText("sesame");
+    click(305 + 3, 226 + 3);
+    EXPECT_EQ(window->group(), 9) << "command 5";
+    EXPECT_EQ(window->filterPassword(), "sesame");
+    // The word list's button: command 2 puts the list in the picture's place.
+    click(122 + 40, 141 + 60);
+    EXPECT_EQ(window->wordList()->group(), 9) << "command 2";
+    EXPECT_EQ(window->wordsPicture()->group(), 99);
+}
+
+// The row classes row by row: the class each prefix makes, its height over
+// its label's in the window's text state, and what a press on its control
+// answers (whether the row keeps the drags) and changes.
+TEST_F(OptionsWindowTest, EveryRowClassHasItsRowsPrefixHeightAndPress)
+{
+    const std::u16string label = u"A label of one line";
+    OptionsLayout layout = parseEntries({ u"n", u"##", u"#TAB0", u"t", u"x", label, u"#CHECKBOX%AlwaysRun", label,
+        u"#COLOR%ChatColorSystemMessage", label, u"#HUE%%SpeechHue", label, u"#RADIO[one|two|three]%Language", label,
+        u"#UNIFONT%ChatFont", label, u"#SLIDER[5-20]%BarkTimeModifier", label, u"#DUMMY" });
+    ASSERT_EQ(layout.rows.size(), 7u);
+    const int32_t font = getUnicodeFont();
+    const int32_t blank = getSpaceWidth();
+    const bool tight = getUnicodeTightFlag();
+    selectUnicodeFont(0);
+    setSpaceWidth(6);
+    setUnicodeTightFlag(false);
+    const int32_t labelHeight = layout.rows[0]->height() - 1;
+    ASSERT_GT(labelHeight, 0);
+    struct RowClassRow {
+        const char* prefix;
+        int32_t extra;
+        bool colour;
+        // A press at this point of the row (its top at 0) and its answer.
+        int32_t x, y;
+        bool keeps;
+    };
+    const RowClassRow rows[] = {
+        { "#CHECKBOX", 1, false, 72, 2, false },
+        { "#COLOR", 1, true, 72, 2, false },
+        { "#HUE", 1, true, 72, 2, false },
+        { "#RADIO", 25 * 3 + 1, false, 72, labelHeight + 25 * 3 + 1 - (25 * 3 + 1) + 30, true },
+        { "#UNIFONT", 76, false, 72, labelHeight + 76 - 76 + 30, true },
+        { "#SLIDER", 21, false, 500, labelHeight + 10, true },
+        { "#DUMMY", 0, false, 72, 0, false },
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].prefix);
+        OptionItem& row = *layout.rows[i];
+        EXPECT_EQ(row.height(), i == 6 ? 0 : labelHeight + rows[i].extra);
+        EXPECT_EQ(row.isColour(), rows[i].colour);
+        if (rows[i].colour)
+            continue; // the window's press on a swatch opens the picker: below
+        bool changed = false;
+        EXPECT_EQ(row.onPointer(rows[i].x, rows[i].y, 0, changed), rows[i].keeps);
+        EXPECT_EQ(changed, i == 0 || i == 3 || i == 4 || i == 5) << "the press changes the value";
+    }
+    selectUnicodeFont(font);
+    setSpaceWidth(blank);
+    setUnicodeTightFlag(tight);
+    // A colour row pressed in the window opens the hue picker, and the row
+    // takes no drags.
+    window = new OptionsGump(parseEntries({ u"n", u"##", u"#TAB0", u"t", u"x", label, u"#COLOR%ChatColorSystemMessage" }));
+    gumpLink(window, nullptr);
+    window->setLocation(0, 0);
+    pressLeft(OptionItem::kControlX + 2, OptionsGump::kRowsTop + 2);
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::HuePicker), 1);
+    releaseLeft(OptionItem::kControlX + 2, OptionsGump::kRowsTop + 2);
+}
 
 TEST_F(OptionsWindowTest, TheSliderPinsAtBothEndsOfItsTrack)
 {
@@ -377,7 +606,7 @@ TEST_F(OptionsWindowTest, TheWindowDrawsItsTabsAndRowsWhereTheLayoutSays)
     EXPECT_TRUE(artAt(235, x, y, 3, 3));
     EXPECT_TRUE(artAt(210, OptionItem::kControlX, OptionsGump::kRowsTop, 2, 2));
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x7c5e5363ab921a7full) << std::hex << hash;
+    EXPECT_EQ(hash, 0x6ed04b8512e527a1ull) << std::hex << hash;
 }
 
 using windows_test::ScopedGumpArt565;
@@ -478,6 +707,78 @@ TEST(MacroEditorChoices, CommandIsNeverOfferedAndNoneEndsTheList)
     EXPECT_EQ(macro_editor::actionLabel(77), "77 missing name");
     EXPECT_EQ(macro_editor::argumentChoices(macro::kMinimize).size(), 14u);
     EXPECT_EQ(macro_editor::argumentChoices(macro::kOpen).size(), 20u);
+}
+
+// The argument kinds of the actions row by row: the field each action's row
+// gets (a text, a choice or none), and the choices of the listed actions.
+TEST_F(OptionsWindowTest, EveryActionsRowGetsTheArgumentFieldAndChoicesItsRowSays)
+{
+    using Choices = std::vector<std::pair<int32_t, std::string>>;
+    const Choices walk { { 0, "NW (top)" }, { 1, "N (topright)" }, { 2, "NE (right)" }, { 3, "E (bottomright)" },
+        { 4, "SE (bottom)" }, { 5, "S (bottomleft)" }, { 6, "SW (left)" }, { 7, "W (topleft)" } };
+    const Choices open { { 0, "Configuration" }, { 1, "Paperdoll" }, { 2, "Status" }, { 3, "Journal" },
+        { 4, "Skills" }, { 5, "MageSpellbook" }, { 6, "Chat" }, { 7, "Backpack" }, { 8, "Overview" }, { 9, "Mail" },
+        { 10, "PartyManifest" }, { 11, "PartyChat" }, { 12, "NecroSpellbook" }, { 13, "PaladinSpellbook" },
+        { 14, "CombatBook" }, { 15, "BushidoSpellbook" }, { 16, "NinjitsuSpellbook" }, { 17, "Guild" },
+        { 18, "SpellWeavingSpellbook" }, { 19, "QuestLog" } };
+    Choices minimise;
+    for (const auto& choice : open)
+        if (choice.first < 8 || (choice.first > 11 && choice.first != 17 && choice.first != 19))
+            minimise.push_back(choice);
+    const Choices arm { { 1, "Left Hand" }, { 2, "Right Hand" } };
+    const Choices virtue { { 1, "Honor" }, { 2, "Sacrifice" }, { 3, "Valor" } };
+    // The spell table behind the macros' names, as start-up wires it.
+    struct TableSpellNames final : macro::SpellNames {
+        int32_t spellCount() override { return ::spellCount(); }
+        int32_t spellIdByIndex(int32_t index) override { return ::spellIdByIndex(index); }
+        std::string spellName(int32_t spell) override { return std::string(::spellName(spell)); }
+    } spellNames;
+    macro::SpellNames* previousNames = installService<macro::SpellNames>(&spellNames);
+    initSpellTables();
+    Choices spells;
+    for (int32_t i = 0; i < spellCount(); ++i)
+        spells.push_back({ spellIdByIndex(i), std::string(spellName(spellIdByIndex(i))) });
+    ASSERT_EQ(spells.size(), 120u);
+    Choices skills;
+    loadSkillNames();
+    const SkillNameTable& names = skillNameTable();
+    for (int32_t i = 0; i < names.count; ++i) {
+        const int32_t skill = names.alphabetical[size_t(i)];
+        if (names.usable[size_t(skill)] & 1)
+            skills.push_back({ skill, std::string(names.nameOf(skill)) });
+    }
+    ASSERT_FALSE(skills.empty());
+    enum class Field { Text, Choice, None };
+    for (int32_t action = 1; action <= 49; ++action) {
+        SCOPED_TRACE(action);
+        Field field = Field::None;
+        const Choices* expected = nullptr;
+        switch (action) {
+        case 1: case 2: case 3: case 4: case 28: case 30: case 38: case 39:
+            field = Field::Text;
+            break;
+        case 5: field = Field::Choice, expected = &walk; break;
+        case 8: case 9: field = Field::Choice, expected = &open; break;
+        case 10: case 11: field = Field::Choice, expected = &minimise; break;
+        case 13: field = Field::Choice, expected = &skills; break;
+        case 15: field = Field::Choice, expected = &spells; break;
+        case 24: field = Field::Choice, expected = &arm; break;
+        case 49: field = Field::Choice, expected = &virtue; break;
+        default: break;
+        }
+        macro::MacroAction made;
+        made.action = action;
+        auto* row = new MacroCmdGump(0, 0, made);
+        gumpLink(row, nullptr);
+        EXPECT_EQ(row->textField() != nullptr, field == Field::Text);
+        EXPECT_EQ(row->choiceField() != nullptr, field == Field::Choice);
+        closeGump(row);
+        Choices offered;
+        for (const macro_editor::Choice& choice : macro_editor::argumentChoices(action))
+            offered.push_back({ choice.number, choice.name });
+        EXPECT_EQ(offered, expected ? *expected : Choices {});
+    }
+    installService<macro::SpellNames>(previousNames);
 }
 
 class MacroPageTest : public OptionsWindowTest {
@@ -910,7 +1211,7 @@ TEST_F(IgnoreListTest, TheFilterPageDrawsTheRuledAreaDownToItsRows)
     EXPECT_EQ(window->wordsPicture()->group(), OptionsGump::kFilterTab);
     EXPECT_EQ(window->wordList()->group(), OptionsGump::kHiddenGroup);
     const uint64_t hash = test::surfaceHash(shown.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x0c05d3082d24c5a7ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0xcc99e8747e6c672dull) << std::hex << hash;
     // Opening the word list puts it in the picture's place.
     window->onCommand(OptionsGump::kEditWordsCommand);
     EXPECT_EQ(window->wordsPicture()->group(), OptionsGump::kHiddenGroup);

@@ -29,6 +29,7 @@
 #include "windows/menubar.h"
 #include "windows/profile_gump.h"
 #include "windows/race_change_gump.h"
+#include "windows/radar_gump.h"
 #include "windows/status_window_services.h"
 #include "windows/text_window_services.h"
 #include "windows/window_services.h"
@@ -120,6 +121,90 @@ TEST_F(Menubars, ItsButtonsSendTheirRequests)
     EXPECT_EQ(sent,
         (std::vector<std::string> { "06 80 00 12 34", "06 40 00 01 00", "34 ED ED ED ED 05 00 00 12 34",
             "9B 00 00 00 00 00 00 00 00 00" }));
+}
+
+// The menubar's buttons row by row, each found by the hit test where its row
+// puts it (the chat button on its own place): its art, its label, and what a
+// click on it does.
+TEST_F(Menubars, EveryButtonStandsWithItsRowsArtAndLabelAndDoesItsAction)
+{
+    struct MenubarChat final : ConferenceChat {
+        void openOrRaiseChat() override { ++asked; }
+        int32_t asked = 0;
+    } chat;
+    struct MenubarHelp final : ContextHelpWindow {
+        void openOrRaiseContextHelp() override { ++asked; }
+        bool isHelpButtonHighlighted() override { return false; }
+        int32_t asked = 0;
+    } help;
+    ConferenceChat* previousChat = installService<ConferenceChat>(&chat);
+    ContextHelpWindow* previousHelp = installService<ContextHelpWindow>(&help);
+    installRadarServices();
+    TextWindowServices textWindows;
+    playerBackpack();
+    struct ButtonRow {
+        const char* name;
+        int32_t art;
+        int32_t label; // 0: "< ? >"
+        // The packet sent (its first bytes in hex), or the window opened, or
+        // the service asked.
+        std::string sent;
+        GumpKind opened;
+        bool chat;
+        bool help;
+    };
+    const ButtonRow rows[] = {
+        { "map", 2443, 3000430, "", GumpKind::Radar, false, false },
+        { "paperdoll", 2445, 3001020, "06 80 00 12 34", GumpKind::Count, false, false },
+        { "inventory", 2445, 3000431, "06 40 00 01 00", GumpKind::Count, false, false },
+        { "journal", 2445, 3000129, "", GumpKind::TextWindow, false, false },
+        { "skills", 2443, 3000130, "34 ED ED ED ED 05 00 00 12 34", GumpKind::Count, false, false },
+        { "chat", 2443, 3000131, "", GumpKind::Count, true, false },
+        { "help", 2443, 3000134, "9B 00 00 00 00 00 00 00 00 00", GumpKind::Count, false, false },
+        { "context help", 2443, 0, "", GumpKind::Count, false, true },
+    };
+    Menubar* bar = menubar();
+    ASSERT_NE(bar, nullptr);
+    const std::array<int32_t, Menubar::kButtonCount> places
+        = menubarButtonPositions(gumpArtSize(Menubar::kWideArt).width, gumpArtSize(Menubar::kNarrowArt).width);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const ButtonRow& row = rows[i];
+        SCOPED_TRACE(row.name);
+        composeAll();
+        const int32_t x = bar->x() + places[i] + 5;
+        const int32_t y = bar->y() + 5;
+        CGump* hit = gumpHitTest(x, y, nullptr, true);
+        ASSERT_NE(hit, nullptr);
+        ASSERT_EQ(hit, bar->button(int32_t(i)));
+        const LabelButton* button = bar->button(int32_t(i));
+        EXPECT_EQ(button->upArt(), row.art);
+        WString label(u"< ? >");
+        if (row.label != 0)
+            getClilocString(label, row.label, 0);
+        ASSERT_NE(std::u16string(label.c_str()), u"");
+        EXPECT_EQ(std::u16string(button->label().c_str()), std::u16string(label.c_str()));
+        takePackets();
+        chat.asked = help.asked = 0;
+        pressLeft(x, y);
+        releaseLeft(x, y);
+        std::vector<std::string> sent;
+        for (const Bytes& packet : takePackets())
+            sent.push_back(hexOf(packet).substr(0, row.sent.size()));
+        EXPECT_EQ(sent, row.sent.empty() ? std::vector<std::string> {} : std::vector<std::string> { row.sent });
+        if (row.opened != GumpKind::Count) {
+            CGump* opened = nullptr;
+            for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+                if (gump->is(row.opened))
+                    opened = gump;
+            ASSERT_NE(opened, nullptr);
+            closeGump(opened);
+        }
+        EXPECT_EQ(chat.asked, row.chat ? 1 : 0);
+        EXPECT_EQ(help.asked, row.help ? 1 : 0);
+    }
+    uninstallRadarServices();
+    installService<ContextHelpWindow>(previousHelp);
+    installService<ConferenceChat>(previousChat);
 }
 
 TEST_F(Menubars, WithoutABackpackTheInventoryButtonSendsNothing)
@@ -504,6 +589,103 @@ INSTANTIATE_TEST_SUITE_P(Windows, RaceChangeHairChoices,
         HairChoice { "ElfMale", 0, 2, 3, 12225 }, HairChoice { "ElfFemale", 1, 2, 2, 12225 }),
     [](const testing::TestParamInfo<HairChoice>& caseInfo) { return std::string(caseInfo.param.name); });
 
+// The hair tables row by row: each row's name, item graphic, preview arts and
+// the genders that may wear it; every row a gender may wear is chosen from
+// its list in the window as the player chooses it, its name shows in the
+// field and OK sends its graphic. The facial hair table likewise for a man.
+TEST_F(RaceChanges, EveryHairRowIsChosenAndSentAsItsRowSays)
+{
+    struct HairRow {
+        bool elf;
+        const char* name;
+        uint16_t graphic;
+        int32_t maleArt;
+        int32_t femaleArt;
+        bool male;
+        bool female;
+    };
+    const HairRow rows[] = {
+        { false, "NONE", 0, 0, 0, true, true },
+        { false, "Short", 8251, 1875, 1847, true, true },
+        { false, "Long", 8252, 1876, 1842, true, true },
+        { false, "Pony Tail", 8253, 1879, 1845, true, true },
+        { false, "Mohawk", 8260, 1877, 1843, true, true },
+        { false, "Pageboy", 8261, 1871, 1844, true, true },
+        { false, "Topknot", 8266, 1874, 1840, true, true },
+        { false, "Curly", 8263, 1873, 1839, true, true },
+        { false, "Receding", 8264, 1880, 1846, true, true },
+        { false, "2 Tails", 8265, 1870, 1836, true, true },
+        { false, "Buns", 8262, 0, 1841, false, true },
+        { true, "NONE", 0, 0, 0, true, true },
+        { true, "Mid Long", 12223, 1784, 1774, true, false },
+        { true, "Long Feather", 12224, 1785, 1775, true, true },
+        { true, "Short", 12225, 1786, 1776, true, true },
+        { true, "Mullet", 12226, 1787, 1777, true, true },
+        { true, "Flower", 12236, 1788, 1778, false, true },
+        { true, "Long", 12237, 1789, 1779, true, false },
+        { true, "Topknot", 12238, 1790, 1780, true, true },
+        { true, "Long Braid", 12239, 1791, 1781, true, true },
+        { true, "Buns", 12240, 1792, 1782, false, true },
+        { true, "Spiked", 12241, 1793, 1783, true, true },
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const HairRow& row = rows[i];
+        const RaceHairStyle& kept = raceChangeHairTable(row.elf)[i % kRaceHairRows];
+        EXPECT_EQ(std::string(kept.name), row.name) << "row " << i;
+        EXPECT_EQ(kept.itemId, row.graphic) << row.name;
+        EXPECT_EQ(kept.maleArt, row.maleArt) << row.name;
+        EXPECT_EQ(kept.femaleArt, row.femaleArt) << row.name;
+        EXPECT_EQ(kept.male, row.male) << row.name;
+        EXPECT_EQ(kept.female, row.female) << row.name;
+    }
+    for (const bool elf : { false, true }) {
+        for (const bool female : { false, true }) {
+            int32_t position = 0;
+            for (size_t i = 0; i < std::size(rows); ++i) {
+                const HairRow& row = rows[i];
+                if (row.elf != elf || !(female ? row.female : row.male))
+                    continue;
+                receive({ 0xBF, 0, 7, 0, 0x2A, uint8_t(female ? 1 : 0), uint8_t(elf ? 2 : 1) });
+                RaceChangeGump* window = findRaceChangeGump();
+                ASSERT_NE(window, nullptr);
+                ListBoxControl* list = openList(window->hairField());
+                ASSERT_NE(list, nullptr);
+                clickItem(list, position);
+                EXPECT_EQ(window->hairField()->narrowText(), row.name) << "item " << position;
+                EXPECT_EQ(okSendsHair(window), row.graphic) << row.name << (female ? " female" : " male");
+                ++position;
+            }
+            EXPECT_EQ(position, int32_t(raceChangeHairRows(elf, female).size()));
+        }
+    }
+
+    struct FacialRow {
+        const char* name;
+        uint16_t graphic;
+        int32_t art;
+    };
+    const FacialRow facial[] = { { "NONE", 0, 0 }, { "Goatee", 8256, 1881 }, { "Long beard", 8254, 1883 },
+        { "Short beard", 8255, 1885 }, { "Moustache", 8257, 1884 }, { "Short beard/moustache", 8267, 1886 },
+        { "Long beard/moustache", 8268, 1882 }, { "Vandyke", 8269, 1887 } };
+    for (int32_t position = 0; position < int32_t(std::size(facial)); ++position) {
+        const FacialRow& row = facial[position];
+        EXPECT_EQ(raceChangeFacialHairTable()[size_t(position)].art, row.art) << row.name;
+        receive({ 0xBF, 0, 7, 0, 0x2A, 0, 1 });
+        RaceChangeGump* window = findRaceChangeGump();
+        ASSERT_NE(window, nullptr);
+        ListBoxControl* list = openList(window->facialHairField());
+        ASSERT_NE(list, nullptr);
+        clickItem(list, position);
+        EXPECT_EQ(window->facialHairField()->narrowText(), row.name);
+        takePackets();
+        clickWindow(window, 550 + 5, 360 + 5);
+        const std::vector<Bytes> sent = takePackets();
+        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_EQ(sent[0].size(), 15u);
+        EXPECT_EQ(sent[0][11] << 8 | sent[0][12], row.graphic) << row.name;
+    }
+}
+
 TEST_F(RaceChanges, ARightClickAnswersWithTheEmptySubCommand)
 {
     Bytes request { 0xBF, 0, 7, 0, 0x2A, 0, 1 };
@@ -591,6 +773,61 @@ TEST(HuePalettes, TheCellsFollowTheKindsRules)
              PaletteCase { 6, 7, 3, 997 }, PaletteCase { 7, 0, 1, 52 }, PaletteCase { 7, 8, 5, 903 } }) {
         const HueCells cells = hueControlCells(cell.kind);
         EXPECT_EQ(cells.at(cell.row, cell.column), cell.hue) << cell.kind << " " << cell.row << "," << cell.column;
+    }
+}
+
+// Every cell of every palette kind, as the pointer finds it: a control of
+// each kind is hovered over each cell centre and answers the cell's hue,
+// computed here from the kinds' rules and lists.
+TEST_F(OwnWindows, EveryPaletteKindOffersItsRowsCellsUnderThePointer)
+{
+    const std::vector<uint16_t> elfSkin { 1245, 1899, 2100, 1071, 588, 589, 590, 190, 1190, 864, 884, 870, 999, 989,
+        850, 2306, 1900, 899, 1400, 1000, 883, 904, 900, 885, 1342, 896, 897, 898, 1898, 996, 1308, 997 };
+    const std::vector<uint16_t> elfHair { 51, 52, 53, 54, 55, 56, 256, 1719, 518, 528, 619, 706, 712, 483, 568, 872,
+        1436, 2130, 141, 142, 143, 144, 145, 344, 345, 346, 347, 348, 349, 444, 1828, 87, 295, 302, 498, 592, 796,
+        797, 798, 799, 800, 801, 802, 803, 804, 805, 901, 902, 903, 904, 905, 901, 902, 903 };
+    std::vector<int32_t> clothStarts;
+    for (int32_t g = 100, h = 1, row = 0; row < 50; ++row) {
+        g *= 2;
+        if (h + g > 1001) {
+            ++h;
+            g = 100;
+            clothStarts.push_back(h + 100);
+        } else {
+            clothStarts.push_back(h + g);
+        }
+    }
+    struct KindRow {
+        int32_t rows;
+        int32_t columns;
+        std::function<uint16_t(int32_t, int32_t)> hue;
+    };
+    const KindRow hair { 8, 6, [](int32_t r, int32_t c) { return uint16_t(std::min(1101 + r + 8 * c, 1148)); } };
+    const KindRow cloth { 50, 20,
+        [&](int32_t r, int32_t c) { return uint16_t(std::min(clothStarts[size_t(r)] + 5 * c, 1001)); } };
+    const KindRow other { 8, 8, [](int32_t r, int32_t c) { return uint16_t(std::min(1001 + r + 8 * c, 1057)); } };
+    const std::pair<int32_t, KindRow> kinds[] = { { 0, other }, { 1, hair }, { 2, hair }, { 3, cloth }, { 4, cloth },
+        { 5, cloth }, { 6, { 8, 4, [&](int32_t r, int32_t c) { return elfSkin[size_t(r * 4 + c)]; } } },
+        { 7, { 9, 6, [&](int32_t r, int32_t c) { return elfHair[size_t(r * 6 + c)]; } } }, { 8, other }, { -1, other } };
+    for (const auto& [kind, row] : kinds) {
+        HueControl control(0, 0, 4 * row.columns, 4 * row.rows, kind, 0, false);
+        EXPECT_EQ(control.cells().rows, row.rows) << "kind " << kind;
+        EXPECT_EQ(control.cells().columns, row.columns) << "kind " << kind;
+        if (control.cells().rows != row.rows || control.cells().columns != row.columns)
+            continue;
+        int32_t wrong = 0;
+        for (int32_t r = 0; r < row.rows; ++r) {
+            // Each row is entered from its last cell so that its first is a move.
+            for (int32_t c = row.columns - 1; c >= 0; --c) {
+                int32_t x = 0, y = 0;
+                control.cellCentre(r, c, x, y);
+                control.onMouseOver(x, y);
+                if (control.value() != row.hue(r, c) && wrong++ < 3)
+                    ADD_FAILURE() << "kind " << kind << " cell " << r << "," << c << ": " << control.value()
+                                  << ", its row says " << row.hue(r, c);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "kind " << kind;
     }
 }
 

@@ -22,6 +22,7 @@
 #include "protocol/mobile_status_packets.h"
 #include "support/png_writer.h"
 #include "windows/drag_gump.h"
+#include "windows/equipment_layers.h"
 #include "windows/overhead_text.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/window_services.h"
@@ -193,6 +194,96 @@ INSTANTIATE_TEST_SUITE_P(Bodies, BodyTable,
         return "body" + std::to_string(c.param.body) + (c.param.female ? "_female" : "") + "_race"
             + std::to_string(c.param.race);
     });
+
+// The fixed pictures row by row, on the own paperdoll (with the server's
+// property lists) and on another mobile's: each element's art at its place
+// where its row shows it, the background where it does not. (A point of each
+// art that the body, drawn later, leaves alone.)
+TEST_F(Paperdolls, EveryFixedPictureStandsWhereItsRowSays)
+{
+    storeCharacterListFlags(0x20);
+    addMobile(kPaperdollOther, player()->x + 1, player()->y, 400);
+    struct PictureRow {
+        const char* name;
+        int32_t art;
+        int32_t x, y;
+        int32_t dx, dy;
+        bool others;
+    };
+    const PictureRow rows[] = {
+        { "profile icon", 2002, 23, 196, 7, 7, true },
+        { "party manifest icon", 2002, 37, 196, 7, 7, false },
+        { "virtue icon", 113, 80, 4, 16, 16, true },
+        { "item slot 6", 9028, 2, 75, 1, 1, false },
+        { "item slot 18", 9028, 2, 96, 1, 1, false },
+        { "item slot 10", 9028, 2, 117, 1, 1, false },
+        { "item slot 8", 9028, 2, 138, 1, 1, false },
+        { "item slot 14", 9028, 2, 159, 1, 1, false },
+        { "combat ability book icon", 11060, 156, 198, 10, 10, false },
+    };
+    for (bool own : { true, false }) {
+        PaperdollGump* doll = own ? open(player()->serial) : open(kPaperdollOther, "Visitor");
+        ASSERT_NE(doll, nullptr);
+        composeAll();
+        const fixture::GumpArtPicture& background = picture(own ? 2000 : 2001);
+        const GumpPage& face = *doll->page(0);
+        EXPECT_EQ(face.pixel(250, 300), background.at(250, 300)) << "the background";
+        for (const PictureRow& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.name << (own ? " (own)" : " (other)"));
+            const int32_t x = row.x + row.dx;
+            const int32_t y = row.y + row.dy;
+            const uint16_t art = picture(row.art).at(row.dx, row.dy);
+            ASSERT_NE(art, 0);
+            ASSERT_NE(art, background.at(x, y));
+            EXPECT_EQ(face.pixel(x, y), own || row.others ? art : background.at(x, y));
+            if (!own && !row.others)
+                continue;
+            // The art's whole line through that point and its column down to
+            // it (lower down the title may cover it), so that a picture moved
+            // by a few pixels shows its edge out of place.
+            const fixture::GumpArtPicture& shown = picture(row.art);
+            int32_t misplaced = 0;
+            for (int32_t ax = 0; ax < shown.width; ++ax)
+                if (shown.at(ax, row.dy) != 0 && face.pixel(row.x + ax, y) != shown.at(ax, row.dy))
+                    ++misplaced;
+            for (int32_t ay = 0; ay <= row.dy; ++ay)
+                if (shown.at(row.dx, ay) != 0 && face.pixel(x, row.y + ay) != shown.at(row.dx, ay))
+                    ++misplaced;
+            EXPECT_EQ(misplaced, 0);
+        }
+        closeGump(doll);
+    }
+    storeCharacterListFlags(0);
+}
+
+// The layer-4 pictures row by row: under a layer-3 item of animation 476
+// each listed picture gives way to its substitute; without that item, or in
+// another layer, it stays.
+TEST_F(Paperdolls, EveryLayerFourPictureUnderAnimation476TakesItsRowsSubstitute)
+{
+    const std::pair<int32_t, int32_t> rows[] = { { 50423, 59992 }, { 50487, 59991 }, { 50488, 59990 },
+        { 50489, 59989 }, { 50552, 59988 }, { 60423, 59998 }, { 60487, 59997 }, { 60488, 59996 }, { 60489, 59995 },
+        { 60552, 59994 } };
+    constexpr uint16_t kOverGraphic = 0x1F00;
+    windows_test::setTileRecord(kOverGraphic, windows_test::tileRecord(DragGump::kWearableFlag, 3, 476));
+    Item* over = equip(player()->serial, 0x40000700, kOverGraphic, 3);
+    ASSERT_NE(over, nullptr);
+    uint32_t serial = 0x40000710;
+    uint16_t graphic = 0x1F10;
+    for (const auto& [picture, substitute] : rows) {
+        SCOPED_TRACE(picture);
+        windows_test::setTileRecord(graphic, windows_test::tileRecord(DragGump::kWearableFlag, 4, picture - 50000));
+        Item* worn = addItem(serial++, graphic++, player()->x, player()->y);
+        ASSERT_NE(worn, nullptr);
+        LayerItems layers {};
+        layers[4] = worn;
+        uint16_t hue = 0;
+        EXPECT_EQ(paperdollPictureFor(400, false, *worn, layers, 4, hue), picture) << "no layer-3 item";
+        layers[3] = over;
+        EXPECT_EQ(paperdollPictureFor(400, false, *worn, layers, 4, hue), substitute);
+        EXPECT_EQ(paperdollPictureFor(400, false, *worn, layers, 5, hue), picture) << "another layer";
+    }
+}
 
 TEST_F(Paperdolls, TheLayerUnderThePointerIsTheTopmostWornPicture)
 {
@@ -402,6 +493,10 @@ struct ButtonCase {
     const char* name;
     int32_t y;
     const char* packet;
+    int32_t up;
+    int32_t down;
+    int32_t hover;
+    bool everyPaperdoll = false;
 };
 
 class PaperdollButtons : public Paperdolls, public testing::WithParamInterface<ButtonCase> { };
@@ -415,6 +510,15 @@ TEST_P(PaperdollButtons, SendTheirRequests)
     warModeState() = WarModeState {};
     const int32_t x = kDollX + 185 + 30;
     const int32_t y = kDollY + c.y + 4;
+    // The button the hit test finds at its row's place, with its row's arts.
+    CGump* hit = gumpHitTest(x, y, nullptr, true);
+    ASSERT_NE(hit, nullptr);
+    ASSERT_TRUE(hit->is(GumpKind::Button));
+    EXPECT_EQ(hit->x(), 185);
+    EXPECT_EQ(hit->y(), c.y);
+    EXPECT_EQ(static_cast<Button*>(hit)->upArt(), c.up);
+    EXPECT_EQ(static_cast<Button*>(hit)->downArt(), c.down);
+    EXPECT_EQ(static_cast<Button*>(hit)->hoverArt(), c.hover);
     pointAt(x, y);
     pressLeft(x, y);
     releaseLeft(x, y);
@@ -429,13 +533,35 @@ TEST_P(PaperdollButtons, SendTheirRequests)
     EXPECT_EQ(hexOf(sent[0]).substr(0, std::string(c.packet).size()), c.packet);
 }
 
+// Another mobile's paperdoll has only the buttons its rows give every
+// paperdoll; the own war button wears the war arts in war.
+TEST_P(PaperdollButtons, StandOnTheirRowsPaperdolls)
+{
+    const ButtonCase& c = GetParam();
+    addMobile(kPaperdollOther, player()->x + 1, player()->y, 400);
+    PaperdollGump* other = open(kPaperdollOther, "Visitor");
+    ASSERT_NE(other, nullptr);
+    CGump* hit = gumpHitTest(kDollX + 185 + 30, kDollY + c.y + 4, nullptr, true);
+    EXPECT_EQ(hit && hit->parent() == other && hit->is(GumpKind::Button), c.everyPaperdoll);
+    closeGump(other);
+    if (std::string(c.name) == "war_peace") {
+        PaperdollGump* own = openPaperdoll(player()->serial, "Me", 1);
+        ASSERT_NE(own, nullptr);
+        ASSERT_NE(own->warButton(), nullptr);
+        EXPECT_EQ(own->warButton()->upArt(), 2024);
+        EXPECT_EQ(own->warButton()->downArt(), 2025);
+        EXPECT_EQ(own->warButton()->hoverArt(), 2026);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Own, PaperdollButtons,
-    testing::Values(ButtonCase { "status", 233, "34 ED ED ED ED 04 00 00 12 34" },
-        ButtonCase { "skills", 151, "34 ED ED ED ED 05 00 00 12 34" },
-        ButtonCase { "guild", 179, "D7 00 0A 00 00 12 34 00 28 0A" },
-        ButtonCase { "quests", 124, "D7 00 0A 00 00 12 34 00 32 0A" }, ButtonCase { "help", 44, "9B 00 00 00 00" },
-        ButtonCase { "war_peace", 205, "" }, ButtonCase { "options", 71, "" },
-        ButtonCase { "log_out", 98, "" }),
+    testing::Values(ButtonCase { "status", 233, "34 ED ED ED ED 04 00 00 12 34", 2027, 2028, 2029, true },
+        ButtonCase { "skills", 151, "34 ED ED ED ED 05 00 00 12 34", 2015, 2016, 2017 },
+        ButtonCase { "guild", 179, "D7 00 0A 00 00 12 34 00 28 0A", 22450, 22452, 22451 },
+        ButtonCase { "quests", 124, "D7 00 0A 00 00 12 34 00 32 0A", 22453, 22455, 22454 },
+        ButtonCase { "help", 44, "9B 00 00 00 00", 2031, 2032, 2033 },
+        ButtonCase { "war_peace", 205, "", 2021, 2022, 2023 }, ButtonCase { "options", 71, "", 2006, 2007, 2008 },
+        ButtonCase { "log_out", 98, "", 2009, 2010, 2011 }),
     [](const testing::TestParamInfo<ButtonCase>& c) { return std::string(c.param.name); });
 
 TEST_F(Paperdolls, TheOwnPaperdollTakesThePendingDesktopPosition)

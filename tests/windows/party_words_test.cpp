@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace test {
 namespace {
 
@@ -108,6 +110,39 @@ protected:
         return { 0xBF, uint8_t(length >> 8), uint8_t(length), 0, 6, action };
     }
 };
+
+// The senders' table row by row: each sender sends 0xBF sub-command 6 with
+// its row's action and fields (the accept, a second packet with the loot
+// flag), through the connection the game sends on.
+TEST_F(PartyLines, EverySenderSendsTheActionAndFieldsOfItsRow)
+{
+    party.leader = 0x0A0B0C0D;
+    party.loot = 1;
+    struct Row {
+        const char* sender;
+        std::function<void()> send;
+        std::vector<Bytes> packets;
+    };
+    const Row rows[] = {
+        { "add member", [] { sendPartyAddMember(0x01020304); },
+            { { 0xBF, 0, 10, 0, 6, 1, 0x01, 0x02, 0x03, 0x04 } } },
+        { "remove member", [] { sendPartyRemoveMember(0x01020305); },
+            { { 0xBF, 0, 10, 0, 6, 2, 0x01, 0x02, 0x03, 0x05 } } },
+        { "private message", [] { sendPartyPrivateMessage(u"hi", 0x01020306); },
+            { { 0xBF, 0, 16, 0, 6, 3, 0x01, 0x02, 0x03, 0x06, 0, 'h', 0, 'i', 0, 0 } } },
+        { "public message", [] { sendPartyPublicMessage(u"yo"); },
+            { { 0xBF, 0, 12, 0, 6, 4, 0, 'y', 0, 'o', 0, 0 } } },
+        { "loot flag", [] { sendPartyLootFlag(); }, { { 0xBF, 0, 7, 0, 6, 6, 1 } } },
+        { "accept", [] { sendPartyAccept(); },
+            { { 0xBF, 0, 10, 0, 6, 8, 0x0A, 0x0B, 0x0C, 0x0D }, { 0xBF, 0, 7, 0, 6, 6, 1 } } },
+        { "decline", [] { sendPartyDecline(); }, { { 0xBF, 0, 10, 0, 6, 9, 0x0A, 0x0B, 0x0C, 0x0D } } },
+    };
+    for (const Row& row : rows) {
+        sent.clear();
+        row.send();
+        EXPECT_EQ(sent, row.packets) << row.sender;
+    }
+}
 
 TEST_F(PartyLines, TheShownTellAndTheSentTellAgree)
 {

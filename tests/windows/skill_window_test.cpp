@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <ostream>
 
@@ -318,14 +320,22 @@ TEST_F(SkillWindows, ThreeClicksOnALockCycleItAndSendEachState)
     takePackets();
     std::vector<std::string> sent;
     std::vector<int32_t> states;
+    // The lock states' arts row by row (up, pressed and hover alike): the
+    // face each state shows once drawn.
+    std::vector<std::array<int32_t, 3>> arts;
+    composeAll();
+    EXPECT_EQ(lock->upArt(), 2436) << "state 0";
     for (int32_t click = 0; click < 3; ++click) {
         clickAt(lock, 3, 3);
         for (const Bytes& packet : takePackets())
             sent.push_back(hexOf(packet));
         states.push_back(skillValues().lock[kHiding]);
+        composeAll();
+        arts.push_back({ lock->upArt(), lock->downArt(), lock->hoverArt() });
     }
     EXPECT_EQ(sent, (std::vector<std::string> { "3A 00 06 00 15 01", "3A 00 06 00 15 02", "3A 00 06 00 15 00" }));
     EXPECT_EQ(states, (std::vector<int32_t> { 1, 2, 0 }));
+    EXPECT_EQ(arts, (std::vector<std::array<int32_t, 3>> { { 2438, 2438, 2438 }, { 2092, 2092, 2092 }, { 2436, 2436, 2436 } }));
 }
 
 TEST_F(SkillWindows, TheUseButtonSendsTheSkillAsATextCommand)

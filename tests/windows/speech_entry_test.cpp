@@ -94,6 +94,41 @@ TEST_F(SpeechTest, TheLineShowsThePrefixHueAndFontOfItsMode)
     EXPECT_EQ(windows.lineHue, 34);
 }
 
+// The shown line's table row by row: each mode's prefix, hue and font (speech
+// hue 690 and font 3, emote hue 549 and font 4, guild colour 77, alliance
+// colour 88), with a mode the table does not list shown as said.
+TEST_F(SpeechTest, EveryModeShowsItsPrefixHueAndFont)
+{
+    speechStyle() = SpeechStyle { 690, 3, 549, 4 };
+    m_settings.setColourSetting(u"GuildChatColor", 77);
+    m_settings.setColourSetting(u"AllianceChatColor", 88);
+    struct Row {
+        uint8_t mode;
+        const char16_t* shown;
+        uint16_t hue;
+        uint16_t font;
+    };
+    const Row rows[] = {
+        { 0, u"x_", 690, 3 },
+        { 6, u"x_", 690, 3 },
+        { 2, u"Emote: x_", 549, 4 },
+        { 8, u"Whisper: x_", 690, 3 },
+        { 9, u"Yell: x_", 690, 3 },
+        { 5, u"C: x_", 995, 3 },
+        { 11, u"Party: x_", 1153, 3 },
+        { 13, u"Guild: x_", 77, 3 },
+        { 14, u"Alliance: x_", 88, 3 },
+        { 15, u"GM: x_", 34, 3 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.mode));
+        speechEntry().setLine(u"x", row.mode);
+        EXPECT_EQ(windows.line, row.shown);
+        EXPECT_EQ(windows.lineHue, row.hue);
+        EXPECT_EQ(windows.lineFont, row.font);
+    }
+}
+
 TEST_F(SpeechTest, TheCommandLineModeIsShownWithTheNextChange)
 {
     player()->graphic = SpeechEntry::kCommandLineBody;

@@ -156,6 +156,48 @@ protected:
     std::unique_ptr<SpellWindowServices> spellServices;
 };
 
+// The book kinds row by row: a book of each kind's graphic, opened by the
+// server, takes its row's kind, arts and index pages (any other graphic a
+// mage book's arts with two index pages).
+TEST_F(SpellWindows, EveryBookKindOpensWithItsRowsArtsAndIndexPages)
+{
+    struct BookKindRow {
+        uint16_t graphic;
+        uint8_t kind;
+        int32_t window, minimised, indexPages, iconSize;
+    };
+    const BookKindRow rows[] = {
+        { 3643, 1, 2220, 2234, 8, 2240 },
+        { 3834, 1, 2220, 2234, 8, 2240 },
+        { 8787, 2, 11008, 11011, 4, 2240 },
+        { 8786, 3, 11009, 11012, 2, 2240 },
+        { 9100, 5, 11015, 11017, 2, 0x5400 },
+        { 9120, 6, 11014, 11016, 2, 0x5300 },
+        { 11600, 7, 11055, 11053, 2, 2240 },
+        { 3642, 0, 2220, 2234, 2, 2240 },
+    };
+    uint32_t serial = 0x40000B00;
+    for (const BookKindRow& row : rows) {
+        SCOPED_TRACE(row.graphic);
+        addItem(serial, kMageBookGraphic, player()->x + 1, player()->y);
+        addItem(serial, row.graphic, player()->x + 1, player()->y);
+        dispatch(ServerPacket(0x24, ServerPacket::Length::Fixed).u32(serial).u16(0xFFFF).bytes());
+        SpellbookGump* gump = SpellbookGump::findFor(serial);
+        ASSERT_NE(gump, nullptr);
+        EXPECT_EQ(gump->bookKind(), row.kind);
+        EXPECT_EQ(gump->windowArt(), row.window);
+        EXPECT_EQ(gump->minimisedArt(), row.minimised);
+        EXPECT_EQ(gump->indexPages(), row.indexPages);
+        EXPECT_EQ(gump->iconSizeArt(), row.iconSize);
+        int32_t width = 0, height = 0;
+        getGumpArtSize(row.window, width, height);
+        EXPECT_EQ(gump->width(), width);
+        EXPECT_EQ(gump->height(), height + 20);
+        closeGump(gump);
+        ++serial;
+    }
+}
+
 TEST_F(SpellWindows, CastRequestsFollowTheModeAndTheBook)
 {
     ASSERT_TRUE(castSpell(5, 0, true));

@@ -16,6 +16,8 @@ namespace {
 constexpr uint16_t kTwoHandedGraphic = 0x1400;
 constexpr uint16_t kArmedGraphic = 0x1401;
 constexpr uint16_t kUnarmedGraphic = 0x1402;
+// An item whose animation is the human body's, with the tile flag 0x800000.
+constexpr uint16_t kLayerTwoTestGraphic = 0x1403;
 
 const char* const kMobTypes = "400 HUMAN 0\n"
                               "50 MONSTER 0\n"
@@ -31,7 +33,10 @@ const char* const kMobTypes = "400 HUMAN 0\n"
                               "200 ANIMAL 0\n"
                               "201 ANIMAL 20\n"
                               "150 SEA_MONSTER 0\n"
-                              "300 MONSTER 0\n";
+                              "300 MONSTER 0\n"
+                              "61 MONSTER 0\n"
+                              "202 ANIMAL 0\n"
+                              "410 HUMAN 40\n";
 
 enum Wear : uint8_t {
     kNothing = 0,
@@ -39,6 +44,7 @@ enum Wear : uint8_t {
     kTwoHanded = 2,
     kArmed = 4,
     kUnarmed = 8,
+    kLayerTwoTest = 16,
 };
 
 struct LookupCase {
@@ -117,6 +123,17 @@ const LookupCase kLookupCases[] = {
     { "Flag40TakesTheAnimalColumn", 54, 4, false, false, false, false, kNothing, 0, 0, 3, 0, 12571, 0, 54, 0 },
     { "EnabledSetWithItsOwnBody", 300, 4, false, false, false, false, kNothing, 0, -1, 0, 0, 8471, 0, 77, 2 },
     { "BodyAbove2047NeverConverts", 2100, 4, false, false, false, false, kNothing, 0, -1, 0, 0, 332501, 0, 2100, 0 },
+    // The state-action rows the cases above leave out.
+    { "SeaMonsterWalks", 150, 4, false, false, false, false, kNothing, 12, -1, 0, 0, 16501, 3, 150, 0 },
+    { "MonsterWithFlag40Walks", 54, 4, false, false, false, false, kNothing, 13, -1, 0, 0, 12511, 1, 54, 0 },
+    { "MonsterWithFlag40Runs", 54, 4, false, true, false, false, kNothing, 13, -1, 0, 0, 12516, 1, 54, 0 },
+    { "MonsterRunsWithoutFlag8", 58, 4, false, true, false, false, kNothing, 12, -1, 0, 0, 6381, 3, 58, 0 },
+    { "MountedHumanStandsWithTheLayerTwoTest", 400, 4, true, false, false, false, kMount | kLayerTwoTest, 7, -1, 0, 0,
+        35141, 1, 400, 0 },
+    { "HumanStandsInPeaceWithTheLayerTwoTest", 400, 4, true, false, false, false, kLayerTwoTest, 7, -1, 0, 0, 35001,
+        7, 400, 0 },
+    { "HumanStandsInWarWithTheLayerTwoTest", 400, 4, true, false, true, false, kLayerTwoTest, 7, -1, 0, 0, 35011, 7,
+        400, 0 },
 };
 
 class BodyAnimationLookup : public WorldTest {
@@ -128,11 +145,14 @@ protected:
         bodyConversions().load(fixture::bodyConvText({ { 300, { -1, 77, -1, -1 } }, { 2100, { -1, -1, 5, -1 } },
             { 60, { 9, -1, -1, -1 } } }));
         installed = std::make_unique<InstalledAnimations>(fixture::AnimationFileWriter {}, kMobTypes,
-            std::map<std::string, std::string> { { "body.def", "50 {400} 0\n60 {200} 0\n" },
+            std::map<std::string, std::string> { { "body.def", "50 {400} 0\n60 {200} 0\n61 {150} 0\n202 {58} 0\n" },
                 { "corpse.def", "70 {400} 0\n" }, { "anim3.def", "6 {7} 0\n" } });
         setTileRecord(kTwoHandedGraphic, tile(611));
         setTileRecord(kArmedGraphic, tile(600));
         setTileRecord(kUnarmedGraphic, tile(576));
+        TileDataItem layerTwo = tile(400);
+        layerTwo.flags = 0x800000;
+        setTileRecord(kLayerTwoTestGraphic, layerTwo);
     }
     void TearDown() override
     {
@@ -172,6 +192,8 @@ TEST_P(BodyAnimationTable, GivesTheRecordFrameAndSet)
         wear(kArmedGraphic, Mobile::kHandLayerTwo);
     if (c.wear & kUnarmed)
         wear(kUnarmedGraphic, Mobile::kHandLayerTwo);
+    if (c.wear & kLayerTwoTest)
+        wear(kLayerTwoTestGraphic, Mobile::kHandLayerTwo);
 
     AnimationState state;
     state.directionByte = uint8_t(c.facing);
@@ -201,6 +223,91 @@ TEST_F(BodyAnimationLookup, MirroredFacingsAreZeroToTwo)
     EXPECT_EQ(storedFacing(1).direction, storedFacing(5).direction);
     EXPECT_EQ(storedFacing(0).direction, storedFacing(6).direction);
     EXPECT_EQ(storedFacing(2).direction, storedFacing(4).direction);
+}
+
+// The facing table row by row: each facing's stored direction and mirror.
+TEST_F(BodyAnimationLookup, EveryFacingHasTheStoredDirectionOfItsRow)
+{
+    const int32_t stored[8] = { 3, 2, 1, 0, 1, 2, 3, 4 };
+    const bool mirrored[8] = { true, true, true, false, false, false, false, false };
+    for (int32_t facing = 0; facing < 8; ++facing) {
+        EXPECT_EQ(storedFacing(facing).direction, stored[facing]) << facing;
+        EXPECT_EQ(storedFacing(facing).mirrored, mirrored[facing]) << facing;
+    }
+}
+
+// The type-conversion table cell by cell, as a server action reaches it: a
+// monster drawn with a human body (body 50 as 400), a monster drawn with a
+// sea monster's (61 as 150), an animal drawn with a monster's (202 as 58);
+// the monster-to-animal column through a human body flagged 0x40 (410),
+// which reads that column for every action. A sea monster keeps actions up
+// to 8 and a monster up to 21 before the conversion, so the cells past them
+// are never read; nor are actions 6 and 12 of the animal-to-monster column:
+// the monster's own table (anim3.def) remaps 6 before, and a monster plays
+// 12 as 4.
+TEST_F(BodyAnimationLookup, EveryCellOfTheTypeConversionTableAsTheServerActionsReachIt)
+{
+    // A: from monster to human, to animal, to sea monster; from animal to
+    // monster. Row 22 stands for every other action.
+    const int32_t table[23][4] = {
+        { 0, 0, 0, 0 },
+        { 4, 2, 2, 19 },
+        { 21, 8, 8, 1 },
+        { 22, 12, 8, 11 },
+        { 9, 5, 5, 1 },
+        { 11, 6, 6, 4 },
+        { 13, 5, 5, 5 },
+        { 18, 5, 5, 10 },
+        { 19, 5, 5, 2 },
+        { 9, 5, 5, 17 },
+        { 20, 7, 7, 18 },
+        { 4, 3, 2, 10 },
+        { 16, 5, 5, 3 },
+        { 17, 5, 5, 1 },
+        { 16, 5, 5, 1 },
+        { 30, 2, 2, 1 },
+        { 30, 2, 2, 1 },
+        { 5, 9, 3, 1 },
+        { 6, 10, 4, 1 },
+        { 1, 1, 1, 1 },
+        { 4, 2, 2, 1 },
+        { 20, 7, 7, 1 },
+        { 4, 2, 2, 1 },
+    };
+    struct Column {
+        const char* name;
+        int32_t body;
+        // The record of action 0 at facing 4 (stored direction 1).
+        int32_t recordOfActionZero;
+        int32_t lastRow;
+    };
+    const Column columns[4] = {
+        { "monster to human", 50, 35000 + 1, 22 },
+        { "monster to animal (flag 0x40)", 410, 35000 + 10 * 175 + 1, 22 },
+        { "monster to sea monster", 61, 150 * 110 + 1, 8 },
+        { "animal to monster", 202, 58 * 110 + 1, 21 },
+    };
+    Mobile* mobile = addMobile(0x203, 1001, 1001);
+    ASSERT_TRUE(mobile);
+    for (int32_t column = 0; column < 4; ++column) {
+        for (int32_t row = 0; row <= columns[column].lastRow; ++row) {
+            if (column == 3 && (row == 6 || row == 12))
+                continue;
+            // Row 22: actions 22 and 34 both.
+            for (int32_t action : row == 22 ? std::vector<int32_t> { 22, 34 } : std::vector<int32_t> { row }) {
+                AnimationState state;
+                state.directionByte = 4;
+                state.serverFrame = 2;
+                state.action = action;
+                int32_t record = -1;
+                int32_t frame = -1;
+                resolveMobileAnimation(columns[column].body, state, mobile, record, frame);
+                EXPECT_EQ(record, columns[column].recordOfActionZero + 5 * table[row][column])
+                    << columns[column].name << ", action " << action;
+                EXPECT_EQ(frame, 2);
+            }
+        }
+    }
 }
 
 TEST_F(BodyAnimationLookup, AConvertedServerActionIsHandedOnButNotConvertedTwice)

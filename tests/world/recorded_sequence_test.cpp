@@ -323,6 +323,31 @@ TEST_F(Sequences, AnUnknownKeyHoldsTheSequenceWhereItIs)
     EXPECT_EQ(sounds.count, 0);
 }
 
+// A call of the kind whose every field holds a value no other field holds,
+// with a negative z, so that a field read or written in another's place shows.
+EffectCall distinctCall(EffectKind kind, bool hued)
+{
+    EffectCall call;
+    call.kind = kind;
+    call.hued = hued;
+    call.art = 0x1A2B;
+    call.sourceXY = 0x03040506;
+    call.sourceZ = -0x0708;
+    call.targetXY = 0x090A0B0C;
+    call.targetZ = 0x0D0E;
+    call.sourceMobile = 0x11121314;
+    call.targetMobile = 0x15161718;
+    call.speed = 0x21;
+    call.duration = 0x22;
+    call.backward = 0x23;
+    call.pingPong = 0x24;
+    call.fixedDirection = 0x25;
+    call.explode = 0x26;
+    call.hue = hued ? 0x31323334 : 0;
+    call.renderMode = hued ? 0x35363738 : 0;
+    return call;
+}
+
 // Every record layout: its key, its length and its fields back.
 struct LayoutCase {
     const char* name;
@@ -337,24 +362,7 @@ class RecordLayouts : public testing::TestWithParam<LayoutCase> { };
 TEST_P(RecordLayouts, RoundTripWithTheirKeysAndLengths)
 {
     const LayoutCase& row = GetParam();
-    EffectCall call;
-    call.kind = row.kind;
-    call.hued = row.hued;
-    call.art = 0x1234;
-    call.sourceXY = 0x0005FFF0;
-    call.sourceZ = -7;
-    call.targetXY = 0x7FFF0001;
-    call.targetZ = 100;
-    call.sourceMobile = 0x00ABCDEF;
-    call.targetMobile = 0x00123456;
-    call.speed = 9;
-    call.duration = 200;
-    call.backward = 1;
-    call.pingPong = 1;
-    call.fixedDirection = 1;
-    call.explode = 1;
-    call.hue = row.hued ? 0x0455 : 0;
-    call.renderMode = row.hued ? 3 : 0;
+    const EffectCall call = distinctCall(row.kind, row.hued);
     EXPECT_EQ(effectRecordKey(call), row.key);
     std::vector<uint8_t> bytes = encodeEffectRecord(call);
     EXPECT_EQ(bytes.size(), row.length);
@@ -389,6 +397,100 @@ INSTANTIATE_TEST_SUITE_P(Keys, RecordLayouts,
         LayoutCase { "HuedMovingMobileToLocation", EffectKind::MovingMobileToLocation, true, 14, 23 },
         LayoutCase { "HuedMovingMobileToMobile", EffectKind::MovingMobileToMobile, true, 15, 21 }),
     [](const testing::TestParamInfo<LayoutCase>& row) { return std::string(row.param.name); });
+
+// The key table's field lists, each field written little-endian at its place
+// in the row's order: a call whose every field differs from the others shows
+// two fields swapped, a field left out and a field of the wrong width.
+enum class Field { Art, SourceXY, SourceZ, TargetXY, TargetZ, Source, Target, Speed, Duration, Backward, PingPong,
+    FixedDirection, Explode };
+
+struct FieldOrderCase {
+    const char* name;
+    EffectKind kind;
+    bool hued;
+    std::vector<Field> fields;
+};
+
+class RecordFieldOrder : public testing::TestWithParam<FieldOrderCase> { };
+
+TEST_P(RecordFieldOrder, EveryFieldOfTheRowSitsAtItsPlace)
+{
+    const FieldOrderCase& row = GetParam();
+    const EffectCall call = distinctCall(row.kind, row.hued);
+
+    std::vector<uint8_t> expected;
+    auto put = [&expected](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            expected.push_back(uint8_t(value >> (8 * i)));
+    };
+    for (Field field : row.fields) {
+        switch (field) {
+        case Field::Art: put(call.art, 2); break;
+        case Field::SourceXY: put(call.sourceXY, 4); break;
+        case Field::SourceZ: put(uint16_t(call.sourceZ), 2); break;
+        case Field::TargetXY: put(call.targetXY, 4); break;
+        case Field::TargetZ: put(uint16_t(call.targetZ), 2); break;
+        case Field::Source: put(call.sourceMobile, 4); break;
+        case Field::Target: put(call.targetMobile, 4); break;
+        case Field::Speed: put(call.speed, 1); break;
+        case Field::Duration: put(call.duration, 1); break;
+        case Field::Backward: put(call.backward, 1); break;
+        case Field::PingPong: put(call.pingPong, 1); break;
+        case Field::FixedDirection: put(call.fixedDirection, 1); break;
+        case Field::Explode: put(call.explode, 1); break;
+        }
+    }
+    if (row.hued) {
+        put(uint32_t(call.hue), 4);
+        put(uint32_t(call.renderMode), 4);
+    }
+    EXPECT_EQ(encodeEffectRecord(call), expected);
+}
+
+std::vector<FieldOrderCase> fieldOrderCases()
+{
+    using enum Field;
+    const std::vector<Field> fixedAt { SourceXY, SourceZ, Art, Speed, Duration, Backward, PingPong };
+    const std::vector<Field> fixedOn { Source, Art, Speed, Duration, Backward, PingPong };
+    const std::vector<Field> lightning { Source };
+    const std::vector<Field> placeToPlace { Art, SourceXY, SourceZ, TargetXY, TargetZ, Speed, FixedDirection, Explode };
+    const std::vector<Field> placeToMobile { Art, SourceXY, SourceZ, Target, Speed, FixedDirection, Explode };
+    const std::vector<Field> mobileToPlace { Art, Source, TargetXY, TargetZ, Speed, FixedDirection, Explode };
+    const std::vector<Field> mobileToMobile { Art, Source, Target, Speed, FixedDirection, Explode };
+    std::vector<FieldOrderCase> rows;
+    for (bool hued : { false, true }) {
+        rows.push_back({ hued ? "HuedFixedAtLocation" : "FixedAtLocation", EffectKind::FixedAtLocation, hued, fixedAt });
+        rows.push_back({ hued ? "HuedFixedOnMobile" : "FixedOnMobile", EffectKind::FixedOnMobile, hued, fixedOn });
+        rows.push_back({ hued ? "HuedLightning" : "Lightning", EffectKind::Lightning, hued, lightning });
+        rows.push_back({ hued ? "HuedMovingLocationToLocation" : "MovingLocationToLocation",
+            EffectKind::MovingLocationToLocation, hued, placeToPlace });
+        rows.push_back({ hued ? "HuedMovingLocationToMobile" : "MovingLocationToMobile",
+            EffectKind::MovingLocationToMobile, hued, placeToMobile });
+        rows.push_back({ hued ? "HuedMovingMobileToLocation" : "MovingMobileToLocation",
+            EffectKind::MovingMobileToLocation, hued, mobileToPlace });
+        rows.push_back({ hued ? "HuedMovingMobileToMobile" : "MovingMobileToMobile", EffectKind::MovingMobileToMobile,
+            hued, mobileToMobile });
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RecordFieldOrder, testing::ValuesIn(fieldOrderCases()),
+    [](const testing::TestParamInfo<FieldOrderCase>& row) { return std::string(row.param.name); });
+
+// Key 7: the mobile, then six 16-bit fields in the
+// row's order; key 8: the sound and its place.
+TEST(RecordFieldOrder, AnimationAndSoundFieldsSitAtTheirPlaces)
+{
+    RecordedAnimation animation { 0x41424344, 0x4546, 0x4748, 0x494A, 0x4B4C, 0x4D4E, 0x4F50 };
+    EXPECT_EQ(encodeAnimationRecord(animation),
+        (std::vector<uint8_t> { 0x44, 0x43, 0x42, 0x41, 0x46, 0x45, 0x48, 0x47, 0x4A, 0x49, 0x4C, 0x4B, 0x4E, 0x4D,
+            0x50, 0x4F }));
+    std::optional<RecordedAnimation> back = decodeAnimationRecord(encodeAnimationRecord(animation));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pingPong, 0x4F50) << "the last field read back from its place";
+    RecordedSound sound { 0x5152, 0x5354, 0x5556, 0x5758 };
+    EXPECT_EQ(encodeSoundRecord(sound), (std::vector<uint8_t> { 0x52, 0x51, 0x54, 0x53, 0x56, 0x55, 0x58, 0x57 }));
+}
 
 TEST(RecordLayouts, AnimationAndSoundRecordsKeepTheirFieldsLittleEndian)
 {

@@ -307,6 +307,23 @@ int32_t expectedSource(int32_t pair, int32_t row, int32_t column)
     return index(row - 8, column + sign * 8);
 }
 
+// The sitting order row by row: each facing's layers in drawing order.
+TEST(SittingOrder, EveryFacingDrawsTheLayersOfItsRow)
+{
+    const LayerOrder facing067 { 25, 5, 4, 3, 24, 19, 13, 8, 9, 14, 15, 7, 23, 17, 22, 12, 10, 11, 16, 18, 1, 2, 21, 20,
+        6 };
+    const LayerOrder facing12 { 25, 5, 4, 3, 24, 19, 13, 8, 9, 14, 15, 7, 23, 17, 22, 12, 10, 11, 16, 18, 1, 21, 20, 2,
+        6 };
+    const LayerOrder facing3 { 25, 20, 5, 4, 3, 24, 19, 13, 8, 9, 14, 15, 7, 23, 17, 22, 12, 10, 11, 16, 18, 6, 1, 2,
+        21 };
+    const LayerOrder facing45 { 25, 5, 4, 3, 24, 19, 13, 8, 9, 14, 15, 7, 23, 17, 22, 12, 10, 11, 16, 18, 1, 21, 20, 6,
+        2 };
+    const LayerOrder* rows[8] = { &facing067, &facing12, &facing12, &facing3, &facing45, &facing45, &facing067,
+        &facing067 };
+    for (int32_t facing = 0; facing < 8; ++facing)
+        EXPECT_EQ(sittingLayerOrder(facing), *rows[facing]) << "facing " << facing;
+}
+
 TEST_F(SittingTest, RemappingTablesFollowTheirFormula)
 {
     const SittingCanvas& canvas = sittingCanvas();

@@ -229,6 +229,42 @@ TEST(StairZ, FollowsTheTableByFlagsPhaseAndDirection)
             << std::hex << row.flags << std::dec << " phase " << row.phase << " dir " << row.direction;
 }
 
+// The stair table row by row: for each pair of flag bits and each direction,
+// the height of the row's A, L or H, at every phase (base 10, height 8).
+TEST(StairZ, EveryFlagPairAndDirectionTakesTheHeightOfItsRow)
+{
+    // Per direction 0..7: 'A', 'L' or 'H'.
+    struct Row {
+        uint32_t bits;
+        const char* byDirection;
+    };
+    const Row rows[] = {
+        // o in {0, 1, 7}: A; {3, 4, 5}: L; {2, 6}: H.
+        { 0, "AAHLLLHA" },
+        // v = o + 2: v in {2, 6}: H; {3, 4, 5}: L; else A.
+        { 0x80000000u, "HLLLHAAA" },
+        // v = o - 2: as above.
+        { 0x40000000u, "HAAAHLLL" },
+        // o in {0, 1, 7}: L; {2, 6}: H; else A.
+        { 0xC0000000u, "LLHAAAHL" },
+    };
+    const int32_t base = 10;
+    const int32_t t = 8;
+    for (const Row& row : rows) {
+        for (int32_t phase = 0; phase <= 3; ++phase) {
+            const int32_t a = phase == 1 ? base + t - t / 4 : phase == 2 ? base + t : base + t / 2;
+            const int32_t l = phase == 1 ? base + t / 4 : phase == 2 ? base : base + t / 2;
+            const int32_t h = base + t / 2;
+            for (int32_t direction = 0; direction < 8; ++direction) {
+                const char kind = row.byDirection[direction];
+                const int32_t expected = kind == 'A' ? a : kind == 'L' ? l : h;
+                EXPECT_EQ(stairZ(row.bits, base, t, phase, direction), expected)
+                    << std::hex << row.bits << std::dec << " phase " << phase << " direction " << direction;
+            }
+        }
+    }
+}
+
 TEST_F(Stepping, AMobileOnAStairIsDrawnByTheStairRule)
 {
     placeStatic(kStairTile, kCentreX + 2, kCentreY, 0);

@@ -1,8 +1,14 @@
 #include "animation_fixture.h"
 #include "world_fixture.h"
 
+#include "world/land_tile.h"
+#include "world/missile_world_object.h"
+#include "world/multi_preview.h"
+#include "world/object_manager.h"
 #include "world/static_object.h"
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +66,124 @@ protected:
 
     std::vector<std::unique_ptr<TestLand>> m_land;
 };
+
+// An effect's world object, drawn by nothing here.
+class NoMissile final : public MissileOwner {
+public:
+    EffectPicture picture() const override { return {}; }
+    void forgetWorldObject(const MissileWorldObject*) override { }
+};
+
+// The depth-key table row by row: each class placed at z 10 near the player
+// (objects the packets make at the z their packet gives) keys as its row
+// says; the statics and items row with each of its tile-data cases.
+TEST_F(CellOrderTest, EveryClassTakesTheDepthKeyOfItsRow)
+{
+    constexpr uint16_t kTallFloor = 0x0084;
+    constexpr uint16_t kCorpseGraphic = 0x2006;
+    setItemTile(kTallFloor, kTileBackground, 5, 255, "raised floor");
+    NoMissile missileOwner;
+    struct Row {
+        const char* what;
+        WorldObject* object;
+        int32_t expected;
+    };
+    auto* missile = new MissileWorldObject(missileOwner, kCentreX + 2, kCentreY + 2, 10);
+    missile->placeAgain();
+    LandTile* land = landTilePool().allocate(3, kCentreX + 3, kCentreY + 2, 10);
+    land->place();
+    auto* stretched = new StretchedLandTile(3, kCentreX + 4, kCentreY + 2, { 4, 20, 20, 20 }, kCentreX + 4, kCentreY + 2);
+    stretched->place();
+    const auto placedStatic = [](uint16_t graphic, int32_t x) {
+        StaticObject* object = allocStatic(graphic);
+        object->enterWorldAt(kCentreX + x, kCentreY + 3, 10);
+        return object;
+    };
+    auto* preview = new MultiPreviewPiece(kWallGraphic, 0, false);
+    preview->x = kCentreX + 6;
+    preview->y = kCentreY + 4;
+    preview->z = 10;
+    preview->place();
+    const auto packetObject = [](uint32_t serial, uint16_t graphic, int32_t x) -> WorldObject* {
+        onObjectPacket(serial, graphic, 0, 1, kCentreX + x, kCentreY + 5, 10, 0, 0, 0);
+        return findItemBySerial(serial);
+    };
+    const Row rows[] = {
+        { "base (an effect)", missile, 10 },
+        { "LandTile", land, 9 },
+        { "StretchedLandTile", stretched, stretched->topZ() - 1 },
+        { "StaticObject, flat", placedStatic(kFlatGraphic, 1), 10 },
+        { "StaticObject, background", placedStatic(kBackgroundGraphic, 2), 9 },
+        { "StaticObject, with a height", placedStatic(kWallGraphic, 3), 11 },
+        { "StaticObject, background with a height", placedStatic(kTallFloor, 4), 10 },
+        { "MultiPreviewPiece, with a height", preview, 11 },
+        { "Item, with a height", packetObject(0x40000101, kPlainGraphic, 1), 11 },
+        { "Item, flat", packetObject(0x40000102, kFlatGraphic, 2), 10 },
+        { "Item, background", packetObject(0x40000103, kBackgroundGraphic, 3), 9 },
+        { "ContainerItem", packetObject(0x40000104, kBackpackGraphic, 4), 11 },
+        { "MapItem", packetObject(0x40000105, kMapGraphic, 5), 10 },
+        { "SpellbookItem", packetObject(0x40000106, kSpellbookGraphic, 6), 11 },
+        { "Corpse", packetObject(0x40000107, kCorpseGraphic, 7), 11 },
+        { "Mobile", packetObject(0x00000107, kHumanBody, 8), 11 },
+        { "PlayerMobile", player(), player()->z + 1 },
+    };
+    EXPECT_NE(stretched->topZ(), stretched->z) << "the stretched tile keys by its top, not its z";
+    for (const Row& row : rows) {
+        ASSERT_NE(row.object, nullptr) << row.what;
+        EXPECT_TRUE(row.object->isPlaced()) << row.what;
+        EXPECT_EQ(row.object->depthKey, row.expected) << row.what;
+    }
+    EXPECT_TRUE(rows[11].object->isContainer() && rows[14].object->isContainer() && rows[15].object->isMobile());
+    delete missile;
+    land->destroy();
+    stretched->destroy();
+    preview->destroy();
+}
+
+// The pool table row by row: each pool grows by a block of its row's size
+// when it has no free object left.
+TEST_F(CellOrderTest, EveryPoolGrowsByTheBlockOfItsRow)
+{
+    struct Row {
+        const char* pool;
+        size_t perBlock;
+        std::function<size_t()> total;
+        std::function<std::function<void()>()> take; // takes one object; gives back what returns it
+    };
+    const Row rows[] = {
+        { "StaticObject", 512, [] { return staticPool().total(); },
+            [] {
+                StaticObject* object = allocStatic(kPlainGraphic);
+                return std::function<void()>([object] { object->destroy(); });
+            } },
+        { "Item", 64, [] { return itemPool().total(); },
+            [] {
+                static uint32_t serial = 0x40100000;
+                Item* object = allocItem(serial++, kPlainGraphic, 0);
+                return std::function<void()>([object] { object->destroy(); });
+            } },
+        { "LandTile", 128, [] { return landTilePool().total(); },
+            [] {
+                LandTile* object = landTilePool().allocate(3, 0, 0, 0);
+                return std::function<void()>([object] { object->destroy(); });
+            } },
+        { "StretchedLandTile", 128, [] { return stretchedLandTilePool().total(); },
+            [] {
+                StretchedLandTile* object
+                    = stretchedLandTilePool().allocate(3, 0, 0, std::array<int8_t, 4> { 0, 0, 0, 0 }, 0, 0);
+                return std::function<void()>([object] { object->destroy(); });
+            } },
+    };
+    for (const Row& row : rows) {
+        std::vector<std::function<void()>> giveBack;
+        const size_t before = row.total();
+        while (row.total() == before && giveBack.size() <= 2 * row.perBlock + before)
+            giveBack.push_back(row.take());
+        EXPECT_EQ(row.total() - before, row.perBlock) << row.pool;
+        for (const auto& back : giveBack)
+            back();
+    }
+}
 
 TEST_F(CellOrderTest, LandGoesFirstOnEqualKeysWhicheverCameFirst)
 {

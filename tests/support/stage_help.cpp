@@ -1,0 +1,99 @@
+// The help request's share of the stage. The menubar's Help button, the
+// paperdoll's and the help command send the help request (0x9B); the stage
+// answers as a shard does, with its help menu: a server gump (0xB0) that
+// says what help there is, each choice a button. The reply (0xB1) names the
+// choice: how to play is told in a line, a player stuck is moved to the
+// middle of the stage, and a page for a game master is taken. Closing the
+// menu (button 0) asks for nothing.
+#include "support/stage_help.h"
+
+#include "fixtures/facet_writer.h"
+#include "fixtures/server_packet.h"
+#include "support/stage_world.h"
+#include "support/world_packets.h"
+
+#include <string>
+#include <vector>
+
+namespace test {
+
+namespace {
+
+using fixture::ServerPacket;
+
+constexpr uint8_t kHelpRequestId = 0x9B;
+constexpr size_t kHelpRequestSize = 258;
+constexpr uint8_t kGumpReplyId = 0xB1;
+constexpr size_t kGumpReplyButtonAt = 11;
+// Where the menu stands: below the menubar, left of the first-time windows.
+constexpr uint32_t kMenuX = 60;
+constexpr uint32_t kMenuY = 60;
+constexpr uint16_t kSystemHue = 0x3B2;
+constexpr uint16_t kSystemFont = 3;
+
+// The menu on the dark frame, a right-pointing arrow before each choice; the
+// texts are the gump's lines, in order.
+const char kMenuLayout[] = "{resizepic 0 0 3600 320 176}"
+                           "{text 20 14 0 0}"
+                           "{text 20 40 0 1}"
+                           "{button 20 70 5540 5542 1 0 1}{text 54 74 0 2}"
+                           "{button 20 102 5540 5542 1 0 2}{text 54 106 0 3}"
+                           "{button 20 134 5540 5542 1 0 3}{text 54 138 0 4}";
+const char16_t* const kMenuLines[]
+    = { u"Help", u"What do you need help with?", u"How do I play?", u"I am stuck", u"Page a game master" };
+
+WirePacket helpMenuPacket(uint32_t player)
+{
+    ServerPacket packet(0xB0);
+    const std::string layout = kMenuLayout;
+    packet.u32(player).u32(kStageHelpGump).u32(kMenuX).u32(kMenuY);
+    packet.u16(uint16_t(layout.size() + 1)).text(layout, layout.size() + 1);
+    packet.u16(uint16_t(std::size(kMenuLines)));
+    for (const char16_t* line : kMenuLines) {
+        const std::u16string text = line;
+        packet.u16(uint16_t(text.size()));
+        for (char16_t unit : text)
+            packet.u16(uint16_t(unit));
+    }
+    return packet.bytes();
+}
+
+WirePacket systemLine(const std::string& text)
+{
+    return asciiSpeechPacket(0xFFFFFFFF, 0xFFFF, 0, kSystemHue, kSystemFont, "System", text);
+}
+
+class StageHelp final : public StagePart {
+public:
+    bool answer(StageWorld& stage, const WirePacket& packet, std::vector<WirePacket>& out) override
+    {
+        if (packet[0] == kHelpRequestId) {
+            if (packet.size() == kHelpRequestSize)
+                out.push_back(helpMenuPacket(stage.playerSerial()));
+            return true;
+        }
+        if (packet[0] != kGumpReplyId || packet.size() < kGumpReplyButtonAt + 4 || be32At(packet, 7) != kStageHelpGump)
+            return false;
+        switch (be32At(packet, kGumpReplyButtonAt)) {
+        case kStageHelpHowToPlay:
+            out.push_back(systemLine(kStageHelpHowToPlayLine));
+            break;
+        case kStageHelpStuck:
+            stage.placePlayer(fixture::kSampleCentreX, fixture::kSampleCentreY, out);
+            out.push_back(systemLine(kStageHelpStuckLine));
+            break;
+        case kStageHelpPage:
+            out.push_back(systemLine(kStageHelpPageLine));
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<StagePart> makeStageHelp() { return std::make_unique<StageHelp>(); }
+
+} // namespace test

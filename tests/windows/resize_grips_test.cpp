@@ -1,0 +1,118 @@
+// The windows that make a resize outline from their grip, row by row: each
+// window as the program builds it, its grip pressed, and the outline it makes
+// (on the window, at the window's size, within the row's limits).
+
+#include "windows/windows_test_support.h"
+
+#include "gump/button.h"
+#include "gump/gump_manager.h"
+#include "windows/bulletin_message.h"
+#include "windows/escalate_gump.h"
+#include "windows/journal_gump.h"
+#include "windows/party_chat_gump.h"
+#include "windows/profile_gump.h"
+#include "windows/resize_gump.h"
+#include "windows/skill_gump.h"
+#include "windows/skill_window_services.h"
+#include "windows/text_window_services.h"
+#include "windows/tips_gump.h"
+#include "windows/window_services.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class ResizeGrips : public windows_test::WindowDesktop {
+protected:
+    // The outline the program puts up for the windows that ask for one.
+    ResizeGrips() { m_previousFrames = installService<ResizeFrames>(&resizeOutlineFrames()); }
+    ~ResizeGrips() override { installService<ResizeFrames>(m_previousFrames); }
+
+    // The grip of `window`: its button of the grip's art.
+    static Button* gripOf(CGump* window, int32_t art)
+    {
+        for (CGump* child = window->firstChild(); child; child = child->next())
+            if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == art)
+                return static_cast<Button*>(child);
+        return nullptr;
+    }
+    static ResizeGump* outline()
+    {
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            if (std::string(gump->typeName()) == "resize gump")
+                return static_cast<ResizeGump*>(gump);
+        return nullptr;
+    }
+
+    TextWindowServices textServices;
+    SkillWindowServices skillServices;
+
+private:
+    ResizeFrames* m_previousFrames = nullptr;
+};
+
+TEST_F(ResizeGrips, EveryWindowsGripMakesTheOutlineItsRowSays)
+{
+    struct GripRow {
+        const char* name;
+        std::function<CGump*()> open;
+        int32_t grip;
+        // The limits from the window: true for the framed text windows (the
+        // window's width, the least height, 20 above the screen's bottom),
+        // false for the chat windows (93 x 98 up to the screen's edges).
+        bool framed;
+        int32_t minHeight;
+    };
+    auto linked = [](CGump* window) {
+        gumpLink(window, nullptr);
+        window->moveTo(60, 40, true, nullptr, false);
+        return window;
+    };
+    const GripRow rows[] = {
+        { "skill window", [&] { return linked(new SkillGump(60, 40, false)); }, 2094, true, 220 },
+        { "journal window", [&] { return linked(new JournalGump(60, 40)); }, 2094, true, 220 },
+        { "tips window", [&] { return linked(new TipsGump(60, 40, { "A tip." }, true)); }, 2094, true, 220 },
+        { "escalation window", [&] { return static_cast<CGump*>(openEscalateGump(14)); }, 2094, true, 220 },
+        { "profile window", [&] { return linked(new ProfileGump(0x1234, u"Title", u"", u"Text")); }, 2094, true, 220 },
+        { "board message",
+            [&] { return linked(new BBMessageGump(0x40000999, 0, u"Anna", u"Subject", u"Today", false)); },
+            BBMessageGump::kGripArt, true, 260 },
+        { "party chat", [&] { return linked(new PartyChatGump(60, 40, 200, 100, u"Party Chat")); }, 2703, false, 98 },
+    };
+    for (const GripRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        CGump* window = row.open();
+        ASSERT_NE(window, nullptr);
+        GumpHandle held(window);
+        Button* grip = gripOf(window, row.grip);
+        ASSERT_NE(grip, nullptr);
+        grip->onLeftDown(1, 1);
+        grip->onLeftUp(1, 1);
+        ResizeGump* made = outline();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->target(), window);
+        EXPECT_EQ(made->x(), window->x());
+        EXPECT_EQ(made->y(), window->y());
+        EXPECT_EQ(made->value(), 0);
+        const ResizeLimits& limits = made->limits();
+        const int32_t evenWidth = window->width() + (window->width() & 1);
+        if (row.framed) {
+            EXPECT_EQ(limits.minWidth, evenWidth);
+            EXPECT_EQ(limits.maxWidth, evenWidth);
+            EXPECT_EQ(limits.minHeight, row.minHeight);
+            EXPECT_EQ(limits.maxHeight, 480 - window->y() - 20);
+        } else {
+            EXPECT_EQ(limits.minWidth, 94) << "93, made even";
+            EXPECT_EQ(limits.minHeight, 98);
+            EXPECT_EQ(limits.maxWidth, 640 - window->x());
+            EXPECT_EQ(limits.maxHeight, 480 - window->y());
+        }
+        closeGump(made);
+        closeGump(window);
+    }
+}
+
+} // namespace

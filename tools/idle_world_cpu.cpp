@@ -1,0 +1,243 @@
+// Measures what the whole client costs while the player sits idle in the
+// world: the client runs headless in this process on the sample data set,
+// logs in to the test server's stage through the real front end, opens the
+// given number of windows through the menubar (the paperdoll, the backpack,
+// the journal, the skills), waits for things to settle, and then does nothing
+// for the given seconds. Printed: the client's own CPU time (user and
+// system, every thread of the process but the test server's and the run's
+// watchdog), as a share of one core, and each thread's share. With --sound the headless window keeps
+// SDL's sound device (SDL_AUDIODRIVER picks its driver, "dummy" when unset),
+// so that the sound thread is counted as on a desktop.
+//
+//   idle_world_cpu [--seconds N] [--windows 0..4] [--sound]
+
+#include "gump/button.h"
+#include "gump/gump.h"
+#include "gump/gump_manager.h"
+#include "platform/window.h"
+#include "support/long_run.h"
+#include "support/run_watch.h"
+#include "support/scoped_environment.h"
+#include "support/stage_world.h"
+#include "support/test_shard_server.h"
+#include "support/world_player.h"
+#include "windows/menubar.h"
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What /proc counts CPU time in.
+constexpr double kTicksPerSecond = 100;
+constexpr uint32_t kSettleMs = 10000;
+constexpr uint32_t kWindowsAtMs = 3000;
+// The menubar's paperdoll, inventory, journal and skills buttons.
+constexpr int32_t kWindowButtons[] = { 1, 2, 3, 4 };
+
+struct ThreadTime {
+    std::string name;
+    uint64_t ticks = 0;
+};
+
+// Every thread of the process: its CPU ticks (user and system) and name.
+std::map<int64_t, ThreadTime> threadTimes()
+{
+    std::map<int64_t, ThreadTime> times;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream statFile(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+        const size_t close = stat.rfind(')');
+        const size_t open = stat.find('(');
+        if (close == std::string::npos || open == std::string::npos)
+            continue;
+        // After the name: state, then fields 4 to 13, then utime and stime.
+        std::istringstream fields(stat.substr(close + 2));
+        std::string field;
+        uint64_t user = 0, system = 0;
+        for (int index = 3; index <= 15 && fields >> field; ++index) {
+            if (index == 14)
+                user = std::strtoull(field.c_str(), nullptr, 10);
+            if (index == 15)
+                system = std::strtoull(field.c_str(), nullptr, 10);
+        }
+        const int64_t id = std::strtoll(entry.path().filename().c_str(), nullptr, 10);
+        times[id] = { stat.substr(open + 1, close - open - 1), user + system };
+    }
+    return times;
+}
+
+// The process's CPU time, user and system, of every thread it ran (those
+// that ended too), in /proc's ticks.
+uint64_t processTicks()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ticks = [](const timeval& time) {
+        return uint64_t(time.tv_sec) * uint64_t(kTicksPerSecond)
+            + uint64_t(time.tv_usec) * uint64_t(kTicksPerSecond) / 1000000u;
+    };
+    return ticks(usage.ru_utime) + ticks(usage.ru_stime);
+}
+
+// The thread this runs on, as /proc names it.
+int64_t ownThreadId()
+{
+    std::ifstream statFile("/proc/thread-self/stat");
+    int64_t id = -1;
+    statFile >> id;
+    return id;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: idle_world_cpu [--seconds N] [--windows 0..4] [--sound]\n");
+    return 2;
+}
+
+// The windows the player has open, by type name (the menubar and the
+// world's own pieces left out).
+std::string openWindows()
+{
+    std::string names;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        const std::string name = gump->typeName();
+        if (!gump->isVisible() || name == "menubar" || name == "GameAreaEdgeGump" || name == "normal gump"
+            || name == "pointer gump")
+            continue;
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    return names.empty() ? "none" : names;
+}
+
+void clickButton(test::WorldPlayer& player, CGump* button)
+{
+    int32_t x = button->width() / 2, y = button->height() / 2;
+    button->localToScreen(x, y);
+    player.post({ platform::MessageKind::MouseMove, 0, 0, x, y });
+    player.post({ platform::MessageKind::LeftButtonDown, 1, 0, x, y });
+    player.post({ platform::MessageKind::LeftButtonUp, 0, 0, x, y });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    uint32_t seconds = 60;
+    int32_t windows = 0;
+    bool sound = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--sound") {
+            sound = true;
+        } else if (argument == "--seconds" && i + 1 < argc) {
+            seconds = uint32_t(std::atoi(argv[++i]));
+        } else if (argument == "--windows" && i + 1 < argc) {
+            windows = std::atoi(argv[++i]);
+        } else {
+            return usage();
+        }
+    }
+    if (seconds == 0 || windows < 0 || windows > int32_t(std::size(kWindowButtons)))
+        return usage();
+
+    test::ScopedEnvironment keepSound("VARDUN_HEADLESS_SOUND", sound ? "1" : "0");
+    test::ScopedEnvironment soundDriver(
+        "SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy");
+
+    test::TestShardServer server(test::stageShardConfig());
+    if (!server.isListening())
+        return 1;
+    test::StageWorld stage;
+    stage.attachTo(server);
+    std::atomic<int64_t> serverThread { -1 };
+
+    test::LongRunOptions options;
+    options.worldSeconds = (kSettleMs / 1000) + seconds + 5;
+    options.comebackMs = 0;
+    options.stallMs = 20000;
+
+    bool opened = false;
+    bool started = false;
+    bool measured = false;
+    uint32_t entered = 0;
+    uint32_t startMs = 0;
+    std::map<int64_t, ThreadTime> before;
+    uint64_t processBefore = 0;
+    std::string shown;
+    const test::LongRunResult result = test::runClientLong(
+        options, server,
+        [&serverThread](test::TestShardServer&) {
+            if (serverThread.load() < 0)
+                serverThread = ownThreadId();
+        },
+        [&](test::WorldPlayer& player, uint32_t now) {
+            if (entered == 0)
+                entered = now;
+            const uint32_t inWorld = now - entered;
+            if (!opened && inWorld >= kWindowsAtMs) {
+                opened = true;
+                auto* menubar = static_cast<Menubar*>(test::findGump("menubar"));
+                for (int32_t i = 0; menubar && i < windows; ++i)
+                    clickButton(player, menubar->button(kWindowButtons[i]));
+            }
+            if (!started && inWorld >= kSettleMs) {
+                started = true;
+                startMs = now;
+                shown = openWindows();
+                before = threadTimes();
+                processBefore = processTicks();
+            }
+            if (started && !measured && now - startMs >= seconds * 1000) {
+                measured = true;
+                const std::map<int64_t, ThreadTime> after = threadTimes();
+                const uint64_t processAfter = processTicks();
+                const double elapsed = double(now - startMs) / 1000.0;
+                // The whole process, less the test server and the run's
+                // watchdog, which are not the client; a thread of the client
+                // that ended meanwhile is counted in the whole.
+                uint64_t total = processAfter - processBefore;
+                uint64_t listed = 0;
+                std::vector<std::pair<std::string, uint64_t>> rows;
+                for (const auto& [id, time] : after) {
+                    const auto found = before.find(id);
+                    const uint64_t spent = time.ticks - (found == before.end() ? 0 : found->second.ticks);
+                    if (id == serverThread.load() || time.name == test::kWatchdogThreadName) {
+                        total -= std::min(total, spent);
+                        continue;
+                    }
+                    listed += spent;
+                    rows.emplace_back(time.name + (id == ownThreadId() ? " (main)" : ""), spent);
+                }
+                if (total > listed)
+                    rows.emplace_back("threads that ended", total - listed);
+                std::printf("idle in the world for %.1f s, sound device: %s, windows open: %s\n", elapsed,
+                    sound ? "SDL" : "none (headless)", shown.c_str());
+                std::printf("  client CPU (user+sys): %.2f s = %.3f%% of a core\n", double(total) / kTicksPerSecond,
+                    100.0 * double(total) / kTicksPerSecond / elapsed);
+                for (const auto& [name, spent] : rows) {
+                    if (spent > 0)
+                        std::printf("    %-24s %.2f s = %.3f%%\n", name.c_str(), double(spent) / kTicksPerSecond,
+                            100.0 * double(spent) / kTicksPerSecond / elapsed);
+                }
+                std::fflush(stdout);
+                player.finish();
+            }
+        });
+    if (!result.failure.empty()) {
+        std::fprintf(stderr, "idle_world_cpu: %s\n", result.failure.c_str());
+        return 1;
+    }
+    return measured ? 0 : 1;
+}
