@@ -12,6 +12,7 @@
 
 #include "app/scenario_runner.h"
 #include "fixtures/client_directory.h"
+#include "fixtures/facet_writer.h"
 #include "fixtures/sample_window_art.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
@@ -27,6 +28,7 @@
 #include "windows/world_view_gump.h"
 #include "world/cell_grid.h"
 #include "world/object_manager.h"
+#include "world/world_object.h"
 #include "world/world_screen.h"
 #include "support/fast_clock.h"
 #include "support/stage_messenger.h"
