@@ -51,4 +51,10 @@ phase hostile_seed2 ./build-asan/tests/hostile_server --seconds 60 --seed 2
 phase hostile_flood ./build-asan/tests/hostile_server --flood --seed 1
 phase soak ./build/tests/soak_run --seconds 60
 
+# A minute of a seeded random player of the whole client on the stage under
+# AddressSanitizer for each of two seeds: the first has the server grant
+# property lists (the item property windows), the second not (README).
+phase random_player ./build-asan/tests/random_player --seconds 60 --seed 1
+phase random_player_seed2 ./build-asan/tests/random_player --seconds 60 --seed 2
+
 exit $status

@@ -58,10 +58,21 @@ public:
     void setShadedFonts(bool on) override { setAsciiShadedFonts(on); }
     void setUse565(bool on) override
     {
+        // The pixel form is the run's: once the screen shows, the pages every
+        // window drew, the pointer's cursors and the back buffer are in the
+        // form the run started with. A settings file read after that (the
+        // character's own, one the server stores) keeps a change for the
+        // next start, as the row's kind says, and switches nothing now.
+        if (m_presenter) {
+            RestartSettingRow* row = ::settings().restartRow("Use565");
+            const bool shown = isGumpArt565();
+            row->value = shown ? 1 : 0;
+            row->pending = on != shown ? 1 : 0;
+            row->pendingValue = on ? 1 : 0;
+            return;
+        }
         setTextPixelFormat565(on);
         setGumpArt565(on);
-        if (m_presenter)
-            m_presenter->setUse565(on);
     }
     void setCensoredBloodColour(uint16_t colour) override { ::setCensoredBloodColour(colour); }
     void setEditServerMode(bool on) override { ::setEditServerMode(on); }

@@ -263,8 +263,12 @@ void GenericGump::onDrag(int32_t x, int32_t y)
 
 void GenericGump::onKey(uint32_t code)
 {
-    if (m_focusedEntry)
-        m_focusedEntry->onKey(code, *this);
+    if (!m_focusedEntry)
+        return;
+    const std::u16string before = m_focusedEntry->text;
+    m_focusedEntry->onKey(code, *this);
+    if (m_focusedEntry && m_focusedEntry->text != before)
+        m_written = true;
 }
 
 WString GenericGump::getTooltipText(int32_t x, int32_t y)

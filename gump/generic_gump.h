@@ -259,6 +259,9 @@ public:
     WString getTooltipText(int32_t x, int32_t y) override;
     bool isColourKeyed() override { return true; }
     bool isClosableByCloseAll() override { return m_disposable; }
+    // Once the player typed into one of its entries, or while one holds the
+    // caret, the gump is one he writes in: the bounds close others.
+    bool isPlayersOwn() override { return m_written || m_focusedEntry; }
     void onFocusLost() override;
     void replyBeforeCloseAll() override;
     bool closeIfMatches(uint32_t typeId) override;
@@ -306,6 +309,7 @@ private:
     GenericGumpElement* m_pressed = nullptr;
     GenericGumpElement* m_focusedEntry = nullptr;
     GenericGumpElement* m_lastElement = nullptr;
+    bool m_written = false;
     std::vector<std::u16string> m_lines;
     size_t m_elementCount = 0;
     int64_t m_htmlPixels = 0;
@@ -315,6 +319,7 @@ private:
 // Builds the gump and links it at the top of the desktop (null when it
 // could not be made); with kMaxOpen open already, or when the open ones and
 // the new one would hold more than kMaxHeldPixels, the lowest of them on the
-// desktop close first, answering as a close-all would.
+// desktop close first, answering as a close-all would; one the player
+// writes in is never the one closed.
 GenericGump* openGenericGump(int32_t x, int32_t y, std::string_view layoutText, std::vector<std::u16string> lines,
     uint32_t senderSerial, uint32_t typeId);

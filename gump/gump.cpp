@@ -719,6 +719,7 @@ bool CGump::isColourKeyed() { return true; }
 bool CGump::isClosableByCloseAll() { return true; }
 std::optional<WindowFamily> CGump::boundFamily() const { return std::nullopt; }
 bool CGump::isPlayersOwn() { return false; }
+bool CGump::showsFactoryKind(int32_t) const { return true; }
 void CGump::kindAction() { }
 void CGump::onFocusLost() { }
 bool CGump::hasExpired(uint32_t) { return false; }

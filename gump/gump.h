@@ -230,6 +230,10 @@ public:
     // A window the player owns: his paperdoll, his backpack, his status,
     // his profile, one he writes in. A family's bound never closes it.
     virtual bool isPlayersOwn();
+    // Whether the window shows what the factory's `kind` asks of its owner
+    // (a vendor's sell list is no buy list): one that does not is not
+    // found again for that kind.
+    virtual bool showsFactoryKind(int32_t kind) const;
     // The family's own action: entries and books redraw without a caret,
     // overhead texts follow their owner, choice lists pick the hovered row.
     virtual void kindAction();

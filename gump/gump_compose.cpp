@@ -13,6 +13,9 @@
 
 namespace {
 
+constexpr int32_t kTooltipTurnX = 320;
+constexpr int32_t kTooltipTurnY = 240;
+
 void restoreSavedPixels()
 {
     GumpManager& manager = gumpManager();
@@ -82,10 +85,11 @@ void showHoverTooltip(int32_t screenWidth, int32_t screenHeight)
         return;
     gumpLink(tooltip, nullptr);
     manager.tooltip = tooltip;
-    // Left of the pointer on the screen's right half, right of it (by the
-    // cursor's offset) on the left half; above it on the lower half.
-    int32_t placedX = x > screenWidth / 2 ? x - tooltip->width() : (offsetX <= 250 ? x + offsetX : x);
-    int32_t placedY = y > screenHeight / 2 ? y - tooltip->height() : y;
+    // Left of the pointer past x 320, right of it (by the cursor's offset)
+    // before; above it past y 240: the turning point is fixed, not the
+    // screen's middle, whatever the screen's size.
+    int32_t placedX = x > kTooltipTurnX ? x - tooltip->width() : (offsetX <= 250 ? x + offsetX : x);
+    int32_t placedY = y > kTooltipTurnY ? y - tooltip->height() : y;
     if (placedX >= screenWidth || placedY >= screenHeight) {
         closeGump(tooltip);
         manager.tooltip = nullptr;

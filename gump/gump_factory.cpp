@@ -128,6 +128,15 @@ CGump* createContainer(WorldObject* owner, int32_t art, int32_t artWidth, int32_
 
 } // namespace
 
+const NamedGumpKind* findNamedGumpKind(int32_t kind)
+{
+    for (const NamedGumpKind& row : kNamedGumpKinds) {
+        if (row.kind == kind)
+            return &row;
+    }
+    return nullptr;
+}
+
 CGump* gumpFindForObject(WorldObject* object, bool wantPaperdoll, bool wantShop, CGump* first, bool wantStatus)
 {
     if (!object)
@@ -159,7 +168,7 @@ CGump* gumpOpenByKind(WorldObject* owner, int32_t kind, CGump* parent, bool cont
     if (owner) {
         CGump* found = gumpFindForObject(
             owner, kind == gump_kind::kPaperdoll, kind == gump_kind::kShop, gumpListHead(), extra);
-        if (found)
+        if (found && found->showsFactoryKind(kind))
             return reuse(found);
     }
 

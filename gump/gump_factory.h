@@ -8,10 +8,10 @@
 // (gump/gump_services.h). Main thread only.
 
 #include "gfx/screen_rect.h"
+#include "gump/gump.h"
 
 #include <cstdint>
 
-class CGump;
 class WorldObject;
 
 namespace gump_kind {
@@ -27,6 +27,36 @@ inline constexpr int32_t kRadarSmall = 5010;
 inline constexpr int32_t kRadarLarge = 5011;
 inline constexpr int32_t kAbilityBook = 11010;
 } // namespace gump_kind
+
+// Every kind the factory makes a window of its own for (any other kind is a
+// container's art), and which of them a server's open-window packet may ask
+// for. A server names the kind freely: what the player opens himself (his
+// status bar, the amount chooser of a stack he drags) is never its to open,
+// and with no owner only a window there is one of on the desktop.
+struct NamedGumpKind {
+    int32_t kind;
+    const char* name;
+    // The kind of the window made.
+    GumpKind window;
+    // With no owner: the window is found again, never a second made.
+    bool serverOpensWithoutOwner;
+    // For an object the server names: the object's window of the kind,
+    // found again or made.
+    bool serverOpensForOwner;
+};
+inline constexpr NamedGumpKind kNamedGumpKinds[] = {
+    { gump_kind::kTextWindow, "TextWindow", GumpKind::TextWindow, true, false },
+    { gump_kind::kStatusBar, "StatusBar", GumpKind::StatusGump, false, false },
+    { gump_kind::kPaperdoll, "Paperdoll", GumpKind::Paperdoll, false, true },
+    { gump_kind::kShop, "Shop", GumpKind::ShopGump, false, true },
+    { gump_kind::kStackChooser, "StackChooser", GumpKind::StackGump, false, false },
+    { gump_kind::kOptions, "Options", GumpKind::OptionsGump, true, false },
+    { gump_kind::kRadarSmall, "RadarSmall", GumpKind::Radar, true, false },
+    { gump_kind::kRadarLarge, "RadarLarge", GumpKind::Radar, true, false },
+    { gump_kind::kAbilityBook, "AbilityBook", GumpKind::AbilityBook, true, false },
+};
+// The row of `kind`, or null for a container's art.
+const NamedGumpKind* findNamedGumpKind(int32_t kind);
 
 // Opens (or finds, raises and restores) the window of `kind` for `owner`,
 // linked under `parent` (the desktop when null). Null when the window cannot

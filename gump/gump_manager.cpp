@@ -50,6 +50,18 @@ uint32_t masterOf(const GumpManager& manager, uint32_t typeId)
     return found == manager.masterGumps.end() ? typeId : found->second;
 }
 
+// A server names its type ids and master ids freely: past the bound a new
+// one is not remembered (its gump keeps its own id as its master and opens
+// where its packet says), and what is held stays.
+template <typename Map> void putBounded(Map& map, uint32_t key, const typename Map::mapped_type& value)
+{
+    auto found = map.find(key);
+    if (found != map.end())
+        found->second = value;
+    else if (map.size() < kMaxMasterEntries)
+        map.emplace(key, value);
+}
+
 // Windows whose pages could not be made: gumpLink leaves them out of the
 // desktop, and they are destroyed at the next update, when the code that
 // made them is done with them.
@@ -231,6 +243,25 @@ bool clampGameViewOffset(int32_t& x, int32_t& y, const GumpScreen& screen)
     return changed;
 }
 
+namespace {
+
+// While an item is held its picture is the pointer's own: a window linked or
+// raised meanwhile (a refused drop raises the container window under it, a
+// packet opens or raises a window) goes under the picture, never over it.
+void raiseHeldPicture()
+{
+    GumpManager& manager = gumpManager();
+    for (CGump* gump = manager.head; gump; gump = gump->next()) {
+        if (!gump->is(GumpKind::DragGump))
+            continue;
+        if (gump != manager.head)
+            gumpLink(gump, nullptr);
+        return;
+    }
+}
+
+} // namespace
+
 bool gumpLink(CGump* gump, CGump* parent)
 {
     if (!isValidGump(gump) || (parent && !isValidGump(parent)))
@@ -257,6 +288,8 @@ bool gumpLink(CGump* gump, CGump* parent)
     first = gump;
     if (!last)
         last = gump;
+    if (!parent && !gump->is(GumpKind::DragGump))
+        raiseHeldPicture();
     return true;
 }
 
@@ -543,7 +576,8 @@ void gumpMakeRoomForPixels(GumpKind kind, int64_t pixels, int64_t budget)
         for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
             if (gump->is(kind)) {
                 held += gumpHeldPixels(*gump);
-                lowest = gump;
+                if (!gump->isPlayersOwn())
+                    lowest = gump;
             }
         }
         if (held <= budget || !lowest)
@@ -661,12 +695,12 @@ CGump* allNamesFind(uint32_t serial)
     return found != manager.allNames.end() && isValidGump(found->second) ? found->second : nullptr;
 }
 
-void masterGumpSet(uint32_t typeId, uint32_t masterId) { gumpManager().masterGumps[typeId] = masterId; }
+void masterGumpSet(uint32_t typeId, uint32_t masterId) { putBounded(gumpManager().masterGumps, typeId, masterId); }
 
 void masterGumpStorePosition(uint32_t typeId, int32_t x, int32_t y)
 {
     GumpManager& manager = gumpManager();
-    manager.masterPositions[masterOf(manager, typeId)] = { int16_t(x), int16_t(y), -1 };
+    putBounded(manager.masterPositions, masterOf(manager, typeId), MasterPosition { int16_t(x), int16_t(y), -1 });
 }
 
 MasterPosition masterGumpPosition(uint32_t typeId)

@@ -248,8 +248,9 @@ void gumpCloseAnswering(CGump* gump);
 // The pixels the pages of a window and of all its children hold.
 int64_t gumpHeldPixels(CGump& gump);
 // The pixel bound of a family: while its windows on the desktop and a new
-// one of `pixels` would hold more than `budget`, the lowest of them answers
-// as a close-all lets it and closes (the new one stays, however large).
+// one of `pixels` would hold more than `budget`, the lowest of them that the
+// player does not own answers as a close-all lets it and closes (the new one
+// stays, however large).
 void gumpMakeRoomForPixels(GumpKind kind, int64_t pixels, int64_t budget);
 void missileGumpsShiftBy(int32_t dx, int32_t dy);
 void missileGumpsCloseAll();
@@ -264,7 +265,9 @@ void allNamesForget(uint32_t serial, CGump* gump);
 CGump* allNamesFind(uint32_t serial);
 inline constexpr int32_t kMaxNamePlates = 100;
 
-// The two master maps of server gumps.
+// The two master maps of server gumps, each of at most kMaxMasterEntries
+// ids: past it a new id is not remembered.
+inline constexpr size_t kMaxMasterEntries = 1024;
 void masterGumpSet(uint32_t typeId, uint32_t masterId);
 void masterGumpStorePosition(uint32_t typeId, int32_t x, int32_t y);
 MasterPosition masterGumpPosition(uint32_t typeId);

@@ -31,6 +31,8 @@ enum class WindowFamily : uint8_t {
     Gumps,
     // The skill windows of other characters (the player's own is one).
     OtherSkillWindows,
+    // Vendors' buy and sell lists, each with its bill.
+    Shops,
     Count,
 };
 
@@ -55,6 +57,7 @@ inline constexpr std::array<WindowFamilyBound, size_t(WindowFamily::Count)> kWin
     { WindowFamily::CourseMaps, "CourseMaps", 16 },
     { WindowFamily::Gumps, "Gumps", 16 },
     { WindowFamily::OtherSkillWindows, "OtherSkillWindows", 8 },
+    { WindowFamily::Shops, "Shops", 16 },
 } };
 
 constexpr bool windowFamilyBoundsInOrder()

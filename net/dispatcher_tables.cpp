@@ -152,3 +152,11 @@ const std::array<uint8_t, kSecondaryWhitelistSize> kSecondaryWhitelist = {
     0xC3,
     0xCB,
 };
+
+const std::array<uint8_t, kLoginRoadWhitelistSize> kLoginRoadWhitelist = {
+    0x33,
+    0x53,
+    0x82,
+    0x8C,
+    0xA8,
+};

@@ -38,6 +38,11 @@ bool isSecondaryWhitelisted(uint8_t id)
     return std::find(kSecondaryWhitelist.begin(), kSecondaryWhitelist.end(), id) != kSecondaryWhitelist.end();
 }
 
+bool isLoginRoadWhitelisted(uint8_t id)
+{
+    return std::find(kLoginRoadWhitelist.begin(), kLoginRoadWhitelist.end(), id) != kLoginRoadWhitelist.end();
+}
+
 bool registerPacketHandler(uint8_t id, PacketHandler handler)
 {
     if (packetRoute(id) != PacketRoute::Handler)
@@ -58,13 +63,22 @@ void dispatchGamePacket(GameConnection& connection, const uint8_t* packet)
 {
     // The pump reaches connections only through their sessions, so the
     // packet's session is found; a connection fed outside the pump has none.
-    setCurrentSession(sessionForConnection(&connection));
+    ShardSession* session = sessionForConnection(&connection);
+    setCurrentSession(session);
 
     uint8_t id = packet[0];
-    // A logged-in shard behind the shown one delivers only a few kinds, and
-    // what it may not deliver is not counted either.
-    if (&connection != currentGameConnection() && connection.isCompressed() && !isSecondaryWhitelisted(id))
-        return;
+    // A shard behind the shown one delivers only a few kinds, and what it
+    // may not deliver is not counted either: once logged in (its game
+    // connection is compressed) those of the whitelist, and before, on its
+    // login connection, those of the login road. Whatever else it sent would
+    // act on the world and the windows the player sees, which are the shown
+    // shard's: a gump opened there would answer the shown shard.
+    if (&connection != currentGameConnection()) {
+        if (connection.isCompressed() && !isSecondaryWhitelisted(id))
+            return;
+        if (!connection.isCompressed() && session && !isLoginRoadWhitelisted(id))
+            return;
+    }
     connection.countReceivedPacket(packet, packetLength(packet));
 
     switch (packetRoute(id)) {

@@ -1,7 +1,9 @@
 #pragma once
 // The packet dispatcher: every framed server packet of a connection comes
-// here. It makes the packet's shard session the current one, keeps a
-// background shard to the few kinds it may deliver, counts the packet, acts
+// here. It makes the packet's shard session the current one, keeps a shard
+// behind the shown one to the few kinds it may deliver (a logged-in one to
+// its whitelist, one still on its login connection to the login road's),
+// counts the packet, acts
 // on the pause packet itself and calls the handler that a subsystem
 // registered for the id. Handlers read the packet in place with the checked
 // get-primitives; the pointer is valid only during the call.
@@ -30,6 +32,8 @@ inline constexpr uint8_t kPausePacketId = 0x33;
 PacketRoute packetRoute(uint8_t id);
 // The ids a logged-in background shard may deliver.
 bool isSecondaryWhitelisted(uint8_t id);
+// The ids a shard behind the shown one may deliver on its login connection.
+bool isLoginRoadWhitelisted(uint8_t id);
 
 // Registers `handler` for an id routed to a handler, replacing any earlier
 // one; false (and nothing registered) for any other id.

@@ -91,4 +91,13 @@ private:
 // True when tick `a` is at or after tick `b`, across the 32-bit wrap.
 inline bool tickReached(uint32_t a, uint32_t b) { return int32_t(a - b) >= 0; }
 
+// A due time kept in a field where 0 stands for none (a cleared field). A
+// cleared field is no time: compared as one, it would read as reached or
+// not by the half of the tick range the clock stands in. dueTick gives a
+// time to keep (a time that falls on 0 moves on by one), dueReached and
+// duePending ask about it, and neither takes none for a time.
+inline uint32_t dueTick(uint32_t tick) { return tick != 0 ? tick : 1; }
+inline bool dueReached(uint32_t now, uint32_t due) { return due != 0 && tickReached(now, due); }
+inline bool duePending(uint32_t now, uint32_t due) { return due != 0 && !tickReached(now, due); }
+
 } // namespace platform

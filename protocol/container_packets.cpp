@@ -104,22 +104,52 @@ void reportOpened(uint32_t serial, CGump* containerWindow, CGump* spellbookWindo
         desktopOnContainerOpened(serial, containerWindow, spellbookWindow);
 }
 
+// True when a radar was open and is raised.
+bool raiseOpenRadar()
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->is(GumpKind::Radar)) {
+            // The open radar is raised with the face the player left it
+            // in: the factory would swap its faces, and a server repeating
+            // the packet would rebuild it each time.
+            gump->bringToFront(false);
+            return true;
+        }
+    }
+    return false;
+}
+
 CGump* openWindow(uint32_t serial, uint16_t gumpId)
 {
-    if (serial == 0xFFFFFFFF)
+    // The server names the kind: it opens only the kinds the factory's table
+    // lets it, never one the player opens himself (his status bar, the
+    // amount chooser of a stack), whatever the serial.
+    const NamedGumpKind* named = findNamedGumpKind(gumpId);
+    // The radar belongs to no object: serial 1 (or none) opens it, 0 closes it.
+    if (gumpId == kRadarLargeGump || gumpId == kRadarSmallGump) {
+        if ((serial == 1 || serial == 0xFFFFFFFF) && !raiseOpenRadar())
+            gumpOpenByKind(nullptr, gumpId, nullptr, false, false);
+        else if (serial == 0)
+            closeTopLevelGumps(GumpKind::Radar);
+        return nullptr;
+    }
+    if (serial == 0xFFFFFFFF) {
+        if (!named || !named->serverOpensWithoutOwner)
+            return nullptr;
         return gumpOpenByKind(nullptr, gumpId, nullptr, false, false);
+    }
+    if (named && !named->serverOpensForOwner)
+        return nullptr;
     Item* owner = ownerOf(serial);
     CGump* window = nullptr;
     if (gumpId == kPaperdollGump || gumpId == kShopGump)
         window = gumpOpenByKind(owner, gumpId, nullptr, false, false);
-    if (gumpId == kRadarLargeGump || gumpId == kRadarSmallGump) {
-        if (serial == 1)
-            gumpOpenByKind(owner, gumpId, nullptr, false, false);
-        else if (serial == 0)
-            closeTopLevelGumps(GumpKind::Radar);
-    }
     if (gumpId == kPlainGumpA || gumpId == kPlainGumpB)
         return gumpOpenByKind(owner, gumpId, nullptr, false, false);
+    // A named kind is no container's art: the window is the one the step
+    // above opened.
+    if (named)
+        return window;
     // The gump that step opened may have closed the owner's window and with
     // it the owner's last reference: the owner is found again.
     owner = ownerOf(serial);

@@ -48,6 +48,8 @@ struct StatusRecord {
     uint16_t rangeHigh = 0;
     uint16_t rangeLow = 0;
     uint32_t tithing = 0;
+
+    bool operator==(const StatusRecord&) const = default;
 };
 
 // The process-wide record packet 0x11 fills.

@@ -56,13 +56,7 @@
 #include <cstring>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The freed-memory quarantine of AddressSanitizer is kept small, so that the
-// memory figures show the client's own growth rather than the quarantine
-// filling up (256 MiB by default). The environment can still override it.
-extern "C" const char* __asan_default_options();
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
-#endif
+#include "support/small_quarantine.h"
 
 namespace {
 

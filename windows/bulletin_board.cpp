@@ -274,6 +274,7 @@ Thumb* BulletinBoardGump::thumb() const { return static_cast<Thumb*>(m_thumb.get
 void BulletinBoardGump::pruneLines()
 {
     std::erase_if(m_lines, [](const GumpHandle& line) { return !line; });
+    std::erase_if(m_lineOf, [](const auto& entry) { return !entry.second; });
 }
 
 std::vector<BBLineGump*> BulletinBoardGump::lines() const
@@ -288,11 +289,8 @@ std::vector<BBLineGump*> BulletinBoardGump::lines() const
 
 BBLineGump* BulletinBoardGump::lineFor(uint32_t message) const
 {
-    for (BBLineGump* line : lines()) {
-        if (line->message() == message)
-            return line;
-    }
-    return nullptr;
+    auto found = m_lineOf.find(message);
+    return found == m_lineOf.end() ? nullptr : static_cast<BBLineGump*>(found->second.get());
 }
 
 BBLineGump* BulletinBoardGump::topLine() const { return static_cast<BBLineGump*>(m_topLine.get()); }
@@ -343,7 +341,7 @@ void BulletinBoardGump::addPosting(uint32_t message, uint32_t parent, std::u16st
     std::u16string_view subject, std::u16string_view time)
 {
     pruneLines();
-    if (lineFor(message))
+    if (lineFor(message) || m_lines.size() >= size_t(kMaxLines))
         return;
     std::vector<BBLineGump*> all = lines();
     const int32_t width = kListRight - kListLeft + 1;
@@ -378,6 +376,7 @@ void BulletinBoardGump::addPosting(uint32_t message, uint32_t parent, std::u16st
         }
         m_lines.insert(m_lines.begin() + std::ptrdiff_t(insertAt), GumpHandle(added));
     }
+    m_lineOf[message] = GumpHandle(added);
     if (!topLine())
         m_topLine = GumpHandle(added);
     applyBandRule(*added);
@@ -485,6 +484,7 @@ void BulletinBoardGump::onLineRemoved(BBLineGump* line)
             m_topLine = GumpHandle();
     }
     m_lines.erase(m_lines.begin() + (at - all.begin()));
+    m_lineOf.erase(line->message());
     closeGump(line);
 }
 

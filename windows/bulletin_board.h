@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class Thumb;
@@ -83,6 +84,11 @@ public:
     static constexpr int32_t kReplyIndent = 20;
     // The boards of this many serials may stand open at once.
     static constexpr int32_t kMaxOpen = windowFamilyCap(WindowFamily::Boards);
+    // The most posting lines one board lists. A real board holds a few
+    // hundred postings; a summary past the bound is dropped, so that a
+    // server naming ever new messages cannot grow the list (and the work of
+    // each scroll step) without end. A line that leaves makes room again.
+    static constexpr int32_t kMaxLines = 1024;
 
     // Centred in the client area, with the board's name over the list.
     BulletinBoardGump(uint32_t board, std::u16string_view name);
@@ -140,6 +146,9 @@ private:
     void pruneLines();
 
     std::vector<GumpHandle> m_lines;
+    // Each line by its message: the shown test of every reply looks its
+    // thread's line up here, so moving the lines costs one step a line.
+    std::unordered_map<uint32_t, GumpHandle> m_lineOf;
     GumpHandle m_topLine;
     GumpHandle m_thumb;
     bool m_leftDown = false;

@@ -35,7 +35,6 @@ constexpr int32_t kMoveCursor = 17;
 constexpr int32_t kItemArtBase = 0x4000;
 constexpr int32_t kHueTextFont = 3;
 constexpr int32_t kTextWrap = 54;
-constexpr int32_t kFirstHue = 2;
 
 // A hue's swatch colour as the page holds it: a 5-6-5 page takes it in its
 // own form, as it takes the art.
@@ -89,8 +88,8 @@ HueGump::HueGump(
     , m_textPreview(textPreview)
     , m_previewArt(previewArt)
     , m_text(std::move(text))
-    , m_hue(hue)
-    , m_shade(((hue - kFirstHue) % kShades + kShades) % kShades)
+    , m_hue(std::clamp(hue, kFirstHue, kLastHue))
+    , m_shade((m_hue - kFirstHue) % kShades)
     , m_chosen(std::move(chosen))
 {
     int32_t width = 0, height = 0;
@@ -146,6 +145,15 @@ void HueGump::setShade(int32_t shade)
     m_shade = shade;
     if (auto* slider = static_cast<Thumb*>(m_slider.get()))
         slider->setPosition(m_shade, kShades - 1);
+    redraw();
+}
+
+void HueGump::previewItem(uint16_t graphic)
+{
+    m_graphic = graphic;
+    m_itemPreview = true;
+    m_artPreview = false;
+    m_textPreview = false;
     redraw();
 }
 
@@ -277,7 +285,7 @@ void HueGump::onRightUp(int32_t, int32_t)
 
 void HueGump::onSlider(int32_t position, int32_t range, CGump*)
 {
-    const int32_t shade = range > 0 ? position * (kShades - 1) / range : 0;
+    const int32_t shade = range > 0 ? std::clamp(position * (kShades - 1) / range, 0, kShades - 1) : 0;
     m_hue += shade - m_shade;
     m_shade = shade;
     redraw();

@@ -26,6 +26,11 @@ public:
     static constexpr int32_t kColumns = 20;
     static constexpr int32_t kRows = 10;
     static constexpr int32_t kShades = 5;
+    // The hues of the grid: a picker's hue is always one of them, so that
+    // the hue it gives back never reads as the -1 of a cancel (nor wraps
+    // round in 16 bits).
+    static constexpr int32_t kFirstHue = 2;
+    static constexpr int32_t kLastHue = kFirstHue + 100 * (kRows - 1) + 5 * (kColumns - 1) + kShades - 1;
     static constexpr uint16_t kMarkColour = 0x7FFF;
     // The dye requests of this many serials may stand open at once.
     static constexpr int32_t kMaxDyeRequests = windowFamilyCap(WindowFamily::DyeRequests);
@@ -36,7 +41,8 @@ public:
     // `graphic` is the item shown in the preview. Centred on the screen.
     HueGump(uint32_t serial, uint16_t value, uint16_t graphic);
     // A colour choice at (x, y): the preview art hued (or, with
-    // textPreview, the text), starting on `hue`; `chosen` hears the result.
+    // textPreview, the text), starting on `hue` (the nearest hue of the grid
+    // when it lies outside) at its shade; `chosen` hears the result.
     HueGump(int32_t x, int32_t y, int32_t previewArt, bool textPreview, std::string text, int32_t hue,
         HueChosen chosen);
     ~HueGump() override;
@@ -52,6 +58,8 @@ public:
     // outside the grid (its edges belong to it).
     int32_t hueAt(int32_t x, int32_t y) const;
     void setShade(int32_t shade);
+    // The preview shows the item picture of `graphic` in the hue instead.
+    void previewItem(uint16_t graphic);
     void redraw();
     // OK: the picker closes (and a dye request answers).
     void accept();

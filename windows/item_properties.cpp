@@ -27,15 +27,12 @@ constexpr const char16_t* kModeNames[item_props::kModeCount]
 
 uint32_t propsNow() { return platform::clock().tickMs(); }
 
-// Tick times wrap: a time is reached once the difference is not negative.
-bool propsReached(uint32_t due) { return int32_t(propsNow() - due) >= 0; }
-
 bool pointerBound(int32_t mode) { return mode == item_props::kFollowMouse || mode == item_props::kSingleClick; }
 
 void setClickExpiry(uint32_t serial)
 {
-    itemPropertyState().singleClickExpiry = propsNow() + item_props::kClickShowMs
-        + item_props::kClickShowPerLineMs * uint32_t(std::max(propertyListEntryCount(serial), 0));
+    itemPropertyState().singleClickExpiry = platform::dueTick(propsNow() + item_props::kClickShowMs
+        + item_props::kClickShowPerLineMs * uint32_t(std::max(propertyListEntryCount(serial), 0)));
 }
 
 void measureHtml(const std::u16string& text, int32_t& width, int32_t& height)
@@ -200,12 +197,11 @@ void showItemProperties(uint32_t serial, bool isClick, bool keepAmount)
         return;
     } else if (mode != item_props::kAlwaysUp) {
         if (state.pendingTime != 0 && serial == state.pendingSerial) {
-            if (!propsReached(state.pendingTime))
+            if (platform::duePending(propsNow(), state.pendingTime))
                 return;
         } else {
             state.pendingSerial = serial;
-            // 0 means nothing pending; a due time of 0 moves on by one.
-            state.pendingTime = std::max<uint32_t>(propsNow() + item_props::kHoverDelayMs, 1);
+            state.pendingTime = platform::dueTick(propsNow() + item_props::kHoverDelayMs);
             return;
         }
     }
@@ -244,7 +240,9 @@ void hideItemProperties()
     ItemPropertyState& state = itemPropertyState();
     state.pendingTime = 0;
     const int32_t mode = itemPropsMode();
-    if (mode == item_props::kSingleClick && !propsReached(state.singleClickExpiry))
+    // A list a single click put up stays for its time; a cleared expiry (the
+    // time ran out, or no click showed it) keeps nothing up.
+    if (mode == item_props::kSingleClick && platform::duePending(propsNow(), state.singleClickExpiry))
         return;
     ItemPropertyGump* window = findItemPropertyGump();
     if (!window)
@@ -269,11 +267,11 @@ void tickItemProperties()
     }
     ItemPropertyState& state = itemPropertyState();
     if (mode == item_props::kSingleClick) {
-        if (state.singleClickExpiry != 0 && propsReached(state.singleClickExpiry)) {
+        if (platform::dueReached(propsNow(), state.singleClickExpiry)) {
             state.singleClickExpiry = 0;
             hideItemProperties();
         }
-    } else if (state.pendingTime != 0 && propsReached(state.pendingTime)) {
+    } else if (platform::dueReached(propsNow(), state.pendingTime)) {
         // The delayed show keeps the flag its asker gave: shop and bill rows
         // show the amount themselves and leave it out of the title.
         showItemProperties(state.pendingSerial, false, state.keepAmount);

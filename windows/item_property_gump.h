@@ -41,7 +41,8 @@ struct ItemPropertyState {
     bool keepAmount = true;
     uint32_t currentSerial = 0;
     uint32_t pendingSerial = 0;
-    // 0: nothing pending.
+    // Due ticks, 0 for none (platform::dueTick): the delayed show, and the
+    // end of a list a single click put up.
     uint32_t pendingTime = 0;
     uint32_t singleClickExpiry = 0;
 };

@@ -98,6 +98,47 @@ int32_t actionByName(const std::string& name)
     return kNone;
 }
 
+// Whether a line that may follow an action line starts at `at`: the next
+// action line (a '+' line, or an 8-bit one: a name of the vocabulary and a
+// blank or the line's end), the macro's end line, or the end of the file.
+bool startsLineAfterAction(const std::string& text, size_t at)
+{
+    if (at >= text.size() || text[at] == '+' || text.compare(at, std::strlen(kEndLine), kEndLine) == 0)
+        return true;
+    // No action's name is longer than this: a longer word is none.
+    constexpr size_t kLongestName = 24;
+    size_t end = at;
+    while (end < text.size() && end - at <= kLongestName && text[end] != ' ' && text[end] != '\r' && text[end] != '\n')
+        ++end;
+    return end - at <= kLongestName && actionByName(text.substr(at, end - at)) != kNone;
+}
+
+// The next line, where a '+' line is read two bytes at a time: a letter
+// whose low or high byte is a line feed or a carriage return (U+010D, U+040A,
+// U+0D0A...) belongs to its line, not to the line's end. Only a line feed at
+// a unit boundary followed by a line that may come after an action line (or
+// by the end of the file) ends the line; one followed by anything else is
+// the low byte of a letter. A '+' line with no such end within the bytes a
+// line holds is no line of the writer's and is split as any other line.
+bool nextMacroLine(const std::string& text, size_t at, TextLineSpan& line)
+{
+    if (at >= text.size() || text[at] != '+')
+        return nextTextLine(text, at, line);
+    const size_t last = std::min(text.size(), at + kWideLineBytes);
+    size_t end = at + 1;
+    while (end < last && !(text[end] == '\n' && startsLineAfterAction(text, end + 1)))
+        end += 2;
+    if (end >= last) {
+        if (last < text.size())
+            return nextTextLine(text, at, line);
+        end = text.size();
+    }
+    line.begin = at;
+    line.text = std::string_view(text).substr(at, std::min(end - at, kMaxTextLineLength));
+    line.next = std::min(end + 1, text.size());
+    return true;
+}
+
 int32_t windowByName(std::string_view name)
 {
     if (name == "Spellbook")
@@ -308,7 +349,7 @@ std::vector<MacroRecord> parseMacroFile(const std::string& bytes, const KeyNameT
     bool skipping = false;
     MacroRecord* current = nullptr;
     bool currentClosed = false;
-    while (nextTextLine(text, at, span)) {
+    while (nextMacroLine(text, at, span)) {
         at = span.next;
         const std::string line(span.text);
         if (line.empty())

@@ -332,7 +332,9 @@ bool executeMacroAction(const MacroRecord& macro, int32_t step)
         if (game) {
             if (self->following != 0)
                 stopFollowing();
-            requestStep(action.argument, 0, true);
+            // Runs or walks by the pointer's distance from the centre, as
+            // the pointer's own walking does.
+            requestStep(action.argument, -1, true);
         }
         break;
     case kWarPeace:
@@ -615,7 +617,9 @@ CGump* findGumpByName(int32_t window)
 void requestAllNames()
 {
     const uint32_t self = playerSerial();
-    // Mobiles first, then the corpses.
+    // A single click for each, so the server shows each name over its
+    // owner (a name request would only refresh the kept name). Mobiles
+    // first, then the corpses.
     for (int pass = 0; pass < 2; ++pass) {
         for (Item* item = itemList().head(); item; item = ItemList::next(item)) {
             if (item->serial == self || !isOnScreen(*item))
@@ -624,7 +628,7 @@ void requestAllNames()
                 ? item->isMobile() && !(item->flags & kHiddenFlag) && item->graphic != 0
                 : !item->isMobile() && item->graphic == Corpse::kCorpseGraphic && item->isPlaced();
             if (wanted)
-                sendNameRequest(item->serial);
+                sendSingleClickRequest(item->serial);
         }
     }
 }

@@ -41,6 +41,8 @@ constexpr int32_t kOptionsTextX = 70;
 constexpr int32_t kTextY = 50;
 constexpr int32_t kBlankWidth = 6;
 constexpr int32_t kHuePreviewGraphic = 4011;
+constexpr int32_t kHuePreviewArt = 120;
+constexpr int32_t kHuePickerStart = 3;
 constexpr int32_t kHuePickerPlace = 100;
 
 // Current art, other art of tabs 0..9; tab 2 has none.
@@ -282,11 +284,12 @@ void OptionsGump::onLeftDown(int32_t x, int32_t y)
             bool unused = false;
             if (row->onPointer(x, y, top, unused)) {
                 m_hueRow = row;
-                m_huePicker = new HueGump(kHuePickerPlace, kHuePickerPlace, kHuePreviewGraphic, false, std::string(), 1,
-                    [](int32_t hue) {
+                m_huePicker = new HueGump(kHuePickerPlace, kHuePickerPlace, kHuePreviewArt, true, std::string(),
+                    kHuePickerStart, [](int32_t hue) {
                         if (g_optionsWindow)
                             g_optionsWindow->optionHuePicked(hue);
                     });
+                m_huePicker->previewItem(kHuePreviewGraphic);
                 gumpLink(m_huePicker, nullptr);
             }
             return true;

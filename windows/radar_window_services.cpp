@@ -27,18 +27,13 @@ public:
 
 // The world asks after the light level changed, the map window loaded or a
 // multi's pieces were placed: the last two leave the player's cell and the
-// light as they were, so the rebuild is forced. A single piece added to a
-// house only marks the picture stale.
+// light as they were, so the rebuild is forced. Each only marks the picture
+// stale, and the radar's own pace (its tick) draws the change: a server
+// sending light or pieces without end costs a picture per pace, not one per
+// packet, each of which walks every item of the world.
 class RadarRebuilds final : public RadarView {
 public:
-    void rebuildRadar() override
-    {
-        if (RadarGump* radar = openRadarGump()) {
-            radar->forceRebuild();
-            radar->rebuildImage();
-        }
-    }
-    // The radar's own pace (its tick) draws the change.
+    void rebuildRadar() override { radarStale(); }
     void radarStale() override
     {
         if (RadarGump* radar = openRadarGump())

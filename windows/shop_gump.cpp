@@ -4,6 +4,7 @@
 #include "data/targeting.h"
 #include "gfx/art_cache.h"
 #include "gump/button.h"
+#include "gump/gump_factory.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_painters.h"
 #include "gump/gump_services.h"
@@ -113,6 +114,9 @@ Mobile* ShopGump::vendor() const
 BillGump* ShopGump::bill() const { return static_cast<BillGump*>(m_bill.get()); }
 
 CGump* ShopGump::partnerGump() { return m_bill.get(); }
+
+// The factory opens a vendor's buy list: a sell list of the vendor is not it.
+bool ShopGump::showsFactoryKind(int32_t kind) const { return kind != gump_kind::kShop || m_mode == Mode::Buy; }
 
 bool ShopGump::isBillSigning() const
 {

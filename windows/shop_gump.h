@@ -12,12 +12,14 @@
 // which the shop creates and deletes. Main thread only; points are local.
 
 #include "gump/html_view.h"
+#include "gump/window_families.h"
 #include "windows/dialog_window.h"
 #include "windows/shopping_list.h"
 #include "windows/window_clicks.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,8 @@ public:
     CGump* partnerGump() override;
 
     Mode mode() const { return m_mode; }
+    bool showsFactoryKind(int32_t kind) const override;
+    std::optional<WindowFamily> boundFamily() const override { return WindowFamily::Shops; }
     uint32_t vendorSerial() const { return m_vendorSerial; }
     Mobile* vendor() const;
     const ShoppingList& shoppingList() const { return m_list; }

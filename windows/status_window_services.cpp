@@ -36,6 +36,9 @@ public:
             auto* gump = static_cast<StatusGump*>(handle.get());
             if (!gump)
                 continue;
+            // The record it shows, sent again, costs no new picture.
+            if (!rename && gump->record() == record && gump->owner())
+                continue;
             gump->setRecord(record);
             if (rename)
                 gump->openNameEntry();
@@ -63,6 +66,8 @@ public:
     void vitalValuesChanged(uint32_t serial, const std::array<int32_t, 6>& values) override
     {
         if (StatusGump* gump = findStatusGumpOf(serial)) {
+            if (gump->showsVitals(values))
+                return;
             gump->setVitals(values);
             gump->update();
         }

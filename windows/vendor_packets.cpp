@@ -1,6 +1,7 @@
 #include "windows/vendor_packets.h"
 
 #include "gump/gump_manager.h"
+#include "gump/window_families.h"
 #include "protocol/packet_reader.h"
 #include "windows/bill_gump.h"
 #include "windows/shop_gump.h"
@@ -118,7 +119,9 @@ void handleSellList(const uint8_t* packet)
         }
         records.push_back(std::move(record));
     }
-    if (!reader.ok() || vendorSerial == 0 || count == 0)
+    // A list of none opens a window of none: the vendor buys nothing the
+    // player has, and the player sees so.
+    if (!reader.ok() || vendorSerial == 0)
         return;
     Item* vendor = findItemBySerial(vendorSerial);
     if (!vendor || !vendor->isMobile())
@@ -137,6 +140,9 @@ void handleSellList(const uint8_t* packet)
         }
     }
     closeShopsOf(vendorSerial);
+    // One sell list for each vendor the server names: the bound closes the
+    // lowest, with its bill.
+    gumpMakeRoomFor(WindowFamily::Shops);
     auto* shop = new ShopGump(kSellWindowX, kSellWindowY, *static_cast<Mobile*>(vendor), std::move(records));
     gumpLink(shop, nullptr);
     if (BillGump* bill = shop->bill())

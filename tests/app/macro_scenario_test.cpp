@@ -205,11 +205,17 @@ private:
                     + " after " + std::to_string(m_log.count(0x07)) + " lifts");
                 return true;
             });
-        step("all names", [this] { press(kF10); },
+        // Counted from the press: the single clicks of earlier steps are 0x09s too.
+        step("all names",
             [this] {
-                if (m_log.count(0x09) < 2 || !waited())
+                m_clicksBefore = m_log.count(0x09);
+                press(kF10);
+            },
+            [this] {
+                const auto asked = m_log.count(0x09) - m_clicksBefore;
+                if (asked < 2 || !waited())
                     return false;
-                say("AllNames asks the names of " + std::to_string(m_log.count(0x09)) + " mobiles");
+                say("AllNames asks the names of " + std::to_string(asked) + " mobiles");
                 return true;
             });
         addWindowSteps();
@@ -411,6 +417,7 @@ private:
     StageLog& m_log;
     uint32_t m_pressedAt = 0;
     uint32_t m_target = 0;
+    size_t m_clicksBefore = 0;
 };
 
 class MacroPlay : public app_test::HeadlessClientTest {

@@ -9,6 +9,7 @@
 #include "core/listener_list.h"
 #include "data/config_file.h"
 #include "data/config_key_rules.h"
+#include "data/config_keys.h"
 #include "data/player_lists.h"
 #include "data/server_config_store.h"
 #include "data/settings_registry.h"
@@ -163,24 +164,57 @@ TEST_F(SettingsRead, EditServerAddressPutsConnectionsInEditServerMode)
     EXPECT_EQ(configValues().editServer.port, 2593);
 }
 
-TEST_F(SettingsRead, Use565ReachesTextDrawingAndTheBackBuffer)
+// Once the screen shows, the pages every window drew are in the run's pixel
+// form: Use565 read then (the character's own file, one the server stores)
+// waits for the next start and switches no form now, either way.
+TEST_F(SettingsRead, Use565ReadOnceTheScreenShowsWaitsForTheNextStart)
+{
+    for (bool startedIn565 : { false, true }) {
+        SCOPED_TRACE(startedIn565 ? "started in 5-6-5" : "started in 5-5-5");
+        read(startedIn565 ? "use565=on\n" : "use565=off\n");
+        platform::HeadlessWindow window;
+        platform::HeadlessDisplay display(640, 480);
+        MainWindow main(window, {}, {});
+        WindowPresenter presenter(display, main);
+        attachSettingsToWindow(main, presenter);
+        const BufferFormat form = startedIn565 ? BufferFormat::Rgb565 : BufferFormat::Rgb555;
+
+        read(startedIn565 ? "use565=off\n" : "use565=on\n");
+        EXPECT_EQ(isTextPixelFormat565(), startedIn565);
+        EXPECT_EQ(isGumpArt565(), startedIn565);
+        presenter.recreateBackBuffer(640, 480);
+        EXPECT_EQ(presenter.backBuffer().format(), form);
+        const RestartSettingRow* row = settings().restartRow("Use565");
+        EXPECT_EQ(row->value, startedIn565 ? 1 : 0) << "the run's value";
+        EXPECT_EQ(row->effective(), startedIn565 ? 0 : 1) << "kept for the next start";
+
+        read(startedIn565 ? "use565=on\n" : "use565=off\n");
+        EXPECT_EQ(row->effective(), startedIn565 ? 1 : 0) << "back to the run's value";
+        detachSettingsFromWindow();
+    }
+}
+
+// Every key of the settings table, read from a file with each of the words
+// that turn a setting on or off once the screen shows: none of them switches
+// a pixel form the drawn pages, the text and the back buffer are in.
+TEST_F(SettingsRead, NoKeyReadOnceTheScreenShowsSwitchesThePixelForm)
 {
     platform::HeadlessWindow window;
     platform::HeadlessDisplay display(640, 480);
     MainWindow main(window, {}, {});
     WindowPresenter presenter(display, main);
     attachSettingsToWindow(main, presenter);
-    read("use565=on\n");
-    EXPECT_TRUE(isTextPixelFormat565());
-    EXPECT_TRUE(isGumpArt565());
-    presenter.recreateBackBuffer(640, 480);
-    EXPECT_EQ(presenter.backBuffer().format(), BufferFormat::Rgb565);
-
-    read("use565=off\n");
-    EXPECT_FALSE(isTextPixelFormat565());
-    EXPECT_FALSE(isGumpArt565());
-    presenter.recreateBackBuffer(640, 480);
-    EXPECT_EQ(presenter.backBuffer().format(), BufferFormat::Rgb555);
+    for (int kind = 0; kind < kConfigKeyCount; ++kind) {
+        const std::string name = configKeyName(ConfigKeyKind(kind));
+        for (const char* word : { "on", "yes", "1", "true" }) {
+            SCOPED_TRACE(name + "=" + word);
+            read(name + "=" + word + "\n");
+            EXPECT_FALSE(isTextPixelFormat565());
+            EXPECT_FALSE(isGumpArt565());
+            presenter.recreateBackBuffer(640, 480);
+            EXPECT_EQ(presenter.backBuffer().format(), BufferFormat::Rgb555);
+        }
+    }
 }
 
 TEST_F(SettingsRead, Use565ReadBeforeTheWindowIsTakenOverWhenItAttaches)

@@ -140,27 +140,88 @@ TEST_F(GumpPackets, ThroughTheConnectionAndBackAsAReply)
 }
 
 // A server may open gumps without end: past sixteen the one lowest on the
-// desktop closes, answering with button 0 as a close-all would.
+// desktop closes, answering with button 0 as a close-all would; the gump the
+// player writes in, though lowest, is never the one.
 TEST_F(GumpPackets, PastSixteenOpenGumpsTheLowestClosesAnsweringAsACloseAll)
 {
     destroyAllConnections();
     gump_test::LoopbackServer server;
     ASSERT_TRUE(server.isReady());
-    std::vector<Bytes> packets;
-    for (uint8_t sender = 1; sender <= 18; ++sender) {
-        Bytes packet = plainPacket("{button 0 0 100 101 1 0 9}", {});
+    auto packetOf = [](uint8_t sender, const std::string& layout, const std::vector<std::u16string>& lines) {
+        Bytes packet = plainPacket(layout, lines);
         packet[6] = sender;
-        packets.push_back(packet);
-    }
+        return packet;
+    };
+    // The first gump holds an entry at (30, 40): the player clicks into it
+    // through the hit test and types.
+    server.deliver({ packetOf(1, "{textentry 0 0 100 18 0 7 0}{button 0 30 100 101 1 0 9}", { u"" }) });
+    ASSERT_EQ(openGenericGumps().size(), 1u);
+    GumpHandle written(openGenericGumps()[0]);
+    int32_t x = 35, y = 45;
+    CGump* hit = gumpHitTest(x, y, nullptr, true);
+    ASSERT_EQ(hit, written.get());
+    hit->screenToLocal(x, y);
+    hit->onLeftDown(x, y);
+    hit->onLeftUp(x, y);
+    ASSERT_EQ(gumpFocus(), written.get());
+    for (char16_t letter : std::u16string(u"abc"))
+        gumpFocus()->onKey(letter);
+    // Elsewhere: the caret leaves the gump, the text stays.
+    gumpReleaseFocus();
+
+    std::vector<Bytes> packets;
+    for (uint8_t sender = 2; sender <= 18; ++sender)
+        packets.push_back(packetOf(sender, "{button 0 0 100 101 1 0 9}", {}));
     server.deliver(packets);
     ASSERT_EQ(openGenericGumps().size(), size_t(GenericGump::kMaxOpen));
     EXPECT_EQ(openGenericGumps().front()->senderSerial(), 0x01020312u) << "the newest on top";
-    EXPECT_EQ(openGenericGumps().back()->senderSerial(), 0x01020303u) << "the first two closed";
-    const Bytes first { 0xB1, 0, 23, 1, 2, 3, 1, 0, 0, 0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
-    const Bytes second { 0xB1, 0, 23, 1, 2, 3, 2, 0, 0, 0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    ASSERT_TRUE(written) << "the gump the player wrote in stays";
+    EXPECT_EQ(openGenericGumps().back(), written.get());
+    EXPECT_EQ(static_cast<GenericGump*>(written.get())->elements()[0]->text, u"abc");
+    EXPECT_EQ(openGenericGumps()[openGenericGumps().size() - 2]->senderSerial(), 0x01020304u)
+        << "the two lowest of the others closed";
+    const Bytes first { 0xB1, 0, 23, 1, 2, 3, 2, 0, 0, 0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    const Bytes second { 0xB1, 0, 23, 1, 2, 3, 3, 0, 0, 0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
     Bytes both = first;
     both.insert(both.end(), second.begin(), second.end());
     EXPECT_EQ(server.sent(both.size()), both);
+}
+
+// Every gump a server opens may name a type id and a master id of its own:
+// the maps that remember them keep at most their bound, the first families
+// named keep their place, and one named past the bound opens where its
+// packet says.
+TEST_F(GumpPackets, TheMasterMapsHoldABoundedNumberOfIds)
+{
+    const uint32_t count = uint32_t(kMaxMasterEntries) + 64;
+    auto packetOf = [](uint32_t typeId) {
+        const std::string layout = "{mastergump " + std::to_string(0x900000 + typeId) + "}{resizepic 0 0 300 60 40}";
+        return ServerPacket(0xB0)
+            .u32(0x01020304)
+            .u32(typeId)
+            .u32(30)
+            .u32(40)
+            .u16(uint16_t(layout.size()))
+            .bytes(Bytes(layout.begin(), layout.end()))
+            .u16(0)
+            .bytes();
+    };
+    for (uint32_t typeId = 1; typeId <= count; ++typeId) {
+        dispatch(packetOf(typeId));
+        // The player drags each one a little: its family's place is kept.
+        GenericGump* gump = openGenericGumps().front();
+        gump->onLeftDown(5, 5);
+        gump->onDrag(8, 7);
+        gump->onLeftUp(8, 7);
+    }
+    EXPECT_EQ(gumpManager().masterGumps.size(), kMaxMasterEntries);
+    EXPECT_EQ(gumpManager().masterPositions.size(), kMaxMasterEntries);
+    dispatch(packetOf(1));
+    EXPECT_EQ(openGenericGumps().front()->x(), 33) << "the first family opens where it was dragged";
+    EXPECT_EQ(openGenericGumps().front()->y(), 42);
+    dispatch(packetOf(count));
+    EXPECT_EQ(openGenericGumps().front()->x(), 30) << "a family past the bound opens where its packet says";
+    EXPECT_EQ(openGenericGumps().front()->y(), 40);
 }
 
 struct BadPacketCase {
@@ -299,7 +360,8 @@ TEST_F(GumpPackets, ElementsPastTheScreenHoldNoPixels)
 
 // On a large screen, gumps each a screen of frame under screen-sized HTML
 // areas: the open ones together hold at most the bound, the lowest closing
-// first and answering with button 0 as a close-all would; the newest stays.
+// first and answering with button 0 as a close-all would; the newest stays,
+// and so does the first, lowest of all, which the player wrote in.
 TEST_F(GumpPackets, TheOpenGumpsTogetherHoldABoundedNumberOfPixels)
 {
     resizeScreen(1920, 1080);
@@ -308,14 +370,27 @@ TEST_F(GumpPackets, TheOpenGumpsTogetherHoldABoundedNumberOfPixels)
     ASSERT_TRUE(server.isReady());
     std::string layout = "{resizepic 0 0 300 1920 1080}";
     for (int32_t i = 0; i < 4; ++i)
-        layout += "{htmlgump 0 0 1920 1080 0 0 0}";
+        layout += "{htmlgump 0 40 1920 1040 0 0 0}";
     std::vector<Bytes> packets;
     for (uint8_t sender = 1; sender <= 16; ++sender) {
-        Bytes packet = plainPacket(layout, { u"words" });
+        Bytes packet = plainPacket(sender == 1 ? layout + "{textentry 10 10 100 18 0 7 0}" : layout, { u"words" });
         packet[6] = sender;
         packets.push_back(packet);
     }
-    server.deliver(packets);
+    server.deliver({ packets.front() });
+    ASSERT_EQ(openGenericGumps().size(), 1u);
+    GumpHandle written(openGenericGumps()[0]);
+    int32_t x = 30 + 15, y = 40 + 15;
+    CGump* hit = gumpHitTest(x, y, nullptr, true);
+    ASSERT_EQ(hit, written.get());
+    hit->screenToLocal(x, y);
+    hit->onLeftDown(x, y);
+    hit->onLeftUp(x, y);
+    ASSERT_EQ(gumpFocus(), written.get());
+    gumpFocus()->onKey(u'!');
+    gumpReleaseFocus();
+
+    server.deliver(std::vector<Bytes>(packets.begin() + 1, packets.end()));
     int64_t held = 0;
     for (GenericGump* gump : openGenericGumps())
         held += heldPixels(*gump);
@@ -323,8 +398,9 @@ TEST_F(GumpPackets, TheOpenGumpsTogetherHoldABoundedNumberOfPixels)
     ASSERT_FALSE(openGenericGumps().empty());
     EXPECT_LT(openGenericGumps().size(), 16u);
     EXPECT_EQ(openGenericGumps().front()->senderSerial(), 0x01020310u) << "the newest stays";
-    const Bytes firstReply { 0xB1, 0, 23, 1, 2, 3, 1, 0, 0, 0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
-    EXPECT_EQ(server.sent(firstReply.size()), firstReply) << "the first closed, answering";
+    EXPECT_EQ(openGenericGumps().back(), written.get()) << "the one written in stays";
+    const Bytes firstReply { 0xB1, 0, 23, 1, 2, 3, 2, 0, 0, 0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    EXPECT_EQ(server.sent(firstReply.size()), firstReply) << "the lowest of the others closed first, answering";
 }
 
 // Body margins of ten and eleven digits are held where they are read: the

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -172,6 +175,8 @@ TEST_F(TooltipTest, AppearsOnlyAfterThePointerRestedForTheDelay)
 
 struct PlacementCase {
     const char* name;
+    int32_t screenWidth;
+    int32_t screenHeight;
     int32_t x;
     int32_t y;
     int32_t cursorWidth;
@@ -181,11 +186,12 @@ struct PlacementCase {
 
 class TooltipPlacement : public TooltipTest, public testing::WithParamInterface<PlacementCase> { };
 
-TEST_P(TooltipPlacement, SidesFollowTheScreenHalves)
+TEST_P(TooltipPlacement, SidesTurnAtThreeHundredTwentyAndTwoHundredForty)
 {
     const PlacementCase& c = GetParam();
+    resizeScreen(c.screenWidth, c.screenHeight);
     closeGump(target);
-    gumpLink(new TextGump(0, 0, 640, 480, 0x0111), nullptr);
+    gumpLink(new TextGump(0, 0, c.screenWidth, c.screenHeight, 0x0111), nullptr);
     // The tooltip is placed before it is drawn and destroyed after the frame:
     // its last position is where it was shown.
     struct Keeper : TooltipWindow {
@@ -213,10 +219,13 @@ TEST_P(TooltipPlacement, SidesFollowTheScreenHalves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TooltipPlacement,
-    testing::Values(PlacementCase { "RightHalfGoesLeft", 400, 100, 12, 340, 100 },
-        PlacementCase { "LeftHalfGoesRightByTheCursor", 100, 100, 12, 112, 100 },
-        PlacementCase { "WideCursorStaysAtThePointer", 100, 100, 300, 100, 100 },
-        PlacementCase { "LowerHalfGoesAbove", 100, 300, 12, 112, 280 }),
+    testing::Values(PlacementCase { "RightHalfGoesLeft", 640, 480, 400, 100, 12, 340, 100 },
+        PlacementCase { "LeftHalfGoesRightByTheCursor", 640, 480, 100, 100, 12, 112, 100 },
+        PlacementCase { "WideCursorStaysAtThePointer", 640, 480, 100, 100, 300, 100, 100 },
+        PlacementCase { "LowerHalfGoesAbove", 640, 480, 100, 300, 12, 112, 280 },
+        PlacementCase { "AtThreeHundredTwentyStillRight", 800, 600, 320, 240, 12, 332, 240 },
+        PlacementCase { "PastThreeHundredTwentyLeftOnALargerScreen", 800, 600, 350, 260, 12, 290, 240 },
+        PlacementCase { "PastTheTurnOnAWideScreenGoesLeftAndAbove", 1920, 1080, 700, 500, 16, 640, 480 }),
     [](const testing::TestParamInfo<PlacementCase>& param) { return std::string(param.param.name); });
 
 class TooltipTables : public Desktop {
@@ -259,40 +268,72 @@ TEST_F(TooltipTables, IdsAreRoutedByRangeThenToTheTooltipTable)
     EXPECT_EQ(std::u16string(gump->getTooltipText(0, 0).c_str()), u"z2");
 }
 
-TEST_F(GumpManagerTest, CloseAllCommandsKeepWhatTheyMustKeep)
+// Each close-all command over a window of every kind the framework knows,
+// one that a close-all may close and one it may not: what each command
+// keeps, kind by kind.
+struct CloseAllCase {
+    const char* name;
+    void (*command)();
+    // Whether the command closes a window of `kind`, closable or not.
+    bool (*closes)(GumpKind kind, bool closable);
+};
+
+bool kindIn(GumpKind kind, std::initializer_list<GumpKind> kinds)
 {
-    auto make = [](GumpKind kind, bool closable = true) {
-        PageGump* gump = addTopGump(0, 0, 5, 5);
-        gump->addKind(kind);
-        gump->closable = closable;
-        return GumpHandle(gump);
-    };
-    GumpHandle container = make(GumpKind::ContainerGump);
-    GumpHandle paperdoll = make(GumpKind::Paperdoll);
-    GumpHandle radar = make(GumpKind::Radar);
-    GumpHandle bark = make(GumpKind::OverheadText, false);
-    GumpHandle view = make(GumpKind::WorldView, false);
-    GumpHandle plain = make(GumpKind::Sign);
-
-    gumpCloseWorldGumps();
-    EXPECT_FALSE(container);
-    EXPECT_FALSE(paperdoll);
-    EXPECT_TRUE(radar);
-    EXPECT_TRUE(plain);
-
-    gumpCloseAllClosable();
-    EXPECT_TRUE(radar) << "the radar stays when the death screen closes windows";
-    EXPECT_FALSE(plain);
-    EXPECT_TRUE(bark);
-
-    gumpCloseAllClosableKinds();
-    EXPECT_FALSE(radar);
-    EXPECT_TRUE(bark);
-
-    gumpCloseAllButPersistent();
-    EXPECT_FALSE(bark);
-    EXPECT_TRUE(view);
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
+
+const CloseAllCase kCloseAllCases[] = {
+    { "DeathScreen", gumpCloseAllClosable,
+        [](GumpKind kind, bool closable) {
+            return closable
+                && !kindIn(kind,
+                    { GumpKind::PartyChat, GumpKind::TextWindow, GumpKind::SkillGump, GumpKind::Radar,
+                        GumpKind::Paperdoll, GumpKind::ItemProperties });
+        } },
+    { "EveryClosable", gumpCloseAllClosableKinds, [](GumpKind, bool closable) { return closable; } },
+    { "HouseDesign", gumpCloseWorldGumps,
+        [](GumpKind kind, bool closable) {
+            return closable
+                && kindIn(kind,
+                    { GumpKind::ContainerGump, GumpKind::Book, GumpKind::ShopGump, GumpKind::BillGump,
+                        GumpKind::Paperdoll, GumpKind::SkillGump, GumpKind::StatusGump, GumpKind::Trade,
+                        GumpKind::GenericGump });
+        } },
+    { "EnteringTheWorld", gumpCloseAllButPersistent,
+        [](GumpKind kind, bool) {
+            return !kindIn(
+                kind, { GumpKind::WorldView, GumpKind::SpeechLine, GumpKind::GameAreaEdge, GumpKind::PointerGump });
+        } },
+};
+
+class CloseAllCommands : public GumpManagerTest, public testing::WithParamInterface<CloseAllCase> { };
+
+TEST_P(CloseAllCommands, KeepWhatTheyMustKeepOfEveryKind)
+{
+    struct Made {
+        GumpKind kind;
+        bool closable;
+        GumpHandle handle;
+    };
+    std::vector<Made> made;
+    for (int32_t kind = 0; kind < int32_t(GumpKind::Count); ++kind) {
+        for (bool closable : { true, false }) {
+            PageGump* gump = addTopGump(kind, closable ? 0 : 10, 5, 5);
+            gump->addKind(GumpKind(kind));
+            gump->closable = closable;
+            made.push_back({ GumpKind(kind), closable, GumpHandle(gump) });
+        }
+    }
+    GetParam().command();
+    for (const Made& window : made) {
+        EXPECT_EQ(!window.handle, GetParam().closes(window.kind, window.closable))
+            << "kind " << int32_t(window.kind) << (window.closable ? ", closable" : ", not closable");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CloseAllCommands, testing::ValuesIn(kCloseAllCases),
+    [](const testing::TestParamInfo<CloseAllCase>& row) { return std::string(row.param.name); });
 
 TEST_F(GumpManagerTest, TimedGumpsExpireWithUnsignedTime)
 {

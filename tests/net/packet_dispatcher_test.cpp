@@ -188,12 +188,40 @@ TEST_F(Dispatcher, ShownConnectionDeliversEveryId)
     EXPECT_EQ(shown.connection->receiveIdStats().entries().at(0x78).count, 1u);
 }
 
-TEST_F(Dispatcher, LoginConnectionBehindTheShownOneStillDeliversEveryId)
+// A shard logging in behind the shown one: its login connection delivers
+// what a login server sends, and nothing that would act on the shown world.
+TEST_F(Dispatcher, LoginConnectionBehindTheShownOneDeliversOnlyTheLoginRoad)
 {
     ShardSession& shown = addSession("shown", true);
     ShardSession& login = addSession("login", false);
     setCurrentGameConnection(shown.connection);
-    feed(*login.connection, { kShardList, kMobileIncoming });
+    const Bytes relay = ServerPacket(0x8C, ServerPacket::Length::Fixed).u32(0x7F000001).u16(2593).u32(7).bytes();
+    const Bytes gump = ServerPacket(0xB0).u32(1).u32(2).u32(0).u32(0).u16(0).u16(0).bytes();
+    feed(*login.connection, { kShardList, kMobileIncoming, gump, kLoginConfirm, relay });
+    EXPECT_EQ(deliveredIds(), (std::vector<uint8_t> { 0xA8, 0x8C }));
+    for (const Delivery& delivery : deliveries())
+        EXPECT_EQ(delivery.session, &login);
+    EXPECT_EQ(login.connection->receiveIdStats().entries().count(0xB0), 0u);
+}
+
+TEST(DispatcherTable, TheLoginRoadIsTheRefusalsTheShardListAndTheRelay)
+{
+    std::vector<uint8_t> allowed;
+    for (int id = 0; id < 256; ++id) {
+        if (isLoginRoadWhitelisted(uint8_t(id)))
+            allowed.push_back(uint8_t(id));
+    }
+    EXPECT_EQ(allowed, (std::vector<uint8_t> { 0x33, 0x53, 0x82, 0x8C, 0xA8 }));
+}
+
+// A connection fed outside the pump belongs to no session: the dispatcher
+// takes it for the shown one.
+TEST_F(Dispatcher, AConnectionOfNoSessionDeliversEveryId)
+{
+    ShardSession& shown = addSession("shown", true);
+    setCurrentGameConnection(shown.connection);
+    GameConnection loose;
+    feed(loose, { kShardList, kMobileIncoming });
     EXPECT_EQ(deliveredIds(), (std::vector<uint8_t> { 0xA8, 0x78 }));
 }
 

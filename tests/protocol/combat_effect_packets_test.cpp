@@ -503,23 +503,23 @@ TEST_F(CombatEffects, SeasonOfAShardBehindIsKeptInItsSession)
     setSeason(2);
     int32_t kept = settings().getBoolSetting(u"Desolation");
     settings().setBoolSetting(u"Desolation", 0);
-    dispatch(fixedPacket(0xBC).u8(3).u8(0).bytes(), behind);
+    handleFrom(fixedPacket(0xBC).u8(3).u8(0).bytes(), *behind);
     EXPECT_EQ(other->season, 3);
     EXPECT_EQ(getSeason(), 2);
-    dispatch(fixedPacket(0xBC).u8(7).u8(0).bytes(), behind);
+    handleFrom(fixedPacket(0xBC).u8(7).u8(0).bytes(), *behind);
     EXPECT_EQ(other->season, 0);
-    dispatch(fixedPacket(0xBC).u8(4).u8(0).bytes(), behind);
+    handleFrom(fixedPacket(0xBC).u8(4).u8(0).bytes(), *behind);
     EXPECT_EQ(other->season, 0);
 
     // While the shown season is the desolation, the shard behind keeps its
     // own unless it was the desolation too and the packet overrides.
     setSeason(4);
-    dispatch(fixedPacket(0xBC).u8(1).u8(1).bytes(), behind);
+    handleFrom(fixedPacket(0xBC).u8(1).u8(1).bytes(), *behind);
     EXPECT_EQ(other->season, 0);
     other->season = 4;
-    dispatch(fixedPacket(0xBC).u8(1).u8(0).bytes(), behind);
+    handleFrom(fixedPacket(0xBC).u8(1).u8(0).bytes(), *behind);
     EXPECT_EQ(other->season, 4);
-    dispatch(fixedPacket(0xBC).u8(1).u8(1).bytes(), behind);
+    handleFrom(fixedPacket(0xBC).u8(1).u8(1).bytes(), *behind);
     EXPECT_EQ(other->season, 1);
     settings().setBoolSetting(u"Desolation", kept);
 }

@@ -50,6 +50,7 @@ TEST_F(GeneralInfo, StepKeysFillThePlayersSlotsOrTheSessionBehind)
     EXPECT_EQ(player()->walkKeys, (std::array<uint32_t, 5> { 11, 12, 13, 14, 15 }));
 
     auto* behind = new GameConnection;
+    behind->setCompressed(true);
     ShardSession* other = addShardSession("Behind", behind);
     dispatch(generalInfo(0x01).u32(21).u32(22).u32(23).u32(24).u32(25).bytes(), behind);
     EXPECT_EQ(other->walkKeys, (std::array<uint32_t, 5> { 21, 22, 23, 24, 25 }));

@@ -401,9 +401,10 @@ TEST_F(StoredSettings, OnlyTheShownShardsFilesAreWrittenAndChangingRepeatsWait)
     EXPECT_EQ(state.messages.skillGroupReloads, 2) << "written once";
 }
 
-// What a shard logging in behind the shown one sends on its login
-// connection: it enters no world, ends no logout, asks for no property list
-// and keeps its update range for when it is shown.
+// What a shard behind the shown one sends of the session's packets: the
+// dispatcher keeps them from it, and should one reach its handler, it enters
+// no world, ends no logout, asks for no property list and keeps its update
+// range for when it is shown.
 TEST_F(StoredSettings, ASessionPacketFromAShardBehindLeavesTheShownWorld)
 {
     class Revisions final : public PropertyListRevisions {
@@ -428,9 +429,16 @@ TEST_F(StoredSettings, ASessionPacketFromAShardBehindLeavesTheShownWorld)
     behind->setSecondary(true);
     const uint8_t range = player()->getUpdateRange();
 
-    for (const Bytes& packet : { fixed(0x55, {}), fixed(0xD1, { 1 }), fixed(0xC8, { 5 }),
-             ServerPacket(0xDC, ServerPacket::Length::Fixed).u32(0x40001234).u32(7).bytes() })
+    const std::vector<Bytes> packets { fixed(0x55, {}), fixed(0xD1, { 1 }), fixed(0xC8, { 5 }),
+        ServerPacket(0xDC, ServerPacket::Length::Fixed).u32(0x40001234).u32(7).bytes() };
+    for (const Bytes& packet : packets)
         dispatchGamePacket(*behind, packet.data());
+    EXPECT_EQ(session->updateRange, 18) << "the dispatcher kept the shard behind from the session's packets";
+    for (const Bytes& packet : packets) {
+        setCurrentSession(session);
+        registeredPacketHandler(packet[0])(packet.data());
+        setCurrentSession(nullptr);
+    }
     EXPECT_TRUE(state.screens.log.empty()) << state.screens.log.front();
     EXPECT_TRUE(store.isEnabled());
     EXPECT_TRUE(store.isLogoutPending());

@@ -98,6 +98,7 @@ TEST_F(WorldObjectPackets, LoginConfirmPlacesThePlayerAndSendsFivePacketsInOrder
 TEST_F(WorldObjectPackets, LoginConfirmOfAShardBehindKeepsItInTheSession)
 {
     auto* behind = new GameConnection;
+    behind->setCompressed(true);
     ShardSession* other = addShardSession("Behind", behind);
     std::string before = snapshot();
     dispatch(loginConfirm(0x00005555, 400, 2000, 2100, 7, 1), behind);

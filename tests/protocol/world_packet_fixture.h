@@ -270,6 +270,18 @@ protected:
         EXPECT_EQ(checkWorldInvariants(), "");
     }
 
+    // Straight to the id's handler, with the packet's session as the
+    // dispatcher makes it current: the handler's own rule for a shard behind
+    // the shown one, for packets the dispatcher keeps from such a shard.
+    void handleFrom(const std::vector<uint8_t>& bytes, GameConnection& from)
+    {
+        setCurrentSession(sessionForConnection(&from));
+        if (PacketHandler handler = registeredPacketHandler(bytes[0]))
+            handler(bytes.data());
+        setCurrentSession(nullptr);
+        EXPECT_EQ(checkWorldInvariants(), "");
+    }
+
     // What the client queued on the shown connection, one packet each; the
     // queue is emptied.
     std::vector<std::vector<uint8_t>> sent()

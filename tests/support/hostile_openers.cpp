@@ -56,6 +56,7 @@ enum class Kind {
     CourseMap,
     PlainGump,
     CompressedGump,
+    SellList,
     DamageNumbers,
 };
 
@@ -81,6 +82,7 @@ const std::vector<Family>& families()
         { { "0x90 course maps", "Course gump", windowFamilyCap(WindowFamily::CourseMaps) }, Kind::CourseMap },
         { { "0xB0 gumps", "generic gump", GenericGump::kMaxOpen }, Kind::PlainGump },
         { { "0xDD gumps", "generic gump", GenericGump::kMaxOpen }, Kind::CompressedGump },
+        { { "0x9E sell lists", "shop gump", windowFamilyCap(WindowFamily::Shops) }, Kind::SellList },
         // Not windows, but one for each mobile hit, and each new one looks
         // among the others for the last of its mobile.
         { { "0x0B damage numbers", "DamageNumbers Gump", int32_t(DamageNumbersGump::kMaxShown) }, Kind::DamageNumbers },
@@ -237,6 +239,7 @@ void addThings(std::vector<WirePacket>& out, size_t family, Kind kind, uint32_t 
     case Kind::Profile:
     case Kind::PlainGump:
     case Kind::CompressedGump:
+    case Kind::SellList:
     case Kind::DamageNumbers:
         out.push_back(mobileBeside(mobile, index, x, y));
         break;
@@ -277,6 +280,18 @@ WirePacket opener(size_t family, Kind kind, uint32_t index)
         return plainGumpPacket(mobile, 0x464C0000 + index);
     case Kind::CompressedGump:
         return compressedGumpPacket(mobile, 0x464C1000 + index);
+    case Kind::SellList:
+        return ServerPacket(0x9E)
+            .u32(mobile)
+            .u16(1)
+            .u32(item)
+            .u16(kBackpackGraphic)
+            .u16(0)
+            .u16(1)
+            .u16(uint16_t(index + 1))
+            .u16(4)
+            .text("bag", 4)
+            .bytes();
     case Kind::DamageNumbers:
         return damagePacket(mobile, 7);
     }

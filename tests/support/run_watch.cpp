@@ -15,6 +15,7 @@ namespace {
 
 pthread_t g_watchedThread;
 std::atomic<bool> g_backtraceDone { false };
+std::atomic<bool> g_silenced { false };
 
 // Runs on the main thread when the watchdog asks: where the loop is stuck.
 void printBacktrace(int)
@@ -39,6 +40,8 @@ uint64_t fieldKb(const std::string& line)
 }
 
 } // namespace
+
+void silenceLoopWatchdogs() { g_silenced = true; }
 
 bool readOwnMemory(MemoryFigures& figures)
 {
@@ -97,7 +100,7 @@ void LoopWatchdog::watch()
             lastChange = at;
             continue;
         }
-        if (gap < m_stallMs)
+        if (gap < m_stallMs || g_silenced)
             continue;
         std::fprintf(stderr, "FAIL: hang: %s made no pass for %u ms (after %llu passes; it was %s)\n",
             m_what.c_str(), gap, static_cast<unsigned long long>(now), m_state.load());

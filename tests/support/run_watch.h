@@ -27,6 +27,10 @@ struct MemoryFigures {
 // The figures of this process; false when /proc cannot be read.
 bool readOwnMemory(MemoryFigures& figures);
 
+// From any thread, even a sanitizer's report: from now on no watchdog fails
+// the run (the report itself is no stall of the loop).
+void silenceLoopWatchdogs();
+
 class LoopWatchdog {
 public:
     // `what` names the loop in the report.

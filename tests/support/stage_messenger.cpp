@@ -85,6 +85,13 @@ struct StageMessenger::Client {
 };
 
 StageMessenger::StageMessenger(bool answering)
+    : StageMessenger(answering, PumpedByOwner {})
+{
+    if (m_listener != platform::kNoSocket)
+        m_thread = std::thread([this] { run(); });
+}
+
+StageMessenger::StageMessenger(bool answering, PumpedByOwner)
     : m_answering(answering)
 {
     m_mailbox.push_back({ 101, u"Aldric", u"aldric" + std::u16string(kDomain), u"Kendra",
@@ -101,7 +108,6 @@ StageMessenger::StageMessenger(bool answering)
         return;
     platform::setSocketBlocking(m_listener, false);
     m_port = platform::socketLocalPort(m_listener);
-    m_thread = std::thread([this] { run(); });
 }
 
 StageMessenger::~StageMessenger()
@@ -199,35 +205,41 @@ std::u16string StageMessenger::addressListText() const
 
 void StageMessenger::run()
 {
-    while (!m_stop) {
-        std::vector<platform::SocketPoll> polls;
-        {
-            std::lock_guard guard(m_lock);
-            polls.push_back({ m_listener, true, false });
-            for (auto& client : m_clients)
-                polls.push_back({ client->socket, true, !client->output.empty() });
-        }
-        if (platform::pollSockets(polls, kPollMs) <= 0)
-            continue;
+    while (!m_stop)
+        pumpOnce(kPollMs);
+}
+
+void StageMessenger::pump() { pumpOnce(0); }
+
+void StageMessenger::pumpOnce(uint32_t waitMs)
+{
+    std::vector<platform::SocketPoll> polls;
+    {
         std::lock_guard guard(m_lock);
-        if (polls[0].readable)
-            accept();
-        for (size_t i = 1; i < polls.size(); ++i) {
-            auto found = std::find_if(m_clients.begin(), m_clients.end(),
-                [&](const std::unique_ptr<Client>& client) { return client->socket == polls[i].socket; });
-            if (found == m_clients.end())
-                continue;
-            Client& client = **found;
-            if (polls[i].writable && !client.output.empty()) {
-                const platform::IoResult sent
-                    = platform::socketSend(client.socket, client.output.data(), client.output.size());
-                if (sent.status == platform::IoStatus::Done)
-                    client.output.erase(client.output.begin(), client.output.begin() + sent.count);
-            }
-            if (polls[i].readable && !readFrom(client)) {
-                platform::closeSocket(client.socket);
-                m_clients.erase(found);
-            }
+        polls.push_back({ m_listener, true, false });
+        for (auto& client : m_clients)
+            polls.push_back({ client->socket, true, !client->output.empty() });
+    }
+    if (platform::pollSockets(polls, waitMs) <= 0)
+        return;
+    std::lock_guard guard(m_lock);
+    if (polls[0].readable)
+        accept();
+    for (size_t i = 1; i < polls.size(); ++i) {
+        auto found = std::find_if(m_clients.begin(), m_clients.end(),
+            [&](const std::unique_ptr<Client>& client) { return client->socket == polls[i].socket; });
+        if (found == m_clients.end())
+            continue;
+        Client& client = **found;
+        if (polls[i].writable && !client.output.empty()) {
+            const platform::IoResult sent
+                = platform::socketSend(client.socket, client.output.data(), client.output.size());
+            if (sent.status == platform::IoStatus::Done)
+                client.output.erase(client.output.begin(), client.output.begin() + sent.count);
+        }
+        if (polls[i].readable && !readFrom(client)) {
+            platform::closeSocket(client.socket);
+            m_clients.erase(found);
         }
     }
 }

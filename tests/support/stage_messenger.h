@@ -58,6 +58,10 @@ public:
     // With `answering` off it only records what it receives (and sends what a
     // test gives it).
     explicit StageMessenger(bool answering = true);
+    // A peer without a thread of its own: its owner pumps it, so that what
+    // it answers comes between the same passes of the client every time.
+    struct PumpedByOwner { };
+    StageMessenger(bool answering, PumpedByOwner);
     ~StageMessenger();
     StageMessenger(const StageMessenger&) = delete;
     StageMessenger& operator=(const StageMessenger&) = delete;
@@ -77,6 +81,9 @@ public:
     void requestGmChat();
     // Closes every client connection (the listener stays).
     void closeClients();
+    // Accepts, reads and answers what has come, without waiting (a peer
+    // pumped by its owner).
+    void pump();
 
     std::vector<StageMail> mailbox() const;
     std::vector<StageAddress> addressBook() const;
@@ -90,6 +97,8 @@ private:
     struct Client;
 
     void run();
+    // One round of the peer, waiting at most `waitMs` for something to come.
+    void pumpOnce(uint32_t waitMs);
     void accept();
     bool readFrom(Client& client);
     void answer(Client& client, std::u16string_view line);

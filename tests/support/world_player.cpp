@@ -36,7 +36,9 @@ constexpr int32_t kFirstShardY = 104;
 // long: the client no longer hears its server and the player is not told.
 constexpr uint32_t kDeafLimitMs = 15000;
 
-std::string narrow(const WaitingGump& box)
+} // namespace
+
+std::string messageText(const WaitingGump& box)
 {
     if (!box.isUnicode())
         return box.narrowText();
@@ -45,8 +47,6 @@ std::string narrow(const WaitingGump& box)
         out.push_back(unit < 0x80 ? char(unit) : '?');
     return out;
 }
-
-} // namespace
 
 CGump* findGump(std::string_view typeName)
 {
@@ -210,7 +210,7 @@ void WorldPlayer::frontEndStep(uint32_t now)
         // Enter presses the box's button (it holds the keyboard focus).
         ++m_messagesAnswered;
         if (m_messagesAnswered <= 3 || m_messagesAnswered % 100 == 0)
-            std::fprintf(stderr, "message %u answered: %s\n", m_messagesAnswered, narrow(*box).c_str());
+            std::fprintf(stderr, "message %u answered: %s\n", m_messagesAnswered, messageText(*box).c_str());
         type("\r");
         m_nextActionMs = now + kSettleMs;
         return;

@@ -35,6 +35,8 @@ namespace test {
 CGump* findGump(std::string_view typeName);
 // The shown waiting box (the message the client shows), or null.
 WaitingGump* findMessage();
+// The box's text with every unit past ASCII as '?', for a report.
+std::string messageText(const WaitingGump& box);
 
 class WorldPlayer final : public ClientScenario {
 public:

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -140,6 +141,62 @@ TEST_F(Boards, TheLastReplyLeavingEmptiesTheThreadIcon)
     deleteObjectBySerial(kFirstMessage);
     EXPECT_EQ(board->topLine(), board->lineFor(kFirstMessage + 2));
     EXPECT_EQ(yOf(*board, kFirstMessage + 2), BulletinBoardGump::kListTop);
+}
+
+// A server naming ever new messages: the board lists its bound of lines and
+// drops the summaries past it, keeping every line it holds; a message that
+// leaves makes room for the next summary.
+TEST_F(Boards, ASummaryPastTheBoundOfLinesIsDroppedUntilALineLeaves)
+{
+    BulletinBoardGump* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    constexpr uint32_t kBound = uint32_t(BulletinBoardGump::kMaxLines);
+    post(kFirstMessage, 0, "Thread");
+    for (uint32_t i = 1; i < kBound + 3; ++i)
+        post(kFirstMessage + i, i % 2 ? kFirstMessage : 0, "Posting " + std::to_string(i));
+    EXPECT_EQ(board->lines().size(), size_t(kBound));
+    EXPECT_NE(board->lineFor(kFirstMessage + kBound - 1), nullptr);
+    EXPECT_EQ(board->lineFor(kFirstMessage + kBound), nullptr);
+    EXPECT_EQ(board->lineFor(kFirstMessage + kBound + 2), nullptr);
+    deleteObjectBySerial(kFirstMessage + 2);
+    post(kFirstMessage + kBound + 3, 0, "Room again");
+    EXPECT_NE(board->lineFor(kFirstMessage + kBound + 3), nullptr);
+    EXPECT_EQ(board->lines().size(), size_t(kBound));
+}
+
+// Each scroll step moves every line and asks each reply whether its thread
+// is open: with the board full and its thread open, a step costs one look
+// per line, never a walk of all lines per line. The whole list scrolled
+// step by step through the down arrow takes a fraction of the bound (well
+// under two seconds with the sanitizers), where a walk per line took some
+// forty seconds without them.
+TEST_F(Boards, AFullBoardScrollsThroughItsOpenThreadWithLittleWorkPerStep)
+{
+    BulletinBoardGump* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    constexpr uint32_t kBound = uint32_t(BulletinBoardGump::kMaxLines);
+    post(kFirstMessage, 0, "Thread");
+    post(kFirstMessage + 1, kFirstMessage, "Reply");
+    clickIcon(*board, kFirstMessage);
+    for (uint32_t i = 2; i < kBound; ++i)
+        post(kFirstMessage + i, kFirstMessage, "Reply " + std::to_string(i));
+    ASSERT_EQ(board->lines().size(), size_t(kBound));
+    ASSERT_TRUE(board->isShown(*board->lineFor(kFirstMessage + kBound - 1)));
+    const int32_t x = board->x() + 365;
+    const int32_t y = board->y() + 327;
+    constexpr double kBoundMs = 10000;
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsedMs = [&start] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    int32_t steps = 0;
+    for (; board->topLine() != board->lineFor(kFirstMessage + kBound - 1) && elapsedMs() < kBoundMs; ++steps) {
+        pressLeft(x, y);
+        releaseLeft(x, y);
+    }
+    EXPECT_LT(elapsedMs(), kBoundMs) << steps << " steps of " << kBound - 1;
+    EXPECT_EQ(steps, int32_t(kBound) - 1);
+    EXPECT_EQ(yOf(*board, kFirstMessage + kBound - 1), BulletinBoardGump::kListTop);
 }
 
 TEST_F(Boards, ScrollingMovesTheLinesThroughTheBand)
@@ -587,15 +644,41 @@ TEST_F(MessageEditor, TypingWrapsAtTheLastBlankBeforeTheWidth)
     EXPECT_EQ(body.caretLine, body.lineCount() - 1);
 }
 
+// Words typed at the end of the compose window's body, through the keys its
+// focus gets, until the body holds its last line and a key is refused: the
+// body keeps every character typed before that key.
 TEST_F(MessageEditor, TheTextStopsAtSeventyNineLines)
 {
-    for (int i = 0; i < 100; ++i)
-        body.key(GumpKey::kEnter, view());
-    EXPECT_EQ(body.lineCount(), MessageBody::kMaxLines);
-    std::u16string words(3000, u'q');
-    type(words);
-    EXPECT_EQ(body.lineCount(), MessageBody::kMaxLines);
-    EXPECT_LE(body.caretColumn, int32_t(body.caretText().size()));
+    ASSERT_NE(window, nullptr);
+    window->moveTo(0, 0, true, nullptr, false);
+    click(40, BBMessageGump::kBodyTop + 2);
+    ASSERT_EQ(gumpFocus(), window);
+    const auto written = [this] {
+        std::u16string text;
+        for (const std::u16string& line : window->body().lines)
+            text += line;
+        return text;
+    };
+    std::u16string typed;
+    bool refused = false;
+    for (int32_t word = 0; word < 5000 && !refused; ++word) {
+        const std::string text = "w" + std::to_string(word) + " ";
+        for (char c : text) {
+            gumpFocus()->onKey(uint32_t(c));
+            if (written() != typed + char16_t(c)) {
+                refused = true;
+                break;
+            }
+            typed += char16_t(c);
+        }
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(window->body().lineCount(), MessageBody::kMaxLines);
+    EXPECT_EQ(written(), typed) << "the text already written lost characters";
+    // Typing on at the end takes what still fits and never what was written.
+    for (char16_t c : std::u16string(u"more words"))
+        gumpFocus()->onKey(c);
+    EXPECT_EQ(written().substr(0, typed.size()), typed);
 }
 
 // On a body of full lines, a character typed near the top would push the

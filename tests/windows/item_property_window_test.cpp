@@ -108,8 +108,19 @@ TEST_F(PropertyWindows, TheDelayRunsAcrossTheTickCountsWrap)
     EXPECT_TRUE(expanded());
 }
 
-TEST_F(PropertyWindows, SingleClickShowsBesideThePressAndStaysForItsLines)
+// The clock may stand anywhere in its 32-bit range: low, in the upper half
+// (where a tick read as signed is negative) or just before the wrap, which
+// the list's time spans.
+struct ClockStart {
+    const char* name;
+    uint32_t tick;
+};
+
+class SingleClickLists : public PropertyWindows, public testing::WithParamInterface<ClockStart> { };
+
+TEST_P(SingleClickLists, ShowBesideThePressAndStayForTheirLines)
 {
+    clock.advance(GetParam().tick - clock.tickMs());
     useMode(item_props::kSingleClick);
     properties.showItemProperties(kPropsItem, false, true);
     frame(1000);
@@ -130,6 +141,11 @@ TEST_F(PropertyWindows, SingleClickShowsBesideThePressAndStaysForItsLines)
     frame(1);
     EXPECT_FALSE(expanded());
 }
+
+INSTANTIATE_TEST_SUITE_P(PropertyWindows, SingleClickLists,
+    testing::Values(ClockStart { "LowTick", 100000 }, ClockStart { "UpperHalf", 0x80000000u + 100000 },
+        ClockStart { "BeforeTheWrap", 0u - 1500 }),
+    [](const testing::TestParamInfo<ClockStart>& row) { return std::string(row.param.name); });
 
 TEST_F(PropertyWindows, ThePlacementFlipsRightAtTheLeftEdge)
 {

@@ -4,6 +4,8 @@
 
 #include "windows/macro_files.h"
 
+#include "key_names_file.h"
+
 #include "data/settings_fixture.h"
 #include "data/skill_names.h"
 
@@ -38,14 +40,6 @@ KeyNameTable builtInKeyNames()
     for (int32_t scan = 0; scan < kKeyNameCount; ++scan)
         names[size_t(scan)] = std::string(keyNameForScanCode(scan));
     return names;
-}
-
-std::string keyNamesFile()
-{
-    std::string text;
-    for (int32_t scan = 0; scan < kKeyNameCount; ++scan)
-        text += std::string(keyNameForScanCode(scan)) + "\r\n";
-    return text;
 }
 
 // A '+' line as the writer stores it, before the text stream's CR LF.
@@ -321,28 +315,6 @@ TEST_F(MacroFilesTest, AMacroHoldsTenActions)
     EXPECT_EQ(macros[1].actions[0].action, kBow);
 }
 
-TEST_F(MacroFilesTest, AUnitHoldingALineFeedByteCutsItsLineAsTheStoredFormatDoes)
-{
-    MacroRecord record;
-    record.keyData = 60u << 16;
-    record.count = 2;
-    record.actions[0].action = kSay;
-    record.actions[0].text = u"a\u010Ab";
-    record.actions[1].action = kBow;
-    MacroRecord next;
-    next.keyData = 61u << 16;
-    next.count = 1;
-    next.actions[0].action = kSalute;
-    const std::string bytes = formatMacroFile({ record, next });
-    const std::vector<MacroRecord> back = parseMacroFile(bytes, builtInKeyNames());
-    // The text is cut at the unit and the rest of that macro is lost; the
-    // next macro is read whole.
-    ASSERT_EQ(back.size(), 2u);
-    ASSERT_EQ(back[0].count, 1);
-    EXPECT_EQ(back[0].actions[0].text, u"a");
-    EXPECT_EQ(back[1].actions[0].action, kSalute);
-}
-
 class MacroFileOnDisk : public SettingsFixture {
 protected:
     MacroFileOnDisk()
@@ -356,7 +328,7 @@ protected:
 
 TEST_F(MacroFileOnDisk, TheCharactersMacrosAreWrittenWithCrLfAndReadBack)
 {
-    m_client.write(kKeyNamesFile, keyNamesFile());
+    m_client.write(kKeyNamesFile, windows_test::builtInKeyNamesFile());
     m_client.write(kMacrosFile, "F1 0 0 1\r\nSay hi\r\n########\r\n");
     loadMacros();
     ASSERT_EQ(macroList().macros.size(), 1u);
@@ -384,9 +356,63 @@ TEST_F(MacroFileOnDisk, TheCharactersMacrosAreWrittenWithCrLfAndReadBack)
     EXPECT_EQ(macroList().macros[1].actions[0].argument, 101);
 }
 
+// Letters whose low or high byte is a line feed or a carriage return, in the
+// texts of a macro the player saves: the file written and read again gives
+// every text whole, the actions after them and the next macro, and the file
+// counts as read whole, so the next save writes it again.
+struct LineEndByteCase {
+    const char* name;
+    char16_t letter;
+};
+
+class LineEndBytes : public MacroFileOnDisk, public testing::WithParamInterface<LineEndByteCase> { };
+
+TEST_P(LineEndBytes, AreSavedAndReadBackInTheirTexts)
+{
+    const char16_t letter = GetParam().letter;
+    m_client.write(kKeyNamesFile, windows_test::builtInKeyNamesFile());
+    loadMacros();
+    MacroRecord record;
+    record.keyData = 59u << 16;
+    record.virtualKey = virtualKeyForScanCode(59);
+    record.count = 3;
+    record.actions[0].action = kSay;
+    record.actions[0].text = std::u16string(1, letter) + u"a" + letter;
+    record.actions[1].action = kEmote;
+    record.actions[1].text = std::u16string(2, letter);
+    record.actions[2].action = kBow;
+    MacroRecord next;
+    next.keyData = 60u << 16;
+    next.virtualKey = virtualKeyForScanCode(60);
+    next.count = 1;
+    next.actions[0].action = kYell;
+    next.actions[0].text = std::u16string(1, letter);
+    macroList().replace({ record, next });
+    ASSERT_TRUE(saveMacros());
+
+    loadMacros();
+    const std::vector<MacroRecord>& back = macroList().macros;
+    ASSERT_EQ(back.size(), 2u);
+    ASSERT_EQ(back[0].count, 3);
+    EXPECT_EQ(back[0].actions[0].text, record.actions[0].text);
+    EXPECT_EQ(back[0].actions[1].text, record.actions[1].text);
+    EXPECT_EQ(back[0].actions[2].action, kBow);
+    ASSERT_EQ(back[1].count, 1);
+    EXPECT_EQ(back[1].actions[0].text, next.actions[0].text);
+    EXPECT_TRUE(macroList().unreadFiles.empty());
+    EXPECT_TRUE(saveMacros());
+}
+
+INSTANTIATE_TEST_SUITE_P(Macros, LineEndBytes,
+    testing::Values(LineEndByteCase { "LatinCWithDotAbove", u'\u010A' }, LineEndByteCase { "LatinCWithCaron", u'\u010D' },
+        LineEndByteCase { "CyrillicNje", u'\u040A' }, LineEndByteCase { "ThaiCho", u'\u0E0A' },
+        LineEndByteCase { "MalayalamUu", u'\u0D0A' }, LineEndByteCase { "GurmukhiUu", u'\u0A0A' },
+        LineEndByteCase { "GurmukhiEe", u'\u0A0F' }, LineEndByteCase { "MalayalamKa", u'\u0D15' }),
+    [](const testing::TestParamInfo<LineEndByteCase>& row) { return std::string(row.param.name); });
+
 TEST_F(MacroFileOnDisk, AMissingFileGivesAnEmptyList)
 {
-    m_client.write(kKeyNamesFile, keyNamesFile());
+    m_client.write(kKeyNamesFile, windows_test::builtInKeyNamesFile());
     loadMacros();
     EXPECT_TRUE(macroList().macros.empty());
 }

@@ -8,8 +8,10 @@
 
 #include "data/targeting.h"
 #include "speech_fixture.h"
+#include "windows/windows_test_support.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
+#include "world/walking.h"
 
 #include <gtest/gtest.h>
 
@@ -242,5 +244,63 @@ TEST_F(MacroRunnerTest, TargetNextCyclesTheMobilesAndWrapsToTheFirst)
     EXPECT_NE(chosen[1], chosen[2]);
     EXPECT_NE(chosen[0], chosen[2]);
 }
+
+// The Walk action asks for a step that runs or walks by the pointer's
+// distance from the centre, as the pointer's own walking does: on the
+// sample world's land, a step east with the pointer far from the centre
+// runs and with the pointer near it walks.
+struct MacroWalkCase {
+    const char* name;
+    bool pointerFar;
+    bool runs;
+};
+
+class PointerDistance final : public WalkingViews {
+public:
+    bool isPointerFarFromCentre() override { return far; }
+    bool far = false;
+};
+
+class MacroWalk : public windows_test::WindowDesktop, public testing::WithParamInterface<MacroWalkCase> {
+protected:
+    MacroWalk()
+    {
+        macroRunState() = MacroRunState {};
+        inGame.inGame = true;
+        m_previousGameState = installGameState(&inGame);
+    }
+    ~MacroWalk() override
+    {
+        installGameState(m_previousGameState);
+        freeMacros();
+        macroRunState() = MacroRunState {};
+    }
+    PointerDistance distance;
+    ScopedWorldService<WalkingViews> scopedDistance { distance };
+    test::RecordingGameState inGame;
+    GameStateService* m_previousGameState = nullptr;
+};
+
+TEST_P(MacroWalk, StepsByThePointersDistance)
+{
+    distance.far = GetParam().pointerFar;
+    constexpr int32_t kScreenEast = 3;
+    macroList().replace({ bind(0x70, { act(kWalk, kScreenEast) }) });
+    takePackets();
+    ASSERT_TRUE(startMacroForKey(0x70, false, false, false));
+    runMacroStep();
+    std::vector<windows_test::Bytes> steps;
+    for (windows_test::Bytes& packet : takePackets()) {
+        if (packet.at(0) == 0x02)
+            steps.push_back(packet);
+    }
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].at(1) & 0x07, kScreenEast - 1);
+    EXPECT_EQ((steps[0].at(1) & 0x80) != 0, GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Macros, MacroWalk,
+    testing::Values(MacroWalkCase { "PointerFarRuns", true, true }, MacroWalkCase { "PointerNearWalks", false, false }),
+    [](const testing::TestParamInfo<MacroWalkCase>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -25,6 +25,8 @@
 #include "windows/status_bar_table.h"
 #include "windows/status_gump.h"
 #include "windows/status_window_services.h"
+#include "windows/target_gump.h"
+#include "windows/world_view_gump.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
 
@@ -232,6 +234,17 @@ TEST_F(PartyTableTest, ANewMembersBarFindingThePartyHalfFullTakesNoSlot)
     closeGump(late);
     for (const Bytes& packet : takePackets())
         EXPECT_FALSE(packet.size() > 4 && packet[0] == 0xBF && packet[4] == 0x0C) << windows_test::hexOf(packet);
+
+    // The server asks for a target and the player gives the new member: the
+    // last-target bar finds the party half full too and takes over the
+    // first slot that is not the player's own, the left-out member's.
+    dispatch(ServerPacket(0x6C, ServerPacket::Length::Fixed).u8(0).u32(0x1234).u8(0).fill(12, 0).bytes());
+    completeTarget(findObjectBySerial(kFirstMember + 9));
+    EXPECT_NE(findTargetGump(kFirstMember + 9), nullptr);
+    EXPECT_NE(findStatusGumpOf(playerSerial()), nullptr) << "the player's own page stays open";
+    EXPECT_EQ(statusBarTable().serialAt(0), playerSerial());
+    EXPECT_EQ(statusBarTable().serialAt(1), kFirstMember + 9);
+    EXPECT_EQ(findStatusGumpOf(kFirstMember), nullptr);
 }
 
 struct PartyRemovalCase {

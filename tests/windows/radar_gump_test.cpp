@@ -253,10 +253,15 @@ TEST_F(RadarTest, ARebuildHappensOnlyWhenThePlayerTheLightOrTheFacetChanged)
     EXPECT_EQ(radar->buildCount(), built + 1);
     for (uint16_t cell : radar->picture())
         EXPECT_EQ(cell & 0x7FFF, 0) << "all channels below 32 become 0";
-    // The personal light takes the dark back; the world's request rebuilds
-    // at once.
+    // The light changes again and again within one pace of the radar: each
+    // change only marks the picture stale, and the next pace builds it once
+    // in the light that holds then. The personal light takes the dark back.
+    for (int32_t level = 40; level < 90; ++level)
+        setGlobalLightLevel(level % 2 == 0 ? level : 10);
     lightLevels().personal = 31;
-    worldService<RadarView>().rebuildRadar();
+    EXPECT_EQ(radar->buildCount(), built + 1) << "a build for each change of light";
+    advance(500);
+    gumpManagerUpdate();
     EXPECT_EQ(radar->buildCount(), built + 2);
     const FacetReading facet;
     EXPECT_EQ(radar->picture(), facet.picture(fixture::kSampleCentreX, fixture::kSampleCentreY, kCells));
@@ -300,6 +305,8 @@ TEST_F(RadarTest, StaticsAreOrderedByTheirTopsEvenAboveAByte)
     setTileRecord(fixture::kSampleRoof, tileRecord(kTileRoof, 0, 0, 3));
     findItemBySerial(0x40000901)->z = 120;
     worldService<RadarView>().rebuildRadar();
+    advance(500);
+    gumpManagerUpdate();
     const uint16_t gold = fixture::sampleRadarColours()[0x4000 + 0x0EED];
     EXPECT_EQ(radar->picture()[size_t(row * kCells + column)], gold | 0x8000);
 }

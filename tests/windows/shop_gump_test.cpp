@@ -186,6 +186,34 @@ TEST_F(Shop, TheServerOpensTheBuyWindowWithItsBill)
     EXPECT_EQ(windows_test::topLevelCount(GumpKind::ShopGump), 1);
 }
 
+// The player sells to the vendor, then asks to buy: the buy list the server
+// opens replaces the sell list, whose bill goes with it.
+TEST_F(Shop, TheBuyWindowReplacesTheVendorsSellWindow)
+{
+    stockVendor();
+    dispatch(ServerPacket(0x9E)
+                 .u32(kVendor)
+                 .u16(1)
+                 .u32(0x40000900)
+                 .u16(fixture::kSampleBoardsGraphic)
+                 .u16(0)
+                 .u16(5)
+                 .u16(3)
+                 .u16(6)
+                 .text("board", 6)
+                 .bytes());
+    ShopGump* sell = findShopGump(kVendor);
+    ASSERT_NE(sell, nullptr);
+    ASSERT_EQ(sell->mode(), ShopGump::Mode::Sell);
+    ShopGump* shop = openBuyWindow();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->mode(), ShopGump::Mode::Buy);
+    EXPECT_EQ(shop->x(), 150);
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::ShopGump), 1);
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::BillGump), 1);
+    EXPECT_EQ(shop->rowView(0)->text(), u"bottle at 12gp");
+}
+
 // A second buy list of the vendor whose shop is open: the rows and the bill
 // show the new goods and prices at once, and the server's open that follows
 // finds the same window.
@@ -267,8 +295,12 @@ TEST_F(Shop, TheSellListOpensASellWindowThatSellsTheList)
         }
         return packet.bytes();
     };
+    // The vendor buys nothing the player has: an empty sell window says so.
     dispatch(sellList(0));
-    EXPECT_EQ(findShopGump(kVendor), nullptr) << "an empty sell list opens nothing";
+    ShopGump* empty = findShopGump(kVendor);
+    ASSERT_NE(empty, nullptr) << "an empty sell list opens an empty window";
+    EXPECT_EQ(empty->mode(), ShopGump::Mode::Sell);
+    EXPECT_TRUE(empty->records().empty());
     dispatch(sellList(2));
     ShopGump* shop = findShopGump(kVendor);
     ASSERT_NE(shop, nullptr);

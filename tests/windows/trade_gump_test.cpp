@@ -43,15 +43,7 @@ protected:
 
     TradeGump* open(const std::string& name = "Mira")
     {
-        dispatch(ServerPacket(0x6F)
-                     .u8(0)
-                     .u32(kTrader)
-                     .u32(kOwnBox)
-                     .u32(kTraderBox)
-                     .u8(1)
-                     .bytes(std::vector<uint8_t>(name.begin(), name.end()))
-                     .fill(30 - name.size(), 0)
-                     .bytes());
+        openSecureTrade(kTrader, kOwnBox, kTraderBox, name);
         return tradeGumpWith(kTrader);
     }
 };

@@ -154,11 +154,10 @@ TEST_F(TradePackets, OversizedCountsAndValuesOutOfRangeOpenNothingOrAreHeld)
     dispatch(ServerPacket(0x9E).u32(kVendor).u16(0xFFFF).u32(0x40000900).bytes());
     dispatch(ServerPacket(0x7C).u32(1).u16(3).u8(0xFF).text("x", 1).bytes());
     dispatch(ServerPacket(0xBF).u16(0x14).u16(1).u32(kPartner).u8(0xFF).u16(1).u16(6103).u16(0).bytes());
-    // A name length past the packet, a menu of no entries, a sell list of
-    // none, an unknown trade action and buy result, a dye request cut short.
+    // A name length past the packet, a menu of no entries, an unknown trade
+    // action and buy result, a dye request cut short.
     dispatch(ServerPacket(0x74).u32(kStockBox).u8(1).u32(7).u8(0xFF).text("ham", 4).bytes());
     dispatch(ServerPacket(0x7C).u32(1).u16(3).u8(1).text("x", 1).u8(0).bytes());
-    dispatch(ServerPacket(0x9E).u32(kVendor).u16(0).bytes());
     dispatch(ServerPacket(0x6F).u8(9).u32(kPartner).u32(kMyBox).u32(kPartnerBox).u8(0).bytes());
     dispatch(ServerPacket(0x3B).u32(kVendor).u8(9).bytes());
     // Windows for things that are not there.

@@ -73,6 +73,21 @@ protected:
 
     void dispatch(const std::vector<uint8_t>& bytes) { dispatchGamePacket(*currentGameConnection(), bytes.data()); }
 
+    // The server opens a secure trade (0x6F command 0) with `trader`: the
+    // player's box, the trader's box and the trader's name.
+    void openSecureTrade(uint32_t trader, uint32_t ownBox, uint32_t traderBox, const std::string& name)
+    {
+        dispatch(fixture::ServerPacket(0x6F)
+                     .u8(0)
+                     .u32(trader)
+                     .u32(ownBox)
+                     .u32(traderBox)
+                     .u8(1)
+                     .bytes(std::vector<uint8_t>(name.begin(), name.end()))
+                     .fill(30 - name.size(), 0)
+                     .bytes());
+    }
+
     // The vendor beside the player, his containers worn in layers 26 and 27.
     Mobile* addVendor()
     {

@@ -1,0 +1,214 @@
+// The server's open-window packet names a window kind of its choosing: each
+// kind of the factory's table, and a container's art and an unknown number
+// beside them, over both of the packet's roads (no owner, and a container
+// the server named), three times over. A kind the table keeps from the
+// server opens nothing and leaves the keyboard and the pointer where they
+// were; one it lets the server open opens one window at most, however
+// often it comes.
+
+#include "windows/trade_windows_fixture.h"
+
+#include "gump/gump_factory.h"
+#include "gump/gump_manager.h"
+#include "gump/gump_services.h"
+#include "protocol/protocol_handlers.h"
+#include "support/world_packets.h"
+#include "windows/radar_gump.h"
+#include "windows/status_window_services.h"
+#include "windows/text_window_services.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+namespace server_opened_kinds {
+
+constexpr uint32_t kNoOwner = 0xFFFFFFFF;
+constexpr uint32_t kChest = 0x40000C01;
+constexpr uint16_t kChestGraphic = 0x0E75;
+constexpr int32_t kChestArt = 60;
+
+struct KindRow {
+    std::string name;
+    int32_t kind;
+    bool withoutOwner;
+    bool forOwner;
+    // A container's art: the named container opens its window.
+    bool containerArt;
+};
+
+// Every row of the factory's table, then a container's art and a number
+// the factory knows nothing of.
+std::vector<KindRow> kindRows()
+{
+    std::vector<KindRow> rows;
+    for (const NamedGumpKind& named : kNamedGumpKinds)
+        rows.push_back({ named.name, named.kind, named.serverOpensWithoutOwner, named.serverOpensForOwner, false });
+    rows.push_back({ "ContainerArt", kChestArt, false, true, true });
+    rows.push_back({ "UnknownNumber", 4321, false, true, false });
+    return rows;
+}
+
+int32_t windowCount()
+{
+    int32_t count = 0;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
+        ++count;
+    return count;
+}
+
+class ServerOpenedDesk : public windows_test::TradeWindows {
+protected:
+    ServerOpenedDesk()
+    {
+        registerProtocolHandlers();
+        installRadarServices();
+        addItem(kChest, kChestGraphic, player()->x + 1, player()->y);
+        pointAt(600, 400);
+    }
+    ~ServerOpenedDesk() override
+    {
+        while (CGump* gump = gumpListHead())
+            closeGump(gump);
+        uninstallRadarServices();
+    }
+
+    // The packet three times; the windows it added.
+    int32_t openThrice(uint32_t serial, int32_t kind)
+    {
+        const int32_t before = windowCount();
+        for (int32_t i = 0; i < 3; ++i)
+            dispatch(test::openContainerPacket(serial, uint16_t(kind)));
+        return windowCount() - before;
+    }
+
+    TextWindowServices textServices;
+    StatusWindowServices statusServices;
+};
+
+class ServerOpenedKinds : public ServerOpenedDesk, public testing::WithParamInterface<KindRow> { };
+
+TEST_P(ServerOpenedKinds, OpenOnlyWhatTheFactorysTableLetsTheServerOpen)
+{
+    const KindRow& row = GetParam();
+    const int32_t withoutOwner = openThrice(kNoOwner, row.kind);
+    if (row.withoutOwner)
+        EXPECT_LE(withoutOwner, 1) << "with no owner";
+    else
+        EXPECT_EQ(withoutOwner, 0) << "with no owner";
+    if (withoutOwner == 0) {
+        EXPECT_EQ(gumpFocus(), nullptr);
+        EXPECT_EQ(service<GumpPointer>().pointerCapture(), nullptr);
+    }
+
+    while (CGump* gump = gumpListHead())
+        closeGump(gump);
+    const int32_t forChest = openThrice(kChest, row.kind);
+    if (row.containerArt)
+        EXPECT_EQ(forChest, 1) << "the container's window, once";
+    else if (row.forOwner)
+        EXPECT_LE(forChest, 1) << "for the container";
+    else
+        EXPECT_EQ(forChest, 0) << "for the container";
+    if (forChest == 0) {
+        EXPECT_EQ(gumpFocus(), nullptr);
+        EXPECT_EQ(service<GumpPointer>().pointerCapture(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ServerOpenedKinds, testing::ValuesIn(kindRows()),
+    [](const testing::TestParamInfo<KindRow>& row) { return row.param.name; });
+
+void serverSends(const std::vector<uint8_t>& packet) { dispatchGamePacket(*currentGameConnection(), packet.data()); }
+
+// A vendor's window the player may have open when the server names the
+// vendor with a kind, opened as the program opens it.
+struct OwnersWindow {
+    const char* name;
+    void (*open)();
+};
+
+const OwnersWindow kVendorsWindows[] = {
+    { "SellList",
+        [] {
+            serverSends(fixture::ServerPacket(0x9E)
+                              .u32(windows_test::kVendor)
+                              .u16(1)
+                              .u32(0x40000C21)
+                              .u16(kChestGraphic)
+                              .u16(0)
+                              .u16(1)
+                              .u16(5)
+                              .u16(4)
+                              .text("bag", 4)
+                              .bytes());
+        } },
+    { "BuyList",
+        [] {
+            serverSends(test::openContainerPacket(windows_test::kVendor, uint16_t(gump_kind::kShop)));
+        } },
+    { "Paperdoll",
+        [] {
+            serverSends(test::openContainerPacket(windows_test::kVendor, uint16_t(gump_kind::kPaperdoll)));
+        } },
+    // Dragged off the vendor by the player.
+    { "StatusBar",
+        [] {
+            gumpOpenByKind(findItemBySerial(windows_test::kVendor), gump_kind::kStatusBar, nullptr, false, true);
+        } },
+};
+
+class EachVendorsWindow : public ServerOpenedDesk, public testing::WithParamInterface<OwnersWindow> {
+protected:
+    EachVendorsWindow() { addVendor(); }
+};
+
+// With each of the vendor's windows open, every kind of the factory's table
+// a server opens for an object: the window of that kind shows, never the
+// vendor's other window raised in its place.
+TEST_P(EachVendorsWindow, StaysWhatItIsWhenTheServerAsksForAnotherKind)
+{
+    for (const NamedGumpKind& named : kNamedGumpKinds) {
+        if (!named.serverOpensForOwner)
+            continue;
+        SCOPED_TRACE(named.name);
+        while (CGump* gump = gumpListHead())
+            closeGump(gump);
+        GetParam().open();
+        dispatch(test::openContainerPacket(windows_test::kVendor, uint16_t(named.kind)));
+        WorldObject* vendor = findItemBySerial(windows_test::kVendor);
+        bool shown = false;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            shown = shown || (gump->owner() == vendor && gump->is(named.window) && gump->showsFactoryKind(named.kind));
+        EXPECT_TRUE(shown) << "the vendor's window of the kind";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EachVendorsWindow, testing::ValuesIn(kVendorsWindows),
+    [](const testing::TestParamInfo<OwnersWindow>& row) { return std::string(row.param.name); });
+
+// The server opens the radar again and again: the open one is raised with
+// the face the player left it in, never closed and built anew.
+TEST_F(ServerOpenedDesk, ARepeatedRadarOpenRaisesTheOpenRadar)
+{
+    dispatch(test::openContainerPacket(1, uint16_t(gump_kind::kRadarSmall)));
+    CGump* radar = gumpListHead();
+    ASSERT_NE(radar, nullptr);
+    ASSERT_TRUE(radar->is(GumpKind::Radar));
+    const GumpHandle kept(radar);
+    const int32_t width = radar->width();
+    auto* other = new CGump(10, 10, nullptr, 1, 20, 20);
+    gumpLink(other, nullptr);
+    for (uint32_t serial : { 1u, 1u, kNoOwner, kNoOwner }) {
+        for (int32_t face : { gump_kind::kRadarSmall, gump_kind::kRadarLarge })
+            dispatch(test::openContainerPacket(serial, uint16_t(face)));
+    }
+    ASSERT_TRUE(kept) << "the radar was closed";
+    EXPECT_EQ(radar->width(), width) << "its face swapped";
+    EXPECT_EQ(gumpListHead(), radar) << "raised";
+}
+
+} // namespace server_opened_kinds
+} // namespace

@@ -1,0 +1,502 @@
+// The client against a random player: the whole client runs headless in a
+// child process, started as main starts it, on the sample data set against
+// the test server's stage (the one ./run.sh plays: any account, three
+// shards, the messenger, the greeting tip), and a seeded random player
+// (support/random_player.h) logs in as either character or the stage's game
+// master and gives it random input through the window's event queue as the
+// SDL window delivers it, aiming mostly at the windows, controls, items and
+// world objects it sees, and saying the stage's words so that every window
+// the stage can open is opened and used. Odd seeds have the server grant
+// object property lists (the item property windows), even seeds not.
+//
+//   random_player --seconds S --seed N [--property-lists | --no-property-lists] [--stall-ms MS]
+//                 [--verbose] [--show-windows-from STEP]
+//   random_player --replay --seed N --steps K [...]
+//
+// The client's clock is a step clock (support/step_clock.h), the server and
+// the messenger peer are pumped by the player on the main thread between
+// the client's passes once loopback has carried what was sent
+// (support/loopback_delivery.h), and each step's input depends only on the
+// seed, the step and what the client shows: --replay plays the same input up
+// to step K, then lets the client run three seconds of its time more and
+// ends. What is left to chance makes a replay part from its run now and then
+// on a loaded machine (its journal shows the step): the messenger connection,
+// which the client opens without waiting and the kernel completes when it
+// can, the thread that loads the music's instruments, and the shard list's
+// round-trip probes. --verbose prints each step as it is taken,
+// --show-windows-from the windows on the desktop before each step from then
+// on.
+//
+// The run fails (non-zero exit) when the client crashes or a sanitizer
+// reports (the ASan build aborts on it), when its main loop makes no pass
+// in a second of the main thread's own time (or in ten seconds of real time:
+// a loaded machine's processor and disk are not the loop's), when it leaves
+// the world but by the player's own logout or does not come back,
+// when its peak resident memory at the
+// end is more than a quarter (plus 64 MiB) above the peak over its first
+// minute (its first tenth for a run shorter than ten minutes) or above
+// 3 GiB, or when it writes a file outside its own folders (the client
+// directory, its configuration and instance-marker folders: the run's home,
+// working and temporary folders are watched). A failure prints the seed, the
+// step and the last 50 inputs, and the replay's command. At the end the run
+// prints what it reached: the windows opened by kind, and the packets each
+// handler of the dispatcher was given.
+
+#include "app/client_entry.h"
+#include "fixtures/client_directory.h"
+#include "fixtures/sample_data_writer.h"
+#include "gump/gump.h"
+#include "net/dispatcher_tables.h"
+#include "support/handler_tally.h"
+#include "support/long_run.h"
+#include "support/loopback_delivery.h"
+#include "support/random_player.h"
+#include "support/run_watch.h"
+#include "support/scoped_environment.h"
+#include "support/stage_gm.h"
+#include "support/stage_journal.h"
+#include "support/stage_messenger.h"
+#include "support/stage_world.h"
+#include "support/step_clock.h"
+#include "support/temp_dir.h"
+#include "support/test_shard_server.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "support/small_quarantine.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// A report is being written: its symbolised stacks take longer than the
+// loop's bound, and the report, not a stall, is the run's failure.
+extern "C" void __asan_on_error();
+extern "C" void __asan_on_error() { test::silenceLoopWatchdogs(); }
+#endif
+
+namespace {
+
+constexpr uint64_t kGrowthPercent = 25;
+constexpr uint64_t kGrowthSlackKb = 64 * 1024;
+constexpr uint64_t kPeakCapKb = 3ull * 1024 * 1024;
+// The inputs a failure prints.
+constexpr size_t kShownInputs = 50;
+// The client's clock starts this far below the 32-bit wrap, so that every
+// run passes it soon after start-up.
+constexpr uint32_t kBelowWrapMs = 20000;
+// A run longer than this has its memory reference at a minute in the world;
+// a shorter one at a tenth of its time.
+constexpr uint32_t kLongRunSeconds = 600;
+// How long the player waits for loopback to carry what was sent before it
+// goes on regardless (real milliseconds).
+constexpr uint32_t kDeliveryLimitMs = 500;
+// Beyond the run's own time, the child gets this long (real seconds) to
+// start and to end before it is taken for stuck.
+constexpr uint32_t kChildSlackSeconds = 240;
+
+// The journal of inputs, in memory shared with the supervising parent: it
+// outlives the child's crash. Fixed-size lines, written without allocating.
+struct SharedJournal {
+    static constexpr size_t kLines = 64;
+    static constexpr size_t kLineSize = 256;
+    std::atomic<uint64_t> written;
+    std::atomic<uint64_t> step;
+    uint64_t lineSteps[kLines];
+    char lines[kLines][kLineSize];
+    char failure[512];
+};
+
+class RingJournal final : public test::InputJournal {
+public:
+    RingJournal(SharedJournal& shared, bool echo)
+        : m_shared(shared)
+        , m_echo(echo)
+    {
+    }
+    void note(uint64_t step, const std::string& line) override
+    {
+        if (m_echo)
+            std::fprintf(stderr, "step %6llu  %s\n", static_cast<unsigned long long>(step), line.c_str());
+        const uint64_t index = m_shared.written.load();
+        const size_t slot = size_t(index % SharedJournal::kLines);
+        m_shared.lineSteps[slot] = step;
+        const size_t length = std::min(line.size(), SharedJournal::kLineSize - 1);
+        std::memcpy(m_shared.lines[slot], line.data(), length);
+        m_shared.lines[slot][length] = '\0';
+        m_shared.step.store(step);
+        m_shared.written.store(index + 1);
+    }
+
+private:
+    SharedJournal& m_shared;
+    bool m_echo;
+};
+
+struct Options {
+    uint64_t seed { 1 };
+    uint32_t seconds { 60 };
+    uint64_t steps { 0 };
+    bool replay { false };
+    int propertyLists { -1 }; // -1: from the seed
+    uint32_t stallMs { 1000 };
+    bool verbose { false };
+    uint64_t showWindowsFrom { 0 };
+};
+
+int usage()
+{
+    std::fprintf(stderr,
+        "usage: random_player --seconds S --seed N [--property-lists | --no-property-lists] [--stall-ms MS] [--verbose]\n"
+        "                     [--show-windows-from STEP]\n"
+        "       random_player --replay --seed N --steps K [--property-lists | --no-property-lists] [--stall-ms MS]\n");
+    return 2;
+}
+
+bool grantsPropertyLists(const Options& options)
+{
+    return options.propertyLists >= 0 ? options.propertyLists == 1 : (options.seed & 1) != 0;
+}
+
+std::string replayCommand(const Options& options, uint64_t step)
+{
+    std::string command = "random_player --replay --seed " + std::to_string(options.seed) + " --steps "
+        + std::to_string(step);
+    if (options.propertyLists >= 0)
+        command += options.propertyLists ? " --property-lists" : " --no-property-lists";
+    return command;
+}
+
+// Every file under `root` that lies outside the allowed folders.
+std::vector<std::string> filesOutside(const std::string& root, const std::vector<std::string>& allowed)
+{
+    std::vector<std::string> outside;
+    std::error_code error;
+    namespace fs = std::filesystem;
+    for (auto entry = fs::recursive_directory_iterator(root, error); !error && entry != fs::recursive_directory_iterator();
+         entry.increment(error)) {
+        const std::string path = entry->path().string();
+        const bool inside = std::any_of(allowed.begin(), allowed.end(),
+            [&path](const std::string& folder) { return path == folder || path.rfind(folder + "/", 0) == 0; });
+        if (inside) {
+            if (entry->is_directory())
+                entry.disable_recursion_pending();
+            continue;
+        }
+        if (!entry->is_directory())
+            outside.push_back(path);
+    }
+    return outside;
+}
+
+void printReach(const test::RandomPlayer& player, const test::HandlerTally& tally)
+{
+    const test::RandomPlayerReach& reach = player.reach();
+    uint64_t opened = 0;
+    for (const auto& [type, count] : reach.windowsByType)
+        opened += count;
+    std::printf("windows opened: %llu, of %zu kinds (the window's type name [the framework's kinds]):\n",
+        static_cast<unsigned long long>(opened), reach.windowsByType.size());
+    for (const auto& [type, count] : reach.windowsByType)
+        std::printf("  %-60s %llu\n", type.c_str(), static_cast<unsigned long long>(count));
+    std::printf("kinds of the gump framework's table the windows answered to: %zu of %d:", reach.windowsByKind.size(),
+        int(GumpKind::Count));
+    for (const auto& [kind, count] : reach.windowsByKind)
+        std::printf(" %s", test::gumpKindName(kind).c_str());
+    std::printf("\n");
+
+    size_t registered = 0;
+    size_t answered = 0;
+    std::string silent;
+    std::printf("packet handlers answered (id: packets given):\n");
+    int column = 0;
+    for (uint8_t id : kHandledPacketIds) {
+        if (!tally.wasRegistered(id))
+            continue;
+        ++registered;
+        if (!tally.count(id)) {
+            char name[8];
+            std::snprintf(name, sizeof name, " %02X", id);
+            silent += name;
+            continue;
+        }
+        ++answered;
+        std::printf("  %02X:%-7llu", id, static_cast<unsigned long long>(tally.count(id)));
+        if (++column == 8) {
+            column = 0;
+            std::printf("\n");
+        }
+    }
+    if (column)
+        std::printf("\n");
+    std::printf("handlers answered: %zu of the %zu registered; never given a packet:%s\n", answered, registered,
+        silent.c_str());
+    std::printf("extended commands (0xBF) by sub-command:");
+    for (const auto& [sub, count] : tally.extendedCounts())
+        std::printf(" %04X:%llu", sub, static_cast<unsigned long long>(count));
+    std::printf("\nsteps by action:");
+    for (const auto& [kind, count] : reach.actions)
+        std::printf(" [%s] %llu", kind.c_str(), static_cast<unsigned long long>(count));
+    std::printf("\nwords said:");
+    for (const auto& [word, count] : reach.words)
+        std::printf(" \"%s\" %llu", word.c_str(), static_cast<unsigned long long>(count));
+    std::printf("\nlogins:");
+    for (const auto& [who, count] : reach.logins)
+        std::printf(" %s %llu", who.c_str(), static_cast<unsigned long long>(count));
+    std::printf("; own logouts %llu, messages answered %llu\n", static_cast<unsigned long long>(reach.ownLogouts),
+        static_cast<unsigned long long>(reach.messagesAnswered));
+}
+
+// The child: the whole run. Returns its exit code.
+int runPlayer(const Options& options, const std::string& sandbox, SharedJournal& shared)
+{
+    RingJournal journal(shared, options.verbose);
+    const std::string home = sandbox + "/home";
+    const std::string work = sandbox + "/work";
+    const std::string temporary = sandbox + "/tmp";
+    for (const std::string& folder : { home, work, temporary })
+        std::filesystem::create_directories(folder);
+    if (chdir(work.c_str()) != 0)
+        return 1;
+    test::ScopedEnvironment headless("VARDUN_HEADLESS", "1");
+    test::ScopedEnvironment timeZone("TZ", "UTC");
+    test::ScopedEnvironment language("LC_ALL", "C");
+    test::ScopedEnvironment homeFolder("HOME", home.c_str());
+    test::ScopedEnvironment temporaryFolder("TMPDIR", temporary.c_str());
+    test::ScopedEnvironment configFolder("XDG_CONFIG_HOME", (home + "/.config").c_str());
+    test::ScopedEnvironment dataFolder("XDG_DATA_HOME", (home + "/.local/share").c_str());
+    test::ScopedEnvironment cacheFolder("XDG_CACHE_HOME", (home + "/.cache").c_str());
+    test::ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", (sandbox + "/run").c_str());
+
+    test::StepClock clock(uint32_t(0) - kBelowWrapMs);
+    platform::ScopedClock scopedClock(clock);
+
+    fixture::ClientDirectory client;
+    if (!fixture::writeSampleDataSet(client.path())) {
+        std::fprintf(stderr, "FAIL: the sample data set could not be written\n");
+        return 1;
+    }
+    client.write("vo.cfg", "MouseThread=off\n");
+
+    test::TestShardConfig config = test::stageShardConfig();
+    config.acceptAnyAccount = true;
+    config.moreShards = { { "Second Shard", 2, 6, 40 }, { "Third Shard", 3, -6, 60 } };
+    if (grantsPropertyLists(options))
+        config.characterListFlags |= test::kStagePropertyListsFlag;
+    test::TestShardServer server(config);
+    test::StageMessenger messenger(true, test::StageMessenger::PumpedByOwner {});
+    if (!server.isListening() || !messenger.isListening()) {
+        std::fprintf(stderr, "FAIL: the test server or the messenger peer cannot listen on loopback\n");
+        return 1;
+    }
+    test::StageWorld stage;
+    stage.setGreetingTip(true);
+    stage.linkMessenger(&messenger);
+    stage.attachTo(server);
+    client.write("login.cfg",
+        "LoginServer=127.0.0.1," + std::to_string(server.loginPort()) + "\nUserCentral=127.0.0.1,"
+            + std::to_string(messenger.port()) + "\n");
+
+    test::RandomPlayerOptions playerOptions;
+    playerOptions.seed = options.seed;
+    playerOptions.seconds = options.replay ? 0 : options.seconds;
+    playerOptions.lastStep = options.replay ? options.steps : 0;
+    playerOptions.stallMs = options.stallMs;
+    playerOptions.referenceMs = options.replay || options.seconds >= kLongRunSeconds ? 60000 : options.seconds * 100;
+    playerOptions.gmAccount = test::kStageGmAccount;
+    playerOptions.showWindowsFrom = options.showWindowsFrom;
+    test::HandlerTally tally;
+    test::RandomPlayer player(playerOptions,
+        [&] {
+            tally.wrap();
+            // What the client sent has arrived before the servers read,
+            // and what they answered before the client's next pass reads.
+            // Twice each: a connection accepted by the first pump is read
+            // by the second, and the messenger sends what it answered then.
+            test::awaitLoopbackDelivery(kDeliveryLimitMs);
+            server.pump(0);
+            server.pump(0);
+            messenger.pump();
+            messenger.pump();
+            test::awaitLoopbackDelivery(kDeliveryLimitMs);
+        },
+        journal);
+    test::MemoryFigures reference;
+    test::MemoryFigures end;
+    bool referenceTaken = false;
+    bool endTaken = false;
+    player.setMarks([&] { referenceTaken = test::readOwnMemory(reference); },
+        [&] { endTaken = test::readOwnMemory(end); });
+
+    std::printf("random_player: seed %llu, %s, property lists %s\n", static_cast<unsigned long long>(options.seed),
+        options.replay ? ("replay to step " + std::to_string(options.steps)).c_str()
+                       : (std::to_string(options.seconds) + " s in the world").c_str(),
+        grantsPropertyLists(options) ? "granted" : "not granted");
+    std::fflush(stdout);
+    const auto start = std::chrono::steady_clock::now();
+    installClientScenario(&player);
+    std::string program = "vardun";
+    std::string option = "-r";
+    std::string path = client.path();
+    char* argv[] = { program.data(), option.data(), path.data(), nullptr };
+    const int exitCode = clientMain(3, argv);
+    installClientScenario(nullptr);
+    const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::string failure = player.failure();
+    if (failure.empty() && !player.completed())
+        failure = "the client's loop ended before the run was over (exit code " + std::to_string(exitCode) + ")";
+    else if (failure.empty() && exitCode != 0)
+        failure = "the client exited with code " + std::to_string(exitCode);
+    const std::string root = client.root().path();
+    const std::vector<std::string> outside
+        = filesOutside(sandbox, { root + "/client", root + "/config", root + "/runtime" });
+    if (failure.empty() && !outside.empty())
+        failure = "a file was written outside the client's folders: " + outside.front();
+
+    std::printf("steps %llu in %.1f s of the client's time and %.1f s of real time; world entries %u; longest time "
+                "between two passes %u ms of the main thread's own (bound %u ms), %u ms real\n",
+        static_cast<unsigned long long>(player.steps()), double(player.clientMs()) / 1000.0, realSeconds,
+        player.worldEntries(), player.longestBusyMs(), options.stallMs, player.longestGapMs());
+    printReach(player, tally);
+    if (referenceTaken)
+        test::printMemory(options.seconds >= kLongRunSeconds ? "after the first minute" : "after the first tenth",
+            reference);
+    if (endTaken)
+        test::printMemory("at the end", end);
+    if (failure.empty() && referenceTaken && endTaken) {
+        const uint64_t bound = reference.peakKb * (100 + kGrowthPercent) / 100 + kGrowthSlackKb;
+        std::printf("memory bound: peak at the end within %llu KiB (%llu%% + %llu KiB over the reference), cap "
+                    "%llu KiB\n",
+            static_cast<unsigned long long>(bound), static_cast<unsigned long long>(kGrowthPercent),
+            static_cast<unsigned long long>(kGrowthSlackKb), static_cast<unsigned long long>(kPeakCapKb));
+        if (end.peakKb > bound)
+            failure = "memory grew: peak " + std::to_string(end.peakKb) + " KiB at the end, bound "
+                + std::to_string(bound) + " KiB";
+        else if (end.peakKb > kPeakCapKb)
+            failure = "memory above the cap: peak " + std::to_string(end.peakKb) + " KiB";
+    }
+    if (!failure.empty()) {
+        std::snprintf(shared.failure, sizeof shared.failure, "%s", failure.c_str());
+        std::fflush(nullptr);
+        return 1;
+    }
+    std::fflush(nullptr);
+    return 0;
+}
+
+void printJournal(const SharedJournal& shared)
+{
+    const uint64_t written = shared.written.load();
+    const uint64_t shown = std::min<uint64_t>(written, kShownInputs);
+    std::printf("the last %llu inputs and events:\n", static_cast<unsigned long long>(shown));
+    for (uint64_t index = written - shown; index < written; ++index) {
+        const size_t slot = size_t(index % SharedJournal::kLines);
+        std::printf("  step %6llu  %s\n", static_cast<unsigned long long>(shared.lineSteps[slot]),
+            shared.lines[slot]);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--replay") {
+            options.replay = true;
+            continue;
+        }
+        if (argument == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
+        if (argument == "--property-lists" || argument == "--no-property-lists") {
+            options.propertyLists = argument == "--property-lists" ? 1 : 0;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return usage();
+        const char* value = argv[++i];
+        if (argument == "--seconds")
+            options.seconds = uint32_t(std::strtoul(value, nullptr, 10));
+        else if (argument == "--seed")
+            options.seed = std::strtoull(value, nullptr, 10);
+        else if (argument == "--steps")
+            options.steps = std::strtoull(value, nullptr, 10);
+        else if (argument == "--show-windows-from")
+            options.showWindowsFrom = std::strtoull(value, nullptr, 10);
+        else if (argument == "--stall-ms")
+            options.stallMs = uint32_t(std::strtoul(value, nullptr, 10));
+        else
+            return usage();
+    }
+    if ((options.replay ? options.steps == 0 : options.seconds == 0) || options.stallMs == 0)
+        return usage();
+
+    void* memory = mmap(nullptr, sizeof(SharedJournal), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        std::fprintf(stderr, "FAIL: no shared memory for the journal\n");
+        return 1;
+    }
+    auto* shared = new (memory) SharedJournal {};
+    test::TempDir sandbox;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        std::fprintf(stderr, "FAIL: cannot start the run\n");
+        return 1;
+    }
+    if (child == 0)
+        std::exit(runPlayer(options, sandbox.path(), *shared));
+
+    // The child's own watchdog ends a stalled loop; this ends a child that
+    // hangs where no loop runs (start-up, shutdown).
+    const uint64_t limitSeconds = (options.replay ? 3600 : options.seconds) + kChildSlackSeconds;
+    const auto started = std::chrono::steady_clock::now();
+    int status = 0;
+    bool killed = false;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() - started > std::chrono::seconds(limitSeconds)) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            killed = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+
+    std::string failure;
+    if (killed)
+        failure = "the run did not end within " + std::to_string(limitSeconds) + " s";
+    else if (WIFSIGNALED(status))
+        failure = "the client crashed or a sanitizer reported (signal " + std::to_string(WTERMSIG(status))
+            + "; the report is above)";
+    else if (WIFEXITED(status) && WEXITSTATUS(status) == test::kHangExitCode)
+        failure = "the client's main loop stalled";
+    else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        failure = shared->failure[0] ? std::string(shared->failure)
+                                     : "the run ended with code " + std::to_string(WEXITSTATUS(status))
+                + " (a sanitizer's report above)";
+    const uint64_t step = shared->step.load();
+    if (failure.empty()) {
+        std::printf("PASS\n");
+        return 0;
+    }
+    std::printf("FAIL: %s\nseed %llu, step %llu\n", failure.c_str(), static_cast<unsigned long long>(options.seed),
+        static_cast<unsigned long long>(step));
+    printJournal(*shared);
+    std::printf("replay: %s\n", replayCommand(options, std::max<uint64_t>(step, 1)).c_str());
+    return 1;
+}
