@@ -241,7 +241,8 @@ const std::vector<std::pair<std::string, Observer>>& otherObservers()
         { "party",
             [] {
                 return "leader " + number(partyTable().memberSerial(0)) + ", invited "
-                    + number(partyTable().isInvitationPending());
+                    + number(partyTable().isInvitationPending()) + ", the player leads "
+                    + number(partyTable().isLeader());
             } },
         { "modal window", [] { return std::string(gumpModal() ? gumpModal()->typeName() : "none"); } },
         { "pointer capture",

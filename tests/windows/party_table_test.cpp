@@ -156,18 +156,31 @@ TEST_F(PartyTableTest, AMemberListFillsTheRowsAsksEachStatusAndSetsTheLeader)
     EXPECT_EQ(table.memberSerial(2), 0u);
 }
 
-// Leaving the world forgets the members; the loot flag stays the player's.
-// The spell windows stand installed after the status windows, as the
-// program installs them: the party still hears that the player left.
+// Leaving the world ends the party as a first login finds it: no members,
+// the player leading an empty party, and no invitation waiting, so that a
+// "/accept" in the next session answers nobody of the last one. The loot
+// flag stays the player's. The spell windows stand installed after the
+// status windows, as the program installs them: the party still hears that
+// the player left.
 TEST_F(PartyTableTest, LeavingTheWorldEmptiesTheTable)
 {
     SpellWindowServices spellServices;
     dispatch(members({ kPartyLeaderSerial, playerSerial() }));
-    ASSERT_EQ(serialsOf(view()), (std::vector<uint32_t> { kPartyLeaderSerial, playerSerial() }));
+    dispatch(partyPacket(7, { kPartyMemberSerial }));
+    const PartyView member = view();
+    ASSERT_EQ(serialsOf(member), (std::vector<uint32_t> { kPartyLeaderSerial, playerSerial() }));
+    ASSERT_FALSE(member.leader);
+    ASSERT_TRUE(member.invited);
     partyTable().setLootFlagValue(0);
     leaveGameWorld();
-    EXPECT_EQ(serialsOf(view()), std::vector<uint32_t> {});
+    const PartyView left = view();
+    EXPECT_EQ(serialsOf(left), std::vector<uint32_t> {});
+    EXPECT_TRUE(left.leader);
+    EXPECT_FALSE(left.invited);
+    EXPECT_EQ(left.invitingLeader, 0u);
     EXPECT_EQ(partyTable().lootFlag(), 0);
+    sayInParty(u"accept");
+    EXPECT_EQ(view().sent, left.sent);
 }
 
 // More than ten serials: all are read, ten are kept (the surplus was written
