@@ -80,6 +80,9 @@ public:
     void setVitals(const std::array<int32_t, 6>& values);
     // Whether the record holds these vital values already.
     bool showsVitals(const std::array<int32_t, 6>& values) const;
+    // A quick-spell button was pressed and the bar answers the next target
+    // cursor at its next update.
+    bool awaitsTargetClick() const { return m_pendingTargetClick; }
     uint32_t mobileSerial() const { return ownerSerial(); }
     // The mobile while it exists.
     Mobile* mobile() const;

@@ -36,8 +36,9 @@ public:
             auto* gump = static_cast<StatusGump*>(handle.get());
             if (!gump)
                 continue;
-            // The record it shows, sent again, costs no new picture.
-            if (!rename && gump->record() == record && gump->owner())
+            // The record it shows, sent again, costs no new picture; but the
+            // update still answers a target a quick-spell button waits for.
+            if (!rename && gump->record() == record && gump->owner() && !gump->awaitsTargetClick())
                 continue;
             gump->setRecord(record);
             if (rename)
@@ -66,7 +67,7 @@ public:
     void vitalValuesChanged(uint32_t serial, const std::array<int32_t, 6>& values) override
     {
         if (StatusGump* gump = findStatusGumpOf(serial)) {
-            if (gump->showsVitals(values))
+            if (gump->showsVitals(values) && !gump->awaitsTargetClick())
                 return;
             gump->setVitals(values);
             gump->update();
