@@ -1,0 +1,214 @@
+// Every button of the login road's windows, clicked where the choice it makes
+// has nothing to act on: a button that hides its window leaves something in
+// its place (the next window, a message, the list still to choose from),
+// never a screen with nothing the player can act on.
+
+#include "front_end_test_support.h"
+
+#include "fixtures/server_packet.h"
+#include "frontend/character_selection.h"
+#include "frontend/front_end_state.h"
+#include "frontend/main_menu.h"
+#include "frontend/shard_list_gump.h"
+#include "gump/gump_manager.h"
+#include "gump/waiting_gump.h"
+#include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
+#include "protocol/login_state.h"
+#include "protocol/protocol_handlers.h"
+#include "support/packet_tap.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using front_end_test::Screens;
+
+// The up arts of the buttons every login-screen window shares (web pages,
+// credits, exit): they leave the road rather than choose on it.
+std::set<int32_t> sharedButtonArts()
+{
+    auto* probe = new gump_test::PageGump(0, 0, 640, 480, 1);
+    gumpLink(probe, nullptr);
+    addMainMenuButtons(*probe);
+    std::set<int32_t> arts;
+    for (CGump* child = probe->firstChild(); child; child = child->next())
+        arts.insert(static_cast<Button*>(child)->upArt());
+    closeGump(probe);
+    return arts;
+}
+
+std::vector<Button*> roadButtons(CGump& window, const std::set<int32_t>& shared)
+{
+    std::vector<Button*> buttons;
+    for (CGump* child = window.firstChild(); child; child = child->next()) {
+        if (child->is(GumpKind::Button) && !shared.count(static_cast<Button*>(child)->upArt()))
+            buttons.push_back(static_cast<Button*>(child));
+    }
+    return buttons;
+}
+
+// As the login road leaves the screen under its windows: the main menu with
+// its login window hidden.
+void roadBackdrop()
+{
+    loginScreens().openMainMenu();
+    loginScreens().hideLoginWindow();
+    loginSession().loginInProgress = true;
+}
+
+// The shard list, its first shard unnamed and the shard chosen last not in
+// it: nothing is preselected.
+CGump* openShardList()
+{
+    const std::vector<uint8_t> list = fixture::ServerPacket(0xA8)
+                                          .u8(0)
+                                          .u16(2)
+                                          .u16(3)
+                                          .text("", 32)
+                                          .u8(0)
+                                          .u8(0)
+                                          .u32(0x7F000001)
+                                          .u16(7)
+                                          .text("Birch", 32)
+                                          .u8(0)
+                                          .u8(0)
+                                          .u32(0x7F000002)
+                                          .bytes();
+    configValues().lastServerId = 4;
+    dispatchGamePacket(*currentGameConnection(), list.data());
+    return frontEnd().shardListWindow.get();
+}
+
+// The character list, one character, the highlight on an empty slot.
+CGump* openCharacterSelection()
+{
+    fixture::ServerPacket list(0xA9);
+    list.u8(5).text("Aldric", 30).text("", 30);
+    for (int i = 1; i < 5; ++i)
+        list.text("", 30).text("", 30);
+    list.u8(0).u32(0);
+    dispatchGamePacket(*currentGameConnection(), list.bytes().data());
+    auto* window = rememberedWindow<CharacterSelectionGump>(frontEnd().characterSelection);
+    if (window)
+        window->selectPosition(3);
+    return window;
+}
+
+CGump* topLevel(std::string_view type)
+{
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+        if (isValidGump(gump) && std::string_view(gump->typeName()) == type)
+            return gump;
+    }
+    return nullptr;
+}
+
+// A character selection whose first character asks for its password, and
+// its highlight on the character.
+CharacterSelectionGump* selectionWithPasswordRow()
+{
+    fixture::ServerPacket list(0xA9);
+    list.u8(5).text("Aldric", 30).text("secret", 30);
+    for (int i = 1; i < 5; ++i)
+        list.text("", 30).text("", 30);
+    list.u8(0).u32(0);
+    dispatchGamePacket(*currentGameConnection(), list.bytes().data());
+    auto* window = rememberedWindow<CharacterSelectionGump>(frontEnd().characterSelection);
+    if (window)
+        window->selectPosition(0);
+    return window;
+}
+
+// The play and delete questions, asked of the character, while the
+// highlight under them moved to an empty slot.
+CGump* openPlayQuestion()
+{
+    CharacterSelectionGump* selection = selectionWithPasswordRow();
+    if (!selection)
+        return nullptr;
+    selection->onPlay();
+    selection->selectPosition(3);
+    return topLevel("PlayChar gump");
+}
+
+CGump* openDeleteQuestion()
+{
+    CharacterSelectionGump* selection = selectionWithPasswordRow();
+    if (!selection)
+        return nullptr;
+    selection->onDelete();
+    selection->selectPosition(3);
+    return topLevel("DeleteChar gump");
+}
+
+struct RoadWindow {
+    const char* name;
+    std::function<CGump*()> open;
+};
+
+class RoadButtons : public Screens, public testing::WithParamInterface<RoadWindow> {
+protected:
+    // A window or a message on top of the main menu, the login window, or
+    // the creation windows the road handed over to.
+    bool somethingToActOn(int32_t creationsBefore) const
+    {
+        if (creation.opened > creationsBefore)
+            return true;
+        if (CGump* login = frontEnd().loginWindow.get(); login && login->isVisible())
+            return true;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+            if (isValidGump(gump) && gump->isVisible() && std::string_view(gump->typeName()) != "MainMenu gump")
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_P(RoadButtons, AClickWithNothingToChooseLeavesSomethingOnTheScreen)
+{
+    registerProtocolHandlers();
+    const std::set<int32_t> shared = sharedButtonArts();
+    size_t count = 0;
+    for (size_t index = 0;; ++index) {
+        gumpCloseAllButPersistent();
+        deleteCurrentWaiting();
+        test::PacketTap tap;
+        ASSERT_TRUE(tap.isConnected());
+        roadBackdrop();
+        CGump* window = GetParam().open();
+        ASSERT_NE(window, nullptr);
+        const std::vector<Button*> buttons = roadButtons(*window, shared);
+        count = buttons.size();
+        if (index >= buttons.size())
+            break;
+        Button* button = buttons[index];
+        const int32_t face = button->upArt();
+        const ScreenRect rect = button->screenRect();
+        const int32_t x = (rect.left + rect.right) / 2;
+        const int32_t y = (rect.top + rect.bottom) / 2;
+        ASSERT_EQ(gumpHitTest(x, y, nullptr, false), button) << "button art " << face;
+        const int32_t creationsBefore = creation.opened;
+        GumpHandle pressed(button);
+        button->onLeftDown(x - rect.left, y - rect.top);
+        if (pressed)
+            button->onLeftUp(x - rect.left, y - rect.top);
+        EXPECT_TRUE(somethingToActOn(creationsBefore)) << "button art " << face;
+    }
+    EXPECT_GE(count, 2u) << "the window's own buttons were found";
+    clearPacketHandlers();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RoadButtons,
+    testing::Values(RoadWindow { "ShardList", openShardList },
+        RoadWindow { "CharacterSelection", openCharacterSelection }, RoadWindow { "PlayQuestion", openPlayQuestion },
+        RoadWindow { "DeleteQuestion", openDeleteQuestion }),
+    [](const testing::TestParamInfo<RoadWindow>& row) { return std::string(row.param.name); });
+
+} // namespace
