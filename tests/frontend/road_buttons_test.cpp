@@ -86,20 +86,24 @@ CGump* openShardList()
     return frontEnd().shardListWindow.get();
 }
 
-// The character list, one character, the highlight on an empty slot.
-CGump* openCharacterSelection()
+// The character list of one character (with the password row given),
+// highlighted at `position`.
+CharacterSelectionGump* openSelection(const char* password, int32_t position)
 {
     fixture::ServerPacket list(0xA9);
-    list.u8(5).text("Aldric", 30).text("", 30);
+    list.u8(5).text("Aldric", 30).text(password, 30);
     for (int i = 1; i < 5; ++i)
         list.text("", 30).text("", 30);
     list.u8(0).u32(0);
     dispatchGamePacket(*currentGameConnection(), list.bytes().data());
     auto* window = rememberedWindow<CharacterSelectionGump>(frontEnd().characterSelection);
     if (window)
-        window->selectPosition(3);
+        window->selectPosition(position);
     return window;
 }
+
+// The highlight on an empty slot.
+CGump* openCharacterSelection() { return openSelection("", 3); }
 
 CGump* topLevel(std::string_view type)
 {
@@ -110,42 +114,16 @@ CGump* topLevel(std::string_view type)
     return nullptr;
 }
 
-// A character selection whose first character asks for its password, and
-// its highlight on the character.
-CharacterSelectionGump* selectionWithPasswordRow()
+// The play or delete question, asked of the character, while the highlight
+// under it moved to an empty slot.
+CGump* openQuestion(void (CharacterSelectionGump::*ask)(), std::string_view type)
 {
-    fixture::ServerPacket list(0xA9);
-    list.u8(5).text("Aldric", 30).text("secret", 30);
-    for (int i = 1; i < 5; ++i)
-        list.text("", 30).text("", 30);
-    list.u8(0).u32(0);
-    dispatchGamePacket(*currentGameConnection(), list.bytes().data());
-    auto* window = rememberedWindow<CharacterSelectionGump>(frontEnd().characterSelection);
-    if (window)
-        window->selectPosition(0);
-    return window;
-}
-
-// The play and delete questions, asked of the character, while the
-// highlight under them moved to an empty slot.
-CGump* openPlayQuestion()
-{
-    CharacterSelectionGump* selection = selectionWithPasswordRow();
+    CharacterSelectionGump* selection = openSelection("secret", 0);
     if (!selection)
         return nullptr;
-    selection->onPlay();
+    (selection->*ask)();
     selection->selectPosition(3);
-    return topLevel("PlayChar gump");
-}
-
-CGump* openDeleteQuestion()
-{
-    CharacterSelectionGump* selection = selectionWithPasswordRow();
-    if (!selection)
-        return nullptr;
-    selection->onDelete();
-    selection->selectPosition(3);
-    return topLevel("DeleteChar gump");
+    return topLevel(type);
 }
 
 struct RoadWindow {
@@ -207,8 +185,9 @@ TEST_P(RoadButtons, AClickWithNothingToChooseLeavesSomethingOnTheScreen)
 
 INSTANTIATE_TEST_SUITE_P(Windows, RoadButtons,
     testing::Values(RoadWindow { "ShardList", openShardList },
-        RoadWindow { "CharacterSelection", openCharacterSelection }, RoadWindow { "PlayQuestion", openPlayQuestion },
-        RoadWindow { "DeleteQuestion", openDeleteQuestion }),
+        RoadWindow { "CharacterSelection", openCharacterSelection }, RoadWindow { "PlayQuestion", [] { return openQuestion(&CharacterSelectionGump::onPlay, "PlayChar gump"); } },
+        RoadWindow { "DeleteQuestion",
+            [] { return openQuestion(&CharacterSelectionGump::onDelete, "DeleteChar gump"); } }),
     [](const testing::TestParamInfo<RoadWindow>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -147,42 +147,6 @@ TEST_F(Shards, AnUnknownLastShardFallsBackToTheFirst)
     EXPECT_EQ(open()->selectedShardId(), 3);
 }
 
-// The first shard has no name and the one chosen last is not in the list:
-// Select has nothing to choose, and the list stays up for a row to be picked.
-TEST_F(Shards, SelectWithAnUnnamedShardPreselectedKeepsTheListUp)
-{
-    registerProtocolHandlers();
-    test::PacketTap tap;
-    loginSession().loginInProgress = true;
-    configValues().lastServerId = 4;
-    const std::vector<uint8_t> list = fixture::ServerPacket(0xA8)
-                                          .u8(0)
-                                          .u16(2)
-                                          .u16(3)
-                                          .text("", 32)
-                                          .u8(0)
-                                          .u8(0)
-                                          .u32(0x7F000001)
-                                          .u16(7)
-                                          .text("Birch", 32)
-                                          .u8(0)
-                                          .u8(0)
-                                          .u32(0x7F000002)
-                                          .bytes();
-    dispatchGamePacket(*currentGameConnection(), list.data());
-    auto* window = rememberedWindow<ShardListGump>(frontEnd().shardListWindow);
-    ASSERT_NE(window, nullptr);
-    ASSERT_EQ(window->selectedShardName(), "");
-    CGump* select = gumpHitTest(165, 405, nullptr, false);
-    ASSERT_NE(select, nullptr);
-    ASSERT_EQ(select->parent(), window);
-    select->onLeftDown(1, 1);
-    select->onLeftUp(1, 1);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(tap.take().empty());
-    clearPacketHandlers();
-}
-
 TEST_F(Shards, AClickOnARowChoosesItOnTheNextHoverTick)
 {
     test::PacketTap tap;
