@@ -257,20 +257,7 @@ void giveAccount(const std::string& name)
 
 void giveShard(const std::string& name)
 {
-    const std::vector<uint8_t> list = fixture::ServerPacket(0xA8)
-                                          .u8(0)
-                                          .u16(2)
-                                          .u16(3)
-                                          .text("Ash", 32)
-                                          .u8(0)
-                                          .u8(0)
-                                          .u32(0x7F000001)
-                                          .u16(7)
-                                          .text(name, 32)
-                                          .u8(0)
-                                          .u8(0)
-                                          .u32(0x7F000002)
-                                          .bytes();
+    const std::vector<uint8_t> list = front_end_test::shardListPacket("Ash", name);
     configValues().lastServerId = 7;
     dispatchGamePacket(*currentGameConnection(), list.data());
     auto* window = rememberedWindow<ShardListGump>(frontEnd().shardListWindow);

@@ -1,7 +1,9 @@
-// Every button of the login road's windows, clicked where the choice it makes
+// The login road's windows. Every button, clicked where the choice it makes
 // has nothing to act on: a button that hides its window leaves something in
 // its place (the next window, a message, the list still to choose from),
-// never a screen with nothing the player can act on.
+// never a screen with nothing the player can act on. Every list the server
+// opens a window for, sent again with other contents: the window is made
+// anew, and the road goes on from it as from the first.
 
 #include "front_end_test_support.h"
 
@@ -67,20 +69,7 @@ void roadBackdrop()
 // it: nothing is preselected.
 CGump* openShardList()
 {
-    const std::vector<uint8_t> list = fixture::ServerPacket(0xA8)
-                                          .u8(0)
-                                          .u16(2)
-                                          .u16(3)
-                                          .text("", 32)
-                                          .u8(0)
-                                          .u8(0)
-                                          .u32(0x7F000001)
-                                          .u16(7)
-                                          .text("Birch", 32)
-                                          .u8(0)
-                                          .u8(0)
-                                          .u32(0x7F000002)
-                                          .bytes();
+    const std::vector<uint8_t> list = front_end_test::shardListPacket("", "Birch");
     configValues().lastServerId = 4;
     dispatchGamePacket(*currentGameConnection(), list.data());
     return frontEnd().shardListWindow.get();
@@ -189,5 +178,70 @@ INSTANTIATE_TEST_SUITE_P(Windows, RoadButtons,
         RoadWindow { "DeleteQuestion",
             [] { return openQuestion(&CharacterSelectionGump::onDelete, "DeleteChar gump"); } }),
     [](const testing::TestParamInfo<RoadWindow>& row) { return std::string(row.param.name); });
+
+// The lists of the road, each opening its window; two lists of a kind
+// differ in their last name.
+struct RoadList {
+    const char* name;
+    std::function<std::vector<uint8_t>(const char* last)> packet;
+    const char* windowType;
+};
+
+std::vector<uint8_t> shardListPacket(const char* last) { return front_end_test::shardListPacket("Ash", last); }
+
+std::vector<uint8_t> combinedListPacket(const char* last)
+{
+    fixture::ServerPacket packet(0x81);
+    packet.u8(0).u8(9).fill(5 * 60, 0).u8(2);
+    packet.u8(1).text("Ash", 16);
+    packet.u8(2).text(last, 16).u8(0);
+    return packet.bytes();
+}
+
+std::vector<uint8_t> characterListPacket(const char* last)
+{
+    fixture::ServerPacket list(0xA9);
+    list.u8(5).text("Aldric", 30).text("", 30).text(last, 30).text("", 30);
+    for (int i = 2; i < 5; ++i)
+        list.text("", 30).text("", 30);
+    list.u8(0).u32(0);
+    return list.bytes();
+}
+
+class RoadLists : public Screens, public testing::WithParamInterface<RoadList> { };
+
+TEST_P(RoadLists, AListThatReplacesTheShownOneKeepsTheRoadGoing)
+{
+    registerProtocolHandlers();
+    test::PacketTap tap;
+    ASSERT_TRUE(tap.isConnected());
+    roadBackdrop();
+    const GumpHandle menu = frontEnd().mainMenu;
+    dispatchGamePacket(*currentGameConnection(), GetParam().packet("Birch").data());
+    CGump* first = topLevel(GetParam().windowType);
+    ASSERT_NE(first, nullptr);
+    const GumpHandle shown(first);
+    tap.take();
+
+    dispatchGamePacket(*currentGameConnection(), GetParam().packet("Cedar").data());
+    EXPECT_FALSE(shown) << "the list that differs is shown in a window of its own";
+    CGump* second = topLevel(GetParam().windowType);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_TRUE(gameConnectionIsOpen());
+    EXPECT_TRUE(loginSession().loginInProgress);
+    EXPECT_TRUE(menu) << "the main menu under the road stays";
+    EXPECT_EQ(frontEnd().mainMenu.get(), menu.get());
+    EXPECT_FALSE(frontEnd().loginWindow.get() && frontEnd().loginWindow.get()->isVisible());
+    EXPECT_EQ(findMessage(), nullptr);
+    EXPECT_TRUE(tap.take().empty());
+    clearPacketHandlers();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, RoadLists,
+    testing::Values(RoadList { "ShardList", shardListPacket, "ShardList gump" },
+        RoadList { "CombinedList", combinedListPacket, "scrollchoice gump" },
+        RoadList { "CharacterList", characterListPacket, "Login gump" }),
+    [](const testing::TestParamInfo<RoadList>& row) { return std::string(row.param.name); });
 
 } // namespace
