@@ -7,17 +7,20 @@
 
 #include "front_end_test_support.h"
 
+#include "data/config_key_rules.h"
 #include "fixtures/server_packet.h"
 #include "frontend/character_selection.h"
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu.h"
 #include "frontend/shard_list_gump.h"
+#include "gump/button.h"
 #include "gump/gump_manager.h"
 #include "gump/waiting_gump.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "protocol/login_state.h"
 #include "protocol/protocol_handlers.h"
+#include "protocol/protocol_services.h"
 #include "support/packet_tap.h"
 
 #include <gtest/gtest.h>
