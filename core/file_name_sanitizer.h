@@ -1,8 +1,9 @@
 #pragma once
 // Turns account, shard and character names into names usable as folder and
 // file names of the per-character files, and keeps server text out of the
-// settings lines. Byte names (the client's code page); a folder name goes to
-// the file system as UTF-8.
+// settings lines. A folder name goes to the file system as UTF-8: a name in
+// the client's code page is converted to UTF-8 before it is made safe, or
+// each of its letters beyond ASCII would be cut like a delimiter.
 
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include "core/error_report.h"
 #include "core/file_name_sanitizer.h"
+#include "core/wide_text.h"
 #include "data/file_manager.h"
 #include "data/managed_files.h"
 #include "data/settings_readers.h"
@@ -129,11 +130,16 @@ std::optional<std::string> ConfigFiles::perCharacterPath(const std::string& file
     if (!namesKnown())
         return std::nullopt;
     // Every name is made safe, the shard name above all: it comes from the
-    // server, and "../" in it must not lead out of the Desktop folder.
+    // server, and "../" in it must not lead out of the Desktop folder. The
+    // names are bytes of the client's code page and the file system takes
+    // UTF-8: each letter beyond ASCII is converted first, so that two names
+    // differing in one such letter keep folders of their own (an ASCII name
+    // stays as it was).
     std::string account = m_accountName;
     std::string shard = m_shardName;
     std::string character = m_characterName.substr(0, kMaxNameCopy);
     for (std::string* name : { &account, &shard, &character }) {
+        *name = narrowToUtf8String(name->c_str());
         sanitizeFileName(*name);
         if (name->empty())
             return std::nullopt;

@@ -30,6 +30,16 @@
 
 namespace {
 
+// A shard list the server replaced by a newer one is no choice the player
+// cancelled: it closes quietly, so that the road and its login connection
+// go on with the newer list.
+void closeReplacedList(ScrollChoiceGump* list, CGump* window)
+{
+    if (list)
+        list->setQuietClose(true);
+    closeGump(window);
+}
+
 CGump* coveredGump(CoveredWindow covered)
 {
     FrontEndRecords& records = frontEnd();
@@ -132,7 +142,8 @@ public:
     void openShardList() override
     {
         FrontEndRecords& records = frontEnd();
-        closeGump(records.shardListWindow.get());
+        if (ShardListGump* shown = rememberedWindow<ShardListGump>(records.shardListWindow))
+            closeReplacedList(shown->list(), shown);
         auto* window = new ShardListGump();
         gumpLink(window, nullptr);
         records.shardListWindow = GumpHandle(window);
@@ -146,7 +157,8 @@ public:
     void openShardChoice() override
     {
         FrontEndRecords& records = frontEnd();
-        closeGump(records.shardChoice.get());
+        if (CGump* shown = records.shardChoice.get())
+            closeReplacedList(static_cast<ScrollChoiceGump*>(shown), shown);
         auto* list = new ScrollChoiceGump(records.mainMenu.get(), 3500, 100, 100, 100, 100, nullptr, false, false);
         list->setChoosesShard(true);
         for (const ShardEntry& shard : shardList().shards) {

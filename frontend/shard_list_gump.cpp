@@ -20,6 +20,7 @@
 #include "protocol/protocol_services.h"
 #include "protocol/protocol_text.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -90,10 +91,14 @@ ShardColumns shardColumnsFor(uint32_t sent, uint32_t replies, uint32_t meanMs, b
     char roundTrip[20] = "-";
     char loss[20] = "-";
     if (hasHost) {
+        // The monitor counts every echo from the host's address, and the
+        // round trip comes from the echoed time stamp: a probe echoed twice
+        // counts as one answer, and the time is shown as the unsigned count
+        // of milliseconds it is, so that neither column leaves its range.
         if (replies >= 1)
-            std::snprintf(roundTrip, sizeof roundTrip, "%3.1dms", int(meanMs));
+            std::snprintf(roundTrip, sizeof roundTrip, "%3.1ums", unsigned(meanMs));
         if (sent >= 1) {
-            const double lost = 100.0 - double(replies) / double(sent) * 100.0;
+            const double lost = 100.0 - double(std::min(replies, sent)) / double(sent) * 100.0;
             if (lost < 100.0)
                 std::snprintf(loss, sizeof loss, "%3.0f%%", lost);
         }
@@ -256,9 +261,13 @@ void ShardListGump::onArrow()
 
 void ShardListGump::onSelectButton()
 {
+    // With no named shard preselected there is nothing to choose: the list
+    // stays up for the player to pick a row, rather than going out of sight
+    // with nothing in its place.
+    if (!shardById(m_selectedShardId))
+        return;
     setVisible(false);
-    if (shardById(m_selectedShardId))
-        selectShard(this, m_selectedShardId);
+    selectShard(this, m_selectedShardId);
 }
 
 void ShardListGump::onBack()

@@ -38,7 +38,7 @@ public:
     void dropHeldItem() override { shardWorldState().dropHeldItem(); }
     void showConnectionLost() override
     {
-        if (endQuitWaitingForServer())
+        if (endWaitingForServer())
             return;
         WaitingMessage message;
         message.text = kConnectionLostText;
@@ -47,7 +47,7 @@ public:
     }
     void leaveWorldOnWaitingButton() override
     {
-        if (!endQuitWaitingForServer())
+        if (!endWaitingForServer())
             loginScreens().leaveWorldOnWaitingButton();
     }
     void renderFrame() override { clientShell().renderFrame(); }
@@ -58,16 +58,22 @@ public:
     void pollMessenger() override { messengerLink().poll(); }
 
 private:
-    // A quit with settings stored on the server uploads them and waits for
-    // the server to confirm; once the connection is lost that confirmation
-    // can never come, and the client would wait for ever with the window
-    // closed once already. The quit goes on at once, as a second request
-    // would make it.
-    static bool endQuitWaitingForServer()
+    // A quit or a logout with settings stored on the server uploads them
+    // and waits for the server to confirm; once the connection is lost that
+    // confirmation can never come. A quit would wait for ever with the
+    // window closed once already: it goes on at once, as a second request
+    // would make it (true). A logout stops waiting and is told the loss;
+    // the wait must not outlive it, or the next session's logout and quit
+    // would take it for their own and upload nothing.
+    static bool endWaitingForServer()
     {
-        const ServerConfigStore& store = serverConfigStore();
-        if (!store.isLogoutPending() || !store.isQuitPending())
+        ServerConfigStore& store = serverConfigStore();
+        if (!store.isLogoutPending())
             return false;
+        if (!store.isQuitPending()) {
+            store.setLogoutPending(false);
+            return false;
+        }
         loginScreens().quitGame();
         return true;
     }

@@ -3,6 +3,7 @@
 
 #include "front_end_test_support.h"
 
+#include "core/wide_text.h"
 #include "data/config_file.h"
 #include "data/config_key_rules.h"
 #include "data/server_features.h"
@@ -11,6 +12,8 @@
 #include "frontend/front_end_dialogs.h"
 #include "frontend/front_end_state.h"
 #include "frontend/login_sequence.h"
+#include "frontend/main_menu.h"
+#include "frontend/shard_list_gump.h"
 #include "gump/button.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
@@ -31,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include <string>
 
@@ -185,22 +189,24 @@ TEST_F(Selection, TheClientInformationBlockHoldsEveryFieldOfItsTable)
 // (within the 30 bytes of its field), played: no settings file gains a line,
 // the next read of the settings names no journal file, and the name's
 // folder has no control byte.
+// The names that make the per-character path, given back afterwards.
+struct KeptNames {
+    ConfigFiles& files = configFiles();
+    std::string account = files.accountName();
+    std::string shard = files.shardName();
+    std::string character = files.characterName();
+    ~KeptNames()
+    {
+        files.setAccountName(account);
+        files.setShardName(shard);
+        files.setCharacterName(character);
+    }
+};
+
 TEST_F(Selection, AServersNameCannotAddASettingsLine)
 {
     test::PacketTap tap;
-    // The names that make the per-character path, given back afterwards.
-    struct KeptNames {
-        ConfigFiles& files = configFiles();
-        std::string account = files.accountName();
-        std::string shard = files.shardName();
-        std::string character = files.characterName();
-        ~KeptNames()
-        {
-            files.setAccountName(account);
-            files.setShardName(shard);
-            files.setCharacterName(character);
-        }
-    } kept;
+    KeptNames kept;
     kept.files.setAccountName("acct");
     kept.files.setShardName("Shard");
     const std::string name = "X\nJournalSaveFile=/tmp/j";
@@ -228,6 +234,80 @@ TEST_F(Selection, AServersNameCannotAddASettingsLine)
     ASSERT_TRUE(readConfigFile("vo.cfg", true));
     EXPECT_TRUE(configValues().journalFile.empty());
 }
+
+// Each name the per-character folders are made of, given the way the
+// program takes it: the account from the login window, the shard from the
+// shard list, the character from the character list.
+struct NameOwner {
+    const char* name;
+    // Two names that differ in one letter beyond ASCII.
+    std::array<const char*, 2> names;
+    std::function<void(const std::string&)> give;
+};
+
+void giveAccount(const std::string& name)
+{
+    loginScreens().openMainMenu();
+    auto* login = rememberedWindow<AcctLoginGump>(frontEnd().loginWindow);
+    ASSERT_NE(login, nullptr);
+    login->setAccountText(name);
+    login->setPasswordText("secret");
+    logIn(*login);
+}
+
+void giveShard(const std::string& name)
+{
+    const std::vector<uint8_t> list = front_end_test::shardListPacket("Ash", name);
+    configValues().lastServerId = 7;
+    dispatchGamePacket(*currentGameConnection(), list.data());
+    auto* window = rememberedWindow<ShardListGump>(frontEnd().shardListWindow);
+    ASSERT_NE(window, nullptr);
+    window->onArrow();
+}
+
+void giveCharacter(const std::string& name)
+{
+    fixture::ServerPacket list(0xA9);
+    list.u8(1).text(name, 30).text("", 30);
+    for (int i = 1; i < 5; ++i)
+        list.text("", 30).text("", 30);
+    list.u8(0).u32(0);
+    dispatchGamePacket(*currentGameConnection(), list.bytes().data());
+    auto* window = rememberedWindow<CharacterSelectionGump>(frontEnd().characterSelection);
+    ASSERT_NE(window, nullptr);
+    window->selectPosition(0);
+    window->onPlay();
+}
+
+class FolderNames : public Selection, public testing::WithParamInterface<NameOwner> { };
+
+// Names are bytes of the client's code page: two characters, shards or
+// accounts whose names differ in one such letter keep a folder each (their
+// settings, desktop, macros), named with that letter in the file system's
+// own text form.
+TEST_P(FolderNames, ALetterBeyondAsciiKeepsItsOwnFolder)
+{
+    registerProtocolHandlers();
+    test::PacketTap tap;
+    KeptNames kept;
+    std::array<std::string, 2> paths;
+    for (size_t at = 0; at < paths.size(); ++at) {
+        kept.files.setAccountName("tester");
+        kept.files.setShardName("Ash");
+        kept.files.setCharacterName("Aldric");
+        GetParam().give(GetParam().names[at]);
+        paths[at] = kept.files.perCharacterPath("vo.cfg").value_or("(none)");
+        EXPECT_NE(paths[at].find(narrowToUtf8String(GetParam().names[at])), std::string::npos) << paths[at];
+    }
+    EXPECT_NE(paths[0], paths[1]);
+    clearPacketHandlers();
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, FolderNames,
+    testing::Values(NameOwner { "Account", { "j\xF6rg", "j\xFCrg" }, giveAccount },
+        NameOwner { "Shard", { "\xC5sh", "\xC4sh" }, giveShard },
+        NameOwner { "Character", { "Ren\xE9", "Ren\xE8" }, giveCharacter }),
+    [](const testing::TestParamInfo<NameOwner>& row) { return std::string(row.param.name); });
 
 TEST_F(Selection, TheLargestLoginCountInTheSettingsStaysThereOnPlay)
 {

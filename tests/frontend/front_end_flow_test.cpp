@@ -18,6 +18,7 @@
 #include "net/shard_sessions.h"
 #include "protocol/login_state.h"
 #include "protocol/protocol_services.h"
+#include "protocol/session_host.h"
 #include "support/packet_tap.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,61 @@ TEST_F(Flow, QuitWithSettingsOnTheServerEndsOnlyAfterTheServerAnswered)
     quitGame();
     EXPECT_EQ(shell.endedWith, 0);
 }
+
+struct NextExit {
+    const char* name;
+    bool quit;
+};
+
+class LostUpload : public Flow, public testing::WithParamInterface<NextExit> { };
+
+// The connection is lost while a logout waits for the server to confirm the
+// uploaded settings; the loss box's button takes the player to the menu. The
+// next session's logout or quit uploads that session's settings and asks the
+// server again (a quit writes the desktop first), instead of taking the lost
+// wait for its own second step.
+TEST_P(LostUpload, TheNextSessionsExitUploadsAgain)
+{
+    ShardSessionHost* previousHost = installProtocolSessionHost();
+    {
+        test::PacketTap tap;
+        makeSession();
+        serverConfigStore().setEnabled(true);
+        loginSession().loggedIn = true;
+        logoutToMainMenu();
+        ASSERT_TRUE(sawPacket(tap.take(), 0xD1));
+        tap.hangUp();
+        shardConnectionLost(*currentGameConnection());
+        ASSERT_NE(findMessage(), nullptr);
+        findMessage()->onCancel();
+        ASSERT_NE(findGump("MainMenu gump"), nullptr);
+    }
+    deleteScheduledConnections();
+
+    class Steps final : public WorldEntrySteps {
+    public:
+        void writeDesktop() override { ++desktopWrites; }
+        int desktopWrites = 0;
+    } steps;
+    WorldEntrySteps* previousSteps = installWorldEntrySteps(&steps);
+    test::PacketTap tap;
+    makeSession();
+    serverConfigStore().setEnabled(true);
+    loginSession().loggedIn = true;
+    if (GetParam().quit)
+        quitGame();
+    else
+        logoutToMainMenu();
+    installWorldEntrySteps(previousSteps);
+    setShardSessionHost(previousHost);
+    EXPECT_TRUE(sawPacket(tap.take(), 0xD1)) << "the second session's settings go up";
+    EXPECT_NE(findGump("IGRSave gump"), nullptr);
+    EXPECT_EQ(shell.endedWith, -1) << "not before the server answered";
+    EXPECT_EQ(steps.desktopWrites, GetParam().quit ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, LostUpload, testing::Values(NextExit { "Logout", false }, NextExit { "Quit", true }),
+    [](const testing::TestParamInfo<NextExit>& row) { return std::string(row.param.name); });
 
 TEST_F(Flow, QuitAndExitEndTheProgramAtOnceOtherwise)
 {

@@ -5,6 +5,7 @@
 #include "data/server_config_store.h"
 #include "data/server_features.h"
 #include "fixtures/sample_front_end.h"
+#include "fixtures/server_packet.h"
 #include "frontend/front_end_state.h"
 #include "frontend/front_end_wiring.h"
 #include "gump/gump_manager.h"
@@ -88,6 +89,24 @@ std::string Screens::messageText()
     for (char16_t unit : box->wideText())
         text.push_back(char(unit & 0x7F));
     return text;
+}
+
+std::vector<uint8_t> shardListPacket(const std::string& first, const std::string& second)
+{
+    return fixture::ServerPacket(0xA8)
+        .u8(0)
+        .u16(2)
+        .u16(3)
+        .text(first, 32)
+        .u8(0)
+        .u8(0)
+        .u32(0x7F000001)
+        .u16(7)
+        .text(second, 32)
+        .u8(0)
+        .u8(0)
+        .u32(0x7F000002)
+        .bytes();
 }
 
 } // namespace front_end_test

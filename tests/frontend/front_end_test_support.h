@@ -9,6 +9,7 @@
 
 #include "gump/gump_test_support.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -95,5 +96,8 @@ protected:
 
 // Resets the login road's records and connections.
 void resetLoginRoad();
+
+// A shard list (0xA8) of two shards, ids 3 and 7, with these names.
+std::vector<uint8_t> shardListPacket(const std::string& first, const std::string& second);
 
 } // namespace front_end_test

@@ -180,38 +180,40 @@ TEST_F(Shards, BackKeepsTheLoginConnectionAndBuildsAFreshMainMenuOffTheRoad)
     EXPECT_TRUE(loginSession().loginInProgress);
 }
 
+// The list shown is replaced by one that differs: the old window's end
+// leaves the new list's monitor running.
 TEST_F(Shards, ASecondShardListWhileOneIsShownKeepsItsRoundTripMonitor)
 {
-    const std::vector<uint8_t> list = fixture::ServerPacket(0xA8)
-                                          .u8(1)
-                                          .u16(2)
-                                          .u16(3)
-                                          .text("Ash", 32)
-                                          .u8(0)
-                                          .u8(0)
-                                          .u32(0x7F000001)
-                                          .u16(7)
-                                          .text("Birch", 32)
-                                          .u8(0)
-                                          .u8(0)
-                                          .u32(0x7F000002)
-                                          .bytes();
-    handleShardList(list.data());
-    ASSERT_NE(findGump("ShardList gump"), nullptr);
-    handleShardList(list.data());
+    const auto listPacket = [](uint8_t count) {
+        fixture::ServerPacket packet(0xA8);
+        packet.u8(1).u16(count);
+        for (uint8_t shard = 0; shard < count; ++shard)
+            packet.u16(uint16_t(3 + shard)).text("Shard " + std::to_string(shard), 32).u8(0).u8(0).u32(
+                0x7F000001u + shard);
+        return packet.bytes();
+    };
+    handleShardList(listPacket(2).data());
+    const GumpHandle first = frontEnd().shardListWindow;
+    ASSERT_TRUE(first);
+    handleShardList(listPacket(3).data());
+    ASSERT_FALSE(first) << "the list that differs is shown in its own window";
     ASSERT_NE(findGump("ShardList gump"), nullptr);
     PingMonitor* monitor = getPingMonitor();
     ASSERT_NE(monitor, nullptr) << "the new list's round trips are measured";
-    EXPECT_EQ(monitor->hostCount(), 2);
+    EXPECT_EQ(monitor->hostCount(), 3);
 }
 
 // A login server repeating its list: the shown window, the round trips
 // measured so far and the settings file stay as they are; the key is
-// written at the next save point, and a list that differs is shown anew.
+// written at the next save point, and a list that differs is shown anew on
+// the road the first one was on: the login connection stays open and the
+// player's choice goes to the server.
 TEST_F(Shards, TheSameListAgainKeepsTheWindowTheRoundTripsAndTheSettingsFile)
 {
     registerProtocolHandlers();
-    ensureGameConnection();
+    test::PacketTap tap;
+    ASSERT_TRUE(tap.isConnected());
+    loginSession().loginInProgress = true;
     const auto listPacket = [](const char* second) {
         return fixture::ServerPacket(0xA8)
             .u8(9)
@@ -254,6 +256,12 @@ TEST_F(Shards, TheSameListAgainKeepsTheWindowTheRoundTripsAndTheSettingsFile)
     EXPECT_FALSE(shown) << "another list is another window";
     ASSERT_TRUE(frontEnd().shardListWindow);
     EXPECT_EQ(getPingMonitor()->hostCount(), 2);
+    EXPECT_TRUE(gameConnectionIsOpen());
+    EXPECT_TRUE(loginSession().loginInProgress);
+    EXPECT_EQ(findGump("MainMenu gump"), nullptr) << "no way back was taken";
+    tap.take();
+    rememberedWindow<ShardListGump>(frontEnd().shardListWindow)->onArrow();
+    EXPECT_EQ(tap.take(), (std::vector<std::vector<uint8_t>> { { 0xA0, 0, 3 } }));
     clearPacketHandlers();
 }
 
@@ -296,7 +304,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShardColumns,
         ColumnCase { "OneReplyOfFour", 4, 1, 75, true, " 75ms", " 75%" },
         ColumnCase { "EveryProbeLost", 4, 0, 0, true, "-", "-" },
         ColumnCase { "AllAnswered", 2, 2, 5, true, "  5ms", "  0%" },
-        ColumnCase { "LongRoundTrip", 10, 9, 1234, true, "1234ms", " 10%" }),
+        ColumnCase { "LongRoundTrip", 10, 9, 1234, true, "1234ms", " 10%" },
+        // A probe echoed twice, or a forged time stamp, stays within what
+        // the columns can mean: no loss below nothing, no negative time.
+        ColumnCase { "EveryProbeEchoedTwice", 4, 8, 20, true, " 20ms", "  0%" },
+        ColumnCase { "OneEchoTooMany", 3, 4, 7, true, "  7ms", "  0%" },
+        ColumnCase { "RoundTripPastTheSignedRange", 4, 4, 4294967040u, true, "4294967040ms", "  0%" }),
     [](const ::testing::TestParamInfo<ColumnCase>& param) { return std::string(param.param.name); });
 
 // The list itself ------------------------------------------------------------------
@@ -370,8 +383,10 @@ TEST_F(ChoiceList, TheCombinedListsChoiceClosesItAndSelectsTheShard)
 TEST_F(ChoiceList, TheSameCombinedListAgainKeepsTheShownChoice)
 {
     registerProtocolHandlers();
-    ensureGameConnection();
+    test::PacketTap tap;
+    ASSERT_TRUE(tap.isConnected());
     loginScreens().openMainMenu();
+    loginSession().loginInProgress = true;
     const auto listPacket = [](const char* last) {
         fixture::ServerPacket packet(0x81);
         packet.u8(0).u8(9).fill(5 * 60, 0).u8(12);
@@ -397,6 +412,12 @@ TEST_F(ChoiceList, TheSameCombinedListAgainKeepsTheShownChoice)
     dispatchGamePacket(*currentGameConnection(), listPacket("Oak").data());
     EXPECT_FALSE(shown);
     ASSERT_TRUE(frontEnd().shardChoice);
+    EXPECT_TRUE(gameConnectionIsOpen()) << "the road goes on with the new list";
+    EXPECT_TRUE(loginSession().loginInProgress);
+    tap.take();
+    auto* replaced = static_cast<ScrollChoiceGump*>(frontEnd().shardChoice.get());
+    replaced->choose(replaced->listRect().left + 1, replaced->listRect().top + 1);
+    EXPECT_EQ(tap.take(), (std::vector<std::vector<uint8_t>> { { 0xA0, 0, 1 } }));
     clearPacketHandlers();
 }
 

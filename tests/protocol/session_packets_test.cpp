@@ -331,7 +331,8 @@ protected:
 // The connection of a player in the world is lost while a logout waits for
 // the server to confirm the uploaded settings: a quit ends the program at
 // once, whether a waiting box was up already or not, as the confirmation
-// can never come; a logout to the menu is told the loss as ever.
+// can never come; a logout to the menu is told the loss as ever, and waits
+// no longer, so that the next session's logout uploads its settings again.
 TEST_P(LossWhileLoggingOut, EndsAQuitAndTellsALogout)
 {
     const LossCase& row = GetParam();
@@ -346,6 +347,8 @@ TEST_P(LossWhileLoggingOut, EndsAQuitAndTellsALogout)
     connection->onConnectionLost(u"");
     EXPECT_EQ(state.screens.saw("quitGame"), row.quit);
     EXPECT_EQ(state.screens.saw(row.shown), !row.quit);
+    if (!row.quit)
+        EXPECT_FALSE(store.isLogoutPending());
 }
 
 INSTANTIATE_TEST_SUITE_P(Logouts, LossWhileLoggingOut,
