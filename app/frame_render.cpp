@@ -18,6 +18,15 @@ void FrameRenderer::startDeathFade()
     run(m_services.setDeadScreenFadeActive, true);
 }
 
+void FrameRenderer::endDeathFade()
+{
+    if (m_deathFadeCounter == 0)
+        return;
+    m_deathFadeCounter = 0;
+    run(m_services.setDeadScreenFadeActive, false);
+    run(m_services.invalidateWholeScreen);
+}
+
 void FrameRenderer::renderFrame()
 {
     bool connected = m_services.hasGameConnection && m_services.hasGameConnection();

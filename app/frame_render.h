@@ -41,6 +41,9 @@ public:
 
     // The server's death notice.
     void startDeathFade();
+    // Leaving the world: a fade still running ends where it is, without the
+    // resurrection choice (its connection is gone) and without its text.
+    void endDeathFade();
     int32_t deathFadeCounter() const { return m_deathFadeCounter; }
 
     void renderFrame();

@@ -32,10 +32,15 @@ public:
 class FrameDeathFade final : public DeathFade {
 public:
     bool isRunning() override { return m_frames && m_frames->deathFadeCounter() != 0; }
-    void attach(const FrameRenderer* frames) { m_frames = frames; }
+    void end() override
+    {
+        if (m_frames)
+            m_frames->endDeathFade();
+    }
+    void attach(FrameRenderer* frames) { m_frames = frames; }
 
 private:
-    const FrameRenderer* m_frames = nullptr;
+    FrameRenderer* m_frames = nullptr;
 };
 
 FrameDeathFade& frameDeathFade()
@@ -72,7 +77,7 @@ void wireSpeechWindowServices(WindowServices& services, MainWindow* const& windo
     services.answerPendingPrompt = [] { return speechEntry().cancelPrompt(); };
 }
 
-void wireSpeech(GameTick& tick, MainLoop& loop, const FrameRenderer& frames)
+void wireSpeech(GameTick& tick, MainLoop& loop, FrameRenderer& frames)
 {
     frameDeathFade().attach(&frames);
     installService<DeathFade>(&frameDeathFade());

@@ -28,7 +28,7 @@ void startSystemText();
 void wireSpeechWindowServices(WindowServices& services, MainWindow* const& window);
 // The handlers, the tick and loop steps, and the death fade the incoming
 // speech waits out.
-void wireSpeech(GameTick& tick, MainLoop& loop, const FrameRenderer& frames);
+void wireSpeech(GameTick& tick, MainLoop& loop, FrameRenderer& frames);
 // The commands the speech line answers (the help request); false for others.
 bool runSpeechCommand(uint16_t id);
 // Shutdown (before the game windows stop): the steps unwired, the

@@ -12,11 +12,15 @@
 #include "protocol/target_cursor.h"
 #include "protocol/world_session_resets.h"
 #include "windows/macro_runner.h"
+#include "windows/skill_packets.h"
 #include "windows/speech_entry.h"
+#include "windows/speech_services.h"
 #include "windows/speech_throttle.h"
+#include "windows/weapon_abilities.h"
 #include "world/object_interaction.h"
 #include "world/object_manager.h"
 #include "world/recorded_sequence.h"
+#include "world/walking.h"
 
 namespace {
 
@@ -69,6 +73,22 @@ void endMacros()
     macro::lastSkillUsed() = -1;
 }
 
+// The skills the server sent, and the changes of each added up towards the
+// next notice: the next character's first change is told from nothing.
+void endSkills()
+{
+    skillValues().clear();
+    resetSkillChangeReports();
+}
+
+// A death fade still running ends where it is, with no resurrection choice
+// for a connection that is gone, and the player may walk again.
+void endDeathFade()
+{
+    service<DeathFade>().end();
+    setDeathScreenShown(false);
+}
+
 // What the last character said past the spam budget is not said by the
 // next one, and the budget starts empty again.
 void endQueuedSpeech()
@@ -91,7 +111,10 @@ void addWorldSessionResets()
     addWorldSessionReset("prompt", [] { pendingPrompt() = PendingPrompt {}; });
     addWorldSessionReset("effects", endEffects);
     addWorldSessionReset("last used object", [] { lastUsedObject() = LastUsedObject {}; });
-    addWorldSessionReset("skills", [] { skillValues().clear(); });
+    addWorldSessionReset("skills", endSkills);
+    // The ability the player switched on and the weapon it was for.
+    addWorldSessionReset("weapon abilities", resetWeaponAbilities);
+    addWorldSessionReset("death fade", endDeathFade);
     addWorldSessionReset("macros", endMacros);
     addWorldSessionReset("queued speech", endQueuedSpeech);
     // The half-typed line and the lines said, which the arrow keys recall.

@@ -255,11 +255,20 @@ void MusicSystem::queueServerMusic(uint16_t id, uint16_t mode)
     }
 }
 
+int32_t MusicSystem::playWorldPiece(uint16_t id)
+{
+    m_worldPieceId = id;
+    return playMusic(id, 1, 1);
+}
+
 void MusicSystem::endWorldMusic()
 {
-    // With no request of the server's the pieces of the rotation go on
-    // (and a second leave of the same log-out finds nothing to end).
-    if (m_stack.empty())
+    // With no request of the server's and no piece of the world's own
+    // playing, the pieces of the rotation go on (and a second leave of the
+    // same log-out finds nothing to end).
+    const bool worldPiece = m_worldPieceId != kNoMusic && m_worldPieceId == m_currentId;
+    m_worldPieceId = kNoMusic;
+    if (m_stack.empty() && !worldPiece)
         return;
     m_stack.clear();
     m_appliedKind = MusicRequestKind::Base;
@@ -349,5 +358,6 @@ void stopMusic() { musicSystem().stopMusic(); }
 void toggleMusic(bool on) { musicSystem().toggleMusic(on); }
 void setMusicVolume(uint8_t volume) { musicSystem().setMusicVolume(volume); }
 void queueServerMusic(uint16_t id, uint16_t mode) { musicSystem().queueServerMusic(id, mode); }
+int32_t playWorldPiece(uint16_t id) { return musicSystem().playWorldPiece(id); }
 void onMusicNotify() { musicSystem().onMusicNotify(); }
 void updateMusic() { musicSystem().updateMusic(); }

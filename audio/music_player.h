@@ -50,8 +50,12 @@ public:
     void toggleMusic(bool on);
     void setMusicVolume(uint8_t volume);
     void queueServerMusic(uint16_t id, uint16_t mode);
-    // Leaving the world: the server's requests (and the combat music) go,
-    // and the piece start-up plays sounds again over the main menu.
+    // A piece the world plays of its own, outside the requests (the death
+    // music): it plays now, and ends with the world if it still plays then.
+    int32_t playWorldPiece(uint16_t id);
+    // Leaving the world: the server's requests (and the combat music) go, so
+    // does a piece of the world's own still playing, and the piece start-up
+    // plays sounds again over the main menu.
     void endWorldMusic();
     void onMusicNotify();
     void updateMusic();
@@ -65,6 +69,9 @@ public:
     uint16_t rotationId() const { return m_rotationId; }
     const std::vector<MusicRequest>& stack() const { return m_stack; }
     MusicRequestKind appliedKind() const { return m_appliedKind; }
+    // The world's own piece played last, kNoMusic when none (or it has ended
+    // with the world).
+    uint16_t worldPieceId() const { return m_worldPieceId; }
     uint16_t appliedId() const { return m_appliedId; }
     void setRotationId(uint16_t id) { m_rotationId = id; }
 
@@ -88,6 +95,7 @@ private:
     std::vector<MusicRequest> m_stack;
     MusicRequestKind m_appliedKind = MusicRequestKind::Base;
     uint16_t m_appliedId = kNoMusic;
+    uint16_t m_worldPieceId = kNoMusic;
     int32_t m_maintenanceCount = 0;
 };
 
@@ -99,5 +107,6 @@ void stopMusic();
 void toggleMusic(bool on);
 void setMusicVolume(uint8_t volume);
 void queueServerMusic(uint16_t id, uint16_t mode);
+int32_t playWorldPiece(uint16_t id);
 void onMusicNotify();
 void updateMusic();

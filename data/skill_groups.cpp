@@ -2,6 +2,7 @@
 
 #include "core/byte_cursor.h"
 #include "core/byte_writer.h"
+#include "core/wide_text.h"
 #include "data/config_file.h"
 #include "data/managed_files.h"
 #include "data/server_config_store.h"
@@ -93,10 +94,13 @@ bool parseSkillGroups(std::span<const uint8_t> bytes, SkillGroupTable& table)
         std::string name;
         bool ended = false;
         for (size_t at = 0; at < SkillGroupTable::kNameField; ++at) {
-            const uint8_t unit = wide ? uint8_t(cursor.readU16()) : cursor.readU8();
+            // The whole unit ends the name, never its low byte alone; a
+            // letter the 8-bit names cannot hold is left out.
+            const char16_t unit = wide ? char16_t(cursor.readU16()) : char16_t(cursor.readU8());
             ended = ended || unit == 0;
-            if (!ended && name.size() < SkillGroupTable::kMaxNameLength)
-                name.push_back(char(unit));
+            const int32_t byte = codePageByteOf(unit);
+            if (!ended && byte >= 0 && name.size() < SkillGroupTable::kMaxNameLength)
+                name.push_back(char(byte));
         }
         if (groupNumber < read.count)
             read.names[size_t(groupNumber)] = std::move(name);

@@ -4,8 +4,9 @@
 // in "skillgrp.mul". The file is a 32-bit group count N (or the marker -1,
 // then N, for names of 16-bit units), the names of groups 1..N-1 in 17-byte
 // (or 17-unit) zero-padded fields, and 55 signed 32-bit group numbers, all
-// little-endian. It is always written back in the 8-bit form. Main thread
-// only.
+// little-endian. A 16-bit name ends at a unit of 0; its letters are kept
+// in the client's code page, and one the code page cannot hold is left out.
+// It is always written back in the 8-bit form. Main thread only.
 
 #include <array>
 #include <cstdint>

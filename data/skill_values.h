@@ -18,6 +18,7 @@ struct SkillValues {
     std::array<uint16_t, kCount> cap {};
 
     void clear() { *this = SkillValues {}; }
+    bool operator==(const SkillValues&) const = default;
     // Ignored outside 0..54.
     void set(int32_t skill, uint16_t newValue, uint16_t newBase, uint8_t newLock, uint16_t newCap)
     {

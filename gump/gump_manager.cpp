@@ -79,14 +79,6 @@ void destroyUnmadeWindows()
         closeGump(window.get());
 }
 
-void sendSingleClick(uint32_t serial)
-{
-    std::array<uint8_t, 16> storage {};
-    PacketBuffer packet(storage.data(), storage.size());
-    if (buildSingleClickPacket(packet, serial))
-        sendPacket(packet);
-}
-
 } // namespace
 
 GumpListCursor::GumpListCursor(CGump* first, Direction direction)
@@ -715,6 +707,14 @@ void masterGumpMapsClear()
     GumpManager& manager = gumpManager();
     manager.masterGumps.clear();
     manager.masterPositions.clear();
+}
+
+void sendSingleClick(uint32_t serial)
+{
+    std::array<uint8_t, 16> storage {};
+    PacketBuffer packet(storage.data(), storage.size());
+    if (buildSingleClickPacket(packet, serial))
+        sendPacket(packet);
 }
 
 void requestObjectName(WorldObject* object)

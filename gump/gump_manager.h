@@ -273,6 +273,9 @@ void masterGumpStorePosition(uint32_t typeId, int32_t x, int32_t y);
 MasterPosition masterGumpPosition(uint32_t typeId);
 void masterGumpMapsClear();
 
+// 0x09 the single click: the server answers with the object's name shown
+// over it.
+void sendSingleClick(uint32_t serial);
 // Asks the server for an object's name (a single click, or its property
 // list through the item-property window).
 void requestObjectName(WorldObject* object);

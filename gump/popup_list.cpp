@@ -77,7 +77,7 @@ void FramedList::makePanes()
         pane = GumpHandle(new TextPane(this));
 }
 
-void FramedList::layout()
+void FramedList::layout(bool followNewest)
 {
     const GumpArtSize edge = gumpArtSize(kEdgeArt);
     const GumpArtSize side = gumpArtSize(kSideArt);
@@ -96,7 +96,7 @@ void FramedList::layout()
         bar->setGeometry(side.width, edge.height, innerHeight);
     if (TextList* lines = list()) {
         lines->setGeometry(side.width + arrow.width, edge.height, width() - 2 * side.width - arrow.width, innerHeight);
-        lines->setScrollPos(0);
+        lines->setScrollPos(followNewest ? std::max(0, lines->maxScroll()) : 0);
     }
 }
 

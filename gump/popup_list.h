@@ -24,9 +24,11 @@ public:
     static constexpr int32_t kEdgeArt = 2700; // top and bottom
     static constexpr int32_t kSideArt = 2701; // left and right
 
-    // Places the pieces in the frame's size and scrolls the list to the top.
-    // Missing pieces are skipped.
-    void layout();
+    // Places the pieces in the frame's size and scrolls the list to the top,
+    // or, for a list that takes lines as they come (followNewest), to its
+    // newest line (the top while every line fits), so that it goes on
+    // following new lines. Missing pieces are skipped.
+    void layout(bool followNewest = false);
 
     void draw(GumpCanvas& canvas) override;
     bool containsPoint(int32_t x, int32_t y) override;

@@ -104,8 +104,13 @@ void TextList::addLine(std::u16string_view text, int32_t colour, int32_t highlig
     int32_t highlightEnd, std::string_view tag)
 {
     // Whether the view shows the newest line is decided before the oldest
-    // makes room, so a view at the bottom stays there.
+    // makes room, so a view at the bottom stays there. A view that shows
+    // the newest line elsewhere (a list laid out at its top while its lines
+    // fit) keeps showing it too, scrolling once the lines pass its bottom
+    // (a line taller than the view shows from its top): only the player's
+    // scroll away from the newest line stops the list following new lines.
     const bool atBottom = isAtBottom();
+    const bool showsNewest = m_scrollPos >= m_maxScroll;
     if (lineCount() >= m_maxLines) {
         const int32_t dropped = m_lines.front().height;
         m_lines.pop_front();
@@ -122,6 +127,8 @@ void TextList::addLine(std::u16string_view text, int32_t colour, int32_t highlig
     line.height = measureHeight(line.text);
     if (atBottom)
         m_scrollPos = m_maxScroll + line.height;
+    else if (showsNewest)
+        m_scrollPos = std::max(m_scrollPos, std::min(m_maxScroll + line.height, m_maxScroll + height()));
     m_maxScroll += line.height;
     m_lines.push_back(std::move(line));
     GumpHandle self(this);

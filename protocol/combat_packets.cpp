@@ -56,7 +56,7 @@ void handleDeathScreen(const uint8_t* packet)
     // Walking stops while the world fades; the end of the fade starts it again.
     setDeathScreenShown(true);
     clientShell().startDeathFade();
-    playMusic(kDeathMusic, 1, 1);
+    playWorldPiece(kDeathMusic);
     if (PlayerMobile* self = player(); self && self->warMode)
         setWarMode(0);
 }

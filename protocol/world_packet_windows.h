@@ -48,6 +48,8 @@ struct StatusRecord {
     uint16_t rangeHigh = 0;
     uint16_t rangeLow = 0;
     uint32_t tithing = 0;
+
+    bool operator==(const StatusRecord&) const = default;
 };
 
 // The process-wide record packet 0x11 fills.
@@ -108,7 +110,7 @@ public:
     virtual ~PartyWindows() = default;
     // The party sub-protocol's payload (after the sub-command word).
     virtual void partyMessage(std::span<const uint8_t>) { }
-    // The player left the world: the party's members are forgotten.
+    // The player left the world: the party ends as a first login finds it.
     virtual void partyEnded() { }
     // The party table's row of the member takes the name.
     virtual void partyMemberName(uint32_t /*serial*/, std::string_view /*name*/) { }

@@ -154,8 +154,13 @@ BookPage* BookGump::editablePage(int32_t number)
 
 void BookGump::setHeader(std::string_view titleUtf8, std::string_view authorUtf8)
 {
-    m_title = fromUtf8(titleUtf8, kTitleUnits - 1);
-    m_author = fromUtf8(authorUtf8, kAuthorUnits - 1);
+    std::u16string title = fromUtf8(titleUtf8, kTitleUnits - 1);
+    std::u16string author = fromUtf8(authorUtf8, kAuthorUnits - 1);
+    // The header it shows, sent again, costs no new picture.
+    if (title == m_title && author == m_author)
+        return;
+    m_title = std::move(title);
+    m_author = std::move(author);
     if (UnicodeInputControl* entry = titleEntry()) {
         entry->setText(m_title);
         entry->redraw();
@@ -182,7 +187,12 @@ bool BookGump::receivePage(int32_t pageNumber, const std::vector<std::u16string>
     }
     if (!target)
         return false;
-    target->lines.assign(lines.begin(), lines.begin() + std::min<ptrdiff_t>(ptrdiff_t(lines.size()), BookPage::kMaxLines));
+    const std::vector<std::u16string> kept(
+        lines.begin(), lines.begin() + std::min<ptrdiff_t>(ptrdiff_t(lines.size()), BookPage::kMaxLines));
+    // The page it holds, sent again, costs no new picture.
+    if (kept == target->lines)
+        return true;
+    target->lines = kept;
     if (!m_writable || pageNumber == m_currentPage || pageNumber == m_currentPage + 1) {
         clampCaret();
         redraw();

@@ -44,6 +44,9 @@ DamageNumbersGump::DamageNumbersGump(uint32_t serial, int32_t damage, uint16_t h
 {
     setTypeName("DamageNumbers Gump");
     addKind(GumpKind::DamageNumbers);
+    std::list<DamageNumbersGump*>& shown = damageNumberList();
+    while (shown.size() >= kMaxShown)
+        closeGump(shown.back());
     int32_t width = 0, height = 0, baseline = 0;
     wrapAsciiText(kFont, m_text.c_str(), kWrapWidth, width, height, baseline, 0);
     width = std::max(width, 1);

@@ -6,6 +6,7 @@
 
 #include "gump/gump.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,12 @@ public:
     static constexpr float kSpeed = 1.2f;
     static constexpr int32_t kMinimumGap = 20;
     static constexpr int32_t kMaximumSpacing = 100;
+    // At most this many numbers show at once: a big fight has a few dozen
+    // mobiles hit about once a second each, and a number lives a second and
+    // a half. Past it the oldest number goes, so that the newest hits show
+    // and a new number's walk for the last one of its mobile stays short
+    // whatever a server sends.
+    static constexpr size_t kMaxShown = 128;
 
     DamageNumbersGump(uint32_t serial, int32_t damage, uint16_t hue);
     ~DamageNumbersGump() override;

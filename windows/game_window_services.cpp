@@ -97,13 +97,15 @@ public:
                 closeGump(doll);
         }
     }
-    // A mobile that becomes hidden takes away its paperdoll and every text
-    // over it, kept ones too; the other families close their own windows of
-    // it (its status bars stay).
+    // A mobile that becomes hidden takes away its paperdoll, its name plate
+    // (which would show where it walks unseen) and every text over it, kept
+    // ones too; the other families close their own windows of it (its
+    // status bars stay).
     void mobileHidden(Mobile& mobile) override
     {
         while (PaperdollGump* doll = findPaperdoll(mobile))
             closeGump(doll);
+        closeGump(allNamesFind(mobile.serial));
         deleteOwnerTexts(&mobile);
     }
     void mobileMoved(Mobile& mobile, bool) override

@@ -628,7 +628,7 @@ void requestAllNames()
                 ? item->isMobile() && !(item->flags & kHiddenFlag) && item->graphic != 0
                 : !item->isMobile() && item->graphic == Corpse::kCorpseGraphic && item->isPlaced();
             if (wanted)
-                sendSingleClickRequest(item->serial);
+                sendSingleClick(item->serial);
         }
     }
 }

@@ -52,6 +52,8 @@ NamePlateGump::NamePlateGump(WorldObject& object)
     , m_objectSerial(service<GumpWorld>().serialOf(&object))
 {
     addKind(GumpKind::NamePlate);
+    // The plate is its object's window: it closes with the object's others.
+    setOwnerSerial(m_objectSerial);
     page(0)->allocate(kWidth, kHeight);
     const std::array<int32_t, 9> arts = frameArts();
     drawNinePatchFrame(0, 0, kWidth, kHeight, arts.data(), true, 0, 0);

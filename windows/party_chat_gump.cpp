@@ -87,7 +87,7 @@ void PartyChatGump::addLine(std::u16string_view text)
 void PartyChatGump::relayout(int32_t newWidth, int32_t newHeight)
 {
     resizePage(newWidth, newHeight);
-    layout();
+    layout(true);
     if (Button* button = grip()) {
         button->setLocation(newWidth - partyChatArtWidth(kGripArt) - partyChatArtWidth(kSideArt),
             newHeight - partyChatArtHeight(kGripArt) - partyChatArtHeight(kEdgeArt));

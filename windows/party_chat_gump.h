@@ -1,6 +1,7 @@
 #pragma once
 // The party chat: a small framed, scrolling, resizable window that collects
-// the party's messages while it is open. It opens only while the player is
+// the party's messages while it is open, showing the newest as it comes
+// (after a resize too) unless the player scrolled up. It opens only while the player is
 // in a party, once at a time, and its grip starts a resize outline. The gump
 // manager owns it. Main thread only.
 

@@ -140,6 +140,13 @@ void PartyTable::init()
     m_leader = true;
 }
 
+void PartyTable::endSession()
+{
+    const uint8_t loot = m_loot;
+    init();
+    m_loot = loot;
+}
+
 void PartyTable::clear()
 {
     for (Row& row : m_rows)

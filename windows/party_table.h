@@ -25,6 +25,10 @@ public:
     void init();
     // Every row empties; the flags keep their values.
     void clear();
+    // Leaving the world: the start-up state again (the player leads an empty
+    // party and no invitation waits), but the loot flag, which stays the
+    // player's choice.
+    void endSession();
     // The row holding the serial (0 is never found).
     std::optional<int32_t> find(uint32_t serial) const;
     // The name a status answer brought for a member.

@@ -48,6 +48,9 @@ void DumbGump::draw(GumpCanvas& canvas)
 
 SignGump::SignGump(int32_t x, int32_t y, int32_t art, std::string_view text, uint32_t ownerSerial)
     : CGump(x, y, nullptr, 1, 0, 0)
+    , m_packetSerial(ownerSerial)
+    , m_art(art)
+    , m_text(text)
 {
     setTypeName("sign gump");
     addKind(GumpKind::Sign);
@@ -92,6 +95,15 @@ void SignGump::onRightUp(int32_t, int32_t)
 {
     service<GumpPointer>().clearPointerCaptureIf(this);
     closeGump(this);
+}
+
+SignGump* findOwnerlessSign(uint32_t serial, int32_t art, std::string_view text)
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->is(GumpKind::Sign) && gump->ownerSerial() == 0 && static_cast<SignGump*>(gump)->shows(serial, art, text))
+            return static_cast<SignGump*>(gump);
+    }
+    return nullptr;
 }
 
 SignGump* findSignGump(uint32_t serial)

@@ -13,6 +13,7 @@
 #include "gump/window_families.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class DumbGump final : public CGump {
@@ -57,10 +58,22 @@ public:
     void onDrag(int32_t x, int32_t y) override;
 
     bool isDragging() const { return m_dragging; }
+    // Whether the sign came from a packet of this serial, art and text.
+    bool shows(uint32_t serial, int32_t art, std::string_view text) const
+    {
+        return serial == m_packetSerial && art == m_art && text == m_text;
+    }
+    void setPacketSerial(uint32_t serial) { m_packetSerial = serial; }
 
 private:
     bool m_dragging = false;
+    uint32_t m_packetSerial = 0;
+    int32_t m_art;
+    std::string m_text;
 };
 
 // The sign window of a world object, or null.
 SignGump* findSignGump(uint32_t serial);
+// An open sign of no world object that came from a packet of this serial,
+// art and text, or null.
+SignGump* findOwnerlessSign(uint32_t serial, int32_t art, std::string_view text);

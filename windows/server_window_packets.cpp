@@ -266,10 +266,14 @@ void handleSign(const uint8_t* packet)
     if (!reader.ok())
         return;
     const bool known = findObjectBySerial(serial) != nullptr;
-    if (known && findSignGump(serial))
+    // One sign for each object; one of no object, sent again as it was,
+    // opens no second window.
+    if (known ? findSignGump(serial) != nullptr : findOwnerlessSign(serial, art, text) != nullptr)
         return;
     gumpMakeRoomFor(WindowFamily::Signs);
-    gumpLink(new SignGump(kSignX, kSignY, art, text, known ? serial : 0), nullptr);
+    auto* sign = new SignGump(kSignX, kSignY, art, text, known ? serial : 0);
+    sign->setPacketSerial(serial);
+    gumpLink(sign, nullptr);
 }
 
 void handleHelpText(const uint8_t* packet)

@@ -9,6 +9,7 @@
 #include "windows/skill_gump.h"
 
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -79,12 +80,18 @@ void EditGroupGump::renameGroup()
 
 void EditGroupGump::deleteGroup()
 {
-    if (skillGroupTable().remove(m_group) >= 0) {
-        if (SkillGump* skills = playerSkillGump())
-            skills->groupRemoved(m_group);
-        saveSkillGroupsFile();
-    }
-    closeGump(this);
+    GumpHandle self(this);
+    removeSkillGroup(m_group);
+    if (self)
+        closeGump(this);
+}
+
+void EditGroupGump::groupRemoved(int32_t group)
+{
+    if (m_group == group)
+        closeGump(this);
+    else if (m_group > group)
+        --m_group;
 }
 
 void EditGroupGump::draw(GumpCanvas& canvas)
@@ -128,6 +135,30 @@ void EditGroupGump::onDrag(int32_t x, int32_t y)
 void EditGroupGump::onEnter() { renameGroup(); }
 
 void EditGroupGump::onEscape() { closeGump(this); }
+
+int32_t removeSkillGroup(int32_t group)
+{
+    const int32_t moved = skillGroupTable().remove(group);
+    if (moved < 0)
+        return moved;
+    saveSkillGroupsFile();
+    // Handles first: an editor of the deleted group closes on the way.
+    std::vector<GumpHandle> holders;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->is(GumpKind::SkillGump) || gump->typeName() == std::string_view("EditGroup gump"))
+            holders.emplace_back(gump);
+    }
+    for (const GumpHandle& holder : holders) {
+        CGump* gump = holder.get();
+        if (!gump)
+            continue;
+        if (gump->is(GumpKind::SkillGump))
+            static_cast<SkillGump*>(gump)->groupRemoved(group);
+        else
+            static_cast<EditGroupGump*>(gump)->groupRemoved(group);
+    }
+    return moved;
+}
 
 EditGroupGump* openSkillGroupEditor(int32_t group)
 {

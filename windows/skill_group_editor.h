@@ -26,6 +26,9 @@ public:
     InputControl* nameEntry() const;
     void renameGroup();
     void deleteGroup();
+    // Another window deleted a group: the editor of that group closes, and
+    // one of a later group follows it to its new number.
+    void groupRemoved(int32_t group);
 
     void draw(GumpCanvas& canvas) override;
     bool containsPoint(int32_t x, int32_t y) override;
@@ -42,6 +45,13 @@ private:
     GumpHandle m_entry;
     bool m_pressed = false;
 };
+
+// Deletes a group (its skills to group 0, the later groups down one place),
+// saves the groups, and tells every open window that holds a group by its
+// number (the skill windows and the editor), so that none goes on to show or
+// change the group that moved into the old number. What
+// SkillGroupTable::remove answers: the skills moved, -1 when nothing was.
+int32_t removeSkillGroup(int32_t group);
 
 // Opens the editor for a group other than group 0 (one editor at a time:
 // an open one closes first). Null for group 0 and groups out of range.

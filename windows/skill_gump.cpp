@@ -196,6 +196,14 @@ void SkillGump::setSkill(int32_t skill, uint16_t value, uint16_t base, uint8_t l
     m_own[size_t(skill)] = { value, base, lock, cap };
 }
 
+bool SkillGump::showsSkill(int32_t skill, uint16_t value, uint16_t base, uint8_t lock, uint16_t cap) const
+{
+    if (skill < 0 || skill >= SkillValues::kCount)
+        return false;
+    const OwnRow& row = m_own[size_t(skill)];
+    return row.value == value && row.base == base && row.lock == lock && row.cap == cap;
+}
+
 uint8_t SkillGump::lockState(int32_t skill) const
 {
     if (skill < 0 || skill >= SkillValues::kCount)

@@ -67,6 +67,8 @@ public:
     void rebuild();
     // A row of the window's own values (skills 55 and above are ignored).
     void setSkill(int32_t skill, uint16_t value, uint16_t base, uint8_t lock, uint16_t cap);
+    // Whether the window's own copy holds these values for the skill.
+    bool showsSkill(int32_t skill, uint16_t value, uint16_t base, uint8_t lock, uint16_t cap) const;
     // Whether the window shows its own values instead of the player's.
     void setListMode(bool ownValues) { m_ownValues = ownValues; }
     bool showsOwnValues() const { return m_ownValues; }

@@ -280,13 +280,7 @@ void SkillGump::deleteSelectedGroup()
         showMessageBox("Cannot delete this group.", "Skills", AfterBox::Return);
         return;
     }
-    const int32_t group = m_selected;
-    const int32_t moved = skillGroupTable().remove(group);
-    if (moved < 0)
-        return;
-    saveSkillGroupsFile();
-    groupRemoved(group);
-    if (moved > 0)
+    if (removeSkillGroup(m_selected) > 0)
         addSystemMessage(0, 3, kSkillsMovedText);
 }
 

@@ -56,8 +56,13 @@ void handleOneSkill(PacketReader& reader, bool withCap)
     if (!readSkillFields(reader, entry, withCap) || !reader.ok() || entry.skill >= SkillValues::kCount)
         return;
     reportSkillChange(entry.skill, entry.value);
+    const SkillValues before = skillValues();
     skillValues().set(entry.skill, entry.value, entry.base, entry.lock, entry.cap);
-    if (SkillGump* open = playerSkillGump()) {
+    SkillGump* open = playerSkillGump();
+    // The values it shows, sent again, cost no new picture.
+    if (open && skillValues() == before && !open->showsOwnValues())
+        return;
+    if (open) {
         open->setListMode(false);
         open->setSkill(entry.skill, entry.value, entry.base, entry.lock, entry.cap);
         open->rebuild();
@@ -83,6 +88,28 @@ void handleSkillNames(PacketReader& reader)
     skillNameTable() = std::move(table);
 }
 
+// An open window of another mobile's list that shows exactly these entries.
+SkillGump* otherWindowShowing(const std::vector<SkillEntry>& entries)
+{
+    std::array<const SkillEntry*, SkillValues::kCount> listed {};
+    for (const SkillEntry& entry : entries)
+        listed[size_t(entry.skill)] = &entry;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (!gump->is(GumpKind::SkillGump) || !static_cast<SkillGump*>(gump)->isReadOnly())
+            continue;
+        auto* window = static_cast<SkillGump*>(gump);
+        bool same = true;
+        for (int32_t skill = 0; skill < SkillValues::kCount && same; ++skill) {
+            const SkillEntry* entry = listed[size_t(skill)];
+            same = entry ? window->showsSkill(skill, entry->value, entry->base, entry->lock, entry->cap)
+                         : window->showsSkill(skill, 0, 0, 0, 0);
+        }
+        if (same)
+            return window;
+    }
+    return nullptr;
+}
+
 void handleSkillList(PacketReader& reader, uint8_t type)
 {
     const bool withCap = type == 2 || type == 3;
@@ -106,13 +133,17 @@ void handleSkillList(PacketReader& reader, uint8_t type)
         entries.push_back(entry);
     }
 
-    if (isSkillGumpRequested()) {
+    // A window the player asked for is drawn whatever the list holds.
+    bool changed = isSkillGumpRequested();
+    if (changed) {
         raiseOrCreatePlayerSkillGump();
         setSkillGumpRequested(false);
     }
     SkillGump* player = playerSkillGump();
     if (type == 0 || type == 2) {
         SkillValues& values = skillValues();
+        const SkillValues before = values;
+        const bool listMode = player && player->showsOwnValues();
         values.clear();
         for (const SkillEntry& entry : entries) {
             values.set(entry.skill, entry.value, entry.base, entry.lock, entry.cap);
@@ -121,7 +152,10 @@ void handleSkillList(PacketReader& reader, uint8_t type)
                 player->setSkill(entry.skill, entry.value, entry.base, entry.lock, entry.cap);
             }
         }
-    } else if (type == 1 || type == 3) {
+        // The list it shows, sent again, costs no new picture.
+        changed = changed || values != before || listMode;
+    } else if ((type == 1 || type == 3) && !otherWindowShowing(entries)) {
+        // (The same list of another's, sent again, opens no second window.)
         // Windows past the bound are dropped on purpose: a server could
         // otherwise open them without end.
         gumpMakeRoomFor(WindowFamily::OtherSkillWindows);
@@ -131,8 +165,9 @@ void handleSkillList(PacketReader& reader, uint8_t type)
             other->setSkill(entry.skill, entry.value, entry.base, entry.lock, entry.cap);
         other->setListMode(true);
         other->rebuild();
+        changed = true;
     }
-    if (player)
+    if (player && changed)
         player->rebuild();
 }
 
@@ -177,6 +212,11 @@ void reportSkillChange(int32_t skill, int32_t newValue)
     std::snprintf(text, sizeof text, "Your skill in %s has %s by %.1f%%.  It is now %.1f%%.", name.c_str(),
         change > 0 ? "increased" : "decreased", std::abs(change) / 10.0, newValue / 10.0);
     addSystemMessage(kReportHue, kReportFont, text);
+}
+
+int32_t pendingSkillChange(int32_t skill)
+{
+    return skill >= 0 && skill < SkillValues::kCount ? changeSums()[size_t(skill)] : 0;
 }
 
 void resetSkillChangeReports() { changeSums().fill(0); }

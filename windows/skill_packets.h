@@ -17,6 +17,8 @@ void registerSkillHandler();
 // skill add up, and once they reach the "SkillReportDiff" setting (tenths
 // of a percent) the player is told of the latest change.
 void reportSkillChange(int32_t skill, int32_t newValue);
+// The changes of the skill added up so far, not yet told (0 outside the 55).
+int32_t pendingSkillChange(int32_t skill);
 // Forgets the changes added up so far.
 void resetSkillChangeReports();
 

@@ -1,5 +1,6 @@
 #include "windows/speech_line_gump.h"
 
+#include "core/wide_text.h"
 #include "data/config_key_rules.h"
 #include "data/settings_registry.h"
 #include "gfx/hue_table.h"
@@ -10,6 +11,7 @@
 #include "text/text_surface.h"
 #include "text/unicode_font.h"
 #include "windows/overhead_text.h"
+#include "windows/speech_entry.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,15 +69,8 @@ void SpeechLineGump::setText(std::string_view text, uint16_t hue, uint16_t font)
     m_text = std::string(text);
     m_hue = hue;
     m_font = font;
-    m_shown = m_text;
-    if (configValues().frameCounter) {
-        const uint32_t now = platform::clock().tickMs();
-        const uint32_t elapsed = now - m_lastFrameTime;
-        m_lastFrameTime = now;
-        char line[560];
-        std::snprintf(line, sizeof line, "%3d fps %s", elapsed ? int(1000 / elapsed) : 0, m_text.c_str());
-        m_shown = line;
-    }
+    m_shown = frameRatePrefix() + m_text;
+    m_shownLine = bytesToWideString(m_shown);
     if (!isAsciiFontLoaded(font))
         return;
     int32_t width = 0, height = 0, baseline = 0;
@@ -99,7 +94,8 @@ void SpeechLineGump::setTextUnicode(std::u16string_view text, uint16_t hue)
     if (!self)
         return;
     m_hue = hue;
-    const std::u16string wide(text);
+    const std::u16string wide = bytesToWideString(frameRatePrefix()) + std::u16string(text);
+    m_shownLine = wide;
     const int32_t previousFont = getUnicodeFont();
     selectUnicodeFont(settings().getFontSetting(u"BarkFontNumber"));
     int32_t width = 0, height = 0, offset = 0;
@@ -122,9 +118,22 @@ void SpeechLineGump::setTextUnicode(std::u16string_view text, uint16_t hue)
     markLookChanged();
 }
 
+std::string SpeechLineGump::frameRatePrefix()
+{
+    if (!configValues().frameCounter)
+        return {};
+    const uint32_t now = platform::clock().tickMs();
+    const uint32_t elapsed = now - m_lastFrameTime;
+    m_lastFrameTime = now;
+    char rate[16];
+    std::snprintf(rate, sizeof rate, "%3d fps ", elapsed ? int(1000 / elapsed) : 0);
+    return rate;
+}
+
 void refreshFrameCounterLine()
 {
-    SpeechLineGump* line = speechLineGump();
-    if (line && configValues().frameCounter)
-        line->setText(line->text(), line->hue(), line->font());
+    // The entry's line, not this window's last 8-bit text: a party line or
+    // a line of Unicode speech is shown UTF-16 and never sets that text.
+    if (speechLineGump() && configValues().frameCounter)
+        speechEntry().refresh();
 }

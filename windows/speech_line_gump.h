@@ -33,15 +33,21 @@ public:
     void setTextUnicode(std::u16string_view text, uint16_t hue);
 
     const std::string& shownText() const { return m_shown; }
+    // What the line shows now, in either form, the rate included.
+    const std::u16string& shownLine() const { return m_shownLine; }
     const std::string& text() const { return m_text; }
     uint16_t hue() const { return m_hue; }
     uint16_t font() const { return m_font; }
 
 private:
     void releaseCapture();
+    // With FrameCounter on, "%3d fps " with the rate since the last call;
+    // else empty.
+    std::string frameRatePrefix();
 
     std::string m_text;
     std::string m_shown;
+    std::u16string m_shownLine;
     uint16_t m_hue = 0;
     uint16_t m_font = 0;
     uint32_t m_lastFrameTime = 0;
@@ -49,6 +55,7 @@ private:
 
 // The open line, or null.
 SpeechLineGump* speechLineGump();
-// Once per frame: with FrameCounter on, the line is set again so that its
-// rate follows the frames.
+// Once per frame: with FrameCounter on, the speech entry shows its line
+// again (what the player types now, in its own form), so that the rate
+// follows the frames.
 void refreshFrameCounterLine();

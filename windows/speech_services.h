@@ -74,6 +74,8 @@ class DeathFade {
 public:
     virtual ~DeathFade() = default;
     virtual bool isRunning() { return false; }
+    // The world is left while it runs: it ends where it is.
+    virtual void end() { }
 };
 
 template <> struct ServiceFallback<TextWindows> {

@@ -4,6 +4,7 @@
 #include "gump/gump_manager.h"
 #include "protocol/general_info_packet.h"
 #include "windows/target_gump.h"
+#include "world/object_manager.h"
 
 #include <vector>
 
@@ -60,7 +61,10 @@ StatusBarTable::Placed StatusBarTable::place(uint32_t serial, bool party, Reuse 
         return Placed::Full;
     for (int32_t slot = first; slot < end; ++slot) {
         const uint32_t old = m_serials[size_t(slot)];
-        if (findTargetGump(old))
+        // The player's own serial stands in a slot while his own status
+        // page or bar shows it (a party, or the server naming him as a
+        // combatant): taking it over would close a window he owns.
+        if (findTargetGump(old) || old == playerSerial())
             continue;
         m_serials[size_t(slot)] = serial;
         closeStatusBarsOfSerial(old);

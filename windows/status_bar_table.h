@@ -28,7 +28,7 @@ public:
     // Whether a registration may take over a slot another serial holds.
     enum class Reuse : uint8_t {
         // Status bars of strangers and target bars: the first slot whose
-        // serial no target bar shows.
+        // serial no target bar shows and is not the player's own.
         Allowed,
         // Status bars of party members: only a free slot or the member's
         // own, so that no member's bar (the player's own among them) is
@@ -40,8 +40,8 @@ public:
     bool contains(uint32_t serial) const;
     // Takes a slot of the party half (party) or of the other half: the first
     // free one or one holding the serial already; else, where `reuse`
-    // allows, the first whose serial no target bar shows, closing that
-    // serial's status bars.
+    // allows, the first whose serial no target bar shows and is not the
+    // player's, closing that serial's status bars.
     Placed place(uint32_t serial, bool party, Reuse reuse);
     // Moves the serial from the other half to the first free party slot;
     // true when it moved.

@@ -229,6 +229,12 @@ int32_t StatusGump::fillWidth(int32_t width, int32_t current, int32_t maximum)
     return int32_t(double(width) * ratio);
 }
 
+bool StatusGump::showsVitals(const std::array<int32_t, 6>& values) const
+{
+    const StatusRecord& r = m_record;
+    return values == std::array<int32_t, 6> { r.hits, r.maxHits, r.mana, r.maxMana, r.stamina, r.maxStamina };
+}
+
 void StatusGump::setVitals(const std::array<int32_t, 6>& values)
 {
     m_record.hits = uint16_t(values[0]);

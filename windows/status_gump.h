@@ -78,6 +78,8 @@ public:
     // The six values of 0x2D and 0xA1-0xA3: hits, max hits, mana, max mana,
     // stamina, max stamina.
     void setVitals(const std::array<int32_t, 6>& values);
+    // Whether the record holds these vital values already.
+    bool showsVitals(const std::array<int32_t, 6>& values) const;
     uint32_t mobileSerial() const { return ownerSerial(); }
     // The mobile while it exists.
     Mobile* mobile() const;

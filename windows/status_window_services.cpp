@@ -36,6 +36,9 @@ public:
             auto* gump = static_cast<StatusGump*>(handle.get());
             if (!gump)
                 continue;
+            // The record it shows, sent again, costs no new picture.
+            if (!rename && gump->record() == record && gump->owner())
+                continue;
             gump->setRecord(record);
             if (rename)
                 gump->openNameEntry();
@@ -63,6 +66,8 @@ public:
     void vitalValuesChanged(uint32_t serial, const std::array<int32_t, 6>& values) override
     {
         if (StatusGump* gump = findStatusGumpOf(serial)) {
+            if (gump->showsVitals(values))
+                return;
             gump->setVitals(values);
             gump->update();
         }
@@ -95,14 +100,17 @@ public:
 
 class StatusObjectViews final : public ObjectViews {
 public:
-    // A hidden mobile's target bars close with the other windows it owns;
-    // its status bars stay, as they do for a mobile out of view.
+    // A hidden mobile's target bars and profile close with the other
+    // windows it owns; its status bars stay, as they do for a mobile out of
+    // view.
     void mobileHidden(Mobile& mobile) override
     {
         forEachTargetGump([&mobile](TargetGump* bar) {
             if (bar->mobileSerial() == mobile.serial)
                 closeGump(bar);
         });
+        while (ProfileGump* profile = findProfileGump(mobile.serial))
+            closeGump(profile);
     }
     void objectDestroyed(Item& item) override
     {
@@ -152,7 +160,7 @@ public:
 class PartyTableWindows final : public PartyWindows {
 public:
     void partyMessage(std::span<const uint8_t> payload) override { partyTable().handleMessage(payload); }
-    void partyEnded() override { partyTable().clear(); }
+    void partyEnded() override { partyTable().endSession(); }
     void partyMemberName(uint32_t serial, std::string_view name) override { partyTable().setMemberName(serial, name); }
 };
 

@@ -68,6 +68,10 @@ TargetGump* replaceBar(Mobile& mobile, int32_t kind)
 {
     for (TargetGump* bar : openTargetBars()) {
         if (bar->kind() == kind) {
+            // The bar shows the mobile already (the server names the same
+            // combatant again): it stays, and the server is asked nothing.
+            if (bar->mobileSerial() == mobile.serial)
+                return bar;
             closeGump(bar);
             break;
         }
@@ -153,6 +157,8 @@ void TargetGump::closeForSerial(uint32_t serial) { closeGump(findTargetGump(seri
 
 void TargetGump::setFill(int32_t current, int32_t maximum)
 {
+    if (current == m_current && maximum == m_maximum)
+        return;
     m_current = current;
     m_maximum = maximum;
     drawFace();

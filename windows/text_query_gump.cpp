@@ -4,12 +4,14 @@
 #include "gump/entry_core.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
+#include "net/packet_table.h"
 #include "protocol/packet_reader.h"
 #include "protocol/text_query_reply.h"
 #include "text/ascii_font.h"
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <string_view>
 
 namespace {
@@ -39,6 +41,64 @@ std::string cutAtNul(std::string text)
 {
     text.resize(std::min(text.size(), text.find('\0')));
     return text;
+}
+
+// A query that came while the player was writing in the open one: it waits
+// for that one's answer, as the packet it came in.
+struct WaitingQuery {
+    uint32_t serial;
+    uint16_t parentId;
+    std::string packet;
+};
+
+// A server may send queries without end: past this many waiting, the
+// oldest, which the player never saw, answers as cancelled.
+constexpr size_t kMaxWaitingQueries = 8;
+
+std::deque<WaitingQuery>& waitingQueries()
+{
+    static std::deque<WaitingQuery> queries;
+    return queries;
+}
+
+std::string packetBytes(const uint8_t* packet)
+{
+    return std::string(reinterpret_cast<const char*>(packet), packetLength(packet));
+}
+
+StringQueryGump* openQuery()
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (std::string_view(gump->typeName()) == "Stringquery gump")
+            return static_cast<StringQueryGump*>(gump);
+    }
+    return nullptr;
+}
+
+void waitForTheOpenQuery(uint32_t serial, uint16_t parentId, const uint8_t* packet)
+{
+    std::deque<WaitingQuery>& waiting = waitingQueries();
+    std::string bytes = packetBytes(packet);
+    for (const WaitingQuery& query : waiting) {
+        if (query.packet == bytes)
+            return;
+    }
+    if (waiting.size() >= kMaxWaitingQueries) {
+        sendTextQueryReply(waiting.front().serial, waiting.front().parentId, nullptr, TextQueryButton::Cancel);
+        waiting.pop_front();
+    }
+    waiting.push_back({ serial, parentId, std::move(bytes) });
+}
+
+// The player answered the open query: the next waiting one opens.
+void openNextWaitingQuery()
+{
+    std::deque<WaitingQuery>& waiting = waitingQueries();
+    if (waiting.empty() || openQuery())
+        return;
+    const std::string packet = std::move(waiting.front().packet);
+    waiting.pop_front();
+    handleTextEntryGump(reinterpret_cast<const uint8_t*>(packet.data()));
 }
 
 } // namespace
@@ -88,7 +148,16 @@ StringQueryGump::StringQueryGump(uint32_t serial, uint16_t parentId, std::string
     }
 }
 
-StringQueryGump::~StringQueryGump() { gumpClearModalIf(this); }
+StringQueryGump::~StringQueryGump()
+{
+    gumpClearModalIf(this);
+    // Closed without an answer, the world it asked in has ended: the
+    // queries that waited for it go with it, unanswered as it is.
+    if (!m_answered)
+        waitingQueries().clear();
+}
+
+bool StringQueryGump::hasTypedText() const { return m_entry && !m_entry->text().empty(); }
 
 void StringQueryGump::onLeftDown(int32_t x, int32_t y)
 {
@@ -122,7 +191,9 @@ void StringQueryGump::cancel() { answer(false); }
 void StringQueryGump::answer(bool ok)
 {
     sendTextQueryReply(m_serial, m_parentId, m_entry, ok ? TextQueryButton::Ok : TextQueryButton::Cancel);
+    m_answered = true;
     closeGump(this);
+    openNextWaitingQuery();
 }
 
 void handleTextEntryGump(const uint8_t* packet)
@@ -137,18 +208,19 @@ void handleTextEntryGump(const uint8_t* packet)
     const std::string description = cutAtNul(reader.bytes(reader.u16()));
     if (!reader.ok())
         return;
-    // One query at a time: a server may send them without end, and only the
-    // newest could be answered (each is modal). The open one answers as
-    // cancelled, unless it is the same query again: that one stays, with
-    // what the player typed, and costs no new window.
-    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (std::string_view(gump->typeName()) == "Stringquery gump") {
-            auto* open = static_cast<StringQueryGump*>(gump);
-            if (open->isFromRequest(packet))
-                return;
-            open->cancel();
-            break;
+    // One query at a time: each is modal. The same query again finds the
+    // open one and costs no new window. One the player has begun to write
+    // in keeps what he typed, and a new query waits for its answer (so do
+    // all after it); an untouched one, with none waiting, answers as
+    // cancelled and makes way.
+    if (StringQueryGump* open = openQuery()) {
+        if (open->isFromRequest(packet))
+            return;
+        if (open->hasTypedText() || !waitingQueries().empty()) {
+            waitForTheOpenQuery(serial, parentId, packet);
+            return;
         }
+        open->cancel();
     }
     auto* query = new StringQueryGump(serial, parentId, title, (cancelFlag & 1) != 0, style, limit, description);
     query->keepRequest(packet);

@@ -3,7 +3,9 @@
 // title, a description, a text or number entry (or none), OK and, when the
 // server allows it, Cancel. It is modal while open. OK and Enter answer with
 // the entry's text, Cancel and Escape (only when Cancel is allowed) with
-// button 0; either closes it. Close-all leaves it open. Main thread only.
+// button 0; either closes it. Close-all leaves it open. One query is open at
+// a time: a new one waits while the player writes in the open one. Main
+// thread only.
 
 #include "windows/dialog_window.h"
 
@@ -37,6 +39,8 @@ public:
     void cancel();
 
     InputControl* entry() const { return m_entry; }
+    // The player has typed into its entry.
+    bool hasTypedText() const;
     bool isCancelAllowed() const { return m_cancelAllowed; }
 
 private:
@@ -46,7 +50,9 @@ private:
     uint16_t m_parentId;
     bool m_cancelAllowed;
     InputControl* m_entry = nullptr;
+    bool m_answered = false;
 };
 
-// Packet 0xAB: a query window, modal, over everything.
+// Packet 0xAB: a query window, modal, over everything; or, while the player
+// writes in the open one, a query that waits for its answer.
 void handleTextEntryGump(const uint8_t* packet);

@@ -85,11 +85,6 @@ bool sendNameRequest(uint32_t serial)
     return buildAndSend([serial](PacketBuffer& p) { return buildNameRequestPacket(p, serial); });
 }
 
-bool sendSingleClickRequest(uint32_t serial)
-{
-    return buildAndSend([serial](PacketBuffer& p) { return buildSingleClickPacket(p, serial); });
-}
-
 bool sendHelpRequest()
 {
     return buildAndSend([](PacketBuffer& p) { return buildHelpRequestPacket(p, 0, ""); });

@@ -35,9 +35,6 @@ bool sendSkillLock(uint16_t skill, uint8_t state);
 bool sendSkillUse(int32_t skill);
 // 0x98 a mobile's name.
 bool sendNameRequest(uint32_t serial);
-// 0x09 the single click: the server answers with the object's name shown
-// over it.
-bool sendSingleClickRequest(uint32_t serial);
 // 0x9B the help request (an empty text): the help command and the
 // paperdoll's help button.
 bool sendHelpRequest();

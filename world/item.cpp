@@ -123,6 +123,14 @@ void Item::changeSerial(uint32_t newSerial)
         newest = this;
 }
 
+void Item::announceDestruction()
+{
+    if (m_destructionAnnounced)
+        return;
+    m_destructionAnnounced = true;
+    worldService<ObjectViews>().objectDestroyed(*this);
+}
+
 Item* allocItem(uint32_t serial, uint16_t graphic, int8_t graphicOffset)
 {
     return itemPool().allocate(serial, graphic, graphicOffset);
@@ -141,7 +149,7 @@ Item::Item(uint32_t itemSerial, uint16_t itemGraphic, int8_t itemGraphicOffset)
 
 Item::~Item()
 {
-    worldService<ObjectViews>().objectDestroyed(*this);
+    announceDestruction();
     detach();
     releaseMulti();
     worldLists().multiParts.remove(this);

@@ -137,6 +137,11 @@ protected:
 
     // Leaves the item list, and so every lookup by serial.
     void leaveItemList();
+    // Tells the window families the object goes, once. A class derived from
+    // Item calls it first in its own destructor, so that they see the object
+    // as what it is (a mobile, with its windows and its trade), not as the
+    // plain item the base destructor is left with.
+    void announceDestruction();
 
 private:
     friend Item* newestItemWithSerial(uint32_t serial);
@@ -150,6 +155,7 @@ private:
     uint64_t m_birth = 0;
     uint32_t m_indexedSerial = 0;
     bool m_indexed = false;
+    bool m_destructionAnnounced = false;
     Item* m_newerSameSerial = nullptr;
     Item* m_olderSameSerial = nullptr;
 };

@@ -80,6 +80,7 @@ Mobile::Mobile(uint32_t itemSerial, uint16_t itemGraphic, int8_t itemGraphicOffs
 
 Mobile::~Mobile()
 {
+    announceDestruction();
     beginMobileDestruction(*this);
     removeDyingLinks(0, serial, true);
     removeFromGrid();

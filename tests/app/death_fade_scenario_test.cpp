@@ -2,13 +2,18 @@
 // the player dies, and while the world darkens under "You are dead." a heap
 // of 300 things lands round him. Their redraw requests are dropped (the
 // darkened picture is neither redrawn in pieces nor cleared), and when the
-// fade ends the whole game area is redrawn.
+// fade ends the whole game area is redrawn. Another player dies in a world
+// that plays no music of the server's and logs out while the world still
+// fades: the death music ends with the world.
 
 #include "app/frame_present.h"
 #include "app/main_window.h"
+#include "audio/music_player.h"
 #include "fixtures/facet_writer.h"
+#include "fixtures/midi_writer.h"
 #include "fixtures/sample_scene.h"
 #include "gfx/back_buffer.h"
+#include "protocol/combat_packets.h"
 #include "support/stage_cue.h"
 #include "windows/speech_services.h"
 #include "world/object_manager.h"
@@ -104,15 +109,63 @@ private:
     size_t m_dirtyAtDeath = 0;
 };
 
-[[noreturn]] void playDeathFade(const std::string& directory)
+class LeaveWhileFading final : public StageScenario {
+public:
+    LeaveWhileFading(test::StageWorld& stage, StageLog&)
+        : StageScenario(stage)
+    {
+    }
+
+private:
+    static bool fading() { return service<DeathFade>().isRunning(); }
+
+    void addSteps() override
+    {
+        step("the player dies to his music", [this] { type("die\r"); },
+            [] { return fading() && musicSystem().currentMusicId() == kDeathMusic; });
+        addLogOutSteps();
+        step("a while at the main menu", nullptr, [this] {
+            if (++m_menuUpdates < kMenuUpdates)
+                return false;
+            say(std::string("at the menu the death music ")
+                + (musicSystem().currentMusicId() == kDeathMusic ? "plays" : "is over"));
+            return true;
+        });
+        addQuitStep();
+    }
+
+    // Enough updates over the menu for the music to settle.
+    static constexpr int32_t kMenuUpdates = 40;
+    int32_t m_menuUpdates = 0;
+};
+
+std::vector<std::unique_ptr<test::StagePart>> dyingStage()
 {
     auto parts = test::stagePartsWithCue(u"die", [](test::StageWorld&) {
         return std::vector<test::WirePacket> { test::deathScreenPacket(0) };
     });
     parts.push_back(std::make_unique<test::StageCue>(u"heap", heapPackets));
+    return parts;
+}
+
+// A server that plays no music of its own: the entering packets lose theirs.
+class NoMusic final : public test::StagePart {
+public:
+    void enter(test::StageWorld&, std::vector<test::WirePacket>& out) override
+    {
+        std::erase_if(out, [](const test::WirePacket& packet) { return !packet.empty() && packet[0] == 0x6D; });
+    }
+};
+
+template <typename Session>
+[[noreturn]] void playDying(const std::string& directory, bool music)
+{
+    std::vector<std::unique_ptr<test::StagePart>> parts = dyingStage();
+    if (!music)
+        parts.push_back(std::make_unique<NoMusic>());
     test::StageWorld stage(std::move(parts));
     StageLog log;
-    DeathFadeSession session(stage, log);
+    Session session(stage, log);
     app_test::playStageScenario(directory, stage, log, session);
 }
 
@@ -126,9 +179,17 @@ protected:
 
 TEST_F(HeadlessDeathFade, RedrawRequestsWaitForTheEndOfTheFadeWhichRedrawsTheWholeGameArea)
 {
-    EXPECT_EXIT(playDeathFade(client.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(playDying<DeathFadeSession>(client.path(), true), ::testing::ExitedWithCode(0),
         "during the fade the picture is left alone\n"
         "after the fade the game area is redrawn whole\n$");
+}
+
+TEST_F(HeadlessDeathFade, LeavingTheWorldWhileItFadesEndsTheDeathMusic)
+{
+    // A death piece of one note held for half a minute.
+    client.write("music/death.mid", fixture::midiFile({ { 0, 96 * 60, 57, 90 } }, 96, 500000, 0));
+    EXPECT_EXIT(playDying<LeaveWhileFading>(client.path(), false), ::testing::ExitedWithCode(0),
+        "at the menu the death music is over\n$");
 }
 
 } // namespace

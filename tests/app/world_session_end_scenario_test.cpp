@@ -4,9 +4,12 @@
 // by what the server sends (rain, light, a season, music, an ambient sound,
 // an effect and a recording, a target cursor, a prompt) and by his own
 // actions (a party joined, a trade opened, an item used, a target answered,
-// a macro's next target, his skills asked for and one used, lines said past
-// the spam budget, war mode, an attack, a waiting macro, a half-typed line);
-// then he logs out through the paperdoll with the target cursor still up,
+// a macro's next target, his skills asked for and one used, a skill's
+// change not yet told, a weapon ability switched on, lines said past the
+// spam budget, war mode, an attack, a death with its music, a waiting macro,
+// a half-typed line);
+// then he logs out through the paperdoll while the world still fades after
+// his death, with the target cursor still up,
 // stays at the main menu for a while, and logs in again as another
 // character of another account. Each part is compared, at the main menu
 // with the first main menu and in the world with the first login. The parts
@@ -34,6 +37,7 @@
 #include "protocol/world_session_resets.h"
 #include "platform/virtual_keys.h"
 #include "support/stage_cue.h"
+#include "support/stage_skills.h"
 #include "support/window_input.h"
 #include "support/world_point.h"
 #include "windows/macro_runner.h"
@@ -41,9 +45,12 @@
 #include "windows/paperdoll_gump.h"
 #include "windows/party_table.h"
 #include "windows/skill_gump.h"
+#include "windows/skill_packets.h"
 #include "windows/speech_entry.h"
+#include "windows/speech_services.h"
 #include "windows/speech_throttle.h"
 #include "windows/trade_gump.h"
+#include "windows/weapon_abilities.h"
 #include "world/light_pass.h"
 #include "world/map_view.h"
 #include "world/mobile.h"
@@ -51,6 +58,7 @@
 #include "world/object_manager.h"
 #include "world/recorded_sequence.h"
 #include "world/seasons.h"
+#include "world/walking.h"
 
 #include "headless_client_fixture.h"
 #include "stage_scenario.h"
@@ -58,6 +66,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -85,9 +94,15 @@ constexpr uint16_t kOneShotMusic = 0x1000 | 7;
 // Lines enough to keep the queue busy past the log-out.
 constexpr int32_t kSpamLines = 20;
 constexpr size_t kSpamLineLength = 50;
-// F2 chooses the next target; F3 waits (for ever, here) and then speaks.
+// F2 chooses the next target; F3 waits (for ever, here) and then speaks; F4
+// uses the skill the stage raises by a tenth; F5 switches the weapon's
+// first ability on.
 constexpr const char* kSessionMacros = "F2 0 0 0\r\nTargetNext\r\n########\r\n"
-                                       "F3 0 0 0\r\nDelay 600000\r\nSay never\r\n########\r\n";
+                                       "F3 0 0 0\r\nDelay 600000\r\nSay never\r\n########\r\n"
+                                       "F4 0 0 0\r\nUseSkill Hiding\r\n########\r\n"
+                                       "F5 0 0 0\r\nPrimaryAbility\r\n########\r\n";
+// Property lists on: the weapon abilities are the server's to switch.
+constexpr uint32_t kPropertyListsFlag = 0x20;
 // The weather step runs this many updates over the main menu before it is
 // looked at.
 constexpr int32_t kMenuUpdates = 60;
@@ -146,7 +161,8 @@ const std::map<std::string, Observer>& resetObservers()
                 std::string stack;
                 for (const MusicRequest& request : musicSystem().stack())
                     stack += number(int32_t(request.kind)) + ":" + number(request.id) + " ";
-                return "requests [" + stack + "], applied " + number(musicSystem().appliedId());
+                return "requests [" + stack + "], applied " + number(musicSystem().appliedId()) + ", world piece "
+                    + number(musicSystem().worldPieceId());
             } },
         { "ambient sound", [] { return number(soundEffects().ambient().current.id); } },
         { "target cursor",
@@ -177,7 +193,21 @@ const std::map<std::string, Observer>& resetObservers()
         { "skills",
             [] {
                 const SkillValues& skills = skillValues();
-                return number(std::accumulate(skills.value.begin(), skills.value.end(), 0));
+                int32_t pending = 0;
+                for (int32_t skill = 0; skill < SkillValues::kCount; ++skill)
+                    pending += std::abs(pendingSkillChange(skill));
+                return number(std::accumulate(skills.value.begin(), skills.value.end(), 0)) + ", changes untold "
+                    + number(pending);
+            } },
+        { "weapon abilities",
+            [] { return "on " + number(activeWeaponAbility()) + ", weapon " + number(currentWeaponGraphic()); } },
+        // A fade left running goes on over the menu: its text shows there
+        // after it has ended.
+        { "death fade",
+            [] {
+                return std::string(service<DeathFade>().isRunning() ? "running" : "none") + ", walking "
+                    + (stepQueue().deathScreen ? "stopped" : "free") + ", " + number(int64_t(gumpsNamed("bark gump")))
+                    + " texts shown";
             } },
         { "macros",
             [] {
@@ -211,7 +241,8 @@ const std::vector<std::pair<std::string, Observer>>& otherObservers()
         { "party",
             [] {
                 return "leader " + number(partyTable().memberSerial(0)) + ", invited "
-                    + number(partyTable().isInvitationPending());
+                    + number(partyTable().isInvitationPending()) + ", the player leads "
+                    + number(partyTable().isLeader());
             } },
         { "modal window", [] { return std::string(gumpModal() ? gumpModal()->typeName() : "none"); } },
         { "pointer capture",
@@ -332,6 +363,10 @@ private:
                 clickAt(playerSkillGump(), SkillGump::kListLeft + 8 + 4, SkillGump::kListTop + SkillGump::kRowHeight + 4);
             },
             [] { return macro::lastSkillUsed() != -1; });
+        step("the rising skill used by a macro", [this] { test::pressKey(window(), platform::vk::function(4)); },
+            [] { return pendingSkillChange(test::kStageRisingSkill) != 0; });
+        step("the weapon's ability switched on", [this] { test::pressKey(window(), platform::vk::function(5)); },
+            [] { return activeWeaponAbility() != 0; });
         step("the skill window closed",
             [this] {
                 int32_t x = 0, y = 0;
@@ -350,13 +385,15 @@ private:
         step("war mode", [this] { clickMiddleOf(childButtonWithArt(ownPaperdoll(), kPeaceArt)); },
             [this] { return settled(player()->warMode != 0); });
         // She is innocent: the attack is asked about first. The server
-        // answers it with a target cursor and a prompt, both left open.
+        // answers it with a target cursor and a prompt, both left open, and
+        // the player's death, whose fade still runs when he leaves.
         step("an attack on the woman", [this] { doubleClickObject(fixture::kSceneWomanSerial); },
             [] { return shownGump("YesNo gump") != nullptr; });
         step("the attack confirmed", [this] { clickMiddleOf(childButtonWithArt(shownGump("YesNo gump"), kYesArt)); },
             [] {
                 return combatantSerial() == fixture::kSceneWomanSerial && targetingState().targetingActive
-                    && pendingPrompt().pending;
+                    && pendingPrompt().pending && service<DeathFade>().isRunning()
+                    && musicSystem().worldPieceId() != kNoMusic;
             });
         step("a macro that waits", [this] { test::pressKey(window(), platform::vk::function(3)); },
             [] { return macro::macroRunState().running; });
@@ -459,8 +496,8 @@ public:
     }
 };
 
-// The server answers an attack with a target cursor and a prompt besides
-// the combatant (as a script of a game server may).
+// The server answers an attack with a target cursor, a prompt and the
+// player's death besides the combatant (as a script of a game server may).
 class AttackAnswer final : public test::StagePart {
 public:
     bool answer(test::StageWorld& stage, const test::WirePacket& packet, std::vector<test::WirePacket>& out) override
@@ -469,6 +506,7 @@ public:
             return false;
         out.push_back(ServerPacket(0x6C, ServerPacket::Length::Fixed).u8(0).u32(kCursorId).u8(0).fill(12, 0).bytes());
         out.push_back(ServerPacket(0x9A).u32(stage.playerSerial()).u32(kPromptId).u32(0).text("", 1).bytes());
+        out.push_back(test::deathScreenPacket(0));
         // The stage's own part names the combatant.
         return false;
     }
@@ -520,6 +558,7 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
 {
     test::TestShardConfig config = test::stageShardConfig();
     config.acceptAnyAccount = true;
+    config.characterListFlags |= kPropertyListsFlag;
     test::StageWorld stage(sessionStage());
     StageLog log;
     LeaveTheWorld session(stage, log);
@@ -549,6 +588,8 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "effects: the menu as the first; the login as the first\n"
         "last used object: the menu as the first; the login as the first\n"
         "skills: the menu as the first; the login as the first\n"
+        "weapon abilities: the menu as the first; the login as the first\n"
+        "death fade: the menu as the first; the login as the first\n"
         "macros: the menu as the first; the login as the first\n"
         "queued speech: the menu as the first; the login as the first\n"
         "speech line: the menu as the first; the login as the first\n"

@@ -157,6 +157,28 @@ TEST_F(MusicSelection, ServerRequestsStackAndARepeatedOneShotRestarts)
     EXPECT_EQ(m_music.stack().size(), 1u);
 }
 
+// The death music, played outside the server's requests, ends with the
+// world while it still plays, and the start-up's piece plays over the menu;
+// one that has ended already leaves the rotation alone.
+TEST_F(MusicSelection, APieceOfTheWorldsOwnEndsWithTheWorldWhileItPlays)
+{
+    m_clock.advance(MusicSystem::kGuardMs);
+    EXPECT_EQ(m_music.playWorldPiece(42), 1);
+    EXPECT_EQ(lastOpened(), "death.mid");
+    m_music.endWorldMusic();
+    EXPECT_NE(m_music.currentMusicId(), 42);
+    EXPECT_EQ(m_music.worldPieceId(), kNoMusic);
+    EXPECT_EQ(lastOpened(), "oldvar03.mid") << "the start-up's piece";
+
+    m_clock.advance(MusicSystem::kGuardMs);
+    m_music.playWorldPiece(42);
+    m_music.playMusic(12, 1, 1);
+    const size_t opens = m_midi.opened.size();
+    m_music.endWorldMusic();
+    EXPECT_EQ(m_music.currentMusicId(), 12) << "the piece after it goes on";
+    EXPECT_EQ(m_midi.opened.size(), opens);
+}
+
 TEST_F(MusicSelection, AFinishedOneShotIsPoppedByTheMaintenancePass)
 {
     m_music.queueServerMusic(20, 0);

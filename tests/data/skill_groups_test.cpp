@@ -21,21 +21,22 @@ std::span<const uint8_t> groupBytesOf(const std::string& bytes)
 }
 
 // A file of `count` (after the -1 marker when wide), the names, the 55 group
-// numbers given (the rest 0).
-std::string groupsFile(int32_t count, const std::vector<std::string>& names, const std::vector<int32_t>& groups,
-    bool wide)
+// numbers given (the rest 0). A wide name holds its letters as units (a
+// narrow one as their low bytes), zero-padded.
+std::string unitNamedGroupsFile(int32_t count, const std::vector<std::u16string>& names,
+    const std::vector<int32_t>& groups, bool wide)
 {
     ByteWriter writer;
     if (wide)
         writer.u32(0xFFFFFFFFu);
     writer.u32(uint32_t(count));
-    for (const std::string& name : names) {
+    for (const std::u16string& name : names) {
         for (size_t at = 0; at < SkillGroupTable::kNameField; ++at) {
-            const uint8_t unit = at < name.size() ? uint8_t(name[at]) : 0;
+            const char16_t unit = at < name.size() ? name[at] : 0;
             if (wide)
-                writer.u16(unit | 0x4100u);
+                writer.u16(unit);
             else
-                writer.u8(unit);
+                writer.u8(uint8_t(unit));
         }
     }
     for (size_t skill = 0; skill < 55; ++skill)
@@ -43,10 +44,19 @@ std::string groupsFile(int32_t count, const std::vector<std::string>& names, con
     return std::string(writer.bytes().begin(), writer.bytes().end());
 }
 
+std::string groupsFile(int32_t count, const std::vector<std::string>& names, const std::vector<int32_t>& groups,
+    bool wide)
+{
+    std::vector<std::u16string> units;
+    for (const std::string& name : names)
+        units.emplace_back(name.begin(), name.end());
+    return unitNamedGroupsFile(count, units, groups, wide);
+}
+
 TEST(SkillGroupFile, EightBitAndWideFormsReadAlikeAndWriteBackInEightBits)
 {
-    const std::string narrow = groupsFile(3, { "Crafts", "Fighting" }, { 1, 2, 0, 2 }, false);
-    const std::string wide = groupsFile(3, { "Crafts", "Fighting" }, { 1, 2, 0, 2 }, true);
+    const std::string narrow = unitNamedGroupsFile(3, { u"Crafts", u"F\u00eechting" }, { 1, 2, 0, 2 }, false);
+    const std::string wide = unitNamedGroupsFile(3, { u"Crafts", u"F\u00eechting" }, { 1, 2, 0, 2 }, true);
     ASSERT_EQ(narrow.size(), 258u);
     ASSERT_EQ(wide.size(), 296u);
     SkillGroupTable fromNarrow;
@@ -55,10 +65,25 @@ TEST(SkillGroupFile, EightBitAndWideFormsReadAlikeAndWriteBackInEightBits)
     ASSERT_TRUE(parseSkillGroups(groupBytesOf(wide), fromWide));
     EXPECT_EQ(fromWide.count, 3);
     EXPECT_EQ(fromWide.names[0], "Miscellaneous");
-    EXPECT_EQ(fromWide.names[2], "Fighting") << "each unit's low byte";
+    EXPECT_EQ(fromWide.names[2], "F\xee" "chting") << "a Latin-1 letter kept as its byte";
     EXPECT_EQ(fromWide.group[3], 2);
     EXPECT_EQ(skillGroupBytes(fromWide), narrow);
     EXPECT_EQ(skillGroupBytes(fromNarrow), narrow);
+}
+
+// A wide name ends only at a whole unit of 0: a letter whose low byte is 0
+// (U+0100, U+4E00) is no end, and one the 8-bit names cannot hold (beyond
+// Latin-1) is left out rather than cut to another letter's byte (U+0141 to
+// 'A'). The next save writes what was kept.
+TEST(SkillGroupFile, AWideLetterIsNeverTakenForTheEndOrForAnotherLetter)
+{
+    const std::string wide = unitNamedGroupsFile(4, { u"Magi\u0100c Arts", u"\u0141owy", u"\u4E00\u822C Work" }, {}, true);
+    SkillGroupTable table;
+    ASSERT_TRUE(parseSkillGroups(groupBytesOf(wide), table));
+    EXPECT_EQ(table.names[1], "Magic Arts");
+    EXPECT_EQ(table.names[2], "owy");
+    EXPECT_EQ(table.names[3], " Work");
+    EXPECT_EQ(skillGroupBytes(table), unitNamedGroupsFile(4, { u"Magic Arts", u"owy", u" Work" }, {}, false));
 }
 
 struct GroupFileCase {

@@ -57,13 +57,14 @@ void resetPeakMemory()
 }
 
 // The windows of each family on the desktop now, in the desktop's order.
-// Overhead texts, damage numbers, missiles and weather are not windows: they
-// go by themselves when their time is up (the memory bound holds them).
+// Overhead texts, missiles and weather are not windows: they go by
+// themselves when their time is up (the memory bound holds them). Damage
+// numbers go so too, but count, held to their bound as the openers' family.
 HostileFlood::WindowFamilies windowFamilies()
 {
     HostileFlood::WindowFamilies families;
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (gump->is(GumpKind::OverheadText) || gump->is(GumpKind::DamageNumbers) || gump->is(GumpKind::Missile)
+        if (gump->is(GumpKind::OverheadText) || gump->is(GumpKind::Missile)
             || std::string_view(gump->typeName()) == "weather gump")
             continue;
         const std::string family = gump->typeName();

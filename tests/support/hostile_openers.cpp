@@ -14,6 +14,7 @@
 #include "windows/bulletin_board.h"
 #include "windows/bulletin_message.h"
 #include "windows/container_gump.h"
+#include "windows/damage_numbers.h"
 #include "windows/hue_gump.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/profile_gump.h"
@@ -56,6 +57,7 @@ enum class Kind {
     PlainGump,
     CompressedGump,
     SellList,
+    DamageNumbers,
 };
 
 struct Family {
@@ -81,6 +83,9 @@ const std::vector<Family>& families()
         { { "0xB0 gumps", "generic gump", GenericGump::kMaxOpen }, Kind::PlainGump },
         { { "0xDD gumps", "generic gump", GenericGump::kMaxOpen }, Kind::CompressedGump },
         { { "0x9E sell lists", "shop gump", windowFamilyCap(WindowFamily::Shops) }, Kind::SellList },
+        // Not windows, but one for each mobile hit, and each new one looks
+        // among the others for the last of its mobile.
+        { { "0x0B damage numbers", "DamageNumbers Gump", int32_t(DamageNumbersGump::kMaxShown) }, Kind::DamageNumbers },
     };
     return table;
 }
@@ -235,6 +240,7 @@ void addThings(std::vector<WirePacket>& out, size_t family, Kind kind, uint32_t 
     case Kind::PlainGump:
     case Kind::CompressedGump:
     case Kind::SellList:
+    case Kind::DamageNumbers:
         out.push_back(mobileBeside(mobile, index, x, y));
         break;
     }
@@ -286,6 +292,8 @@ WirePacket opener(size_t family, Kind kind, uint32_t index)
             .u16(4)
             .text("bag", 4)
             .bytes();
+    case Kind::DamageNumbers:
+        return damagePacket(mobile, 7);
     }
     return {};
 }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using fixture::ServerPacket;
@@ -96,6 +98,22 @@ INSTANTIATE_TEST_SUITE_P(WorldPacketWindows, DamagePackets,
         DamageCase { "DamageOnThePlayer", true, damageWord, 52, "37" },
         DamageCase { "GeneralInfoDamageOnAnother", false, generalInfoDamage, 33, "37" }),
     [](const testing::TestParamInfo<DamageCase>& row) { return std::string(row.param.name); });
+
+// A server hitting more mobiles at once than the numbers' bound: each new
+// number makes room by the oldest, so the newest hits show.
+TEST_F(WorldPacketWindows, DamageNumbersPastTheirBoundMakeRoomByTheOldest)
+{
+    constexpr uint32_t kFirstHit = 0x00100000;
+    constexpr uint32_t kHits = uint32_t(DamageNumbersGump::kMaxShown) + 8;
+    for (uint32_t hit = 0; hit < kHits; ++hit)
+        dispatch(damageWord(kFirstHit + hit));
+    const std::vector<DamageNumbersGump*> shown = damageNumbers();
+    ASSERT_EQ(shown.size(), DamageNumbersGump::kMaxShown);
+    uint32_t oldest = kFirstHit + kHits;
+    for (const DamageNumbersGump* number : shown)
+        oldest = std::min(oldest, number->serial());
+    EXPECT_EQ(oldest, kFirstHit + 8) << "the first hits went";
+}
 
 TEST_F(WorldPacketWindows, ANameAnswerFillsTheOpenNamePlate)
 {

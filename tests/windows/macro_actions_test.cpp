@@ -307,6 +307,7 @@ TEST_F(MacroActions, EveryActionDoesWhatItsRowSays)
         lastSkillUsed() = -1;
         lastTarget() = LastTarget {};
         lastUsedObject() = LastUsedObject {};
+        warModeState() = WarModeState {};
         macroMemory() = MacroMemory {};
         macroRunState() = MacroRunState {};
         macroWindows.calls.clear();

@@ -23,7 +23,9 @@
 #include "windows/incoming_speech.h"
 #include "windows/overhead_text.h"
 #include "windows/paperdoll_gump.h"
+#include "windows/speech_entry.h"
 #include "windows/speech_line_gump.h"
+#include "windows/speech_packets.h"
 #include "windows/speech_services.h"
 #include "windows/system_text.h"
 #include "windows/window_services.h"
@@ -523,20 +525,55 @@ TEST_F(OverheadTexts, AnOverlappedTextIsBlendedInTheScreensPixelForm)
     EXPECT_EQ(pixelsNotWidened(shown[0], shown[1]), 0);
 }
 
-TEST_F(OverheadTexts, TheTypedLineSitsAtTheBottomAndCanShowTheFrameRate)
+TEST_F(OverheadTexts, TheTypedLineSitsAtTheBottomAndStaysThroughCloseAll)
 {
     auto* line = new SpeechLineGump(std::string_view("hello"), 946, 3);
     EXPECT_EQ(line->shownText(), "hello");
     EXPECT_EQ(line->y() + line->height(), 480);
     EXPECT_EQ(speechLineGump(), line);
+    EXPECT_FALSE(line->isClosableByCloseAll());
+}
+
+// With FrameCounter on, each frame shows the rate before what the player
+// types now, as the speech entry shows it: an 8-bit line, or a party line
+// in UTF-16 typed after something was said in 8 bits.
+struct FrameRateLine {
+    const char* name;
+    std::u16string typed;
+    uint8_t mode;
+    std::u16string shown;
+};
+
+class FrameRateLines : public OverheadTexts, public testing::WithParamInterface<FrameRateLine> {
+protected:
+    ~FrameRateLines() override
+    {
+        configValues().frameCounter = false;
+        speechEntry().setLine(u"", speech_type::kSay);
+    }
+};
+
+TEST_P(FrameRateLines, ShowTheRateBeforeTheLineTheEntryHoldsNow)
+{
+    speechEntry().setLine(u"hello", speech_type::kSay);
+    speechEntry().setLine(GetParam().typed, GetParam().mode);
+    SpeechLineGump* line = speechLineGump();
+    ASSERT_NE(line, nullptr);
     configValues().frameCounter = true;
     refreshFrameCounterLine();
     advance(100);
     refreshFrameCounterLine();
-    EXPECT_EQ(line->shownText(), " 10 fps hello");
-    configValues().frameCounter = false;
-    EXPECT_FALSE(line->isClosableByCloseAll());
+    EXPECT_EQ(line->shownLine().substr(0, GetParam().shown.size()), GetParam().shown);
+    advance(50);
+    refreshFrameCounterLine();
+    EXPECT_EQ(line->shownLine().substr(0, 8), u" 20 fps ") << "the rate follows the frames";
 }
+
+INSTANTIATE_TEST_SUITE_P(OverheadTexts, FrameRateLines,
+    testing::Values(FrameRateLine { "Said", u"hail", speech_type::kSay, u" 10 fps hail" },
+        FrameRateLine { "PartyAfterSaid", u"\u0416\u0438\u0432\u0438", speech_type::kParty,
+            u" 10 fps Party: \u0416\u0438\u0432\u0438" }),
+    [](const testing::TestParamInfo<FrameRateLine>& row) { return std::string(row.param.name); });
 
 // Many speakers, each saying several lines, as the server sends them: the
 // mobiles (0x78), their speech (0xAE) and then their deletion (0x1D).

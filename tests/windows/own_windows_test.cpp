@@ -428,17 +428,31 @@ TEST_F(Profiles, APacketCutShortAtAnyByteOpensNothing)
 }
 
 // A server may send profiles of ever new serials: past the bound the one
-// lowest on the desktop makes room for the new one.
+// lowest on the desktop makes room for the new one, but never the player's
+// own, lowest of all while he writes in it: it stays, with what he typed,
+// and sends nothing as the others go.
 TEST_F(Profiles, AServerOpensNoMoreThanTheBoundOfProfiles)
 {
+    const uint32_t self = player()->serial;
+    const Bytes own = profilePacket(self, "Me", u"", u"old");
+    dispatchGamePacket(*currentGameConnection(), own.data());
+    ProfileGump* mine = findProfileGump(self);
+    ASSERT_NE(mine, nullptr);
+    pressLeft(mine->x() + 100, mine->y() + 150);
+    releaseLeft(mine->x() + 100, mine->y() + 150);
+    ASSERT_TRUE(mine->isEditing());
+    for (char letter : std::string(" and new"))
+        gumpFocus()->onKey(uint32_t(letter));
     constexpr uint32_t kFirst = 0x900;
     for (uint32_t serial = kFirst; serial <= kFirst + ProfileGump::kMaxOpen; ++serial) {
         const Bytes packet = profilePacket(serial, "Them", u"", u"Theirs");
         dispatchGamePacket(*currentGameConnection(), packet.data());
     }
     EXPECT_EQ(windows_test::topLevelCount(GumpKind::Profile), ProfileGump::kMaxOpen);
-    EXPECT_EQ(findProfileGump(kFirst), nullptr) << "the first, lowest on the desktop, made room";
-    EXPECT_NE(findProfileGump(kFirst + 1), nullptr);
+    ASSERT_EQ(findProfileGump(self), mine) << "the player's own, being written in, stays";
+    EXPECT_EQ(mine->profileText(), u"old and new");
+    EXPECT_EQ(findProfileGump(kFirst + 1), nullptr) << "the lowest of the others made room";
+    EXPECT_NE(findProfileGump(kFirst + 2), nullptr);
     EXPECT_NE(findProfileGump(kFirst + ProfileGump::kMaxOpen), nullptr);
     EXPECT_TRUE(takePackets().empty()) << "another's profile sends nothing as it goes";
 }

@@ -59,6 +59,16 @@ protected:
         service<PartyState>().openPartyChat();
         return currentPartyChat();
     }
+    void say(std::u16string_view text) { dispatch(ServerPacket(0xBF).u16(6).u8(4).u32(kChatLeader).unicode(text).bytes()); }
+    // Whether the list's picture shows the party message `text` brings:
+    // the picture changes and the newest line lies inside the list's view.
+    bool newMessageShows(PartyChatGump& chat, std::u16string_view text)
+    {
+        TextList* lines = chat.list();
+        const std::vector<uint16_t> before = lines->page(0)->pixels;
+        say(text);
+        return lines->page(0)->pixels != before && lines->scrollPos() >= lines->maxScroll();
+    }
     static std::vector<std::u16string> shownLines(PartyChatGump& chat)
     {
         std::vector<std::u16string> lines;
@@ -90,6 +100,36 @@ TEST_F(PartyChatTest, OpensOnlyInAPartyOnceAndCollectsThePartysMessages)
     pressRight(chat->x() + 100, chat->y() + 50);
     releaseRight(chat->x() + 100, chat->y() + 50);
     EXPECT_EQ(currentPartyChat(), nullptr) << "a right click closes it";
+}
+
+// The chat shows the party's newest message as it comes, from its opening
+// (the title at the top) past the lines its window holds, and again after a
+// resize; once the player scrolls up with the arrow, new messages leave his
+// view where he put it.
+TEST_F(PartyChatTest, TheNewestMessageShowsUnlessThePlayerScrolledUp)
+{
+    join();
+    PartyChatGump* chat = openChat();
+    ASSERT_NE(chat, nullptr);
+    TextList* lines = chat->list();
+    EXPECT_EQ(lines->scrollPos(), 0) << "opened at the top";
+    for (char16_t letter = u'A'; letter <= u'L'; ++letter)
+        EXPECT_TRUE(newMessageShows(*chat, u"to the bridge " + std::u16string(1, letter))) << char(letter);
+    ASSERT_GT(lines->maxScroll(), 0) << "more lines than the window holds";
+    chat->resize(300, 200, false);
+    for (char16_t letter = u'A'; letter <= u'L'; ++letter)
+        EXPECT_TRUE(newMessageShows(*chat, u"after the resize " + std::u16string(1, letter))) << char(letter);
+    Button* up = chat->scrollBar()->parts().upButton();
+    ASSERT_NE(up, nullptr);
+    int32_t x = up->width() / 2, y = up->height() / 2;
+    up->localToScreen(x, y);
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    const int32_t scrolled = lines->scrollPos();
+    ASSERT_LT(scrolled, lines->maxScroll()) << "the arrow scrolled up";
+    say(u"while he reads back");
+    EXPECT_EQ(lines->scrollPos(), scrolled);
+    EXPECT_LT(lines->scrollPos(), lines->maxScroll());
 }
 
 // The grip starts a resize outline that may reach the screen's edges; the

@@ -25,6 +25,8 @@
 #include "windows/status_bar_table.h"
 #include "windows/status_gump.h"
 #include "windows/status_window_services.h"
+#include "windows/target_gump.h"
+#include "windows/world_view_gump.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
 
@@ -154,18 +156,31 @@ TEST_F(PartyTableTest, AMemberListFillsTheRowsAsksEachStatusAndSetsTheLeader)
     EXPECT_EQ(table.memberSerial(2), 0u);
 }
 
-// Leaving the world forgets the members; the loot flag stays the player's.
-// The spell windows stand installed after the status windows, as the
-// program installs them: the party still hears that the player left.
+// Leaving the world ends the party as a first login finds it: no members,
+// the player leading an empty party, and no invitation waiting, so that a
+// "/accept" in the next session answers nobody of the last one. The loot
+// flag stays the player's. The spell windows stand installed after the
+// status windows, as the program installs them: the party still hears that
+// the player left.
 TEST_F(PartyTableTest, LeavingTheWorldEmptiesTheTable)
 {
     SpellWindowServices spellServices;
     dispatch(members({ kPartyLeaderSerial, playerSerial() }));
-    ASSERT_EQ(serialsOf(view()), (std::vector<uint32_t> { kPartyLeaderSerial, playerSerial() }));
+    dispatch(partyPacket(7, { kPartyMemberSerial }));
+    const PartyView member = view();
+    ASSERT_EQ(serialsOf(member), (std::vector<uint32_t> { kPartyLeaderSerial, playerSerial() }));
+    ASSERT_FALSE(member.leader);
+    ASSERT_TRUE(member.invited);
     partyTable().setLootFlagValue(0);
     leaveGameWorld();
-    EXPECT_EQ(serialsOf(view()), std::vector<uint32_t> {});
+    const PartyView left = view();
+    EXPECT_EQ(serialsOf(left), std::vector<uint32_t> {});
+    EXPECT_TRUE(left.leader);
+    EXPECT_FALSE(left.invited);
+    EXPECT_EQ(left.invitingLeader, 0u);
     EXPECT_EQ(partyTable().lootFlag(), 0);
+    sayInParty(u"accept");
+    EXPECT_EQ(view().sent, left.sent);
 }
 
 // More than ten serials: all are read, ten are kept (the surplus was written
@@ -219,6 +234,17 @@ TEST_F(PartyTableTest, ANewMembersBarFindingThePartyHalfFullTakesNoSlot)
     closeGump(late);
     for (const Bytes& packet : takePackets())
         EXPECT_FALSE(packet.size() > 4 && packet[0] == 0xBF && packet[4] == 0x0C) << windows_test::hexOf(packet);
+
+    // The server asks for a target and the player gives the new member: the
+    // last-target bar finds the party half full too and takes over the
+    // first slot that is not the player's own, the left-out member's.
+    dispatch(ServerPacket(0x6C, ServerPacket::Length::Fixed).u8(0).u32(0x1234).u8(0).fill(12, 0).bytes());
+    completeTarget(findObjectBySerial(kFirstMember + 9));
+    EXPECT_NE(findTargetGump(kFirstMember + 9), nullptr);
+    EXPECT_NE(findStatusGumpOf(playerSerial()), nullptr) << "the player's own page stays open";
+    EXPECT_EQ(statusBarTable().serialAt(0), playerSerial());
+    EXPECT_EQ(statusBarTable().serialAt(1), kFirstMember + 9);
+    EXPECT_EQ(findStatusGumpOf(kFirstMember), nullptr);
 }
 
 struct PartyRemovalCase {

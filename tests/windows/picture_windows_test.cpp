@@ -105,6 +105,11 @@ TEST_F(Pictures, ASignIsDraggedByItsPictureAndClosedByTheRightButton)
 TEST_F(Pictures, ASignOfAnUnknownObjectOpensWithoutOwner)
 {
     dispatch(test::signPacket(0x40009999, uint16_t(fixture::kSampleSignArt), "", "Nobody's"));
+    dispatch(test::signPacket(0x40009999, uint16_t(fixture::kSampleSignArt), "", "Nobody's at all"));
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::Sign), 2);
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+        EXPECT_TRUE(!gump->is(GumpKind::Sign) || gump->ownerSerial() == 0);
+    // The first sent again as it was opens no third.
     dispatch(test::signPacket(0x40009999, uint16_t(fixture::kSampleSignArt), "", "Nobody's"));
     EXPECT_EQ(windows_test::topLevelCount(GumpKind::Sign), 2);
 }

@@ -23,7 +23,9 @@
 #include "support/hostile_traffic.h"
 #include "gump/window_families.h"
 #include "gump/generic_gump_packets.h"
+#include "gump/entry_core.h"
 #include "gump/generic_gump.h"
+#include "gump/input_control.h"
 #include "gump/gump_test_support.h"
 #include "gump/waiting_gump.h"
 #include "net/game_connection.h"
@@ -47,6 +49,7 @@
 #include "windows/spell_window_services.h"
 #include "windows/spellbook_gump.h"
 #include "windows/text_window_services.h"
+#include "windows/text_query_gump.h"
 #include "windows/tips_gump.h"
 #include "windows/trade_gump.h"
 #include "windows/window_packets.h"
@@ -564,19 +567,77 @@ TEST_F(ServerSizedWindows, EachMenuReplacesTheOpenPickerWhichAnswersAsCancelled)
     }
 }
 
-TEST_F(ServerSizedWindows, EachTextQueryReplacesTheOpenOneWhichAnswersAsCancelled)
+// A query the player has not written in answers as cancelled when another
+// comes and makes way for it. One he writes in keeps what he typed: the
+// queries after it wait, each opening when the one before is answered, and
+// one sent again while it waits waits once.
+TEST_F(ServerSizedWindows, EachTextQueryReplacesAnUntouchedOneAndWaitsForOneBeingWrittenIn)
 {
-    for (uint32_t serial = 0x40000021; serial <= 0x40000024; ++serial) {
+    const auto reply = [](uint32_t serial, uint8_t button, const std::string& text) {
+        return windows_test::hexOf(ServerPacket(0xAC)
+                                       .u32(serial)
+                                       .u16(7)
+                                       .u8(button)
+                                       .u16(uint16_t(text.size() + 1))
+                                       .text(text, text.size() + 1)
+                                       .bytes());
+    };
+    const auto openSerialIs = [this](uint32_t serial) {
+        return countTopLevel("Stringquery gump") == 1 && gumpModal() == findTopLevel("Stringquery gump")
+            && static_cast<StringQueryGump*>(gumpModal())->isFromRequest(
+                windows_test::textQueryPacket(false, 12, serial).data());
+    };
+    dispatch(windows_test::textQueryPacket(false, 12, 0x40000021));
+    dispatch(windows_test::textQueryPacket(false, 12, 0x40000022));
+    EXPECT_TRUE(openSerialIs(0x40000022));
+    std::vector<windows_test::Bytes> sent = sentWithId(0xAC);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(windows_test::hexOf(sent[0]), reply(0x40000021, 0, ""));
+
+    for (char letter : std::string("Bob"))
+        gumpFocus()->onKey(uint32_t(letter));
+    dispatch(windows_test::textQueryPacket(false, 12, 0x40000023));
+    dispatch(windows_test::textQueryPacket(false, 12, 0x40000024));
+    dispatch(windows_test::textQueryPacket(false, 12, 0x40000023));
+    EXPECT_TRUE(openSerialIs(0x40000022)) << "the query being written in stays";
+    EXPECT_EQ(static_cast<StringQueryGump*>(gumpModal())->entry()->narrowText(), "Bob");
+    EXPECT_TRUE(sentWithId(0xAC).empty());
+
+    gumpFocus()->onKey(GumpKey::kEnter);
+    EXPECT_TRUE(openSerialIs(0x40000023));
+    sent = sentWithId(0xAC);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(windows_test::hexOf(sent[0]), reply(0x40000022, 1, "Bob"));
+    gumpFocus()->onKey(GumpKey::kEnter);
+    EXPECT_TRUE(openSerialIs(0x40000024));
+    gumpFocus()->onKey(GumpKey::kEnter);
+    EXPECT_EQ(countTopLevel("Stringquery gump"), 0) << "the query sent again while it waited waited once";
+    sent = sentWithId(0xAC);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(windows_test::hexOf(sent[0]), reply(0x40000023, 1, ""));
+    EXPECT_EQ(windows_test::hexOf(sent[1]), reply(0x40000024, 1, ""));
+}
+
+// Queries without end while the player writes: eight wait; past them the
+// oldest, never shown, answers as cancelled.
+TEST_F(ServerSizedWindows, QueriesWithoutEndWhileThePlayerWritesKeepEightWaiting)
+{
+    dispatch(windows_test::textQueryPacket(false, 12, 0x40000040));
+    gumpFocus()->onKey('x');
+    for (uint32_t serial = 0x40000041; serial <= 0x4000004A; ++serial)
         dispatch(windows_test::textQueryPacket(false, 12, serial));
-        EXPECT_EQ(countTopLevel("Stringquery gump"), 1);
-        EXPECT_EQ(gumpModal(), findTopLevel("Stringquery gump"));
-        const std::vector<windows_test::Bytes> sent = sentWithId(0xAC);
-        if (serial == 0x40000021)
-            continue;
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(windows_test::hexOf(sent[0]),
-            windows_test::hexOf(ServerPacket(0xAC).u32(serial - 1).u16(7).u8(0).u16(1).u8(0).bytes()));
+    std::vector<uint32_t> cancelled;
+    for (const windows_test::Bytes& packet : sentWithId(0xAC)) {
+        ASSERT_EQ(packet[9], 0) << "as cancelled";
+        cancelled.push_back(uint32_t(packet[3]) << 24 | uint32_t(packet[4]) << 16 | uint32_t(packet[5]) << 8 | packet[6]);
     }
+    EXPECT_EQ(cancelled, (std::vector<uint32_t> { 0x40000041, 0x40000042 }));
+    int32_t opened = 0;
+    while (countTopLevel("Stringquery gump") == 1 && opened < 20) {
+        gumpFocus()->onKey(GumpKey::kEnter);
+        ++opened;
+    }
+    EXPECT_EQ(opened, 9) << "the one written in and the eight that waited";
 }
 
 // On a desktop whose data lack the query's art, a query would be a modal

@@ -492,6 +492,118 @@ TEST_F(SkillWindows, TheEditorDeletesGroupThreeOfFiveAndRenumbersTheRest)
     EXPECT_FALSE(window->isExpanded(4));
 }
 
+// The windows that hold a skill group by its number (the skill windows'
+// expanded groups and selection, the group editor) go on holding the same
+// group when another window deletes an earlier one, whichever window
+// deletes it: the editor of "Four" then deletes "Four", not the group that
+// moved into its old place, and the groups shown open stay open.
+enum class GroupDeleter { SkillWindowDeleteKey, EditorDeleteButton };
+
+class GroupHolders : public SkillWindows, public ::testing::WithParamInterface<GroupDeleter> {
+protected:
+    EditGroupGump* openEditor(SkillGump* window, int32_t group)
+    {
+        const int32_t header = showRow(window, rowOf(window, { group, -1 })) + 5;
+        clickAt(window, SkillGump::kListLeft + 30, header);
+        clickAt(window, SkillGump::kListLeft + 30, header);
+        EditGroupGump* editor = nullptr;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            if (gump->typeName() == std::string_view("EditGroup gump"))
+                editor = static_cast<EditGroupGump*>(gump);
+        if (!editor)
+            return nullptr;
+        // To the game area's far corner, off the skill windows.
+        dragTo(editor, 100, 8, gumpScreen().gameWidth - editor->width(), gumpScreen().gameHeight - editor->height());
+        return editor;
+    }
+    // Drags a window by its point (px, py) until its corner is at (x, y).
+    void dragTo(CGump* window, int32_t px, int32_t py, int32_t x, int32_t y)
+    {
+        const int32_t dx = x - window->x(), dy = y - window->y();
+        window->localToScreen(px, py);
+        pressLeft(px, py);
+        pointAt(px + dx, py + dy);
+        releaseLeft(px + dx, py + dy);
+    }
+    // Every open window's groups, by name, in the order of the windows'
+    // names: the editor's, and each skill window's groups shown open.
+    static std::string heldGroups()
+    {
+        const SkillGroupTable& groups = skillGroupTable();
+        auto name = [&groups](int32_t group) {
+            return group >= 0 && group < groups.count ? groups.names[size_t(group)] : std::string("?");
+        };
+        std::vector<std::string> held;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+            if (gump->typeName() == std::string_view("EditGroup gump")) {
+                held.push_back("editor " + name(static_cast<EditGroupGump*>(gump)->group()));
+            } else if (gump->is(GumpKind::SkillGump)) {
+                auto* window = static_cast<SkillGump*>(gump);
+                std::string open = window->isReadOnly() ? "other's open:" : "own open:";
+                for (int32_t group = 0; group < SkillGroupTable::kMaxGroups; ++group)
+                    open += window->isExpanded(group) ? " " + name(group) : "";
+                held.push_back(open);
+            }
+        }
+        std::sort(held.begin(), held.end());
+        std::string all;
+        for (const std::string& one : held)
+            all += one + "; ";
+        return all;
+    }
+};
+
+TEST_P(GroupHolders, KeepTheirGroupWhenAnotherWindowDeletesAnEarlierOne)
+{
+    SkillGroupTable& groups = skillGroupTable();
+    for (const char* name : { "One", "Two", "Three", "Four" })
+        groups.addGroup(name);
+    groups.moveSkill(kAlchemy, 4);
+    SkillGump* own = openPlayerWindow();
+    ASSERT_NE(own, nullptr);
+    own->toggleGroup(4);
+    serverSends(listPacket(3, { { 2, 300, 250, 2, 800 } }).bytes());
+    SkillGump* other = newestOtherWindow();
+    ASSERT_NE(other, nullptr);
+    dragTo(other, SkillGump::kListLeft + 30, SkillGump::kListTop - 8, own->x() + own->width(), own->y());
+    ASSERT_EQ(other->x(), own->x() + own->width()) << "side by side";
+    other->toggleGroup(3);
+    EditGroupGump* editor = openEditor(own, 4);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(heldGroups(), "editor Four; other's open: Three; own open: Four; ");
+
+    // "Two" goes: chosen in the skill window and deleted with the Delete
+    // key, or in an editor of its own opened from the other's window.
+    GumpHandle first(editor);
+    advance(600);
+    if (GetParam() == GroupDeleter::SkillWindowDeleteKey) {
+        clickAt(own, SkillGump::kListLeft + 30, showRow(own, rowOf(own, { 2, -1 })) + 5);
+        ASSERT_EQ(own->selectedGroup(), 2);
+        own->onKey(GumpKey::kDelete);
+    } else {
+        EditGroupGump* second = openEditor(other, 2);
+        ASSERT_NE(second, nullptr);
+        clickAt(second, 84 + 5, 80 + 5);
+        first = GumpHandle(openEditor(own, 3));
+    }
+    ASSERT_EQ(groups.count, 4);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(heldGroups(), "editor Four; other's open: Three; own open: Four; ");
+
+    clickAt(static_cast<EditGroupGump*>(first.get()), 84 + 5, 80 + 5);
+    EXPECT_EQ(groups.count, 3);
+    EXPECT_EQ(groups.names[1], "One");
+    EXPECT_EQ(groups.names[2], "Three") << "the editor deleted its own group";
+    EXPECT_EQ(groups.groupOf(kAlchemy), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDeleter, GroupHolders,
+    ::testing::Values(GroupDeleter::SkillWindowDeleteKey, GroupDeleter::EditorDeleteButton),
+    [](const ::testing::TestParamInfo<GroupDeleter>& row) {
+        return row.param == GroupDeleter::SkillWindowDeleteKey ? std::string("SkillWindowDeleteKey")
+                                                                : std::string("EditorDeleteButton");
+    });
+
 TEST_F(SkillWindows, ShowRealAndShowCapsAreNeverOnTogether)
 {
     SkillGump* window = openPlayerWindow();

@@ -15,8 +15,11 @@
 #include "gump/desktop_records.h"
 #include "gump/gump_factory.h"
 #include "gump/input_control.h"
+#include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
 #include "protocol/general_info_packet.h"
 #include "protocol/mobile_status_packets.h"
+#include "protocol/protocol_handlers.h"
 #include "support/png_writer.h"
 #include "text/text_surface.h"
 #include "windows/speech_services.h"
@@ -31,8 +34,6 @@
 #include "world/object_manager.h"
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 namespace {
 
@@ -103,31 +104,46 @@ protected:
     StatusWindowServices statusServices;
 };
 
+// The player's own page takes no slot; the server naming the player as its
+// combatant, then a foe, leaves his serial in the first stranger slot while
+// his page shows it, and the foe's bar in the next. The stranger bar that
+// finds the other eight slots taken reuses the first slot that is neither
+// the player's nor a target bar's: the player's page stays open.
 TEST_F(StatusBars, TheEleventhStrangerBarReusesTheFirstSlotAndReportsItOnce)
 {
+    constexpr uint32_t kFoe = kStranger + 0x50;
+    registerProtocolHandlers();
+    auto dispatch = [](const Bytes& packet) { dispatchGamePacket(*currentGameConnection(), packet.data()); };
+    const uint32_t self = player()->serial;
+    ASSERT_NE(openBar(self), nullptr);
+    EXPECT_FALSE(statusBarTable().contains(self)) << "the own page outside a party takes no slot";
+    addMobile(kFoe, player()->x + 2, player()->y + 2);
+    dispatch({ 0xAA, uint8_t(self >> 24), uint8_t(self >> 16), uint8_t(self >> 8), uint8_t(self) });
+    dispatch({ 0xAA, uint8_t(kFoe >> 24), uint8_t(kFoe >> 16), uint8_t(kFoe >> 8), uint8_t(kFoe) });
+    ASSERT_EQ(statusBarTable().serialAt(10), self);
+    ASSERT_EQ(statusBarTable().serialAt(11), kFoe);
+
     std::vector<StatusGump*> bars;
-    for (uint32_t i = 0; i < 11; ++i) {
+    for (uint32_t i = 0; i < 9; ++i) {
         addMobile(kStranger + i, player()->x + int32_t(i % 3), player()->y + 1);
         bars.push_back(openBar(kStranger + i));
         ASSERT_NE(bars.back(), nullptr);
     }
-    takePackets();
-    EXPECT_EQ(statusBarTable().serialAt(10), kStranger + 10) << "the first slot taken over";
+    const std::vector<Bytes> reused = takePackets();
+    EXPECT_NE(findStatusGumpOf(self), nullptr) << "the player's own page stays open";
+    EXPECT_EQ(statusBarTable().serialAt(10), self);
+    EXPECT_EQ(countOf(reused, closedPacket(self)), 0);
+    EXPECT_EQ(statusBarTable().serialAt(12), kStranger + 8) << "the first slot taken over";
     EXPECT_EQ(findStatusGumpOf(kStranger), nullptr) << "its old bar closed";
+    EXPECT_EQ(countOf(reused, closedPacket(kStranger)), 1);
     for (int32_t slot = 0; slot < StatusBarTable::kPartySlots; ++slot)
         EXPECT_EQ(statusBarTable().serialAt(slot), 0u) << "the party half stays free";
-
-    // The own bar outside a party takes no slot.
-    std::set<uint32_t> before;
-    for (int32_t slot = 0; slot < StatusBarTable::kSlots; ++slot)
-        before.insert(statusBarTable().serialAt(slot));
-    ASSERT_NE(openBar(player()->serial), nullptr);
-    EXPECT_FALSE(statusBarTable().contains(player()->serial));
 
     closeGump(bars[5]);
     const std::vector<Bytes> sent = takePackets();
     EXPECT_EQ(countOf(sent, closedPacket(kStranger + 5)), 1);
     EXPECT_FALSE(statusBarTable().contains(kStranger + 5));
+    clearPacketHandlers();
 }
 
 TEST_F(StatusBars, ReusingASlotSendsStatusBarClosedOnceAndPrintsOnce)
@@ -427,6 +443,38 @@ TEST_F(StatusBars, APressAsksBeforeAFlaggingTargetOnlyOnARuledFacetAndNeverForTh
         targetingState() = TargetingState {};
     }
     mapView().currentFacet = facet;
+}
+
+// The player's own bar, clicked, the pointer resting elsewhere (so that no
+// hover tick reaches the bar), and clicked again seconds later: two single
+// clicks, the bar stays laid down. Two quick clicks stand it up as the page.
+TEST_F(StatusBars, TwoClicksOnTheOwnBarSecondsApartWithThePointerAwayAreNoDoubleClick)
+{
+    StatusGump* own = openBar(player()->serial);
+    ASSERT_NE(own, nullptr);
+    own->moveTo(100, 100, true, nullptr, false);
+    pressLeft(100 + 395, 100 + 155);
+    releaseLeft(100 + 395, 100 + 155);
+    ASSERT_TRUE(own->isMinimised());
+    advance(1000);
+    int32_t x = -1, y = -1;
+    ASSERT_TRUE(pointOnGump(own, x, y));
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    pointAt(630, 470);
+    ASSERT_NE(gumpHovered(), own);
+    for (int32_t i = 0; i < 150; ++i)
+        advance(20);
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    EXPECT_TRUE(own->isMinimised()) << "two clicks seconds apart stood the bar up";
+    advance(1000);
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    advance(100);
+    pressLeft(x, y);
+    releaseLeft(x, y);
+    EXPECT_FALSE(own->isMinimised()) << "a double click";
 }
 
 TEST_F(StatusBars, ALockReportWithAThreeInItChangesNothing)

@@ -92,7 +92,8 @@ TEST_F(CellOrderTest, EveryClassTakesTheDepthKeyOfItsRow)
     missile->placeAgain();
     LandTile* land = landTilePool().allocate(3, kCentreX + 3, kCentreY + 2, 10);
     land->place();
-    auto* stretched = new StretchedLandTile(3, kCentreX + 4, kCentreY + 2, { 4, 20, 20, 20 }, kCentreX + 4, kCentreY + 2);
+    StretchedLandTile* stretched = stretchedLandTilePool().allocate(
+        3, kCentreX + 4, kCentreY + 2, std::array<int8_t, 4> { 4, 20, 20, 20 }, kCentreX + 4, kCentreY + 2);
     stretched->place();
     const auto placedStatic = [](uint16_t graphic, int32_t x) {
         StaticObject* object = allocStatic(graphic);
