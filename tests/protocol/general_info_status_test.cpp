@@ -692,6 +692,10 @@ protected:
         std::string keys;
         for (uint32_t key : player()->walkKeys)
             keys += std::to_string(key) + ",";
+        // The other mobile is found by its serial each time: a facet change
+        // clears the world and frees it.
+        const WorldObject* found = findObjectBySerial(kOther);
+        const Mobile* other = found && found->isMobile() ? static_cast<const Mobile*>(found) : nullptr;
         int32_t generic = 0;
         int32_t paperdolls = 0;
         for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
@@ -700,20 +704,23 @@ protected:
         }
         return { { "calls", calls }, { "sent", packets }, { "keys", keys },
             { "facet", std::to_string(mapView().currentFacet) }, { "speed", std::to_string(player()->speedMode) },
-            { "dead", std::to_string(m_other ? m_other->deadFlag : -1) }, { "generic", std::to_string(generic) },
+            { "dead", std::to_string(other ? other->deadFlag : -1) }, { "generic", std::to_string(generic) },
             { "paperdolls", std::to_string(paperdolls) } };
     }
-    Mobile* m_other = nullptr;
 };
 
 TEST_P(SubCommandRows, DoWhatTheirRowSays)
 {
     const SubCommandRow& row = GetParam();
-    m_other = addMobile(kOther, 1002, 1002);
+    // Windows an earlier row left open (a row may free their owner) would
+    // count in this row's windows.
+    while (CGump* left = gumpListHead())
+        closeGump(left);
+    Mobile* other = addMobile(kOther, 1002, 1002);
     player()->speedMode = 0;
     player()->walkKeys = {};
     gumpLink(new GenericGump(10, 10, "{ page 0 }", {}, kOther, 7), nullptr);
-    gumpLink(new KindWindow(GumpKind::Paperdoll, m_other, 0), nullptr);
+    gumpLink(new KindWindow(GumpKind::Paperdoll, other, 0), nullptr);
     const auto before = observe();
     dispatch(row.packet);
     const auto after = observe();
@@ -758,7 +765,8 @@ INSTANTIATE_TEST_SUITE_P(GeneralInfo, SubCommandRows,
             { "calls=mail gm@shard|Staff|Help|Stuck;" } },
         SubCommandRow { "CloseGeneric", generalInfo(0x04).u32(7).u32(3).bytes(), { "generic=0" } },
         SubCommandRow { "Party", generalInfo(0x06).u8(1).u8(2).u8(3).bytes(), { "calls=party 3;" } },
-        SubCommandRow { "Facet", generalInfo(0x08).u8(1).bytes(), { "facet=1" } },
+        // The facet change clears the world, the other mobile with it.
+        SubCommandRow { "Facet", generalInfo(0x08).u8(1).bytes(), { "facet=1", "dead=-1" } },
         SubCommandRow {
             "EquipmentInformation", equipmentList(), { "calls=equipInfo 00000B01 1050000 crafter '' 1060000=12;" } },
         SubCommandRow { "DifferenceCounts", generalInfo(0x11).u32(1101).u32(1102).u32(1201).u32(1202).bytes(), {},
