@@ -419,3 +419,102 @@ TEST(MainWindowMessages, SystemCursorHiddenOnlyOverTheClientArea)
 }
 
 } // namespace
+
+namespace {
+
+// The main window's messages row by row: each posted to the window's queue
+// and handled as the main loop handles it, in the game, with every service
+// recording what it was asked: the row's handling and nothing else.
+struct WindowMessageRow {
+    const char* name;
+    platform::WindowMessage message;
+    std::vector<std::string> handled;
+};
+
+void PrintTo(const WindowMessageRow& row, std::ostream* out) { *out << row.name; }
+
+class WindowMessageRows : public testing::TestWithParam<WindowMessageRow> { };
+
+TEST_P(WindowMessageRows, AreHandledAsTheirRowSays)
+{
+    const WindowMessageRow& row = GetParam();
+    std::vector<std::string> log;
+    auto note = [&log](std::string what) { log.push_back(std::move(what)); };
+    auto at = [note](const char* what) {
+        return [note, what](int32_t x, int32_t y) {
+            note(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y));
+        };
+    };
+    WindowServices services;
+    services.isInGame = [] { return true; };
+    services.isWarModeOnOrRequested = [] { return true; };
+    services.setWarMode = [note](int32_t mode) { note("setWarMode " + std::to_string(mode)); };
+    services.showAllNames = [note](bool on) { note(on ? "showAllNames on" : "showAllNames off"); };
+    services.hasFocusedGump = [] { return false; };
+    services.speechKeyDown = [note](uint16_t key, uint32_t) {
+        note("speechKey " + std::to_string(key));
+        return true;
+    };
+    services.speechChar = [note](uint32_t code) { note("speechChar " + std::to_string(code)); };
+    services.onActivatedWhileTargeting = [note] { note("activatedWhileTargeting"); };
+    services.desktopWrite = [note] { note("desktopWrite"); };
+    services.quitGame = [note] { note("quitGame"); };
+    services.recreateBackBuffer = at("recreateBackBuffer");
+    services.repaint = [note] { note("repaint"); };
+    services.presentChanges = [note] { note("presentChanges"); };
+    services.startPointerTimer = [note] { note("startPointerTimer"); };
+    services.leftButtonDown = at("leftDown");
+    services.leftButtonUp = at("leftUp");
+    services.rightButtonDown = at("rightDown");
+    services.rightButtonUp = at("rightUp");
+    services.runCommand = [note](uint16_t command) { note("runCommand " + std::to_string(command)); };
+    services.musicNotify = [note](uint32_t code) { note("musicNotify " + std::to_string(code)); };
+    platform::HeadlessWindow window;
+    MainWindow main(window, services, {});
+    ASSERT_TRUE(main.create("", ""));
+    platform::WindowMessage queued;
+    while (window.peekMessage(queued))
+        main.handleMessage(queued);
+    log.clear();
+
+    window.postMessage(row.message);
+    ASSERT_TRUE(window.peekMessage(queued));
+    main.handleMessage(queued);
+    // What the handling posted in its turn (a resize's own size message) is
+    // not the row's.
+    bool quit = false;
+    while (window.peekMessage(queued))
+        quit |= queued.kind == MessageKind::Quit;
+    if (window.captured())
+        log.push_back("captured");
+    if (quit)
+        log.push_back("quit posted");
+    EXPECT_EQ(log, row.handled);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, WindowMessageRows,
+    testing::Values(WindowMessageRow { "Create", { MessageKind::Create, 0, 0, 0, 0 }, { "startPointerTimer" } },
+        WindowMessageRow { "Destroy", { MessageKind::Destroy, 0, 0, 0, 0 }, { "desktopWrite", "quit posted" } },
+        WindowMessageRow { "Size", { MessageKind::Size, 0, 0, 901, 611 }, { "recreateBackBuffer 904,612" } },
+        WindowMessageRow {
+            "ActivateWhileTargeting", { MessageKind::Activate, 1, 0, 0, 0 }, { "activatedWhileTargeting" } },
+        WindowMessageRow { "Deactivate", { MessageKind::Activate, 0, 0, 0, 0 }, {} },
+        WindowMessageRow { "Paint", { MessageKind::Paint, 0, 0, 0, 0 }, { "repaint" } },
+        WindowMessageRow { "CloseInTheGame", { MessageKind::Close, 0, 0, 0, 0 }, { "quitGame" } },
+        WindowMessageRow { "KeyUpTabEndsWarMode", { MessageKind::KeyUp, vk::kTab, 0, 0, 0 }, { "setWarMode 0" } },
+        WindowMessageRow {
+            "KeyUpShiftEndsAllNames", { MessageKind::KeyUp, vk::kShift, 0, 0, 0 }, { "showAllNames off" } },
+        WindowMessageRow {
+            "KeyUpControlEndsAllNames", { MessageKind::KeyUp, vk::kControl, 0, 0, 0 }, { "showAllNames off" } },
+        WindowMessageRow { "KeyUpOtherKey", { MessageKind::KeyUp, vk::letter('A'), 0, 0, 0 }, {} },
+        WindowMessageRow { "Char", { MessageKind::Char, 0x00F3, 0, 0, 0 }, { "speechChar 243" } },
+        WindowMessageRow {
+            "LeftButtonDown", { MessageKind::LeftButtonDown, 0, 0, 10, 20 }, { "leftDown 10,20", "captured" } },
+        WindowMessageRow { "LeftButtonUp", { MessageKind::LeftButtonUp, 0, 0, 0xFFFD, 5 }, { "leftUp -3,5" } },
+        WindowMessageRow {
+            "RightButtonDown", { MessageKind::RightButtonDown, 0, 0, 7, 8 }, { "rightDown 7,8", "captured" } },
+        WindowMessageRow { "RightButtonUp", { MessageKind::RightButtonUp, 0, 0, 7, 8 }, { "rightUp 7,8" } },
+        WindowMessageRow { "MusicNotify", { MessageKind::MusicNotify, 5, 0, 0, 0 }, { "musicNotify 5" } }),
+    [](const testing::TestParamInfo<WindowMessageRow>& row) { return std::string(row.param.name); });
+
+} // namespace

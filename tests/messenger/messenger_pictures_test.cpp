@@ -8,6 +8,7 @@
 #include "gump/gump_manager.h"
 #include "messenger/message_lists.h"
 #include "messenger/message_store.h"
+#include "messenger/messenger_connection.h"
 #include "messenger/messenger_protocol.h"
 #include "messenger/messenger_test_support.h"
 #include "messenger/messenger_windows.h"
@@ -15,6 +16,7 @@
 #include "support/png_writer.h"
 #include "support/scoped_environment.h"
 #include "text/text_surface.h"
+#include "text/unicode_font.h"
 
 #include <gtest/gtest.h>
 
@@ -249,5 +251,88 @@ TEST_F(MessengerStatusColours, TheStatusLineShowsItsColoursOnA565Screen)
         loopback.reset();
     }
 }
+
+struct StatusRow {
+    const char* name;
+    // What sets the status, done the program's way.
+    void (*happen)();
+    MessengerStatus value;
+    // The list's status line; none where the list itself shows.
+    const char16_t* text;
+};
+
+void PrintTo(const StatusRow& row, std::ostream* out) { *out << row.name; }
+
+class StatusRows : public MessengerStatusColours, public testing::WithParamInterface<StatusRow> {
+protected:
+    // The status line's drawn pixels: those unlike the row's commonest one.
+    static std::vector<bool> ink(const std::vector<uint16_t>& pixels)
+    {
+        std::vector<uint16_t> sorted = pixels;
+        std::sort(sorted.begin(), sorted.end());
+        uint16_t background = 0;
+        size_t longest = 0;
+        for (size_t at = 0; at < sorted.size();) {
+            const size_t end = size_t(std::upper_bound(sorted.begin(), sorted.end(), sorted[at]) - sorted.begin());
+            if (end - at > longest) {
+                longest = end - at;
+                background = sorted[at];
+            }
+            at = end;
+        }
+        std::vector<bool> drawn;
+        for (uint16_t pixel : pixels)
+            drawn.push_back(pixel != background);
+        return drawn;
+    }
+};
+
+// Each messenger status is set by what its row says and shows its row's text
+// in the "Messages" window's list.
+TEST_P(StatusRows, ShowWhatTheirRowSays)
+{
+    const StatusRow& row = GetParam();
+    messenger_test::resetMessenger();
+    loopback.emplace();
+    toggleMessageListWindow();
+    MessageListWindow* window = messageListWindow();
+    ASSERT_NE(window, nullptr);
+    // A list with a mail in it stands before every row.
+    handleMessengerLine(u"/s\r\n" + pictureMail(10, u"Kendra", 3, 1));
+    ASSERT_EQ(messengerState().status, MessengerStatus::ListReceived);
+    row.happen();
+    EXPECT_EQ(messengerState().status, row.value);
+    redrawMessageListControl();
+    MessageListControl* list = window->list();
+    if (!row.text) {
+        EXPECT_FALSE(list->rows().empty());
+    } else {
+        EXPECT_TRUE(list->rows().empty());
+        const int32_t width = list->listRight() - list->listLeft();
+        std::vector<uint16_t> scratch(size_t(width) * kListRowHeight, 0);
+        const TextSurface surface { scratch.data(), width, width, kListRowHeight };
+        pushUnicodeStyle(4);
+        drawUnicodeTextLine(surface, row.text, list->fromX() + 2 - list->listLeft(), 0, 0x7FFF, wholeSurface(surface));
+        popUnicodeStyle();
+        EXPECT_EQ(ink(statusRow()), ink(scratch));
+    }
+    closeGump(window);
+    loopback.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Messenger, StatusRows,
+    testing::Values(StatusRow { "NotAvailableOnTheReconnectRule", [] { reconnectMessenger(); },
+                        MessengerStatus::NotAvailable, u"Vardun Messenger not available" },
+        StatusRow { "WaitingOnAListRequest", [] { sendMessengerCommand(MessengerCommand::RequestList, u""); },
+            MessengerStatus::Waiting, u"Waiting for messages..." },
+        StatusRow { "WaitingOnTheNewMailNotice", [] { handleMessengerLine(u"/p"); }, MessengerStatus::Waiting,
+            u"Waiting for messages..." },
+        StatusRow { "ListReceivedShowsTheList", [] { handleMessengerLine(u"/s\r\n" + pictureMail(11, u"Bron", 4, 0)); },
+            MessengerStatus::ListReceived, nullptr },
+        StatusRow { "ListReceivedEmpty", [] { handleMessengerLine(u"/s"); }, MessengerStatus::ListReceived,
+            u"You have no messages." },
+        StatusRow { "ProcessingWhileTheOldListIsDropped", [] { resetMessageList(); }, MessengerStatus::Processing,
+            u"Processing..." }),
+    [](const testing::TestParamInfo<StatusRow>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -950,3 +950,146 @@ TEST_F(MessengerWindows, TheLayoutKeepsTheWindowsAndReopensThemOverAnOpenConnect
 }
 
 } // namespace
+
+namespace {
+
+// What a received line can change, read the same way before and after it.
+struct LineEffect {
+    std::u16string pageTitle;
+    std::u16string pageText;
+    int32_t chatClosed = 0;
+    std::vector<std::u16string> chatLines;
+    int32_t offeredSession = 0;
+    int32_t prompts = 0;
+    MessengerStatus status = MessengerStatus::ListReceived;
+    std::vector<std::u16string> sent;
+    std::vector<int32_t> mails;
+    bool bodyLoaded = false;
+    std::vector<std::u16string> addresses;
+    std::vector<std::string> messages;
+    std::vector<std::u16string> texts;
+    std::vector<uint16_t> textHues;
+};
+
+struct ReceivedRow {
+    const char* name;
+    // Sent in the other case than the command's row has it: the commands
+    // are compared without case.
+    std::u16string line;
+    bool chatOpen;
+    void (*expect)(LineEffect&);
+};
+
+void PrintTo(const ReceivedRow& row, std::ostream* out) { *out << row.name; }
+
+class ReceivedLines : public MessengerWindows, public testing::WithParamInterface<ReceivedRow> {
+protected:
+    LineEffect observe()
+    {
+        LineEffect seen;
+        seen.pageTitle = webPageWindow()->title();
+        seen.pageText = webPageWindow()->pageView()->text();
+        seen.chatClosed = gmChat.closed;
+        seen.chatLines = gmChat.lines;
+        seen.offeredSession = gmChatOffer().sessionId;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            seen.prompts += std::string_view(gump->typeName()) == "messenger prompt";
+        seen.status = messengerState().status;
+        seen.sent = loopback.takeSent();
+        for (const MessageRecord& mail : messageStore())
+            seen.mails.push_back(mail.id);
+        const MessageRecord* known = findMessageRecord(17);
+        seen.bodyLoaded = known && known->bodyLoaded;
+        for (const AddressEntry& entry : addressBook())
+            seen.addresses.push_back(entry.name);
+        seen.messages = notices.messages;
+        seen.texts = notices.texts;
+        seen.textHues = notices.textHues;
+        return seen;
+    }
+};
+
+// Each received command does what its row of the protocol's table says, and
+// nothing else: every other effect is read as it stood before the line.
+TEST_P(ReceivedLines, DoWhatTheirRowSays)
+{
+    const ReceivedRow& row = GetParam();
+    toggleWebPageWindow();
+    ASSERT_NE(webPageWindow(), nullptr);
+    ASSERT_NE(openMessages(mailBlock(17, "A", "B", 3, 1)), nullptr);
+    parseAddressEntry(u"<k@x> \"Kept\" ()");
+    auto* chatWindow = row.chatOpen ? new MessengerNoticeWindow(nullptr, 100, 100, 200, 200, 0, u"") : nullptr;
+    gmChat.shown = chatWindow;
+    gmChatOffer().sessionId = 5;
+    loopback.takeSent();
+    LineEffect expected = observe();
+    row.expect(expected);
+
+    handleMessengerLine(row.line);
+    const LineEffect seen = observe();
+    EXPECT_EQ(seen.pageTitle, expected.pageTitle);
+    EXPECT_EQ(seen.pageText, expected.pageText);
+    EXPECT_EQ(seen.chatClosed, expected.chatClosed);
+    EXPECT_EQ(seen.chatLines, expected.chatLines);
+    EXPECT_EQ(seen.offeredSession, expected.offeredSession);
+    EXPECT_EQ(seen.prompts, expected.prompts);
+    EXPECT_EQ(seen.status, expected.status);
+    EXPECT_EQ(seen.sent, expected.sent);
+    EXPECT_EQ(seen.mails, expected.mails);
+    EXPECT_EQ(seen.bodyLoaded, expected.bodyLoaded);
+    EXPECT_EQ(seen.addresses, expected.addresses);
+    EXPECT_EQ(seen.messages, expected.messages);
+    EXPECT_EQ(seen.texts, expected.texts);
+    EXPECT_EQ(seen.textHues, expected.textHues);
+    gmChat.shown = nullptr;
+    if (chatWindow)
+        closeGump(chatWindow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messenger, ReceivedLines,
+    testing::Values(
+        ReceivedRow { "Page", u"/H\r\n<HTML><HEAD><TITLE>Town News</TITLE></HEAD><BODY>Fair</BODY></HTML>", false,
+            [](LineEffect& e) {
+                e.pageTitle = u"Town News";
+                e.pageText = u"Fair";
+            } },
+        ReceivedRow { "PageFailed", u"/F", false,
+            [](LineEffect& e) {
+                // A text without a title shows the window's own.
+                e.pageTitle = u"VARDUN ONLINE";
+                e.pageText = u"Cannot load the requested page.";
+            } },
+        ReceivedRow { "ChatEnded", u"/E  7 Kendra", true, [](LineEffect& e) { e.chatClosed = 1; } },
+        ReceivedRow { "ChatRequested", u"/Ixx42 Kendra", false,
+            [](LineEffect& e) {
+                e.offeredSession = 42;
+                e.prompts = 1;
+            } },
+        ReceivedRow { "ChatRequestedWhileChatting", u"/Ixx42 Kendra", true, [](LineEffect&) {} },
+        ReceivedRow {
+            "ChatLine", u"/M  7 Kendra hello", true, [](LineEffect& e) { e.chatLines = { u"/M  7 Kendra hello" }; } },
+        ReceivedRow { "NewMail", u"/P", false,
+            [](LineEffect& e) {
+                e.status = MessengerStatus::Waiting;
+                e.sent = { u"/s \r\n" };
+            } },
+        ReceivedRow { "AddressList", u"/B\r\n<a@x> \"Anna\" (one)\r\n<b@x> \"Bron\" (two)\r\n.\r\n", false,
+            [](LineEffect& e) {
+                e.addresses = { u"Anna", u"Bron" };
+            } },
+        ReceivedRow { "MailList", u"/S\r\n5\r\nTo: <a> \"A\" ()\r\nRead: 0\r\n", false,
+            [](LineEffect& e) {
+                e.mails = { 5 };
+                e.messages = { "You have a new message." };
+            } },
+        ReceivedRow { "SystemText", u"/k The shard restarts soon.\r\nsecond line", false,
+            [](LineEffect& e) {
+                e.texts = { u"The shard restarts soon." };
+                e.textHues = { 43 };
+            } },
+        ReceivedRow { "Body", u"/R\r\n17\r\nSubject: Hello 17\r\n\r\nThe body", false,
+            [](LineEffect& e) { e.bodyLoaded = true; } },
+        ReceivedRow { "AnythingElse", u"/z\r\n<HTML></HTML>", false, [](LineEffect&) {} }),
+    [](const testing::TestParamInfo<ReceivedRow>& row) { return std::string(row.param.name); });
+
+} // namespace

@@ -8,10 +8,11 @@
 #include "data/settings_registry.h"
 #include "data/targeting.h"
 #include "fixtures/data_file_writer.h"
-#include "gump/property_cache.h"
+#include "gump/generic_gump.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
+#include "gump/property_cache.h"
 #include "net/packet_table.h"
 #include "protocol/general_info_packet.h"
 #include "protocol/property_revisions.h"
@@ -655,5 +656,149 @@ TEST_F(MobileStatus, WornItemDressesAKnownWearer)
     dispatch(fixedPacket(0x2E).u32(0x40000202).u16(test::kPlainGraphic).u8(0).u8(6).u32(0x0000C0DE).u16(0).bytes());
     EXPECT_EQ(snapshot(), before);
 }
+
+} // namespace
+
+namespace {
+
+// The general information packet's sub-commands row by row, each through the
+// dispatcher with every effect a row may have read before and after: the
+// row's own effect shows, and no other.
+struct SubCommandRow {
+    const char* name;
+    Bytes packet;
+    // Each changed effect as "name=value", in the order observe() reads them.
+    std::vector<std::string> changed;
+    // What the effect list cannot read (the stored difference counts).
+    bool (*holds)() = nullptr;
+};
+
+void PrintTo(const SubCommandRow& row, std::ostream* out) { *out << row.name; }
+
+class SubCommandRows : public test::WorldPacketTest, public testing::WithParamInterface<SubCommandRow> {
+protected:
+    std::vector<std::pair<std::string, std::string>> observe()
+    {
+        std::string calls;
+        for (const std::string& call : windows.calls)
+            calls += call + ";";
+        std::string packets;
+        for (const Bytes& packet : sent())
+            for (uint8_t byte : packet) {
+                char text[4];
+                std::snprintf(text, sizeof text, "%02X ", byte);
+                packets += text;
+            }
+        std::string keys;
+        for (uint32_t key : player()->walkKeys)
+            keys += std::to_string(key) + ",";
+        // The other mobile is found by its serial each time: a facet change
+        // clears the world and frees it.
+        const WorldObject* found = findObjectBySerial(kOther);
+        const Mobile* other = found && found->isMobile() ? static_cast<const Mobile*>(found) : nullptr;
+        int32_t generic = 0;
+        int32_t paperdolls = 0;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+            generic += gump->is(GumpKind::GenericGump) && isValidGump(gump);
+            paperdolls += gump->is(GumpKind::Paperdoll) && isValidGump(gump);
+        }
+        return { { "calls", calls }, { "sent", packets }, { "keys", keys },
+            { "facet", std::to_string(mapView().currentFacet) }, { "speed", std::to_string(player()->speedMode) },
+            { "dead", std::to_string(other ? other->deadFlag : -1) }, { "generic", std::to_string(generic) },
+            { "paperdolls", std::to_string(paperdolls) } };
+    }
+};
+
+TEST_P(SubCommandRows, DoWhatTheirRowSays)
+{
+    const SubCommandRow& row = GetParam();
+    // Windows an earlier row left open (a row may free their owner) would
+    // count in this row's windows.
+    while (CGump* left = gumpListHead())
+        closeGump(left);
+    Mobile* other = addMobile(kOther, 1002, 1002);
+    player()->speedMode = 0;
+    player()->walkKeys = {};
+    gumpLink(new GenericGump(10, 10, "{ page 0 }", {}, kOther, 7), nullptr);
+    gumpLink(new KindWindow(GumpKind::Paperdoll, other, 0), nullptr);
+    const auto before = observe();
+    dispatch(row.packet);
+    const auto after = observe();
+    std::vector<std::string> changed;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i].second != before[i].second)
+            changed.push_back(after[i].first + "=" + after[i].second);
+    EXPECT_EQ(changed, row.changed);
+    if (row.holds) {
+        EXPECT_TRUE(row.holds());
+    }
+}
+
+Bytes equipmentList()
+{
+    return generalInfo(0x10).u32(kOther).u32(1050000).u32(1060000).u16(12).u32(0xFFFFFFFF).bytes();
+}
+
+Bytes contextMenuPacket()
+{
+    ServerPacket menu = generalInfo(0x14);
+    menu.u16(1).u32(kOther).u8(1);
+    menu.u16(10).u16(5).u16(0x0000);
+    return menu.bytes();
+}
+
+ServerPacket differenceFacets()
+{
+    ServerPacket packet = generalInfo(0x18);
+    packet.u32(6);
+    for (uint32_t facet = 0; facet < 6; ++facet)
+        packet.u32(2100 + facet).u32(2200 + facet);
+    return packet;
+}
+
+INSTANTIATE_TEST_SUITE_P(GeneralInfo, SubCommandRows,
+    testing::Values(SubCommandRow { "StepKeys", generalInfo(0x01).u32(11).u32(12).u32(13).u32(14).u32(15).bytes(),
+                        { "keys=11,12,13,14,15," } },
+        SubCommandRow { "StepKey", generalInfo(0x02).u32(7).bytes(), { "keys=7,0,0,0,0," } },
+        SubCommandRow { "HelpMail",
+            generalInfo(0x03).text("gm@shard", 32).text("Staff", 32).text("Help", 32).text("Stuck", 128).bytes(),
+            { "calls=mail gm@shard|Staff|Help|Stuck;" } },
+        SubCommandRow { "CloseGeneric", generalInfo(0x04).u32(7).u32(3).bytes(), { "generic=0" } },
+        SubCommandRow { "Party", generalInfo(0x06).u8(1).u8(2).u8(3).bytes(), { "calls=party 3;" } },
+        // The facet change clears the world, the other mobile with it.
+        SubCommandRow { "Facet", generalInfo(0x08).u8(1).bytes(), { "facet=1", "dead=-1" } },
+        SubCommandRow {
+            "EquipmentInformation", equipmentList(), { "calls=equipInfo 00000B01 1050000 crafter '' 1060000=12;" } },
+        SubCommandRow { "DifferenceCounts", generalInfo(0x11).u32(1101).u32(1102).u32(1201).u32(1202).bytes(), {},
+            [] { return !differenceLists().setLimits(0, 1101, 1201) && !differenceLists().setLimits(1, 1102, 1202); } },
+        SubCommandRow { "ContextMenu", contextMenuPacket(), { "calls=contextMenu 00000B01 10:3000005:0;" } },
+        SubCommandRow { "CloseByKind", generalInfo(0x16).u32(1).u32(kOther).bytes(), { "paperdolls=0" } },
+        SubCommandRow { "HelpControl", generalInfo(0x17).u8(2).bytes(), { "calls=help 2 0 0;" } },
+        SubCommandRow { "DifferenceList", differenceFacets().bytes(), {},
+            [] {
+                for (uint32_t facet = 0; facet < 5; ++facet)
+                    if (differenceLists().setLimits(int(facet), 2100 + facet, 2200 + facet))
+                        return false;
+                return true;
+            } },
+        SubCommandRow { "DeadFlag", generalInfo(0x19).u8(1).u32(kOther).u8(1).bytes(), { "dead=1" } },
+        SubCommandRow { "SpellbookContent",
+            generalInfo(0x1B).u16(1).u32(0x40000001).u16(0x0EFA).u16(101).u8(0x81).fill(6, 0).u8(0x02).bytes(),
+            { "calls=spellbook 40000001 3834 101 129,2;" } },
+        SubCommandRow {
+            "HouseRevision", generalInfo(0x1D).u32(0x40000123).u32(4).bytes(), { "sent=BF 00 09 00 1E 40 00 01 23 " } },
+        SubCommandRow { "HouseCommand",
+            generalInfo(0x20).u32(0x40000123).u8(1).u16(0x0064).u16(2).u16(0xFFFD).u8(7).bytes(),
+            { "calls=addComponent 40000123 100 2,-3,7;" } },
+        SubCommandRow { "AbilityReset", generalInfo(0x21).bytes(), { "calls=resetAbility;" } },
+        SubCommandRow {
+            "Damage", generalInfo(0x22).u8(1).u32(kOther).u8(17).bytes(), { "calls=damage 00000B01 17 hue 33;" } },
+        SubCommandRow { "SpellToggle", generalInfo(0x25).u16(12).u8(1).bytes(), { "calls=spellToggle 12 on;" } },
+        SubCommandRow { "MovementFlags", generalInfo(0x26).u8(3).bytes(), { "speed=3" } },
+        SubCommandRow { "IgnoredText", generalInfo(0x27).u32(1).text("x", 2).u8(1).u32(2).bytes(), {} },
+        SubCommandRow { "RaceChange", generalInfo(0x2A).u8(2).u8(1).bytes(), { "calls=raceChange open 2 0;" } },
+        SubCommandRow { "UnusedTwentyNine", generalInfo(0x29).u32(1).bytes(), {} },
+        SubCommandRow { "Other", generalInfo(0x7F).u32(1).bytes(), {} }),
+    [](const testing::TestParamInfo<SubCommandRow>& row) { return std::string(row.param.name); });
 
 } // namespace

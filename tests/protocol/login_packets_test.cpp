@@ -699,3 +699,64 @@ TEST_F(LoginPackets, IgrSessionStartReadsItsFieldsAndAnUnterminatedTextAsEmpty)
 }
 
 } // namespace
+
+namespace {
+
+// The login road's rows that leave a state on a server packet, each packet
+// through the dispatcher on the connection of a login in progress: the state
+// the row goes to, and none of the others.
+struct RoadRow {
+    const char* name;
+    Bytes packet;
+    // The screen the row opens, or empty.
+    std::string opens;
+    // The message the row shows, or empty.
+    std::u16string message;
+    // Whether the next pump pass attaches to a game server.
+    bool attaches;
+};
+
+const std::u16string kDown = u"The Vardun Online servers are currently down.  Please try again in a few moments.";
+
+void PrintTo(const RoadRow& row, std::ostream* out) { *out << row.name; }
+
+class LoginRoad : public LoginPackets, public testing::WithParamInterface<RoadRow> { };
+
+TEST_P(LoginRoad, GoesWhereItsRowSays)
+{
+    const RoadRow& row = GetParam();
+    auto* connection = new GameConnection;
+    ShardSession* session = addShardSession("", connection);
+    setCurrentSession(session);
+    setCurrentGameConnection(connection);
+    loginSession().loginInProgress = true;
+    dispatchGamePacket(*connection, row.packet.data());
+    std::vector<std::string> opened;
+    for (const char* screen : { "openShardList", "openShardChoice", "openCharacterSelection" })
+        if (state.screens.saw(screen))
+            opened.emplace_back(screen);
+    EXPECT_EQ(opened, row.opens.empty() ? std::vector<std::string> {} : std::vector<std::string> { row.opens });
+    const WaitingMessage* shown = state.screens.lastMessage();
+    EXPECT_EQ(shown ? shown->text : u"", row.message);
+    EXPECT_EQ(session->deferredConnect, row.attaches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Login, LoginRoad,
+    testing::Values(RoadRow { "VerifyingDenied", ServerPacket(0x82, ServerPacket::Length::Fixed).u8(1).bytes(), "",
+                        clilocText(3000034), false },
+        RoadRow { "VerifyingShards", shardListPacket(9, 1, { { 4, "Near", 5, 0, 0x0A000001 } }), "openShardList", u"",
+            false },
+        RoadRow { "VerifyingNoShards", shardListPacket(9, 0, {}), "", kDown, false },
+        RoadRow { "VerifyingNoCombinedShards", combinedListPacket(0, 3, std::vector<std::string>(5), {}, {}), "", kDown,
+            false },
+        RoadRow { "VerifyingCombinedShards",
+            combinedListPacket(0, 3, std::vector<std::string>(5), { { 1, "First" } }, {}), "openShardChoice", u"",
+            false },
+        RoadRow { "WaitingForRelay",
+            ServerPacket(0x8C, ServerPacket::Length::Fixed).u32(0x7F000002).u16(2593).u32(0xCAFEF00D).bytes(), "", u"",
+            true },
+        RoadRow { "CharacterSelection", characterListPacket(1, { "Brenna" }, { { 0, "Town", "Inn" } }, 0),
+            "openCharacterSelection", u"", false }),
+    [](const testing::TestParamInfo<RoadRow>& row) { return std::string(row.param.name); });
+
+} // namespace

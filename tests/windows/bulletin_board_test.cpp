@@ -199,6 +199,65 @@ TEST_F(Boards, AFullBoardScrollsThroughItsOpenThreadWithLittleWorkPerStep)
     EXPECT_EQ(yOf(*board, kFirstMessage + kBound - 1), BulletinBoardGump::kListTop);
 }
 
+// The board's three places, each pressed at its first and its last pixel on
+// a board of twelve postings scrolled two lines down: the compose window for
+// a new message, or one line up or down.
+struct BoardPlaceRow {
+    const char* name;
+    int32_t left, top, right, bottom;
+    bool composes;
+    int32_t step;
+};
+
+void PrintTo(const BoardPlaceRow& row, std::ostream* out) { *out << row.name; }
+
+class BoardPlaces : public Boards, public testing::WithParamInterface<BoardPlaceRow> {
+protected:
+    int32_t topIndex(BulletinBoardGump& board)
+    {
+        for (uint32_t i = 0; i < 12; ++i)
+            if (board.topLine() == board.lineFor(kFirstMessage + i))
+                return int32_t(i);
+        return -1;
+    }
+};
+
+TEST_P(BoardPlaces, DoWhatTheirRowSays)
+{
+    const BoardPlaceRow& row = GetParam();
+    BulletinBoardGump* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    for (uint32_t i = 0; i < 12; ++i)
+        post(kFirstMessage + i, 0, "Posting " + std::to_string(i));
+    board->scrollDown();
+    board->scrollDown();
+    ASSERT_EQ(topIndex(*board), 2);
+    const std::pair<int32_t, int32_t> corners[] = { { row.left, row.top }, { row.right, row.bottom } };
+    int32_t expectedTop = 2;
+    for (const auto& [x, y] : corners) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        takePackets();
+        pressLeft(board->x() + x, board->y() + y);
+        releaseLeft(board->x() + x, board->y() + y);
+        advance(kDoubleClickMs + 10);
+        BBMessageGump* compose = findMessageWindow(kBoard);
+        ASSERT_EQ(compose != nullptr, row.composes);
+        if (compose) {
+            EXPECT_TRUE(compose->isCompose());
+            EXPECT_EQ(compose->replyTo(), 0u);
+            EXPECT_EQ(compose->subjectEntry()->text(), u"");
+            closeGump(compose);
+        }
+        expectedTop += row.step;
+        EXPECT_EQ(topIndex(*board), expectedTop);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, BoardPlaces,
+    testing::Values(BoardPlaceRow { "PostArea", 21, 171, 92, 250, true, 0 },
+        BoardPlaceRow { "Up", 356, 144, 374, 156, false, -1 }, BoardPlaceRow { "Down", 356, 320, 374, 334, false, 1 }),
+    [](const testing::TestParamInfo<BoardPlaceRow>& row) { return std::string(row.param.name); });
+
 TEST_F(Boards, ScrollingMovesTheLinesThroughTheBand)
 {
     BulletinBoardGump* board = openBoard();

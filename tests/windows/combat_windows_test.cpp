@@ -365,6 +365,73 @@ TEST_F(CombatWindows, ApplySendsTheStyleAndTheThumbValuesAfterTheWarFlag)
     EXPECT_EQ(hexOf(sent[0]), "72 00 01 32 00");
 }
 
+struct StyleControlRow {
+    const char* name;
+    // A button's place, or a rectangle's corners (both ends inside).
+    int32_t left, top, right, bottom;
+    // The button's art and pressed art; 0: a bare rectangle.
+    int32_t art, pressedArt;
+    bool sends;
+    bool staysOpen;
+    bool secondStyleAfter;
+    // How far each thumb moves on one press.
+    int32_t moveA, moveB;
+};
+
+void PrintTo(const StyleControlRow& row, std::ostream* out) { *out << row.name; }
+
+class StyleControls : public CombatWindows, public testing::WithParamInterface<StyleControlRow> { };
+
+// Each of the fighting style window's controls, pressed at both ends of its
+// place with the second style chosen and both thumbs inside their tracks.
+TEST_P(StyleControls, DoWhatTheirRowSays)
+{
+    const StyleControlRow& row = GetParam();
+    warModeState().trailing = { 1, 50, 30 };
+    FightingStyleGump* window = FightingStyleGump::restoreAt(60, 40, false);
+    ASSERT_NE(window, nullptr);
+    if (row.art) {
+        Button* found = nullptr;
+        for (CGump* child = window->firstChild(); child; child = child->next())
+            if (child->is(GumpKind::Button) && child->x() == row.left && child->y() == row.top)
+                found = static_cast<Button*>(child);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->upArt(), row.art);
+        EXPECT_EQ(found->downArt(), row.pressedArt);
+    }
+    const int32_t aBefore = window->thumbA()->x();
+    const int32_t bBefore = window->thumbB()->x();
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "72 00 01 %02X %02X",
+        unsigned(FightingStyleGump::thumbValue(*window->thumbA())),
+        unsigned(FightingStyleGump::thumbValue(*window->thumbB())));
+    takePackets();
+    clickAt(*window, row.art ? row.left + 3 : row.left, row.art ? row.top + 3 : row.top);
+    std::vector<std::string> sent;
+    for (const Bytes& packet : takePackets())
+        sent.push_back(hexOf(packet));
+    EXPECT_EQ(sent, row.sends ? std::vector<std::string> { expected } : std::vector<std::string> {});
+    ASSERT_EQ(FightingStyleGump::current() != nullptr, row.staysOpen);
+    if (!row.staysOpen)
+        return;
+    EXPECT_EQ(window->secondStyleChosen(), row.secondStyleAfter);
+    if (!row.art)
+        clickAt(*window, row.right, row.bottom);
+    const int32_t presses = row.art ? 1 : 2;
+    EXPECT_EQ(window->thumbA()->x() - aBefore, row.moveA * presses);
+    EXPECT_EQ(window->thumbB()->x() - bBefore, row.moveB * presses);
+}
+
+INSTANTIATE_TEST_SUITE_P(FightingStyle, StyleControls,
+    testing::Values(StyleControlRow { "Apply", 88, 178, 0, 0, 2122, 2123, true, true, true, 0, 0 },
+        StyleControlRow { "Default", 151, 177, 0, 0, 2125, 2126, false, true, false, 0, 0 },
+        StyleControlRow { "Ok", 213, 177, 0, 0, 2128, 2129, true, false, false, 0, 0 },
+        StyleControlRow { "FirstSliderLeft", 81, 108, 91, 121, 0, 0, false, true, true, -1, 0 },
+        StyleControlRow { "FirstSliderRight", 198, 108, 206, 121, 0, 0, false, true, true, 1, 0 },
+        StyleControlRow { "SecondSliderLeft", 81, 150, 91, 164, 0, 0, false, true, true, 0, -1 },
+        StyleControlRow { "SecondSliderRight", 198, 150, 206, 164, 0, 0, false, true, true, 0, 1 }),
+    [](const testing::TestParamInfo<StyleControlRow>& row) { return std::string(row.param.name); });
+
 TEST_F(CombatWindows, TheDesktopFileKeepsTheStyleWindowAndItsMinimisedFace)
 {
     FightingStyleGump* window = FightingStyleGump::restoreAt(70, 90, false);

@@ -350,4 +350,52 @@ TEST_F(CourseMaps, ServerPinsBeyondWhatAByteCanNameAreRefused)
     EXPECT_EQ(map().plotPointCount(), MapItem::kMaxPlotPoints);
 }
 
+struct CourseButtonRow {
+    const char* name;
+    bool clear;
+    int32_t art;
+    int32_t pressedArt;
+    // The button's top: from the window's top, or above its bottom edge.
+    int32_t top;
+    bool fromBottom;
+    bool toggles;
+    std::string sent;
+    int32_t pinsLeft;
+};
+
+void PrintTo(const CourseButtonRow& row, std::ostream* out) { *out << row.name; }
+
+class CourseButtons : public CourseMaps, public testing::WithParamInterface<CourseButtonRow> { };
+
+// Each of the map's buttons, clicked the way the player clicks it on a map
+// being plotted with a pin on it: its art, its place, the 0x56 it sends and
+// what it does to the pins.
+TEST_P(CourseButtons, DoWhatTheirRowSays)
+{
+    const CourseButtonRow& row = GetParam();
+    CourseGump* window = open();
+    ASSERT_NE(window, nullptr);
+    grantEditing();
+    pin(20, 20);
+    takePackets();
+    Button* button = row.clear ? window->clearButton() : window->editButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->upArt(), row.art);
+    EXPECT_EQ(button->downArt(), row.pressedArt);
+    EXPECT_EQ(button->y(), row.fromBottom ? window->height() - row.top : row.top);
+    EXPECT_EQ(button->behaviour() == ButtonBehaviour::Toggle, row.toggles);
+    click(window->x() + button->x() + 3, window->y() + button->y() + 3);
+    std::vector<std::string> sent;
+    for (const Bytes& packet : takePacketsWithId(0x56))
+        sent.push_back(hexOf(packet));
+    EXPECT_EQ(sent, std::vector<std::string> { row.sent });
+    EXPECT_EQ(map().plotPointCount(), row.pinsLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(CourseMap, CourseButtons,
+    testing::Values(
+        CourseButtonRow { "PlottingToggle", false, 5016, 5017, 5, false, true, "56 40 00 05 05 06 00 FF E8 FF E1", 1 },
+        CourseButtonRow { "ClearCourse", true, 5018, 5018, 24, true, false, "56 40 00 05 05 05 00 FF E8 FF E1", 0 }),
+    [](const testing::TestParamInfo<CourseButtonRow>& row) { return std::string(row.param.name); });
+
 } // namespace

@@ -3,6 +3,7 @@
 // and the system messages that feed it.
 
 #include "data/config_file.h"
+#include "data/config_keys.h"
 #include "data/server_config_store.h"
 #include "fixtures/client_directory.h"
 #include "speech_fixture.h"
@@ -237,6 +238,62 @@ INSTANTIATE_TEST_SUITE_P(Names, JournalFileName,
         JournalNameCase { "ClimbingOutOfAFolder", "logs/../../outside.txt", nullptr },
         JournalNameCase { "ADrive", "C:\\outside.txt", nullptr }),
     [](const testing::TestParamInfo<JournalNameCase>& row) { return std::string(row.param.label); });
+
+// The journal's settings keys, each read from the player's settings file as
+// the program reads it, then a system message: the key's kind in the key
+// table, and what the message leaves in the client's folder.
+struct JournalKeyRow {
+    const char* name;
+    const char* key;
+    int32_t kind;
+    std::string settings;
+    // The journal file's bytes; empty: no file is written.
+    std::string written;
+};
+
+void PrintTo(const JournalKeyRow& row, std::ostream* out) { *out << row.name; }
+
+class JournalKeys : public JournalTest, public testing::WithParamInterface<JournalKeyRow> { };
+
+TEST_P(JournalKeys, DoWhatTheirRowSays)
+{
+    const JournalKeyRow& row = GetParam();
+    const std::optional<ConfigKeyKind> kind = findConfigKey(row.key);
+    ASSERT_TRUE(kind.has_value());
+    // Kinds count from 1 in the key table's order.
+    EXPECT_EQ(int32_t(*kind) + 1, row.kind);
+    m_client.write("vo.cfg", row.settings);
+    ConfigFiles files;
+    files.setRules(&settingsKeyRules());
+    ASSERT_TRUE(files.readConfigFile("vo.cfg", true));
+    addSystemMessage(0, 3, "Hi");
+    std::set<std::string> made;
+    for (const auto& entry : std::filesystem::directory_iterator(m_client.path()))
+        if (entry.path().filename() != "vo.cfg" && !entry.is_directory())
+            made.insert(entry.path().filename().string());
+    if (row.written.empty()) {
+        EXPECT_TRUE(made.empty());
+    } else {
+        EXPECT_EQ(made, std::set<std::string> { "journal.txt" });
+        EXPECT_EQ(m_client.read("journal.txt"), row.written);
+    }
+}
+
+const std::string kWideHi { "H\0i\0\r\0\n\0", 8 };
+
+INSTANTIATE_TEST_SUITE_P(Journal, JournalKeys,
+    testing::Values(JournalKeyRow { "SaveJournalHasNoEffect", "SaveJournal", 43, "SaveJournal=on\r\n", "" },
+        JournalKeyRow {
+            "JournalSaveFileTurnsSavingOn", "JournalSaveFile", 44, "JournalSaveFile=journal.txt\r\n", "Hi\r\n" },
+        JournalKeyRow { "JournalSaveUnicodeOn", "JournalSaveUnicode", 45,
+            "JournalSaveFile=journal.txt\r\nJournalSaveUnicode=oN\r\n", kWideHi },
+        JournalKeyRow { "JournalSaveUnicodeYes", "JournalSaveUnicode", 45,
+            "JournalSaveFile=journal.txt\r\nJournalSaveUnicode=YES\r\n", kWideHi },
+        JournalKeyRow { "JournalSaveUnicodeTrueIsAnyOther", "JournalSaveUnicode", 45,
+            "JournalSaveFile=journal.txt\r\nJournalSaveUnicode=true\r\n", "Hi\r\n" },
+        JournalKeyRow { "JournalSaveUnicodeOneIsAnyOther", "JournalSaveUnicode", 45,
+            "JournalSaveFile=journal.txt\r\nJournalSaveUnicode=1\r\n", "Hi\r\n" }),
+    [](const testing::TestParamInfo<JournalKeyRow>& row) { return std::string(row.param.name); });
 
 TEST_F(JournalTest, NoFileWithoutAName)
 {
