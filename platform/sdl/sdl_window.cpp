@@ -147,19 +147,12 @@ public:
         descriptors.push_back(m_postPipe[0]);
     }
 
-    void dropNextCharMessage() override
+    void dropCharsOfKeyTaken() override
     {
-        SDL_Event event;
-        SDL_PumpEvents();
-        while (SDL_PollEvent(&event))
-            translate(event);
+        // A key-down is translated with the text that came with it, so its
+        // characters are already queued behind it.
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
-            if (it->kind == MessageKind::Char) {
-                m_queue.erase(it);
-                return;
-            }
-        }
+        dropLeadingCharMessages(m_queue);
     }
 
     void clientSize(int32_t& width, int32_t& height) const override

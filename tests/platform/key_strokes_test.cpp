@@ -220,5 +220,42 @@ TEST(SdlWindowKeys, AltGrLettersAreTextAndLeftAltChordsAreChords)
     window->destroy();
 }
 
+// A key taken as a command takes its own characters out of the queue and
+// nothing else: the keys typed after it, already in SDL's queue, stay typed.
+TEST(SdlWindowKeys, AKeyTakenDropsOnlyItsOwnCharacters)
+{
+    test::ScopedEnvironment driver("SDL_VIDEODRIVER", "dummy");
+    std::unique_ptr<Display> display = createSdlDisplay("keys", 32, 24);
+    if (!display)
+        GTEST_SKIP() << "no SDL video driver";
+    std::unique_ptr<Window> window = createSdlWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->create({}));
+    WindowMessage message;
+    while (window->peekMessage(message)) { }
+
+    // G (taken with its "g"), F5 (typing nothing), then "hi".
+    ASSERT_TRUE(pushSdlKeyEvent(true, 'g', 10, 0, false));
+    ASSERT_TRUE(pushSdlTextInput("g"));
+    ASSERT_TRUE(pushSdlKeyEvent(false, 'g', 10, 0, false));
+    ASSERT_TRUE(pushSdlKeyEvent(true, scancodeKey(62), 62, 0, false));
+    ASSERT_TRUE(pushSdlKeyEvent(false, scancodeKey(62), 62, 0, false));
+    for (const char* letter : { "h", "i" }) {
+        ASSERT_TRUE(pushSdlKeyEvent(true, letter[0], letter[0] - 'a' + 4, 0, false));
+        ASSERT_TRUE(pushSdlTextInput(letter));
+        ASSERT_TRUE(pushSdlKeyEvent(false, letter[0], letter[0] - 'a' + 4, 0, false));
+    }
+    std::u16string typed;
+    while (window->peekMessage(message)) {
+        if (message.kind == MessageKind::KeyDown
+            && (message.code == vk::letter('G') || message.code == vk::function(5)))
+            window->dropCharsOfKeyTaken();
+        if (message.kind == MessageKind::Char)
+            typed.push_back(char16_t(message.code));
+    }
+    EXPECT_EQ(typed, u"hi");
+    window->destroy();
+}
+
 } // namespace
 } // namespace platform
