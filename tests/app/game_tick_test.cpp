@@ -264,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DarkenPixels,
         // Green's six bits lose two, one step of the five-bit fields.
         DarkenCase { "White565", PixelLayout::Rgb565, 0xFFFF, 0xF7BE },
         DarkenCase { "HalfGreen565", PixelLayout::Rgb565, 0x0400, 0x03C0 },
-        DarkenCase { "LowGreenBit565", PixelLayout::Rgb565, 0x0020, 0x0000 }),
+        // Green 5 keeps its low bit and goes down a five-bit step to 3.
+        DarkenCase { "LowGreenBit565", PixelLayout::Rgb565, 0x00A0, 0x0060 }),
     [](const ::testing::TestParamInfo<DarkenCase>& param) { return std::string(param.param.name); });
 
 // Each frame of the death fade darkens a 5-6-5 screen as it darkens a 5-5-5
