@@ -149,8 +149,13 @@ public:
 
     void dropCharsOfKeyTaken() override
     {
-        // A key-down is translated with the text that came with it, so its
-        // characters are already queued behind it.
+        // A key-down is translated with the text that came with it; text the
+        // display sent apart from it is taken in first, and still comes
+        // right behind it when nothing came between.
+        SDL_Event event;
+        SDL_PumpEvents();
+        while (SDL_PollEvent(&event))
+            translate(event);
         std::lock_guard<std::mutex> lock(m_mutex);
         dropLeadingCharMessages(m_queue);
     }
