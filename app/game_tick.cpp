@@ -49,8 +49,12 @@ void darkenPixels(uint16_t* pixels, int64_t count, PixelLayout layout)
             uint16_t blue = lowerField(p & 31);
             pixels[i] = uint16_t((red << 10) | (green << 5) | blue);
         } else {
+            // Green has six bits: a step of the five-bit fields is two of its,
+            // so that the picture darkens without changing its hue, and it is
+            // black where the others are.
             uint16_t red = lowerField((p >> 11) & 31);
-            uint16_t green = lowerField((p >> 6) & 31); // upper five bits of the six
+            uint16_t green = (p >> 5) & 63;
+            green = (green >> 1) > 1 ? uint16_t(green - 2) : uint16_t(0);
             uint16_t blue = lowerField(p & 31);
             pixels[i] = uint16_t((red << 11) | (green << 5) | blue);
         }

@@ -25,8 +25,8 @@ enum class PixelLayout {
 };
 
 // Darkens `count` pixels in place by one step per colour field, never carrying
-// a field below 0 into its neighbour. In 5-6-5 the green field is rebuilt from
-// its upper five bits, so green roughly halves at every step.
+// a field below 0 into its neighbour. In 5-6-5 the six-bit green loses two,
+// one step of the five-bit fields, so both layouts fade the same colours.
 void darkenPixels(uint16_t* pixels, int64_t count, PixelLayout layout);
 
 // Darkens the game area of a ring back buffer: `gameHeight` rows of

@@ -341,7 +341,7 @@ void MainWindow::onKeyDown(uint16_t key, uint32_t keyData)
         m_lastCapturedKeyData = keyData;
         // The key is taken, not typed: the character it makes must not
         // reach the entry after it.
-        m_window.dropNextCharMessage();
+        m_window.dropCharsOfKeyTaken();
         if (m_services.notifyKeyCaptured)
             m_services.notifyKeyCaptured();
         return;
@@ -361,9 +361,9 @@ void MainWindow::onKeyDown(uint16_t key, uint32_t keyData)
     m_altHeld = alt;
 
     if (m_services.startMacroForKey && m_services.startMacroForKey(key, control, alt, shift)) {
-        // Alt makes a system character of its own; it must not reach the text.
+        // A character the chord made, where the keyboard makes one, is no text.
         if (alt)
-            m_window.dropNextCharMessage();
+            m_window.dropCharsOfKeyTaken();
         return;
     }
     if (key == vk::kF1 && !control && !shift && !alt) {

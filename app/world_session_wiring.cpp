@@ -6,6 +6,7 @@
 #include "data/targeting.h"
 #include "data/view_range.h"
 #include "gump/gump_manager.h"
+#include "gump/property_cache.h"
 #include "gump/weather.h"
 #include "platform/clock.h"
 #include "protocol/combat_packets.h"
@@ -97,6 +98,14 @@ void endQueuedSpeech()
     startSpeechThrottle(platform::clock().tickMs());
 }
 
+// The requests still waiting for the last shard's answers, the lists it
+// sent and the form it asked for them in: the next shard announces its own.
+void endPropertyLists()
+{
+    propertyListReset();
+    setPropertyRequestForm(0);
+}
+
 } // namespace
 
 void addWorldSessionResets()
@@ -122,4 +131,5 @@ void addWorldSessionResets()
         speechEntry().reset();
         speechEntry().refresh();
     });
+    addWorldSessionReset("property lists", endPropertyLists);
 }

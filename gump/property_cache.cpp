@@ -49,20 +49,22 @@ bool liesInTheWorld(uint32_t serial)
     return item && item->container() == nullptr;
 }
 
+size_t unitsOf(const PropertyEntry& entry) { return entry.arguments.size() + kPropertyLineUnits; }
+
 size_t unitsOf(const PropertyList& list)
 {
     size_t units = 0;
     for (const PropertyEntry& entry : list.entries)
-        units += entry.arguments.size();
+        units += unitsOf(entry);
     return units;
 }
 
-// Removes a list and its cache entry, keeping the byte count.
+// Removes a list and its cache entry, keeping the count of what they hold.
 void eraseList(std::map<int32_t, std::unique_ptr<PropertyList>>::iterator where)
 {
     PropertyCache& cache = propertyCache();
     if (where->second)
-        cache.argumentUnits -= std::min(cache.argumentUnits, unitsOf(*where->second));
+        cache.cachedUnits -= std::min(cache.cachedUnits, unitsOf(*where->second));
     cache.lists.erase(where);
 }
 
@@ -74,12 +76,12 @@ void makeRoomFor(uint32_t serial)
         propertyListEvict(kEvictBatch);
 }
 
-// A cache past its argument budget trims batches until it is within it or
+// A cache past its budget trims batches until it is within it or
 // nothing more may go.
 void keepWithinBudget()
 {
     PropertyCache& cache = propertyCache();
-    while (cache.argumentUnits > kMaxCachedArgumentUnits) {
+    while (cache.cachedUnits > kMaxCachedUnits) {
         const size_t before = cache.lists.size();
         propertyListEvict(kEvictBatch);
         if (cache.lists.size() == before)
@@ -206,7 +208,7 @@ void propertyListAddEntry(uint32_t serial, uint32_t revision, uint32_t messageId
     PropertyCache& cache = propertyCache();
     std::unique_ptr<PropertyList>& slot = cache.lists[int32_t(serial)];
     if (slot && slot->revision != revision) {
-        cache.argumentUnits -= std::min(cache.argumentUnits, unitsOf(*slot));
+        cache.cachedUnits -= std::min(cache.cachedUnits, unitsOf(*slot));
         slot.reset();
     }
     if (!slot) {
@@ -218,13 +220,13 @@ void propertyListAddEntry(uint32_t serial, uint32_t revision, uint32_t messageId
     auto same = std::find_if(slot->entries.begin(), slot->entries.end(),
         [&](const PropertyEntry& entry) { return entry.messageId == messageId; });
     if (same != slot->entries.end()) {
-        cache.argumentUnits -= std::min(cache.argumentUnits, same->arguments.size());
+        cache.cachedUnits -= std::min(cache.cachedUnits, unitsOf(*same));
         slot->entries.erase(same);
     }
     PropertyEntry entry;
     entry.messageId = messageId;
     entry.arguments.assign(arguments.substr(0, kMaxArgumentUnits));
-    cache.argumentUnits += entry.arguments.size();
+    cache.cachedUnits += unitsOf(entry);
     slot->entries.push_back(std::move(entry));
     keepWithinBudget();
 }

@@ -4,7 +4,7 @@
 // (packet 0xD6) and versions with a revision. The cache keeps them by serial,
 // bounded in lists (about kMaxCachedLists, trimmed kEvictBatch at a time,
 // objects gone from the world first, then those lying in the world, those in
-// containers last, never the item being dragged) and in argument bytes. The
+// containers last, never the item being dragged) and in what they hold. The
 // requests wait in a queue and go out paced: at most kMaxInFlight at a time,
 // forgotten when unanswered after kRequestTimeoutMs (no retry; a later
 // trigger asks again). The HTML builders turn a list into text for windows.
@@ -25,8 +25,10 @@ class WorldObject;
 
 constexpr int32_t kMaxCachedLists = 20000;
 constexpr int32_t kEvictBatch = 2000;
-// The argument text of every cached list together, in UTF-16 units.
-constexpr size_t kMaxCachedArgumentUnits = 8u << 20;
+// What every cached list holds together, in UTF-16 units: each line costs
+// its argument text and kPropertyLineUnits for itself, so lines without
+// arguments count too.
+constexpr size_t kMaxCachedUnits = 8u << 20;
 constexpr int32_t kMaxInFlight = 15;
 constexpr uint32_t kRequestTimeoutMs = 1500;
 // An argument keeps at most this many units.
@@ -39,6 +41,7 @@ struct PropertyEntry {
     // Tab-separated arguments; empty for none.
     std::u16string arguments;
 };
+constexpr size_t kPropertyLineUnits = sizeof(PropertyEntry) / sizeof(char16_t);
 
 enum class PropertyListState : uint8_t {
     Filled = 0,
@@ -62,7 +65,8 @@ struct PropertyCache {
     // By serial in signed order, the order trims walk in.
     std::map<int32_t, std::unique_ptr<PropertyList>> lists;
     std::map<uint32_t, PendingPropertyRequest> pending;
-    size_t argumentUnits = 0;
+    // Counted against kMaxCachedUnits.
+    size_t cachedUnits = 0;
     // 0: one 0xBF request per object; 1: one 0xD6 request for many.
     int32_t requestForm = 0;
 };

@@ -11,6 +11,12 @@ bool headlessRequested()
     return headless && *headless && std::strcmp(headless, "0") != 0;
 }
 
+void dropLeadingCharMessages(std::deque<WindowMessage>& queue)
+{
+    while (!queue.empty() && queue.front().kind == MessageKind::Char)
+        queue.pop_front();
+}
+
 std::unique_ptr<Window> createWindow()
 {
     if (!headlessRequested()) {

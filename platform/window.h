@@ -9,6 +9,7 @@
 // thread and wakes a waiting waitForMessage.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ inline constexpr uint32_t kKeyDataAltHeld = 1u << 29;
 inline constexpr uint32_t kKeyDataWasDown = 1u << 30;
 inline constexpr uint32_t kKeyDataReleased = 1u << 31;
 
+// The queue's side of Window::dropCharsOfKeyTaken: the Char messages at its
+// head, which only the key-down taken before them can have made.
+void dropLeadingCharMessages(std::deque<WindowMessage>& queue);
+
 struct WindowCreateParams {
     std::string title; // UTF-8
     int32_t clientWidth = 640;
@@ -99,8 +104,11 @@ public:
     // window (a test, a scripted player) sends keys this way, AltGr chords
     // with their text included, so that they take the path typed keys take.
     virtual void deliverKeyStroke(const KeyStroke& stroke) = 0;
-    // Drops the next queued Char message (the character an Alt chord makes).
-    virtual void dropNextCharMessage() = 0;
+    // Drops the characters of the key-down just taken from the queue (a key
+    // the program took as a command rather than as typing): the Char
+    // messages its translation put right behind it, if any. A later key's
+    // characters stay, however soon the player typed them.
+    virtual void dropCharsOfKeyTaken() = 0;
 
     virtual void clientSize(int32_t& width, int32_t& height) const = 0;
     // Moves the window so that its client area is width x height at (x, y).

@@ -112,13 +112,10 @@ void HeadlessWindow::followMouse(const WindowMessage& message)
     }
 }
 
-void HeadlessWindow::dropNextCharMessage()
+void HeadlessWindow::dropCharsOfKeyTaken()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto found = std::find_if(
-        m_queue.begin(), m_queue.end(), [](const WindowMessage& m) { return m.kind == MessageKind::Char; });
-    if (found != m_queue.end())
-        m_queue.erase(found);
+    dropLeadingCharMessages(m_queue);
 }
 
 void HeadlessWindow::scheduleMessage(uint32_t dueTick, const WindowMessage& message)

@@ -31,7 +31,7 @@ public:
     void postMessage(const WindowMessage& message) override;
     // Translated as the SDL window translates its keyboard's strokes.
     void deliverKeyStroke(const KeyStroke& stroke) override;
-    void dropNextCharMessage() override;
+    void dropCharsOfKeyTaken() override;
 
     void clientSize(int32_t& width, int32_t& height) const override;
     void setClientRect(int32_t x, int32_t y, int32_t width, int32_t height) override;

@@ -147,19 +147,17 @@ public:
         descriptors.push_back(m_postPipe[0]);
     }
 
-    void dropNextCharMessage() override
+    void dropCharsOfKeyTaken() override
     {
+        // A key-down is translated with the text that came with it; text the
+        // display sent apart from it is taken in first, and still comes
+        // right behind it when nothing came between.
         SDL_Event event;
         SDL_PumpEvents();
         while (SDL_PollEvent(&event))
             translate(event);
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
-            if (it->kind == MessageKind::Char) {
-                m_queue.erase(it);
-                return;
-            }
-        }
+        dropLeadingCharMessages(m_queue);
     }
 
     void clientSize(int32_t& width, int32_t& height) const override

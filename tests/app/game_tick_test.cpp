@@ -1,3 +1,4 @@
+#include "app/frame_render.h"
 #include "app/game_tick.h"
 #include "app/main_loop.h"
 #include "platform/clock.h"
@@ -260,10 +261,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, DarkenPixels,
         DarkenCase { "OnlyGreen555", PixelLayout::Rgb555, 0x0020, 0x0000 },
         DarkenCase { "RedOnlyNoBorrow555", PixelLayout::Rgb555, 0x7C00, 0x7800 },
         DarkenCase { "Black565", PixelLayout::Rgb565, 0x0000, 0x0000 },
-        // Green 63 -> upper five bits 31 -> 30, written back as the six-bit field 30.
-        DarkenCase { "White565", PixelLayout::Rgb565, 0xFFFF, 0xF3DE },
-        DarkenCase { "LowGreenBit565", PixelLayout::Rgb565, 0x0020, 0x0000 }),
+        // Green's six bits lose two, one step of the five-bit fields.
+        DarkenCase { "White565", PixelLayout::Rgb565, 0xFFFF, 0xF7BE },
+        DarkenCase { "HalfGreen565", PixelLayout::Rgb565, 0x0400, 0x03C0 },
+        // Green 5 keeps its low bit and goes down a five-bit step to 3.
+        DarkenCase { "LowGreenBit565", PixelLayout::Rgb565, 0x00A0, 0x0060 }),
     [](const ::testing::TestParamInfo<DarkenCase>& param) { return std::string(param.param.name); });
+
+// Each frame of the death fade darkens a 5-6-5 screen as it darkens a 5-5-5
+// one: a colour keeps its hue all the way down to black, its green at the
+// five-bit level of the other fields.
+struct FadeColour {
+    const char* name;
+    uint16_t red, green, blue; // five-bit levels
+};
+
+class DeathFadeColours : public ::testing::TestWithParam<FadeColour> { };
+
+TEST_P(DeathFadeColours, Darken565AsIn555AtEveryFrame)
+{
+    const FadeColour& colour = GetParam();
+    uint16_t green6 = uint16_t(colour.green << 1 | (colour.green & 1));
+    std::vector<uint16_t> screen555(6, uint16_t(colour.red << 10 | colour.green << 5 | colour.blue));
+    std::vector<uint16_t> screen565(6, uint16_t(colour.red << 11 | green6 << 5 | colour.blue));
+    for (int32_t frame = 1; frame < FrameRenderer::kDeathFadeEnd; ++frame) {
+        darkenRingGameArea(screen555.data(), 3, 2, 4, 3, 2, PixelLayout::Rgb555);
+        darkenRingGameArea(screen565.data(), 3, 2, 4, 3, 2, PixelLayout::Rgb565);
+        const uint16_t p = screen565[0];
+        const uint16_t as555 = uint16_t((p >> 11) << 10 | ((p >> 6) & 31) << 5 | (p & 31));
+        ASSERT_EQ(as555, screen555[0]) << "frame " << frame;
+    }
+    EXPECT_EQ(screen565[0], 0) << "black at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, DeathFadeColours,
+    ::testing::Values(FadeColour { "White", 31, 31, 31 }, FadeColour { "Grey", 16, 16, 16 },
+        FadeColour { "Grass", 6, 20, 4 }, FadeColour { "Dusk", 12, 9, 21 }),
+    [](const ::testing::TestParamInfo<FadeColour>& param) { return std::string(param.param.name); });
 
 TEST(DarkenRing, RowsWrapAroundTheRingEnd)
 {

@@ -2,8 +2,12 @@
 #include "gump/entry_core.h"
 #include "platform/headless/headless_window.h"
 #include "platform/virtual_keys.h"
+#include "windows/macro_files.h"
+
+#include "support/sdl_chords.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -153,26 +157,34 @@ TEST_F(KeyRouting, TabTogglesWarModeButNotOnRepeats)
     EXPECT_EQ(warRequests, (std::vector<int32_t> { -1, -1 }));
 }
 
-TEST_F(KeyRouting, MacroKeyWinsOverTheSpeechLineAndEatsTheAltCharacter)
+// The keys come as the keyboard makes them, the player's next key already
+// queued behind the chord: the chord's macro runs, and the next key is typed.
+TEST_F(KeyRouting, MacroKeyWinsOverTheSpeechLineAndLeavesTheNextKeyTyped)
 {
     std::vector<uint16_t> macroKeys;
     int speechKeys = 0;
+    std::u16string typed;
     services.startMacroForKey = [&](uint16_t k, bool, bool alt, bool) {
+        if (k == vk::kAlt)
+            return false;
         macroKeys.push_back(k);
         return alt;
     };
-    services.speechKeyDown = [&](uint16_t, uint32_t) { return ++speechKeys, true; };
+    services.speechKeyDown = [&](uint16_t k, uint32_t) { return speechKeys += k != vk::kAlt, false; };
+    services.speechChar = [&](uint32_t code) { typed.push_back(char16_t(code)); };
     makeWindow({});
-    window.setKeyHeld(vk::kAlt, true);
-    window.postMessage({ MessageKind::Char, 'x', 0, 0, 0 });
-    key(MessageKind::SysKeyDown, vk::letter('X'));
-    platform::WindowMessage left;
-    EXPECT_FALSE(window.peekMessage(left)) << "the Alt character should have been dropped";
-    window.setKeyHeld(vk::kAlt, false);
-    key(MessageKind::KeyDown, vk::letter('Y'));
+    // An X display reports the letter with a left Alt chord too.
+    test::deliverStrokes(window, test::sdlChord(vk::letter('X'), test::sdl_mod::kLeftAlt, "x"));
+    test::deliverStrokes(window, test::sdlChord(vk::letter('Y'), 0, "y"));
+    platform::WindowMessage message;
+    while (window.peekMessage(message)) {
+        main->translateAccelerator(message);
+        main->handleMessage(message);
+    }
     EXPECT_EQ(macroKeys, (std::vector<uint16_t> { vk::letter('X'), vk::letter('Y') }));
     EXPECT_EQ(speechKeys, 1);
-    EXPECT_TRUE(main->altHeld() == false);
+    EXPECT_EQ(typed, u"y");
+    EXPECT_FALSE(main->altHeld());
 }
 
 // Alt+Enter in the world goes full screen at the mode the settings name, and
@@ -417,6 +429,92 @@ TEST(MainWindowMessages, SystemCursorHiddenOnlyOverTheClientArea)
     main.updateSystemCursor();
     EXPECT_TRUE(window.systemCursorShown());
 }
+
+// A key the options' key entry takes, or a left-Alt chord that starts a
+// macro, is not typed: the characters it made go with it, and only those.
+// Every key a macro file can name, taken both ways, with the player's next
+// keys ("hi") already queued behind it as fast typing leaves them.
+namespace key_taken {
+
+enum class Taker : uint8_t { KeyEntry, AltMacro };
+
+struct TakenKey {
+    std::string name;
+    Taker taker;
+    uint16_t key;
+};
+
+std::vector<TakenKey> takenKeys()
+{
+    std::vector<TakenKey> keys;
+    for (int32_t scan = 1; scan < macro::kKeyNameCount; ++scan) {
+        const uint16_t key = macro::virtualKeyForScanCode(scan);
+        if (!key || key == vk::kShift || key == vk::kControl || key == vk::kAlt || test::sdlKeyFor(key) == 0)
+            continue;
+        bool seen = false;
+        for (const TakenKey& taken : keys)
+            seen = seen || taken.key == key;
+        if (seen)
+            continue;
+        char code[8];
+        std::snprintf(code, sizeof code, "%02X", unsigned(key));
+        keys.push_back({ std::string("KeyEntry_") + code, Taker::KeyEntry, key });
+        keys.push_back({ std::string("AltMacro_") + code, Taker::AltMacro, key });
+    }
+    return keys;
+}
+
+void PrintTo(const TakenKey& row, std::ostream* out) { *out << row.name; }
+
+class KeyTakenWithTypingQueuedBehind : public ::testing::TestWithParam<TakenKey> { };
+
+TEST_P(KeyTakenWithTypingQueuedBehind, DropsOnlyTheTakenKeysCharacters)
+{
+    const TakenKey& row = GetParam();
+    platform::HeadlessWindow window;
+    WindowServices services;
+    bool capturing = row.taker == Taker::KeyEntry;
+    int32_t taken = 0;
+    std::u16string typed;
+    services.isInGame = [] { return true; };
+    services.isKeyCaptureEntryFocused = [&] { return capturing; };
+    services.notifyKeyCaptured = [&] {
+        capturing = false;
+        ++taken;
+    };
+    services.startMacroForKey = [&](uint16_t key, bool control, bool alt, bool shift) {
+        if (key != row.key || !alt || control || shift)
+            return false;
+        ++taken;
+        return true;
+    };
+    services.speechChar = [&](uint32_t code) { typed.push_back(char16_t(code)); };
+    MainWindow main(window, services, WindowSettings {});
+    // The key's own character, as the display reports it (with a left Alt
+    // too); none for the keys that type none.
+    const int32_t own = test::sdlKeyFor(row.key);
+    const std::string text = own >= 0x20 && own < 0x7F ? std::string(1, char(own)) : std::string();
+    test::deliverStrokes(window,
+        test::sdlChord(row.key, row.taker == Taker::AltMacro ? test::sdl_mod::kLeftAlt : 0,
+            text.empty() ? nullptr : text.c_str()));
+    test::deliverStrokes(window, test::sdlChord(vk::letter('H'), 0, "h"));
+    test::deliverStrokes(window, test::sdlChord(vk::letter('I'), 0, "i"));
+    platform::WindowMessage message;
+    while (window.peekMessage(message)) {
+        main.translateAccelerator(message);
+        main.handleMessage(message);
+    }
+    EXPECT_EQ(taken, 1);
+    if (row.taker == Taker::KeyEntry) {
+        EXPECT_EQ(main.lastCapturedKey(), row.key);
+    }
+    EXPECT_EQ(typed, u"hi");
+}
+
+INSTANTIATE_TEST_SUITE_P(MacroFileKeys, KeyTakenWithTypingQueuedBehind, ::testing::ValuesIn(takenKeys()),
+    [](const ::testing::TestParamInfo<TakenKey>& param) { return param.param.name; });
+
+} // namespace key_taken
 
 } // namespace
 

@@ -2,7 +2,8 @@
 // everything the world session kept ends with it. The player meets the main
 // menu, logs in, and puts every part of the session out of its first state,
 // by what the server sends (rain, light, a season, music, an ambient sound,
-// an effect and a recording, a target cursor, a prompt) and by his own
+// an effect and a recording, a target cursor, a prompt, property lists in
+// the form it announces) and by his own
 // actions (a party joined, a trade opened, an item used, a target answered,
 // a macro's next target, his skills asked for and one used, a skill's
 // change not yet told, a weapon ability switched on, lines said past the
@@ -16,7 +17,8 @@
 // are the resets the program runs on leaving the world, by their names, and
 // beside them the world's own reset (light and season), the party, the modal
 // window, the pointer capture and the list of windows: a reset put in
-// without a way here to see it fails the test.
+// without a way here to see it fails the test, and so does a part seen here
+// that the program no longer resets.
 
 #include "app/pointer.h"
 #include "audio/music_player.h"
@@ -30,6 +32,7 @@
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
+#include "gump/property_cache.h"
 #include "gump/weather.h"
 #include "protocol/combat_packets.h"
 #include "protocol/login_state.h"
@@ -224,6 +227,20 @@ const std::map<std::string, Observer>& resetObservers()
                 return "\"" + std::string(entry.text().begin(), entry.text().end()) + "\", mode "
                     + number(entry.mode()) + ", " + number(int64_t(entry.historyCount())) + " lines said";
             } },
+        // What the cache keeps of objects no longer in the world (the last
+        // session's, at the menu) and the form the requests go in.
+        { "property lists",
+            [] {
+                const PropertyCache& cache = propertyCache();
+                int64_t requests = 0;
+                int64_t lists = 0;
+                for (const auto& [serial, request] : cache.pending)
+                    requests += findObjectBySerial(serial) ? 0 : 1;
+                for (const auto& [serial, list] : cache.lists)
+                    lists += findObjectBySerial(uint32_t(serial)) ? 0 : 1;
+                return "form " + number(cache.requestForm) + ", requests for objects gone " + number(requests)
+                    + ", their lists " + number(lists);
+            } },
     };
     return observers;
 }
@@ -273,13 +290,19 @@ const std::vector<std::pair<std::string, Observer>>& otherObservers()
 using Snapshot = std::vector<std::pair<std::string, std::string>>;
 
 // Every part as it is now: the resets in the order the program runs them,
-// then the others.
+// then the parts this test sees that the program no longer resets, then the
+// others.
 Snapshot snapshot()
 {
     Snapshot parts;
-    for (const std::string& name : worldSessionResetNames()) {
+    const std::vector<std::string> resets = worldSessionResetNames();
+    for (const std::string& name : resets) {
         auto observer = resetObservers().find(name);
         parts.emplace_back(name, observer == resetObservers().end() ? std::string() : observer->second());
+    }
+    for (const auto& [name, observer] : resetObservers()) {
+        if (std::find(resets.begin(), resets.end(), name) == resets.end())
+            parts.emplace_back(name + " (not reset)", observer());
     }
     for (const auto& [name, observer] : otherObservers())
         parts.emplace_back(name, observer());
@@ -593,6 +616,7 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "macros: the menu as the first; the login as the first\n"
         "queued speech: the menu as the first; the login as the first\n"
         "speech line: the menu as the first; the login as the first\n"
+        "property lists: the menu as the first; the login as the first\n"
         "light and season: the login as the first\n"
         "party: the menu as the first; the login as the first\n"
         "modal window: the menu as the first; the login as the first\n"

@@ -261,19 +261,46 @@ TEST_F(Properties, AFullCacheTrimsABatch)
     EXPECT_EQ(propertyCache().lists.size(), size_t(kMaxCachedLists) + 2 - size_t(kEvictBatch));
 }
 
-TEST_F(Properties, TheArgumentBudgetBoundsTheCache)
+// A server flooding the cache with lists, each line of a message of its
+// own: whatever the lines carry, what the lists hold stays within the
+// budget, lines with no arguments included.
+struct FloodShape {
+    const char* name;
+    size_t argumentUnits; // of every line
+    uint32_t linesPerList;
+    uint32_t lists;
+};
+
+void PrintTo(const FloodShape& shape, std::ostream* out) { *out << shape.name; }
+
+class PropertyFlood : public Properties, public ::testing::WithParamInterface<FloodShape> { };
+
+TEST_P(PropertyFlood, WhatTheListsHoldStaysWithinTheBudget)
 {
-    const std::u16string big(kMaxArgumentUnits, u'b');
-    const uint32_t count = uint32_t(kMaxCachedArgumentUnits / kMaxArgumentUnits) + 3000;
-    for (uint32_t serial = 1; serial <= count; ++serial)
-        propertyListAddEntry(serial, 1, 1, big);
-    EXPECT_LE(propertyCache().argumentUnits, kMaxCachedArgumentUnits);
-    size_t units = 0;
-    for (const auto& [serial, list] : propertyCache().lists)
-        for (const PropertyEntry& entry : list->entries)
-            units += entry.arguments.size();
-    EXPECT_EQ(units, propertyCache().argumentUnits);
+    const FloodShape& shape = GetParam();
+    std::vector<Line> lines;
+    for (uint32_t line = 0; line < shape.linesPerList; ++line)
+        lines.push_back({ 1000000 + line, std::u16string(shape.argumentUnits, u'b') });
+    for (uint32_t list = 0; list < shape.lists; ++list)
+        handlePropertyList(listPacket(0x40001000 + list, 1, lines).data());
+    size_t entries = 0;
+    size_t argumentUnits = 0;
+    for (const auto& [serial, list] : propertyCache().lists) {
+        for (const PropertyEntry& entry : list->entries) {
+            ++entries;
+            argumentUnits += entry.arguments.size();
+        }
+    }
+    EXPECT_GT(entries, 0u);
+    EXPECT_LE(entries * sizeof(PropertyEntry) + argumentUnits * sizeof(char16_t), kMaxCachedUnits * sizeof(char16_t));
+    EXPECT_EQ(propertyCache().cachedUnits, entries * kPropertyLineUnits + argumentUnits);
 }
+
+// Each floods past the budget: by lines alone, by arguments, by both.
+INSTANTIATE_TEST_SUITE_P(Shapes, PropertyFlood,
+    ::testing::Values(FloodShape { "EmptyArguments", 0, 1000, 460 },
+        FloodShape { "FullArguments", kMaxArgumentUnits, 60, 300 }, FloodShape { "ShortArguments", 3, 500, 800 }),
+    [](const ::testing::TestParamInfo<FloodShape>& param) { return std::string(param.param.name); });
 
 class Pacing : public Properties {
 protected:

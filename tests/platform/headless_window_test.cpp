@@ -1,8 +1,10 @@
 #include "platform/clock.h"
 #include "platform/headless/headless_window.h"
+#include "platform/virtual_keys.h"
 #include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,18 +71,27 @@ TEST(HeadlessWindow, CloseAfterTheGivenTimeWhenAsked)
     EXPECT_EQ(drain(window), (std::vector<MessageKind> { MessageKind::Close }));
 }
 
-TEST(HeadlessWindow, DropNextCharRemovesOnlyTheFirstCharacter)
+// The characters of the key taken go with it; the next key's stay, and so
+// do all of them when the key taken typed none.
+TEST(HeadlessWindow, DropCharsOfKeyTakenLeavesTheNextKeysCharacters)
 {
     platform::HeadlessWindow window;
     window.postMessage({ MessageKind::KeyDown, 'A', 1, 0, 0 });
     window.postMessage({ MessageKind::Char, 'a', 0, 0, 0 });
+    window.postMessage({ MessageKind::Char, 'e', 0, 0, 0 });
+    window.postMessage({ MessageKind::KeyDown, platform::vk::function(5), 1, 0, 0 });
+    window.postMessage({ MessageKind::KeyDown, 'B', 1, 0, 0 });
     window.postMessage({ MessageKind::Char, 'b', 0, 0, 0 });
-    window.dropNextCharMessage();
+    std::vector<std::pair<MessageKind, uint32_t>> handled;
     platform::WindowMessage message;
-    ASSERT_TRUE(window.peekMessage(message));
-    EXPECT_EQ(message.kind, MessageKind::KeyDown);
-    ASSERT_TRUE(window.peekMessage(message));
-    EXPECT_EQ(message.code, uint32_t('b'));
+    while (window.peekMessage(message)) {
+        handled.emplace_back(message.kind, message.code);
+        if (message.kind == MessageKind::KeyDown && message.code != 'B')
+            window.dropCharsOfKeyTaken();
+    }
+    EXPECT_EQ(handled,
+        (std::vector<std::pair<MessageKind, uint32_t>> { { MessageKind::KeyDown, 'A' },
+            { MessageKind::KeyDown, platform::vk::function(5) }, { MessageKind::KeyDown, 'B' }, { MessageKind::Char, 'b' } }));
 }
 
 TEST(HeadlessWindow, ResizeQueuesSizeOnlyOnChange)

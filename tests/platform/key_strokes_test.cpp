@@ -157,19 +157,35 @@ TEST(KeyStrokeTranslator, CarriesTheStrokesModifiersAndHoldsWhatIsDown)
     EXPECT_FALSE(keys.isHeld(vk::letter('M')));
 }
 
-// The SDL window on the dummy video driver, fed through SDL's event queue:
-// it pairs each key-down with the text input after it.
-TEST(SdlWindowKeys, AltGrLettersAreTextAndLeftAltChordsAreChords)
+// The SDL window on the dummy video driver, fed through SDL's event queue.
+class SdlWindowKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        display = createSdlDisplay("keys", 32, 24);
+        if (!display)
+            GTEST_SKIP() << "no SDL video driver";
+        window = createSdlWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(window->create({}));
+        WindowMessage message;
+        while (window->peekMessage(message)) { }
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->destroy();
+    }
+
+    test::ScopedEnvironment driver { "SDL_VIDEODRIVER", "dummy" };
+    std::unique_ptr<Display> display;
+    std::unique_ptr<Window> window;
+};
+
+// The window pairs each key-down with the text input after it.
+TEST_F(SdlWindowKeys, AltGrLettersAreTextAndLeftAltChordsAreChords)
 {
-    test::ScopedEnvironment driver("SDL_VIDEODRIVER", "dummy");
-    std::unique_ptr<Display> display = createSdlDisplay("keys", 32, 24);
-    if (!display)
-        GTEST_SKIP() << "no SDL video driver";
-    std::unique_ptr<Window> window = createSdlWindow();
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(window->create({}));
     WindowMessage message;
-    while (window->peekMessage(message)) { }
 
     const int32_t rightAlt = scancodeKey(230);
     const int32_t leftAlt = scancodeKey(226);
@@ -217,7 +233,34 @@ TEST(SdlWindowKeys, AltGrLettersAreTextAndLeftAltChordsAreChords)
         EXPECT_EQ(keys[i].code, expected[i].code) << i;
         EXPECT_EQ((keys[i].data & kKeyDataTypesText) != 0, expected[i].typesText) << i;
     }
-    window->destroy();
+}
+
+// A key taken as a command takes its own characters out of the queue and
+// nothing else: the keys typed after it, already in SDL's queue, stay typed.
+TEST_F(SdlWindowKeys, AKeyTakenDropsOnlyItsOwnCharacters)
+{
+    WindowMessage message;
+
+    // G (taken with its "g"), F5 (typing nothing), then "hi".
+    ASSERT_TRUE(pushSdlKeyEvent(true, 'g', 10, 0, false));
+    ASSERT_TRUE(pushSdlTextInput("g"));
+    ASSERT_TRUE(pushSdlKeyEvent(false, 'g', 10, 0, false));
+    ASSERT_TRUE(pushSdlKeyEvent(true, scancodeKey(62), 62, 0, false));
+    ASSERT_TRUE(pushSdlKeyEvent(false, scancodeKey(62), 62, 0, false));
+    for (const char* letter : { "h", "i" }) {
+        ASSERT_TRUE(pushSdlKeyEvent(true, letter[0], letter[0] - 'a' + 4, 0, false));
+        ASSERT_TRUE(pushSdlTextInput(letter));
+        ASSERT_TRUE(pushSdlKeyEvent(false, letter[0], letter[0] - 'a' + 4, 0, false));
+    }
+    std::u16string typed;
+    while (window->peekMessage(message)) {
+        if (message.kind == MessageKind::KeyDown
+            && (message.code == vk::letter('G') || message.code == vk::function(5)))
+            window->dropCharsOfKeyTaken();
+        if (message.kind == MessageKind::Char)
+            typed.push_back(char16_t(message.code));
+    }
+    EXPECT_EQ(typed, u"hi");
 }
 
 } // namespace
