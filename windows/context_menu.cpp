@@ -263,3 +263,10 @@ void closeContextMenuUnlessOn(int32_t x, int32_t y)
     if (isContextMenuOpen() && !contextMenuContains(x, y))
         closeContextMenu();
 }
+
+void endContextMenus()
+{
+    closeContextMenu();
+    storedEntries().clear();
+    forgetContextMenuRequest();
+}
