@@ -95,17 +95,6 @@ protected:
         storeCharacterListFlags(0);
         resetWeaponAbilities();
     }
-    // A single click through the hit test, settled by the double-click time.
-    void clickAt(CGump& window, int32_t x, int32_t y)
-    {
-        window.localToScreen(x, y);
-        pointAt(x, y);
-        pressLeft(x, y);
-        advance(40);
-        releaseLeft(x, y);
-        advance(600);
-        pointAt(x, y);
-    }
     std::unique_ptr<SpellWindowServices> spellServices;
 };
 
@@ -142,7 +131,7 @@ TEST_P(DesktopPages, ComeBackAsTheWindowShowedThem)
     ASSERT_NE(window, nullptr);
     window->moveTo(40, 30, true, nullptr, false);
     for (int32_t turn = 0; turn < kTurns; ++turn)
-        clickAt(*window, 321 + 8, 8 + 8);
+        settledClick(*window, 321 + 8, 8 + 8);
     const int32_t page = row->shown(*window);
     ASSERT_GT(page, 1) << "the next corner turned no page";
     // Drawn as the screen draws it, then written as leaving the world does.
@@ -156,7 +145,7 @@ TEST_P(DesktopPages, ComeBackAsTheWindowShowedThem)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(row->shown(*window), page);
     // And it is drawn: the next turn goes on from there.
-    clickAt(*window, 321 + 8, 8 + 8);
+    settledClick(*window, 321 + 8, 8 + 8);
     EXPECT_EQ(row->shown(*window), page + 2);
 }
 

@@ -146,18 +146,7 @@ protected:
         dispatch(ServerPacket(0x24, ServerPacket::Length::Fixed).u32(kMageBook).u16(0xFFFF).bytes());
         return SpellbookGump::findFor(kMageBook);
     }
-    // A single click at a point of the book, in its own coordinates, taken
-    // once the double-click time has passed.
-    void clickBook(SpellbookGump& gump, int32_t x, int32_t y)
-    {
-        gump.localToScreen(x, y);
-        pointAt(x, y);
-        pressLeft(x, y);
-        advance(40);
-        releaseLeft(x, y);
-        advance(600);
-        pointAt(x, y);
-    }
+    void clickBook(SpellbookGump& gump, int32_t x, int32_t y) { settledClick(gump, x, y); }
     // A double click at a point of the book, in its own coordinates.
     void doubleClickBook(SpellbookGump& gump, int32_t x, int32_t y)
     {
