@@ -12,11 +12,13 @@
 #include "protocol/combat_packets.h"
 #include "protocol/target_cursor.h"
 #include "protocol/world_session_resets.h"
+#include "windows/context_menu.h"
 #include "windows/macro_runner.h"
 #include "windows/skill_packets.h"
 #include "windows/speech_entry.h"
 #include "windows/speech_services.h"
 #include "windows/speech_throttle.h"
+#include "windows/spell_table.h"
 #include "windows/weapon_abilities.h"
 #include "world/object_interaction.h"
 #include "world/object_manager.h"
@@ -123,6 +125,12 @@ void addWorldSessionResets()
     addWorldSessionReset("skills", endSkills);
     // The ability the player switched on and the weapon it was for.
     addWorldSessionReset("weapon abilities", resetWeaponAbilities);
+    // The last spell cast, which the books open on and the macros cast
+    // again, and the spells the server marked active, which hue the icons.
+    addWorldSessionReset("spells", resetSpellSession);
+    // The object asked about and the press point: an answer the next
+    // session did not ask for opens nothing.
+    addWorldSessionReset("context menu", endContextMenus);
     addWorldSessionReset("death fade", endDeathFade);
     addWorldSessionReset("macros", endMacros);
     addWorldSessionReset("queued speech", endQueuedSpeech);

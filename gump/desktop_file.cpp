@@ -542,8 +542,11 @@ void desktopOnContainerOpened(uint32_t serial, CGump* containerGump, CGump* spel
         if (entry.minimised == 1 && !window->isMinimised())
             window->minimize();
         window->setLocation(entry.x, entry.y);
-        if (isBook)
+        if (isBook) {
+            // The book lays out the spread it is given.
             window->setCurrentPage(entry.page);
+            window->kindAction();
+        }
         session.release(slot.keptIndex);
     }
     if (!isBook && session.login.firstTimeLayout)

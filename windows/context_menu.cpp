@@ -66,6 +66,25 @@ ContextMenuGump::ContextMenuGump(uint32_t ownerSerial, Form form)
         }
         m_shown.push_back(entry);
         m_tags.push_back(entry.tag);
+    }
+    // Up to 255 entries come, each a line: the popup is held to the
+    // screen's height too, and the rows past what it holds are left out (the
+    // server's list is cut there on purpose, as no pointer could reach them).
+    int32_t moreHeight = 0;
+    if (hidden) {
+        m_more = new Button(0, 0, ButtonBehaviour::ClickOnRelease, 0, onParent<&ContextMenuGump::askForFullForm>,
+            kMoreArt, kMorePressedArt, false);
+        static_cast<Button*>(m_more)->setHoverArt(kMorePressedArt);
+        moreHeight = m_more->height() + kMargin;
+    }
+    const int32_t screenHeight = std::min(gumpScreen().height, GumpPage::kMaxSide);
+    const int32_t rowsHeld
+        = std::max((screenHeight - 2 * kMargin - 2 * kScreenMargin - moreHeight) / std::max(m_lineHeight, 1), 1);
+    if (int32_t(m_shown.size()) > rowsHeld) {
+        m_shown.resize(size_t(rowsHeld));
+        m_tags.resize(size_t(rowsHeld));
+    }
+    for (const ContextMenuEntry& entry : m_shown) {
         const std::u16string text = clilocText(int32_t(entry.textId));
         m_widest = std::max(m_widest, measureUnicodeString(text.c_str()));
     }
@@ -77,14 +96,10 @@ ContextMenuGump::ContextMenuGump(uint32_t ownerSerial, Form form)
     m_cut = m_widest > m_widestShown;
     m_widest = std::min(m_widest, m_widestShown);
     m_textHeight = int32_t(m_shown.size()) * m_lineHeight;
-    int32_t width = m_widest + 2 * kMargin;
-    int32_t height = m_textHeight + 2 * kMargin;
-    if (hidden) {
-        m_more = new Button(kMargin + kMoreGap, m_textHeight + 2 * kMargin - kMoreRise,
-            ButtonBehaviour::ClickOnRelease, 0, onParent<&ContextMenuGump::askForFullForm>, kMoreArt,
-            kMorePressedArt, false);
-        static_cast<Button*>(m_more)->setHoverArt(kMorePressedArt);
-        height += m_more->height() + kMargin;
+    const int32_t width = m_widest + 2 * kMargin;
+    const int32_t height = m_textHeight + 2 * kMargin + moreHeight;
+    if (m_more) {
+        m_more->setLocation(kMargin + kMoreGap, m_textHeight + 2 * kMargin - kMoreRise);
         gumpLink(m_more, this);
     }
     setSize(width, height);
@@ -262,4 +277,11 @@ void closeContextMenuUnlessOn(int32_t x, int32_t y)
 {
     if (isContextMenuOpen() && !contextMenuContains(x, y))
         closeContextMenu();
+}
+
+void endContextMenus()
+{
+    closeContextMenu();
+    storedEntries().clear();
+    forgetContextMenuRequest();
 }

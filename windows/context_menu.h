@@ -86,3 +86,7 @@ ContextMenuGump* contextMenuGump();
 bool contextMenuContains(int32_t x, int32_t y);
 // A press anywhere but on the popup closes it.
 void closeContextMenuUnlessOn(int32_t x, int32_t y);
+// Leaving the world: the popup closes and its entries, the object asked
+// about and the press point go, so that an answer the next session did not
+// ask for opens nothing.
+void endContextMenus();

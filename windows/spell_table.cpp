@@ -291,6 +291,17 @@ int32_t spellbookSpellAt(const SpellbookItem& book, int32_t index)
     return -1;
 }
 
+std::vector<int32_t> spellbookSpells(const SpellbookItem& book)
+{
+    if (extendedSpellMode())
+        return std::vector<int32_t>(book.spells.begin(), book.spells.end());
+    std::vector<int32_t> spells;
+    spells.reserve(book.contents().size());
+    for (const Item* item = book.contents().head(); item; item = ContentList::next(item))
+        spells.push_back(item->amount);
+    return spells;
+}
+
 bool isSpellActive(int32_t spell) { return activeSpells()[uint16_t(spell)]; }
 
 void setSpellActive(int32_t spell, bool active) { activeSpells()[uint16_t(spell)] = active; }
@@ -298,6 +309,12 @@ void setSpellActive(int32_t spell, bool active) { activeSpells()[uint16_t(spell)
 int32_t lastSpell() { return lastSpellId(); }
 
 void setLastSpell(int32_t spell) { lastSpellId() = spell; }
+
+void resetSpellSession()
+{
+    lastSpellId() = 0;
+    activeSpells().clear();
+}
 
 bool castSpell(int32_t spell, uint32_t bookSerial, bool remember)
 {

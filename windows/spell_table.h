@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class SpellbookItem;
 
@@ -46,6 +47,8 @@ int32_t spellDescriptionClilocId(int32_t spell);
 int32_t spellbookSpellCount(const SpellbookItem& book);
 // The index-th spell id of the book, -1 outside.
 int32_t spellbookSpellAt(const SpellbookItem& book, int32_t index);
+// Every spell id of the book in order, in one pass.
+std::vector<int32_t> spellbookSpells(const SpellbookItem& book);
 
 // The extended mode: the newer packets for casting and the content list of
 // books (character-list flag bit 5, or an edit server).
@@ -57,6 +60,9 @@ void setSpellActive(int32_t spell, bool active);
 // The last spell cast from a book or an icon, 0 before any.
 int32_t lastSpell();
 void setLastSpell(int32_t spell);
+// Leaving the world: no spell cast yet and none marked active, as at the
+// first login.
+void resetSpellSession();
 
 // Sends the cast request of `spell` (from the book `bookSerial`, 0 for none);
 // with `remember` the spell becomes the last spell. False when nothing could

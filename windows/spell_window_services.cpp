@@ -80,10 +80,8 @@ public:
 private:
     static void redrawBookOf(Item& container)
     {
-        if (SpellbookGump* book = SpellbookGump::findFor(container.serial)) {
-            book->showLastSpellIndex();
-            book->redrawBook();
-        }
+        if (SpellbookGump* book = SpellbookGump::findFor(container.serial))
+            book->redrawAtNextTick();
     }
 };
 

@@ -155,6 +155,7 @@ SpellbookGump::SpellbookGump(int32_t x, int32_t y, SpellbookItem& book)
     auto* strip = Button::hotSpot(
         3, 100, 21, 118, ButtonBehaviour::ClickOnRelease, 0, [](CGump* parent) { parent->minimize(); }, false);
     gumpLink(strip, this);
+    setCurrentPage(1);
     showLastSpellIndex();
     redrawBook();
     playTurnSound();
@@ -229,54 +230,71 @@ int32_t SpellbookGump::indexPageOfSpell(int32_t spell) const
     return std::clamp(spellCircle(spell), 1, m_indexPages);
 }
 
-void SpellbookGump::showLastSpellIndex()
+void SpellbookGump::readSpells()
 {
     const SpellbookItem* shown = book();
+    m_spells = shown ? spellbookSpells(*shown) : std::vector<int32_t>();
+    m_spellCount = int32_t(m_spells.size());
+}
+
+int32_t SpellbookGump::spellAt(int32_t ordinal) const
+{
+    return ordinal >= 0 && ordinal < int32_t(m_spells.size()) ? m_spells[size_t(ordinal)] : -1;
+}
+
+void SpellbookGump::showLastSpellIndex()
+{
+    readSpells();
     const int32_t last = lastSpell();
-    if (!shown || last == 0)
+    if (last == 0 || std::find(m_spells.begin(), m_spells.end(), last) == m_spells.end())
         return;
-    const int32_t count = spellbookSpellCount(*shown);
-    for (int32_t i = 0; i < count; ++i) {
-        if (spellbookSpellAt(*shown, i) == last) {
-            int32_t page = indexPageOfSpell(last);
-            m_spread = (page & 1) ? page : page - 1;
-            return;
-        }
-    }
+    const int32_t page = indexPageOfSpell(last);
+    setCurrentPage((page & 1) ? page : page - 1);
 }
 
 void SpellbookGump::turnTo(int32_t spread)
 {
-    m_spread = std::max(1, (spread & 1) ? spread : spread - 1);
+    setCurrentPage(spread);
+    redrawBook();
+}
+
+void SpellbookGump::tick()
+{
+    if (!m_redrawDue)
+        return;
+    m_redrawDue = false;
+    showLastSpellIndex();
     redrawBook();
 }
 
 void SpellbookGump::redrawBook()
 {
+    // Any page number (the desktop file's too) shows the spread holding it.
+    setCurrentPage(std::max(1, (currentPage() & 1) ? currentPage() : currentPage() - 1));
     GumpPage& face = *page(0);
     if (!face.isAllocated())
         return;
+    readSpells();
     const SpellbookItem* shown = book();
-    m_spellCount = shown ? spellbookSpellCount(*shown) : 0;
     std::fill(face.pixels.begin(), face.pixels.end(), uint16_t(0));
     drawGumpArt(copySpanTransparent, artOf(m_kind).window, face.target(), 0, 0);
-    if (m_spread > 1)
+    if (spread() > 1)
         drawGumpArt(copySpanTransparent, kPreviousCornerArt, face.target(), 50, 8);
-    if (m_spread + 1 < spreadPageCount())
+    if (spread() + 1 < spreadPageCount())
         drawGumpArt(copySpanTransparent, kNextCornerArt, face.target(), 321, 8);
     if (m_kind == 1) {
         for (size_t tab = 0; tab < kCircleTabX.size(); ++tab)
             drawGumpArt(copySpanTransparent, kCircleTabArt + int32_t(tab), face.target(), kCircleTabX[tab], kCircleTabY);
     }
-    if (m_spread <= m_indexPages) {
+    if (spread() <= m_indexPages) {
         drawIndexSpread();
         return;
     }
     if (!shown)
         return;
-    const int32_t left = m_spread - m_indexPages - (m_indexPages & 1) - 1;
-    drawSpellPage(spellbookSpellAt(*shown, left), kSpellbookLeftX);
-    drawSpellPage(spellbookSpellAt(*shown, left + 1), kSpellbookRightX);
+    const int32_t left = spread() - m_indexPages - (m_indexPages & 1) - 1;
+    drawSpellPage(spellAt(left), kSpellbookLeftX);
+    drawSpellPage(spellAt(left + 1), kSpellbookRightX);
 }
 
 void SpellbookGump::drawIndexSpread()
@@ -290,7 +308,7 @@ void SpellbookGump::drawIndexSpread()
     drawAsciiText(100, ascent + 10, kSpellbookTitleFont, 0, "INDEX", surface, whole);
     drawAsciiText(267, ascent + 10, kSpellbookTitleFont, 0, "INDEX", surface, whole);
     for (int32_t side = 0; side < 2; ++side) {
-        const int32_t pageNumber = m_spread + side;
+        const int32_t pageNumber = spread() + side;
         const int32_t x = side == 0 ? kSpellbookLeftX : kSpellbookRightX;
         if (m_kind == 1) {
             const char* circle = pageNumber >= 1 && pageNumber <= 8 ? kCircleNames[size_t(pageNumber - 1)] : "Bad Circle";
@@ -300,8 +318,10 @@ void SpellbookGump::drawIndexSpread()
         if (!shown)
             continue;
         int32_t y = ascent + 46;
-        for (int32_t i = 0; i < m_spellCount; ++i) {
-            const int32_t spell = spellbookSpellAt(*shown, i);
+        // A book of content items may hold thousands: the lines past the
+        // page's foot are not drawn.
+        for (int32_t i = 0; i < m_spellCount && y < face.height; ++i) {
+            const int32_t spell = m_spells[size_t(i)];
             if (indexPageOfSpell(spell) != pageNumber)
                 continue;
             const std::string name(spellName(spell));
@@ -399,24 +419,21 @@ int32_t SpellbookGump::indexEntryAtPoint(int32_t x, int32_t y) const
 {
     // Points above the first row are no entry (the row would come out 0 or
     // negative there).
-    if (m_spread > m_indexPages || y < kIndexFirstRow || y > 194)
+    if (spread() > m_indexPages || y < kIndexFirstRow || y > 194)
         return -1;
     int32_t pageNumber = 0;
     if (x >= 56 && x <= 195)
-        pageNumber = m_spread;
+        pageNumber = spread();
     else if (x >= 223 && x <= 352)
-        pageNumber = m_spread + 1;
+        pageNumber = spread() + 1;
     else
         return -1;
     int32_t unused = 0, listHeight = 0;
     spellbookTextMetrics(kSpellbookListFont, unused, listHeight);
     const int32_t row = (y - kIndexFirstRow) / std::max(listHeight, 1);
-    const SpellbookItem* shown = book();
-    if (!shown)
-        return -1;
     int32_t seen = 0;
     for (int32_t i = 0; i < m_spellCount; ++i) {
-        if (indexPageOfSpell(spellbookSpellAt(*shown, i)) != pageNumber)
+        if (indexPageOfSpell(m_spells[size_t(i)]) != pageNumber)
             continue;
         if (seen++ == row)
             return i;
@@ -426,23 +443,22 @@ int32_t SpellbookGump::indexEntryAtPoint(int32_t x, int32_t y) const
 
 int32_t SpellbookGump::spellAtPoint(int32_t x, int32_t y, bool drag) const
 {
-    const SpellbookItem* shown = book();
-    if (!shown)
+    if (!book())
         return -1;
-    if (m_spread <= m_indexPages) {
+    if (spread() <= m_indexPages) {
         if (drag)
             return -1;
-        return spellbookSpellAt(*shown, indexEntryAtPoint(x, y));
+        return spellAt(indexEntryAtPoint(x, y));
     }
-    const int32_t left = m_spread - m_indexPages - (m_indexPages & 1) - 1;
+    const int32_t left = spread() - m_indexPages - (m_indexPages & 1) - 1;
     int32_t width = 0, height = 0;
     getGumpArtSize(iconSizeArt(), width, height);
     if (y < 40 || y > 40 + height)
         return -1;
     if (x >= kSpellbookLeftX && x <= kSpellbookLeftX + width)
-        return spellbookSpellAt(*shown, left);
+        return spellAt(left);
     if (x >= kSpellbookRightX && x <= kSpellbookRightX + width)
-        return spellbookSpellAt(*shown, left + 1);
+        return spellAt(left + 1);
     return -1;
 }
 
@@ -461,13 +477,13 @@ void SpellbookGump::singleClick(int32_t x, int32_t y)
             }
         }
     }
-    if (m_spread > 1 && inCorner(kPreviousCornerArt, 50, x, y)) {
-        turnTo(m_spread - 2);
+    if (spread() > 1 && inCorner(kPreviousCornerArt, 50, x, y)) {
+        turnTo(spread() - 2);
         playTurnSound();
         return;
     }
-    if (m_spread + 1 < spreadPageCount() && inCorner(kNextCornerArt, 321, x, y)) {
-        turnTo(m_spread + 2);
+    if (spread() + 1 < spreadPageCount() && inCorner(kNextCornerArt, 321, x, y)) {
+        turnTo(spread() + 2);
         playTurnSound();
         return;
     }
@@ -482,12 +498,12 @@ void SpellbookGump::doubleClick(int32_t x, int32_t y)
         restore();
         return;
     }
-    if (m_spread > 1 && inCorner(kPreviousCornerArt, 50, x, y)) {
+    if (spread() > 1 && inCorner(kPreviousCornerArt, 50, x, y)) {
         turnTo(1);
         playTurnSound();
         return;
     }
-    if (m_spread + 1 < spreadPageCount() && inCorner(kNextCornerArt, 321, x, y)) {
+    if (spread() + 1 < spreadPageCount() && inCorner(kNextCornerArt, 321, x, y)) {
         // The last spread: the page count made odd (an even count is
         // lowered by one).
         turnTo(spreadPageCount());
@@ -504,8 +520,12 @@ void SpellbookGump::doubleClick(int32_t x, int32_t y)
 
 void SpellbookGump::draw(GumpCanvas& canvas)
 {
+    // The spread lives in the current page; the base draws the face page
+    // chosen for the moment and the spread is put back.
+    const int32_t shown = currentPage();
     setCurrentPage(isMinimised() ? 1 : 0);
     CGump::draw(canvas);
+    setCurrentPage(shown);
 }
 
 bool SpellbookGump::containsPoint(int32_t x, int32_t y)

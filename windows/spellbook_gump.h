@@ -11,6 +11,7 @@
 #include "windows/icon_page_book.h"
 
 #include <cstdint>
+#include <vector>
 
 class SpellbookItem;
 
@@ -46,7 +47,10 @@ public:
     int32_t windowArt() const;
     int32_t minimisedArt() const;
     int32_t iconSizeArt() const;
-    int32_t spread() const { return m_spread; }
+    // The spread shown (the odd number of its left page), kept as the gump's
+    // current page, which the desktop file saves and restores; the open and
+    // minimised faces are pages 0 and 1, drawn by draw().
+    int32_t spread() const { return currentPage(); }
     int32_t spellCount() const { return m_spellCount; }
     int32_t indexPages() const { return m_indexPages; }
     // Index pages plus one page per spell, made even.
@@ -62,6 +66,11 @@ public:
     void redrawBook();
     void showLastSpellIndex();
     void turnTo(int32_t spread);
+    // Content items come one packet each: the book is drawn anew once, at
+    // its next tick, however many came.
+    void redrawAtNextTick() { m_redrawDue = true; }
+    void kindAction() override { redrawBook(); }
+    void tick() override;
 
     void draw(GumpCanvas& canvas) override;
     bool containsPoint(int32_t x, int32_t y) override;
@@ -78,9 +87,16 @@ private:
     void drawIndexSpread();
     void drawSpellPage(int32_t spell, int32_t x0);
 
+    // The book's spells in content order, read once per redraw: a book of
+    // content items is a list, walked once instead of once per spell.
+    void readSpells();
+    // The spell at the content ordinal, -1 outside.
+    int32_t spellAt(int32_t ordinal) const;
+
     uint32_t m_bookSerial;
     uint8_t m_kind;
-    int32_t m_spread = 1;
+    std::vector<int32_t> m_spells;
     int32_t m_spellCount = 0;
+    bool m_redrawDue = false;
     int32_t m_indexPages = 2;
 };

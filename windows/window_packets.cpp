@@ -194,6 +194,13 @@ void requestContextMenu(uint32_t serial)
 
 uint32_t contextMenuRequestedSerial() { return g_contextSerial; }
 
+void forgetContextMenuRequest()
+{
+    g_contextSerial = 0;
+    g_contextPressX = 0;
+    g_contextPressY = 0;
+}
+
 void contextMenuPressPoint(int32_t& x, int32_t& y)
 {
     x = g_contextPressX;

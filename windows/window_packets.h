@@ -73,3 +73,5 @@ void requestContextMenu(uint32_t serial);
 void contextMenuPressPoint(int32_t& x, int32_t& y);
 // The object of the last context menu request.
 uint32_t contextMenuRequestedSerial();
+// No request asked: an answer now opens nothing.
+void forgetContextMenuRequest();

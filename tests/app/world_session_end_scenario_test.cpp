@@ -8,7 +8,8 @@
 // a macro's next target, his skills asked for and one used, a skill's
 // change not yet told, a weapon ability switched on, lines said past the
 // spam budget, war mode, an attack, a death with its music, a waiting macro,
-// a half-typed line);
+// a half-typed line, a spell cast from the book and one marked active, an
+// object's context menu);
 // then he logs out through the paperdoll while the world still fades after
 // his death, with the target cursor still up,
 // stays at the main menu for a while, and logs in again as another
@@ -27,6 +28,7 @@
 #include "data/targeting.h"
 #include "data/view_range.h"
 #include "fixtures/sample_scene.h"
+#include "fixtures/sample_spell_art.h"
 #include "fixtures/server_packet.h"
 #include "gump/button.h"
 #include "gump/gump.h"
@@ -41,8 +43,10 @@
 #include "platform/virtual_keys.h"
 #include "support/stage_cue.h"
 #include "support/stage_skills.h"
+#include "support/stage_spells.h"
 #include "support/window_input.h"
 #include "support/world_point.h"
+#include "windows/context_menu.h"
 #include "windows/macro_runner.h"
 #include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
@@ -52,7 +56,10 @@
 #include "windows/speech_entry.h"
 #include "windows/speech_services.h"
 #include "windows/speech_throttle.h"
+#include "windows/spell_table.h"
+#include "windows/spellbook_gump.h"
 #include "windows/trade_gump.h"
+#include "windows/window_packets.h"
 #include "windows/weapon_abilities.h"
 #include "world/light_pass.h"
 #include "world/map_view.h"
@@ -106,6 +113,8 @@ constexpr const char* kSessionMacros = "F2 0 0 0\r\nTargetNext\r\n########\r\n"
                                        "F5 0 0 0\r\nPrimaryAbility\r\n########\r\n";
 // Property lists on: the weapon abilities are the server's to switch.
 constexpr uint32_t kPropertyListsFlag = 0x20;
+// The spell the server marks active.
+constexpr uint16_t kMarkedSpell = 7;
 // The weather step runs this many updates over the main menu before it is
 // looked at.
 constexpr int32_t kMenuUpdates = 60;
@@ -241,6 +250,23 @@ const std::map<std::string, Observer>& resetObservers()
                 return "form " + number(cache.requestForm) + ", requests for objects gone " + number(requests)
                     + ", their lists " + number(lists);
             } },
+        { "spells",
+            [] {
+                std::string marked;
+                for (int32_t index = 0; index < spellCount(); ++index) {
+                    if (isSpellActive(spellIdByIndex(index)))
+                        marked += number(spellIdByIndex(index)) + " ";
+                }
+                return "last " + number(lastSpell()) + ", marked [" + marked + "]";
+            } },
+        { "context menu",
+            [] {
+                int32_t x = 0, y = 0;
+                contextMenuPressPoint(x, y);
+                return "asked " + number(contextMenuRequestedSerial()) + " at " + number(x) + "," + number(y) + ", "
+                    + number(int64_t(contextMenuEntries().size())) + " entries, "
+                    + (isContextMenuOpen() ? "open" : "closed");
+            } },
     };
     return observers;
 }
@@ -290,8 +316,8 @@ const std::vector<std::pair<std::string, Observer>>& otherObservers()
 using Snapshot = std::vector<std::pair<std::string, std::string>>;
 
 // Every part as it is now: the resets in the order the program runs them,
-// then the parts this test sees that the program no longer resets, then the
-// others.
+// then the others. A part this test watches that the program no longer
+// resets is named by compare().
 Snapshot snapshot()
 {
     Snapshot parts;
@@ -299,10 +325,6 @@ Snapshot snapshot()
     for (const std::string& name : resets) {
         auto observer = resetObservers().find(name);
         parts.emplace_back(name, observer == resetObservers().end() ? std::string() : observer->second());
-    }
-    for (const auto& [name, observer] : resetObservers()) {
-        if (std::find(resets.begin(), resets.end(), name) == resets.end())
-            parts.emplace_back(name + " (not reset)", observer());
     }
     for (const auto& [name, observer] : otherObservers())
         parts.emplace_back(name, observer());
@@ -352,6 +374,7 @@ private:
     {
         step("a party", [this] { type("party\r"); }, [] { return partyTable().isInvitationPending(); });
         step("the party joined", [this] { type("/accept\r"); }, [] { return partyTable().memberSerial(0) != 0; });
+        addSpellAndMenuSteps();
         step("the backpack", [this] { clickMenubar(kBackpackButton); },
             [] {
                 int32_t x = 0, y = 0;
@@ -423,6 +446,68 @@ private:
         step("a line half typed", [this] { type("half"); }, [] { return speechEntry().text() == u"half"; });
     }
 
+    // A spell cast from the first line of the book's index (its target put
+    // down), and a context menu asked for where the horse stands (its
+    // answer opens a popup) and closed.
+    void addSpellAndMenuSteps()
+    {
+        step("the spellbook by Alt+B",
+            [this] {
+                window().setKeyHeld(platform::vk::kAlt, true);
+                post({ platform::MessageKind::SysKeyDown, uint32_t(platform::vk::letter('B')), 1, 0, 0 });
+            },
+            [this] {
+                if (!SpellbookGump::findFor(test::kStageSpellbookSerial))
+                    return false;
+                window().setKeyHeld(platform::vk::kAlt, false);
+                return true;
+            });
+        // Property lists are on: the book's spells come as a content record.
+        step("its spells", [this] { type("learn\r"); },
+            [] {
+                SpellbookGump* book = SpellbookGump::findFor(test::kStageSpellbookSerial);
+                return book && book->spellCount() == test::kStageSpellCount;
+            });
+        step("a spell cast from its index",
+            [this] {
+                SpellbookGump* book = SpellbookGump::findFor(test::kStageSpellbookSerial);
+                for (int32_t y = SpellbookGump::kIndexFirstRow; book && y < book->height(); ++y) {
+                    if (book->indexEntryAtPoint(60, y) == 0) {
+                        int32_t x = 0, screenY = 0;
+                        pointOf(book, 60, y + 2, x, screenY);
+                        doubleClick(x, screenY);
+                        return;
+                    }
+                }
+            },
+            [] { return lastSpell() != 0 && targetingState().targetingActive; });
+        step("its target put down", [this] { type("\x1b"); },
+            [this] { return settled(!targetingState().targetingActive); });
+        step("the book closed",
+            [this] {
+                SpellbookGump* book = SpellbookGump::findFor(test::kStageSpellbookSerial);
+                // The lower half of the laid-down book: the menubar may
+                // cover its top.
+                int32_t x = 0, y = 0;
+                pointOf(book, 20, 26, x, y);
+                rightClick(x, y);
+            },
+            [] { return SpellbookGump::findFor(test::kStageSpellbookSerial) == nullptr; });
+        step("a context menu",
+            [this] {
+                int32_t x = 0, y = 0;
+                findOnScreen(fixture::kSceneHorseSerial, x, y);
+                click(x, y);
+            },
+            [] { return isContextMenuOpen(); });
+        step("the menu closed",
+            [this] {
+                ContextMenuGump* menu = contextMenuGump();
+                clickAt(menu, menu->width() - 2, menu->height() - 2);
+            },
+            [] { return !isContextMenuOpen(); });
+    }
+
     void addLeavingSteps()
     {
         addLogOutSteps();
@@ -475,6 +560,10 @@ private:
     void compare() const
     {
         const std::vector<std::string> resets = worldSessionResetNames();
+        for (const auto& [name, observer] : resetObservers()) {
+            if (std::find(resets.begin(), resets.end(), name) == resets.end())
+                say(name + ": not reset on leaving the world");
+        }
         for (const auto& [name, first] : m_firstLogin) {
             const bool isReset = std::find(resets.begin(), resets.end(), name) != resets.end();
             if (isReset && !resetObservers().count(name)) {
@@ -567,7 +656,21 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
                 .fill(4, 0)
                 .bytes(),
             test::sequencePacket(0),
+            ServerPacket(0xBF).u16(0x25).u16(kMarkedSpell).u8(1).bytes(),
         };
+    }));
+    parts.push_back(std::make_unique<test::StageCue>(u"learn", [](test::StageWorld&) {
+        // Spells 1 to 12, the ones the stage answers a cast of.
+        return std::vector<test::WirePacket> { ServerPacket(0xBF)
+                .u16(0x1B)
+                .u16(1)
+                .u32(test::kStageSpellbookSerial)
+                .u16(fixture::kSampleMageBookGraphic)
+                .u16(1)
+                .u8(0xFF)
+                .u8(0x0F)
+                .fill(6, 0)
+                .bytes() };
     }));
     parts.push_back(std::make_unique<test::StageCue>(u"aim", [](test::StageWorld&) {
         return std::vector<test::WirePacket> {
@@ -612,6 +715,8 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "last used object: the menu as the first; the login as the first\n"
         "skills: the menu as the first; the login as the first\n"
         "weapon abilities: the menu as the first; the login as the first\n"
+        "spells: the menu as the first; the login as the first\n"
+        "context menu: the menu as the first; the login as the first\n"
         "death fade: the menu as the first; the login as the first\n"
         "macros: the menu as the first; the login as the first\n"
         "queued speech: the menu as the first; the login as the first\n"

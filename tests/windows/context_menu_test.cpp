@@ -255,4 +255,44 @@ TEST_F(ContextMenus, TheFullFormNearTheScreensCornerStaysOnTheScreen)
     EXPECT_EQ(full->y(), 480 - full->height() - 10);
 }
 
+// An answer holds up to 255 entries, a line each: the popup is held to the
+// screen's height as to its width. Its rows end inside the screen, the
+// last one shown takes a click, and the "more" button of the compact form
+// stays on it too.
+struct TallCase {
+    const char* name;
+    uint16_t firstFlags;
+};
+
+class TallContextMenus : public ContextMenus, public testing::WithParamInterface<TallCase> { };
+
+TEST_P(TallContextMenus, KeepEveryShownRowOnTheScreen)
+{
+    std::vector<MenuEntry> entries;
+    for (int32_t i = 0; i < 255; ++i)
+        entries.push_back({ uint16_t(0x100 + i), i % 2 ? fixture::kSampleBrushText : fixture::kSampleNameHorseText,
+            i == 0 ? GetParam().firstFlags : uint16_t(0) });
+    ContextMenuGump* popup = askAt(300, 200, kWoman, entries);
+    ASSERT_NE(popup, nullptr);
+    const GumpScreen& screen = gumpScreen();
+    EXPECT_GE(popup->y(), 0);
+    EXPECT_LE(popup->y() + popup->height(), screen.height - 10);
+    const int32_t rows = int32_t(popup->shownTags().size());
+    ASSERT_GT(rows, 1);
+    EXPECT_EQ(popup->hasMoreButton(), GetParam().firstFlags == ContextMenuGump::kSecondaryFlag);
+    if (CGump* more = popup->moreButton()) {
+        EXPECT_LE(more->y() + more->height(), popup->height());
+    }
+    const uint16_t lastTag = popup->shownTags().back();
+    clickPopupAt(*popup, ContextMenuGump::kMargin + 4,
+        ContextMenuGump::kMargin + (rows - 1) * popup->lineHeight() + popup->lineHeight() / 2);
+    const std::vector<windows_test::Bytes> sent = takePackets();
+    ASSERT_EQ(sent.size(), 1u) << "the last row shown takes no click";
+    EXPECT_EQ(sent[0][sent[0].size() - 2] << 8 | sent[0][sent[0].size() - 1], lastTag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TallContextMenus,
+    testing::Values(TallCase { "EveryEntryShown", 0 }, TallCase { "ASecondaryEntryBehindMore", ContextMenuGump::kSecondaryFlag }),
+    [](const testing::TestParamInfo<TallCase>& row) { return std::string(row.param.name); });
+
 } // namespace

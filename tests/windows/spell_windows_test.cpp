@@ -5,6 +5,7 @@
 #include "data/server_features.h"
 #include "fixtures/sample_spell_art.h"
 #include "gfx/gump_art.h"
+#include "gump/gump_manager.h"
 #include "fixtures/server_packet.h"
 #include "support/png_writer.h"
 #include "net/game_connection.h"
@@ -21,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <map>
 
 namespace {
@@ -122,24 +125,28 @@ protected:
             packet.u8(byte);
         return packet.bytes();
     }
+    // A spell of the book as the older servers send it: an item whose amount
+    // is the spell.
+    static Bytes contentItem(uint32_t serial, uint16_t spell)
+    {
+        return ServerPacket(0x25, ServerPacket::Length::Fixed)
+            .u32(serial)
+            .u16(0x1F2D)
+            .u8(0)
+            .u16(spell)
+            .u16(10)
+            .u16(10)
+            .u32(kMageBook)
+            .u16(0)
+            .bytes();
+    }
     SpellbookItem& book() { return *static_cast<SpellbookItem*>(findItemBySerial(kMageBook)); }
     SpellbookGump* openBook()
     {
         dispatch(ServerPacket(0x24, ServerPacket::Length::Fixed).u32(kMageBook).u16(0xFFFF).bytes());
         return SpellbookGump::findFor(kMageBook);
     }
-    // A single click at a point of the book, in its own coordinates, taken
-    // once the double-click time has passed.
-    void clickBook(SpellbookGump& gump, int32_t x, int32_t y)
-    {
-        gump.localToScreen(x, y);
-        pointAt(x, y);
-        pressLeft(x, y);
-        advance(40);
-        releaseLeft(x, y);
-        advance(600);
-        pointAt(x, y);
-    }
+    void clickBook(SpellbookGump& gump, int32_t x, int32_t y) { settledClick(gump, x, y); }
     // A double click at a point of the book, in its own coordinates.
     void doubleClickBook(SpellbookGump& gump, int32_t x, int32_t y)
     {
@@ -611,6 +618,53 @@ TEST_F(SpellWindows, OlderServersFillTheBookWithContentItems)
     SpellbookGump* gump = openBook();
     ASSERT_NE(gump, nullptr);
     EXPECT_EQ(gump->spellCount(), 2);
+}
+
+// The older servers send a book's spells one content item (0x25) each: an
+// open book is drawn anew once, at its next tick, however many came.
+TEST_F(SpellWindows, ContentItemsComingToAnOpenBookDrawItOnceAtItsNextTick)
+{
+    SpellbookGump* gump = openBook();
+    ASSERT_NE(gump, nullptr);
+    // A mark left in the book's picture tells whether it was drawn again.
+    uint16_t& corner = gump->page(0)->pixels[0];
+    const uint16_t drawn = corner;
+    corner = uint16_t(drawn ^ 0x1234);
+    for (uint16_t spell = 1; spell <= 20; ++spell)
+        dispatch(contentItem(0x41000000u + spell, spell));
+    EXPECT_EQ(gump->page(0)->pixels[0], uint16_t(drawn ^ 0x1234)) << "a content item drew the book at once";
+    gumpManagerUpdate();
+    EXPECT_EQ(gump->page(0)->pixels[0], drawn) << "the tick draws the book";
+    EXPECT_EQ(gump->spellCount(), 20);
+}
+
+// The drawing walks the book's content once, not once per spell listed: one
+// item more costs a book of 8000 about what it costs a book of 500.
+TEST_F(SpellWindows, AContentItemCostsABookOfThousandsAboutWhatItCostsASmallOne)
+{
+    // A spell the book does not hold: the search for the last spell runs
+    // through the whole book.
+    setLastSpell(64);
+    uint32_t next = 0x41000000;
+    int32_t held = 0;
+    std::vector<double> costs;
+    for (int32_t size : { 500, 8000 }) {
+        closeGump(SpellbookGump::findFor(kMageBook));
+        // Filled while closed: nothing is drawn.
+        for (; held < size; ++held)
+            addToContainer(next++, 0x1F2D, 10, 10, kMageBook, uint16_t(1 + held % 8));
+        ASSERT_NE(openBook(), nullptr);
+        double best = 1e9;
+        for (int32_t repeat = 0; repeat < 5; ++repeat) {
+            const auto start = std::chrono::steady_clock::now();
+            dispatch(contentItem(next++, 2));
+            gumpManagerUpdate();
+            best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        costs.push_back(best);
+    }
+    EXPECT_LT(costs[1], costs[0] * 8) << costs[0] << " ms at 500 items, " << costs[1] << " ms at 8000";
+    setLastSpell(0);
 }
 
 TEST_F(SpellWindows, AnOpenPaladinBookShowsTheTithingPointsOfTheNextStatus)

@@ -212,6 +212,17 @@ void WindowDesktop::advance(uint32_t milliseconds)
     pointAt(pointer.x, pointer.y);
 }
 
+void WindowDesktop::settledClick(CGump& window, int32_t x, int32_t y)
+{
+    window.localToScreen(x, y);
+    pointAt(x, y);
+    pressLeft(x, y);
+    advance(40);
+    releaseLeft(x, y);
+    advance(600);
+    pointAt(x, y);
+}
+
 int32_t topLevelCount(GumpKind kind)
 {
     int32_t count = 0;

@@ -122,6 +122,9 @@ protected:
     void pressRight(int32_t x, int32_t y);
     void releaseRight(int32_t x, int32_t y);
     void advance(uint32_t milliseconds);
+    // A single click at a point of a window, in its own coordinates, taken
+    // once the double-click time has passed.
+    void settledClick(CGump& window, int32_t x, int32_t y);
     // The packets queued on the game connection since the last call (every
     // request the windows and the framework send goes there).
     std::vector<Bytes> takePackets();
