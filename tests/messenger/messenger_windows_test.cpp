@@ -24,6 +24,8 @@
 #include "support/scoped_environment.h"
 #include "text/html_document.h"
 
+#include "protocol/protocol_services.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -721,6 +723,15 @@ TEST_F(MessengerWindows, BackAfterALinkAsksForThePageTheLinkWasOn)
     clickButton(page, MessengerButton::Back);
     EXPECT_EQ(loopback.takeSent(),
         (std::vector<std::u16string> { u"/g http://messenger.vardun.net/default.htm\r\n" }));
+
+    // The character leaves: the logout road closes the windows and starts the
+    // messenger again. The next character's window holds only its first page,
+    // and the page followed before is not drawn as visited.
+    gumpCloseAllButPersistent();
+    messengerLink().restart();
+    EXPECT_FALSE(pageHistoryContains(u"news.htm"));
+    toggleWebPageWindow();
+    EXPECT_EQ(pageHistory().count, 1);
 }
 
 TEST_F(MessengerWindows, AGmRequestAsksThePlayerAndOpensTheChatOnOk)
