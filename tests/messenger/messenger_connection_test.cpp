@@ -7,6 +7,8 @@
 #include "messenger/messenger_connection.h"
 #include "messenger/messenger_protocol.h"
 #include "messenger/messenger_test_support.h"
+#include "messenger/messenger_windows.h"
+#include "gump/gump_manager.h"
 #include "net/game_connection.h"
 #include "platform/clock.h"
 #include "platform/sockets.h"
@@ -233,10 +235,15 @@ TEST_F(RawPeer, AListCutAtEveryByteIsStoredWhole)
 
 // A hostile peer: lines of every command with random contents and lengths,
 // some past the longest line taken, with control units and non-characters
-// among them. The client drops what is no text, keeps its stores bounded,
-// and afterwards still takes a good list and address book whole.
+// among them, then a body as long as a line may be for every mail of a list,
+// none asked for. With the "Messages" window open, so that bodies are kept,
+// the client drops what is no text, keeps its stores and the body text they
+// hold bounded, and afterwards still takes a good list and address book
+// whole.
 TEST_F(RawPeer, HostileLinesLeaveTheProtocolWorking)
 {
+    toggleMessageListWindow();
+    ASSERT_NE(messageListWindow(), nullptr);
     static constexpr std::u16string_view kCommands[] = { u"/s\r\n", u"/b\r\n", u"/r\r\n", u"/K ", u"/p", u"/h\r\n",
         u"/f\r\n", u"/m ", u"/e", u"/S\r\n", u"", u"/" };
     test::TrafficRandom random(46);
@@ -251,6 +258,14 @@ TEST_F(RawPeer, HostileLinesLeaveTheProtocolWorking)
         }
         feed(units(line, true));
     }
+    constexpr int32_t kBodies = 3 * int32_t(kMaxStoredBodyUnits / kMaxMessengerLineUnits);
+    std::u16string ids = u"/s\r\n";
+    for (int32_t id = 1; id <= kBodies; ++id)
+        ids += messengerDecimal(id) + u"\r\nTo: <a@x> \"Aldric\" ()\r\n";
+    feed(units(ids, true));
+    const std::u16string filler(size_t(kMaxMessengerLineUnits) - 64, u'b');
+    for (int32_t id = 1; id <= kBodies; ++id)
+        feed(units(u"/r\r\n" + messengerDecimal(id) + u"\r\n\r\n" + filler, true));
     const std::u16string list = u"/s\r\n7\r\nTo: <a@x> \"Aldric\" ()\r\nFrom: <k@x> \"Kendra\" ()\r\nSubject: Last\r\nRead: 0\r\n";
     const std::u16string book = u"/b\r\n<k@x> \"Kendra\" (friend)\r\n.\r\n";
     feed(units(list, true));
@@ -259,11 +274,19 @@ TEST_F(RawPeer, HostileLinesLeaveTheProtocolWorking)
         connection.poll();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    int64_t mostHeld = 0;
     for (const std::u16string& received : lines) {
         handleMessengerLine(received);
         ASSERT_LE(messageStore().size(), 1999u);
         ASSERT_LE(addressBook().size(), 1999u);
+        int64_t held = 0;
+        for (const MessageRecord& record : messageStore())
+            held += int64_t(record.body.size());
+        mostHeld = std::max(mostHeld, held);
     }
+    EXPECT_GT(mostHeld, kMaxStoredBodyUnits / 2) << "the bodies were kept";
+    EXPECT_LE(mostHeld, kMaxStoredBodyUnits);
+    closeGump(messageListWindow());
     ASSERT_TRUE(connection.isOpen());
     ASSERT_EQ(messageStore().size(), 1u);
     EXPECT_EQ(messageStore()[0].id, 7);

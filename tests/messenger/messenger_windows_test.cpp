@@ -349,6 +349,48 @@ TEST_F(MessengerWindows, LateOrUnaskedBodiesLeaveTheReplyBeingWritten)
     EXPECT_EQ(readMessageWindow(), nullptr);
 }
 
+// A peer may send bodies nobody asked for, each as long as a line may be:
+// the bodies held keep a total, the oldest stored going first, and a mail
+// whose body went is asked for again when the player opens it.
+TEST_F(MessengerWindows, BodiesKeepATotalAndOneThatWentIsAskedForAgain)
+{
+    constexpr int32_t kMails = 40;
+    std::u16string list;
+    for (int32_t id = 1; id <= kMails; ++id)
+        list += mailBlock(id, "Aldric", "Kendra", id % 28 + 1);
+    MessageListWindow* window = openMessages(list);
+    MessageListControl* control = window->list();
+    clickRow(groupRows(control)[0]);
+    ASSERT_FALSE(messageRows(control).empty());
+    const int32_t first = messageRows(control)[0]->messageId();
+    std::vector<int32_t> order { first };
+    for (int32_t id = 1; id <= kMails; ++id)
+        if (id != first)
+            order.push_back(id);
+    const std::u16string filler(size_t(kMaxMessengerLineUnits) - 64, u'x');
+    int64_t most = 0;
+    for (int32_t id : order) {
+        handleMessengerLine(u"/r\r\n" + messengerDecimal(id) + u"\r\nTo: <a>\r\n\r\n" + filler);
+        ASSERT_TRUE(findMessageRecord(id)->bodyLoaded) << id;
+        int64_t held = 0;
+        for (const MessageRecord& record : messageStore())
+            held += int64_t(record.body.size());
+        most = std::max(most, held);
+    }
+    EXPECT_LE(most, kMaxStoredBodyUnits);
+    EXPECT_FALSE(findMessageRecord(first)->bodyLoaded) << "the body stored first goes first";
+    EXPECT_TRUE(findMessageRecord(order.back())->bodyLoaded);
+
+    loopback.takeSent();
+    clickRow(messageRows(control)[0]);
+    EXPECT_EQ(loopback.takeSent(), (std::vector<std::u16string> { u"/r " + messengerDecimal(first) + u"\r\n" }));
+    handleMessengerLine(u"/r\r\n" + messengerDecimal(first) + u"\r\nTo: <a>\r\n\r\nThe road is open.");
+    ReadMessageWindow* reader = readMessageWindow();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->messageId(), first);
+    EXPECT_TRUE(reader->body()->text() == u"The road is open.") << "the body asked for, not the one let go";
+}
+
 TEST_F(MessengerWindows, ASecondPressOnTheSelectedRowReadsIt)
 {
     MessageListWindow* window = openMessages(mailBlock(8, "Aldric", "Kendra", 3, 0, "News"));
