@@ -365,6 +365,44 @@ TEST_F(ReconnectRule, TwoFailuresWithinAMinuteMakeOneAttempt)
     EXPECT_EQ(messengerState().lastAttempt, 1000000 + 61);
 }
 
+// The service's last line, then it goes away holding a line of the client's
+// unread: the pass that receives the line finds its send refused, and the
+// reconnect rule, the minute being past, connects again in that pass. The
+// line is handled first; only bytes short of a whole line go with the old
+// connection.
+TEST_F(ReconnectRule, LinesReceivedInAPassWhoseSendFailsAreHandledBeforeItReconnects)
+{
+    platform::SocketHandle service = platform::tcpListenLoopback(0);
+    configValues().userCentral = { kLoopback, platform::socketLocalPort(service) };
+    std::vector<std::u16string> lines;
+    messengerState().socket
+        = std::make_unique<MessengerConnection>([&lines](std::u16string_view line) { lines.emplace_back(line); });
+    messengerState().accountId = 7;
+    MessengerConnection* socket = messengerSocket();
+    pass();
+    platform::SocketHandle peer = platform::tcpAccept(service, 5000);
+    ASSERT_NE(peer, platform::kNoSocket);
+    socket->queueMessage(u"/s ");
+    for (int i = 0; i < 50 && socket->queuedCount() > 0; ++i)
+        pass();
+    std::vector<uint8_t> bytes = test::messengerWireBytes(u"/K The service restarts now.");
+    bytes.push_back(u'/');
+    ASSERT_EQ(platform::socketSend(peer, bytes.data(), bytes.size()).status, platform::IoStatus::Done);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    platform::closeSocket(peer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    socket->queueMessage(u"/y ");
+    clock.setUnixSeconds(1000000 + 120);
+    socket->poll();
+    EXPECT_EQ(lines, (std::vector<std::u16string> { u"/K The service restarts now." }));
+    EXPECT_EQ(messengerState().lastAttempt, 1000000 + 120) << "reconnected in the failing pass";
+    EXPECT_EQ(socket->receivedCount(), 0) << "the unfinished rest went with the old connection";
+    platform::SocketHandle second = platform::tcpAccept(service, 2000);
+    EXPECT_NE(second, platform::kNoSocket);
+    platform::closeSocket(second);
+    platform::closeSocket(service);
+}
+
 TEST_F(ReconnectRule, NoGameConnectionMeansNoAttempt)
 {
     messengerState().accountId = 7;
