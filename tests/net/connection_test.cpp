@@ -7,7 +7,10 @@
 #include "support/test_server_peer.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -372,6 +375,26 @@ TEST_F(ConnectionTest, PeerThatClosesIsALostConnectionAfterItsLastPackets)
     ASSERT_TRUE(peer.readRaw(wire, 4)); // unread bytes would turn the close into a reset
     ASSERT_TRUE(peer.sendRaw({ 0x73, 0x01, 0x55 }));
     peer.closeConnection();
+    platform::SocketPoll entry;
+    entry.socket = client.link().handle();
+    entry.wantRead = true;
+    ASSERT_GT(platform::pollSockets({ &entry, 1 }, 1000), 0);
+    EXPECT_FALSE(client.link().onReadable());
+    EXPECT_EQ(client.packets, (std::vector<Bytes> { { 0x73, 0x01 }, { 0x55 } }));
+    EXPECT_FALSE(client.link().isOpen());
+    EXPECT_EQ(client.lost, 1);
+}
+
+// A peer that sends its last packets and goes away without reading the seed
+// resets the connection: the read that follows the packets fails. The
+// packets still come before the loss.
+TEST_F(ConnectionTest, PeerThatResetsIsALostConnectionAfterItsLastPackets)
+{
+    connectClient(false);
+    ASSERT_TRUE(peer.sendRaw({ 0x73, 0x01, 0x55 }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    peer.closeConnection();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     platform::SocketPoll entry;
     entry.socket = client.link().handle();
     entry.wantRead = true;
