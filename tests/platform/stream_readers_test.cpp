@@ -29,7 +29,7 @@ struct StreamReader {
 };
 
 constexpr StreamReader kStreamReaders[] = {
-    { "net/receive_decoder.cpp", "ConnectionTest, PeerThatResetsIsALostConnectionAfterItsLastPackets" },
+    { "net/receive_decoder.cpp", "PeerGoing, IsALostConnectionAfterItsLastPackets" },
     { "messenger/messenger_connection.cpp",
         "ReconnectRule, LinesReceivedInAPassWhoseSendFailsAreHandledBeforeItReconnects" },
     { "windows/translation_client.cpp", "TranslationTest, AReplyThatCameBeforeAResetIsHandedOn" },
