@@ -738,6 +738,25 @@ TEST_F(MessengerWindows, TheWebPageWindowLoadsPagesAndGoesBack)
     EXPECT_TRUE(loopback.takeSent().empty());
 }
 
+// What the main menu's restart leaves of the account that went: nothing of
+// its number, mail, address book or connection.
+TEST_F(MessengerWindows, StartingAgainLeavesNothingOfTheLastAccount)
+{
+    MessengerServices links;
+    messengerState().accountId = 7;
+    openMessages(mailBlock(7, "Aldric", "Kendra", 3));
+    handleMessengerLine(u"/b\r\n<k@x> \"Kendra\" (friend)\r\n.\r\n");
+    ASSERT_EQ(addressBook().size(), 1u);
+    ASSERT_TRUE(isMessengerOpen());
+    gumpCloseAllButPersistent();
+    messengerLink().restart();
+    EXPECT_EQ(messengerState().accountId, -1);
+    EXPECT_TRUE(messageStore().empty());
+    EXPECT_TRUE(addressBook().empty());
+    ASSERT_NE(messengerSocket(), nullptr);
+    EXPECT_FALSE(isMessengerOpen());
+}
+
 // A link followed in the page asks for its page; Back then asks for the page
 // the link was on, at the first press.
 TEST_F(MessengerWindows, BackAfterALinkAsksForThePageTheLinkWasOn)
