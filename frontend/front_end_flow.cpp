@@ -93,6 +93,9 @@ void showMainMenuAfterDrawing() { gumpLink(new NextUpdateStep(showMainMenu), nul
 
 void openNewMainMenu()
 {
+    // Every way back to the login screen comes here: the next account finds
+    // a messenger with no connection, account number or stores of the last.
+    messengerLink().restart();
     closeGump(frontEnd().mainMenu.get());
     auto* menu = new MainMenuGump();
     gumpLink(menu, nullptr);
@@ -163,7 +166,6 @@ void logoutToMainMenu()
     // program folder's file, not the copy of the character who left.
     configFiles().setShardName("");
     configFiles().setCharacterName("");
-    messengerLink().restart();
 
     FrontEndShell& shell = service<FrontEndShell>();
     if (!shell.isFullScreen())

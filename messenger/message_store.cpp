@@ -88,6 +88,33 @@ bool isFixedDescription(std::u16string_view description)
     return !description.empty() && description[0] >= 1 && description[0] <= 5;
 }
 
+// A peer can send a body for every record, asked for or not: past the total
+// the bodies stored longest ago are let go (never `kept`, the one just
+// stored), and the windows ask for them again when the player opens them.
+// Called under the store's lock.
+void releaseBodiesPastTotal(const MessageRecord& kept)
+{
+    std::vector<MessageRecord>& store = messageStore();
+    int64_t held = 0;
+    std::vector<MessageRecord*> others;
+    for (MessageRecord& record : store) {
+        held += int64_t(record.body.size());
+        if (record.bodyLoaded && &record != &kept)
+            others.push_back(&record);
+    }
+    if (held <= kMaxStoredBodyUnits)
+        return;
+    std::sort(others.begin(), others.end(),
+        [](const MessageRecord* a, const MessageRecord* b) { return a->bodyStored < b->bodyStored; });
+    for (MessageRecord* record : others) {
+        if (held <= kMaxStoredBodyUnits)
+            return;
+        held -= int64_t(record->body.size());
+        record->body = std::u16string();
+        record->bodyLoaded = false;
+    }
+}
+
 } // namespace
 
 bool startsWithNoCase(std::u16string_view text, std::u16string_view prefix)
@@ -226,6 +253,9 @@ int32_t storeMessageBody(std::u16string_view argument)
         body.resize(body.size() - kBodyEnd.size());
     record->bodyLoaded = true;
     record->body = std::move(body);
+    static uint64_t storedCount = 0;
+    record->bodyStored = ++storedCount;
+    releaseBodiesPastTotal(*record);
     return findMessage(record->id);
 }
 

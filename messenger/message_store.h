@@ -23,6 +23,9 @@
 inline constexpr int32_t kMessengerFieldLength = 255;
 inline constexpr int32_t kMaxStoredMessages = 1999;
 inline constexpr int32_t kMaxAddressEntries = 1999;
+// The body text all records hold together, in UTF-16 units; past it the
+// bodies stored longest ago are let go, to be asked for again when read.
+inline constexpr int64_t kMaxStoredBodyUnits = int64_t(1) << 20;
 
 struct MessageRecord {
     std::u16string toName;
@@ -37,6 +40,9 @@ struct MessageRecord {
     int32_t id = 0;
     bool bodyLoaded = false;
     std::u16string body;
+    // When the body was stored, counted over the run: the oldest goes first
+    // when the bodies pass their total.
+    uint64_t bodyStored = 0;
     // 0 unread.
     int32_t readState = 0;
 };

@@ -166,6 +166,11 @@ bool MessengerConnection::connect(uint16_t port)
 bool MessengerConnection::connectTo(uint32_t address, uint16_t port)
 {
     close();
+    // A failure can reconnect in the pass that received whole messages,
+    // before that pass split them: they are handed on, and only the bytes
+    // short of a message go with the old connection.
+    if (m_received > 0)
+        splitMessages();
     m_received = 0;
     m_handle = platform::tcpConnectStart(address, port);
     return isOpen();

@@ -194,5 +194,10 @@ void restartMessenger()
     clearAddressBook();
     state.socket = std::make_unique<MessengerConnection>();
     state.accountId = -1;
+    // The pages the last character followed and the place its GM chat was
+    // left at are not the next one's: its Back and its first chat start as
+    // a first login's do.
     forgetMessengerWindowPlaces();
+    pageHistoryClear();
+    gmChatPlacement() = GmChatPlacement();
 }

@@ -70,13 +70,11 @@ bool BufferedConnection::onReadable()
         platform::IoResult result = platform::socketReceive(m_handle, m_raw + m_rawFill, kRawBufferSize - m_rawFill);
         if (result.status == platform::IoStatus::WouldBlock)
             break;
-        if (result.status == platform::IoStatus::Closed) {
+        // A reset reads as an error after the data that came before it: the
+        // peer's last packets are delivered first, as before a close.
+        if (result.status == platform::IoStatus::Closed || result.status == platform::IoStatus::Error) {
             peerClosed = true;
             break;
-        }
-        if (result.status == platform::IoStatus::Error) {
-            loseConnection();
-            return false;
         }
         takeReceived(m_raw + m_rawFill, size_t(result.count));
     }

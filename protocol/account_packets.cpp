@@ -33,7 +33,6 @@ void rebuildMainMenu()
     // The settings writers go by the same names.
     configFiles().setShardName("");
     configFiles().setCharacterName("");
-    messengerLink().restart();
     screens.openMainMenu();
 }
 

@@ -169,7 +169,7 @@ public:
     virtual ~MessengerLink() = default;
     virtual void poll() { }
     // Deletes and recreates the connection object, and empties the message
-    // store and the address book (an account login refused for good).
+    // store and the address book (every opening of the main menu).
     virtual void restart() { }
     // The login road named the player's account on the messenger service
     // (the relay's key; never negative).

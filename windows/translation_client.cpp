@@ -196,11 +196,16 @@ void TranslationClient::poll()
         return;
     if (!flush())
         return;
+    receiveReplies();
+}
+
+void TranslationClient::receiveReplies()
+{
     uint8_t chunk[kReceiveChunk];
-    for (;;) {
+    while (m_socket != platform::kNoSocket) {
         platform::IoResult result = platform::socketReceive(m_socket, chunk, sizeof chunk);
         if (result.status == platform::IoStatus::WouldBlock)
-            break;
+            return;
         if (result.status != platform::IoStatus::Done) {
             // The server went away: the client goes quiet.
             closeConnection();
@@ -208,8 +213,6 @@ void TranslationClient::poll()
         }
         m_incoming.insert(m_incoming.end(), chunk, chunk + result.count);
         takeReplies();
-        if (m_socket == platform::kNoSocket)
-            return;
     }
 }
 
@@ -244,6 +247,9 @@ bool TranslationClient::flush()
         if (result.status == platform::IoStatus::WouldBlock)
             return true;
         if (result.status != platform::IoStatus::Done) {
+            // A reset refuses the send; the replies that came before it are
+            // still handed on before the client goes quiet.
+            receiveReplies();
             closeConnection();
             return false;
         }

@@ -96,6 +96,9 @@ private:
     bool connectToServer();
     void closeConnection();
     bool flush();
+    // Reads what the socket holds and hands on every whole reply; closes the
+    // connection when the server went away.
+    void receiveReplies();
     void takeReplies();
     void deliver(int32_t id, std::u16string_view text);
 

@@ -9,14 +9,20 @@
 #include "frontend/front_end_state.h"
 #include "frontend/login_sequence.h"
 #include "frontend/main_menu.h"
+#include "frontend/shard_list_gump.h"
+#include "frontend/scroll_choice_gump.h"
+#include "fixtures/server_packet.h"
 #include "gump/button.h"
 #include "gump/desktop_file.h"
 #include "gump/input_control.h"
 #include "gump/gump_manager.h"
 #include "gump/waiting_gump.h"
 #include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
 #include "net/shard_sessions.h"
+#include "protocol/login_refusal_tables.h"
 #include "protocol/login_state.h"
+#include "protocol/protocol_handlers.h"
 #include "protocol/protocol_services.h"
 #include "protocol/session_host.h"
 #include "support/packet_tap.h"
@@ -292,5 +298,106 @@ TEST_F(Flow, TheQuestionIsModalAndClosesBeforeItsAnswerRuns)
     EXPECT_FALSE(stillOpen);
     EXPECT_EQ(gumpModal(), nullptr);
 }
+
+// Every way back to the main menu leaves the account behind: the messenger
+// starts again, so the next login meets no connection, account number or
+// address book of the one before. Each row takes its way as the player or
+// the server does.
+struct WayBack {
+    const char* name;
+    // The screen the way starts from, as the road opens it.
+    void (*open)();
+    void (*take)();
+};
+
+class MessengerRestarts final : public MessengerLink {
+public:
+    void restart() override { ++count; }
+    int32_t count = 0;
+};
+
+void pressEscapeOnTheFocus()
+{
+    ASSERT_NE(gumpFocus(), nullptr);
+    gumpFocus()->onKey(GumpKey::kEscape);
+}
+
+void openCharacterList()
+{
+    loginScreens().openCharacterSelection();
+    loginScreens().addCharacter("Aldric", 0);
+    loginScreens().presentCharacterSelection();
+    gumpSetFocus(rememberedWindow<CharacterSelectionGump>(frontEnd().characterSelection));
+}
+
+// The combined list of an older server after the account login: one shard,
+// no characters, no start location.
+void openShardChoice()
+{
+    openNewMainMenu();
+    loginSession().loginInProgress = true;
+    fixture::ServerPacket packet(0x81);
+    packet.u8(0).u8(9).fill(5 * 60, 0).u8(1).u8(5).text("Elm", 16).u8(0);
+    registerProtocolHandlers();
+    dispatchGamePacket(*currentGameConnection(), packet.bytes().data());
+}
+
+void showMessageBackToTheMenu()
+{
+    WaitingMessage message;
+    message.text = u"Connection lost";
+    message.returnToMenu = true;
+    loginScreens().showWaiting(message);
+}
+
+void closeTheMessage()
+{
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+        if (gump->is(GumpKind::WaitingGump)) {
+            static_cast<WaitingGump*>(gump)->onCancel();
+            return;
+        }
+    }
+    FAIL() << "no message box";
+}
+
+void refuseTheAccountForGood()
+{
+    registerProtocolHandlers();
+    const std::vector<uint8_t> denial
+        = fixture::ServerPacket(0x82, fixture::ServerPacket::Length::Fixed).u8(kDenialRebuildsMenu).bytes();
+    dispatchGamePacket(*currentGameConnection(), denial.data());
+}
+
+class WaysBack : public Flow, public testing::WithParamInterface<WayBack> {
+protected:
+    ~WaysBack() override { clearPacketHandlers(); }
+
+    MessengerRestarts messenger;
+    ScopedService<MessengerLink> scopedMessenger { messenger };
+};
+
+TEST_P(WaysBack, StartTheMessengerAgainOnce)
+{
+    test::PacketTap tap;
+    makeSession();
+    GetParam().open();
+    messenger.count = 0;
+    GetParam().take();
+    EXPECT_NE(findGump("MainMenu gump"), nullptr);
+    EXPECT_EQ(messenger.count, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontEnd, WaysBack,
+    testing::Values(WayBack { "EscapeOnTheAccountLogin", openNewMainMenu, pressEscapeOnTheFocus },
+        WayBack { "EscapeOnTheCharacterList", openCharacterList, pressEscapeOnTheFocus },
+        WayBack { "BackOnTheShardList", [] { loginScreens().openShardList(); },
+            [] { rememberedWindow<ShardListGump>(frontEnd().shardListWindow)->onBack(); } },
+        WayBack { "ShardChoiceClosedWithoutAChoice", openShardChoice,
+            [] { frontEnd().shardChoice.get()->onRightUp(1, 1); } },
+        WayBack { "Logout", [] { }, logoutToMainMenu },
+        WayBack { "AMessageThatReturnsToTheMenu", showMessageBackToTheMenu, closeTheMessage },
+        WayBack { "AnAccountRefusedForGood", [] { }, refuseTheAccountForGood }),
+    [](const testing::TestParamInfo<WayBack>& row) { return std::string(row.param.name); });
 
 } // namespace

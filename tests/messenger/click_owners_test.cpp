@@ -67,8 +67,8 @@ protected:
         while (CGump* gump = gumpListHead())
             closeGump(gump);
         loginSession().loggedIn = false;
+        // The GM chat's kept place goes with the loopback's restart.
         chatPlacement() = {};
-        gmChatPlacement() = {};
         freeStringFiles();
     }
 

@@ -15,6 +15,7 @@
 #include "gump/gump_painters.h"
 #include "gump/button.h"
 #include "messenger/messenger_services.h"
+#include "protocol/protocol_services.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,32 @@ TEST_F(GmChatTest, ALongGmNameIsCutWhereItIsKept)
     EXPECT_EQ(gmChatWindow()->gmName(), name.substr(0, 255));
     const std::u16string join = u"/i 7 " + name.substr(0, 255) + u"\r\n";
     EXPECT_EQ(loopback.takeSent(), (std::vector<std::u16string> { join, join }));
+}
+
+// The chat keeps its place for the next session of the same character; the
+// logout road forgets it, so the next character's chat opens where a first
+// one does.
+TEST_F(GmChatTest, ThePlaceKeptForTheNextChatGoesWithTheCharacter)
+{
+    openGmChatWindow();
+    ASSERT_NE(gmChatWindow(), nullptr);
+    const int32_t firstX = gmChatWindow()->x();
+    const int32_t firstY = gmChatWindow()->y();
+    gmChatWindow()->setLocation(333, 222);
+    closeGump(gmChatWindow());
+    openGmChatWindow();
+    ASSERT_NE(gmChatWindow(), nullptr);
+    EXPECT_EQ(gmChatWindow()->x(), 333);
+    EXPECT_EQ(gmChatWindow()->y(), 222);
+
+    gumpCloseAllButPersistent();
+    messengerLink().restart();
+    // The next character's messenger connection.
+    ASSERT_TRUE(messengerSocket()->connectTo(0x7F000001u, loopback.peer.port()));
+    openGmChatWindow();
+    ASSERT_NE(gmChatWindow(), nullptr);
+    EXPECT_EQ(gmChatWindow()->x(), firstX);
+    EXPECT_EQ(gmChatWindow()->y(), firstY);
 }
 
 TEST_F(GmChatTest, NoWindowOpensWithoutAMessengerConnection)

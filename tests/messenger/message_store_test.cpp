@@ -4,6 +4,7 @@
 
 #include "core/wide_text.h"
 #include "messenger/message_store.h"
+#include "messenger/messenger_protocol.h"
 #include "messenger/messenger_test_support.h"
 #include "support/scoped_environment.h"
 
@@ -70,6 +71,8 @@ TEST_F(MessageStoreTest, TheReadLineDecidesWhatCountsAsUnread)
     EXPECT_EQ(findMessageRecord(1)->dateText, u"");
 }
 
+// The records have a bound, and so has the body text they hold together:
+// a body as long as a line may be for every record keeps the total.
 TEST_F(MessageStoreTest, AFullStoreCutsTheRestOfTheList)
 {
     std::u16string list;
@@ -79,6 +82,17 @@ TEST_F(MessageStoreTest, AFullStoreCutsTheRestOfTheList)
     EXPECT_EQ(int32_t(messageStore().size()), kMaxStoredMessages);
     EXPECT_EQ(findMessage(kMaxStoredMessages + 1), -1);
     EXPECT_EQ(findMessage(kMaxStoredMessages + 2), -1);
+
+    // Bodies for three times as many records as the total holds.
+    constexpr int32_t kBodies = 3 * int32_t(kMaxStoredBodyUnits / kMaxMessengerLineUnits);
+    const std::u16string filler(size_t(kMaxMessengerLineUnits) - 64, u'b');
+    for (int32_t id = 1; id <= kBodies; ++id)
+        ASSERT_NE(storeMessageBody(bytesToWideString(std::to_string(id)) + u"\r\n\r\n" + filler), -1);
+    int64_t held = 0;
+    for (const MessageRecord& record : messageStore())
+        held += int64_t(record.body.size());
+    EXPECT_LE(held, kMaxStoredBodyUnits);
+    EXPECT_TRUE(findMessageRecord(kBodies)->bodyLoaded) << "the last body stored stays";
 }
 
 TEST_F(MessageStoreTest, FieldsKeepAtMostTheirLength)

@@ -7,6 +7,8 @@
 #include "messenger/messenger_connection.h"
 #include "messenger/messenger_protocol.h"
 #include "messenger/messenger_test_support.h"
+#include "messenger/messenger_windows.h"
+#include "gump/gump_manager.h"
 #include "net/game_connection.h"
 #include "platform/clock.h"
 #include "platform/sockets.h"
@@ -233,10 +235,15 @@ TEST_F(RawPeer, AListCutAtEveryByteIsStoredWhole)
 
 // A hostile peer: lines of every command with random contents and lengths,
 // some past the longest line taken, with control units and non-characters
-// among them. The client drops what is no text, keeps its stores bounded,
-// and afterwards still takes a good list and address book whole.
+// among them, then a body as long as a line may be for every mail of a list,
+// none asked for. With the "Messages" window open, so that bodies are kept,
+// the client drops what is no text, keeps its stores and the body text they
+// hold bounded, and afterwards still takes a good list and address book
+// whole.
 TEST_F(RawPeer, HostileLinesLeaveTheProtocolWorking)
 {
+    toggleMessageListWindow();
+    ASSERT_NE(messageListWindow(), nullptr);
     static constexpr std::u16string_view kCommands[] = { u"/s\r\n", u"/b\r\n", u"/r\r\n", u"/K ", u"/p", u"/h\r\n",
         u"/f\r\n", u"/m ", u"/e", u"/S\r\n", u"", u"/" };
     test::TrafficRandom random(46);
@@ -251,6 +258,14 @@ TEST_F(RawPeer, HostileLinesLeaveTheProtocolWorking)
         }
         feed(units(line, true));
     }
+    constexpr int32_t kBodies = 3 * int32_t(kMaxStoredBodyUnits / kMaxMessengerLineUnits);
+    std::u16string ids = u"/s\r\n";
+    for (int32_t id = 1; id <= kBodies; ++id)
+        ids += messengerDecimal(id) + u"\r\nTo: <a@x> \"Aldric\" ()\r\n";
+    feed(units(ids, true));
+    const std::u16string filler(size_t(kMaxMessengerLineUnits) - 64, u'b');
+    for (int32_t id = 1; id <= kBodies; ++id)
+        feed(units(u"/r\r\n" + messengerDecimal(id) + u"\r\n\r\n" + filler, true));
     const std::u16string list = u"/s\r\n7\r\nTo: <a@x> \"Aldric\" ()\r\nFrom: <k@x> \"Kendra\" ()\r\nSubject: Last\r\nRead: 0\r\n";
     const std::u16string book = u"/b\r\n<k@x> \"Kendra\" (friend)\r\n.\r\n";
     feed(units(list, true));
@@ -259,11 +274,19 @@ TEST_F(RawPeer, HostileLinesLeaveTheProtocolWorking)
         connection.poll();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    int64_t mostHeld = 0;
     for (const std::u16string& received : lines) {
         handleMessengerLine(received);
         ASSERT_LE(messageStore().size(), 1999u);
         ASSERT_LE(addressBook().size(), 1999u);
+        int64_t held = 0;
+        for (const MessageRecord& record : messageStore())
+            held += int64_t(record.body.size());
+        mostHeld = std::max(mostHeld, held);
     }
+    EXPECT_GT(mostHeld, kMaxStoredBodyUnits / 2) << "the bodies were kept";
+    EXPECT_LE(mostHeld, kMaxStoredBodyUnits);
+    closeGump(messageListWindow());
     ASSERT_TRUE(connection.isOpen());
     ASSERT_EQ(messageStore().size(), 1u);
     EXPECT_EQ(messageStore()[0].id, 7);
@@ -340,6 +363,44 @@ TEST_F(ReconnectRule, TwoFailuresWithinAMinuteMakeOneAttempt)
     clock.setUnixSeconds(1000000 + 61);
     EXPECT_TRUE(connectedAfterPasses());
     EXPECT_EQ(messengerState().lastAttempt, 1000000 + 61);
+}
+
+// The service's last line, then it goes away holding a line of the client's
+// unread: the pass that receives the line finds its send refused, and the
+// reconnect rule, the minute being past, connects again in that pass. The
+// line is handled first; only bytes short of a whole line go with the old
+// connection.
+TEST_F(ReconnectRule, LinesReceivedInAPassWhoseSendFailsAreHandledBeforeItReconnects)
+{
+    platform::SocketHandle service = platform::tcpListenLoopback(0);
+    configValues().userCentral = { kLoopback, platform::socketLocalPort(service) };
+    std::vector<std::u16string> lines;
+    messengerState().socket
+        = std::make_unique<MessengerConnection>([&lines](std::u16string_view line) { lines.emplace_back(line); });
+    messengerState().accountId = 7;
+    MessengerConnection* socket = messengerSocket();
+    pass();
+    platform::SocketHandle peer = platform::tcpAccept(service, 5000);
+    ASSERT_NE(peer, platform::kNoSocket);
+    socket->queueMessage(u"/s ");
+    for (int i = 0; i < 50 && socket->queuedCount() > 0; ++i)
+        pass();
+    std::vector<uint8_t> bytes = test::messengerWireBytes(u"/K The service restarts now.");
+    bytes.push_back(u'/');
+    ASSERT_EQ(platform::socketSend(peer, bytes.data(), bytes.size()).status, platform::IoStatus::Done);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    platform::closeSocket(peer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    socket->queueMessage(u"/y ");
+    clock.setUnixSeconds(1000000 + 120);
+    socket->poll();
+    EXPECT_EQ(lines, (std::vector<std::u16string> { u"/K The service restarts now." }));
+    EXPECT_EQ(messengerState().lastAttempt, 1000000 + 120) << "reconnected in the failing pass";
+    EXPECT_EQ(socket->receivedCount(), 0) << "the unfinished rest went with the old connection";
+    platform::SocketHandle second = platform::tcpAccept(service, 2000);
+    EXPECT_NE(second, platform::kNoSocket);
+    platform::closeSocket(second);
+    platform::closeSocket(service);
 }
 
 TEST_F(ReconnectRule, NoGameConnectionMeansNoAttempt)

@@ -2,6 +2,7 @@
 
 #include "messenger/message_store.h"
 #include "messenger/messenger_connection.h"
+#include "messenger/messenger_links.h"
 #include "messenger/messenger_protocol.h"
 #include "messenger/messenger_windows.h"
 #include "text/html_document.h"
@@ -22,13 +23,12 @@ constexpr auto kPatience = std::chrono::seconds(10);
 
 void resetMessenger()
 {
+    // The program's own restart empties the stores and forgets the pages and
+    // the windows' places, as between two logins; the rest is the tests'.
+    restartMessenger();
     messengerState() = MessengerState();
-    clearMessageStore();
-    clearAddressBook();
     messengerRequests() = MessengerRequestState();
     gmChatOffer() = GmChatOffer();
-    pageHistoryClear();
-    forgetMessengerWindowPlaces();
 }
 
 Loopback::Loopback(bool answering)

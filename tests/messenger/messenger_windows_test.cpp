@@ -24,6 +24,8 @@
 #include "support/scoped_environment.h"
 #include "text/html_document.h"
 
+#include "protocol/protocol_services.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -345,6 +347,48 @@ TEST_F(MessengerWindows, LateOrUnaskedBodiesLeaveTheReplyBeingWritten)
     EXPECT_EQ(promptOf(reply), nullptr);
     EXPECT_EQ(findMessageRecord(8)->body, u"Hammers.") << "the unasked body is kept";
     EXPECT_EQ(readMessageWindow(), nullptr);
+}
+
+// A peer may send bodies nobody asked for, each as long as a line may be:
+// the bodies held keep a total, the oldest stored going first, and a mail
+// whose body went is asked for again when the player opens it.
+TEST_F(MessengerWindows, BodiesKeepATotalAndOneThatWentIsAskedForAgain)
+{
+    constexpr int32_t kMails = 40;
+    std::u16string list;
+    for (int32_t id = 1; id <= kMails; ++id)
+        list += mailBlock(id, "Aldric", "Kendra", id % 28 + 1);
+    MessageListWindow* window = openMessages(list);
+    MessageListControl* control = window->list();
+    clickRow(groupRows(control)[0]);
+    ASSERT_FALSE(messageRows(control).empty());
+    const int32_t first = messageRows(control)[0]->messageId();
+    std::vector<int32_t> order { first };
+    for (int32_t id = 1; id <= kMails; ++id)
+        if (id != first)
+            order.push_back(id);
+    const std::u16string filler(size_t(kMaxMessengerLineUnits) - 64, u'x');
+    int64_t most = 0;
+    for (int32_t id : order) {
+        handleMessengerLine(u"/r\r\n" + messengerDecimal(id) + u"\r\nTo: <a>\r\n\r\n" + filler);
+        ASSERT_TRUE(findMessageRecord(id)->bodyLoaded) << id;
+        int64_t held = 0;
+        for (const MessageRecord& record : messageStore())
+            held += int64_t(record.body.size());
+        most = std::max(most, held);
+    }
+    EXPECT_LE(most, kMaxStoredBodyUnits);
+    EXPECT_FALSE(findMessageRecord(first)->bodyLoaded) << "the body stored first goes first";
+    EXPECT_TRUE(findMessageRecord(order.back())->bodyLoaded);
+
+    loopback.takeSent();
+    clickRow(messageRows(control)[0]);
+    EXPECT_EQ(loopback.takeSent(), (std::vector<std::u16string> { u"/r " + messengerDecimal(first) + u"\r\n" }));
+    handleMessengerLine(u"/r\r\n" + messengerDecimal(first) + u"\r\nTo: <a>\r\n\r\nThe road is open.");
+    ReadMessageWindow* reader = readMessageWindow();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->messageId(), first);
+    EXPECT_TRUE(reader->body()->text() == u"The road is open.") << "the body asked for, not the one let go";
 }
 
 TEST_F(MessengerWindows, ASecondPressOnTheSelectedRowReadsIt)
@@ -694,6 +738,25 @@ TEST_F(MessengerWindows, TheWebPageWindowLoadsPagesAndGoesBack)
     EXPECT_TRUE(loopback.takeSent().empty());
 }
 
+// What the main menu's restart leaves of the account that went: nothing of
+// its number, mail, address book or connection.
+TEST_F(MessengerWindows, StartingAgainLeavesNothingOfTheLastAccount)
+{
+    MessengerServices links;
+    messengerState().accountId = 7;
+    openMessages(mailBlock(7, "Aldric", "Kendra", 3));
+    handleMessengerLine(u"/b\r\n<k@x> \"Kendra\" (friend)\r\n.\r\n");
+    ASSERT_EQ(addressBook().size(), 1u);
+    ASSERT_TRUE(isMessengerOpen());
+    gumpCloseAllButPersistent();
+    messengerLink().restart();
+    EXPECT_EQ(messengerState().accountId, -1);
+    EXPECT_TRUE(messageStore().empty());
+    EXPECT_TRUE(addressBook().empty());
+    ASSERT_NE(messengerSocket(), nullptr);
+    EXPECT_FALSE(isMessengerOpen());
+}
+
 // A link followed in the page asks for its page; Back then asks for the page
 // the link was on, at the first press.
 TEST_F(MessengerWindows, BackAfterALinkAsksForThePageTheLinkWasOn)
@@ -721,6 +784,15 @@ TEST_F(MessengerWindows, BackAfterALinkAsksForThePageTheLinkWasOn)
     clickButton(page, MessengerButton::Back);
     EXPECT_EQ(loopback.takeSent(),
         (std::vector<std::u16string> { u"/g http://messenger.vardun.net/default.htm\r\n" }));
+
+    // The character leaves: the logout road closes the windows and starts the
+    // messenger again. The next character's window holds only its first page,
+    // and the page followed before is not drawn as visited.
+    gumpCloseAllButPersistent();
+    messengerLink().restart();
+    EXPECT_FALSE(pageHistoryContains(u"news.htm"));
+    toggleWebPageWindow();
+    EXPECT_EQ(pageHistory().count, 1);
 }
 
 TEST_F(MessengerWindows, AGmRequestAsksThePlayerAndOpensTheChatOnOk)

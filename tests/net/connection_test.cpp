@@ -7,7 +7,10 @@
 #include "support/test_server_peer.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -365,13 +368,23 @@ TEST_F(ConnectionTest, ExceptionOnTheSocketClosesAndReportsTheLossOnce)
     EXPECT_EQ(client.lost, 1);
 }
 
-TEST_F(ConnectionTest, PeerThatClosesIsALostConnectionAfterItsLastPackets)
+// The peer sends its last packets and goes away; reading the seed first
+// makes its going a close, leaving it unread a reset (the read after the
+// packets then fails). Either way the packets come before the loss.
+class PeerGoing : public ConnectionTest, public testing::WithParamInterface<bool> { };
+
+TEST_P(PeerGoing, IsALostConnectionAfterItsLastPackets)
 {
+    const bool reset = GetParam();
     connectClient(false);
     Bytes wire;
-    ASSERT_TRUE(peer.readRaw(wire, 4)); // unread bytes would turn the close into a reset
+    if (!reset) {
+        ASSERT_TRUE(peer.readRaw(wire, 4));
+    }
     ASSERT_TRUE(peer.sendRaw({ 0x73, 0x01, 0x55 }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     peer.closeConnection();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     platform::SocketPoll entry;
     entry.socket = client.link().handle();
     entry.wantRead = true;
@@ -381,6 +394,9 @@ TEST_F(ConnectionTest, PeerThatClosesIsALostConnectionAfterItsLastPackets)
     EXPECT_FALSE(client.link().isOpen());
     EXPECT_EQ(client.lost, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, PeerGoing, testing::Bool(),
+    [](const testing::TestParamInfo<bool>& row) { return std::string(row.param ? "Reset" : "Close"); });
 
 TEST_F(ConnectionTest, ReconnectClearsFlagsAndTheHoldQueue)
 {

@@ -11,6 +11,8 @@
 
 #include "platform/clock.h"
 
+#include "program_sources.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,49 +26,11 @@
 #include <string>
 #include <vector>
 
-// The build names the source tree and the folders the library is built
-// from; a compile without them finds no sources, which the test refuses.
-#ifndef VARDUN_SOURCE_DIR
-#define VARDUN_SOURCE_DIR ""
-#endif
-#ifndef VARDUN_SOURCE_FOLDERS
-#define VARDUN_SOURCE_FOLDERS ""
-#endif
-
 namespace {
 namespace tick_times {
 
-struct SourceLine {
-    std::string file;
-    int32_t number;
-    std::string text;
-};
-
-std::vector<SourceLine> programLines()
-{
-    std::vector<SourceLine> lines;
-    std::stringstream folders(VARDUN_SOURCE_FOLDERS);
-    std::string folder;
-    while (std::getline(folders, folder, ',')) {
-        const std::filesystem::path root = std::filesystem::path(VARDUN_SOURCE_DIR) / folder;
-        if (!std::filesystem::is_directory(root))
-            continue;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-            const std::string extension = entry.path().extension().string();
-            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
-                continue;
-            const std::string file = std::filesystem::relative(entry.path(), VARDUN_SOURCE_DIR).string();
-            std::ifstream in(entry.path());
-            std::string text;
-            for (int32_t number = 1; std::getline(in, text); ++number) {
-                const size_t code = text.find_first_not_of(" \t");
-                if (code != std::string::npos && text.compare(code, 2, "//") != 0)
-                    lines.push_back({ file, number, text });
-            }
-        }
-    }
-    return lines;
-}
+using program_sources::programLines;
+using program_sources::SourceLine;
 
 // The last name of an operand ("state.pendingTime" gives "pendingTime");
 // empty when the operand ends in a call or is no name.

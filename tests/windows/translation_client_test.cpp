@@ -235,6 +235,28 @@ TEST_F(TranslationTest, AServerThatGoesAwayLeavesTheClientQuiet)
     EXPECT_EQ(client.requestTranslation(u"", u"hallo", nullptr), -1);
 }
 
+// The server answers and goes away without reading the next request, which
+// resets the connection: the request after that finds its send refused. The
+// answer that came before the reset is still handed on.
+TEST_F(TranslationTest, AReplyThatCameBeforeAResetIsHandedOn)
+{
+    TranslationClient client;
+    connect(client);
+    std::u16string translated;
+    ASSERT_EQ(client.requestTranslation(u"", u"guten Tag", [&](std::u16string_view, std::u16string_view t) {
+        translated.assign(t);
+    }), 1);
+    ASSERT_FALSE(peer.receiveSome(4096).empty());
+    peer.send(reply(1, u"good day"));
+    ASSERT_EQ(client.requestTranslation(u"", u"zwei", nullptr), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    peer.closeConnection();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(client.requestTranslation(u"", u"drei", nullptr), -1);
+    EXPECT_FALSE(client.isRunning());
+    EXPECT_EQ(translated, u"good day");
+}
+
 TEST_F(TranslationTest, AReplyThatNeverEndsIsGivenUp)
 {
     TranslationClient client;
