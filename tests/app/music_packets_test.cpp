@@ -1,8 +1,10 @@
-// A MIDI piece's notice as the running program passes it on: posted by the
-// music on the main window, delivered from the window's queue to the music's
-// rotation, or taken by the credits roll from the same queue. A piece the
-// music closed itself (a stop word of the server, the roll's start) did not
-// end, and its notice must not be taken for the end of a piece.
+// The server's music words as the running program takes them. A MIDI piece's
+// notice is posted by the music on the main window, delivered from the
+// window's queue to the music's rotation, or taken by the credits roll from
+// the same queue: a piece the music closed itself (a stop word of the
+// server, the roll's start) did not end, and its notice must not be taken for
+// the end of a piece. And what a server's repeated words can make the
+// digital music hold.
 
 #include "protocol/world_packet_fixture.h"
 
@@ -10,6 +12,7 @@
 #include "app/front_end_wiring.h"
 #include "app/main_window.h"
 #include "app/sound_startup.h"
+#include "audio/digital_music_manager.h"
 #include "audio/music_player.h"
 #include "fixtures/client_directory.h"
 #include "frontend/front_end_shell.h"
@@ -110,6 +113,55 @@ TEST_F(MusicNotices, TheCreditsRollMovesOnOnlyAtASongsEnd)
     EXPECT_EQ(service<FrontEndShell>().takeCreditsInput(), CreditsInput::MusicEnded);
     EXPECT_EQ(service<FrontEndShell>().takeCreditsInput(), CreditsInput::None);
     unwireFrontEnd();
+}
+
+// 300 silent frames of MPEG-1 layer III at 128 kbit/s, 44.1 kHz, stereo.
+std::string silentMp3()
+{
+    std::string bytes;
+    for (int frame = 0; frame < 300; ++frame) {
+        bytes += std::string("\xFF\xFB\x90\x00", 4);
+        bytes += std::string(413, '\0');
+    }
+    return bytes;
+}
+
+class DigitalMusicWords : public test::WorldPacketTest {
+protected:
+    void SetUp() override
+    {
+        WorldPacketTest::SetUp();
+        m_client.write("MUSIC/DIGITAL/CONFIG.TXT", "0 town,loop\n");
+        m_client.write("MUSIC/DIGITAL/town.mp3", silentMp3());
+        platform::forgetDirectoryCache();
+        musicSystem().initMusic(&m_device, nullptr);
+        musicSystem().toggleMusic(true);
+    }
+    void TearDown() override
+    {
+        musicSystem().endWorldMusic();
+        musicSystem().shutdownMusic();
+        WorldPacketTest::TearDown();
+    }
+
+    fixture::ClientDirectory m_client;
+    platform::NullAudioDevice m_device { 44100, false };
+};
+
+// Asking again for the one-shot piece on top restarts it, and each start is
+// a stream of its own with its ring, its file and its decoder, while the one
+// it replaces fades out. A server repeating the word hundreds of times in a
+// second must not make hundreds of streams (id 0 needs no feature).
+TEST_F(DigitalMusicWords, ARepeatedOneShotKeepsTheNewStreamAndTheOneItReplaces)
+{
+    DigitalMusicManager* manager = getDigitalMusicManager();
+    ASSERT_NE(manager, nullptr);
+    for (int word = 0; word < 200; ++word) {
+        clock.advance(1);
+        dispatch(fixedPacket(0x6D).u16(0x1000).bytes());
+    }
+    EXPECT_EQ(manager->streamCount(), 2u);
+    EXPECT_TRUE(manager->isPlaying());
 }
 
 } // namespace
