@@ -15,6 +15,7 @@
 #include "audio/digital_music_manager.h"
 #include "audio/music_player.h"
 #include "fixtures/client_directory.h"
+#include "fixtures/mpeg_frame_writer.h"
 #include "frontend/front_end_shell.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_display.h"
@@ -115,24 +116,13 @@ TEST_F(MusicNotices, TheCreditsRollMovesOnOnlyAtASongsEnd)
     unwireFrontEnd();
 }
 
-// 300 silent frames of MPEG-1 layer III at 128 kbit/s, 44.1 kHz, stereo.
-std::string silentMp3()
-{
-    std::string bytes;
-    for (int frame = 0; frame < 300; ++frame) {
-        bytes += std::string("\xFF\xFB\x90\x00", 4);
-        bytes += std::string(413, '\0');
-    }
-    return bytes;
-}
-
 class DigitalMusicWords : public test::WorldPacketTest {
 protected:
     void SetUp() override
     {
         WorldPacketTest::SetUp();
         m_client.write("MUSIC/DIGITAL/CONFIG.TXT", "0 town,loop\n");
-        m_client.write("MUSIC/DIGITAL/town.mp3", silentMp3());
+        m_client.write("MUSIC/DIGITAL/town.mp3", test::writeSilentLayer3File(300));
         platform::forgetDirectoryCache();
         musicSystem().initMusic(&m_device, nullptr);
         musicSystem().toggleMusic(true);

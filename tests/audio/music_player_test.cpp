@@ -8,6 +8,7 @@
 #include "audio/music_player.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/midi_writer.h"
+#include "fixtures/mpeg_frame_writer.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/headless/null_audio_device.h"
@@ -118,6 +119,24 @@ TEST_F(MusicSelection, ServerRequestsStackAndARepeatedOneShotRestarts)
     EXPECT_EQ(m_music.currentMusicId(), 20);
     m_music.queueServerMusic(7, 3); // another mode does nothing
     EXPECT_EQ(m_music.stack().size(), 1u);
+
+    // On the digital road each restart is a stream of its own, fading in over
+    // the one it replaces; repeated, the restarts keep those two.
+    FakeAudioServices world;
+    world.features = 0x08;
+    ScopedAudioServices guard(world);
+    m_client.write("MUSIC/DIGITAL/town.mp3", test::writeSilentLayer3File(100));
+    platform::forgetDirectoryCache();
+    DigitalMusicManager* manager = getDigitalMusicManager();
+    ASSERT_NE(manager, nullptr);
+    manager->setIdMap({ { 5, { "town" } } });
+    const size_t midiOpens = m_midi.opened.size();
+    for (int word = 0; word < 20; ++word)
+        m_music.queueServerMusic(5, 1);
+    EXPECT_EQ(m_midi.opened.size(), midiOpens) << "the pieces are the stream's";
+    EXPECT_EQ(m_music.currentMusicId(), 5);
+    EXPECT_TRUE(manager->isPlaying());
+    EXPECT_EQ(manager->streamCount(), 2u);
 }
 
 // The death music, played outside the server's requests, ends with the
