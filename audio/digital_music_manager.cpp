@@ -170,8 +170,8 @@ MusicStream* DigitalMusicManager::startStream(const std::string& name, bool idIs
     // streams older than that end now. Each holds a ring, its file and a
     // decoder the refill pass runs, so what a server's repeated words can
     // make live at once stays at two.
-    if (m_streams.size() > 1)
-        m_streams.erase(m_streams.begin(), m_streams.end() - 1);
+    if (m_streams.size() >= kMaxStreams)
+        m_streams.erase(m_streams.begin(), m_streams.end() - long(kMaxStreams - 1));
     m_current = stream.get();
     m_streams.push_back(std::move(stream));
     {

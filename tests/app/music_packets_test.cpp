@@ -150,7 +150,7 @@ TEST_F(DigitalMusicWords, ARepeatedOneShotKeepsTheNewStreamAndTheOneItReplaces)
         clock.advance(1);
         dispatch(fixedPacket(0x6D).u16(0x1000).bytes());
     }
-    EXPECT_EQ(manager->streamCount(), 2u);
+    EXPECT_EQ(manager->streamCount(), DigitalMusicManager::kMaxStreams);
     EXPECT_TRUE(manager->isPlaying());
 }
 

@@ -136,7 +136,7 @@ TEST_F(MusicSelection, ServerRequestsStackAndARepeatedOneShotRestarts)
     EXPECT_EQ(m_midi.opened.size(), midiOpens) << "the pieces are the stream's";
     EXPECT_EQ(m_music.currentMusicId(), 5);
     EXPECT_TRUE(manager->isPlaying());
-    EXPECT_EQ(manager->streamCount(), 2u);
+    EXPECT_EQ(manager->streamCount(), DigitalMusicManager::kMaxStreams);
 }
 
 // The death music, played outside the server's requests, ends with the
