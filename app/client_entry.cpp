@@ -319,7 +319,7 @@ int clientMain(int argc, char** argv)
     services.cancelHouseDesignTool = housing::cancelHouseDesignTool;
     services.startPointerTimer = [&window] { startPointerTimer(*window); };
     services.showContextHelp = openOrRaiseContextHelp;
-    services.musicNotify = [](uint32_t) { onMusicNotify(); };
+    wireMusicNotices(services);
     services.recreateBackBuffer = [&presenter, &desktop](int32_t width, int32_t height) {
         if (presenter)
             presenter->recreateBackBuffer(width, height);

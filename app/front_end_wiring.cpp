@@ -2,6 +2,7 @@
 
 #include "app/frame_present.h"
 #include "app/main_window.h"
+#include "audio/music_player.h"
 #include "frontend/character_creation.h"
 #include "frontend/front_end_dialogs.h"
 #include "frontend/front_end_flow.h"
@@ -68,7 +69,9 @@ public:
         case MessageKind::RightButtonUp:
             return CreditsInput::EndRoll;
         case MessageKind::MusicNotify:
-            return CreditsInput::MusicEnded;
+            // The piece the roll's start closed (the main menu's) did not
+            // end: only a song that ran out moves on to the next.
+            return message.code == kMusicPieceEnded ? CreditsInput::MusicEnded : CreditsInput::Other;
         case MessageKind::Size:
         case MessageKind::Activate:
         case MessageKind::Paint:

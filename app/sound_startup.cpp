@@ -111,9 +111,19 @@ void startSoundAndMusic(platform::Window& window)
     state.device = platform::createAudioDevice();
     soundEffects().initDirectSound(state.device.get());
     state.midi = platform::createMidiPlayer(*state.device, platform::defaultSoundFontPath());
-    musicSystem().setNotifyPoster(
-        [&window] { window.postMessage({ platform::MessageKind::MusicNotify, 0, 0, 0, 0 }); });
+    postMusicNoticesTo(window);
     musicSystem().initMusic(state.device.get(), state.midi.get());
+}
+
+void postMusicNoticesTo(platform::Window& window)
+{
+    musicSystem().setNotifyPoster(
+        [&window](uint32_t code) { window.postMessage({ platform::MessageKind::MusicNotify, code, 0, 0, 0 }); });
+}
+
+void wireMusicNotices(WindowServices& services)
+{
+    services.musicNotify = [](uint32_t code) { onMusicNotify(code); };
 }
 
 void wireSoundSteps(MainLoop& loop, GameTick& tick)

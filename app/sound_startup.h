@@ -9,6 +9,7 @@
 
 class GameTick;
 class MainLoop;
+struct WindowServices;
 namespace platform {
 class Window;
 }
@@ -22,6 +23,10 @@ void initSoundLayer();
 // Opens the audio device, the eight channels and the MIDI synthesizer, and
 // starts music; MIDI completions arrive as music-notify messages on `window`.
 void startSoundAndMusic(platform::Window& window);
+// The music's notices (a MIDI piece ended or was closed) as messages on
+// `window`, and the main window's handling of them.
+void postMusicNoticesTo(platform::Window& window);
+void wireMusicNotices(WindowServices& services);
 // updateSound after each message and pump, and music and sound in each frame.
 void wireSoundSteps(MainLoop& loop, GameTick& tick);
 // The window's music (40073) and sound (40074) commands; false for others.

@@ -166,6 +166,12 @@ MusicStream* DigitalMusicManager::startStream(const std::string& name, bool idIs
         m_current->state = MusicStreamState::FadingOut;
         m_current->fadeStart = platform::clock().tickMs();
     }
+    // The new stream fades in over the one it replaces, the last started;
+    // streams older than that end now. Each holds a ring, its file and a
+    // decoder the refill pass runs, so what a server's repeated words can
+    // make live at once stays at two.
+    if (m_streams.size() >= kMaxStreams)
+        m_streams.erase(m_streams.begin(), m_streams.end() - long(kMaxStreams - 1));
     m_current = stream.get();
     m_streams.push_back(std::move(stream));
     {

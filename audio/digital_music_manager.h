@@ -37,6 +37,8 @@ int32_t musicBaseVolume(uint8_t master);
 class DigitalMusicManager {
 public:
     static constexpr uint32_t kRefillPeriodMs = 15;
+    // The streams live at once: the one fading in and the one it replaces.
+    static constexpr size_t kMaxStreams = 2;
     static constexpr uint32_t kShutdownWaitMs = 5000;
 
     // Reads "MUSIC\DIGITAL\CONFIG.TXT" under the client directory and, unless

@@ -75,8 +75,10 @@ void MusicSystem::shutdownMusic()
 
 void MusicSystem::closeMidi()
 {
-    if (m_midi && m_midi->isOpen())
+    if (m_midi && m_midi->isOpen()) {
+        m_closedPiece = m_pieceCount;
         m_midi->close();
+    }
 }
 
 void MusicSystem::applyVolume()
@@ -148,24 +150,27 @@ int32_t MusicSystem::openAndPlayMidi(const char* name)
     const std::string path = buildMidiPath(name);
     if (path.empty() || !m_midi->open(path))
         return 0;
-    if (!m_midi->play([this] { postNotify(); })) {
+    const uint32_t piece = ++m_pieceCount;
+    const bool started = m_midi->play(
+        [this, piece] { postNotify(piece <= m_closedPiece ? kMusicPieceClosed : kMusicPieceEnded); });
+    if (!started) {
         m_midi->close();
         return 0;
     }
     return 1;
 }
 
-void MusicSystem::setNotifyPoster(std::function<void()> poster)
+void MusicSystem::setNotifyPoster(std::function<void(uint32_t)> poster)
 {
     std::lock_guard<std::mutex> guard(m_posterLock);
     m_notifyPoster = std::move(poster);
 }
 
-void MusicSystem::postNotify()
+void MusicSystem::postNotify(uint32_t code)
 {
     std::lock_guard<std::mutex> guard(m_posterLock);
     if (m_notifyPoster)
-        m_notifyPoster();
+        m_notifyPoster(code);
 }
 
 void MusicSystem::stopMusic()
@@ -319,9 +324,13 @@ void MusicSystem::maintainMusicStack()
     applyStack();
 }
 
-void MusicSystem::onMusicNotify()
+void MusicSystem::onMusicNotify(uint32_t code)
 {
     if (topIsOneShot())
+        return;
+    // The server asked for silence, and the notice is that of the piece its
+    // stop word closed: the next piece of the rotation would undo the stop.
+    if (code == kMusicPieceClosed && !m_stack.empty() && m_stack.back().id == kNoMusic)
         return;
     if (playMusic(m_rotationId, 0, 0) == 0)
         return;
@@ -359,5 +368,5 @@ void toggleMusic(bool on) { musicSystem().toggleMusic(on); }
 void setMusicVolume(uint8_t volume) { musicSystem().setMusicVolume(volume); }
 void queueServerMusic(uint16_t id, uint16_t mode) { musicSystem().queueServerMusic(id, mode); }
 int32_t playWorldPiece(uint16_t id) { return musicSystem().playWorldPiece(id); }
-void onMusicNotify() { musicSystem().onMusicNotify(); }
+void onMusicNotify(uint32_t code) { musicSystem().onMusicNotify(code); }
 void updateMusic() { musicSystem().updateMusic(); }

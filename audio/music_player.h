@@ -8,6 +8,7 @@
 // (a window message), which must end in onMusicNotify on the main thread.
 // The device and the MIDI player belong to the caller and outlive the music.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -20,6 +21,12 @@ class MidiPlayer;
 
 inline constexpr uint16_t kNoMusic = 0xFFFF;
 inline constexpr uint16_t kMusicIdLimit = 67;
+
+// What a MIDI piece's notice says (the code of the window message): the piece
+// ran to its end, or the music closed it while it still played. Only the
+// first is the end of a piece for whoever plays the next one.
+inline constexpr uint32_t kMusicPieceEnded = 0;
+inline constexpr uint32_t kMusicPieceClosed = 1;
 
 // The MIDI file of a music id; null for ids without one (57 and up).
 const char* midiFileName(uint16_t id);
@@ -40,10 +47,11 @@ public:
     // plays the first piece when music is on.
     void initMusic(platform::AudioDevice* device, platform::MidiPlayer* midi);
     void shutdownMusic();
-    // Where the MIDI player's completion goes (from any thread); null for
-    // nowhere. Cleared before what the poster reaches goes away.
-    void setNotifyPoster(std::function<void()> poster);
-    void postNotify();
+    // Where the MIDI player's completion goes (from any thread), with its
+    // code (kMusicPieceEnded or kMusicPieceClosed); null for nowhere.
+    // Cleared before what the poster reaches goes away.
+    void setNotifyPoster(std::function<void(uint32_t)> poster);
+    void postNotify(uint32_t code);
 
     int32_t playMusic(uint16_t id, int32_t unused, int32_t force);
     void stopMusic();
@@ -57,7 +65,8 @@ public:
     // does a piece of the world's own still playing, and the piece start-up
     // plays sounds again over the main menu.
     void endWorldMusic();
-    void onMusicNotify();
+    // A MIDI piece's notice, with its code.
+    void onMusicNotify(uint32_t code = kMusicPieceEnded);
     void updateMusic();
     void maintainMusicStack();
     void applyStack();
@@ -84,7 +93,10 @@ private:
 
     platform::MidiPlayer* m_midi = nullptr;
     std::mutex m_posterLock;
-    std::function<void()> m_notifyPoster;
+    std::function<void(uint32_t)> m_notifyPoster;
+    // The MIDI pieces started, and the last one the music closed itself.
+    uint32_t m_pieceCount = 0;
+    std::atomic<uint32_t> m_closedPiece { 0 };
     bool m_musicOn = true;
     uint8_t m_volume = 255;
     uint16_t m_currentId = kNoMusic;
@@ -108,5 +120,5 @@ void toggleMusic(bool on);
 void setMusicVolume(uint8_t volume);
 void queueServerMusic(uint16_t id, uint16_t mode);
 int32_t playWorldPiece(uint16_t id);
-void onMusicNotify();
+void onMusicNotify(uint32_t code);
 void updateMusic();

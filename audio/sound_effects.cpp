@@ -347,6 +347,9 @@ void SoundEffects::playAmbientLoop(uint16_t id)
         std::swap(current, fading);
         return;
     }
+    // A loop still fading out ends here: dropped from tracking while its
+    // channel stays bound, it would loop on for ever.
+    endFadingLoop();
     fading = current;
     current.id = id;
     current.volume = -2500;
@@ -357,6 +360,19 @@ void SoundEffects::playAmbientLoop(uint16_t id)
     } else {
         current.channel = -1;
     }
+}
+
+void SoundEffects::endFadingLoop()
+{
+    AmbientLoop& fading = m_ambient.fading;
+    // The channel is freed as well as stopped: a stopped channel that is
+    // still bound is started again by the next service pass, and the loop
+    // would go on quietly for ever.
+    if (SoundChannel* slot = channel(fading.channel); slot && slot->hasBuffer()) {
+        slot->buffer()->stop();
+        slot->unbind();
+    }
+    fading = AmbientLoop { 0, -1, platform::kSilentVolume };
 }
 
 void SoundEffects::updateSound()
@@ -382,12 +398,7 @@ void SoundEffects::updateSound()
         if (fading.volume > -2500) {
             slot->buffer()->setVolume(clampVolume(channelVolume(fading.volume, slot->factor)));
         } else {
-            // The loop is over. Its channel is freed too: a stopped channel
-            // that is still bound is started again by the next service pass,
-            // and the loop would go on quietly for ever.
-            slot->buffer()->stop();
-            slot->unbind();
-            fading = AmbientLoop { 0, -1, platform::kSilentVolume };
+            endFadingLoop();
         }
     }
     AmbientLoop& current = m_ambient.current;
@@ -408,7 +419,6 @@ void SoundEffects::toggleSound(bool on)
 {
     m_soundOn = on;
     AmbientLoop& current = m_ambient.current;
-    AmbientLoop& fading = m_ambient.fading;
     if (on) {
         if (m_device) {
             for (auto& slot : m_channels) {
@@ -422,13 +432,7 @@ void SoundEffects::toggleSound(bool on)
             current.channel = playSound(current.id, 0, current.volume, 1, 0, 0);
         return;
     }
-    fading.id = 0;
-    fading.volume = platform::kSilentVolume;
-    if (m_device) {
-        if (fading.channel != -1)
-            m_channels[size_t(fading.channel)]->buffer()->stop();
-        fading.channel = -1;
-    }
+    endFadingLoop();
     current.volume = -2500;
     for (auto& slot : m_channels) {
         if (slot && slot->hasBuffer())

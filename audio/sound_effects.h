@@ -104,6 +104,8 @@ public:
 
 private:
     int32_t chooseChannel();
+    // The loop fading out is over: its channel stops and is freed.
+    void endFadingLoop();
 
     platform::AudioDevice* m_device = nullptr;
     std::array<std::unique_ptr<SoundChannel>, kSoundChannelCount> m_channels;

@@ -43,6 +43,7 @@
 // are sent ("0xD8 " for the house designs); --scale multiplies the totals'
 // families (the houses, the lines said, the planted file).
 
+#include "fixtures/mpeg_frame_writer.h"
 #include "net/packet_table.h"
 #include "support/hostile_flood.h"
 #include "support/hostile_traffic.h"
@@ -108,6 +109,9 @@ int runFlood(uint64_t seed, uint32_t copies, const std::string& only, uint32_t s
     // that end the session.
     options.comebackMs = 60000;
     options.loginSettings = "UserCentral=127.0.0.1," + std::to_string(messenger.port()) + "\n";
+    // Piece 0 as a digital file, which a server's music words restart.
+    options.clientFiles = { { "MUSIC/DIGITAL/CONFIG.TXT", "0 quiet,loop\n" },
+        { "MUSIC/DIGITAL/quiet.mp3", test::writeSilentLayer3File(40) } };
     std::printf("hostile_server: the flood phase, seed %llu, %u copies of each of %u packets of each opener, "
                 "the totals' families at %u times their size\n",
         static_cast<unsigned long long>(seed), copies, test::HostileFlood::kKinds, scale);

@@ -126,8 +126,15 @@ TEST(SoundSteps, AreWiredIntoTheLoopAndTheFrameAndUnwiredAtShutdown)
     GameTick tick;
     MainLoop loop(*window, tick, nullptr);
     wireSoundSteps(loop, tick);
+    EXPECT_TRUE(loop.hasStep(LoopStep::UpdateSound));
+    EXPECT_TRUE(tick.hasStep(TickStep::MusicStep));
+    EXPECT_TRUE(tick.hasStep(TickStep::UpdateSound));
     tick.run(false); // runs the music and sound steps with nothing started: no effect, no crash
     stopSoundAndVideoOutput(tick);
+    // The frame's steps go; the loop's service of the channels stays, and
+    // finds no device once the sound has shut down.
+    EXPECT_FALSE(tick.hasStep(TickStep::MusicStep));
+    EXPECT_FALSE(tick.hasStep(TickStep::UpdateSound));
     tick.run(false);
 }
 

@@ -8,66 +8,26 @@
 #include "audio/music_player.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/midi_writer.h"
+#include "fixtures/mpeg_frame_writer.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/headless/null_audio_device.h"
 #include "platform/midi_player.h"
+#include "support/recording_midi_player.h"
 #include "support/synth_listening.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 #include <iterator>
 
 namespace {
 
-class RecordingMidiPlayer final : public platform::MidiPlayer {
-public:
-    bool isAvailable() const override { return true; }
-    bool open(const std::string& path) override
-    {
-        close();
-        opened.push_back(path.substr(path.rfind('/') + 1));
-        m_open = true;
-        return true;
-    }
-    bool play(std::function<void()> onFinished) override
-    {
-        m_onFinished = std::move(onFinished);
-        m_playing = true;
-        return true;
-    }
-    bool isOpen() const override { return m_open; }
-    bool isPlaying() const override { return m_playing; }
-    void close() override
-    {
-        m_open = false;
-        if (m_playing) {
-            m_playing = false;
-            ++closedWhilePlaying;
-            if (m_onFinished)
-                m_onFinished();
-        }
-    }
-    void finish()
-    {
-        m_playing = false;
-        if (m_onFinished)
-            m_onFinished();
-    }
-    bool supportsVolume() const override { return true; }
-    uint32_t volume() const override { return m_volume; }
-    void setVolume(uint32_t word) override { m_volume = word; }
-
-    std::vector<std::string> opened;
-    int closedWhilePlaying = 0;
-
-private:
-    bool m_open = false;
-    bool m_playing = false;
-    uint32_t m_volume = 0x12345678;
-    std::function<void()> m_onFinished;
-};
+using test::RecordingMidiPlayer;
 
 // The MIDI file of each music id 0..56, written out here rather than taken
 // from the client's own table, so that a wrong entry there finds no file.
@@ -90,7 +50,10 @@ protected:
             m_client.write(std::string("music/") + name, "MThd");
         platform::forgetDirectoryCache();
         m_clock.setUnixSeconds(1000 * 9 + 4); // a random first piece of 4
-        m_music.setNotifyPoster([this] { ++m_notifications; });
+        m_music.setNotifyPoster([this](uint32_t code) {
+            ++m_notifications;
+            m_codes.push_back(code);
+        });
         m_music.initMusic(&m_device, &m_midi);
     }
     void TearDown() override { m_music.shutdownMusic(); }
@@ -104,6 +67,7 @@ protected:
     RecordingMidiPlayer m_midi;
     MusicSystem m_music;
     int m_notifications = 0;
+    std::vector<uint32_t> m_codes;
 };
 
 TEST_F(MusicSelection, StartUpPlaysARandomPieceOfTheFirstNineAndKeepsTheMidiVolume)
@@ -155,6 +119,24 @@ TEST_F(MusicSelection, ServerRequestsStackAndARepeatedOneShotRestarts)
     EXPECT_EQ(m_music.currentMusicId(), 20);
     m_music.queueServerMusic(7, 3); // another mode does nothing
     EXPECT_EQ(m_music.stack().size(), 1u);
+
+    // On the digital road each restart is a stream of its own, fading in over
+    // the one it replaces; repeated, the restarts keep those two.
+    FakeAudioServices world;
+    world.features = 0x08;
+    ScopedAudioServices guard(world);
+    m_client.write("MUSIC/DIGITAL/town.mp3", test::writeSilentLayer3File(100));
+    platform::forgetDirectoryCache();
+    DigitalMusicManager* manager = getDigitalMusicManager();
+    ASSERT_NE(manager, nullptr);
+    manager->setIdMap({ { 5, { "town" } } });
+    const size_t midiOpens = m_midi.opened.size();
+    for (int word = 0; word < 20; ++word)
+        m_music.queueServerMusic(5, 1);
+    EXPECT_EQ(m_midi.opened.size(), midiOpens) << "the pieces are the stream's";
+    EXPECT_EQ(m_music.currentMusicId(), 5);
+    EXPECT_TRUE(manager->isPlaying());
+    EXPECT_EQ(manager->streamCount(), DigitalMusicManager::kMaxStreams);
 }
 
 // The death music, played outside the server's requests, ends with the
@@ -315,6 +297,66 @@ TEST_F(MusicSelection, SwitchingOffClosesThePieceAndStartsNothingUntilAskedAgain
     EXPECT_EQ(m_music.currentMusicId(), 4) << "the id stays as it was";
 }
 
+// Each way the music closes the piece that plays, and the piece that runs
+// out: every notice posted says which of the two it was, for whoever plays
+// the next piece on a notice.
+struct ClosingCase {
+    std::string name;
+    std::function<void(MusicSystem&, test::RecordingMidiPlayer&)> close;
+    uint32_t code;
+};
+
+void PrintTo(const ClosingCase& row, std::ostream* out) { *out << row.name; }
+
+class MusicNoticeCodes : public MusicSelection, public testing::WithParamInterface<ClosingCase> { };
+
+TEST_P(MusicNoticeCodes, SayWhetherThePieceEndedOrWasClosed)
+{
+    ASSERT_TRUE(m_midi.isPlaying());
+    m_codes.clear();
+    GetParam().close(m_music, m_midi);
+    ASSERT_FALSE(m_codes.empty());
+    EXPECT_EQ(m_codes, std::vector<uint32_t>(m_codes.size(), GetParam().code));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MusicNoticeCodes,
+    testing::Values(
+        ClosingCase { "ThePieceRunsOut", [](MusicSystem&, RecordingMidiPlayer& midi) { midi.finish(); },
+            kMusicPieceEnded },
+        ClosingCase { "AnotherPieceForced", [](MusicSystem& music, RecordingMidiPlayer&) { music.playMusic(12, 1, 1); },
+            kMusicPieceClosed },
+        ClosingCase { "TheMusicStopped", [](MusicSystem& music, RecordingMidiPlayer&) { music.stopMusic(); },
+            kMusicPieceClosed },
+        ClosingCase { "MusicSwitchedOff", [](MusicSystem& music, RecordingMidiPlayer&) { music.toggleMusic(false); },
+            kMusicPieceClosed },
+        ClosingCase { "TheServersSilence",
+            [](MusicSystem& music, RecordingMidiPlayer&) {
+                music.queueServerMusic(20, 0);
+                music.queueServerMusic(kNoMusic, 0);
+            },
+            kMusicPieceClosed },
+        ClosingCase { "TheServersStopWord",
+            [](MusicSystem& music, RecordingMidiPlayer&) {
+                music.queueServerMusic(20, 0);
+                music.queueServerMusic(kNoMusic, 1);
+            },
+            kMusicPieceClosed },
+        ClosingCase { "AOneShotAskedAgain",
+            [](MusicSystem& music, RecordingMidiPlayer&) {
+                music.queueServerMusic(5, 1);
+                music.queueServerMusic(5, 1);
+            },
+            kMusicPieceClosed },
+        ClosingCase { "LeavingTheWorld",
+            [](MusicSystem& music, RecordingMidiPlayer&) {
+                music.queueServerMusic(20, 0);
+                music.endWorldMusic();
+            },
+            kMusicPieceClosed },
+        ClosingCase { "TheMusicShutDown", [](MusicSystem& music, RecordingMidiPlayer&) { music.shutdownMusic(); },
+            kMusicPieceClosed }),
+    [](const testing::TestParamInfo<ClosingCase>& row) { return row.param.name; });
+
 // The real synthesizer: a short piece ends, its completion comes back through
 // the poster, and the notification plays the next piece of the rotation.
 TEST(MusicCompletion, AFinishedMidiPieceStartsTheNextOfTheRotation)
@@ -331,7 +373,7 @@ TEST(MusicCompletion, AFinishedMidiPieceStartsTheNextOfTheRotation)
     ASSERT_TRUE(midi->isAvailable());
     MusicSystem music;
     std::atomic<int> posted { 0 };
-    music.setNotifyPoster([&posted] { ++posted; });
+    music.setNotifyPoster([&posted](uint32_t) { ++posted; });
     music.initMusic(&device, midi.get());
     music.queueServerMusic(1, 1); // a one-shot of id 1
     music.queueServerMusic(kNoMusic, 1);

@@ -1,5 +1,6 @@
 #include "support/hostile_flood.h"
 
+#include "audio/digital_music_manager.h"
 #include "fixtures/server_packet.h"
 #include "gump/gump.h"
 #include "gump/desktop_session.h"
@@ -407,6 +408,8 @@ void HostileFlood::inWorld(WorldPlayer& player)
 {
     if (m_done)
         return;
+    if (DigitalMusicManager* music = getDigitalMusicManager())
+        m_mostStreams = std::max(m_mostStreams, music->streamCount());
     const uint32_t now = steadyMs();
     const int32_t checked = m_checked.load();
     if (checked == -2) {
@@ -527,6 +530,8 @@ void HostileFlood::inWorld(WorldPlayer& player)
     m_peakKb = std::max(m_peakKb, figures.peakKb);
     resetPeakMemory();
     report.takenMs = takenAtMs - m_sentAtMs;
+    report.mostStreams = m_mostStreams;
+    m_mostStreams = 0;
     m_families = std::move(families);
     const Burst& burst = m_bursts[size_t(answered)];
     if (burst.depth >= 0)
@@ -534,6 +539,9 @@ void HostileFlood::inWorld(WorldPlayer& player)
     if (burst.designs >= 0 || burst.texts >= 0)
         checkTotals(report);
     checkLoopGap(report);
+    if (report.mostStreams > DigitalMusicManager::kMaxStreams)
+        fail("burst " + report.name + " held " + std::to_string(report.mostStreams)
+            + " music streams at once (bound " + std::to_string(DigitalMusicManager::kMaxStreams) + ")");
     m_reports.push_back(report);
     if (!overCap.empty())
         fail("burst " + report.name + " left windows past their bound:" + overCap);

@@ -20,7 +20,9 @@
 // are counted once it has taken the whole burst; the next burst waits for
 // the count. A family of the openers' table whose windows outnumber its
 // cap, any other family that gains more windows in a burst than any cap
-// allows, a world past its totals, or a burst during which the client's
+// allows, a world past its totals, more digital music streams live at once
+// than the music keeps (piece 0 is a digital file in this run, and the
+// server's one-shot words restart it), or a burst during which the client's
 // main loop made no pass for longer than its bound fails the phase.
 //
 // The loop's bound is measured against a reference taken in the same run:
@@ -69,6 +71,8 @@ struct FloodBurstReport {
     // The reference's time, and the gap's bound it gave.
     uint32_t referenceMs { 0 };
     uint32_t boundMs { 0 };
+    // The most digital music streams live at once while it was taken.
+    size_t mostStreams { 0 };
 };
 
 class HostileFlood {
@@ -193,6 +197,7 @@ private:
     MemoryFigures m_end;
     // The highest peak of the bursts counted so far.
     uint64_t m_peakKb { 0 };
+    size_t m_mostStreams { 0 };
     std::string m_failure;
 };
 

@@ -369,8 +369,15 @@ WirePacket HostileTraffic::validPacket(uint32_t player, uint16_t x, uint16_t y)
             uint16_t(0x3700 + m_random.below(0x100)), nearX, nearY, 0);
     case 12:
         return soundPacket(uint8_t(m_random.below(2)), uint16_t(m_random.below(0x200)), nearX, nearY, 0);
-    case 13:
-        return musicPacket(uint16_t(m_random.below(0x40)));
+    case 13: {
+        // Base words, and one-shot words that restart the piece on top when
+        // repeated; half of those ask for piece 0, whose digital file plays
+        // without a feature of the server.
+        const uint16_t pick = uint16_t(m_random.below(0x80));
+        if (pick < 0x40)
+            return musicPacket(pick);
+        return musicPacket(uint16_t(0x1000 | ((pick & 1) ? 0 : (pick - 0x40) >> 1)));
+    }
     case 14:
         return overallLightPacket(uint8_t(m_random.below(40)));
     case 15:

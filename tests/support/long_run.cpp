@@ -29,6 +29,8 @@ LongRunResult runClientLong(const LongRunOptions& options, TestShardServer& serv
         return result;
     }
     client.write("vo.cfg", "MouseThread=off\n");
+    for (const auto& [name, bytes] : options.clientFiles)
+        client.write(name, bytes);
     client.write("login.cfg", "LoginServer=127.0.0.1," + std::to_string(server.loginPort()) + "\n" + options.loginSettings);
 
     std::atomic<bool> stop { false };

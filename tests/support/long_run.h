@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace test {
 
@@ -23,6 +25,8 @@ struct LongRunOptions {
     uint32_t comebackMs { 60000 };
     // More lines of the client's login.cfg (the messenger's address).
     std::string loginSettings;
+    // More files of the client directory: name and contents.
+    std::vector<std::pair<std::string, std::string>> clientFiles;
 };
 
 struct LongRunResult {
