@@ -7,6 +7,7 @@
 #include "data/view_range.h"
 #include "gump/gump_manager.h"
 #include "gump/weather.h"
+#include "housing/house_designer.h"
 #include "platform/clock.h"
 #include "protocol/combat_packets.h"
 #include "protocol/target_cursor.h"
@@ -122,4 +123,6 @@ void addWorldSessionResets()
         speechEntry().reset();
         speechEntry().refresh();
     });
+    // The height the last character chose for roof pieces.
+    addWorldSessionReset("house design height", [] { housing::houseDesigner().forgetRoofHeight(); });
 }

@@ -31,6 +31,7 @@
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
 #include "gump/weather.h"
+#include "housing/house_designer.h"
 #include "protocol/combat_packets.h"
 #include "protocol/login_state.h"
 #include "protocol/target_cursor.h"
@@ -224,6 +225,7 @@ const std::map<std::string, Observer>& resetObservers()
                 return "\"" + std::string(entry.text().begin(), entry.text().end()) + "\", mode "
                     + number(entry.mode()) + ", " + number(int64_t(entry.historyCount())) + " lines said";
             } },
+        { "house design height", [] { return "height " + number(housing::houseDesigner().heightAdjust()); } },
     };
     return observers;
 }
@@ -593,6 +595,7 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "macros: the menu as the first; the login as the first\n"
         "queued speech: the menu as the first; the login as the first\n"
         "speech line: the menu as the first; the login as the first\n"
+        "house design height: never disturbed \\(height 0\\); the menu as the first; the login as the first\n"
         "light and season: the login as the first\n"
         "party: the menu as the first; the login as the first\n"
         "modal window: the menu as the first; the login as the first\n"
