@@ -61,5 +61,39 @@ TEST_F(RoofHeight, HeightModeSendsTheHeightAndKeepsThePieceThatMuchHigher)
     EXPECT_TRUE(houseHas(3, 3, 7, kWallPiece)) << "the server's piece stays at its own height";
 }
 
+// Whatever page of the window shows when it closes, with a height chosen
+// and a piece of it in hand, nothing the page set stays: no tool, no piece,
+// no height mode, no design cursor or preview, and the server's additions to
+// the house stay at their own height.
+TEST_F(RoofHeight, NoPageLeavesItsModeBehindTheWindow)
+{
+    using housing::HouseDesignGump;
+    int16_t row = -2;
+    for (int32_t panel = HouseDesignGump::kActionPanel; panel <= HouseDesignGump::kRoofCategories; ++panel, ++row) {
+        SCOPED_TRACE(panel);
+        if (!housing::houseDesignGump())
+            designMode(kDesignedHouse, kBeginDesign);
+        HouseDesignGump* window = housing::houseDesignGump();
+        ASSERT_NE(window, nullptr);
+        if (panel == HouseDesignGump::kActionPanel)
+            window->showActions();
+        else
+            window->showPanel(panel);
+        designer().adjustHeight(3);
+        choose(housing::kPlacePieceTool, kRoofPiece);
+
+        clickAt(window->x() + 20, window->y() + 30, true);
+        ASSERT_EQ(housing::houseDesignGump(), nullptr);
+        EXPECT_EQ(designer().tool(), housing::kNoDesign);
+        EXPECT_EQ(designer().currentComponent(), -1);
+        EXPECT_FALSE(designer().heightMode());
+        EXPECT_FALSE(targetingState().targetingActive);
+        EXPECT_FALSE(multiPreview()->hasDesign());
+        EXPECT_TRUE(designer().marks().empty());
+        designMode(kDesignedHouse, kAddPiece, kWallPiece, row, 1, 7);
+        EXPECT_TRUE(houseHas(row, 1, 7, kWallPiece)) << "the server's piece stays at its own height";
+    }
+}
+
 } // namespace
 } // namespace housing_test

@@ -66,21 +66,15 @@ INSTANTIATE_TEST_SUITE_P(Tools, DesignDrags,
         PaintCase { "StaircaseDragged", housing::kStaircaseTool, kStaircaseMulti, { 1, 0 }, { { 2, 0 }, { 3, 0 } }, {} }),
     [](const testing::TestParamInfo<PaintCase>& row) { return std::string(row.param.name); });
 
-// The server asks for an object (0x6C, type 0) while a floor piece is
-// chosen; the player clicks an item lying in the house.
-TEST_F(DesignedHouse, AServerTargetWhileAPieceIsChosenIsAnsweredWithTheObjectClicked)
+// The server asks for an object (0x6C, type 0) while a tool of the designer
+// is chosen as the design window chooses it, each tool in turn; the player
+// clicks an item lying in the house. The press is an ordinary one, and the
+// click's release answers the server with the item.
+TEST_F(DesignedHouse, AServerTargetIsAnsweredWithTheObjectClickedWhateverToolIsChosen)
 {
     constexpr uint32_t kItem = 0x40000777;
     constexpr uint32_t kCursor = 0x1234;
     standAt(7);
-    choose(housing::kPlacePieceTool, kFloorPiece);
-    dispatch(fixture::ServerPacket(0x6C, fixture::ServerPacket::Length::Fixed)
-                 .u8(0)
-                 .u32(kCursor)
-                 .u8(0)
-                 .fill(12, 0)
-                 .bytes());
-    ASSERT_TRUE(multiPreview()->hasDesign()) << "the chosen piece still follows the pointer";
     installWallArt();
     onObjectPacket(kItem, kWallPiece, 0, 1, kCentreX + 1, kCentreY + 1, 7, 0, 0, 0);
     Item* item = findItemBySerial(kItem);
@@ -89,19 +83,55 @@ TEST_F(DesignedHouse, AServerTargetWhileAPieceIsChosenIsAnsweredWithTheObjectCli
             - worldScreen().viewPixelX,
         item->screenRect.bottom - 10 - worldScreen().viewPixelY };
     ASSERT_EQ(worldCellGrid().pickAt(point.first, point.second, true), item);
-    connection->resetState();
+    // Every tool, the one that ends the design last.
+    std::vector<int32_t> tools;
+    for (int32_t tool = housing::kPlacePieceTool; tool <= housing::kIdleTool; ++tool)
+        tools.push_back(tool);
+    tools.push_back(housing::kNoDesign);
+    for (int32_t chosen : tools) {
+        SCOPED_TRACE(chosen);
+        designer().setCurrentComponent(chosen == housing::kStaircaseTool ? kStaircaseMulti : kFloorPiece);
+        designer().setTool(chosen);
+        switch (chosen) {
+        case housing::kStaircaseTool:
+            designer().beginStairsPlacement();
+            break;
+        case housing::kEraseTool:
+            designer().beginEraseTool();
+            break;
+        case housing::kPickTool:
+            designer().beginPickTool();
+            break;
+        case housing::kIdleTool:
+        case housing::kNoDesign:
+            designer().cancelPlacement();
+            break;
+        default:
+            designer().beginPlacement();
+        }
+        dispatch(fixture::ServerPacket(0x6C, fixture::ServerPacket::Length::Fixed)
+                     .u8(0)
+                     .u32(kCursor)
+                     .u8(0)
+                     .fill(12, 0)
+                     .bytes());
+        connection->resetState();
 
-    pressAt(point);
-    std::vector<std::vector<uint8_t>> answers;
-    for (const std::vector<uint8_t>& packet : queuedPackets(*connection))
-        if (packet[0] == 0x6C)
-            answers.push_back(packet);
-    ASSERT_EQ(answers.size(), 1u);
-    const std::vector<uint8_t>& answer = answers[0];
-    ASSERT_EQ(answer.size(), 19u);
-    EXPECT_EQ(answer[1], 0) << "an object answers an object target";
-    EXPECT_EQ(be32At(answer, 2), kCursor);
-    EXPECT_EQ(be32At(answer, 7), kItem);
+        leftDown(point);
+        EXPECT_TRUE(queuedPackets(*connection).empty()) << "the press answers nothing";
+        leftUp(point);
+        std::vector<std::vector<uint8_t>> answers;
+        for (const std::vector<uint8_t>& packet : queuedPackets(*connection))
+            if (packet[0] == 0x6C)
+                answers.push_back(packet);
+        ASSERT_EQ(answers.size(), 1u);
+        const std::vector<uint8_t>& answer = answers[0];
+        ASSERT_EQ(answer.size(), 19u);
+        EXPECT_EQ(answer[1], 0) << "an object answers an object target";
+        EXPECT_EQ(be32At(answer, 2), kCursor);
+        EXPECT_EQ(be32At(answer, 7), kItem);
+        EXPECT_TRUE(sentCommands().empty()) << "the design took nothing";
+    }
 }
 
 } // namespace
