@@ -1,6 +1,7 @@
 // The height the roof styles page sets: pieces placed there go that much
 // higher, and the height belongs to the page, so that once the window has
 // closed the pieces the server adds stay at their own height.
+#include "gump/gump_painters.h"
 #include "housing/designed_house.h"
 
 #include <gtest/gtest.h>
