@@ -8,6 +8,7 @@
 #include "gump/gump_manager.h"
 #include "gump/property_cache.h"
 #include "gump/weather.h"
+#include "housing/house_designer.h"
 #include "platform/clock.h"
 #include "protocol/combat_packets.h"
 #include "protocol/target_cursor.h"
@@ -140,4 +141,6 @@ void addWorldSessionResets()
         speechEntry().refresh();
     });
     addWorldSessionReset("property lists", endPropertyLists);
+    // The height the last character chose for roof pieces.
+    addWorldSessionReset("house design height", [] { housing::houseDesigner().forgetRoofHeight(); });
 }

@@ -69,10 +69,13 @@ void HouseDesigner::placePiece()
     int32_t relY = y - item->y;
     int32_t z = m_tool == kFrontStairTool ? (houseBaseZ() == kUnknownZ ? 0 : houseBaseZ()) : floorLowZ(-1);
     int32_t relZ = z - item->z;
-    if (!m_heightMode && item->multi() && item->multi()->find(relX, relY, relZ, id))
+    int32_t adjust = m_heightAdjust - (isLoweredComponentId(id) ? 3 : 0);
+    // The piece is there already (at its height on the roof page): the
+    // release of the press that placed it, or a drag held still, places
+    // nothing more.
+    if (item->multi() && item->multi()->find(relX, relY, relZ + (m_heightMode ? adjust : 0), id))
         return;
     if (m_heightMode) {
-        int32_t adjust = m_heightAdjust - (isLoweredComponentId(id) ? 3 : 0);
         sendDesignCommand(DesignCommand::PlaceComponentAtHeight, { id, uint32_t(relX), uint32_t(relY), uint32_t(adjust) });
     } else {
         sendDesignCommand(DesignCommand::PlaceComponent, { id, uint32_t(relX), uint32_t(relY) });

@@ -51,6 +51,10 @@ bool recordsExtent(const std::vector<MultiRecord>& records, HouseBounds& out)
     return true;
 }
 
+// The design cursor's answer. A plain function, not a closure: the pending
+// target's callback is then known to be the designer's by its address.
+void answerDesignTarget(const std::optional<TargetChoice>& choice) { houseDesigner().onDesignTarget(choice); }
+
 } // namespace
 
 PieceTileAttributes WorldPieceTiles::attributes(uint16_t id) const
@@ -450,8 +454,17 @@ void HouseDesigner::resetDesignState()
     m_shownSpecialCount = -1;
     m_boundsCached = false;
     m_checker.reset();
+    // Pieces go at a height only while the window shows the roof page: the
+    // server's own additions to the house stay where it puts them.
+    m_heightMode = false;
     deletePreviewPieces();
     invalidateWholeScreen();
+}
+
+void HouseDesigner::forgetRoofHeight()
+{
+    m_heightAdjust = 0;
+    m_heightMode = false;
 }
 
 void HouseDesigner::exitDesign()
@@ -573,8 +586,18 @@ void HouseDesigner::startDesignTargeting()
     TargetingState& targeting = targetingState();
     targeting.command = {};
     targeting.intent = TargetIntent::Neutral;
-    targeting.callback = [](const std::optional<TargetChoice>& choice) { houseDesigner().onDesignTarget(choice); };
+    targeting.callback = answerDesignTarget;
     beginTargeting();
+}
+
+bool HouseDesigner::paintsAtPointer()
+{
+    using Answer = void (*)(const std::optional<TargetChoice>&);
+    const TargetingState& targeting = targetingState();
+    const Answer* answer = targeting.callback.target<Answer>();
+    if (!targeting.targetingActive || targeting.suspended || !answer || *answer != answerDesignTarget)
+        return false;
+    return m_tool == kPlacePieceTool || m_tool == kWallTool || m_tool == kFrontStairTool;
 }
 
 void HouseDesigner::beginPlacement()

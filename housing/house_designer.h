@@ -107,6 +107,7 @@ public:
     void pointerOverWorld(int32_t x, int32_t y) override { hoverAt(x, y, false); }
     // (The player's drawn z - the house's z) x 4 while a house is designed.
     int32_t floorPixelOffset() override;
+    bool paintsAtPointer() override;
     // The mark's hue for a piece of the designed house, 43 for an unsupported
     // piece, else -1.
     int32_t componentHue(const StaticObject& object) override;
@@ -125,6 +126,9 @@ public:
     void beginCustomizing(uint32_t serial);
     void endCustomizing();
     void exitDesign();
+    // Leaving the world: the height chosen on the roof page, which the next
+    // designs of the session keep, is not the next character's.
+    void forgetRoofHeight();
     void setTool(int32_t tool);
     void selectFloor(int32_t floor);
     void adjustHeight(int32_t delta);

@@ -112,6 +112,14 @@ bool asksBeforeTargeting(const Mobile& mobile, TargetIntent intent, TargetQuesti
     return !mobile.notorietyOutside4To6();
 }
 
+// The house designer's tools that place at the pointer act at a press and
+// on every move of a drag: its target takes the pointer, with no object.
+void paintDesignAtPointer()
+{
+    if (worldService<HouseDesignerView>().paintsAtPointer())
+        completeTarget(nullptr);
+}
+
 // The object (or none) goes to the target callback; a server cursor's
 // answer puts a targeted mobile in the last target's bar.
 void handToTarget(WorldObject* object)
@@ -167,15 +175,12 @@ WorldObject* WorldViewGump::pressObject(int32_t x, int32_t y)
 void WorldViewGump::onLeftDown(int32_t x, int32_t y)
 {
     gumpReleaseFocus();
-    // A placement preview the server sent goes at the press; one that stays
-    // (the house designer's) takes the press for itself.
-    if (MultiPreview* preview = multiPreview(); preview && preview->clearIfTemporary()) {
-        // The designer's preview stays: the press places its piece on the
-        // cell under the pointer.
-        if (preview->hasDesign() && isTargetPending())
-            completeTarget(worldCellGrid().findLandAt(x, y));
-        return;
-    }
+    // A placement preview the server sent goes at the press; the house
+    // designer's own stays, and the press is a press like any other: it
+    // starts a click or a drag, and a target the server asks for meanwhile
+    // gets what the click picks.
+    if (MultiPreview* preview = multiPreview())
+        preview->clearIfTemporary();
     m_clicks.press();
     if (m_clicks.clickState == 1) {
         WorldObject* object = dynamicObjectAt(x, y);
@@ -183,6 +188,7 @@ void WorldViewGump::onLeftDown(int32_t x, int32_t y)
         m_pressSerial = item ? item->serial : 0;
     }
     setDragAnchor(x, y);
+    paintDesignAtPointer();
 }
 
 void WorldViewGump::onLeftUp(int32_t x, int32_t y)
@@ -238,6 +244,13 @@ void WorldViewGump::onHoverTick()
 
 void WorldViewGump::onDrag(int32_t x, int32_t y)
 {
+    if (m_clicks.dragStarted) {
+        // A drag of the designer's placing tools paints a row of pieces.
+        GumpHandle self(this);
+        paintDesignAtPointer();
+        if (!self)
+            return;
+    }
     if (m_rightDown && m_rightClicks.clickState > 0 && WindowClicks::movedBeyondThreshold(x, y, m_rightPressX, m_rightPressY))
         m_rightClicks.reset();
     if (m_clicks.leftDown && m_clicks.clickState > 0

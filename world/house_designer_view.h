@@ -42,6 +42,11 @@ public:
     // a tool places pieces: the floor the player stands on is drawn that
     // many pixels above the ground.
     virtual int32_t floorPixelOffset() { return 0; }
+    // Whether the pending target is the designer's own, not held back, with
+    // a tool that places at the pointer (single pieces, walls, front-row
+    // stairs): the world view then hands it the pointer, with no object, at
+    // the left press and on every move of a drag.
+    virtual bool paintsAtPointer() { return false; }
 };
 
 // The designer's tools that place pieces (single pieces, walls, staircases

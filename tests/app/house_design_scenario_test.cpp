@@ -3,7 +3,8 @@
 // in his own house. The house's design comes when the client asks for its
 // revision; saying "design" opens the design window; the floors button and a
 // piece of its page choose what to place, and a click in the world places it
-// on the house at once and tells the server; the floor buttons take the
+// on the house at once and tells the server once, and a drag over three
+// cells places a piece on each of them; the floor buttons take the
 // player up to floor 2 and down again, its view button dims and hides that
 // floor, and a floor piece goes where the pointer shows it on floor 2 and
 // is erased there again; the actions button shows the design actions and Commit keeps the design on the
@@ -104,6 +105,12 @@ private:
     {
         Item* item = house();
         return item && item->multi() && item->multi()->find(dx, dy, dz, graphic);
+    }
+    // The pieces the client has asked the server to place.
+    static size_t placesHeard()
+    {
+        std::vector<uint16_t> heard = test::stageHouseCommands();
+        return size_t(std::count(heard.begin(), heard.end(), uint16_t(6)));
     }
     static bool stageHeard(uint16_t command)
     {
@@ -208,7 +215,28 @@ private:
             [this] {
                 if (!released() || !houseHas(besideX(1), besideY(2), 0, kPlacedPiece) || !stageHeard(6))
                     return false;
-                std::fprintf(stderr, "piece placed at %d,%d and sent\n", besideX(1), besideY(2));
+                std::fprintf(stderr, "piece placed at %d,%d and sent %zu\n", besideX(1), besideY(2), placesHeard());
+                return true;
+            });
+        step(
+            "a drag over three cells beside the player",
+            [this] {
+                m_placesHeard = placesHeard();
+                const PlayerMobile* self = player();
+                std::pair<int32_t, int32_t> points[3];
+                for (int32_t n = 0; n < 3; ++n)
+                    landPoint(self->x + n - 1, self->y + 3, points[n].first, points[n].second);
+                m_clickedAt = test::dragAt(window(), points[0].first, points[0].second, points[1].first,
+                    points[1].second, points[2].first, points[2].second);
+            },
+            [this] {
+                bool placed = released() && placesHeard() - m_placesHeard >= 3;
+                for (int32_t dx = -1; dx <= 1; ++dx)
+                    placed = placed && houseHas(besideX(dx), besideY(3), 0, kPlacedPiece);
+                if (!settled(placed))
+                    return false;
+                std::fprintf(stderr, "a drag placed %zu pieces and sent %zu\n", size_t(3),
+                    placesHeard() - m_placesHeard);
                 return true;
             });
         addUpperFloorSteps();
@@ -391,6 +419,7 @@ private:
     }
 
     uint32_t m_clickedAt { 0 };
+    size_t m_placesHeard { 0 };
     std::pair<int32_t, int32_t> m_pointAt { 0, 0 };
     std::pair<int32_t, int32_t> m_previewCell { 0, 0 };
 };
@@ -419,7 +448,8 @@ TEST_F(HeadlessHouseDesign, DesignModePlacesCommitsRevertsAndLeavesAgainstTheSer
         "house design received: 43 records; 2 support records\n"
         "design window open: 3 floors, budget [0-9]+/[0-9]+\n"
         "tooltips it lacks: 0\n"
-        "piece placed at [-0-9]+,[-0-9]+ and sent\n"
+        "piece placed at [-0-9]+,[-0-9]+ and sent 1\n"
+        "a drag placed 3 pieces and sent 3\n"
         "floor 2 chosen: the player stands at z 27, its button lit with 22259\n"
         "floor 2 view mode 2, its button showing 22315\n"
         "the pointer on the design window leaves the preview\n"

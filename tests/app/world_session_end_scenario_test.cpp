@@ -36,6 +36,7 @@
 #include "gump/gump_services.h"
 #include "gump/property_cache.h"
 #include "gump/weather.h"
+#include "housing/house_designer.h"
 #include "protocol/combat_packets.h"
 #include "protocol/login_state.h"
 #include "protocol/target_cursor.h"
@@ -267,6 +268,7 @@ const std::map<std::string, Observer>& resetObservers()
                     + number(int64_t(contextMenuEntries().size())) + " entries, "
                     + (isContextMenuOpen() ? "open" : "closed");
             } },
+        { "house design height", [] { return "height " + number(housing::houseDesigner().heightAdjust()); } },
     };
     return observers;
 }
@@ -722,6 +724,7 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "queued speech: the menu as the first; the login as the first\n"
         "speech line: the menu as the first; the login as the first\n"
         "property lists: the menu as the first; the login as the first\n"
+        "house design height: never disturbed \\(height 0\\); the menu as the first; the login as the first\n"
         "light and season: the login as the first\n"
         "party: the menu as the first; the login as the first\n"
         "modal window: the menu as the first; the login as the first\n"

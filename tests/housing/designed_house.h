@@ -5,17 +5,21 @@
 // (the design window opens for real), one connection whose queue holds what
 // the client sends, and the server's packets put through the real
 // dispatcher. The pointer moves over the world as the world view reports it,
-// and a press on the world answers the design cursor as the world view does.
+// and the left button goes, through the hit test, to the program's own world
+// view, which answers the design cursor.
 
 #include "core/listener_list.h"
 #include "world/world_fixture.h"
 
 #include "data/data_files.h"
 #include "data/targeting.h"
+#include "fixtures/animation_writer.h"
+#include "fixtures/art_writer.h"
 #include "fixtures/byte_writer.h"
 #include "fixtures/data_file_writer.h"
 #include "fixtures/gump_art_writer.h"
 #include "fixtures/house_table_files.h"
+#include "fixtures/installed_animations.h"
 #include "fixtures/sample_house.h"
 #include "fixtures/server_packet.h"
 #include "gump/gump_manager.h"
@@ -30,6 +34,7 @@
 #include "protocol/protocol_handlers.h"
 #include "support/queued_packets.h"
 #include "support/recording_notices.h"
+#include "support/world_view_gump_opener.h"
 #include "world/house_designer_view.h"
 #include "world/land_tile.h"
 #include "world/multi_cache.h"
@@ -39,7 +44,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +64,12 @@ inline constexpr uint16_t kStairPiece = 0x0700; // tall, the stair row's first d
 inline constexpr uint16_t kStairBlock = 0x0701; // tall, the stair row's block
 inline constexpr uint16_t kDoorPiece = 0x0675; // tall, a door
 inline constexpr uint16_t kCounterPiece = 0x0B40; // tall, a surface to put things on
+
+// The wall piece's picture (installWallArt): neither grey (a partial hue
+// passes it over) nor black.
+inline constexpr uint16_t kWallColour = 0x7E10;
+inline constexpr int32_t kWallArtWidth = 44;
+inline constexpr int32_t kWallArtHeight = 100;
 
 // Multis: the designed house (its own records span x -4..5, y -4..3, so it
 // is 10 x 8 and its bounds take in the row in front, y 4); a staircase of
@@ -89,6 +102,14 @@ struct SentCommand {
     std::vector<int32_t> arguments;
     bool operator==(const SentCommand&) const = default;
 };
+// "[sub 6: 1305 1 1]" in a failure's message.
+inline void PrintTo(const SentCommand& command, std::ostream* out)
+{
+    *out << "[sub " << command.sub << ":";
+    for (int32_t argument : command.arguments)
+        *out << " " << argument;
+    *out << "]";
+}
 
 inline std::string multiRecord(uint16_t graphic, int16_t x, int16_t y, int16_t z = 0, uint32_t flags = 1)
 {
@@ -131,9 +152,7 @@ protected:
         for (int32_t y = kCentreY - 10; y <= kCentreY + 14; ++y)
             for (int32_t x = kCentreX - 10; x <= kCentreX + 18; ++x)
                 landTilePool().allocate(3, x, y, 0)->place();
-        const ScreenRect& centre = landAt(kCentreX, kCentreY)->screenRect;
-        worldScreen().viewPixelX = centre.left - 300;
-        worldScreen().viewPixelY = centre.top - 220;
+        showHouseCentre();
 
         connection = new GameConnection;
         setCurrentGameConnection(connection);
@@ -141,6 +160,7 @@ protected:
         housing::installHouseDesignServices();
         installWorldService<MultiComponents>(&multis);
         setMultiPreview(&preview);
+        worldView = openWorldView();
         onObjectPacket(kDesignedHouse, uint16_t(0x4000 + houseMulti), 0, 1, kCentreX, kCentreY, 0, 0, 0, 0);
         standAt(0);
         if (designAtStart)
@@ -149,7 +169,12 @@ protected:
 
     void TearDown() override
     {
+        installedArt.reset();
         closeGump(housing::houseDesignGump());
+        closeGump(worldView);
+        // The designer lives for the whole run: the next test starts as the
+        // next world does.
+        designer().forgetRoofHeight();
         housing::uninstallHouseDesignServices();
         targetingState() = TargetingState {};
         setMultiPreview(nullptr);
@@ -163,6 +188,28 @@ protected:
     }
 
     static housing::HouseDesigner& designer() { return housing::houseDesigner(); }
+
+    // The wall piece's picture: an art file of that one record. Pieces and
+    // items of its graphic placed from now on are measured by it.
+    void installWallArt()
+    {
+        std::string index;
+        std::string data;
+        const std::vector<uint8_t> art = fixture::artRecordFromPixels(kWallArtWidth, kWallArtHeight,
+            std::vector<uint16_t>(size_t(kWallArtWidth * kWallArtHeight), kWallColour));
+        for (int32_t id = 0; id <= 0x4000 + kWallPiece; ++id) {
+            if (id < 0x4000 + kWallPiece) {
+                index += fixture::idxEntry(-1, 0, 0);
+                continue;
+            }
+            index += fixture::idxEntry(int32_t(data.size()), int32_t(art.size()), 0);
+            data += fixture::asString(art);
+        }
+        fixture::AnimationFileWriter animations;
+        animations.setRecord(0, fixture::blockRecord(1, 2, 2));
+        installedArt = std::make_unique<fixture::InstalledAnimations>(
+            animations, "", std::map<std::string, std::string> { { "artidx.mul", index }, { "art.mul", data } });
+    }
 
     // The server's packets, through the dispatcher.
     void dispatch(const std::vector<uint8_t>& bytes) { dispatchGamePacket(*connection, bytes.data()); }
@@ -211,12 +258,21 @@ protected:
     {
         player()->enterWorldAt(x, y, z);
         player()->updateDrawZ();
+        showHouseCentre();
         // As a completed step tells the designer.
         HouseDesignerView& view = worldService<HouseDesignerView>();
         if (view.isPlayerInDesign())
             view.playerMovedInDesign();
     }
 
+    // The view shows the designed house's centre at about (320, 240) of the
+    // game area, wherever the player stands.
+    static void showHouseCentre()
+    {
+        const ScreenRect& centre = landAt(kCentreX, kCentreY)->screenRect;
+        worldScreen().viewPixelX = centre.left - 300;
+        worldScreen().viewPixelY = centre.top - 220;
+    }
     static LandTile* landAt(int32_t x, int32_t y)
     {
         for (WorldObject* object = worldCellGrid().head(WorldCellGrid::cellIndex(x, y)); object;
@@ -241,21 +297,44 @@ protected:
         desk.pointer.y = point.second;
         worldService<HouseDesignerView>().pointerOverWorld(point.first, point.second);
     }
-    // A press there with the design cursor: the world view hands the cursor
-    // the land under a placing tool's preview, else the object picked there.
-    void pressAt(std::pair<int32_t, int32_t> point)
+    // The left button as the mouse code hands it on: the press goes to the
+    // gump the hit test finds at the point, which holds the pointer until the
+    // release; every tick in between it hears where the pointer is and ticks.
+    void leftDown(std::pair<int32_t, int32_t> point)
     {
         moveTo(point);
+        held = gumpHitTest(point.first, point.second, nullptr, true);
+        ASSERT_EQ(held, worldView) << "the world view lies under the point";
+        desk.pointer.held = true;
+        desk.pointer.pressX = point.first;
+        desk.pointer.pressY = point.second;
+        held->onLeftDown(point.first, point.second);
+    }
+    // Two ticks with the button held and the pointer at the point.
+    void dragTo(std::pair<int32_t, int32_t> point)
+    {
+        moveTo(point);
+        for (int tick = 0; tick < 2 && isValidGump(held); ++tick) {
+            held->onDrag(point.first, point.second);
+            if (isValidGump(held))
+                held->onHoverTick();
+        }
+    }
+    void leftUp(std::pair<int32_t, int32_t> point)
+    {
+        moveTo(point);
+        desk.pointer.held = false;
+        if (isValidGump(held))
+            held->onLeftUp(point.first, point.second);
+        held = nullptr;
+    }
+    // A click there with the design cursor up: the press and the release at
+    // the one point.
+    void pressAt(std::pair<int32_t, int32_t> point)
+    {
         ASSERT_TRUE(targetingState().targetingActive && targetingState().callback) << "the design cursor is up";
-        MultiPreview* shown = multiPreview();
-        WorldObject* object = shown && shown->hasDesign()
-            ? worldCellGrid().findLandAt(point.first, point.second)
-            : worldCellGrid().pickAt(point.first, point.second, true);
-        std::optional<TargetChoice> choice;
-        if (object)
-            choice = targetChoiceOf(*object);
-        auto callback = targetingState().callback;
-        callback(choice);
+        leftDown(point);
+        leftUp(point);
     }
 
     // The tool and piece the design window sets when a picker cell is chosen.
@@ -323,6 +402,10 @@ protected:
 
     Desk desk;
     GameConnection* connection = nullptr;
+    // The world view under the design window, and the gump holding the
+    // pointer while the left button is down.
+    CGump* worldView = nullptr;
+    CGump* held = nullptr;
     platform::RecordingMessageBoxSink boxes;
     platform::ScopedMessageBoxSink boxGuard { boxes };
     std::unique_ptr<DataFiles> files;
@@ -330,6 +413,7 @@ protected:
     RecordingNotices notices;
     ScopedListener<WindowNotices> m_noticesHeard { notices };
     MultiPreview preview;
+    std::unique_ptr<fixture::InstalledAnimations> installedArt;
     uint32_t revision = 0;
     // The multi of the designed house, and whether the server starts its
     // design mode before the test.

@@ -27,40 +27,8 @@ namespace {
 
 using namespace housing_test;
 
-// Neither grey (a partial hue passes it over) nor black.
-constexpr uint16_t kWallColour = 0x7E10;
-constexpr int32_t kWallArtWidth = 44;
-constexpr int32_t kWallArtHeight = 100;
-
 class DrawnDesign : public DesignedHouse {
 protected:
-    // The wall piece's picture: an art file of that one record. Pieces placed
-    // from now on are measured by it.
-    void installWallArt()
-    {
-        std::string index;
-        std::string data;
-        const std::vector<uint8_t> art = fixture::artRecordFromPixels(kWallArtWidth, kWallArtHeight,
-            std::vector<uint16_t>(size_t(kWallArtWidth * kWallArtHeight), kWallColour));
-        for (int32_t id = 0; id <= 0x4000 + kWallPiece; ++id) {
-            if (id < 0x4000 + kWallPiece) {
-                index += fixture::idxEntry(-1, 0, 0);
-                continue;
-            }
-            index += fixture::idxEntry(int32_t(data.size()), int32_t(art.size()), 0);
-            data += fixture::asString(art);
-        }
-        fixture::AnimationFileWriter animations;
-        animations.setRecord(0, fixture::blockRecord(1, 2, 2));
-        installedArt = std::make_unique<fixture::InstalledAnimations>(
-            animations, "", std::map<std::string, std::string> { { "artidx.mul", index }, { "art.mul", data } });
-    }
-    void TearDown() override
-    {
-        installedArt.reset();
-        DesignedHouse::TearDown();
-    }
-
     static const StaticObject* piece(int32_t dx, int32_t dy, int32_t dz, uint16_t id)
     {
         const MultiComponent* component = houseItem()->multi()->find(dx, dy, dz, id);
@@ -88,7 +56,6 @@ protected:
     }
 
     fixture::InstalledTestHues hues;
-    std::unique_ptr<fixture::InstalledAnimations> installedArt;
 };
 
 // The wall's tile is translucent and partial-hued. Added by the server after

@@ -115,28 +115,6 @@ TEST_F(DesignedHouse, APlacedPieceIsOnTheHouseAtOnceAndAnErasedOneLeavesIt)
     EXPECT_EQ(designer().componentCount(), count);
 }
 
-// On the roof page pieces go at a height: the server is told the height,
-// and the house holds the piece that much higher (a lowered roof edge 3 less).
-TEST_F(DesignedHouse, HeightModeSendsTheHeightAndKeepsThePieceThatMuchHigher)
-{
-    standAt(7);
-    designer().setHeightMode(true);
-    designer().adjustHeight(3);
-    designer().adjustHeight(3);
-    ASSERT_EQ(designer().heightAdjust(), 6);
-    choose(housing::kPlacePieceTool, kRoofPiece);
-    sentCommands();
-    pressAt(pointOf(kCentreX + 1, kCentreY + 1, 7));
-    EXPECT_EQ(sentCommands(), (std::vector<SentCommand> { { kPlaceComponentAtHeight, { kRoofPiece, 1, 1, 6 } } }));
-    EXPECT_TRUE(houseHas(1, 1, 13, kRoofPiece));
-
-    choose(housing::kPlacePieceTool, kLoweredRoofPiece);
-    pressAt(pointOf(kCentreX + 2, kCentreY + 1, 7));
-    EXPECT_EQ(sentCommands(),
-        (std::vector<SentCommand> { { kPlaceComponentAtHeight, { kLoweredRoofPiece, 2, 1, 3 } } }));
-    EXPECT_TRUE(houseHas(2, 1, 10, kLoweredRoofPiece));
-}
-
 struct BudgetCase {
     uint16_t piece;
     int32_t plainPieces;
@@ -491,7 +469,8 @@ TEST_F(NotYetDesigning, TheHouseThePlayerStandsInIsDesignedWhenTheServerNamesANe
 
     choose(housing::kPlacePieceTool, kFloorPiece);
     sentCommands();
-    pressAt(pointOf(kCentreX + 13, kCentreY + 1, 7));
+    // A cell of the neighbour's house the view shows.
+    pressAt(pointOf(kCentreX + 9, kCentreY - 2, 7));
     EXPECT_TRUE(sentCommands().empty()) << "a cell of the neighbour's house is refused";
     pressAt(pointOf(kCentreX + 1, kCentreY + 1, 7));
     EXPECT_EQ(sentCommands(), (std::vector<SentCommand> { { kPlaceComponent, { kFloorPiece, 1, 1 } } }));

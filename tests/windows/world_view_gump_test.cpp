@@ -499,8 +499,9 @@ TEST_F(WorldView, ANotorietyOfAHundredTurnsTheCriminalWarningOff)
     EXPECT_EQ(questions.asked[0].text, "This will lower notoriety !");
 }
 
-// A press clears a placement preview the server sent; a preview that stays
-// takes the press, and the release then acts at once.
+// A press clears a placement preview the server sent and keeps one that
+// stays (the house designer's); either way it is an ordinary press, whose
+// click waits for the double-click time.
 TEST_F(WorldView, APressClearsAServersPlacementPreview)
 {
     MultiPreview preview;
@@ -517,9 +518,11 @@ TEST_F(WorldView, APressClearsAServersPlacementPreview)
 
     preview.setDesign("objlist", { PreviewComponent {} });
     click(boardsX, boardsY);
-    EXPECT_TRUE(preview.hasDesign());
+    EXPECT_TRUE(preview.hasDesign()) << "the press kept it";
+    EXPECT_TRUE(takePackets().empty()) << "an ordinary press: the click waits";
+    advance(600);
     std::vector<Bytes> sent = takePackets();
-    ASSERT_EQ(sent.size(), 1u) << "the release clicked at once";
+    ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(hexOf(sent[0]), "09 40 00 07 00");
     preview.deletePieces();
     setMultiPreview(nullptr);
