@@ -32,6 +32,7 @@
 #include "support/recording_notices.h"
 #include "windows_test_support.h"
 
+#include "text/ascii_font.h"
 #include "text/unicode_font.h"
 #include "windows/spell_table.h"
 #include <gtest/gtest.h>
@@ -147,6 +148,33 @@ Entries windowEntries()
     return entries;
 }
 
+// The game's ASCII fonts draw the Latin-1 letters (codes 160 to 255), the
+// test faces only printable ASCII: while it lives, the entries' font draws
+// the letters the tests type with the glyph of a plain letter.
+class LatinLettersInTheEntryFont {
+public:
+    LatinLettersInTheEntryFont()
+    {
+        auto& glyphs = const_cast<AsciiFont*>(asciiFont(kFont))->glyphs;
+        for (int32_t code = 160; code < 256; ++code) {
+            m_saved[size_t(code - 160)] = glyphs[code - kAsciiFirstCode];
+            glyphs[code - kAsciiFirstCode] = glyphs['e' - kAsciiFirstCode];
+        }
+    }
+    ~LatinLettersInTheEntryFont()
+    {
+        auto& glyphs = const_cast<AsciiFont*>(asciiFont(kFont))->glyphs;
+        for (int32_t code = 160; code < 256; ++code)
+            glyphs[code - kAsciiFirstCode] = m_saved[size_t(code - 160)];
+    }
+    LatinLettersInTheEntryFont(const LatinLettersInTheEntryFont&) = delete;
+    LatinLettersInTheEntryFont& operator=(const LatinLettersInTheEntryFont&) = delete;
+
+private:
+    static constexpr int32_t kFont = 1;
+    std::array<AsciiGlyph, 96> m_saved {};
+};
+
 class OptionsWindowTest : public windows_test::WindowDesktop {
 protected:
     OptionsWindowTest()
@@ -180,6 +208,21 @@ protected:
         std::string bytes;
         readManagedFile(name, bytes);
         return bytes;
+    }
+    void clickAt(CGump* gump, int32_t x, int32_t y)
+    {
+        gump->localToScreen(x, y);
+        advance(2000);
+        pressLeft(x, y);
+        releaseLeft(x, y);
+    }
+    // A click on the entry, then the keys as the main window hands them on.
+    void typeInto(CGump* entry, const std::u16string& text)
+    {
+        clickAt(entry, 10, 5);
+        ASSERT_EQ(gumpFocus(), entry);
+        for (char16_t unit : text)
+            gumpFocus()->onKey(unit);
     }
 
     SettingsRegistry m_settings;
@@ -571,9 +614,14 @@ TEST_F(OptionsWindowTest, DefaultsGivesTheSpeechHueANewRandomHueEachTime)
 
 TEST_F(OptionsWindowTest, TheLockRefusesTheFilterPageUntilThePasswordMatches)
 {
+    // The password as the settings file holds it, with a Latin-1 letter, and
+    // typed as the player types it.
+    const LatinLettersInTheEntryFont letters;
     m_settings.setBoolSetting(u"FilterPWOn", 1);
     m_settings.setBoolSetting(u"ObscenityFilter", 1);
-    configValues().filterPassword = "opensesame";
+    std::string stored = "opens\xE9same";
+    shiftScrambleText(stored);
+    settingsKeyRules().applyConfigKey(ConfigKeyKind::FilterPassword, stored, true);
     open();
     window->selectTab(OptionsGump::kFilterTab);
     window->onCommand(OptionsGump::kFilterToggleCommand);
@@ -583,7 +631,8 @@ TEST_F(OptionsWindowTest, TheLockRefusesTheFilterPageUntilThePasswordMatches)
     EXPECT_TRUE(window->filterLockOn());
     EXPECT_EQ(window->group(), OptionsGump::kFilterTab);
     // The typed password stays after a refusal; the right one opens the page.
-    window->passwordEntry()->setNarrowText("opensesame");
+    closeWaitingBoxes();
+    typeInto(window->passwordEntry(), u"opens\u00E9same");
     window->onCommand(OptionsGump::kFilterToggleCommand);
     EXPECT_FALSE(window->obscenityFilterOn());
     window->onCommand(OptionsGump::kChangePasswordCommand);
@@ -591,7 +640,7 @@ TEST_F(OptionsWindowTest, TheLockRefusesTheFilterPageUntilThePasswordMatches)
     window->newPasswordEntry(0)->setNarrowText("new");
     window->newPasswordEntry(1)->setNarrowText("other");
     window->onCommand(OptionsGump::kPasswordOkCommand);
-    EXPECT_EQ(window->filterPassword(), "opensesame");
+    EXPECT_EQ(window->filterPassword(), "opens\xE9same");
     window->newPasswordEntry(1)->setNarrowText("new");
     window->onCommand(OptionsGump::kPasswordOkCommand);
     EXPECT_EQ(window->filterPassword(), "new");
@@ -599,6 +648,60 @@ TEST_F(OptionsWindowTest, TheLockRefusesTheFilterPageUntilThePasswordMatches)
     configValues().filterPassword.clear();
     closeWaitingBoxes();
 }
+
+// A password chosen through the password change and stored by Okay opens
+// the lock again once the settings file is read back, whatever letters the
+// entries took.
+class StoredFilterPassword : public OptionsWindowTest, public testing::WithParamInterface<const char16_t*> { };
+
+TEST_P(StoredFilterPassword, OpensTheLockAfterTheFileIsRead)
+{
+    const LatinLettersInTheEntryFont letters;
+    const std::u16string typed = GetParam();
+    auto clickCommand = [this](int32_t command) {
+        for (CGump* child = window->firstChild(); child; child = child->next()) {
+            if (child->is(GumpKind::Button) && static_cast<Button*>(child)->id() == command && child->isShown())
+                return clickAt(child, child->width() / 2, child->height() / 2);
+        }
+        ADD_FAILURE() << "no button " << command;
+    };
+    open();
+    window->setLocation(0, 0);
+    int32_t tabX = 0, tabY = 0;
+    OptionsGump::tabPlace(OptionsGump::kFilterTab, window->width(), tabX, tabY);
+    clickAt(window, tabX + 5, tabY + 30);
+    clickCommand(OptionsGump::kChangePasswordCommand);
+    ASSERT_EQ(window->group(), OptionsGump::kPasswordGroup);
+    typeInto(window->newPasswordEntry(0), typed);
+    typeInto(window->newPasswordEntry(1), typed);
+    clickCommand(OptionsGump::kPasswordOkCommand);
+    ASSERT_EQ(window->filterPassword().size(), typed.size());
+    clickAt(window, 128 + 5, 242 + 5);
+    ASSERT_TRUE(window->filterLockOn());
+    clickCommand(OptionsGump::kOkayCommand);
+    window = nullptr;
+    // The next start reads the line Okay wrote.
+    std::string line;
+    ASSERT_TRUE(lookupConfigValue(ConfigKeyKind::FilterPassword, line));
+    configValues().filterPassword.clear();
+    settingsKeyRules().applyConfigKey(ConfigKeyKind::FilterPassword, line, true);
+
+    open();
+    window->selectTab(OptionsGump::kFilterTab);
+    ASSERT_TRUE(window->filterLockOn());
+    const bool wasOn = window->obscenityFilterOn();
+    typeInto(window->passwordEntry(), typed);
+    window->onCommand(OptionsGump::kFilterToggleCommand);
+    EXPECT_NE(window->obscenityFilterOn(), wasOn) << "the password typed again is refused";
+    configValues().filterPassword.clear();
+    closeWaitingBoxes();
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, StoredFilterPassword,
+    testing::Values(u"sesame", u"s\u00E9sam\u00FF", u"\u00A0~r\u00DF"),
+    [](const testing::TestParamInfo<const char16_t*>& row) {
+        return std::string(row.index == 0 ? "Ascii" : row.index == 1 ? "LatinLetters" : "EdgesOfBothRanges");
+    });
 
 TEST_F(OptionsWindowTest, TheWindowDrawsItsTabsAndRowsWhereTheLayoutSays)
 {
