@@ -79,6 +79,11 @@ CourseGump::CourseGump(int32_t x, int32_t y, int32_t art, MapItem& map, const Co
 
 CourseGump::~CourseGump()
 {
+    // A pin still being dragged goes back where it was: the server never
+    // heard of the drag, and the course belongs to the map, not the window.
+    if (MapItem* map = m_dragIndex >= 0 ? mapItem() : nullptr)
+        map->editPlotPoint(kInsertPin, uint8_t(std::min(m_dragIndex, map->plotPointCount())), m_draggedFrom.x,
+            m_draggedFrom.y);
     const GumpManager& manager = gumpManager();
     // Ending the edit is asked for unless every window is going at once.
     if (m_editMode && manager.childrenDeleting == 0 && !manager.bulkClosing)
@@ -269,6 +274,7 @@ void CourseGump::startPinDrag(int32_t x, int32_t y)
     if (index + 1 < int32_t(course.size()))
         m_neighbours[m_neighbourCount++] = { course[size_t(index + 1)].x, course[size_t(index + 1)].y, index + 1 };
     // The pin leaves the course until it is dropped; nothing is sent yet.
+    m_draggedFrom = course[size_t(index)];
     map->editPlotPoint(kRemovePin, uint8_t(index), 0, 0);
     m_dragIndex = index;
     m_segmentHidden = m_neighbourCount == 2 ? index - 1 : -1;

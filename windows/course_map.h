@@ -124,8 +124,9 @@ private:
     WindowClicks m_clicks { *this };
     // The pin under the press in edit mode (-1 none); its index.
     int32_t m_grabbedPin = -1;
-    // While a pin is dragged: its former index (-1 otherwise).
+    // While a pin is dragged: its former index (-1 otherwise) and place.
     int32_t m_dragIndex = -1;
+    PlotPoint m_draggedFrom;
     // The pin whose segment to the next is not drawn during a drag, or -1.
     int32_t m_segmentHidden = -1;
     bool m_segmentHiddenOn = false;

@@ -289,6 +289,23 @@ TEST_F(CourseMaps, DraggingAPinMovesItOrTakesItOffTheMap)
     sent = takePacketsWithId(0x56);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(hexOf(sent[0]), "56 40 00 05 05 04 00 FF E8 FF E1");
+    // Pin 2 dragged, and the window closed by the right button before the
+    // left one comes up: the pin is back where it was, no move was sent.
+    advance(kDoubleClickMs + 10);
+    pressLeft(window->x() + 144, window->y() + 151);
+    pointAt(window->x() + 150, window->y() + 100);
+    ASSERT_TRUE(window->isDraggingPin());
+    EXPECT_EQ(map().plotPointCount(), 1);
+    pressRight(window->x() + 150, window->y() + 100);
+    releaseRight(window->x() + 150, window->y() + 100);
+    ASSERT_EQ(findCourseGump(kMap), nullptr);
+    releaseLeft(150, 100);
+    ASSERT_EQ(map().plotPointCount(), 2);
+    EXPECT_EQ(map().plotPoints()[1].x, 144);
+    EXPECT_EQ(map().plotPoints()[1].y, 151);
+    sent = takePacketsWithId(0x56);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(hexOf(sent[0]), "56 40 00 05 05 06 00 FF E8 FF E1") << "only the end of the edit";
 }
 
 TEST_F(CourseMaps, AQuickDragOfTheWindowAddsNoPin)
@@ -336,10 +353,20 @@ TEST_F(CourseMaps, TheClearButtonClearsAtOnceAndClosingEndsTheEdit)
     click(window->x() + window->clearButton()->x() + 3, window->y() + window->clearButton()->y() + 3);
     EXPECT_EQ(map().plotPointCount(), 0);
     EXPECT_EQ(hexOf(takePacketsWithId(0x56).at(0)), "56 40 00 05 05 05 00 FF E8 FF E1");
-    pressRight(window->x() + 5, window->y() + 5);
-    releaseRight(window->x() + 5, window->y() + 5);
+    // Closed by a close-all while a pin of a new course is dragged: the edit
+    // ends and the course keeps every pin.
+    pin(20, 20);
+    pin(120, 20);
+    pressLeft(window->x() + 44, window->y() + 51);
+    pointAt(window->x() + 80, window->y() + 90);
+    ASSERT_TRUE(window->isDraggingPin());
+    gumpCloseAllClosable();
     EXPECT_EQ(findCourseGump(kMap), nullptr);
     EXPECT_EQ(hexOf(takePacketsWithId(0x56).at(0)), "56 40 00 05 05 06 00 FF E8 FF E1");
+    ASSERT_EQ(map().plotPointCount(), 2);
+    EXPECT_EQ(map().plotPoints()[0].x, 44);
+    EXPECT_EQ(map().plotPoints()[0].y, 51);
+    releaseLeft(80, 90);
 }
 
 TEST_F(CourseMaps, ServerPinsBeyondWhatAByteCanNameAreRefused)
