@@ -206,17 +206,34 @@ TEST_F(CourseMaps, NothingIsEditedBeforeTheServerGrantsIt)
     clickMap(*window, 100, 100);
     EXPECT_EQ(map().plotPointCount(), 0);
     EXPECT_FALSE(window->clearButton()->isVisible());
-    // The toggle asks, with the place (0, 0) less the map's margins.
-    click(window->x() + window->editButton()->x() + 3, window->y() + window->editButton()->y() + 3);
+    // The toggle asks, with the place (0, 0) less the map's margins, and
+    // shows the asking face until the server answers.
+    auto clickToggle = [&] {
+        click(window->x() + window->editButton()->x() + 3, window->y() + window->editButton()->y() + 3);
+    };
+    clickToggle();
     std::vector<Bytes> sent = takePacketsWithId(0x56);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(hexOf(sent[0]), "56 40 00 05 05 06 00 FF E8 FF E1");
+    EXPECT_EQ(window->editButton()->currentPage(), 1);
+    // Refused: the toggle shows again that nothing is edited.
+    dispatch(test::mapPlotPacket(kMap, 8, 0, 0, 0));
+    EXPECT_FALSE(window->isEditMode());
+    EXPECT_EQ(window->editButton()->currentPage(), 0);
+    clickToggle();
+    ASSERT_EQ(takePacketsWithId(0x56).size(), 1u);
     grantEditing();
     EXPECT_TRUE(window->isEditMode());
     EXPECT_TRUE(window->clearButton()->isVisible());
+    EXPECT_EQ(window->editButton()->currentPage(), 1);
+    // Asked to end and refused: still editing, and shown so.
+    clickToggle();
     dispatch(test::mapPlotPacket(kMap, 8, 0, 0, 0));
+    EXPECT_TRUE(window->isEditMode());
+    EXPECT_EQ(window->editButton()->currentPage(), 1);
     dispatch(test::mapPlotPacket(kMap, 7, 0, 0, 0));
     EXPECT_FALSE(window->isEditMode());
+    EXPECT_EQ(window->editButton()->currentPage(), 0);
 }
 
 TEST_F(CourseMaps, AClickAppendsAndAClickNearASegmentInsertsAtItsMiddle)
