@@ -47,14 +47,19 @@ CourseGump::CourseGump(int32_t x, int32_t y, int32_t art, MapItem& map, const Co
     : CGump(x, y, nullptr, 2, 0, 0)
     , m_art(art)
     , m_area(area)
-    , m_mapWidth(mapWidth)
-    , m_mapHeight(mapHeight)
+    , m_askedWidth(mapWidth)
+    , m_askedHeight(mapHeight)
+    // A server may ask for a map many screens wide: what would not fit on
+    // the screen is cut before the page is made, and nothing of it is
+    // drawn or counted.
+    , m_mapWidth(std::clamp(gumpScreen().width - kMapMarginsX, 1, std::max(mapWidth, 1)))
+    , m_mapHeight(std::clamp(gumpScreen().height - kMapMarginsY, 1, std::max(mapHeight, 1)))
 {
     setTypeName("Course gump");
     addKind(GumpKind::CourseGump);
     setOwnerSerial(map.serial);
-    int32_t width = mapWidth + 44;
-    int32_t height = mapHeight + 61;
+    int32_t width = m_mapWidth + kMapMarginsX;
+    int32_t height = m_mapHeight + kMapMarginsY;
     if (art > kMapArt)
         getGumpArtSize(art, width, height);
     setSize(width, height);
@@ -118,7 +123,8 @@ void CourseGump::drawWorldPicture()
     if (!bytes)
         return;
     const std::vector<uint8_t> counts
-        = countMultiMapLand(std::span<const uint8_t>(bytes, file.size()), m_area, m_mapWidth, m_mapHeight);
+        = countMultiMapLand(std::span<const uint8_t>(bytes, file.size()), m_area, m_askedWidth, m_askedHeight,
+            m_mapWidth, m_mapHeight);
     uint16_t ramp[32] {};
     const HueEntry& hue = hueTable().entry(kMapHue - 1);
     for (size_t i = 0; i < 32; ++i)

@@ -8,6 +8,8 @@
 #include "fixtures/facet_writer.h"
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_reading_art.h"
+#include "fixtures/server_packet.h"
+#include "protocol/protocol_handlers.h"
 #include "gfx/hue_table.h"
 #include "gump/button.h"
 #include "support/png_writer.h"
@@ -75,6 +77,16 @@ TEST(CourseMapImage, AShortFileStopsAtItsEndAndAnEmptyOneDrawsNothing)
     EXPECT_EQ(countMultiMapLand(imageBytes(2, 1, { 0x8F, 0x8F, 0x8F }), world, 4, 2),
         std::vector<uint8_t>({ 1, 0, 1, 0, 0, 0, 0, 0 }));
     EXPECT_TRUE(countMultiMapLand(imageBytes(0, 4, { 0x83 }), world, 4, 2).empty());
+}
+
+// A map cut to fewer pixels than it was asked for keeps the scale asked
+// for: its pixels are the top left of the whole map's.
+TEST(CourseMapImage, ACutMapKeepsTheScaleOfTheWholeOne)
+{
+    const std::vector<uint8_t> file = imageBytes(8, 4, { 0x83, 0x05, 0x84, 0x04, 0x88, 0x81 });
+    const CourseArea world { 0, 0, kMultiMapWorldWidth, kMultiMapWorldHeight };
+    EXPECT_EQ(countMultiMapLand(file, world, 4, 2, 3, 1), std::vector<uint8_t>({ 4, 3, 0 }));
+    EXPECT_EQ(countMultiMapLand(file, world, 4, 2, 4, 2), countMultiMapLand(file, world, 4, 2));
 }
 
 TEST(CourseMapImage, TheRectanglesLastColumnStaysOnTheMap)
@@ -384,6 +396,33 @@ TEST_F(CourseMaps, TheClearButtonClearsAtOnceAndClosingEndsTheEdit)
     EXPECT_EQ(map().plotPoints()[0].x, 44);
     EXPECT_EQ(map().plotPoints()[0].y, 51);
     releaseLeft(80, 90);
+}
+
+// The largest map a packet may ask for is cut to the screen before its
+// page is made: a window no larger than the screen, opened as quickly as a
+// map of the usual size.
+TEST_F(CourseMaps, AMapLargerThanTheScreenIsCutToIt)
+{
+    registerProtocolHandlers();
+    addToContainer(kMap, fixture::kSampleMapGraphic, 100, 100, 0x40000100);
+    dispatch(fixture::ServerPacket(0x90, fixture::ServerPacket::Length::Fixed)
+                 .u32(kMap).u16(5021).u16(0).u16(0).u16(5000).u16(4000).u16(CourseGump::kMaxMapSide)
+                 .u16(CourseGump::kMaxMapSide - 1)
+                 .bytes());
+    CourseGump* window = findCourseGump(kMap);
+    ASSERT_NE(window, nullptr);
+    EXPECT_LE(window->width(), buffer.width());
+    EXPECT_LE(window->height(), buffer.height());
+    EXPECT_LE(gumpHeldPixels(*window), int64_t(2) * buffer.width() * buffer.height());
+    // The map area ends at the window's, as its page does.
+    EXPECT_EQ(window->mapWidth() + 44, window->width());
+    EXPECT_EQ(window->mapHeight() + 61, window->height());
+    // The same packet again raises that window.
+    dispatch(fixture::ServerPacket(0x90, fixture::ServerPacket::Length::Fixed)
+                 .u32(kMap).u16(5021).u16(0).u16(0).u16(5000).u16(4000).u16(CourseGump::kMaxMapSide)
+                 .u16(CourseGump::kMaxMapSide - 1)
+                 .bytes());
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::CourseGump), 1);
 }
 
 TEST_F(CourseMaps, ServerPinsBeyondWhatAByteCanNameAreRefused)
