@@ -600,7 +600,7 @@ bool CGump::isShown() const
         const CGump* parent = gump->m_parent;
         if (!parent)
             break;
-        if (!isValidGump(parent) || parent->m_minimised)
+        if (!isValidGump(parent))
             return false;
         if (gump->m_group != 0 && gump->m_group != parent->m_group)
             return false;
@@ -624,7 +624,6 @@ void CGump::minimize()
     m_restoreX = m_x;
     m_restoreY = m_y;
     m_minimised = true;
-    gumpReleaseFocusIfHidden();
     moveTo(m_minimisedX, m_minimisedY, true, nullptr, false);
 }
 

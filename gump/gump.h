@@ -304,8 +304,9 @@ public:
     void setGroup(uint8_t group);
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible);
-    // The gump and every gump it lies in are visible, on the page their
-    // parents show, and not inside a minimised window: the player sees it.
+    // The gump and every gump it lies in are visible and on the page their
+    // parents show. (A minimised window decides itself what of it shows: a
+    // status bar's name entry stays in its small face.)
     bool isShown() const;
     bool isMinimised() const { return m_minimised; }
     bool wasDrawn() const { return m_drawn; }

@@ -154,8 +154,6 @@ const HidingCase kHidingCases[] = {
     { "ThePanelIsMadeInvisible", true, [](CGump&, CGump& p, CGump&) { p.setVisible(false); }, true },
     { "TheWindowIsMadeInvisible", true, [](CGump& w, CGump&, CGump&) { w.setVisible(false); }, true },
     { "TheEntryIsMadeVisibleAgain", false, [](CGump&, CGump&, CGump& e) { e.setVisible(true); }, false },
-    { "TheWindowIsMinimised", false, [](CGump& w, CGump&, CGump&) { w.minimize(); }, true },
-    { "ThePanelIsMinimised", true, [](CGump&, CGump& p, CGump&) { p.minimize(); }, true },
     { "TheWindowMovesItsPageAlong", true, [](CGump& w, CGump&, CGump&) { w.setGroup(4); }, false },
 };
 
