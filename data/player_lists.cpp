@@ -166,19 +166,35 @@ void setFilterWordsListener(std::function<void(const std::vector<std::u16string>
     filterWordsListener() = std::move(listener);
 }
 
+// The printable ASCII characters keep the form stored files have always
+// held them in (32..126 become 33..127); the bytes above 127 turn within
+// 128..255, 127 takes the one place left (32) and the control bytes stay:
+// every byte an entry takes reads back as it was typed.
 void shiftScrambleText(std::string& text)
 {
     for (char& c : text) {
-        unsigned value = uint8_t(c);
-        c = char(value + 13 >= 128 ? value - 82 : value + 13);
+        const unsigned value = uint8_t(c);
+        if (value >= 32 && value < 127)
+            c = char(value + 13 >= 128 ? value - 82 : value + 13);
+        else if (value >= 128)
+            c = char(128 + ((value - 128 + 13) & 127));
+        else if (value == 127)
+            c = char(32);
     }
 }
 
 void unshiftScrambleText(std::string& text)
 {
     for (char& c : text) {
-        uint8_t value = uint8_t(uint8_t(c) - 13);
-        c = char(value < 32 ? uint8_t(value + 95) : value);
+        const unsigned value = uint8_t(c);
+        if (value > 32 && value < 128) {
+            const unsigned back = value - 13;
+            c = char(back < 32 ? back + 95 : back);
+        } else if (value >= 128) {
+            c = char(128 + ((value - 128 - 13) & 127));
+        } else if (value == 32) {
+            c = char(127);
+        }
     }
 }
 

@@ -55,8 +55,9 @@ std::string ignoreListBytes(const std::vector<IgnoreEntry>& entries);
 std::vector<std::u16string> parseFilterWords(std::span<const uint8_t> bytes);
 std::string filterWordBytes(const std::vector<std::u16string>& words);
 
-// Stored password texts: each byte c becomes c + 13, or c - 82 when c + 13
-// leaves the 7-bit range; unshifting undoes it within the printable range.
+// Stored password texts: each printable ASCII byte c becomes c + 13, or
+// c - 82 when c + 13 leaves the 7-bit range; a byte above 127 moves 13 on
+// within 128..255. Unshifting undoes it for every byte.
 void shiftScrambleText(std::string& text);
 void unshiftScrambleText(std::string& text);
 

@@ -579,6 +579,35 @@ bool CGump::placeOutsideGameArea()
     return below;
 }
 
+void CGump::setGroup(uint8_t group)
+{
+    m_group = group;
+    gumpReleaseFocusIfHidden();
+}
+
+void CGump::setVisible(bool visible)
+{
+    m_visible = visible;
+    if (!visible)
+        gumpReleaseFocusIfHidden();
+}
+
+bool CGump::isShown() const
+{
+    for (const CGump* gump = this; gump; gump = gump->m_parent) {
+        if (!gump->m_visible)
+            return false;
+        const CGump* parent = gump->m_parent;
+        if (!parent)
+            break;
+        if (!isValidGump(parent))
+            return false;
+        if (gump->m_group != 0 && gump->m_group != parent->m_group)
+            return false;
+    }
+    return true;
+}
+
 void CGump::minimize()
 {
     if (m_minimiseCellX == 0 && m_minimiseCellY == 0 && !m_keepsMinimisedPlace

@@ -298,9 +298,16 @@ public:
     int32_t tooltipId() const { return m_tooltipId; }
     void setTooltipId(int32_t id) { m_tooltipId = id; }
     uint8_t group() const { return m_group; }
-    void setGroup(uint8_t group) { m_group = group; }
+    // A child whose group is not 0 shows only while its parent's group is
+    // the same (the page a tabbed window shows). Hiding the gump that holds
+    // the keyboard focus, or one it lies in, releases the focus.
+    void setGroup(uint8_t group);
     bool isVisible() const { return m_visible; }
-    void setVisible(bool visible) { m_visible = visible; }
+    void setVisible(bool visible);
+    // The gump and every gump it lies in are visible and on the page their
+    // parents show. (A minimised window decides itself what of it shows: a
+    // status bar's name entry stays in its small face.)
+    bool isShown() const;
     bool isMinimised() const { return m_minimised; }
     bool wasDrawn() const { return m_drawn; }
     bool isNoHit() const { return m_noHit; }

@@ -331,6 +331,13 @@ void gumpReleaseFocus()
         service<SpeechLine>().refresh();
 }
 
+void gumpReleaseFocusIfHidden()
+{
+    CGump* focus = gumpFocus();
+    if (focus && !focus->isShown())
+        gumpReleaseFocus();
+}
+
 CGump* gumpFocus()
 {
     GumpManager& manager = gumpManager();

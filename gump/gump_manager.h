@@ -187,6 +187,10 @@ void gumpSetFocus(CGump* gump);
 // player is in the world.
 void gumpReleaseFocus();
 CGump* gumpFocus();
+// Releases the focus when the player can no longer see the gump holding it
+// (CGump::isShown): keys never go into a hidden entry. The gump operations
+// that hide run it.
+void gumpReleaseFocusIfHidden();
 CGump* gumpHovered();
 void gumpSetHovered(CGump* gump);
 // The pointer update's hover tick for a gump (the hovered one, the one that

@@ -47,14 +47,19 @@ CourseGump::CourseGump(int32_t x, int32_t y, int32_t art, MapItem& map, const Co
     : CGump(x, y, nullptr, 2, 0, 0)
     , m_art(art)
     , m_area(area)
-    , m_mapWidth(mapWidth)
-    , m_mapHeight(mapHeight)
+    , m_askedWidth(mapWidth)
+    , m_askedHeight(mapHeight)
+    // A server may ask for a map many screens wide: what would not fit on
+    // the screen is cut before the page is made, and nothing of it is
+    // drawn or counted.
+    , m_mapWidth(std::clamp(gumpScreen().width - kMapMarginsX, 1, std::max(mapWidth, 1)))
+    , m_mapHeight(std::clamp(gumpScreen().height - kMapMarginsY, 1, std::max(mapHeight, 1)))
 {
     setTypeName("Course gump");
     addKind(GumpKind::CourseGump);
     setOwnerSerial(map.serial);
-    int32_t width = mapWidth + 44;
-    int32_t height = mapHeight + 61;
+    int32_t width = m_mapWidth + kMapMarginsX;
+    int32_t height = m_mapHeight + kMapMarginsY;
     if (art > kMapArt)
         getGumpArtSize(art, width, height);
     setSize(width, height);
@@ -79,6 +84,11 @@ CourseGump::CourseGump(int32_t x, int32_t y, int32_t art, MapItem& map, const Co
 
 CourseGump::~CourseGump()
 {
+    // A pin still being dragged goes back where it was: the server never
+    // heard of the drag, and the course belongs to the map, not the window.
+    if (MapItem* map = m_dragIndex >= 0 ? mapItem() : nullptr)
+        map->editPlotPoint(kInsertPin, uint8_t(std::min(m_dragIndex, map->plotPointCount())), m_draggedFrom.x,
+            m_draggedFrom.y);
     const GumpManager& manager = gumpManager();
     // Ending the edit is asked for unless every window is going at once.
     if (m_editMode && manager.childrenDeleting == 0 && !manager.bulkClosing)
@@ -113,7 +123,8 @@ void CourseGump::drawWorldPicture()
     if (!bytes)
         return;
     const std::vector<uint8_t> counts
-        = countMultiMapLand(std::span<const uint8_t>(bytes, file.size()), m_area, m_mapWidth, m_mapHeight);
+        = countMultiMapLand(std::span<const uint8_t>(bytes, file.size()), m_area, m_askedWidth, m_askedHeight,
+            m_mapWidth, m_mapHeight);
     uint16_t ramp[32] {};
     const HueEntry& hue = hueTable().entry(kMapHue - 1);
     for (size_t i = 0; i < 32; ++i)
@@ -269,6 +280,7 @@ void CourseGump::startPinDrag(int32_t x, int32_t y)
     if (index + 1 < int32_t(course.size()))
         m_neighbours[m_neighbourCount++] = { course[size_t(index + 1)].x, course[size_t(index + 1)].y, index + 1 };
     // The pin leaves the course until it is dropped; nothing is sent yet.
+    m_draggedFrom = course[size_t(index)];
     map->editPlotPoint(kRemovePin, uint8_t(index), 0, 0);
     m_dragIndex = index;
     m_segmentHidden = m_neighbourCount == 2 ? index - 1 : -1;

@@ -34,6 +34,9 @@ public:
     static constexpr int32_t kBackgroundArt = 5170;
     static constexpr int32_t kMapX = 24;
     static constexpr int32_t kMapY = 31;
+    // The frame around the map picture of the plain map art, both sides.
+    static constexpr int32_t kMapMarginsX = 44;
+    static constexpr int32_t kMapMarginsY = 61;
     static constexpr int32_t kMaxPins = 50;
     static constexpr int32_t kNearSegment = 10;
     static constexpr int32_t kSegmentMargin = 9;
@@ -90,7 +93,7 @@ public:
     // Whether the window shows its map with this art, area and size.
     bool shows(int32_t art, const CourseArea& area, int32_t mapWidth, int32_t mapHeight) const
     {
-        return art == m_art && area == m_area && mapWidth == m_mapWidth && mapHeight == m_mapHeight;
+        return art == m_art && area == m_area && mapWidth == m_askedWidth && mapHeight == m_askedHeight;
     }
 
 private:
@@ -124,8 +127,9 @@ private:
     WindowClicks m_clicks { *this };
     // The pin under the press in edit mode (-1 none); its index.
     int32_t m_grabbedPin = -1;
-    // While a pin is dragged: its former index (-1 otherwise).
+    // While a pin is dragged: its former index (-1 otherwise) and place.
     int32_t m_dragIndex = -1;
+    PlotPoint m_draggedFrom;
     // The pin whose segment to the next is not drawn during a drag, or -1.
     int32_t m_segmentHidden = -1;
     bool m_segmentHiddenOn = false;
@@ -143,6 +147,10 @@ private:
     GumpHandle m_editButton;
     int32_t m_art;
     CourseArea m_area;
+    // The map's size as the server asked for it (its scale), and as shown:
+    // cut to the screen.
+    int32_t m_askedWidth;
+    int32_t m_askedHeight;
     int32_t m_mapWidth;
     int32_t m_mapHeight;
     // The world picture, made once when the window opens.

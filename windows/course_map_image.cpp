@@ -16,10 +16,12 @@ constexpr uint8_t kRunMask = 0x7F;
 
 } // namespace
 
-std::vector<uint8_t> countMultiMapLand(
-    std::span<const uint8_t> file, const CourseArea& area, int32_t mapWidth, int32_t mapHeight)
+std::vector<uint8_t> countMultiMapLand(std::span<const uint8_t> file, const CourseArea& area, int32_t mapWidth,
+    int32_t mapHeight, int32_t shownWidth, int32_t shownHeight)
 {
-    if (file.size() < kHeaderSize || mapWidth <= 0 || mapHeight <= 0)
+    shownWidth = std::min(shownWidth, mapWidth);
+    shownHeight = std::min(shownHeight, mapHeight);
+    if (file.size() < kHeaderSize || shownWidth <= 0 || shownHeight <= 0)
         return {};
     const int64_t imageWidth = le32At(file, 0);
     const int64_t imageHeight = le32At(file, 4);
@@ -31,7 +33,7 @@ std::vector<uint8_t> countMultiMapLand(
     const int64_t y2 = int64_t(area.y2) * imageHeight / kMultiMapWorldHeight;
     const int64_t scaleX = int64_t(mapWidth) * 256 / std::max<int64_t>(x2 - x1, 1);
     const int64_t scaleY = int64_t(mapHeight) * 256 / std::max<int64_t>(y2 - y1, 1);
-    std::vector<uint8_t> counts(size_t(mapWidth) * size_t(mapHeight), 0);
+    std::vector<uint8_t> counts(size_t(shownWidth) * size_t(shownHeight), 0);
     const uint64_t covered = uint64_t(imageWidth) * uint64_t(imageHeight);
     uint64_t position = 0;
     // Rows below the rectangle add nothing: reading stops there.
@@ -54,7 +56,9 @@ std::vector<uint8_t> countMultiMapLand(
             // are kept on the map's last column and row.
             const int64_t mapX = std::min<int64_t>(((x - x1) * scaleX) >> 8, mapWidth - 1);
             const int64_t mapY = std::min<int64_t>((y * scaleY - y1 * scaleY) >> 8, mapHeight - 1);
-            uint8_t& count = counts[size_t(mapY) * size_t(mapWidth) + size_t(mapX)];
+            if (mapX >= shownWidth || mapY >= shownHeight)
+                continue;
+            uint8_t& count = counts[size_t(mapY) * size_t(shownWidth) + size_t(mapX)];
             if (count < 255)
                 ++count;
         }

@@ -27,9 +27,16 @@ struct CourseArea {
 };
 
 // Land pixels per map pixel, row by row (mapWidth x mapHeight, each at most
-// 255); empty when the file holds no whole header or an empty image.
-std::vector<uint8_t> countMultiMapLand(
-    std::span<const uint8_t> file, const CourseArea& area, int32_t mapWidth, int32_t mapHeight);
+// 255); empty when the file holds no whole header or an empty image. With a
+// shown size below the map's, only the map's top left shownWidth x
+// shownHeight pixels are counted (and returned), at the map's own scale.
+std::vector<uint8_t> countMultiMapLand(std::span<const uint8_t> file, const CourseArea& area, int32_t mapWidth,
+    int32_t mapHeight, int32_t shownWidth, int32_t shownHeight);
+inline std::vector<uint8_t> countMultiMapLand(
+    std::span<const uint8_t> file, const CourseArea& area, int32_t mapWidth, int32_t mapHeight)
+{
+    return countMultiMapLand(file, area, mapWidth, mapHeight, mapWidth, mapHeight);
+}
 
 // Colours for the counts: 0 for none, else ramp[31 x (J - k) / J] for a
 // count k, J being the highest count.

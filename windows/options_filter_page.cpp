@@ -124,10 +124,17 @@ void OptionsGump::buildFilterPage()
 
 std::vector<std::pair<std::string, uint32_t>> OptionsGump::ignoredNames() const
 {
+    // Every row but the one kept for a new name: a full list has none, and
+    // its last row holds a name like any other.
     std::vector<std::pair<std::string, uint32_t>> names;
-    for (int32_t row = 0; m_ignoreList && row + 1 < m_ignoreList->rowCount(); ++row) {
-        if (const InputControl* entry = m_ignoreList->rowEntry(row))
-            names.emplace_back(entry->narrowText(), uint32_t(entry->value()));
+    for (int32_t row = 0; m_ignoreList && row < m_ignoreList->rowCount(); ++row) {
+        const InputControl* entry = m_ignoreList->rowEntry(row);
+        if (!entry)
+            continue;
+        std::string name = entry->narrowText();
+        const bool newRow = row + 1 == m_ignoreList->rowCount() && (name.empty() || name == EditListGump::kNewRowText);
+        if (!newRow)
+            names.emplace_back(std::move(name), uint32_t(entry->value()));
     }
     return names;
 }

@@ -418,11 +418,12 @@ void OptionsGump::apply()
     store.setBoolSetting(u"ObscenityFilter", m_obscenityFilterOn ? 1 : 0);
     configValues().filterPassword = m_filterPassword;
 
-    // Every row but the last, the one kept for a new entry.
+    // The lists hold as many rows as the program's lists hold entries: every
+    // name and word shown is kept, the last row too when it holds one.
     PlayerLists& lists = playerLists();
     lists.ignore.clear();
     const std::vector<std::pair<std::string, uint32_t>> ignored = ignoredNames();
-    for (size_t i = 0; i < ignored.size() && i < kMaxIgnored; ++i) {
+    for (size_t i = 0; i < ignored.size() && i < kMaxIgnoreEntries; ++i) {
         IgnoreEntry entry;
         const std::string& name = ignored[i].first;
         std::memcpy(entry.name.data(), name.data(), std::min(name.size(), entry.name.size() - 1));
@@ -431,8 +432,10 @@ void OptionsGump::apply()
     }
     // The filter takes the new list at once, as the file does.
     std::vector<std::u16string> filterWords;
-    const std::vector<std::u16string> words = profanityWords();
-    for (size_t i = 0; i + 1 < words.size() && i < kMaxWords; ++i)
+    std::vector<std::u16string> words = profanityWords();
+    if (!words.empty() && words.back().empty())
+        words.pop_back(); // the entry kept for a new word
+    for (size_t i = 0; i < words.size() && i < kMaxFilterWords; ++i)
         filterWords.push_back(words[i].substr(0, kMaxWordLength));
     replaceFilterWords(std::move(filterWords));
     savePlayerList(0);

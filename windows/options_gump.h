@@ -42,8 +42,6 @@ public:
     static constexpr int32_t kHeight = 480;
     // Words of the profanity list keep room for their terminator.
     static constexpr size_t kMaxWordLength = 29;
-    static constexpr size_t kMaxWords = 119;
-    static constexpr size_t kMaxIgnored = 19;
     // The pages selected by the window's group: the filter page, the
     // password change over it, and what the filter page hides.
     static constexpr uint8_t kPasswordGroup = 50;

@@ -329,6 +329,9 @@ void handleMapPlot(const uint8_t* packet)
         window->setEditMode(value == 1);
         break;
     case CourseGump::kEditDenied:
+        // The toggle flipped its face when it asked: it shows the edit
+        // mode that still holds.
+        window->setEditMode(window->isEditMode());
         addSystemMessage(0, 3, "Request to edit denied.");
         break;
     default:

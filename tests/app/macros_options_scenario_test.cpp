@@ -326,6 +326,69 @@ private:
     }
 };
 
+// The macro page's key entry takes the keyboard focus; a click on the
+// General tab hides the page, and the Enter the player presses there to
+// speak must not become the shown macro's key.
+class HiddenKeyEntrySession final : public app_test::SteppedScenario {
+private:
+    uint32_t m_at = 0;
+    bool later(uint32_t ms) const { return platform::clock().tickMs() - m_at > ms; }
+    void clickWindow(int32_t x, int32_t y)
+    {
+        OptionsGump* window = openOptionsWindow();
+        if (!window)
+            return;
+        window->localToScreen(x, y);
+        m_at = platform::clock().tickMs();
+        click(x, y);
+    }
+    void clickTab(int32_t tab)
+    {
+        OptionsGump* window = openOptionsWindow();
+        int32_t x = 0, y = 0;
+        if (window && OptionsGump::tabPlace(tab, window->width(), x, y))
+            clickWindow(x + 5, y + 5);
+    }
+    bool settledOn(int32_t tab) const
+    {
+        OptionsGump* window = openOptionsWindow();
+        return window && window->currentTab() == tab && later(4 * test::kClickPressMs);
+    }
+    void addSteps() override
+    {
+        addLoginRoad();
+        step("in the world", nullptr, [this] { return settled(loginSession().loggedIn && player()); });
+        step("Alt+O", [this] { post({ MessageKind::Command, command::kOptions, 0, 0, 0 }); },
+            [this] { return settled(openOptionsWindow() != nullptr); });
+        step("the macro tab", [this] { clickTab(OptionsGump::kMacroTab); },
+            [this] { return settledOn(OptionsGump::kMacroTab); });
+        step("the key entry", [this] { clickWindow(143 + 5, 163 + 5); },
+            [this] { return settledOn(OptionsGump::kMacroTab) && openOptionsWindow()->keyEntryFocused(); });
+        step("back to the General tab", [this] { clickTab(0); }, [this] { return settledOn(0); });
+        step(
+            "Enter, to speak",
+            [this] {
+                constexpr uint16_t kReturn = 0x0D;
+                const uint32_t keyData = 1u | (28u << 16);
+                post({ MessageKind::KeyDown, kReturn, keyData, 0, 0 });
+                post({ MessageKind::Char, uint32_t('\r'), keyData, 0, 0 });
+                post({ MessageKind::KeyUp, kReturn, keyData | (3u << 30), 0, 0 });
+                m_at = platform::clock().tickMs();
+            },
+            [this] {
+                if (!settledOn(0))
+                    return false;
+                OptionsGump* window = openOptionsWindow();
+                const int32_t shown = window->currentMacro();
+                std::fprintf(stderr, "the key entry %s the focus; the shown macro's key is 0x%02X\n",
+                    window->keyEntryFocused() ? "keeps" : "let go of",
+                    shown >= 0 ? unsigned(window->workingMacros()[size_t(shown)].virtualKey) : 0u);
+                end();
+                return true;
+            });
+    }
+};
+
 template <typename Session>
 [[noreturn]] void playMacrosAndOptions(const fixture::ClientDirectory& client)
 {
@@ -363,6 +426,12 @@ TEST_F(HeadlessMacrosAndOptions, AMacroKeySpeaksAndTheOptionsWindowSavesASetting
     client.write("vo.cfg", "MouseThread=off\n");
     EXPECT_EXIT(playMacrosAndOptions<KeptOptionsSession>(client), ::testing::ExitedWithCode(0),
         "the options window is back at 142,218, ignoring 1 name\n" + app_test::kOrderlyCleanups);
+}
+
+TEST_F(HeadlessMacrosAndOptions, KeysTypedOnAnotherTabReachNoHiddenKeyEntry)
+{
+    EXPECT_EXIT(playMacrosAndOptions<HiddenKeyEntrySession>(client), ::testing::ExitedWithCode(0),
+        "the key entry let go of the focus; the shown macro's key is 0x71\n" + app_test::kOrderlyCleanups);
 }
 
 } // namespace

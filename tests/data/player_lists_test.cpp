@@ -110,17 +110,20 @@ TEST_F(SettingsFixture, PlayerListsLoadSaveAndReport)
 
 // ---- Password scrambling -------------------------------------------------------------
 
+// The Latin-1 letters too: an 8-bit entry takes every byte from 32 up.
 TEST(PasswordScramble, RoundTripsEveryPrintableCharacter)
 {
     std::string text;
-    for (int c = 32; c < 127; ++c)
+    for (int c = 32; c < 256; ++c)
         text.push_back(char(c));
     std::string scrambled = text;
     shiftScrambleText(scrambled);
     EXPECT_NE(scrambled, text);
-    // 'r' (114) becomes 127: the stored files hold it so.
+    // ' ' becomes '-' and 'r' (114) becomes 127: the stored files hold them so.
+    EXPECT_EQ(scrambled[0], '-');
     EXPECT_EQ(scrambled[114 - 32], '\x7F');
     EXPECT_EQ(scrambled[115 - 32], '!');
+    EXPECT_EQ(scrambled[126 - 32], ',');
     unshiftScrambleText(scrambled);
     EXPECT_EQ(scrambled, text);
 }

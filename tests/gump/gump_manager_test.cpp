@@ -114,6 +114,52 @@ TEST_F(GumpManagerTest, FocusMovesWithItsLostActionAndADeletingParentSkipsIt)
     EXPECT_EQ(gumpFocus(), nullptr);
 }
 
+// Every way the framework hides a gump, applied to a window whose entry
+// (a child, or a grandchild inside a panel) holds the keyboard focus: a
+// hidden entry takes no keys, so each lets go of the focus, and what leaves
+// the entry shown keeps it.
+struct HidingCase {
+    const char* name;
+    bool grandchild;
+    void (*hide)(CGump& window, CGump& panel, CGump& entry);
+    bool hides;
+};
+
+class HidingAFocusedEntry : public GumpManagerTest, public testing::WithParamInterface<HidingCase> { };
+
+TEST_P(HidingAFocusedEntry, ReleasesTheFocusExactlyWhenTheEntryNoLongerShows)
+{
+    const HidingCase& c = GetParam();
+    PageGump* window = addTopGump(10, 10, 200, 100);
+    auto* panel = new PageGump(5, 5, 150, 80, 0x0222);
+    auto* entry = new PageGump(5, 5, 60, 20, 0x0333);
+    gumpLink(panel, window);
+    gumpLink(entry, c.grandchild ? panel : window);
+    window->setGroup(4);
+    panel->setGroup(4);
+    entry->setGroup(4);
+    gumpSetFocus(entry);
+    c.hide(*window, *panel, *entry);
+    EXPECT_EQ(gumpFocus(), c.hides ? nullptr : entry);
+    EXPECT_EQ(entry->focusLost, c.hides ? 1 : 0);
+}
+
+const HidingCase kHidingCases[] = {
+    { "TheWindowShowsAnotherPage", false, [](CGump& w, CGump&, CGump&) { w.setGroup(0); }, true },
+    { "TheWindowShowsAnotherPageOverAPanel", true, [](CGump& w, CGump&, CGump&) { w.setGroup(9); }, true },
+    { "ThePanelMovesToAHiddenPage", true, [](CGump&, CGump& p, CGump&) { p.setGroup(99); }, true },
+    { "TheEntryMovesToAHiddenPage", false, [](CGump&, CGump&, CGump& e) { e.setGroup(99); }, true },
+    { "TheEntryMovesToEveryPage", false, [](CGump&, CGump&, CGump& e) { e.setGroup(0); }, false },
+    { "TheEntryIsMadeInvisible", false, [](CGump&, CGump&, CGump& e) { e.setVisible(false); }, true },
+    { "ThePanelIsMadeInvisible", true, [](CGump&, CGump& p, CGump&) { p.setVisible(false); }, true },
+    { "TheWindowIsMadeInvisible", true, [](CGump& w, CGump&, CGump&) { w.setVisible(false); }, true },
+    { "TheEntryIsMadeVisibleAgain", false, [](CGump&, CGump&, CGump& e) { e.setVisible(true); }, false },
+    { "TheWindowMovesItsPageAlong", true, [](CGump& w, CGump&, CGump&) { w.setGroup(4); }, false },
+};
+
+INSTANTIATE_TEST_SUITE_P(Every, HidingAFocusedEntry, testing::ValuesIn(kHidingCases),
+    [](const testing::TestParamInfo<HidingCase>& row) { return std::string(row.param.name); });
+
 class TestTooltips final : public TooltipWindow {
 public:
     CGump* createTooltip(int32_t x, int32_t y, const WString& text) override

@@ -8,6 +8,8 @@
 #include "fixtures/facet_writer.h"
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_reading_art.h"
+#include "fixtures/server_packet.h"
+#include "protocol/protocol_handlers.h"
 #include "gfx/hue_table.h"
 #include "gump/button.h"
 #include "support/png_writer.h"
@@ -75,6 +77,16 @@ TEST(CourseMapImage, AShortFileStopsAtItsEndAndAnEmptyOneDrawsNothing)
     EXPECT_EQ(countMultiMapLand(imageBytes(2, 1, { 0x8F, 0x8F, 0x8F }), world, 4, 2),
         std::vector<uint8_t>({ 1, 0, 1, 0, 0, 0, 0, 0 }));
     EXPECT_TRUE(countMultiMapLand(imageBytes(0, 4, { 0x83 }), world, 4, 2).empty());
+}
+
+// A map cut to fewer pixels than it was asked for keeps the scale asked
+// for: its pixels are the top left of the whole map's.
+TEST(CourseMapImage, ACutMapKeepsTheScaleOfTheWholeOne)
+{
+    const std::vector<uint8_t> file = imageBytes(8, 4, { 0x83, 0x05, 0x84, 0x04, 0x88, 0x81 });
+    const CourseArea world { 0, 0, kMultiMapWorldWidth, kMultiMapWorldHeight };
+    EXPECT_EQ(countMultiMapLand(file, world, 4, 2, 3, 1), std::vector<uint8_t>({ 4, 3, 0 }));
+    EXPECT_EQ(countMultiMapLand(file, world, 4, 2, 4, 2), countMultiMapLand(file, world, 4, 2));
 }
 
 TEST(CourseMapImage, TheRectanglesLastColumnStaysOnTheMap)
@@ -206,17 +218,34 @@ TEST_F(CourseMaps, NothingIsEditedBeforeTheServerGrantsIt)
     clickMap(*window, 100, 100);
     EXPECT_EQ(map().plotPointCount(), 0);
     EXPECT_FALSE(window->clearButton()->isVisible());
-    // The toggle asks, with the place (0, 0) less the map's margins.
-    click(window->x() + window->editButton()->x() + 3, window->y() + window->editButton()->y() + 3);
+    // The toggle asks, with the place (0, 0) less the map's margins, and
+    // shows the asking face until the server answers.
+    auto clickToggle = [&] {
+        click(window->x() + window->editButton()->x() + 3, window->y() + window->editButton()->y() + 3);
+    };
+    clickToggle();
     std::vector<Bytes> sent = takePacketsWithId(0x56);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(hexOf(sent[0]), "56 40 00 05 05 06 00 FF E8 FF E1");
+    EXPECT_EQ(window->editButton()->currentPage(), 1);
+    // Refused: the toggle shows again that nothing is edited.
+    dispatch(test::mapPlotPacket(kMap, 8, 0, 0, 0));
+    EXPECT_FALSE(window->isEditMode());
+    EXPECT_EQ(window->editButton()->currentPage(), 0);
+    clickToggle();
+    ASSERT_EQ(takePacketsWithId(0x56).size(), 1u);
     grantEditing();
     EXPECT_TRUE(window->isEditMode());
     EXPECT_TRUE(window->clearButton()->isVisible());
+    EXPECT_EQ(window->editButton()->currentPage(), 1);
+    // Asked to end and refused: still editing, and shown so.
+    clickToggle();
     dispatch(test::mapPlotPacket(kMap, 8, 0, 0, 0));
+    EXPECT_TRUE(window->isEditMode());
+    EXPECT_EQ(window->editButton()->currentPage(), 1);
     dispatch(test::mapPlotPacket(kMap, 7, 0, 0, 0));
     EXPECT_FALSE(window->isEditMode());
+    EXPECT_EQ(window->editButton()->currentPage(), 0);
 }
 
 TEST_F(CourseMaps, AClickAppendsAndAClickNearASegmentInsertsAtItsMiddle)
@@ -289,6 +318,23 @@ TEST_F(CourseMaps, DraggingAPinMovesItOrTakesItOffTheMap)
     sent = takePacketsWithId(0x56);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(hexOf(sent[0]), "56 40 00 05 05 04 00 FF E8 FF E1");
+    // Pin 2 dragged, and the window closed by the right button before the
+    // left one comes up: the pin is back where it was, no move was sent.
+    advance(kDoubleClickMs + 10);
+    pressLeft(window->x() + 144, window->y() + 151);
+    pointAt(window->x() + 150, window->y() + 100);
+    ASSERT_TRUE(window->isDraggingPin());
+    EXPECT_EQ(map().plotPointCount(), 1);
+    pressRight(window->x() + 150, window->y() + 100);
+    releaseRight(window->x() + 150, window->y() + 100);
+    ASSERT_EQ(findCourseGump(kMap), nullptr);
+    releaseLeft(150, 100);
+    ASSERT_EQ(map().plotPointCount(), 2);
+    EXPECT_EQ(map().plotPoints()[1].x, 144);
+    EXPECT_EQ(map().plotPoints()[1].y, 151);
+    sent = takePacketsWithId(0x56);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(hexOf(sent[0]), "56 40 00 05 05 06 00 FF E8 FF E1") << "only the end of the edit";
 }
 
 TEST_F(CourseMaps, AQuickDragOfTheWindowAddsNoPin)
@@ -336,10 +382,47 @@ TEST_F(CourseMaps, TheClearButtonClearsAtOnceAndClosingEndsTheEdit)
     click(window->x() + window->clearButton()->x() + 3, window->y() + window->clearButton()->y() + 3);
     EXPECT_EQ(map().plotPointCount(), 0);
     EXPECT_EQ(hexOf(takePacketsWithId(0x56).at(0)), "56 40 00 05 05 05 00 FF E8 FF E1");
-    pressRight(window->x() + 5, window->y() + 5);
-    releaseRight(window->x() + 5, window->y() + 5);
+    // Closed by a close-all while a pin of a new course is dragged: the edit
+    // ends and the course keeps every pin.
+    pin(20, 20);
+    pin(120, 20);
+    pressLeft(window->x() + 44, window->y() + 51);
+    pointAt(window->x() + 80, window->y() + 90);
+    ASSERT_TRUE(window->isDraggingPin());
+    gumpCloseAllClosable();
     EXPECT_EQ(findCourseGump(kMap), nullptr);
     EXPECT_EQ(hexOf(takePacketsWithId(0x56).at(0)), "56 40 00 05 05 06 00 FF E8 FF E1");
+    ASSERT_EQ(map().plotPointCount(), 2);
+    EXPECT_EQ(map().plotPoints()[0].x, 44);
+    EXPECT_EQ(map().plotPoints()[0].y, 51);
+    releaseLeft(80, 90);
+}
+
+// The largest map a packet may ask for is cut to the screen before its
+// page is made: a window no larger than the screen, opened as quickly as a
+// map of the usual size.
+TEST_F(CourseMaps, AMapLargerThanTheScreenIsCutToIt)
+{
+    registerProtocolHandlers();
+    addToContainer(kMap, fixture::kSampleMapGraphic, 100, 100, 0x40000100);
+    dispatch(fixture::ServerPacket(0x90, fixture::ServerPacket::Length::Fixed)
+                 .u32(kMap).u16(5021).u16(0).u16(0).u16(5000).u16(4000).u16(CourseGump::kMaxMapSide)
+                 .u16(CourseGump::kMaxMapSide - 1)
+                 .bytes());
+    CourseGump* window = findCourseGump(kMap);
+    ASSERT_NE(window, nullptr);
+    EXPECT_LE(window->width(), buffer.width());
+    EXPECT_LE(window->height(), buffer.height());
+    EXPECT_LE(gumpHeldPixels(*window), int64_t(2) * buffer.width() * buffer.height());
+    // The map area ends at the window's, as its page does.
+    EXPECT_EQ(window->mapWidth() + 44, window->width());
+    EXPECT_EQ(window->mapHeight() + 61, window->height());
+    // The same packet again raises that window.
+    dispatch(fixture::ServerPacket(0x90, fixture::ServerPacket::Length::Fixed)
+                 .u32(kMap).u16(5021).u16(0).u16(0).u16(5000).u16(4000).u16(CourseGump::kMaxMapSide)
+                 .u16(CourseGump::kMaxMapSide - 1)
+                 .bytes());
+    EXPECT_EQ(windows_test::topLevelCount(GumpKind::CourseGump), 1);
 }
 
 TEST_F(CourseMaps, ServerPinsBeyondWhatAByteCanNameAreRefused)

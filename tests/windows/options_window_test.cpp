@@ -32,6 +32,7 @@
 #include "support/recording_notices.h"
 #include "windows_test_support.h"
 
+#include "text/ascii_font.h"
 #include "text/unicode_font.h"
 #include "windows/spell_table.h"
 #include <gtest/gtest.h>
@@ -147,6 +148,33 @@ Entries windowEntries()
     return entries;
 }
 
+// The game's ASCII fonts draw the Latin-1 letters (codes 160 to 255), the
+// test faces only printable ASCII: while it lives, the entries' font draws
+// the letters the tests type with the glyph of a plain letter.
+class LatinLettersInTheEntryFont {
+public:
+    LatinLettersInTheEntryFont()
+    {
+        auto& glyphs = const_cast<AsciiFont*>(asciiFont(kFont))->glyphs;
+        for (int32_t code = 160; code < 256; ++code) {
+            m_saved[size_t(code - 160)] = glyphs[code - kAsciiFirstCode];
+            glyphs[code - kAsciiFirstCode] = glyphs['e' - kAsciiFirstCode];
+        }
+    }
+    ~LatinLettersInTheEntryFont()
+    {
+        auto& glyphs = const_cast<AsciiFont*>(asciiFont(kFont))->glyphs;
+        for (int32_t code = 160; code < 256; ++code)
+            glyphs[code - kAsciiFirstCode] = m_saved[size_t(code - 160)];
+    }
+    LatinLettersInTheEntryFont(const LatinLettersInTheEntryFont&) = delete;
+    LatinLettersInTheEntryFont& operator=(const LatinLettersInTheEntryFont&) = delete;
+
+private:
+    static constexpr int32_t kFont = 1;
+    std::array<AsciiGlyph, 96> m_saved {};
+};
+
 class OptionsWindowTest : public windows_test::WindowDesktop {
 protected:
     OptionsWindowTest()
@@ -180,6 +208,21 @@ protected:
         std::string bytes;
         readManagedFile(name, bytes);
         return bytes;
+    }
+    void clickAt(CGump* gump, int32_t x, int32_t y)
+    {
+        gump->localToScreen(x, y);
+        advance(2000);
+        pressLeft(x, y);
+        releaseLeft(x, y);
+    }
+    // A click on the entry, then the keys as the main window hands them on.
+    void typeInto(CGump* entry, const std::u16string& text)
+    {
+        clickAt(entry, 10, 5);
+        ASSERT_EQ(gumpFocus(), entry);
+        for (char16_t unit : text)
+            gumpFocus()->onKey(unit);
     }
 
     SettingsRegistry m_settings;
@@ -464,7 +507,17 @@ TEST_F(OptionsWindowTest, ScrollingReachesTheLastRowAndTabTwoIsNeverSelected)
 
 TEST_F(OptionsWindowTest, OkayWithoutChangesWritesEveryOutputAndClosesTheWindow)
 {
+    // Both lists full: every name and word held comes back.
     playerLists().filterWords = { u"drat", std::u16string(40, u'x') };
+    while (playerLists().filterWords.size() < kMaxFilterWords)
+        playerLists().filterWords.push_back(u"w" + std::u16string(1, char16_t(u'0' + playerLists().filterWords.size() % 10)));
+    for (size_t i = 0; i < kMaxIgnoreEntries; ++i) {
+        IgnoreEntry entry;
+        entry.name[0] = char('A' + i);
+        entry.serial = uint32_t(i + 1);
+        playerLists().ignore.push_back(entry);
+    }
+    const std::vector<std::u16string> words = playerLists().filterWords;
     open();
     window->onCommand(OptionsGump::kOkayCommand);
     window = nullptr;
@@ -476,8 +529,12 @@ TEST_F(OptionsWindowTest, OkayWithoutChangesWritesEveryOutputAndClosesTheWindow)
     EXPECT_TRUE(readManagedFile("ignore.lst", unused));
     EXPECT_TRUE(readManagedFile("vobscene.lst", unused));
     // A word keeps room for its terminator in its 30-unit slot.
-    ASSERT_EQ(playerLists().filterWords.size(), 2u);
+    ASSERT_EQ(playerLists().filterWords.size(), kMaxFilterWords);
     EXPECT_EQ(playerLists().filterWords[1].size(), OptionsGump::kMaxWordLength);
+    EXPECT_EQ(playerLists().filterWords.back(), words.back());
+    ASSERT_EQ(playerLists().ignore.size(), kMaxIgnoreEntries);
+    EXPECT_EQ(playerLists().ignore.back().name[0], char('A' + kMaxIgnoreEntries - 1));
+    EXPECT_EQ(playerLists().ignore.back().serial, kMaxIgnoreEntries);
 }
 
 // A list file that cannot be written (a folder stands where it goes) is
@@ -557,9 +614,14 @@ TEST_F(OptionsWindowTest, DefaultsGivesTheSpeechHueANewRandomHueEachTime)
 
 TEST_F(OptionsWindowTest, TheLockRefusesTheFilterPageUntilThePasswordMatches)
 {
+    // The password as the settings file holds it, with a Latin-1 letter, and
+    // typed as the player types it.
+    const LatinLettersInTheEntryFont letters;
     m_settings.setBoolSetting(u"FilterPWOn", 1);
     m_settings.setBoolSetting(u"ObscenityFilter", 1);
-    configValues().filterPassword = "opensesame";
+    std::string stored = "opens\xE9same";
+    shiftScrambleText(stored);
+    settingsKeyRules().applyConfigKey(ConfigKeyKind::FilterPassword, stored, true);
     open();
     window->selectTab(OptionsGump::kFilterTab);
     window->onCommand(OptionsGump::kFilterToggleCommand);
@@ -569,7 +631,8 @@ TEST_F(OptionsWindowTest, TheLockRefusesTheFilterPageUntilThePasswordMatches)
     EXPECT_TRUE(window->filterLockOn());
     EXPECT_EQ(window->group(), OptionsGump::kFilterTab);
     // The typed password stays after a refusal; the right one opens the page.
-    window->passwordEntry()->setNarrowText("opensesame");
+    closeWaitingBoxes();
+    typeInto(window->passwordEntry(), u"opens\u00E9same");
     window->onCommand(OptionsGump::kFilterToggleCommand);
     EXPECT_FALSE(window->obscenityFilterOn());
     window->onCommand(OptionsGump::kChangePasswordCommand);
@@ -577,7 +640,7 @@ TEST_F(OptionsWindowTest, TheLockRefusesTheFilterPageUntilThePasswordMatches)
     window->newPasswordEntry(0)->setNarrowText("new");
     window->newPasswordEntry(1)->setNarrowText("other");
     window->onCommand(OptionsGump::kPasswordOkCommand);
-    EXPECT_EQ(window->filterPassword(), "opensesame");
+    EXPECT_EQ(window->filterPassword(), "opens\xE9same");
     window->newPasswordEntry(1)->setNarrowText("new");
     window->onCommand(OptionsGump::kPasswordOkCommand);
     EXPECT_EQ(window->filterPassword(), "new");
@@ -585,6 +648,60 @@ TEST_F(OptionsWindowTest, TheLockRefusesTheFilterPageUntilThePasswordMatches)
     configValues().filterPassword.clear();
     closeWaitingBoxes();
 }
+
+// A password chosen through the password change and stored by Okay opens
+// the lock again once the settings file is read back, whatever letters the
+// entries took.
+class StoredFilterPassword : public OptionsWindowTest, public testing::WithParamInterface<const char16_t*> { };
+
+TEST_P(StoredFilterPassword, OpensTheLockAfterTheFileIsRead)
+{
+    const LatinLettersInTheEntryFont letters;
+    const std::u16string typed = GetParam();
+    auto clickCommand = [this](int32_t command) {
+        for (CGump* child = window->firstChild(); child; child = child->next()) {
+            if (child->is(GumpKind::Button) && static_cast<Button*>(child)->id() == command && child->isShown())
+                return clickAt(child, child->width() / 2, child->height() / 2);
+        }
+        ADD_FAILURE() << "no button " << command;
+    };
+    open();
+    window->setLocation(0, 0);
+    int32_t tabX = 0, tabY = 0;
+    OptionsGump::tabPlace(OptionsGump::kFilterTab, window->width(), tabX, tabY);
+    clickAt(window, tabX + 5, tabY + 30);
+    clickCommand(OptionsGump::kChangePasswordCommand);
+    ASSERT_EQ(window->group(), OptionsGump::kPasswordGroup);
+    typeInto(window->newPasswordEntry(0), typed);
+    typeInto(window->newPasswordEntry(1), typed);
+    clickCommand(OptionsGump::kPasswordOkCommand);
+    ASSERT_EQ(window->filterPassword().size(), typed.size());
+    clickAt(window, 128 + 5, 242 + 5);
+    ASSERT_TRUE(window->filterLockOn());
+    clickCommand(OptionsGump::kOkayCommand);
+    window = nullptr;
+    // The next start reads the line Okay wrote.
+    std::string line;
+    ASSERT_TRUE(lookupConfigValue(ConfigKeyKind::FilterPassword, line));
+    configValues().filterPassword.clear();
+    settingsKeyRules().applyConfigKey(ConfigKeyKind::FilterPassword, line, true);
+
+    open();
+    window->selectTab(OptionsGump::kFilterTab);
+    ASSERT_TRUE(window->filterLockOn());
+    const bool wasOn = window->obscenityFilterOn();
+    typeInto(window->passwordEntry(), typed);
+    window->onCommand(OptionsGump::kFilterToggleCommand);
+    EXPECT_NE(window->obscenityFilterOn(), wasOn) << "the password typed again is refused";
+    configValues().filterPassword.clear();
+    closeWaitingBoxes();
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, StoredFilterPassword,
+    testing::Values(u"sesame", u"s\u00E9sam\u00FF", u"\u00A0~r\u00DF"),
+    [](const testing::TestParamInfo<const char16_t*>& row) {
+        return std::string(row.index == 0 ? "Ascii" : row.index == 1 ? "LatinLetters" : "EdgesOfBothRanges");
+    });
 
 TEST_F(OptionsWindowTest, TheWindowDrawsItsTabsAndRowsWhereTheLayoutSays)
 {
@@ -1125,46 +1242,79 @@ TEST_F(IgnoreListTest, RowsSitOnTheRuledLinesAndScrollByOne)
     EXPECT_FALSE(list->upButton()->isVisible());
 }
 
-TEST_F(IgnoreListTest, ANameTypedIntoTheNewRowIsKeptAndAnEmptiedOneGoes)
+// With one name held, and with nineteen, where the new row is the last
+// the list can hold and no other follows it.
+class IgnoreListNewRow : public IgnoreListTest, public testing::WithParamInterface<int32_t> { };
+
+TEST_P(IgnoreListNewRow, ANameTypedIntoTheNewRowIsKeptAndAnEmptiedOneGoes)
 {
-    ignore({ { "Grumbler", 0x1234 } });
+    const int32_t held = GetParam();
+    std::vector<std::pair<std::string, uint32_t>> names { { "Grumbler", 0x1234 } };
+    for (int32_t i = 1; i < held; ++i)
+        names.emplace_back("Name" + std::to_string(i), uint32_t(i));
+    ignore(names);
     open();
     window->selectTab(OptionsGump::kFilterTab);
     EditListGump* list = window->ignoreList();
-    EXPECT_EQ(rowTexts(), (std::vector<std::string> { "Grumbler", "(new)" }));
+    std::vector<std::string> texts;
+    for (const auto& name : names)
+        texts.push_back(name.first);
+    texts.push_back("(new)");
+    EXPECT_EQ(rowTexts(), texts);
     EXPECT_EQ(list->rowEntry(0)->value(), 0x1234);
 
     // A press on the new row as the player gives it: the list highlights it
     // and the row takes the caret, its "(new)" gone.
+    while (!list->rowEntry(held)->isVisible())
+        list->scrollDown();
     int32_t x = 20;
-    int32_t y = EditListGump::lineY(1) + 5;
+    int32_t y = list->rowEntry(held)->y() + 5;
     list->localToScreen(x, y);
     pressLeft(x, y);
     releaseLeft(x, y);
-    ASSERT_EQ(gumpFocus(), list->rowEntry(1));
-    EXPECT_EQ(list->rowEntry(1)->narrowText(), "");
+    ASSERT_EQ(gumpFocus(), list->rowEntry(held));
+    EXPECT_EQ(list->rowEntry(held)->narrowText(), "");
     typeInto(gumpFocus(), "Pest");
-    EXPECT_EQ(rowTexts(), (std::vector<std::string> { "Grumbler", "Pest", "(new)" }));
-    EXPECT_EQ(list->rowEntry(1)->hue(), EditListGump::kEntryHue);
+    texts.back() = "Pest";
+    const bool roomLeft = held + 2 <= 20;
+    if (roomLeft)
+        texts.push_back("(new)");
+    EXPECT_EQ(rowTexts(), texts);
+    EXPECT_EQ(list->rowEntry(held)->hue(), EditListGump::kEntryHue);
 
     // Emptying the first name removes it; the caret goes to the row below.
+    while (list->firstShownIndex() > 0)
+        list->scrollUp();
     gumpReleaseFocus();
     gumpSetFocus(list->rowEntry(0));
     list->rowEntry(0)->onKey(GumpKey::kEnd);
     for (int i = 0; i < 8; ++i)
         gumpFocus()->onKey(GumpKey::kBackspace);
-    EXPECT_EQ(rowTexts(), (std::vector<std::string> { "Pest", "(new)" }));
+    texts.erase(texts.begin());
+    EXPECT_EQ(rowTexts(), texts);
     EXPECT_EQ(gumpFocus(), list->rowEntry(0));
     EXPECT_EQ(list->rowEntry(0)->y(), 3);
 
     window->onCommand(OptionsGump::kOkayCommand);
     window = nullptr;
-    ASSERT_EQ(playerLists().ignore.size(), 1u);
-    EXPECT_STREQ(playerLists().ignore[0].name.data(), "Pest");
-    std::string expected = "Pest";
-    expected.resize(30 + 4, '\0');
+    if (roomLeft)
+        texts.pop_back();
+    ASSERT_EQ(playerLists().ignore.size(), texts.size());
+    std::string expected;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_STREQ(playerLists().ignore[i].name.data(), texts[i].c_str());
+        std::string record = texts[i];
+        record.resize(30, '\0');
+        const uint32_t serial = texts[i] == "Pest" ? 0 : uint32_t(std::stoi(texts[i].substr(4)));
+        for (int shift = 0; shift < 32; shift += 8)
+            record.push_back(char((serial >> shift) & 0xFF));
+        expected += record;
+    }
     EXPECT_EQ(fileText("ignore.lst"), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Held, IgnoreListNewRow, testing::Values(1, 19),
+    [](const testing::TestParamInfo<int32_t>& row) { return row.param == 1 ? "OneName" : "NineteenNames"; });
 
 TEST_F(IgnoreListTest, DeleteRemovesTheHighlightedRowButNeverTheLast)
 {
@@ -1328,6 +1478,101 @@ TEST_F(OptionsWindowTest, TheFactoryOpensTheOneWindowAndKnowsItsRecord)
     EXPECT_EQ(opened, window);
     EXPECT_TRUE(hasOptionsWindowRecord());
     EXPECT_EQ(gumpOpenByKind(nullptr, gump_kind::kOptions, nullptr, false, false), opened);
+}
+
+// Every page of the window that shows entries (the macro tab, the filter
+// tab, its word list, the password change), every entry found on it by
+// the hit test, and every way the page goes (each other tab, the password
+// change's two buttons): the entry the player clicked gives up the keyboard
+// focus as its page hides, so the keys he types next reach nothing unseen.
+TEST_F(MacroPageTest, AnEntryOnAPageThatHidesLetsGoOfTheKeyboardFocus)
+{
+    macro::macroList().replace({ record(0x71, 1) });
+    struct Page {
+        const char* name;
+        int32_t tab;
+        int32_t buttonX, buttonY; // a button of the tab that shows the page, or 0
+        std::vector<std::pair<int32_t, int32_t>> exits; // points of its own buttons that leave it
+    };
+    const Page pages[] = {
+        { "macros", OptionsGump::kMacroTab, 0, 0, {} },
+        { "filter", OptionsGump::kFilterTab, 0, 0, {} },
+        { "words", OptionsGump::kFilterTab, 130, 150, {} },
+        { "password", OptionsGump::kFilterTab, 305, 246, { { 240, 232 }, { 312, 230 } } },
+    };
+    auto click = [this](CGump* gump, int32_t x, int32_t y) {
+        gump->localToScreen(x, y);
+        advance(2000);
+        pressLeft(x, y);
+        releaseLeft(x, y);
+    };
+    auto reach = [&](const Page& page) {
+        open();
+        window->setLocation(0, 0);
+        int32_t x = 0, y = 0;
+        OptionsGump::tabPlace(page.tab, window->width(), x, y);
+        click(window, x + 5, y + 30);
+        if (page.buttonX)
+            click(window, page.buttonX, page.buttonY);
+    };
+    auto inside = [](const CGump* gump, const CGump* outer) {
+        for (; gump; gump = gump->parent())
+            if (gump == outer)
+                return true;
+        return false;
+    };
+    // The entries the page shows, each as the point that focuses it.
+    auto entriesOf = [&] {
+        std::vector<std::pair<int32_t, int32_t>> points;
+        std::vector<CGump*> walk { window };
+        while (!walk.empty()) {
+            CGump* gump = walk.back();
+            walk.pop_back();
+            for (CGump* child = gump->firstChild(); child; child = child->next())
+                walk.push_back(child);
+            const bool entry = gump->is(GumpKind::InputControl) || gump->is(GumpKind::UnicodeInputControl)
+                || gump->is(GumpKind::EditList) || gump->is(GumpKind::UnicodeEditList);
+            if (!entry || gump->width() <= 0)
+                continue;
+            int32_t x = std::min(10, gump->width() - 1), y = std::min(8, gump->height() - 1);
+            gump->localToScreen(x, y);
+            if (inside(gumpHitTest(x, y, nullptr, true), gump))
+                points.emplace_back(x, y);
+        }
+        return points;
+    };
+    for (const Page& page : pages) {
+        reach(page);
+        const auto points = entriesOf();
+        std::vector<std::pair<int32_t, int32_t>> exits = page.exits;
+        for (int32_t tab = 0; tab < OptionsGump::kTabCount; ++tab) {
+            int32_t x = 0, y = 0;
+            if (tab != page.tab && OptionsGump::tabPlace(tab, window->width(), x, y))
+                exits.emplace_back(x + 5, y + 30);
+        }
+        closeGump(window);
+        bool anyFocused = false;
+        for (const auto& [entryX, entryY] : points) {
+            for (const auto& [exitX, exitY] : exits) {
+                SCOPED_TRACE(std::string(page.name) + " entry at " + std::to_string(entryX) + ","
+                    + std::to_string(entryY) + ", left at " + std::to_string(exitX) + "," + std::to_string(exitY));
+                reach(page);
+                click(window, entryX, entryY);
+                CGump* focused = gumpFocus();
+                if (!focused || !inside(focused, window)) {
+                    closeGump(window); // a read-only entry
+                    continue;
+                }
+                anyFocused = true;
+                click(window, exitX, exitY);
+                ASSERT_NE(gumpHitTest(entryX, entryY, nullptr, true), focused) << "the page still shows";
+                EXPECT_FALSE(inside(gumpFocus(), focused));
+                closeGump(window);
+            }
+        }
+        EXPECT_TRUE(anyFocused) << page.name;
+    }
+    window = nullptr;
 }
 
 } // namespace
