@@ -5,6 +5,9 @@
 // desktop layout's records.
 
 #include "core/wide_text.h"
+#include "messenger/chat_window.h"
+#include "windows/fighting_style_gump.h"
+#include "frontend/front_end_dialogs.h"
 #include "fixtures/server_packet.h"
 #include "gump/button.h"
 #include "messenger/gm_chat_window.h"
@@ -12,6 +15,7 @@
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "protocol/protocol_handlers.h"
+#include "protocol/server_requests.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_services.h"
 #include "gump/entry_core.h"
@@ -1290,5 +1294,135 @@ INSTANTIATE_TEST_SUITE_P(Commands, SentBy,
         SenderRow { "NothingWhenTheWebPageWindowClosesOutsideTheWorld", [](SentBy& desk) { desk.webPage(); },
             [](SentBy& desk) { desk.press(webPageWindow(), MessengerButton::Close); }, {} }),
     [](const testing::TestParamInfo<SenderRow>& row) { return std::string(row.param.name); });
+
+// The shared "close parent" action, row by row over the windows that bind it:
+// each window opened as the program opens it, its close, Cancel or No button
+// clicked through the hit test, and the window is gone with nothing else
+// done: no answer run, and nothing sent to the game server but the notice
+// the window's own closing gives (the conference chat says it leaves).
+class ClosingButtons;
+
+struct CloseRow {
+    const char* name;
+    CGump* (*open)(ClosingButtons&);
+    CGump* (*button)(CGump& window);
+    uint8_t closingNotice; // the packet the window's closing sends, or 0
+};
+
+void PrintTo(const CloseRow& row, std::ostream* out) { *out << row.name; }
+
+class ClosingButtons : public MessengerWindows, public testing::WithParamInterface<CloseRow> {
+public:
+    // The windows' requests go out on the game connection, as in play.
+    ClosingButtons()
+        : m_previousRequests(installServerRequests(&m_requests))
+    {
+        loginSession().loggedIn = true;
+    }
+    ~ClosingButtons() override
+    {
+        installServerRequests(m_previousRequests);
+        while (CGump* gump = gumpListHead())
+            closeGump(gump);
+        loginSession() = LoginSession();
+        chatPlacement() = {};
+        gmChatPlacement() = {};
+    }
+    static CGump* childWithArt(CGump& window, int32_t art)
+    {
+        for (CGump* child = window.firstChild(); child; child = child->next())
+            if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == art)
+                return child;
+        return nullptr;
+    }
+    static CGump* topNamed(std::string_view type)
+    {
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            if (std::string_view(gump->typeName()) == type)
+                return gump;
+        return nullptr;
+    }
+    void clickMiddle(CGump& control)
+    {
+        int32_t x = control.width() / 2;
+        int32_t y = control.height() / 2;
+        control.localToScreen(x, y);
+        click(x, y);
+    }
+
+    bool answered = false;
+    MessengerServices messengerServices;
+
+private:
+    NetServerRequests m_requests;
+    ServerRequests* m_previousRequests;
+};
+
+TEST_P(ClosingButtons, CloseTheirWindowAndDoNothingElse)
+{
+    const CloseRow& row = GetParam();
+    CGump* window = row.open(*this);
+    ASSERT_NE(window, nullptr);
+    GumpHandle held(window);
+    CGump* button = row.button(*window);
+    ASSERT_NE(button, nullptr);
+    takePackets();
+    clickMiddle(*button);
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(answered);
+    std::vector<uint8_t> sent;
+    for (const windows_test::Bytes& packet : takePackets())
+        sent.push_back(packet.empty() ? 0 : packet[0]);
+    EXPECT_EQ(sent, row.closingNotice ? std::vector<uint8_t> { row.closingNotice } : std::vector<uint8_t> {});
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedActions, ClosingButtons,
+    testing::Values(
+        CloseRow { "YesNoQuestionsNo",
+            [](ClosingButtons& desk) -> CGump* {
+                auto* question = new YesNoGump("Leave the world?", [&desk] { desk.answered = true; }, nullptr, nullptr);
+                gumpLink(question, nullptr);
+                return question;
+            },
+            [](CGump& window) { return ClosingButtons::childWithArt(window, 2071); }, 0 },
+        CloseRow { "FightingStyleClose",
+            [](ClosingButtons&) -> CGump* { return FightingStyleGump::restoreAt(20, 20, false); },
+            [](CGump& window) { return ClosingButtons::childWithArt(window, 2119); }, 0 },
+        CloseRow { "GmChatClose",
+            [](ClosingButtons& desk) -> CGump* {
+                handleMessengerLine(u"/ixx42 Kendra");
+                auto* prompt = static_cast<MessengerWindow*>(ClosingButtons::topNamed("messenger prompt"));
+                if (!prompt)
+                    return nullptr;
+                desk.clickMiddle(*prompt->messengerButton(MessengerButton::Ok));
+                return gmChatWindow();
+            },
+            [](CGump& window) { return static_cast<GmChatWindow&>(window).closeButton(); }, 0 },
+        CloseRow { "ConferenceChatClose",
+            [](ClosingButtons&) -> CGump* {
+                const windows_test::Bytes open
+                    = fixture::ServerPacket(0xB2).u16(1005).text("", 4).unicode(u"Tester").unicode(u"").bytes();
+                dispatchGamePacket(*currentGameConnection(), open.data());
+                return chatWindow();
+            },
+            [](CGump& window) { return static_cast<ChatWindow&>(window).closeButton(); }, 0xB3 },
+        CloseRow { "MessagesClose",
+            [](ClosingButtons&) -> CGump* {
+                service<MailWindows>().showMessageList();
+                return messageListWindow();
+            },
+            [](CGump& window) -> CGump* {
+                return static_cast<MessengerWindow&>(window).messengerButton(MessengerButton::Close);
+            },
+            0 },
+        CloseRow { "MessengerPromptCancel",
+            [](ClosingButtons&) -> CGump* {
+                return service<PromptWindows>().openPrompt(nullptr, 100, 100, 240, 140, 0, u"Leave?", false);
+            },
+            [](CGump& window) -> CGump* {
+                return static_cast<MessengerWindow&>(window).messengerButton(MessengerButton::Cancel);
+            },
+            0 }),
+    [](const testing::TestParamInfo<CloseRow>& row) { return std::string(row.param.name); });
 
 } // namespace
