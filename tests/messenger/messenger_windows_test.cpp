@@ -1300,26 +1300,27 @@ INSTANTIATE_TEST_SUITE_P(Commands, SentBy,
 // clicked through the hit test, and the window is gone with nothing else
 // done: no answer run, and nothing sent to the game server but the notice
 // the window's own closing gives (the conference chat says it leaves).
-class ClosingButtons;
+class ButtonDesk;
 
 struct CloseRow {
     const char* name;
-    CGump* (*open)(ClosingButtons&);
+    CGump* (*open)(ButtonDesk&);
     CGump* (*button)(CGump& window);
     uint8_t closingNotice; // the packet the window's closing sends, or 0
 };
 
 void PrintTo(const CloseRow& row, std::ostream* out) { *out << row.name; }
 
-class ClosingButtons : public MessengerWindows, public testing::WithParamInterface<CloseRow> {
+// The windows of the messenger and the game, opened on the desktop the
+// program gives them, their requests going out on the game connection.
+class ButtonDesk : public MessengerWindows {
 public:
-    // The windows' requests go out on the game connection, as in play.
-    ClosingButtons()
+    ButtonDesk()
         : m_previousRequests(installServerRequests(&m_requests))
     {
         loginSession().loggedIn = true;
     }
-    ~ClosingButtons() override
+    ~ButtonDesk() override
     {
         installServerRequests(m_previousRequests);
         while (CGump* gump = gumpListHead())
@@ -1358,6 +1359,8 @@ private:
     ServerRequests* m_previousRequests;
 };
 
+class ClosingButtons : public ButtonDesk, public testing::WithParamInterface<CloseRow> { };
+
 TEST_P(ClosingButtons, CloseTheirWindowAndDoNothingElse)
 {
     const CloseRow& row = GetParam();
@@ -1379,19 +1382,19 @@ TEST_P(ClosingButtons, CloseTheirWindowAndDoNothingElse)
 INSTANTIATE_TEST_SUITE_P(SharedActions, ClosingButtons,
     testing::Values(
         CloseRow { "YesNoQuestionsNo",
-            [](ClosingButtons& desk) -> CGump* {
+            [](ButtonDesk& desk) -> CGump* {
                 auto* question = new YesNoGump("Leave the world?", [&desk] { desk.answered = true; }, nullptr, nullptr);
                 gumpLink(question, nullptr);
                 return question;
             },
-            [](CGump& window) { return ClosingButtons::childWithArt(window, 2071); }, 0 },
+            [](CGump& window) { return ButtonDesk::childWithArt(window, 2071); }, 0 },
         CloseRow { "FightingStyleClose",
-            [](ClosingButtons&) -> CGump* { return FightingStyleGump::restoreAt(20, 20, false); },
-            [](CGump& window) { return ClosingButtons::childWithArt(window, 2119); }, 0 },
+            [](ButtonDesk&) -> CGump* { return FightingStyleGump::restoreAt(20, 20, false); },
+            [](CGump& window) { return ButtonDesk::childWithArt(window, 2119); }, 0 },
         CloseRow { "GmChatClose",
-            [](ClosingButtons& desk) -> CGump* {
+            [](ButtonDesk& desk) -> CGump* {
                 handleMessengerLine(u"/ixx42 Kendra");
-                auto* prompt = static_cast<MessengerWindow*>(ClosingButtons::topNamed("messenger prompt"));
+                auto* prompt = static_cast<MessengerWindow*>(ButtonDesk::topNamed("messenger prompt"));
                 if (!prompt)
                     return nullptr;
                 desk.clickMiddle(*prompt->messengerButton(MessengerButton::Ok));
@@ -1399,7 +1402,7 @@ INSTANTIATE_TEST_SUITE_P(SharedActions, ClosingButtons,
             },
             [](CGump& window) { return static_cast<GmChatWindow&>(window).closeButton(); }, 0 },
         CloseRow { "ConferenceChatClose",
-            [](ClosingButtons&) -> CGump* {
+            [](ButtonDesk&) -> CGump* {
                 const windows_test::Bytes open
                     = fixture::ServerPacket(0xB2).u16(1005).text("", 4).unicode(u"Tester").unicode(u"").bytes();
                 dispatchGamePacket(*currentGameConnection(), open.data());
@@ -1407,7 +1410,7 @@ INSTANTIATE_TEST_SUITE_P(SharedActions, ClosingButtons,
             },
             [](CGump& window) { return static_cast<ChatWindow&>(window).closeButton(); }, 0xB3 },
         CloseRow { "MessagesClose",
-            [](ClosingButtons&) -> CGump* {
+            [](ButtonDesk&) -> CGump* {
                 service<MailWindows>().showMessageList();
                 return messageListWindow();
             },
@@ -1416,7 +1419,7 @@ INSTANTIATE_TEST_SUITE_P(SharedActions, ClosingButtons,
             },
             0 },
         CloseRow { "MessengerPromptCancel",
-            [](ClosingButtons&) -> CGump* {
+            [](ButtonDesk&) -> CGump* {
                 return service<PromptWindows>().openPrompt(nullptr, 100, 100, 240, 140, 0, u"Leave?", false);
             },
             [](CGump& window) -> CGump* {
@@ -1424,5 +1427,66 @@ INSTANTIATE_TEST_SUITE_P(SharedActions, ClosingButtons,
             },
             0 }),
     [](const testing::TestParamInfo<CloseRow>& row) { return std::string(row.param.name); });
+
+// The shared "forward to owner" action, row by row over windows that bind
+// it: the button, clicked through the hit test, leaves its id as its
+// window's last command and the window does what that command is.
+struct OwnerRow {
+    const char* name;
+    CGump* (*open)(ButtonDesk&);
+    Button* (*button)(CGump& window);
+    bool (*done)(CGump& window);
+};
+
+void PrintTo(const OwnerRow& row, std::ostream* out) { *out << row.name; }
+
+class OwnerButtons : public ButtonDesk, public testing::WithParamInterface<OwnerRow> { };
+
+TEST_P(OwnerButtons, PassTheirIdToTheirWindow)
+{
+    const OwnerRow& row = GetParam();
+    CGump* window = row.open(*this);
+    ASSERT_NE(window, nullptr);
+    Button* button = row.button(*window);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->passesId());
+    window->setLastCommandId(-1);
+    EXPECT_FALSE(row.done(*window));
+    clickMiddle(*button);
+    EXPECT_EQ(window->lastCommandId(), button->id());
+    EXPECT_TRUE(row.done(*window));
+}
+
+CGump* messagesWindow(ButtonDesk&)
+{
+    service<MailWindows>().showMessageList();
+    return messageListWindow();
+}
+
+CGump* conferenceChat(ButtonDesk&)
+{
+    const windows_test::Bytes open
+        = fixture::ServerPacket(0xB2).u16(1005).text("", 4).unicode(u"Tester").unicode(u"").bytes();
+    dispatchGamePacket(*currentGameConnection(), open.data());
+    return chatWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedActions, OwnerButtons,
+    testing::Values(
+        OwnerRow { "MessagesWindowNew", messagesWindow,
+            [](CGump& window) { return static_cast<MessengerWindow&>(window).messengerButton(MessengerButton::New); },
+            [](CGump&) { return sendWindow() != nullptr; } },
+        OwnerRow { "MessagesWindowAddresses", messagesWindow,
+            [](CGump& window) {
+                return static_cast<MessengerWindow&>(window).messengerButton(MessengerButton::Addresses);
+            },
+            [](CGump&) { return addressBookWindow() != nullptr; } },
+        OwnerRow { "ConferenceChatFirstArrow", conferenceChat,
+            [](CGump& window) { return static_cast<Button*>(static_cast<ChatWindow&>(window).arrowButton(0)); },
+            [](CGump& window) { return static_cast<ChatWindow&>(window).popup(0) != nullptr; } },
+        OwnerRow { "ConferenceChatSecondArrow", conferenceChat,
+            [](CGump& window) { return static_cast<Button*>(static_cast<ChatWindow&>(window).arrowButton(1)); },
+            [](CGump& window) { return static_cast<ChatWindow&>(window).popup(1) != nullptr; } }),
+    [](const testing::TestParamInfo<OwnerRow>& row) { return std::string(row.param.name); });
 
 } // namespace
