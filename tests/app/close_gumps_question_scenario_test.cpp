@@ -112,15 +112,12 @@ CGump* question()
 
 StatusGump* ownStatus() { return player() ? findStatusGumpOf(player()->serial) : nullptr; }
 
-class QuestionSession final : public StageScenario {
+// A session that presses the macro keys, through the window's queue.
+class MacroKeySession : public StageScenario {
 public:
-    QuestionSession(test::StageWorld& stage, StageLog& log)
-        : StageScenario(stage)
-        , m_log(log)
-    {
-    }
+    using StageScenario::StageScenario;
 
-private:
+protected:
     void press(MacroKey key)
     {
         const uint32_t keyData = 1u | (uint32_t(key.scanCode) << 16);
@@ -130,6 +127,20 @@ private:
     }
     // Long enough after the key for the macro to have run.
     bool waited() const { return platform::clock().tickMs() - m_pressedAt > kPauseMs; }
+
+    static constexpr uint32_t kPauseMs = 1000;
+    uint32_t m_pressedAt = 0;
+};
+
+class QuestionSession final : public MacroKeySession {
+public:
+    QuestionSession(test::StageWorld& stage, StageLog& log)
+        : MacroKeySession(stage)
+        , m_log(log)
+    {
+    }
+
+private:
 
     void addSteps() override
     {
@@ -191,9 +202,7 @@ private:
         addQuitStep();
     }
 
-    static constexpr uint32_t kPauseMs = 1000;
     StageLog& m_log;
-    uint32_t m_pressedAt = 0;
 };
 
 class CloseGumpsQuestion : public app_test::HeadlessClientTest {
@@ -205,7 +214,10 @@ protected:
     }
 };
 
-[[noreturn]] void playQuestionSession(const std::string& directory)
+// Plays a `Session` made on a stage whose server answers "harm" with a
+// harmful cursor, the log and `more`.
+template <typename Session, typename... More>
+[[noreturn]] void playWithHarmfulCursor(const std::string& directory, const More&... more)
 {
     std::vector<std::unique_ptr<test::StagePart>> parts;
     parts.push_back(std::make_unique<HarmfulCursorPart>());
@@ -213,13 +225,13 @@ protected:
         parts.push_back(std::move(part));
     test::StageWorld stage(std::move(parts));
     StageLog log;
-    QuestionSession session(stage, log);
+    Session session(stage, log, more...);
     app_test::playStageScenario(directory, stage, log, session);
 }
 
 TEST_F(CloseGumpsQuestion, TheMacroLeavesTheCriminalWarningUpAndItsYesStillAnswersTheCursor)
 {
-    EXPECT_EXIT(playQuestionSession(client.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(playWithHarmfulCursor<QuestionSession>(client.path()), ::testing::ExitedWithCode(0),
         "the status page is open\n"
         "the server's harmful cursor is up\n"
         "picking the woman asks first, the cursor waiting on the answer\n"
@@ -241,22 +253,16 @@ struct QuestionRow {
 
 void PrintTo(const QuestionRow& row, std::ostream* out) { *out << row.name; }
 
-class AnsweredQuestion final : public StageScenario {
+class AnsweredQuestion final : public MacroKeySession {
 public:
     AnsweredQuestion(test::StageWorld& stage, StageLog& log, const QuestionRow& row)
-        : StageScenario(stage)
+        : MacroKeySession(stage)
         , m_log(log)
         , m_row(row)
     {
     }
 
 private:
-    void press(MacroKey key)
-    {
-        const uint32_t keyData = 1u | (uint32_t(key.scanCode) << 16);
-        post({ platform::MessageKind::KeyDown, key.virtualKey, keyData, 0, 0 });
-        post({ platform::MessageKind::KeyUp, key.virtualKey, keyData | (3u << 30), 0, 0 });
-    }
     void woman(bool twice)
     {
         int32_t x = 0, y = 0;
@@ -285,11 +291,11 @@ private:
         step(
             "the answer",
             [this] {
-                m_answeredAt = platform::clock().tickMs();
+                m_pressedAt = platform::clock().tickMs();
                 clickMiddleOf(childButtonWithArt(question(), m_row.yes ? kYesButtonArt : kNoButtonArt));
             },
             [this] {
-                if (question() || platform::clock().tickMs() - m_answeredAt < 1000)
+                if (question() || !waited())
                     return false;
                 if (m_row.attack) {
                     const test::WirePacket request = m_log.last(0x05);
@@ -312,26 +318,13 @@ private:
     static constexpr int32_t kNoButtonArt = 2071;
     StageLog& m_log;
     const QuestionRow& m_row;
-    uint32_t m_answeredAt = 0;
 };
 
 class WorldViewQuestions : public CloseGumpsQuestion, public testing::WithParamInterface<QuestionRow> { };
 
-[[noreturn]] void playAnsweredQuestion(const std::string& directory, const QuestionRow& row)
-{
-    std::vector<std::unique_ptr<test::StagePart>> parts;
-    parts.push_back(std::make_unique<HarmfulCursorPart>());
-    for (std::unique_ptr<test::StagePart>& part : test::stageParts())
-        parts.push_back(std::move(part));
-    test::StageWorld stage(std::move(parts));
-    StageLog log;
-    AnsweredQuestion session(stage, log, row);
-    app_test::playStageScenario(directory, stage, log, session);
-}
-
 TEST_P(WorldViewQuestions, AnswerAsTheirRowSays)
 {
-    EXPECT_EXIT(playAnsweredQuestion(client.path(), GetParam()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(playWithHarmfulCursor<AnsweredQuestion>(client.path(), GetParam()), ::testing::ExitedWithCode(0),
         std::string(GetParam().said) + "\n$");
 }
 

@@ -15,6 +15,7 @@
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "protocol/protocol_handlers.h"
+#include "protocol/protocol_test_state.h"
 #include "protocol/server_requests.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_services.h"
@@ -972,23 +973,6 @@ struct SenderRow {
     std::vector<std::u16string> lines;
 };
 
-// The game state's answer to "is the player in the world?".
-class WorldPresence final : public GameStateService {
-public:
-    bool isInGame() override { return inGame; }
-    void setPlayerInGame(bool value) override { inGame = value; }
-    bool hasPlayer() override { return inGame; }
-    int32_t playerUpdateRange() override { return 18; }
-    bool isPlayerDead() override { return false; }
-    bool playerWarFlag() override { return false; }
-    void setPlayerWarFlag(bool) override { }
-    void redrawRangeColouring() override { }
-    void clearWorldViewHighlight() override { }
-    void resetWorldForConnect() override { }
-    void requestStopAllIgrSessions() override { }
-    bool inGame = false;
-};
-
 class SentBy : public MessengerWindows, public testing::WithParamInterface<SenderRow> {
 public:
     SentBy()
@@ -1142,7 +1126,8 @@ public:
     using MessengerWindows::loopback;
     using MessengerWindows::promptOf;
     using MessengerWindows::childNamed;
-    WorldPresence presence;
+    // Whether the player is in the world.
+    test::RecordingGameState presence;
     ScopedService<GameStateService> scopedPresence { presence };
     MessengerServices messengerServices;
 };
