@@ -9,6 +9,7 @@
 #include "data/targeting.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/server_packet.h"
+#include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "platform/clock.h"

@@ -17,6 +17,7 @@
 #include "gump/button.h"
 #include "gump/entry_core.h"
 #include "gump/gump_manager.h"
+#include "gump/input_control.h"
 #include "net/game_connection.h"
 #include "net/shard_sessions.h"
 #include "net/network_pump.h"

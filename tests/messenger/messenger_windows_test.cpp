@@ -25,6 +25,7 @@
 #include "gump/html_view.h"
 #include "gump/mail_windows.h"
 #include "gump/prompt_windows.h"
+#include "gump/text_list.h"
 #include "messenger/message_lists.h"
 #include "messenger/messenger_connection.h"
 #include "messenger/messenger_links.h"

@@ -9,6 +9,7 @@
 #include "fixtures/facet_writer.h"
 #include "fixtures/sample_reading_art.h"
 #include "gfx/gump_art.h"
+#include "gump/button.h"
 #include "gump/thumb.h"
 #include "gump/unicode_input_control.h"
 #include "protocol/login_state.h"
