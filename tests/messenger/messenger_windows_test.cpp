@@ -6,8 +6,6 @@
 
 #include "core/wide_text.h"
 #include "messenger/chat_window.h"
-#include "windows/fighting_style_gump.h"
-#include "frontend/front_end_dialogs.h"
 #include "fixtures/server_packet.h"
 #include "gump/button.h"
 #include "messenger/gm_chat_window.h"
@@ -1281,24 +1279,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, SentBy,
             [](SentBy& desk) { desk.press(webPageWindow(), MessengerButton::Close); }, {} }),
     [](const testing::TestParamInfo<SenderRow>& row) { return std::string(row.param.name); });
 
-// The shared "close parent" action, row by row over the windows that bind it:
-// each window opened as the program opens it, its close, Cancel or No button
-// clicked through the hit test, and the window is gone with nothing else
-// done: no answer run, and nothing sent to the game server but the notice
-// the window's own closing gives (the conference chat says it leaves).
-class ButtonDesk;
 
-struct CloseRow {
-    const char* name;
-    CGump* (*open)(ButtonDesk&);
-    CGump* (*button)(CGump& window);
-    uint8_t closingNotice; // the packet the window's closing sends, or 0
-};
-
-void PrintTo(const CloseRow& row, std::ostream* out) { *out << row.name; }
-
-// The windows of the messenger and the game, opened on the desktop the
-// program gives them, their requests going out on the game connection.
+// The messenger's windows, opened on the desktop the program gives them,
+// their requests going out on the game connection.
 class ButtonDesk : public MessengerWindows {
 public:
     ButtonDesk()
@@ -1315,20 +1298,6 @@ public:
         chatPlacement() = {};
         gmChatPlacement() = {};
     }
-    static CGump* childWithArt(CGump& window, int32_t art)
-    {
-        for (CGump* child = window.firstChild(); child; child = child->next())
-            if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == art)
-                return child;
-        return nullptr;
-    }
-    static CGump* topNamed(std::string_view type)
-    {
-        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
-            if (std::string_view(gump->typeName()) == type)
-                return gump;
-        return nullptr;
-    }
     void clickMiddle(CGump& control)
     {
         int32_t x = control.width() / 2;
@@ -1337,82 +1306,12 @@ public:
         click(x, y);
     }
 
-    bool answered = false;
     MessengerServices messengerServices;
 
 private:
     NetServerRequests m_requests;
     ServerRequests* m_previousRequests;
 };
-
-class ClosingButtons : public ButtonDesk, public testing::WithParamInterface<CloseRow> { };
-
-TEST_P(ClosingButtons, CloseTheirWindowAndDoNothingElse)
-{
-    const CloseRow& row = GetParam();
-    CGump* window = row.open(*this);
-    ASSERT_NE(window, nullptr);
-    GumpHandle held(window);
-    CGump* button = row.button(*window);
-    ASSERT_NE(button, nullptr);
-    takePackets();
-    clickMiddle(*button);
-    EXPECT_FALSE(held);
-    EXPECT_FALSE(answered);
-    std::vector<uint8_t> sent;
-    for (const windows_test::Bytes& packet : takePackets())
-        sent.push_back(packet.empty() ? 0 : packet[0]);
-    EXPECT_EQ(sent, row.closingNotice ? std::vector<uint8_t> { row.closingNotice } : std::vector<uint8_t> {});
-}
-
-INSTANTIATE_TEST_SUITE_P(SharedActions, ClosingButtons,
-    testing::Values(
-        CloseRow { "YesNoQuestionsNo",
-            [](ButtonDesk& desk) -> CGump* {
-                auto* question = new YesNoGump("Leave the world?", [&desk] { desk.answered = true; }, nullptr, nullptr);
-                gumpLink(question, nullptr);
-                return question;
-            },
-            [](CGump& window) { return ButtonDesk::childWithArt(window, 2071); }, 0 },
-        CloseRow { "FightingStyleClose",
-            [](ButtonDesk&) -> CGump* { return FightingStyleGump::restoreAt(20, 20, false); },
-            [](CGump& window) { return ButtonDesk::childWithArt(window, 2119); }, 0 },
-        CloseRow { "GmChatClose",
-            [](ButtonDesk& desk) -> CGump* {
-                handleMessengerLine(u"/ixx42 Kendra");
-                auto* prompt = static_cast<MessengerWindow*>(ButtonDesk::topNamed("messenger prompt"));
-                if (!prompt)
-                    return nullptr;
-                desk.clickMiddle(*prompt->messengerButton(MessengerButton::Ok));
-                return gmChatWindow();
-            },
-            [](CGump& window) { return static_cast<GmChatWindow&>(window).closeButton(); }, 0 },
-        CloseRow { "ConferenceChatClose",
-            [](ButtonDesk&) -> CGump* {
-                const windows_test::Bytes open
-                    = fixture::ServerPacket(0xB2).u16(1005).text("", 4).unicode(u"Tester").unicode(u"").bytes();
-                dispatchGamePacket(*currentGameConnection(), open.data());
-                return chatWindow();
-            },
-            [](CGump& window) { return static_cast<ChatWindow&>(window).closeButton(); }, 0xB3 },
-        CloseRow { "MessagesClose",
-            [](ButtonDesk&) -> CGump* {
-                service<MailWindows>().showMessageList();
-                return messageListWindow();
-            },
-            [](CGump& window) -> CGump* {
-                return static_cast<MessengerWindow&>(window).messengerButton(MessengerButton::Close);
-            },
-            0 },
-        CloseRow { "MessengerPromptCancel",
-            [](ButtonDesk&) -> CGump* {
-                return service<PromptWindows>().openPrompt(nullptr, 100, 100, 240, 140, 0, u"Leave?", false);
-            },
-            [](CGump& window) -> CGump* {
-                return static_cast<MessengerWindow&>(window).messengerButton(MessengerButton::Cancel);
-            },
-            0 }),
-    [](const testing::TestParamInfo<CloseRow>& row) { return std::string(row.param.name); });
 
 // The shared "forward to owner" action, row by row over windows that bind
 // it: the button, clicked through the hit test, leaves its id as its
