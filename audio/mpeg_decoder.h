@@ -72,6 +72,8 @@ public:
     void setSynthesisPath(SynthesisPath path) { m_path = path; }
 
     int layer() const { return m_layer; }
+    // The header of the frame read last (the stream's first after open).
+    const mpeg::FrameHeader& frameHeader() const { return m_header; }
     uint32_t pcmBytesPerFrame() const { return m_pcmBytesPerFrame; }
     const mpeg::FrameReader& frameReader() const { return m_reader; }
 

@@ -8,7 +8,18 @@
 
 namespace platform {
 
-std::unique_ptr<Window> createHeadlessWindow() { return std::make_unique<HeadlessWindow>(); }
+std::unique_ptr<Window> createHeadlessWindow()
+{
+    auto window = std::make_unique<HeadlessWindow>();
+    // A desktop in another colour mode, for a run that has to meet one.
+    if (const char* depth = std::getenv("VARDUN_HEADLESS_DEPTH"); depth && *depth) {
+        int32_t width = 0;
+        int32_t height = 0;
+        window->screenSize(width, height);
+        window->setScreen(width, height, int32_t(std::strtol(depth, nullptr, 10)));
+    }
+    return window;
+}
 
 bool HeadlessWindow::create(const WindowCreateParams& params)
 {

@@ -18,6 +18,9 @@
 #include "data/settings_services.h"
 #include "data/view_range.h"
 #include "fixtures/client_directory.h"
+#include "gump/gump_manager.h"
+#include "data/server_features.h"
+#include "frontend/splash_gump.h"
 #include "fixtures/sample_data_writer.h"
 #include "gump/desktop_services.h"
 #include "gump/gump_services.h"
@@ -540,5 +543,55 @@ TEST(ClientFilePaths, ClientAndInstallDirectoriesWithOneSeparator)
     ASSERT_FALSE(install.empty());
     EXPECT_EQ(installFilePath("x.bik"), install + (install.back() == '/' ? "" : "/") + "x.bik");
 }
+
+// What the start finds on the desktop and in the client directory, row by
+// row: a desktop below 16 bits per pixel refuses the start at once with the
+// colour-mode box and code 1 (16 bits start), and without "entitled.def" the
+// server features start at 0, as the splash picture they choose shows.
+class FeaturesAtTheStart final : public ClientScenario {
+public:
+    void started(ClientSession&) override
+    {
+        int32_t picture = -1;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            if (std::string_view(gump->typeName()) == "Splash gump")
+                picture = static_cast<SplashGump*>(gump)->picture();
+        std::fprintf(stderr, "server features 0x%X, splash %d\n", unsigned(serverFeatures()), int(picture));
+        std::fflush(nullptr);
+    }
+};
+
+struct StartRow {
+    const char* name;
+    const char* desktopBits; // the headless desktop's depth, or null for its own
+    int64_t entitled; // the word "entitled.def" holds, or -1 for no file
+    int exitCode;
+    const char* said;
+};
+
+void PrintTo(const StartRow& row, std::ostream* out) { *out << row.name; }
+
+class StartFailures : public ClientRun, public ::testing::WithParamInterface<StartRow> { };
+
+TEST_P(StartFailures, EndAsTheirRowSays)
+{
+    const StartRow& row = GetParam();
+    test::ScopedEnvironment depth("VARDUN_HEADLESS_DEPTH", row.desktopBits ? row.desktopBits : "");
+    std::remove((client.path() + "/entitled.def").c_str());
+    if (row.entitled >= 0)
+        client.write("entitled.def", std::string { char(row.entitled & 0xFF), char(row.entitled >> 8 & 0xFF) });
+    FeaturesAtTheStart scenario;
+    EXPECT_EXIT(test::runScenarioAndExit(client.path(), scenario), ::testing::ExitedWithCode(row.exitCode), row.said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, StartFailures,
+    ::testing::Values(StartRow { "ColourModeBelowSixteenBits", "15", -1, 1,
+                          "\\[Error: Color Mode\\] ERROR: Vardun Online requires that Windows be in 16-bit color mode "
+                          "in order to run\\.\n\nPlease go to the Windows Display Settings in the Control Panel and "
+                          "change the color setting before attempting to run VO\\.\n$" },
+        StartRow { "ColourModeSixteenBits", "16", -1, 0, "server features 0x0, splash 271\n" },
+        StartRow { "EntitledFileMissing", nullptr, -1, 0, "server features 0x0, splash 271\n" },
+        StartRow { "EntitledFileWithFeatureFortyHex", nullptr, 0x40, 0, "server features 0x40, splash 272\n" }),
+    [](const ::testing::TestParamInfo<StartRow>& param) { return std::string(param.param.name); });
 
 } // namespace

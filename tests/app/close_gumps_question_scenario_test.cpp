@@ -9,11 +9,15 @@
 #include "data/targeting.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/server_packet.h"
+#include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "platform/clock.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "support/stage_world.h"
+#include "support/window_input.h"
+#include "support/world_point.h"
 #include "support/test_shard_server.h"
 #include "windows/status_gump.h"
 #include "world/mobile.h"
@@ -109,15 +113,12 @@ CGump* question()
 
 StatusGump* ownStatus() { return player() ? findStatusGumpOf(player()->serial) : nullptr; }
 
-class QuestionSession final : public StageScenario {
+// A session that presses the macro keys, through the window's queue.
+class MacroKeySession : public StageScenario {
 public:
-    QuestionSession(test::StageWorld& stage, StageLog& log)
-        : StageScenario(stage)
-        , m_log(log)
-    {
-    }
+    using StageScenario::StageScenario;
 
-private:
+protected:
     void press(MacroKey key)
     {
         const uint32_t keyData = 1u | (uint32_t(key.scanCode) << 16);
@@ -127,6 +128,20 @@ private:
     }
     // Long enough after the key for the macro to have run.
     bool waited() const { return platform::clock().tickMs() - m_pressedAt > kPauseMs; }
+
+    static constexpr uint32_t kPauseMs = 1000;
+    uint32_t m_pressedAt = 0;
+};
+
+class QuestionSession final : public MacroKeySession {
+public:
+    QuestionSession(test::StageWorld& stage, StageLog& log)
+        : MacroKeySession(stage)
+        , m_log(log)
+    {
+    }
+
+private:
 
     void addSteps() override
     {
@@ -188,9 +203,7 @@ private:
         addQuitStep();
     }
 
-    static constexpr uint32_t kPauseMs = 1000;
     StageLog& m_log;
-    uint32_t m_pressedAt = 0;
 };
 
 class CloseGumpsQuestion : public app_test::HeadlessClientTest {
@@ -202,7 +215,10 @@ protected:
     }
 };
 
-[[noreturn]] void playQuestionSession(const std::string& directory)
+// Plays a `Session` made on a stage whose server answers "harm" with a
+// harmful cursor, the log and `more`.
+template <typename Session, typename... More>
+[[noreturn]] void playWithHarmfulCursor(const std::string& directory, const More&... more)
 {
     std::vector<std::unique_ptr<test::StagePart>> parts;
     parts.push_back(std::make_unique<HarmfulCursorPart>());
@@ -210,19 +226,115 @@ protected:
         parts.push_back(std::move(part));
     test::StageWorld stage(std::move(parts));
     StageLog log;
-    QuestionSession session(stage, log);
+    Session session(stage, log, more...);
     app_test::playStageScenario(directory, stage, log, session);
 }
 
 TEST_F(CloseGumpsQuestion, TheMacroLeavesTheCriminalWarningUpAndItsYesStillAnswersTheCursor)
 {
-    EXPECT_EXIT(playQuestionSession(client.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(playWithHarmfulCursor<QuestionSession>(client.path()), ::testing::ExitedWithCode(0),
         "the status page is open\n"
         "the server's harmful cursor is up\n"
         "picking the woman asks first, the cursor waiting on the answer\n"
         "CloseGumps closes the status page and leaves the question up\n"
         "Yes answers cursor 0x00C0FFEE with 0x00000301, 1 answer in all\n$");
 }
+
+// The world view's two questions, each answered both ways by a click on the
+// question's Yes or No button: the attack asked by a double click on the
+// innocent woman in war mode, and the harmful target on her. Yes sends the
+// attack request, or hands her to the server's cursor; No sends nothing for
+// the attack and cancels the cursor. Either way the question closes.
+struct QuestionRow {
+    const char* name;
+    bool attack;
+    bool yes;
+    const char* said;
+};
+
+void PrintTo(const QuestionRow& row, std::ostream* out) { *out << row.name; }
+
+class AnsweredQuestion final : public MacroKeySession {
+public:
+    AnsweredQuestion(test::StageWorld& stage, StageLog& log, const QuestionRow& row)
+        : MacroKeySession(stage)
+        , m_log(log)
+        , m_row(row)
+    {
+    }
+
+private:
+    void woman(bool twice)
+    {
+        int32_t x = 0, y = 0;
+        test::worldObjectPoint(findObjectBySerial(fixture::kSceneWomanSerial), m_session->mainWindow.gameWidth(),
+            m_session->mainWindow.gameHeight(), 2, x, y);
+        if (twice)
+            doubleClick(x, y);
+        else
+            click(x, y);
+    }
+
+    void addSteps() override
+    {
+        if (m_row.attack) {
+            step(
+                "war mode",
+                [this] { post({ platform::MessageKind::KeyDown, platform::vk::kTab, test::kTabPressKeyData, 0, 0 }); },
+                [] { return player() && player()->warMode != 0; });
+            step("the woman double-clicked", [this] { woman(true); }, [] { return question() != nullptr; });
+        } else {
+            step(
+                "the harmful cursor", [this] { press(kF3); },
+                [] { return targetingState().targetingActive && targetingState().intent == TargetIntent::Harmful; });
+            step("the woman picked", [this] { woman(false); }, [] { return question() != nullptr; });
+        }
+        step(
+            "the answer",
+            [this] {
+                m_pressedAt = platform::clock().tickMs();
+                clickMiddleOf(childButtonWithArt(question(), m_row.yes ? kYesButtonArt : kNoButtonArt));
+            },
+            [this] {
+                if (question() || !waited())
+                    return false;
+                if (m_row.attack) {
+                    const test::WirePacket request = m_log.last(0x05);
+                    say(std::to_string(m_log.count(0x05)) + " attack request, on "
+                        + hexSerial(request.empty() ? 0 : serialAt(request, 1)));
+                } else {
+                    const test::WirePacket answer = m_log.last(0x6C);
+                    const auto word = [&answer](size_t at) {
+                        return answer.size() < at + 2 ? -1 : int32_t(answer[at]) << 8 | answer[at + 1];
+                    };
+                    say(std::to_string(m_log.count(0x6C)) + " cursor answer, on " + hexSerial(serialAt(answer, 7))
+                        + " at " + std::to_string(word(11)) + "," + std::to_string(word(13)));
+                }
+                return true;
+            });
+        addQuitStep();
+    }
+
+    static constexpr int32_t kYesButtonArt = 2074;
+    static constexpr int32_t kNoButtonArt = 2071;
+    StageLog& m_log;
+    const QuestionRow& m_row;
+};
+
+class WorldViewQuestions : public CloseGumpsQuestion, public testing::WithParamInterface<QuestionRow> { };
+
+TEST_P(WorldViewQuestions, AnswerAsTheirRowSays)
+{
+    EXPECT_EXIT(playWithHarmfulCursor<AnsweredQuestion>(client.path(), GetParam()), ::testing::ExitedWithCode(0),
+        std::string(GetParam().said) + "\n$");
+}
+
+INSTANTIATE_TEST_SUITE_P(WorldView, WorldViewQuestions,
+    testing::Values(QuestionRow { "AttackYes", true, true, "1 attack request, on 0x00000301" },
+        QuestionRow { "AttackNo", true, false, "0 attack request, on 0x00000000" },
+        QuestionRow { "TargetYes", false, true, "1 cursor answer, on 0x00000301 at [0-9]+,[0-9]+" },
+        QuestionRow { "TargetNo", false, false, "1 cursor answer, on 0x00000000 at 65535,65535" }),
+    [](const testing::TestParamInfo<QuestionRow>& row) { return std::string(row.param.name); });
 
 } // namespace close_gumps_question
 } // namespace

@@ -5,6 +5,16 @@
 // desktop layout's records.
 
 #include "core/wide_text.h"
+#include "messenger/chat_window.h"
+#include "fixtures/server_packet.h"
+#include "gump/button.h"
+#include "messenger/gm_chat_window.h"
+#include "messenger/message_store.h"
+#include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
+#include "protocol/protocol_handlers.h"
+#include "protocol/protocol_test_state.h"
+#include "protocol/server_requests.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_services.h"
 #include "gump/entry_core.h"
@@ -13,6 +23,7 @@
 #include "gump/html_view.h"
 #include "gump/mail_windows.h"
 #include "gump/prompt_windows.h"
+#include "gump/text_list.h"
 #include "messenger/message_lists.h"
 #include "messenger/messenger_connection.h"
 #include "messenger/messenger_links.h"
@@ -1020,6 +1031,420 @@ TEST_F(MessengerWindows, TheLayoutKeepsTheWindowsAndReopensThemOverAnOpenConnect
     EXPECT_FALSE(service<DesktopChatWindows>().restoreMessengerWindow(DesktopRecordType::kMessageList, rect));
     EXPECT_EQ(messageListWindow(), nullptr);
 }
+
+// Each line the client sends over the messenger connection, sent by the
+// control its row names, worked as the player works it; the row's setting-up
+// goes before the lines are taken, so what the control sends is all there is.
+class SentBy;
+
+struct SenderRow {
+    const char* name;
+    void (*prepare)(SentBy&);
+    void (*act)(SentBy&);
+    std::vector<std::u16string> lines;
+};
+
+class SentBy : public MessengerWindows, public testing::WithParamInterface<SenderRow> {
+public:
+    SentBy()
+    {
+        clearPacketHandlers();
+        registerProtocolHandlers();
+        loginSession().playerName = "Aldric";
+        loginSession().shardName = "Test Shard";
+        messengerState().accountId = 55;
+        handleMessengerLine(u"/b\r\n<Brom@x> \"Brom\" (smith)\r\n<kendra@x> \"Kendra\" (friend)\r\n.\r\n");
+    }
+    ~SentBy() override
+    {
+        if (GmChatWindow* chat = gmChatWindow())
+            closeGump(chat);
+        while (CGump* gump = gumpListHead())
+            closeGump(gump);
+        gmChatPlacement() = {};
+        clearPacketHandlers();
+        loginSession() = LoginSession();
+    }
+
+    // The "Messages" window over two mails, Kendra's 7 and Brom's 8, the
+    // group of Aldric's mail opened.
+    MessageListWindow* messages()
+    {
+        if (MessageListWindow* open = messageListWindow())
+            return open;
+        MessageListWindow* window = openMessages(
+            mailBlock(7, "Aldric", "kendra", 3, 0, "Lunch") + mailBlock(8, "Aldric", "Brom", 4, 0, "Hammers"));
+        clickRow(groupRows(window->list())[0]);
+        return window;
+    }
+    // Mail `id` selected in the open group (opening the group selected its
+    // first mail).
+    void select(int32_t id)
+    {
+        if (messages()->list()->selectedId() != id)
+            pressRow(id);
+    }
+    // A second press on the selected row reads it.
+    void read(int32_t id)
+    {
+        select(id);
+        pressRow(id);
+    }
+    void pressRow(int32_t id)
+    {
+        for (MessageRow* row : messageRows(messages()->list()))
+            if (row->messageId() == id)
+                return clickRow(row);
+        ADD_FAILURE() << "no row for mail " << id;
+    }
+    // Brom's mail read: its body here, its reader open.
+    void reader()
+    {
+        messages();
+        storeMessageBody(u"8\r\n\r\nHammers for sale.");
+        read(8);
+        ASSERT_NE(readMessageWindow(), nullptr);
+    }
+    // A new mail to Kendra, picked from the address book, written.
+    void writeNewMail()
+    {
+        press(messages(), MessengerButton::New);
+        MailEditWindow* mail = sendWindow();
+        ASSERT_NE(mail, nullptr);
+        clickGumpButton(mail->recipientLine());
+        ASSERT_NE(recipientPickerWindow(), nullptr);
+        clickRow(recipientPickerWindow()->list()->rows().at(1));
+        press(recipientPickerWindow(), MessengerButton::Ok);
+        type(mail->subject(), u"Hi");
+        type(mail->body(), u"Meet me");
+    }
+    void press(MessengerWindow* window, int32_t kind)
+    {
+        ASSERT_NE(window, nullptr);
+        clickButton(window, kind);
+    }
+    // OK on the question the window asked.
+    void pressOk(MessengerWindow* window)
+    {
+        ASSERT_NE(window, nullptr);
+        press(promptOf(window), MessengerButton::Ok);
+    }
+    AddressBookWindow* book()
+    {
+        clickButton(messages(), MessengerButton::Addresses);
+        return addressBookWindow();
+    }
+    void selectCard(size_t index) { clickRow(addressBookWindow()->list()->rows()[index]); }
+    WebPageWindow* webPage()
+    {
+        DesktopWindowRect rect { 5, 6, 500, 400, 0, true };
+        service<DesktopChatWindows>().restoreMessengerWindow(DesktopRecordType::kWebPage, rect);
+        return webPageWindow();
+    }
+    void pageShows(std::u16string_view html)
+    {
+        handleMessengerLine(u"/h\r\n" + std::u16string(html));
+        composeAll();
+    }
+    void clickFirstLink()
+    {
+        HtmlView* view = webPageWindow()->pageView();
+        const HtmlHitRect& link = view->document()->links().at(0).rects.at(0);
+        int32_t x = link.left + 1;
+        int32_t y = link.top + 1;
+        view->localToScreen(x, y);
+        click(x, y);
+    }
+    void clickGumpButton(CGump* control)
+    {
+        int32_t x = control->width() / 2;
+        int32_t y = control->height() / 2;
+        control->localToScreen(x, y);
+        click(x, y);
+    }
+    // The GM's request, accepted on its prompt.
+    void acceptGmChat()
+    {
+        handleMessengerLine(u"/ixx42 Kendra");
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            if (std::string_view(gump->typeName()) == "messenger prompt") {
+                clickButton(static_cast<MessengerWindow*>(gump), MessengerButton::Ok);
+                return;
+            }
+    }
+    void typeIntoGmChat(std::u16string_view text)
+    {
+        TextList* entry = gmChatWindow()->entryLine();
+        clickGumpButton(entry);
+        for (char16_t c : text)
+            gumpFocus()->onKey(c);
+        gumpFocus()->onKey(13);
+    }
+    // The server's help mail (0xBF 3): address, name, subject, body.
+    void helpMailArrives()
+    {
+        const windows_test::Bytes packet = fixture::ServerPacket(0xBF)
+                                               .u16(3)
+                                               .text("help@x", 32)
+                                               .text("Help Desk", 32)
+                                               .text("Page 12", 32)
+                                               .text("Stuck in a wall.", 128)
+                                               .bytes();
+        dispatchGamePacket(*currentGameConnection(), packet.data());
+    }
+
+    using MessengerDesktop::type;
+    using MessengerWindows::loopback;
+    using MessengerWindows::promptOf;
+    using MessengerWindows::childNamed;
+    // Whether the player is in the world.
+    test::RecordingGameState presence;
+    ScopedService<GameStateService> scopedPresence { presence };
+    MessengerServices messengerServices;
+};
+
+void PrintTo(const SenderRow& row, std::ostream* out) { *out << row.name; }
+
+TEST_P(SentBy, EachLineGoesOutFromTheControlItsRowNames)
+{
+    const SenderRow& row = GetParam();
+    if (row.prepare)
+        row.prepare(*this);
+    loopback.takeSent();
+    row.act(*this);
+    EXPECT_EQ(loopback.takeSent(), row.lines);
+}
+
+const std::u16string kDefaultPage = u"/g http://messenger.vardun.net/default.htm\r\n";
+const std::u16string kBromCard = u"/v <Brom@x> \"Brom\" (smith)\r\n";
+
+INSTANTIATE_TEST_SUITE_P(Commands, SentBy,
+    testing::Values(
+        SenderRow { "PageOnOpeningTheWebPageWindow", nullptr, [](SentBy& desk) { desk.webPage(); }, { kDefaultPage } },
+        SenderRow { "PageOnBack",
+            [](SentBy& desk) {
+                desk.webPage();
+                desk.pageShows(u"<HTML><BODY>Fair on Sunday</BODY></HTML>");
+            },
+            [](SentBy& desk) { desk.press(webPageWindow(), MessengerButton::Back); }, { kDefaultPage } },
+        SenderRow { "PageOfAFollowedLink",
+            [](SentBy& desk) {
+                desk.webPage();
+                desk.pageShows(u"<HTML><BODY>Read the <A HREF=\"news.htm\" INT>news</A> today</BODY></HTML>");
+            },
+            [](SentBy& desk) { desk.clickFirstLink(); }, { u"/g news.htm\r\n" } },
+        SenderRow { "AddressBookAfterAChangeNotice", nullptr,
+            [](SentBy&) {
+                handleMessengerLine(u"/s\r\n5\r\nFrom: \"0\"<0@0>(0)\r\nSubject: NEW_ADDRESS\r\n"
+                    + mailBlock(6, "Aldric", "Brom", 4));
+            },
+            { u"/o 5\r\n", u"/b \r\n" } },
+        SenderRow { "EditAddressOnConfirmingADescription",
+            [](SentBy& desk) {
+                desk.book();
+                desk.selectCard(1);
+                desk.press(addressBookWindow(), MessengerButton::Edit);
+                auto* editor = static_cast<DescriptionEditWindow*>(SentBy::childNamed(addressBookWindow(), "description editor"));
+                desk.type(editor->editor(), u"");
+                gumpFocus()->onKey(GumpKey::kEnd);
+                for (char16_t c : std::u16string_view(u" and baker"))
+                    gumpFocus()->onKey(c);
+            },
+            [](SentBy& desk) {
+                desk.press(static_cast<MessengerWindow*>(SentBy::childNamed(addressBookWindow(), "description editor")),
+                    MessengerButton::Ok);
+            },
+            { u"/a <55@messenger.vardun.net> <kendra@x> \"Kendra\" (friend and baker)\r\n" } },
+        SenderRow { "DeleteCardFromTheMessagesWindow", [](SentBy& desk) { desk.select(8); },
+            [](SentBy& desk) {
+                desk.press(desk.messages(), MessengerButton::DeleteCard);
+                desk.pressOk(desk.messages());
+            },
+            { kBromCard, u"/s \r\n" } },
+        SenderRow { "DeleteCardFromTheReadMessageWindow", [](SentBy& desk) { desk.reader(); },
+            [](SentBy& desk) {
+                desk.press(readMessageWindow(), MessengerButton::DeleteCard);
+                desk.pressOk(readMessageWindow());
+            },
+            { kBromCard, u"/s \r\n" } },
+        SenderRow { "DeleteCardFromTheAddressesWindow",
+            [](SentBy& desk) {
+                desk.book();
+                desk.selectCard(0);
+            },
+            [](SentBy& desk) {
+                desk.press(addressBookWindow(), MessengerButton::DeleteCard);
+                desk.pressOk(addressBookWindow());
+            },
+            { kBromCard, u"/s \r\n" } },
+        SenderRow { "BodyBeforeReplyFromTheMessagesWindow", [](SentBy& desk) { desk.select(7); },
+            [](SentBy& desk) { desk.press(desk.messages(), MessengerButton::Reply); }, { u"/r 7\r\n" } },
+        SenderRow { "BodyBeforeForwardFromTheMessagesWindow", [](SentBy& desk) { desk.select(8); },
+            [](SentBy& desk) { desk.press(desk.messages(), MessengerButton::Forward); }, { u"/r 8\r\n" } },
+        SenderRow { "BodyBeforeReadingFromTheMessagesWindow", [](SentBy& desk) { desk.select(8); },
+            [](SentBy& desk) { desk.pressRow(8); }, { u"/r 8\r\n" } },
+        SenderRow { "BodyBeforeReplyFromTheReadMessageWindow",
+            [](SentBy& desk) {
+                desk.reader();
+                // A new list: the reader's mail is known again without its body.
+                handleMessengerLine(u"/s\r\n" + mailBlock(8, "Aldric", "Brom", 4, 1, "Hammers"));
+            },
+            [](SentBy& desk) { desk.press(readMessageWindow(), MessengerButton::Reply); }, { u"/r 8\r\n" } },
+        SenderRow { "MailFromTheSendWindow",
+            [](SentBy& desk) { desk.writeNewMail(); },
+            [](SentBy& desk) { desk.press(sendWindow(), MessengerButton::Send); },
+            { u"/x\r\nTo: <kendra@x> \"Kendra\" (friend)\r\nFrom: <55@messenger.vardun.net> \"Aldric of Test "
+              u"Shard\"\r\nSubject: Hi\r\n\r\nMeet me\r\n" } },
+        SenderRow { "MailFromTheServersHelpMail", nullptr, [](SentBy& desk) { desk.helpMailArrives(); },
+            { u"/x\r\nTo: <help@x> \"Help Desk\" (dummy)\r\nFrom: <55@messenger.vardun.net> \"Aldric of Test "
+              u"Shard\"\r\nSubject: Page 12\r\n\r\nStuck in a wall.\r\n" } },
+        SenderRow { "DeleteFromTheMessagesWindow", [](SentBy& desk) { desk.select(7); },
+            [](SentBy& desk) {
+                desk.press(desk.messages(), MessengerButton::Delete);
+                desk.pressOk(desk.messages());
+            },
+            { u"/o 7\r\n" } },
+        SenderRow { "DeleteFromTheReadMessageWindow", [](SentBy& desk) { desk.reader(); },
+            [](SentBy& desk) {
+                desk.press(readMessageWindow(), MessengerButton::Delete);
+                desk.pressOk(readMessageWindow());
+            },
+            { u"/o 8\r\n" } },
+        SenderRow { "ListOnOpeningTheMessagesWindow", nullptr,
+            [](SentBy&) { service<MailWindows>().showMessageList(); }, { u"/s \r\n" } },
+        SenderRow { "ListInAnswerToNewMail", nullptr, [](SentBy&) { handleMessengerLine(u"/p"); }, { u"/s \r\n" } },
+        SenderRow { "ListAfterADeadBody", [](SentBy& desk) { desk.select(8); },
+            [](SentBy& desk) {
+                desk.pressRow(8);
+                handleMessengerLine(u"/r\r\n8\r\nDEAD\r\n");
+            },
+            { u"/r 8\r\n", u"/s \r\n" } },
+        SenderRow { "JoinWhenTheGmChatWindowIsBuiltAndFromItsOpener", nullptr,
+            [](SentBy& desk) { desk.acceptGmChat(); }, { u"/i 42 Kendra\r\n", u"/i 42 Kendra\r\n" } },
+        SenderRow { "EndWhenTheGmChatWindowCloses", [](SentBy& desk) { desk.acceptGmChat(); },
+            [](SentBy& desk) { desk.clickGumpButton(gmChatWindow()->closeButton()); }, { u"/e 42 Kendra\r\n" } },
+        SenderRow { "ChatLineTypedInTheGmChatWindow", [](SentBy& desk) { desk.acceptGmChat(); },
+            [](SentBy& desk) { desk.typeIntoGmChat(u"my horse is stuck"); }, { u"/m 42 Kendra my horse is stuck\r\n" } },
+        SenderRow { "ClosedWhenTheMessagesWindowCloses", [](SentBy& desk) { desk.messages(); },
+            [](SentBy& desk) { desk.press(desk.messages(), MessengerButton::Close); }, { u"/y \r\n" } },
+        SenderRow { "ReadMarkOnOpeningAMail",
+            [](SentBy& desk) {
+                desk.messages();
+                storeMessageBody(u"8\r\n\r\nHammers for sale.");
+                desk.select(8);
+            },
+            [](SentBy& desk) { desk.pressRow(8); }, { u"/j 8 1\r\n" } },
+        SenderRow { "ReadMarkOnAnsweringAMail",
+            [](SentBy& desk) {
+                desk.messages();
+                storeMessageBody(u"7\r\n\r\nNoon?");
+                desk.select(7);
+            },
+            [](SentBy& desk) { desk.press(desk.messages(), MessengerButton::Reply); }, { u"/j 7 1\r\n" } },
+        SenderRow { "LeavingWhenTheWebPageWindowClosesInTheWorld",
+            [](SentBy& desk) {
+                desk.webPage();
+                desk.presence.inGame = true;
+            },
+            [](SentBy& desk) { desk.press(webPageWindow(), MessengerButton::Close); }, { u"ECHO: leaving\r\n" } },
+        SenderRow { "NothingWhenTheWebPageWindowClosesOutsideTheWorld", [](SentBy& desk) { desk.webPage(); },
+            [](SentBy& desk) { desk.press(webPageWindow(), MessengerButton::Close); }, {} }),
+    [](const testing::TestParamInfo<SenderRow>& row) { return std::string(row.param.name); });
+
+
+// The messenger's windows, opened on the desktop the program gives them,
+// their requests going out on the game connection.
+class ButtonDesk : public MessengerWindows {
+public:
+    ButtonDesk()
+        : m_previousRequests(installServerRequests(&m_requests))
+    {
+        loginSession().loggedIn = true;
+    }
+    ~ButtonDesk() override
+    {
+        installServerRequests(m_previousRequests);
+        while (CGump* gump = gumpListHead())
+            closeGump(gump);
+        loginSession() = LoginSession();
+        chatPlacement() = {};
+        gmChatPlacement() = {};
+    }
+    void clickMiddle(CGump& control)
+    {
+        int32_t x = control.width() / 2;
+        int32_t y = control.height() / 2;
+        control.localToScreen(x, y);
+        click(x, y);
+    }
+
+    MessengerServices messengerServices;
+
+private:
+    NetServerRequests m_requests;
+    ServerRequests* m_previousRequests;
+};
+
+// The shared "forward to owner" action, row by row over windows that bind
+// it: the button, clicked through the hit test, leaves its id as its
+// window's last command and the window does what that command is.
+struct OwnerRow {
+    const char* name;
+    CGump* (*open)(ButtonDesk&);
+    Button* (*button)(CGump& window);
+    bool (*done)(CGump& window);
+};
+
+void PrintTo(const OwnerRow& row, std::ostream* out) { *out << row.name; }
+
+class OwnerButtons : public ButtonDesk, public testing::WithParamInterface<OwnerRow> { };
+
+TEST_P(OwnerButtons, PassTheirIdToTheirWindow)
+{
+    const OwnerRow& row = GetParam();
+    CGump* window = row.open(*this);
+    ASSERT_NE(window, nullptr);
+    Button* button = row.button(*window);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->passesId());
+    window->setLastCommandId(-1);
+    EXPECT_FALSE(row.done(*window));
+    clickMiddle(*button);
+    EXPECT_EQ(window->lastCommandId(), button->id());
+    EXPECT_TRUE(row.done(*window));
+}
+
+CGump* messagesWindow(ButtonDesk&)
+{
+    service<MailWindows>().showMessageList();
+    return messageListWindow();
+}
+
+CGump* conferenceChat(ButtonDesk&)
+{
+    const windows_test::Bytes open
+        = fixture::ServerPacket(0xB2).u16(1005).text("", 4).unicode(u"Tester").unicode(u"").bytes();
+    dispatchGamePacket(*currentGameConnection(), open.data());
+    return chatWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedActions, OwnerButtons,
+    testing::Values(
+        OwnerRow { "MessagesWindowNew", messagesWindow,
+            [](CGump& window) { return static_cast<MessengerWindow&>(window).messengerButton(MessengerButton::New); },
+            [](CGump&) { return sendWindow() != nullptr; } },
+        OwnerRow { "MessagesWindowAddresses", messagesWindow,
+            [](CGump& window) {
+                return static_cast<MessengerWindow&>(window).messengerButton(MessengerButton::Addresses);
+            },
+            [](CGump&) { return addressBookWindow() != nullptr; } },
+        OwnerRow { "ConferenceChatFirstArrow", conferenceChat,
+            [](CGump& window) { return static_cast<Button*>(static_cast<ChatWindow&>(window).arrowButton(0)); },
+            [](CGump& window) { return static_cast<ChatWindow&>(window).popup(0) != nullptr; } },
+        OwnerRow { "ConferenceChatSecondArrow", conferenceChat,
+            [](CGump& window) { return static_cast<Button*>(static_cast<ChatWindow&>(window).arrowButton(1)); },
+            [](CGump& window) { return static_cast<ChatWindow&>(window).popup(1) != nullptr; } }),
+    [](const testing::TestParamInfo<OwnerRow>& row) { return std::string(row.param.name); });
 
 } // namespace
 

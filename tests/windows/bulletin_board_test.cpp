@@ -9,6 +9,7 @@
 #include "fixtures/facet_writer.h"
 #include "fixtures/sample_reading_art.h"
 #include "gfx/gump_art.h"
+#include "gump/button.h"
 #include "gump/thumb.h"
 #include "gump/unicode_input_control.h"
 #include "protocol/login_state.h"
@@ -838,5 +839,100 @@ TEST_F(Boards, APrivateUseCharacterIsTypedIntoTheBody)
     ASSERT_EQ(compose->body().lineCount(), 1);
     EXPECT_EQ(compose->body().lines[0], u"a\uE024b\uE0FF");
 }
+
+// The message window's buttons, each found by its art and pressed through
+// the hit test: post sends the composition and closes it, reply opens the
+// board's composition answering the message's thread (or the message), and
+// the arrows move the text one line while a line is there to move to.
+struct MessageButtonRow {
+    const char* name;
+    uint32_t read; // the message read, or 0: the board's composition
+    int32_t art;
+    bool boardOpen;
+    int32_t scrolledLines; // down-arrow steps taken before the press
+    // What the press does.
+    std::string posted; // the 0x71 packet sent, or empty
+    bool windowStays;
+    std::u16string replySubject; // the composition opened, or empty
+    uint32_t replyTo;
+    int32_t firstShown;
+};
+
+void PrintTo(const MessageButtonRow& row, std::ostream* out) { *out << row.name; }
+
+class MessageButtons : public Boards, public testing::WithParamInterface<MessageButtonRow> {
+protected:
+    static Button* buttonWithArt(CGump& window, int32_t art)
+    {
+        for (CGump* child = window.firstChild(); child; child = child->next())
+            if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == art)
+                return static_cast<Button*>(child);
+        return nullptr;
+    }
+};
+
+TEST_P(MessageButtons, DoWhatTheirRowSays)
+{
+    const MessageButtonRow& row = GetParam();
+    BulletinBoardGump* board = openBoard();
+    ASSERT_NE(board, nullptr);
+    post(kFirstMessage, 0, "Top");
+    post(kFirstMessage + 1, kFirstMessage, "Answer");
+    BBMessageGump* window = nullptr;
+    if (row.read == 0) {
+        // The board's post area opens the composition; the subject has the keys.
+        click(board->x() + 30, board->y() + 180);
+        window = findMessageWindow(kBoard);
+        ASSERT_NE(window, nullptr);
+        for (char16_t c : std::u16string(u"Hi"))
+            gumpFocus()->onKey(c);
+    } else {
+        // The thread opened and the line double-clicked ask for the message
+        // as the server then sends it.
+        clickIcon(*board, kFirstMessage);
+        doubleClickLine(*board, row.read);
+        const char* subject = row.read == kFirstMessage ? "Top" : "Answer";
+        dispatch(test::boardMessagePacket(kBoard, row.read, "Aldo", subject, "noon", { "one", "two", "three" }));
+        window = findMessageWindow(row.read);
+        ASSERT_NE(window, nullptr);
+        window->moveTo(300, 100, true, nullptr, false);
+    }
+    for (int32_t i = 0; i < row.scrolledLines; ++i)
+        window->scrollDown();
+    if (!row.boardOpen)
+        closeGump(board);
+    GumpHandle held(window);
+    Button* button = buttonWithArt(*window, row.art);
+    ASSERT_NE(button, nullptr);
+    int32_t x = button->width() / 2;
+    int32_t y = button->height() / 2;
+    button->localToScreen(x, y);
+    takePackets();
+    click(x, y);
+    std::vector<Bytes> posted = takePacketsWithId(0x71);
+    EXPECT_EQ(posted.empty() ? std::string() : hexOf(posted[0]), row.posted);
+    EXPECT_LE(posted.size(), 1u);
+    ASSERT_EQ(bool(held), row.windowStays);
+    BBMessageGump* composition = row.read == 0 ? nullptr : findMessageWindow(kBoard);
+    EXPECT_EQ(composition ? composition->subjectEntry()->text() : u"", row.replySubject);
+    EXPECT_EQ(composition ? composition->replyTo() : 0u, row.replyTo);
+    if (held) {
+        EXPECT_EQ(window->body().firstShown, row.firstShown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, MessageButtons,
+    testing::Values(MessageButtonRow { "Post", 0, 2182, true, 0, "71 00 11 05 40 00 05 03 00 00 00 00 03 48 69 00 00",
+                        false, u"", 0, 0 },
+        MessageButtonRow { "ReplyToAReplyAnswersItsThread", kFirstMessage + 1, 2180, true, 0, "", true, u"RE: Answer",
+            kFirstMessage, 0 },
+        MessageButtonRow { "ReplyToATopMessageAnswersIt", kFirstMessage, 2180, true, 0, "", true, u"RE: Top",
+            kFirstMessage, 0 },
+        MessageButtonRow { "ReplyWithTheBoardClosed", kFirstMessage + 1, 2180, false, 0, "", true, u"", 0, 0 },
+        MessageButtonRow { "Up", kFirstMessage + 1, 2084, true, 2, "", true, u"", 0, 1 },
+        MessageButtonRow { "UpAtTheFirstLine", kFirstMessage + 1, 2084, true, 0, "", true, u"", 0, 0 },
+        MessageButtonRow { "Down", kFirstMessage + 1, 2085, true, 1, "", true, u"", 0, 2 },
+        MessageButtonRow { "DownAtTheLastLine", kFirstMessage + 1, 2085, true, 2, "", true, u"", 0, 2 }),
+    [](const testing::TestParamInfo<MessageButtonRow>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -1574,5 +1575,97 @@ TEST_F(MacroPageTest, AnEntryOnAPageThatHidesLetsGoOfTheKeyboardFocus)
     }
     window = nullptr;
 }
+
+// The arrows of the ignore list and of the macro's action list, each pressed
+// through the hit test at its place: the first shown row moves one step, the
+// row that comes to the top moves by the list's row height (art 5031's height
+// plus 1, 17, for the ignore list, 26 for the actions), rows show only while they
+// fit the list, and each arrow hides at its end while the other shows.
+struct ListArrowRow {
+    const char* name;
+    bool actions; // the macro's action list, else the ignore list
+    bool down;
+    int32_t fromRight; // the arrow's x is the list's width less this
+    int32_t y; // from the top, or from the bottom (negative)
+    int32_t art;
+    int32_t scrolled; // steps down before the press
+    int32_t firstAfter;
+    bool upShown;
+    bool downShown;
+};
+
+void PrintTo(const ListArrowRow& row, std::ostream* out) { *out << row.name; }
+
+class ListArrows : public MacroPageTest, public testing::WithParamInterface<ListArrowRow> { };
+
+TEST_P(ListArrows, DoWhatTheirRowSays)
+{
+    const ListArrowRow& row = GetParam();
+    playerLists().ignore.clear();
+    for (const char* name : { "Ardo", "Brel", "Cass", "Dunn", "Esk", "Fen", "Gorm" }) {
+        IgnoreEntry entry;
+        std::copy(name, name + std::strlen(name), entry.name.begin());
+        playerLists().ignore.push_back(entry);
+    }
+    macro::macroList().replace({ record(0x70, 5) });
+    open();
+    window->selectTab(row.actions ? OptionsGump::kMacroTab : OptionsGump::kFilterTab);
+    CGump* list = row.actions ? static_cast<CGump*>(window->actionList()) : window->ignoreList();
+    ASSERT_NE(list, nullptr);
+    std::vector<CGump*> rows;
+    if (row.actions)
+        rows.assign(window->actionList()->rows().begin(), window->actionList()->rows().end());
+    else
+        for (int32_t i = 0; i < window->ignoreList()->rowCount(); ++i)
+            rows.push_back(window->ignoreList()->rowEntry(i));
+    ASSERT_EQ(rows.size(), row.actions ? 6u : 8u);
+    const auto firstShown = [&] {
+        return row.actions ? window->actionList()->rowsAbove() : window->ignoreList()->firstShownIndex();
+    };
+    for (int32_t i = 0; i < row.scrolled; ++i) {
+        if (row.actions)
+            window->actionList()->scrollDown();
+        else
+            window->ignoreList()->scrollDown();
+    }
+    Button* up = row.actions ? window->actionList()->upButton() : window->ignoreList()->upButton();
+    Button* down = row.actions ? window->actionList()->downButton() : window->ignoreList()->downButton();
+    Button* arrow = row.down ? down : up;
+    EXPECT_EQ(arrow->x(), list->width() - row.fromRight);
+    EXPECT_EQ(arrow->y(), row.y >= 0 ? row.y : list->height() + row.y);
+    EXPECT_EQ(arrow->upArt(), row.art);
+    const int32_t comingUp = row.firstAfter;
+    const int32_t before = rows[size_t(comingUp)]->y();
+
+    int32_t x = arrow->x() + arrow->width() / 2;
+    int32_t y = arrow->y() + arrow->height() / 2;
+    list->localToScreen(x, y);
+    pressLeft(x, y);
+    releaseLeft(x, y);
+
+    EXPECT_EQ(firstShown(), row.firstAfter);
+    // The ignore list's rows are art 5031's height plus 1: 17.
+    const int32_t rowHeight = row.actions ? 26 : 17;
+    EXPECT_EQ(rows[size_t(comingUp)]->y() - before, row.scrolled == row.firstAfter ? 0 : row.down ? -rowHeight : rowHeight);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int32_t top = rows[i]->y();
+        const bool fits = row.actions ? top > 0 && top + rowHeight < list->height()
+                                      : top >= 3 && top + rowHeight <= list->height();
+        EXPECT_EQ(rows[i]->isVisible(), fits) << "row " << i << " at " << top;
+    }
+    EXPECT_EQ(up->isVisible(), row.upShown);
+    EXPECT_EQ(down->isVisible(), row.downShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(MacroEditor, ListArrows,
+    testing::Values(ListArrowRow { "IgnoreListUp", false, false, 14, 8, 2435, 3, 2, true, true },
+        ListArrowRow { "IgnoreListUpToTheFirst", false, false, 14, 8, 2435, 1, 0, false, true },
+        ListArrowRow { "IgnoreListDown", false, true, 14, -20, 2437, 0, 1, true, true },
+        ListArrowRow { "IgnoreListDownToTheLast", false, true, 14, -20, 2437, 6, 7, true, false },
+        ListArrowRow { "ActionListUp", true, false, 8, 4, 2435, 3, 2, true, true },
+        ListArrowRow { "ActionListUpToTheFirst", true, false, 8, 4, 2435, 1, 0, false, true },
+        ListArrowRow { "ActionListDown", true, true, 8, -14, 2437, 0, 1, true, true },
+        ListArrowRow { "ActionListDownToTheLast", true, true, 8, -14, 2437, 4, 5, true, false }),
+    [](const testing::TestParamInfo<ListArrowRow>& row) { return std::string(row.param.name); });
 
 } // namespace

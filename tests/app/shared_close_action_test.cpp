@@ -1,0 +1,179 @@
+// The shared "close parent" action, row by row over the windows of every
+// folder that bind it: each window opened as the program opens it, its
+// close, Cancel or No button clicked through the hit test, and the window is
+// gone with nothing else done: no answer run, and nothing sent to the game
+// server but the notice the window's own closing gives (the conference chat
+// says it leaves).
+
+#include "frontend/front_end_dialogs.h"
+#include "fixtures/server_packet.h"
+#include "gump/button.h"
+#include "gump/gump_manager.h"
+#include "gump/mail_windows.h"
+#include "gump/prompt_windows.h"
+#include "messenger/chat_window.h"
+#include "messenger/gm_chat_window.h"
+#include "messenger/messenger_connection.h"
+#include "messenger/messenger_links.h"
+#include "messenger/messenger_protocol.h"
+#include "messenger/messenger_window.h"
+#include "messenger/messenger_windows.h"
+#include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
+#include "protocol/login_state.h"
+#include "protocol/server_requests.h"
+#include "support/messenger_desktop.h"
+#include "support/stage_messenger.h"
+#include "windows/fighting_style_gump.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+// The names are the file's own: the test programs are built in batches of
+// files that share one unnamed namespace.
+namespace {
+namespace shared_close_action {
+
+class CloseDesk;
+
+struct CloseRow {
+    const char* name;
+    CGump* (*open)(CloseDesk&);
+    CGump* (*button)(CGump& window);
+    uint8_t closingNotice; // the packet the window's closing sends, or 0
+};
+
+void PrintTo(const CloseRow& row, std::ostream* out) { *out << row.name; }
+
+class CloseDesk : public test::MessengerDesktop, public testing::WithParamInterface<CloseRow> {
+public:
+    // The windows' requests go out on the game connection, and the
+    // messenger has its connection object, as in play.
+    CloseDesk()
+        : m_previousRequests(installServerRequests(&m_requests))
+    {
+        loginSession().loggedIn = true;
+        messengerState().socket = std::make_unique<MessengerConnection>();
+        messengerSocket()->connectTo(0x7F000001u, m_messengerPeer.port());
+        for (int pass = 0; pass < 5000 && m_messengerPeer.clientCount() == 0; ++pass) {
+            messengerSocket()->poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~CloseDesk() override
+    {
+        while (CGump* gump = gumpListHead())
+            closeGump(gump);
+        messengerState() = MessengerState();
+        installServerRequests(m_previousRequests);
+        loginSession() = LoginSession();
+        chatPlacement() = {};
+        gmChatPlacement() = {};
+        gmChatOffer() = GmChatOffer();
+    }
+    static CGump* childWithArt(CGump& window, int32_t art)
+    {
+        for (CGump* child = window.firstChild(); child; child = child->next())
+            if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == art)
+                return child;
+        return nullptr;
+    }
+    static CGump* topNamed(std::string_view type)
+    {
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            if (std::string_view(gump->typeName()) == type)
+                return gump;
+        return nullptr;
+    }
+    void clickMiddle(CGump& control)
+    {
+        int32_t x = control.width() / 2;
+        int32_t y = control.height() / 2;
+        control.localToScreen(x, y);
+        click(x, y);
+    }
+
+    bool answered = false;
+    MessengerServices messengerServices;
+
+private:
+    test::StageMessenger m_messengerPeer { false };
+    NetServerRequests m_requests;
+    ServerRequests* m_previousRequests;
+};
+
+TEST_P(CloseDesk, ClosesTheWindowAndDoesNothingElse)
+{
+    const CloseRow& row = GetParam();
+    CGump* window = row.open(*this);
+    ASSERT_NE(window, nullptr);
+    GumpHandle held(window);
+    CGump* button = row.button(*window);
+    ASSERT_NE(button, nullptr);
+    takePackets();
+    clickMiddle(*button);
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(answered);
+    std::vector<uint8_t> sent;
+    for (const windows_test::Bytes& packet : takePackets())
+        sent.push_back(packet.empty() ? 0 : packet[0]);
+    EXPECT_EQ(sent, row.closingNotice ? std::vector<uint8_t> { row.closingNotice } : std::vector<uint8_t> {});
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedActions, CloseDesk,
+    testing::Values(
+        CloseRow { "YesNoQuestionsNo",
+            [](CloseDesk& desk) -> CGump* {
+                auto* question = new YesNoGump("Leave the world?", [&desk] { desk.answered = true; }, nullptr, nullptr);
+                gumpLink(question, nullptr);
+                return question;
+            },
+            [](CGump& window) { return CloseDesk::childWithArt(window, 2071); }, 0 },
+        CloseRow { "FightingStyleClose",
+            [](CloseDesk&) -> CGump* { return FightingStyleGump::restoreAt(20, 20, false); },
+            [](CGump& window) { return CloseDesk::childWithArt(window, 2119); }, 0 },
+        CloseRow { "GmChatClose",
+            [](CloseDesk& desk) -> CGump* {
+                handleMessengerLine(u"/ixx42 Kendra");
+                auto* prompt = static_cast<MessengerWindow*>(CloseDesk::topNamed("messenger prompt"));
+                if (!prompt)
+                    return nullptr;
+                desk.clickMiddle(*prompt->messengerButton(MessengerButton::Ok));
+                return gmChatWindow();
+            },
+            [](CGump& window) { return static_cast<GmChatWindow&>(window).closeButton(); }, 0 },
+        CloseRow { "ConferenceChatClose",
+            [](CloseDesk&) -> CGump* {
+                const windows_test::Bytes open
+                    = fixture::ServerPacket(0xB2).u16(1005).text("", 4).unicode(u"Tester").unicode(u"").bytes();
+                dispatchGamePacket(*currentGameConnection(), open.data());
+                return chatWindow();
+            },
+            [](CGump& window) { return static_cast<ChatWindow&>(window).closeButton(); }, 0xB3 },
+        CloseRow { "MessagesClose",
+            [](CloseDesk&) -> CGump* {
+                service<MailWindows>().showMessageList();
+                return messageListWindow();
+            },
+            [](CGump& window) -> CGump* {
+                return static_cast<MessengerWindow&>(window).messengerButton(MessengerButton::Close);
+            },
+            0 },
+        CloseRow { "MessengerPromptCancel",
+            [](CloseDesk&) -> CGump* {
+                return service<PromptWindows>().openPrompt(nullptr, 100, 100, 240, 140, 0, u"Leave?", false);
+            },
+            [](CGump& window) -> CGump* {
+                return static_cast<MessengerWindow&>(window).messengerButton(MessengerButton::Cancel);
+            },
+            0 }),
+    [](const testing::TestParamInfo<CloseRow>& row) { return std::string(row.param.name); });
+
+} // namespace shared_close_action
+} // namespace
