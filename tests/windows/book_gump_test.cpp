@@ -526,3 +526,95 @@ TEST_F(Books, AnOpenBookShowsInTheScreensPixelForm)
     }
     EXPECT_EQ(windows_test::pixelsOffThe565Form(empty, shown[0], shown[1]), 0);
 }
+
+namespace {
+
+// The book's key table row by row: the caret put on a page, line and
+// column by a click and Right, one key, and where the caret and the text
+// then are.
+struct BookKeyRow {
+    const char* name;
+    int32_t page, line, column;
+    uint32_t key;
+    int32_t toPage, toLine, toColumn;
+    // The pages whose lines the key changes, as they must read after it.
+    std::vector<std::pair<int32_t, std::vector<std::u16string>>> pagesAfter;
+};
+
+void PrintTo(const BookKeyRow& row, std::ostream* out) { *out << row.name; }
+
+class BookKeys : public Books, public testing::WithParamInterface<BookKeyRow> {
+protected:
+    // The spread showing a page: the title spread for page 1, then two
+    // pages a spread.
+    void showPage(BookGump& book, int32_t page)
+    {
+        while (book.currentPage() < page - page % 2)
+            clickBook(book, kNextCornerX, kCornerY);
+    }
+};
+
+TEST_P(BookKeys, EachKeyDoesWhatItsRowSays)
+{
+    const BookKeyRow& row = GetParam();
+    BookGump* book = openWritable(4);
+    ASSERT_NE(book, nullptr);
+    dispatch(test::bookPagesPacket(kBook,
+        { { 1, { "one", "two", "three" } }, { 2, { "alpha", "beta" } }, { 3, { "gamma", "delta", "eps" } },
+            { 4, { "z" } } }));
+    showPage(*book, row.page);
+    const bool left = row.page % 2 == 0;
+    const int32_t step = BookGump::kPageTextHeight / book->pageCapacity();
+    clickBook(*book, (left ? BookGump::kLeftTextX : BookGump::kRightTextX) + 1,
+        BookGump::kTextTop + row.line * step + step / 2);
+    ASSERT_EQ(gumpFocus(), book);
+    for (int32_t i = 0; i < row.column; ++i)
+        gumpFocus()->onKey(GumpKey::kRight);
+    ASSERT_EQ(book->currentPage() + (book->caretOnLeft() ? 0 : 1), row.page);
+    ASSERT_EQ(book->caretLine(), row.line);
+    ASSERT_EQ(book->caretColumn(), row.column);
+
+    gumpFocus()->onKey(row.key);
+
+    EXPECT_EQ(book->currentPage() + (book->caretOnLeft() ? 0 : 1), row.toPage) << "the caret's page";
+    EXPECT_EQ(book->caretLine(), row.toLine) << "the caret's line";
+    EXPECT_EQ(book->caretColumn(), row.toColumn) << "the caret's column";
+    for (const auto& [page, lines] : row.pagesAfter) {
+        const BookPage* text = book->textPage(page);
+        ASSERT_NE(text, nullptr) << "page " << page;
+        EXPECT_EQ(text->lines, lines)
+            << "page " << page;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, BookKeys,
+    testing::Values(BookKeyRow { "Character", 2, 0, 2, u'x', 2, 0, 3, { { 2, { u"alxpha", u"beta" } } } },
+        BookKeyRow { "CharacterOnTheLineAfterTheLast", 4, 1, 0, u'x', 4, 1, 1, { { 4, { u"z", u"x" } } } },
+        BookKeyRow { "BackspaceInALine", 2, 1, 2, GumpKey::kBackspace, 2, 1, 1, { { 2, { u"alpha", u"bta" } } } },
+        BookKeyRow { "BackspaceEmptiesThePagesOnlyLine", 4, 0, 1, GumpKey::kBackspace, 4, 0, 0, { { 4, {} } } },
+        BookKeyRow { "BackspaceJoinsTheLineAbove", 2, 1, 0, GumpKey::kBackspace, 2, 0, 5, { { 2, { u"alphabeta" } } } },
+        BookKeyRow { "BackspaceJoinsThePreviousPage", 3, 0, 0, GumpKey::kBackspace, 2, 1, 4,
+            { { 2, { u"alpha", u"betagamma" } }, { 3, { u"delta", u"eps" } } } },
+        BookKeyRow { "BackspaceTurnsBackASpread", 4, 0, 0, GumpKey::kBackspace, 3, 2, 3,
+            { { 3, { u"gamma", u"delta", u"epsz" } } } },
+        BookKeyRow { "Enter", 2, 0, 2, GumpKey::kEnter, 2, 1, 0, { { 2, { u"al", u"pha", u"beta" } } } },
+        BookKeyRow { "PageUpToLineZero", 3, 2, 0, GumpKey::kPageUp, 3, 0, 0, {} },
+        BookKeyRow { "PageUpFromTheRightPageToTheLeft", 3, 0, 0, GumpKey::kPageUp, 2, 0, 0, {} },
+        BookKeyRow { "PageUpBackASpread", 2, 0, 0, GumpKey::kPageUp, 1, 0, 0, {} },
+        BookKeyRow { "PageDownToTheLastLine", 3, 0, 0, GumpKey::kPageDown, 3, 2, 0, {} },
+        BookKeyRow { "PageDownToTheRightPage", 2, 1, 0, GumpKey::kPageDown, 3, 1, 0, {} },
+        BookKeyRow { "PageDownForwardASpreadClampedToTheLastLine", 3, 2, 0, GumpKey::kPageDown, 4, 0, 0, {} },
+        BookKeyRow { "End", 2, 0, 2, GumpKey::kEnd, 2, 0, 5, {} },
+        BookKeyRow { "Home", 2, 0, 2, GumpKey::kHome, 2, 0, 0, {} },
+        BookKeyRow { "Left", 2, 0, 2, GumpKey::kLeft, 2, 0, 1, {} },
+        BookKeyRow { "LeftToTheEndOfThePreviousLine", 2, 1, 0, GumpKey::kLeft, 2, 0, 5, {} },
+        BookKeyRow { "Up", 3, 2, 0, GumpKey::kUp, 3, 1, 0, {} },
+        BookKeyRow { "UpFromTheRightPageToAfterTheLeftPagesLastLine", 3, 0, 0, GumpKey::kUp, 2, 2, 0, {} },
+        BookKeyRow { "Right", 2, 0, 2, GumpKey::kRight, 2, 0, 3, {} },
+        BookKeyRow { "RightToTheNextLine", 2, 0, 5, GumpKey::kRight, 2, 1, 0, {} },
+        BookKeyRow { "Down", 2, 0, 0, GumpKey::kDown, 2, 1, 0, {} },
+        BookKeyRow { "DownPastTheLeftPagesLastLine", 2, 2, 0, GumpKey::kDown, 3, 0, 0, {} },
+        BookKeyRow { "DeleteIsRightThenBackspace", 2, 0, 2, GumpKey::kDelete, 2, 0, 2, { { 2, { u"alha", u"beta" } } } }),
+    [](const testing::TestParamInfo<BookKeyRow>& row) { return std::string(row.param.name); });
+
+} // namespace

@@ -500,3 +500,57 @@ TEST_F(SpellIcons, TheAbilityIconFollowsTheWeaponAndTheServersReset)
 }
 
 } // namespace
+
+namespace {
+
+// The icon classes' table row by row: each icon opened as the desktop opens
+// it, its type string, its tooltip, and what its double click sends.
+struct IconClassRow {
+    const char* name;
+    GumpKind kind;
+    int32_t iconId;
+    const char* typeName;
+    int32_t tooltip;
+    std::string sent; // with PLAYER standing for the player's serial
+    int32_t lastSpell;
+};
+
+void PrintTo(const IconClassRow& row, std::ostream* out) { *out << row.name; }
+
+class IconClasses : public SpellIcons, public testing::WithParamInterface<IconClassRow> { };
+
+TEST_P(IconClasses, EachClassHasItsRowsTypeTooltipAndAction)
+{
+    const IconClassRow& row = GetParam();
+    setLastSpell(0);
+    IconGump* icon = openIconGump(row.kind, row.iconId, 100, 100);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_STREQ(icon->typeName(), row.typeName);
+    pointAt(104, 104);
+    advance(600);
+    pointAt(104, 104);
+    EXPECT_EQ(icon->tooltipId(), row.tooltip);
+    takePackets();
+    clicks(104, 104, 2);
+    const std::vector<Bytes> sent = takePackets();
+    ASSERT_EQ(sent.size(), 1u);
+    std::string expected = row.sent;
+    if (const size_t at = expected.find("PLAYER"); at != std::string::npos) {
+        const uint32_t serial = player()->serial;
+        expected.replace(at, 6,
+            hexOf(Bytes { uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial) }));
+    }
+    EXPECT_EQ(hexOf(sent[0]), expected);
+    EXPECT_EQ(lastSpell(), row.lastSpell);
+}
+
+// Spell 42 of the first book's kind takes its name from 3002010 + 42; the
+// bare hands' secondary ability is Paralyzing Blow (11), named 1028837 + 11.
+INSTANTIATE_TEST_SUITE_P(Classes, IconClasses,
+    testing::Values(IconClassRow { "Spell", GumpKind::SpellIcon, 42, "spellicon gump", 3002052, "12 00 07 56 34 32 00", 42 },
+        IconClassRow { "Skill", GumpKind::SkillIcon, 3, "skillicon gump", kNoTooltip, "12 00 08 24 33 20 30 00", 0 },
+        IconClassRow { "Ability", GumpKind::AbilityIcon, AbilityIconGump::kSecondary, "abilityicon gump", 1028848,
+            "D7 00 0F PLAYER 00 19 00 00 00 00 0B 0A", 0 }),
+    [](const testing::TestParamInfo<IconClassRow>& row) { return std::string(row.param.name); });
+
+} // namespace
