@@ -8,6 +8,7 @@
 #include "messenger/chat_window.h"
 #include "fixtures/server_packet.h"
 #include "gump/button.h"
+#include "gump/control_gump.h"
 #include "messenger/gm_chat_window.h"
 #include "messenger/message_store.h"
 #include "net/game_connection.h"
@@ -1428,6 +1429,21 @@ CGump* conferenceChat(ButtonDesk&)
     return chatWindow();
 }
 
+// The messages window with more groups than it shows: its list's scroll
+// bar, the arrows' window.
+CGump* messageListScrollBar(ButtonDesk&)
+{
+    service<MailWindows>().showMessageList();
+    std::u16string list;
+    for (int32_t i = 0; i < 40; ++i)
+        list += mailBlock(100 + i, "R" + std::to_string(100 + i), "B", 3);
+    handleMessengerLine(u"/s\r\n" + list);
+    MessageListWindow* window = messageListWindow();
+    return window ? window->list()->scrollBar() : nullptr;
+}
+
+int32_t scrolledBy(CGump& bar) { return static_cast<MessengerList*>(bar.parent())->scrollOffset(); }
+
 INSTANTIATE_TEST_SUITE_P(SharedActions, OwnerButtons,
     testing::Values(
         OwnerRow { "MessagesWindowNew", messagesWindow,
@@ -1443,7 +1459,20 @@ INSTANTIATE_TEST_SUITE_P(SharedActions, OwnerButtons,
             [](CGump& window) { return static_cast<ChatWindow&>(window).popup(0) != nullptr; } },
         OwnerRow { "ConferenceChatSecondArrow", conferenceChat,
             [](CGump& window) { return static_cast<Button*>(static_cast<ChatWindow&>(window).arrowButton(1)); },
-            [](CGump& window) { return static_cast<ChatWindow&>(window).popup(1) != nullptr; } }),
+            [](CGump& window) { return static_cast<ChatWindow&>(window).popup(1) != nullptr; } },
+        OwnerRow { "ListScrollBarDownArrow", messageListScrollBar,
+            [](CGump& bar) { return static_cast<ScrollBar&>(bar).parts().downButton(); },
+            [](CGump& bar) { return scrolledBy(bar) == kListRowHeight; } },
+        // One step down first, so that there is a step to go back.
+        OwnerRow { "ListScrollBarUpArrow",
+            [](ButtonDesk& desk) {
+                CGump* bar = messageListScrollBar(desk);
+                if (bar)
+                    static_cast<MessengerList*>(bar->parent())->scrollStep(1, nullptr);
+                return bar;
+            },
+            [](CGump& bar) { return static_cast<ScrollBar&>(bar).parts().upButton(); },
+            [](CGump& bar) { return scrolledBy(bar) == 0; } }),
     [](const testing::TestParamInfo<OwnerRow>& row) { return std::string(row.param.name); });
 
 } // namespace
