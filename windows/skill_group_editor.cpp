@@ -59,8 +59,7 @@ EditGroupGump::EditGroupGump(int32_t group)
     gumpLink(new Button(84, 80, ButtonBehaviour::ClickOnRelease, 0, onParent<&EditGroupGump::deleteGroup>, kOtherArt,
                  kOtherArt + 1, false),
         this);
-    gumpLink(new Button(144, 80, ButtonBehaviour::ClickOnRelease, 0, [](CGump* parent) { closeGump(parent); },
-                 kOtherArt, kOtherArt + 1, false),
+    gumpLink(new Button(144, 80, ButtonBehaviour::ClickOnRelease, 0, closeButtonParent, kOtherArt, kOtherArt + 1, false),
         this);
 }
 

@@ -5,6 +5,9 @@
 // server but the notice the window's own closing gives (the conference chat
 // says it leaves).
 
+#include "data/skill_groups.h"
+#include "data/skill_names.h"
+#include "data/skill_values.h"
 #include "frontend/front_end_dialogs.h"
 #include "fixtures/server_packet.h"
 #include "gump/button.h"
@@ -25,9 +28,15 @@
 #include "support/messenger_desktop.h"
 #include "support/stage_messenger.h"
 #include "windows/fighting_style_gump.h"
+#include "windows/own_character_actions.h"
+#include "windows/skill_group_editor.h"
+#include "windows/skill_gump.h"
+#include "windows/skill_packets.h"
+#include "windows/skill_window_services.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -47,6 +56,9 @@ struct CloseRow {
     CGump* (*open)(CloseDesk&);
     CGump* (*button)(CGump& window);
     uint8_t closingNotice; // the packet the window's closing sends, or 0
+    // What the window's other answers would have changed, when that is not
+    // a callback or a packet: true while it is as the window found it.
+    bool (*untouched)() = nullptr;
 };
 
 void PrintTo(const CloseRow& row, std::ostream* out) { *out << row.name; }
@@ -76,11 +88,20 @@ public:
         chatPlacement() = {};
         gmChatPlacement() = {};
         gmChatOffer() = GmChatOffer();
+        skillValues().clear();
+        skillGroupTable().reset();
     }
     static CGump* childWithArt(CGump& window, int32_t art)
     {
         for (CGump* child = window.firstChild(); child; child = child->next())
             if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == art)
+                return child;
+        return nullptr;
+    }
+    static CGump* childAt(CGump& window, int32_t x, int32_t y)
+    {
+        for (CGump* child = window.firstChild(); child; child = child->next())
+            if (child->is(GumpKind::Button) && child->x() == x && child->y() == y)
                 return child;
         return nullptr;
     }
@@ -99,8 +120,40 @@ public:
         click(x, y);
     }
 
+    // The player's skill window, asked for and sent by the server, with a
+    // group of the player's own; a double click on that group's header
+    // opens its editor.
+    CGump* openGroupEditor()
+    {
+        skillValues().clear();
+        skillGroupTable().reset();
+        resetSkillChangeReports();
+        setSkillGumpRequested(false);
+        loadSkillNames();
+        skillGroupTable().addGroup("Crafts");
+        own_actions::requestSkills();
+        const windows_test::Bytes list
+            = fixture::ServerPacket(0x3A).u8(2).u16(1).u16(100).u16(90).u8(0).u16(1000).u16(0).bytes();
+        dispatchGamePacket(*currentGameConnection(), list.data());
+        SkillGump* skills = playerSkillGump();
+        if (!skills)
+            return nullptr;
+        const std::vector<SkillListRow> rows = skills->rows();
+        const auto header = std::find(rows.begin(), rows.end(), SkillListRow { 1, -1 });
+        if (header == rows.end())
+            return nullptr;
+        int32_t x = SkillGump::kListLeft + 30;
+        int32_t y
+            = SkillGump::kListTop + (int32_t(header - rows.begin()) - skills->topRow()) * SkillGump::kRowHeight + 5;
+        skills->localToScreen(x, y);
+        click(x, y);
+        click(x, y);
+        return topNamed("EditGroup gump");
+    }
+
     bool answered = false;
     MessengerServices messengerServices;
+    SkillWindowServices skillServices;
 
 private:
     test::StageMessenger m_messengerPeer { false };
@@ -116,10 +169,16 @@ TEST_P(CloseDesk, ClosesTheWindowAndDoesNothingElse)
     GumpHandle held(window);
     CGump* button = row.button(*window);
     ASSERT_NE(button, nullptr);
+    if (row.untouched) {
+        ASSERT_TRUE(row.untouched());
+    }
     takePackets();
     clickMiddle(*button);
     EXPECT_FALSE(held);
     EXPECT_FALSE(answered);
+    if (row.untouched) {
+        EXPECT_TRUE(row.untouched());
+    }
     std::vector<uint8_t> sent;
     for (const windows_test::Bytes& packet : takePackets())
         sent.push_back(packet.empty() ? 0 : packet[0]);
@@ -172,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(SharedActions, CloseDesk,
             [](CGump& window) -> CGump* {
                 return static_cast<MessengerWindow&>(window).messengerButton(MessengerButton::Cancel);
             },
-            0 }),
+            0 },
+        CloseRow { "GroupEditorCancel", [](CloseDesk& desk) { return desk.openGroupEditor(); },
+            [](CGump& window) { return CloseDesk::childAt(window, 144, 80); }, 0,
+            [] { return skillGroupTable().count == 2 && skillGroupTable().names[1] == "Crafts"; } }),
     [](const testing::TestParamInfo<CloseRow>& row) { return std::string(row.param.name); });
 
 } // namespace shared_close_action
