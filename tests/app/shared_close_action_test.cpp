@@ -112,13 +112,7 @@ public:
                 return gump;
         return nullptr;
     }
-    void clickMiddle(CGump& control)
-    {
-        int32_t x = control.width() / 2;
-        int32_t y = control.height() / 2;
-        control.localToScreen(x, y);
-        click(x, y);
-    }
+    using WindowDesktop::clickMiddle;
 
     // The player's skill window, asked for and sent by the server, with a
     // group of the player's own; a double click on that group's header

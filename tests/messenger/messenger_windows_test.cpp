@@ -1371,13 +1371,6 @@ public:
         chatPlacement() = {};
         gmChatPlacement() = {};
     }
-    void clickMiddle(CGump& control)
-    {
-        int32_t x = control.width() / 2;
-        int32_t y = control.height() / 2;
-        control.localToScreen(x, y);
-        click(x, y);
-    }
 
     MessengerServices messengerServices;
 

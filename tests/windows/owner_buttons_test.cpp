@@ -107,14 +107,6 @@ public:
                 return static_cast<Button*>(child);
         return nullptr;
     }
-    void clickMiddle(CGump& control)
-    {
-        int32_t x = control.width() / 2;
-        int32_t y = control.height() / 2;
-        control.localToScreen(x, y);
-        pressLeft(x, y);
-        releaseLeft(x, y);
-    }
 };
 
 TEST_P(OwnerButtons, PassTheirIdToTheirWindow)

@@ -212,6 +212,15 @@ void WindowDesktop::advance(uint32_t milliseconds)
     pointAt(pointer.x, pointer.y);
 }
 
+void WindowDesktop::clickMiddle(CGump& control)
+{
+    int32_t x = control.width() / 2;
+    int32_t y = control.height() / 2;
+    control.localToScreen(x, y);
+    pressLeft(x, y);
+    releaseLeft(x, y);
+}
+
 void WindowDesktop::settledClick(CGump& window, int32_t x, int32_t y)
 {
     window.localToScreen(x, y);

@@ -125,6 +125,8 @@ protected:
     // A single click at a point of a window, in its own coordinates, taken
     // once the double-click time has passed.
     void settledClick(CGump& window, int32_t x, int32_t y);
+    // A press and release in the middle of a window or control.
+    void clickMiddle(CGump& control);
     // The packets queued on the game connection since the last call (every
     // request the windows and the framework send goes there).
     std::vector<Bytes> takePackets();
