@@ -2,6 +2,7 @@
 
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
+#include "data/difference_lists.h"
 #include "data/skill_values.h"
 #include "data/targeting.h"
 #include "data/view_range.h"
@@ -140,4 +141,7 @@ void addWorldSessionResets()
         speechEntry().refresh();
     });
     addWorldSessionReset("property lists", endPropertyLists);
+    // The counts the shard told for its difference lists, and the maps read
+    // by them: a shard that tells none draws and walks the plain map.
+    addWorldSessionReset("difference lists", [] { differenceLists().reset(); });
 }
