@@ -2,6 +2,7 @@
 
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
+#include "data/difference_lists.h"
 #include "data/skill_values.h"
 #include "data/targeting.h"
 #include "data/view_range.h"
@@ -143,4 +144,7 @@ void addWorldSessionResets()
     addWorldSessionReset("property lists", endPropertyLists);
     // The height the last character chose for roof pieces.
     addWorldSessionReset("house design height", [] { housing::houseDesigner().forgetRoofHeight(); });
+    // The counts the shard told for its difference lists, and the maps read
+    // by them: a shard that tells none draws and walks the plain map.
+    addWorldSessionReset("difference lists", [] { differenceLists().reset(); });
 }

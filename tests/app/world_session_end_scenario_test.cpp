@@ -3,7 +3,7 @@
 // menu, logs in, and puts every part of the session out of its first state,
 // by what the server sends (rain, light, a season, music, an ambient sound,
 // an effect and a recording, a target cursor, a prompt, property lists in
-// the form it announces) and by his own
+// the form it announces, counts of the difference lists) and by his own
 // actions (a party joined, a trade opened, an item used, a target answered,
 // a macro's next target, his skills asked for and one used, a skill's
 // change not yet told, a weapon ability switched on, lines said past the
@@ -24,9 +24,11 @@
 #include "app/pointer.h"
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
+#include "data/difference_lists.h"
 #include "data/skill_values.h"
 #include "data/targeting.h"
 #include "data/view_range.h"
+#include "fixtures/data_file_writer.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/sample_spell_art.h"
 #include "fixtures/server_packet.h"
@@ -114,6 +116,9 @@ constexpr const char* kSessionMacros = "F2 0 0 0\r\nTargetNext\r\n########\r\n"
                                        "F5 0 0 0\r\nPrimaryAbility\r\n########\r\n";
 // Property lists on: the weapon abilities are the server's to switch.
 constexpr uint32_t kPropertyListsFlag = 0x20;
+// The blocks the difference lists name: each list's first entries are the
+// record numbers 0, 1 and 2, once the server tells counts of three.
+constexpr uint32_t kPatchedBlocks[] = { 100, 7, 9 };
 // The spell the server marks active.
 constexpr uint16_t kMarkedSpell = 7;
 // The weather step runs this many updates over the main menu before it is
@@ -250,6 +255,15 @@ const std::map<std::string, Observer>& resetObservers()
                     lists += findObjectBySerial(uint32_t(serial)) ? 0 : 1;
                 return "form " + number(cache.requestForm) + ", requests for objects gone " + number(requests)
                     + ", their lists " + number(lists);
+            } },
+        // The records the terrain and statics of the first facet are read
+        // from, by the counts the shard told.
+        { "difference lists",
+            [] {
+                std::string records;
+                for (uint32_t block : kPatchedBlocks)
+                    records += number(lookupMapDif(block, 0)) + "/" + number(lookupStaticsDif(block, 0)) + " ";
+                return "records " + records;
             } },
         { "spells",
             [] {
@@ -628,9 +642,10 @@ public:
 
 // What the server sends on the player's words and deeds: "storm" brings a
 // season (it resets the map, so it comes first), rain, both lights, a piece
-// of music played once, an ambient sound, a lasting effect and the start of
-// an effect recording; "aim" a target cursor; a war-mode request its answer;
-// an attack a target cursor and a prompt.
+// of music played once, an ambient sound, a lasting effect, the start of an
+// effect recording and counts for the first facet's difference lists; "aim"
+// a target cursor; a war-mode request its answer; an attack a target cursor
+// and a prompt.
 std::vector<std::unique_ptr<test::StagePart>> sessionStage()
 {
     std::vector<std::unique_ptr<test::StagePart>> parts;
@@ -659,6 +674,7 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
                 .bytes(),
             test::sequencePacket(0),
             ServerPacket(0xBF).u16(0x25).u16(kMarkedSpell).u8(1).bytes(),
+            ServerPacket(0xBF).u16(0x18).u32(1).u32(3).u32(3).bytes(),
         };
     }));
     parts.push_back(std::make_unique<test::StageCue>(u"learn", [](test::StageWorld&) {
@@ -704,6 +720,9 @@ protected:
 TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
 {
     client.write("macros.txt", kSessionMacros);
+    const std::vector<uint32_t> patched(std::begin(kPatchedBlocks), std::end(kPatchedBlocks));
+    client.write("mapdifl0.mul", fixture::differenceList(patched));
+    client.write("stadifl0.mul", fixture::differenceList(patched));
     EXPECT_EXIT(playLeaveTheWorld(client.path()), ::testing::ExitedWithCode(0),
         "weather: the menu as the first; the login as the first\n"
         "music: the menu as the first; the login as the first\n"
@@ -725,6 +744,7 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "speech line: the menu as the first; the login as the first\n"
         "property lists: the menu as the first; the login as the first\n"
         "house design height: never disturbed \\(height 0\\); the menu as the first; the login as the first\n"
+        "difference lists: the menu as the first; the login as the first\n"
         "light and season: the login as the first\n"
         "party: the menu as the first; the login as the first\n"
         "modal window: the menu as the first; the login as the first\n"
