@@ -11,12 +11,13 @@
 
 namespace {
 
-// A file is found again under what its INFO says of it and under what it
-// was asked for by: a file whose INFO names another language or table (or
-// none, when it is damaged) would otherwise never be found again, and every
-// request would read it anew and keep another copy.
+// A file is found again under what its INFO says of it and under the
+// language of the file name it was read from and the table it was asked
+// for: a file whose INFO names another language or table (or none, when it
+// is damaged) would otherwise never be found again, and every request would
+// read it anew and keep another copy.
 struct CachedStringFile {
-    std::string language; // the first three letters asked for
+    std::string language; // the code in the name of the file read
     std::string tableName;
     std::unique_ptr<StringFile> file;
 };
@@ -282,8 +283,11 @@ bool StringFile::load(const std::string& name, const std::string& language, bool
     std::vector<uint8_t> image;
     for (const std::string& code : codes) {
         for (const std::string& prefix : { std::string(), std::string("language\\") }) {
-            if (fileManager().readWhole(prefix + name + "." + code, image) > 0)
-                return loadImage(name, image.data(), image.size());
+            if (fileManager().readWhole(prefix + name + "." + code, image) > 0) {
+                const bool loaded = loadImage(name, image.data(), image.size());
+                m_fileCode = firstThree(code);
+                return loaded;
+            }
         }
     }
     return false;
@@ -347,7 +351,7 @@ StringFile* findStringFile(const std::string& name, const std::string& language,
         return cached;
     auto file = std::make_unique<StringFile>();
     if (file->load(name, language, exact))
-        return g_cache.insert(g_cache.begin(), { firstThree(language), tableName, std::move(file) })->file.get();
+        return g_cache.insert(g_cache.begin(), { file->fileCode(), tableName, std::move(file) })->file.get();
     if (reportMissing)
         reportFatal("%s", "");
     return nullptr;
