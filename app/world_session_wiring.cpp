@@ -120,7 +120,8 @@ void addWorldSessionResets()
     addWorldSessionReset("target cursor", endTargetCursor);
     addWorldSessionReset("last target", [] { lastTarget() = LastTarget {}; });
     addWorldSessionReset("combatant", forgetCombatant);
-    addWorldSessionReset("player", replacePlayer);
+    // A shard switch restores the player from the session it shows.
+    addWorldSessionReset("player", replacePlayer, WorldSessionScope::Login);
     addWorldSessionReset("prompt", [] { pendingPrompt() = PendingPrompt {}; });
     addWorldSessionReset("effects", endEffects);
     addWorldSessionReset("last used object", [] { lastUsedObject() = LastUsedObject {}; });
@@ -136,11 +137,15 @@ void addWorldSessionResets()
     addWorldSessionReset("death fade", endDeathFade);
     addWorldSessionReset("macros", endMacros);
     addWorldSessionReset("queued speech", endQueuedSpeech);
-    // The half-typed line and the lines said, which the arrow keys recall.
-    addWorldSessionReset("speech line", [] {
-        speechEntry().reset();
-        speechEntry().refresh();
-    });
+    // The half-typed line and the lines said, which the arrow keys recall:
+    // the player's own, which a shard switch leaves to him.
+    addWorldSessionReset(
+        "speech line",
+        [] {
+            speechEntry().reset();
+            speechEntry().refresh();
+        },
+        WorldSessionScope::Login);
     addWorldSessionReset("property lists", endPropertyLists);
     // The height the last character chose for roof pieces.
     addWorldSessionReset("house design height", [] { housing::houseDesigner().forgetRoofHeight(); });
