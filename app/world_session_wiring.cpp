@@ -14,6 +14,7 @@
 #include "protocol/target_cursor.h"
 #include "protocol/world_session_resets.h"
 #include "windows/context_menu.h"
+#include "windows/incoming_speech.h"
 #include "windows/macro_runner.h"
 #include "windows/skill_packets.h"
 #include "windows/speech_entry.h"
@@ -140,6 +141,9 @@ void addWorldSessionResets()
         speechEntry().reset();
         speechEntry().refresh();
     });
+    // A GM's talk with the last character: the next one's '[' is a bracket
+    // again, and the next GM line opens with its notice.
+    addWorldSessionReset("GM conversation", [] { setGmConversationOpen(false); });
     addWorldSessionReset("property lists", endPropertyLists);
     // The height the last character chose for roof pieces.
     addWorldSessionReset("house design height", [] { housing::houseDesigner().forgetRoofHeight(); });

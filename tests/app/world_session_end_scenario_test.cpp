@@ -48,6 +48,7 @@
 #include "support/window_input.h"
 #include "support/world_point.h"
 #include "windows/context_menu.h"
+#include "windows/incoming_speech.h"
 #include "windows/macro_runner.h"
 #include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
@@ -237,6 +238,7 @@ const std::map<std::string, Observer>& resetObservers()
                 return "\"" + std::string(entry.text().begin(), entry.text().end()) + "\", mode "
                     + number(entry.mode()) + ", " + number(int64_t(entry.historyCount())) + " lines said";
             } },
+        { "GM conversation", [] { return std::string(isGmConversationOpen() ? "open" : "closed"); } },
         // What the cache keeps of objects no longer in the world (the last
         // session's, at the menu) and the form the requests go in.
         { "property lists",
@@ -392,8 +394,10 @@ private:
             [] { return tradeGumpWith(fixture::kSceneWomanSerial) != nullptr; });
         step("an item used", [this] { doubleClickObject(groundItem()); },
             [] { return lastUsedObject().serial == groundItem(); });
-        step("the server's weather, light, season, music, sound and effects", [this] { type("storm\r"); },
-            [this] { return settled(weatherParticleCount() > 30 && isEffectRecordingActive()); });
+        step("the server's weather, light, season, music, sound, effects and a GM's line", [this] { type("storm\r"); },
+            [this] {
+                return settled(weatherParticleCount() > 30 && isEffectRecordingActive() && isGmConversationOpen());
+            });
         step("a target cursor", [this] { type("aim\r"); }, [] { return targetingState().targetingActive; });
         step("the target answered with the woman", [this] { doubleClickObject(fixture::kSceneWomanSerial); },
             [this] { return settled(!targetingState().targetingActive && lastTarget().serial != kNoLastTarget); });
@@ -629,7 +633,7 @@ public:
 // What the server sends on the player's words and deeds: "storm" brings a
 // season (it resets the map, so it comes first), rain, both lights, a piece
 // of music played once, an ambient sound, a lasting effect and the start of
-// an effect recording; "aim" a target cursor; a war-mode request its answer;
+// an effect recording and a GM's line; "aim" a target cursor; a war-mode request its answer;
 // an attack a target cursor and a prompt.
 std::vector<std::unique_ptr<test::StagePart>> sessionStage()
 {
@@ -659,6 +663,7 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
                 .bytes(),
             test::sequencePacket(0),
             ServerPacket(0xBF).u16(0x25).u16(kMarkedSpell).u8(1).bytes(),
+            test::unicodeSpeechPacket(fixture::kSceneWomanSerial, 0x191, 15, 34, 3, "Seer", u"Greetings"),
         };
     }));
     parts.push_back(std::make_unique<test::StageCue>(u"learn", [](test::StageWorld&) {
@@ -723,6 +728,7 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "macros: the menu as the first; the login as the first\n"
         "queued speech: the menu as the first; the login as the first\n"
         "speech line: the menu as the first; the login as the first\n"
+        "GM conversation: the menu as the first; the login as the first\n"
         "property lists: the menu as the first; the login as the first\n"
         "house design height: never disturbed \\(height 0\\); the menu as the first; the login as the first\n"
         "light and season: the login as the first\n"
