@@ -163,6 +163,10 @@ int32_t TranslationClient::requestTranslation(std::u16string_view prefix, std::u
 {
     if (!m_started || !m_enabled || !m_running || !m_source[0])
         return -1;
+    // A server that stopped reading: the line goes untranslated rather than
+    // waiting here without end.
+    if (m_outgoing.size() > kMaxUnsentBytes)
+        return -1;
     std::string source = codeText(m_source);
     std::string target = codeText(m_target);
     if (target.size() >= 2 && platform::foldAsciiCase(source[0]) == platform::foldAsciiCase(target[0])

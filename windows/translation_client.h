@@ -34,6 +34,8 @@ public:
     static constexpr size_t kMaxReplyBytes = 65536;
     // Requests still waiting for their reply; the oldest is forgotten beyond.
     static constexpr size_t kMaxPendingRequests = 64;
+    // While more than this waits to be sent, new requests are refused.
+    static constexpr size_t kMaxUnsentBytes = 65536;
     static constexpr uint16_t kUnknownReplyHue = 946;
     static constexpr uint16_t kUnknownReplyFont = 3;
 
@@ -75,12 +77,15 @@ public:
     void setTargetLanguage(std::string_view code);
 
     // The request's id, or -1 when the client is not running, no source is
-    // set, or the source is the target.
+    // set, the source is the target, or more than kMaxUnsentBytes wait to be
+    // sent.
     int32_t requestTranslation(std::u16string_view prefix, std::u16string_view text, Callback callback);
     // Sends what is waiting and takes every complete reply.
     void poll();
 
     size_t pendingCount() const { return m_pending.size(); }
+    // Request bytes the server has not taken yet.
+    size_t unsentBytes() const { return m_outgoing.size(); }
 
 private:
     struct Request {

@@ -283,6 +283,23 @@ TEST_F(TranslationTest, ALongRequestIsSentWholeOverSeveralPasses)
     EXPECT_TRUE(client.isRunning());
 }
 
+// A server that takes the connection and never reads: once the system's
+// buffers are full the requests wait in the client, up to a bound; past it a
+// line is refused (and shown untranslated) instead of waiting without end.
+TEST_F(TranslationTest, AServerThatStopsReadingBoundsWhatWaitsToBeSent)
+{
+    TranslationClient client;
+    connect(client);
+    const std::u16string line(2000, u'a');
+    int32_t refused = 0;
+    for (int32_t i = 0; i < 4000; ++i) {
+        refused += client.requestTranslation(u"", line, nullptr) < 0 ? 1 : 0;
+        ASSERT_LE(client.unsentBytes(), TranslationClient::kMaxUnsentBytes + 12 + 2 * (line.size() + 1));
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(client.isRunning());
+}
+
 TEST_F(TranslationTest, ReceivedSpeechIsTranslatedBeforeItIsShown)
 {
     Mobile* speaker = addMobile(0x00000B01, kCentreX + 1, kCentreY);
