@@ -21,6 +21,7 @@
 #include "windows/speech_services.h"
 #include "windows/speech_throttle.h"
 #include "windows/spell_table.h"
+#include "windows/translation_client.h"
 #include "windows/weapon_abilities.h"
 #include "world/object_interaction.h"
 #include "world/object_manager.h"
@@ -144,6 +145,9 @@ void addWorldSessionResets()
     // A GM's talk with the last character: the next one's '[' is a bracket
     // again, and the next GM line opens with its notice.
     addWorldSessionReset("GM conversation", [] { setGmConversationOpen(false); });
+    // A reply asked for by the last session would show over whatever of the
+    // next one has the speaker's serial.
+    addWorldSessionReset("translation requests", [] { translationClient().forgetRequests(); });
     addWorldSessionReset("property lists", endPropertyLists);
     // The height the last character chose for roof pieces.
     addWorldSessionReset("house design height", [] { housing::houseDesigner().forgetRoofHeight(); });

@@ -82,6 +82,9 @@ public:
     int32_t requestTranslation(std::u16string_view prefix, std::u16string_view text, Callback callback);
     // Sends what is waiting and takes every complete reply.
     void poll();
+    // Leaving the world: the requests asked so far are forgotten, and their
+    // replies, when they come, are dropped without a word.
+    void forgetRequests();
 
     size_t pendingCount() const { return m_pending.size(); }
     // Request bytes the server has not taken yet.
@@ -123,6 +126,9 @@ private:
     int32_t m_nextId = 1;
     platform::SocketHandle m_socket = platform::kNoSocket;
     std::deque<Request> m_pending; // newest first
+    // Ids of requests forgotten before their reply came (at most the pending
+    // bound's worth: older ones are forgotten in turn).
+    std::deque<int32_t> m_forgotten;
     std::vector<uint8_t> m_outgoing;
     std::vector<uint8_t> m_incoming;
 };

@@ -61,6 +61,7 @@
 #include "windows/spell_table.h"
 #include "windows/spellbook_gump.h"
 #include "windows/trade_gump.h"
+#include "windows/translation_client.h"
 #include "windows/window_packets.h"
 #include "windows/weapon_abilities.h"
 #include "world/light_pass.h"
@@ -239,6 +240,8 @@ const std::map<std::string, Observer>& resetObservers()
                     + number(entry.mode()) + ", " + number(int64_t(entry.historyCount())) + " lines said";
             } },
         { "GM conversation", [] { return std::string(isGmConversationOpen() ? "open" : "closed"); } },
+        // No translation server runs here: the requests are never asked for.
+        { "translation requests", [] { return number(int64_t(translationClient().pendingCount())) + " pending"; } },
         // What the cache keeps of objects no longer in the world (the last
         // session's, at the menu) and the form the requests go in.
         { "property lists",
@@ -729,6 +732,7 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "queued speech: the menu as the first; the login as the first\n"
         "speech line: the menu as the first; the login as the first\n"
         "GM conversation: the menu as the first; the login as the first\n"
+        "translation requests: never disturbed \\(0 pending\\); the menu as the first; the login as the first\n"
         "property lists: the menu as the first; the login as the first\n"
         "house design height: never disturbed \\(height 0\\); the menu as the first; the login as the first\n"
         "light and season: the login as the first\n"
