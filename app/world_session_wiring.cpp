@@ -15,12 +15,14 @@
 #include "protocol/target_cursor.h"
 #include "protocol/world_session_resets.h"
 #include "windows/context_menu.h"
+#include "windows/incoming_speech.h"
 #include "windows/macro_runner.h"
 #include "windows/skill_packets.h"
 #include "windows/speech_entry.h"
 #include "windows/speech_services.h"
 #include "windows/speech_throttle.h"
 #include "windows/spell_table.h"
+#include "windows/translation_client.h"
 #include "windows/weapon_abilities.h"
 #include "world/object_interaction.h"
 #include "world/object_manager.h"
@@ -146,6 +148,12 @@ void addWorldSessionResets()
             speechEntry().refresh();
         },
         WorldSessionScope::Login);
+    // A GM's talk with the last character: the next one's '[' is a bracket
+    // again, and the next GM line opens with its notice.
+    addWorldSessionReset("GM conversation", [] { setGmConversationOpen(false); });
+    // A reply asked for by the last session would show over whatever of the
+    // next one has the speaker's serial.
+    addWorldSessionReset("translation requests", [] { translationClient().forgetRequests(); });
     addWorldSessionReset("property lists", endPropertyLists);
     // The height the last character chose for roof pieces.
     addWorldSessionReset("house design height", [] { housing::houseDesigner().forgetRoofHeight(); });

@@ -50,6 +50,7 @@
 #include "support/window_input.h"
 #include "support/world_point.h"
 #include "windows/context_menu.h"
+#include "windows/incoming_speech.h"
 #include "windows/macro_runner.h"
 #include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
@@ -62,6 +63,7 @@
 #include "windows/spell_table.h"
 #include "windows/spellbook_gump.h"
 #include "windows/trade_gump.h"
+#include "windows/translation_client.h"
 #include "windows/window_packets.h"
 #include "windows/weapon_abilities.h"
 #include "world/light_pass.h"
@@ -242,6 +244,9 @@ const std::map<std::string, Observer>& resetObservers()
                 return "\"" + std::string(entry.text().begin(), entry.text().end()) + "\", mode "
                     + number(entry.mode()) + ", " + number(int64_t(entry.historyCount())) + " lines said";
             } },
+        { "GM conversation", [] { return std::string(isGmConversationOpen() ? "open" : "closed"); } },
+        // No translation server runs here: the requests are never asked for.
+        { "translation requests", [] { return number(int64_t(translationClient().pendingCount())) + " pending"; } },
         // What the cache keeps of objects no longer in the world (the last
         // session's, at the menu) and the form the requests go in.
         { "property lists",
@@ -406,8 +411,10 @@ private:
             [] { return tradeGumpWith(fixture::kSceneWomanSerial) != nullptr; });
         step("an item used", [this] { doubleClickObject(groundItem()); },
             [] { return lastUsedObject().serial == groundItem(); });
-        step("the server's weather, light, season, music, sound and effects", [this] { type("storm\r"); },
-            [this] { return settled(weatherParticleCount() > 30 && isEffectRecordingActive()); });
+        step("the server's weather, light, season, music, sound, effects and a GM's line", [this] { type("storm\r"); },
+            [this] {
+                return settled(weatherParticleCount() > 30 && isEffectRecordingActive() && isGmConversationOpen());
+            });
         step("a target cursor", [this] { type("aim\r"); }, [] { return targetingState().targetingActive; });
         step("the target answered with the woman", [this] { doubleClickObject(fixture::kSceneWomanSerial); },
             [this] { return settled(!targetingState().targetingActive && lastTarget().serial != kNoLastTarget); });
@@ -643,9 +650,9 @@ public:
 // What the server sends on the player's words and deeds: "storm" brings a
 // season (it resets the map, so it comes first), rain, both lights, a piece
 // of music played once, an ambient sound, a lasting effect, the start of an
-// effect recording and counts for the first facet's difference lists; "aim"
-// a target cursor; a war-mode request its answer; an attack a target cursor
-// and a prompt.
+// effect recording, counts for the first facet's difference lists and a
+// GM's line; "aim" a target cursor; a war-mode request its answer; an
+// attack a target cursor and a prompt.
 std::vector<std::unique_ptr<test::StagePart>> sessionStage()
 {
     std::vector<std::unique_ptr<test::StagePart>> parts;
@@ -675,6 +682,7 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
             test::sequencePacket(0),
             ServerPacket(0xBF).u16(0x25).u16(kMarkedSpell).u8(1).bytes(),
             ServerPacket(0xBF).u16(0x18).u32(1).u32(3).u32(3).bytes(),
+            test::unicodeSpeechPacket(fixture::kSceneWomanSerial, 0x191, 15, 34, 3, "Seer", u"Greetings"),
         };
     }));
     parts.push_back(std::make_unique<test::StageCue>(u"learn", [](test::StageWorld&) {
@@ -742,6 +750,8 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "macros: the menu as the first; the login as the first\n"
         "queued speech: the menu as the first; the login as the first\n"
         "speech line: the menu as the first; the login as the first\n"
+        "GM conversation: the menu as the first; the login as the first\n"
+        "translation requests: never disturbed \\(0 pending\\); the menu as the first; the login as the first\n"
         "property lists: the menu as the first; the login as the first\n"
         "house design height: never disturbed \\(height 0\\); the menu as the first; the login as the first\n"
         "difference lists: the menu as the first; the login as the first\n"
