@@ -45,10 +45,10 @@ protected:
     ShardSession& secondShard()
     {
         auto* second = new GameConnection;
-        ShardSession* session = addShardSession("Second Shard", second);
+        ShardSession* added = addShardSession("Second Shard", second);
         EXPECT_TRUE(second->connect(test::TestServerPeer::address(), m_peer.port()));
         EXPECT_TRUE(m_peer.accept());
-        return *session;
+        return *added;
     }
 
 private:
