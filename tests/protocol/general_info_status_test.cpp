@@ -460,6 +460,9 @@ TEST_F(GeneralInfo, ARepeatedHouseRevisionRebuildsNothing)
     constexpr uint32_t kHouse = 0x40000124;
     constexpr int32_t kRevision = 7;
     constexpr uint16_t kMarkHue = 0x55;
+    // The program's own keeper of component lists, which frees them.
+    MultiComponentService lists;
+    ScopedWorldService<MultiComponents> listsGuard(lists);
     ASSERT_TRUE(onObjectPacket(kHouse, 0x4001, 0, 1, 1002, 1000, 0, 0, 0, 0));
     Item* house = findItemBySerial(kHouse);
     ASSERT_NE(house, nullptr);
@@ -488,6 +491,7 @@ TEST_F(GeneralInfo, ARepeatedHouseRevisionRebuildsNothing)
     dispatch(revision);
     EXPECT_EQ(house->multi()->components()[1].object->graphic, 0x0081) << "a new design is built";
     EXPECT_TRUE(sent().empty());
+    dispatch(fixedPacket(0x1D).u32(kHouse).bytes());
     multiCache().clear();
 }
 
