@@ -16,7 +16,8 @@
 // character of another account. Each part is compared, at the main menu
 // with the first main menu and in the world with the first login. The parts
 // are the resets the program runs on leaving the world, by their names, and
-// beside them the world's own reset (light and season), the party, the modal
+// beside them the world's own reset (light and season, walking, the server's
+// path requests), the party, the modal
 // window, the pointer capture and the list of windows: a reset put in
 // without a way here to see it fails the test, and so does a part seen here
 // that the program no longer resets.
@@ -71,6 +72,7 @@
 #include "world/mobile.h"
 #include "world/object_interaction.h"
 #include "world/object_manager.h"
+#include "world/path_walk.h"
 #include "world/recorded_sequence.h"
 #include "world/seasons.h"
 #include "world/walking.h"
@@ -123,6 +125,12 @@ constexpr uint32_t kPropertyListsFlag = 0x20;
 constexpr uint32_t kPatchedBlocks[] = { 100, 7, 9 };
 // The spell the server marks active.
 constexpr uint16_t kMarkedSpell = 7;
+// A sequence the player has not reached, and the goal of the server's path.
+constexpr uint8_t kStraySequence = 200;
+constexpr uint16_t kPathGoalX = 1000;
+constexpr uint16_t kPathGoalY = 1000;
+// Path requests the server sends before the client serves one.
+constexpr int32_t kFirstServedPathRequest = 19;
 // The weather step runs this many updates over the main menu before it is
 // looked at.
 constexpr int32_t kMenuUpdates = 60;
@@ -302,6 +310,14 @@ const std::vector<std::pair<std::string, Observer>>& otherObservers()
                 return "light " + number(lightLevels().global) + "/" + number(lightLevels().personal) + ", season "
                     + number(getSeason()) + ", facet " + number(mapView().currentFacet);
             } },
+        // The resync request that went out unanswered (the next one would
+        // not go out) and the mobile war mode turns the player to.
+        { "walking",
+            [] {
+                return std::string(stepQueue().resyncSent ? "resync asked" : "no resync asked") + ", fighting "
+                    + number(stepQueue().combatantSerial);
+            } },
+        { "server path requests", [] { return number(serverPathRequestsUntilServed()) + " until one is served"; } },
         { "party",
             [] {
                 return "leader " + number(partyTable().memberSerial(0)) + ", invited "
@@ -443,6 +459,14 @@ private:
                 rightClick(x, y);
             },
             [] { return playerSkillGump() == nullptr; });
+        // The server's fight with the woman, a path it asks the player to
+        // walk (not yet the one it serves) and a step the player never
+        // asked for: the resync request it brings stays unanswered.
+        step("a fight, a path asked for and a stray acknowledgement", [this] { type("duel\r"); },
+            [this] {
+                return settled(stepQueue().combatantSerial == fixture::kSceneWomanSerial
+                    && stepQueue().resyncSent && serverPathRequestsUntilServed() < kFirstServedPathRequest);
+            });
         // Past the spam budget: the lines wait in the queue, each leaving
         // as the budget allows.
         step("lines said faster than the budget",
@@ -698,6 +722,13 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
                 .fill(6, 0)
                 .bytes() };
     }));
+    parts.push_back(std::make_unique<test::StageCue>(u"duel", [](test::StageWorld& stage) {
+        return std::vector<test::WirePacket> {
+            test::swingPacket(stage.playerSerial(), fixture::kSceneWomanSerial),
+            test::pathfindPacket(kPathGoalX, kPathGoalY, 0),
+            test::walkAcceptedPacket(kStraySequence, 1),
+        };
+    }));
     parts.push_back(std::make_unique<test::StageCue>(u"aim", [](test::StageWorld&) {
         return std::vector<test::WirePacket> {
             ServerPacket(0x6C, ServerPacket::Length::Fixed).u8(0).u32(kCursorId).u8(0).fill(12, 0).bytes()
@@ -756,6 +787,8 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "house design height: never disturbed \\(height 0\\); the menu as the first; the login as the first\n"
         "difference lists: the menu as the first; the login as the first\n"
         "light and season: the login as the first\n"
+        "walking: the menu as the first; the login as the first\n"
+        "server path requests: the menu as the first; the login as the first\n"
         "party: the menu as the first; the login as the first\n"
         "modal window: the menu as the first; the login as the first\n"
         "pointer capture: the menu as the first; the login as the first\n"
