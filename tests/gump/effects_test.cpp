@@ -8,6 +8,8 @@
 #include "fixtures/hue_writer.h"
 #include "fixtures/sample_figures.h"
 
+#include "gfx/colour_tables.h"
+
 #include "gump/missile_gump.h"
 #include "world/anim_data.h"
 #include "world/body_tables.h"
@@ -16,7 +18,9 @@
 #include "world/mobile.h"
 #include "world/object_manager.h"
 #include "world/recorded_sequence.h"
+#include "world/light_pass.h"
 #include "world/tile_data.h"
+#include "world/world_drawing.h"
 #include "world/world_screen.h"
 #include "world/world_services.h"
 
@@ -346,6 +350,36 @@ TEST_F(Effects, LightningFlashesThroughItsGumpArtForSixTicks)
     EXPECT_EQ(flash->worldObject()->screenRect.width(), 6) << "the gump art's size";
     tick();
     EXPECT_TRUE(missiles().empty());
+}
+
+// The world is drawn in 5-5-5 and widened to 5-6-5 by the light pass: a
+// lightning drawn in the world frame shows in the 5-6-5 frame as its 5-5-5
+// frame widened, its red (31 in the fixture's art) kept whole.
+TEST_F(Effects, ALightningIn565ShowsAsIts555FrameWidened)
+{
+    auto frame = [](bool is565) {
+        gump_test::ScopedPixelForm form(is565);
+        lightPassSettings().to565 = is565;
+        std::srand(11);
+        MissileGump* flash = MissileGump::lightningAtLocation(packXY(kCentreX + 1, kCentreY), 0);
+        flash->link();
+        std::vector<uint16_t> pixels(640 * 480, 0);
+        WorldFrameDrawer().drawWorldRect(
+            BlitTarget::surface(pixels.data(), 640, 480, 640), ScreenRect { 0, 0, 640, 480 });
+        closeGump(flash);
+        lightPassSettings() = LightPassSettings {};
+        return pixels;
+    };
+    const std::vector<uint16_t> narrow = frame(false);
+    const std::vector<uint16_t> wide = frame(true);
+    int32_t lit = 0;
+    int32_t wrong = 0;
+    for (size_t i = 0; i < narrow.size(); ++i) {
+        lit += (narrow[i] & 0x7C00) >= 0x4000;
+        wrong += wide[i] != convert555To565(narrow[i]);
+    }
+    EXPECT_GT(lit, 0) << "the lightning's red shows in the 5-5-5 frame";
+    EXPECT_EQ(wrong, 0) << "pixels of the 5-6-5 frame that are not the 5-5-5 frame widened";
 }
 
 TEST_F(Effects, AnEffectRidingOnAMobileIsListedWithItAndLeavesIt)
