@@ -290,23 +290,63 @@ TEST_F(Effects, AFixedEffectsImagesFollowItsSpeed)
     EXPECT_TRUE(missiles().empty()) << "duration 1 ends on the first tick";
 }
 
-TEST_F(Effects, ARangeIsWalkedUpAndDownOrRoundAgain)
+// A fixed effect walks the arts its tile record's layer byte gives (0 and 1
+// mean the art alone) forward, backward or up and down, and never shows an
+// art outside them.
+struct ArtRangeCase {
+    const char* name;
+    uint8_t layer;
+    bool backward;
+    bool pingPong;
+    std::vector<int32_t> shown;
+    friend void PrintTo(const ArtRangeCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class EffectArtRange : public Effects, public testing::WithParamInterface<ArtRangeCase> { };
+
+TEST_P(EffectArtRange, ARangeIsWalkedUpAndDownOrRoundAgain)
 {
-    auto shown = [this](bool pingPong) {
-        MissileGump* effect
-            = MissileGump::fixedAtLocation(packXY(kCentreX, kCentreY), 0, kRangeArt, 10, 100, false, pingPong);
-        effect->link();
-        std::vector<int32_t> arts { effect->currentArt() };
-        for (int32_t t = 0; t < 8; ++t) {
-            tick();
-            arts.push_back(effect->currentArt());
-        }
-        closeGump(effect);
-        return arts;
-    };
-    EXPECT_EQ(shown(true), (std::vector<int32_t> { 100, 101, 102, 103, 102, 101, 100, 101, 102 }));
-    EXPECT_EQ(shown(false), (std::vector<int32_t> { 100, 101, 102, 103, 100, 101, 102, 103, 100 }));
+    const ArtRangeCase& row = GetParam();
+    setItemQuality(kRangeArt, row.layer);
+    MissileGump* effect
+        = MissileGump::fixedAtLocation(packXY(kCentreX, kCentreY), 0, kRangeArt, 10, 100, row.backward, row.pingPong);
+    ASSERT_NE(effect, nullptr);
+    effect->link();
+    std::vector<int32_t> arts { effect->currentArt() };
+    for (int32_t t = 0; t < 8; ++t) {
+        tick();
+        arts.push_back(effect->currentArt());
+    }
+    closeGump(effect);
+    EXPECT_EQ(arts, row.shown);
 }
+
+std::vector<ArtRangeCase> artRangeCases()
+{
+    const std::vector<int32_t> still(9, 100);
+    const std::vector<int32_t> two { 100, 101, 100, 101, 100, 101, 100, 101, 100 };
+    return {
+        { "Layer0Forward", 0, false, false, still },
+        { "Layer0Backward", 0, true, false, still },
+        { "Layer0PingPong", 0, false, true, still },
+        { "Layer0BackwardPingPong", 0, true, true, still },
+        { "Layer1Forward", 1, false, false, still },
+        { "Layer1Backward", 1, true, false, still },
+        { "Layer1PingPong", 1, false, true, still },
+        { "Layer1BackwardPingPong", 1, true, true, still },
+        { "Layer2Forward", 2, false, false, two },
+        { "Layer2Backward", 2, true, false, two },
+        { "Layer2PingPong", 2, false, true, two },
+        { "Layer2BackwardPingPong", 2, true, true, two },
+        { "Layer4Forward", 4, false, false, { 100, 101, 102, 103, 100, 101, 102, 103, 100 } },
+        { "Layer4Backward", 4, true, false, { 100, 103, 102, 101, 100, 103, 102, 101, 100 } },
+        { "Layer4PingPong", 4, false, true, { 100, 101, 102, 103, 102, 101, 100, 101, 102 } },
+        { "Layer4BackwardPingPong", 4, true, true, { 100, 101, 102, 103, 102, 101, 100, 101, 102 } },
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, EffectArtRange, testing::ValuesIn(artRangeCases()),
+    [](const testing::TestParamInfo<ArtRangeCase>& row) { return std::string(row.param.name); });
 
 TEST_F(Effects, AnAnimatedArtIsSteppedByItsAnimation)
 {
