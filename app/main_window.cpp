@@ -382,6 +382,11 @@ void MainWindow::onKeyDown(uint16_t key, uint32_t keyData)
             return;
         }
     } else if (m_services.speechKeyDown && m_services.speechKeyDown(key, keyData)) {
+        // A Ctrl chord the speech line took is a command (a recall, a walk):
+        // the character it made, where the keyboard makes one, is no text.
+        // Only this key's characters go; the next key's are typed.
+        if (control)
+            m_window.dropCharsOfKeyTaken();
         return;
     }
     // Alt and F10 open nothing here (there is no menu bar); other keys end

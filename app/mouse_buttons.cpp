@@ -224,8 +224,9 @@ void MouseButtons::updateHoverHelp(int32_t x, int32_t y)
     switch (m_hoverState) {
     case 0:
         m_hoverStart = now;
-        if (item && item != m_hoverItem) {
+        if (item && (item != m_hoverItem || service<PointerWorld>().serialOf(item) != m_hoverSerial)) {
             m_hoverItem = item;
+            m_hoverSerial = service<PointerWorld>().serialOf(item);
             m_hoverState = 1;
         }
         break;
@@ -239,8 +240,9 @@ void MouseButtons::updateHoverHelp(int32_t x, int32_t y)
         break;
     case 2:
         if (m_hoverItem && m_hoverSettings.enabled) {
-            if (service<PointerWorld>().isValidObject(m_hoverItem))
-                m_targets.sendObjectHelpRequest(service<PointerWorld>().serialOf(m_hoverItem));
+            if (service<PointerWorld>().isValidObject(m_hoverItem)
+                && service<PointerWorld>().serialOf(m_hoverItem) == m_hoverSerial)
+                m_targets.sendObjectHelpRequest(m_hoverSerial);
             else
                 m_hoverItem = nullptr;
         }

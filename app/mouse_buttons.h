@@ -195,7 +195,11 @@ private:
 
     HoverHelpSettings m_hoverSettings;
     int32_t m_hoverState = 0;
+    // The item the help waits for, and its serial: a pool gives a freed
+    // item's address to the next item made, so the address alone cannot
+    // tell the item the pointer rested on from one made later elsewhere.
     WorldObject* m_hoverItem = nullptr;
+    uint32_t m_hoverSerial = 0;
     uint32_t m_hoverStart = 0;
     int32_t m_hoverLastX = 0;
     int32_t m_hoverLastY = 0;

@@ -2,6 +2,7 @@
 
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
+#include "data/difference_lists.h"
 #include "data/skill_values.h"
 #include "data/targeting.h"
 #include "data/view_range.h"
@@ -14,12 +15,14 @@
 #include "protocol/target_cursor.h"
 #include "protocol/world_session_resets.h"
 #include "windows/context_menu.h"
+#include "windows/incoming_speech.h"
 #include "windows/macro_runner.h"
 #include "windows/skill_packets.h"
 #include "windows/speech_entry.h"
 #include "windows/speech_services.h"
 #include "windows/speech_throttle.h"
 #include "windows/spell_table.h"
+#include "windows/translation_client.h"
 #include "windows/weapon_abilities.h"
 #include "world/object_interaction.h"
 #include "world/object_manager.h"
@@ -119,7 +122,8 @@ void addWorldSessionResets()
     addWorldSessionReset("target cursor", endTargetCursor);
     addWorldSessionReset("last target", [] { lastTarget() = LastTarget {}; });
     addWorldSessionReset("combatant", forgetCombatant);
-    addWorldSessionReset("player", replacePlayer);
+    // A shard switch restores the player from the session it shows.
+    addWorldSessionReset("player", replacePlayer, WorldSessionScope::Login);
     addWorldSessionReset("prompt", [] { pendingPrompt() = PendingPrompt {}; });
     addWorldSessionReset("effects", endEffects);
     addWorldSessionReset("last used object", [] { lastUsedObject() = LastUsedObject {}; });
@@ -135,12 +139,25 @@ void addWorldSessionResets()
     addWorldSessionReset("death fade", endDeathFade);
     addWorldSessionReset("macros", endMacros);
     addWorldSessionReset("queued speech", endQueuedSpeech);
-    // The half-typed line and the lines said, which the arrow keys recall.
-    addWorldSessionReset("speech line", [] {
-        speechEntry().reset();
-        speechEntry().refresh();
-    });
+    // The half-typed line and the lines said, which the arrow keys recall:
+    // the player's own, which a shard switch leaves to him.
+    addWorldSessionReset(
+        "speech line",
+        [] {
+            speechEntry().reset();
+            speechEntry().refresh();
+        },
+        WorldSessionScope::Login);
+    // A GM's talk with the last character: the next one's '[' is a bracket
+    // again, and the next GM line opens with its notice.
+    addWorldSessionReset("GM conversation", [] { setGmConversationOpen(false); });
+    // A reply asked for by the last session would show over whatever of the
+    // next one has the speaker's serial.
+    addWorldSessionReset("translation requests", [] { translationClient().forgetRequests(); });
     addWorldSessionReset("property lists", endPropertyLists);
     // The height the last character chose for roof pieces.
     addWorldSessionReset("house design height", [] { housing::houseDesigner().forgetRoofHeight(); });
+    // The counts the shard told for its difference lists, and the maps read
+    // by them: a shard that tells none draws and walks the plain map.
+    addWorldSessionReset("difference lists", [] { differenceLists().reset(); });
 }

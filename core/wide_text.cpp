@@ -257,10 +257,16 @@ char16_t wcharToLower(char16_t unit)
     }
     if ((unit >= u'A' && unit <= u'Z') || (unit >= 0xC0 && unit <= 0xDD))
         return char16_t(unit + 32);
-    if (unit >= 0x100 && unit <= 0x176)
+    // Latin Extended-A pairs each upper-case letter with the unit after it,
+    // but the pairs start on an even unit in some runs and on an odd one in
+    // others; kra (0x138) and 0x149 have no other case, and the lower case
+    // of Y with diaeresis is in Latin-1.
+    if ((unit >= 0x100 && unit <= 0x137) || (unit >= 0x14A && unit <= 0x177))
         return char16_t(unit | 1);
-    if (unit >= 0x179 && unit <= 0x17D)
+    if ((unit >= 0x139 && unit <= 0x148) || (unit >= 0x179 && unit <= 0x17E))
         return char16_t((unit + 1) & ~1);
+    if (unit == 0x178)
+        return 0xFF;
     return unit;
 }
 

@@ -54,6 +54,13 @@ bool DifferenceLists::setLimits(int facet, uint32_t staticsLimit, uint32_t terra
     return changed;
 }
 
+void DifferenceLists::reset()
+{
+    for (Facet& facet : m_facets)
+        facet = Facet {};
+    m_cache = {};
+}
+
 void DifferenceLists::load()
 {
     for (int facet = 0; facet < kDifferenceFacetCount; ++facet)

@@ -16,6 +16,10 @@ public:
     // when either limit changed (the lists then need reading again).
     bool setLimits(int facet, uint32_t staticsLimit, uint32_t terrainLimit);
 
+    // Back to what start-up has: no entries apply on any facet, no maps.
+    // The counts are a shard's; the next shard tells its own, or none.
+    void reset();
+
     // Rebuilds all ten maps from the list files in the client directory with
     // the limits in force. A missing file gives an empty map, a short one the
     // entries it has; a block named twice takes the later record number.

@@ -7,6 +7,7 @@
 #include "platform/instance_marker.h"
 
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -111,8 +112,10 @@ void moveAndReplaceFile(const std::string& target, const std::string& source)
 
 void changePatchNumber(const std::string& name, long number)
 {
+    // Every pair is read, however many: the list is written back whole, and
+    // a pair left unread would be deleted by the rewrite.
     std::vector<VersionEntry> entries;
-    if (!readVersionInfo(kVersionInfoFile, entries, kMaxVersionPairs))
+    if (!readVersionInfo(kVersionInfoFile, entries, std::numeric_limits<size_t>::max()))
         return;
     bool matched = false;
     for (VersionEntry& entry : entries) {

@@ -263,8 +263,10 @@ uint16_t getGumpArtPixel(int32_t id, int32_t x, int32_t y)
     return colourInGumpArtForm(image->pixel(x, y));
 }
 
-void drawGumpImageClipped(
-    PixelSpanFn fn, const GumpArtImage& image, const BlitTarget& target, const ScreenRect* clip, int32_t x, int32_t y)
+namespace {
+
+void drawImageInForm(PixelSpanFn fn, const GumpArtImage& image, const BlitTarget& target, const ScreenRect* clip,
+    int32_t x, int32_t y, bool to565)
 {
     if (!clip)
         return;
@@ -276,8 +278,7 @@ void drawGumpImageClipped(
     if (fn == copySpanTransparent || fn == copySpan) {
         const bool keyed = fn == copySpanTransparent;
         for (int32_t line = window.top; line < window.bottom; ++line)
-            image.copyRowPart(
-                line, window.left, window.right, target.at(x + window.left, y + line), keyed, g_gumpArt565);
+            image.copyRowPart(line, window.left, window.right, target.at(x + window.left, y + line), keyed, to565);
         return;
     }
     uint16_t* row = rowBuffer(image.width());
@@ -285,11 +286,19 @@ void drawGumpImageClipped(
     for (int32_t line = window.top; line < window.bottom; ++line) {
         image.decodeRow(line, row);
         uint16_t* destination = target.at(x + window.left, y + line);
-        if (g_gumpArt565)
+        if (to565)
             spanOver565(fn, destination, row + window.left, count);
         else
             fn(destination, row + window.left, count);
     }
+}
+
+} // namespace
+
+void drawGumpImageClipped(
+    PixelSpanFn fn, const GumpArtImage& image, const BlitTarget& target, const ScreenRect* clip, int32_t x, int32_t y)
+{
+    drawImageInForm(fn, image, target, clip, x, y, g_gumpArt565);
 }
 
 void drawGumpArt(PixelSpanFn fn, int32_t id, const BlitTarget& target, int32_t x, int32_t y)
@@ -302,6 +311,13 @@ void drawGumpArtClipped(
 {
     if (std::optional<GumpArtImage> image = GumpArtImage::find(id))
         drawGumpImageClipped(fn, *image, target, clip, x, y);
+}
+
+void drawGumpArtClipped555(
+    PixelSpanFn fn, int32_t id, const BlitTarget& target, const ScreenRect* clip, int32_t x, int32_t y)
+{
+    if (std::optional<GumpArtImage> image = GumpArtImage::find(id))
+        drawImageInForm(fn, *image, target, clip, x, y, false);
 }
 
 void drawGumpImageRotated(PixelSpanFn fn, const GumpArtImage& image, const BlitTarget& target,

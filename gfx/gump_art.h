@@ -77,6 +77,10 @@ void drawGumpArt(PixelSpanFn fn, int32_t id, const BlitTarget& target, int32_t x
 // The same, clipped to `clip` as well; nothing for a null clip.
 void drawGumpArtClipped(
     PixelSpanFn fn, int32_t id, const BlitTarget& target, const ScreenRect* clip, int32_t x, int32_t y);
+// The same in 5-5-5 whatever the gump-art form: for a picture drawn into a
+// 5-5-5 frame that is widened to 5-6-5 as a whole afterwards (the world's).
+void drawGumpArtClipped555(
+    PixelSpanFn fn, int32_t id, const BlitTarget& target, const ScreenRect* clip, int32_t x, int32_t y);
 // The same images turned: the turned image's top-left is at (x, y). Pixels
 // other than 0 reach `fn` with bit 15 set, or, while gump art is drawn in
 // 5-6-5, turned into that form (where bit 15 is red's). An unturned image is

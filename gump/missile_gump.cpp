@@ -139,7 +139,8 @@ void MissileGump::setUpArt(int32_t art, bool singleImage)
     }
     m_firstArt = art;
     m_currentArt = art;
-    m_lastArt = singleImage ? art : art + tileData().item(art).quality - 1;
+    // Layer bytes 0 and 1 both mean the art alone.
+    m_lastArt = singleImage ? art : art + std::max(tileData().item(art).quality - 1, 0);
 }
 
 void MissileGump::createWorldObject(double atX, double atY, double atZ)
@@ -441,6 +442,11 @@ void MissileGump::stepImage()
     }
     if (m_lightning) {
         m_currentArt = m_firstArt + randomBelow(m_lastArt - m_firstArt + 1);
+        return;
+    }
+    // A range of one image has nowhere to turn to.
+    if (m_lastArt <= m_firstArt) {
+        m_currentArt = m_firstArt;
         return;
     }
     if (m_backward) {

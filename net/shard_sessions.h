@@ -12,6 +12,7 @@
 // of the next pump pass, never while the pump or a handler may hold them.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -20,6 +21,10 @@
 
 class GameConnection;
 class GameConnectionHandler;
+
+// The fewest marked serials a session holds before the marks of deleted
+// objects are dropped.
+inline constexpr size_t kMarkedSerialsFloor = 1024;
 
 struct ShardSession {
     std::string name; // compared without regard to case
@@ -38,7 +43,14 @@ struct ShardSession {
     // Step keys a shard behind the shown one sent before its player was
     // shown; 0 marks a free slot.
     std::array<uint32_t, 5> walkKeys {};
+    // The serials the server marked (0xC4). Their objects may be deleted
+    // with the mark left, so once the set reaches semiVisiblePruneAt the
+    // marks no object holds go, and the next pass waits for twice what
+    // stayed (never fewer than kMarkedSerialsFloor): the set stays within
+    // twice the world's objects, and each pass is paid for by the marks
+    // that came before it.
     std::set<uint32_t> semiVisible;
+    size_t semiVisiblePruneAt { kMarkedSerialsFloor };
     bool closeRequested { false }; // the next pump pass closes the connection
     int32_t autoSwitchRequest { -1 };
     bool deferredConnect { false };

@@ -2,6 +2,7 @@
 
 #include "net/shard_sessions.h"
 #include "protocol/protocol_services.h"
+#include "protocol/world_session_resets.h"
 #include "world/map_view.h"
 #include "world/mobile.h"
 #include "world/object_interaction.h"
@@ -22,8 +23,14 @@ constexpr uint32_t kUnconfirmedSerial = 0xFFFFFFFF;
 class WorldShardState final : public ShardWorldState {
 public:
     // The player keeps only itself: its equipment and every other object go,
-    // with the update range and what was being dragged.
-    void leaveShardWorld() override { resetWorldObjectsForSession(); }
+    // with the update range and what was being dragged; and the state of the
+    // world shown (its storm, its combatant, a cursor waiting for its
+    // answer...) goes with it, so the next shard's world starts clean.
+    void leaveShardWorld() override
+    {
+        resetWorldObjectsForSession();
+        runShownWorldResets();
+    }
 
     void saveSessionState(ShardSession& session) override
     {

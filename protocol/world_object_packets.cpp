@@ -29,7 +29,9 @@
 #include "world/walking.h"
 #include "world/world_screen.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -516,9 +518,17 @@ void handleSemiVisible(const uint8_t* packet)
     WorldObject* object = findObjectBySerial(serial);
     if (!object)
         return;
-    if (flag != 0)
+    if (flag != 0) {
+        // A deleted object leaves its mark behind (a mobile that leaves range
+        // and comes back keeps it); past the bound, the marks of objects no
+        // longer in the world go, so a server that marks and deletes in a
+        // loop cannot make the set grow.
+        if (session->semiVisible.size() >= session->semiVisiblePruneAt) {
+            std::erase_if(session->semiVisible, [](uint32_t marked) { return !findObjectBySerial(marked); });
+            session->semiVisiblePruneAt = std::max(kMarkedSerialsFloor, 2 * session->semiVisible.size());
+        }
         session->semiVisible.insert(serial);
-    else
+    } else
         session->semiVisible.erase(serial);
     object->invalidate();
 }

@@ -11,10 +11,21 @@
 #include <string>
 #include <vector>
 
+// What a reset's state belongs to. Most of it is the world shown on screen
+// (the weather, the combatant, a target cursor...): a shard switch shows
+// another shard's world, so it ends there too. What the player himself
+// brings (his own mobile, which the switch restores from the shard it
+// shows, the line he is typing) ends only with the login.
+enum class WorldSessionScope { ShownWorld, Login };
+
 // A second reset under a name already put in replaces the first (the
 // program may be started more than once in a process).
-void addWorldSessionReset(const char* name, std::function<void()> reset);
-// The names, in the order the resets run.
+void addWorldSessionReset(
+    const char* name, std::function<void()> reset, WorldSessionScope scope = WorldSessionScope::ShownWorld);
+// The names, in the order the resets run; with a scope, only that scope's.
 std::vector<std::string> worldSessionResetNames();
+std::vector<std::string> worldSessionResetNames(WorldSessionScope scope);
 // Leaving the world: every reset, in order.
 void runWorldSessionResets();
+// A shard switch: the resets of the world shown, in order.
+void runShownWorldResets();

@@ -185,8 +185,12 @@ void HtmlParser::parseHead()
             break;
         if (beginsWithNoCase(rest, u"TITLE")) {
             size_t end = findHtmlNoCase(m_text, u"</TITLE", close + 1);
-            if (end == std::u16string_view::npos)
-                break;
+            if (end == std::u16string_view::npos) {
+                // An unclosed title leaves the default one; a BODY after it
+                // is still read.
+                i = close;
+                continue;
+            }
             m_document.title.assign(
                 m_text.substr(close + 1, std::min(end - close - 1, size_t(kHtmlMaxAttributeLength))));
             // The title holds no tags: the scan goes on at its end.

@@ -11,7 +11,18 @@
 
 namespace {
 
-std::vector<std::unique_ptr<StringFile>> g_cache; // head first
+// A file is found again under what its INFO says of it and under the
+// language of the file name it was read from and the table it was asked
+// for: a file whose INFO names another language or table (or none, when it
+// is damaged) would otherwise never be found again, and every request would
+// read it anew and keep another copy.
+struct CachedStringFile {
+    std::string language; // the code in the name of the file read
+    std::string tableName;
+    std::unique_ptr<StringFile> file;
+};
+
+std::vector<CachedStringFile> g_cache; // head first
 
 constexpr size_t kInfoTextBytes = 512;
 
@@ -23,11 +34,15 @@ std::string firstThree(const std::string& code)
 StringFile* findInCache(const std::string& name, const std::string& language, const std::string& tableName)
 {
     std::string code = firstThree(language);
-    for (const auto& file : g_cache) {
-        if (platform::equalIgnoringAsciiCase(file->name(), name)
-            && platform::equalIgnoringAsciiCase(file->language(), code)
-            && platform::equalIgnoringAsciiCase(file->tableName(), tableName))
-            return file.get();
+    auto matches = [&code, &tableName](const std::string& fileLanguage, const std::string& fileTable) {
+        return platform::equalIgnoringAsciiCase(fileLanguage, code)
+            && platform::equalIgnoringAsciiCase(fileTable, tableName);
+    };
+    for (const CachedStringFile& entry : g_cache) {
+        const StringFile& file = *entry.file;
+        if (platform::equalIgnoringAsciiCase(file.name(), name)
+            && (matches(file.language(), file.tableName()) || matches(entry.language, entry.tableName)))
+            return entry.file.get();
     }
     return nullptr;
 }
@@ -268,8 +283,11 @@ bool StringFile::load(const std::string& name, const std::string& language, bool
     std::vector<uint8_t> image;
     for (const std::string& code : codes) {
         for (const std::string& prefix : { std::string(), std::string("language\\") }) {
-            if (fileManager().readWhole(prefix + name + "." + code, image) > 0)
-                return loadImage(name, image.data(), image.size());
+            if (fileManager().readWhole(prefix + name + "." + code, image) > 0) {
+                const bool loaded = loadImage(name, image.data(), image.size());
+                m_fileCode = firstThree(code);
+                return loaded;
+            }
         }
     }
     return false;
@@ -326,14 +344,14 @@ StringFile* findStringFile(const std::string& name, const std::string& language,
     if (reload) {
         if (StringFile* cached = findLoadedStringFile(name, language, tableName, false)) {
             g_cache.erase(std::find_if(g_cache.begin(), g_cache.end(),
-                [cached](const std::unique_ptr<StringFile>& file) { return file.get() == cached; }));
+                [cached](const CachedStringFile& entry) { return entry.file.get() == cached; }));
         }
     }
     if (StringFile* cached = findLoadedStringFile(name, language, tableName, exact))
         return cached;
     auto file = std::make_unique<StringFile>();
     if (file->load(name, language, exact))
-        return g_cache.insert(g_cache.begin(), std::move(file))->get();
+        return g_cache.insert(g_cache.begin(), { file->fileCode(), tableName, std::move(file) })->file.get();
     if (reportMissing)
         reportFatal("%s", "");
     return nullptr;

@@ -35,6 +35,9 @@ public:
     const std::string& name() const { return m_name; }
     const std::string& language() const { return m_language; }
     const std::string& tableName() const { return m_tableName; }
+    // The language code in the name of the file it was read from (the first
+    // three letters); empty for an image read from memory.
+    const std::string& fileCode() const { return m_fileCode; }
     int32_t characterSize() const { return m_characterSize; }
     int32_t count() const { return int32_t(m_texts.size()); }
 
@@ -60,6 +63,7 @@ private:
     std::string m_name;
     std::string m_language;
     std::string m_tableName;
+    std::string m_fileCode;
     int32_t m_characterSize = 0;
     std::vector<WString> m_texts; // null where the file gave none
     std::vector<int32_t> m_colours;

@@ -155,6 +155,7 @@ bool SpeechEntry::onKeyDown(uint16_t virtualKey, bool control, bool alt, uint32_
     }
     bool historyKey = virtualKey == vk::letter('Q') || virtualKey == vk::letter('W');
     if (historyKey && control) {
+        // Taken as a command: the window drops the character of this press.
         recall(virtualKey == vk::letter('Q') ? -1 : 1);
         return true;
     }
@@ -176,20 +177,12 @@ void SpeechEntry::recall(int32_t step)
     m_text = entry.text;
     m_mode = entry.mode;
     refresh();
-    m_swallow = true;
 }
 
 void SpeechEntry::onChar(uint32_t code)
 {
     if (!inWorld())
         return;
-    if (m_swallow) {
-        m_swallow = false;
-        // The character a Ctrl+Q or Ctrl+W press makes is a control character;
-        // where the window system makes none, the next real character stays.
-        if (code < 0x20)
-            return;
-    }
     // A character message carries one UTF-16 unit; anything larger is none.
     if (code > 0xFFFF)
         return;
@@ -365,7 +358,6 @@ void SpeechEntry::setLine(std::u16string_view text, uint8_t mode)
 {
     m_text.assign(text.substr(0, std::min(text.size(), kMaxLength)));
     m_mode = mode;
-    m_swallow = false;
     refresh();
 }
 
@@ -480,7 +472,6 @@ void SpeechEntry::reset()
     m_history.clear();
     m_historyWrite = 0;
     m_historyCursor = 0;
-    m_swallow = false;
 }
 
 SpeechEntry& speechEntry()

@@ -55,8 +55,7 @@ public:
     // Shows the line again (after a focus change, or a change by another window).
     void refresh();
     void setMode(uint8_t mode) { m_mode = mode; }
-    // Replaces the line (the party window fills it); the swallowed character
-    // is forgotten.
+    // Replaces the line (the party window fills it).
     void setLine(std::u16string_view text, uint8_t mode);
 
     // Answers the pending prompt with `type` and the text, then empties the line.
@@ -105,7 +104,6 @@ private:
     std::vector<HistoryEntry> m_history;
     size_t m_historyWrite = 0;
     int32_t m_historyCursor = 0;
-    bool m_swallow = false;
 };
 
 SpeechEntry& speechEntry();

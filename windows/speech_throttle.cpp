@@ -30,17 +30,19 @@ std::deque<QueuedSpeech>& speechQueue()
     return queue;
 }
 
-// Queues a line past the budget. A looping macro (or anything else that
-// speaks faster than the budget drains) would otherwise grow the queue without
-// end, and every spam notice walks the whole queue; the oldest lines are the
-// least worth saying by the time they would leave, so they go first.
+// Queues a line past the budget, told with the wait. A looping macro (or
+// anything else that speaks faster than the budget drains) would otherwise
+// grow the queue without end, and every spam notice walks the whole queue: a
+// full queue refuses the new line, told, and keeps every line it took.
 void enqueue(QueuedSpeech line)
 {
     std::deque<QueuedSpeech>& queue = speechQueue();
-    while (queue.size() >= kMaxQueuedSpeech) {
-        queue.pop_front();
-        addSystemMessage(kThrottleNoticeHue, kThrottleNoticeFont, "[Spam detected, oldest queued speech dropped]");
+    if (queue.size() >= kMaxQueuedSpeech) {
+        addSystemMessage(kThrottleNoticeHue, kThrottleNoticeFont, "[Spam detected, speech queue full, line not said]");
+        return;
     }
+    // The notice counts the queue without this line.
+    showSpamNotice();
     queue.push_back(std::move(line));
 }
 
@@ -105,8 +107,6 @@ void sendSpeech(std::u16string_view text, uint8_t type)
         chargeSpeechBudget(int32_t(text.size()));
         return;
     }
-    // The notice counts the queue without this line.
-    showSpamNotice();
     enqueue({ true, std::u16string(text), {}, type });
 }
 
@@ -118,7 +118,6 @@ void sendSpeechAscii(std::string_view text, uint8_t type)
         chargeSpeechBudget(int32_t(text.size()));
         return;
     }
-    showSpamNotice();
     enqueue({ false, {}, std::string(text), type });
 }
 

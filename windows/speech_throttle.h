@@ -39,8 +39,8 @@ int32_t spamLimit();
 bool speechBudgetAvailable();
 void chargeSpeechBudget(int32_t characters);
 
-// At most this many lines wait; a line queued past it drops the oldest, and
-// the player is told.
+// At most this many lines wait; a line past it is refused, and the player is
+// told.
 inline constexpr size_t kMaxQueuedSpeech = 64;
 
 // Throttled sending: sent at once while the budget is below the limit (then

@@ -218,7 +218,8 @@ bool StatusGump::moveToPartySlot() { return statusBarTable().moveToPartySlot(own
 Mobile* StatusGump::mobile() const
 {
     WorldObject* object = findObjectBySerial(ownerSerial());
-    return object && object->isMobile() ? static_cast<Mobile*>(object) : nullptr;
+    return object && object->isMobile() && !static_cast<Mobile*>(object)->isGoing() ? static_cast<Mobile*>(object)
+                                                                                   : nullptr;
 }
 
 bool StatusGump::isPartyBar() const { return isPartyMember(ownerSerial()); }

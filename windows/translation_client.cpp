@@ -163,6 +163,10 @@ int32_t TranslationClient::requestTranslation(std::u16string_view prefix, std::u
 {
     if (!m_started || !m_enabled || !m_running || !m_source[0])
         return -1;
+    // A server that stopped reading: the line goes untranslated rather than
+    // waiting here without end.
+    if (m_outgoing.size() > kMaxUnsentBytes)
+        return -1;
     std::string source = codeText(m_source);
     std::string target = codeText(m_target);
     if (target.size() >= 2 && platform::foldAsciiCase(source[0]) == platform::foldAsciiCase(target[0])
@@ -188,6 +192,15 @@ int32_t TranslationClient::requestTranslation(std::u16string_view prefix, std::u
         return -1;
     }
     return id;
+}
+
+void TranslationClient::forgetRequests()
+{
+    for (const Request& request : m_pending)
+        m_forgotten.push_back(request.id);
+    while (m_forgotten.size() > kMaxPendingRequests)
+        m_forgotten.pop_front();
+    m_pending.clear();
 }
 
 void TranslationClient::poll()
@@ -289,7 +302,11 @@ void TranslationClient::deliver(int32_t id, std::u16string_view text)
 {
     auto found = std::find_if(m_pending.begin(), m_pending.end(), [id](const Request& r) { return r.id == id; });
     if (found == m_pending.end()) {
-        addSystemText(kUnknownReplyHue, kUnknownReplyFont, text, "ENU");
+        auto forgotten = std::find(m_forgotten.begin(), m_forgotten.end(), id);
+        if (forgotten != m_forgotten.end())
+            m_forgotten.erase(forgotten);
+        else
+            addSystemText(kUnknownReplyHue, kUnknownReplyFont, text, "ENU");
         return;
     }
     // An answered request is done; it leaves the list so that the list stays

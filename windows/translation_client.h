@@ -34,6 +34,8 @@ public:
     static constexpr size_t kMaxReplyBytes = 65536;
     // Requests still waiting for their reply; the oldest is forgotten beyond.
     static constexpr size_t kMaxPendingRequests = 64;
+    // While more than this waits to be sent, new requests are refused.
+    static constexpr size_t kMaxUnsentBytes = 65536;
     static constexpr uint16_t kUnknownReplyHue = 946;
     static constexpr uint16_t kUnknownReplyFont = 3;
 
@@ -75,12 +77,18 @@ public:
     void setTargetLanguage(std::string_view code);
 
     // The request's id, or -1 when the client is not running, no source is
-    // set, or the source is the target.
+    // set, the source is the target, or more than kMaxUnsentBytes wait to be
+    // sent.
     int32_t requestTranslation(std::u16string_view prefix, std::u16string_view text, Callback callback);
     // Sends what is waiting and takes every complete reply.
     void poll();
+    // Leaving the world: the requests asked so far are forgotten, and their
+    // replies, when they come, are dropped without a word.
+    void forgetRequests();
 
     size_t pendingCount() const { return m_pending.size(); }
+    // Request bytes the server has not taken yet.
+    size_t unsentBytes() const { return m_outgoing.size(); }
 
 private:
     struct Request {
@@ -118,6 +126,9 @@ private:
     int32_t m_nextId = 1;
     platform::SocketHandle m_socket = platform::kNoSocket;
     std::deque<Request> m_pending; // newest first
+    // Ids of requests forgotten before their reply came (at most the pending
+    // bound's worth: older ones are forgotten in turn).
+    std::deque<int32_t> m_forgotten;
     std::vector<uint8_t> m_outgoing;
     std::vector<uint8_t> m_incoming;
 };

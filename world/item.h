@@ -57,6 +57,10 @@ public:
     void enterWorldAt(int32_t atX, int32_t atY, int32_t atZ) override;
     bool isWorn() const override;
     bool isLiftable() const override;
+    // True from the moment the windows are told it goes: it is still found
+    // by its serial then, but a window must not take it (again) as its own,
+    // since its address is the next item's once it has gone.
+    bool isGoing() const { return m_destructionAnnounced; }
     void anchorPoint(int32_t& anchorX, int32_t& anchorY) const override;
     // Measured from the outermost parent, widened by a multi's extent.
     bool isWithinRangeOf(int32_t range, int32_t atX, int32_t atY) const override;

@@ -98,8 +98,9 @@ void drawEffectImage(const BlitTarget& target, const ScreenRect& clip, const Eff
     if (picture.lightning) {
         int32_t width = 0;
         int32_t height = 0;
+        // The world frame is 5-5-5 until the light pass widens it.
         if (getGumpArtSize(picture.art, width, height) && width > 0)
-            drawGumpArtClipped(copySpanTransparent, picture.art, target, &clip, rect.left, rect.top);
+            drawGumpArtClipped555(copySpanTransparent, picture.art, target, &clip, rect.left, rect.top);
         return;
     }
     const ArtImage* image = itemArt(picture.art);

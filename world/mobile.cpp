@@ -8,6 +8,7 @@
 #include "world/map_view.h"
 #include "world/multi_components.h"
 #include "world/object_manager.h"
+#include "world/sitting_mobiles.h"
 #include "world/step_rules.h"
 #include "world/visibility.h"
 #include "world/walking.h"
@@ -376,6 +377,16 @@ PlayerMobile::PlayerMobile(uint32_t itemSerial, uint16_t itemGraphic, int8_t ite
 }
 
 PlayerMobile::~PlayerMobile() { forgetPlayerObject(this); }
+
+void PlayerMobile::place()
+{
+    Mobile::place();
+    const bool seesHidden = bodySeesHiddenFigures(graphic);
+    if (seesHidden != m_placedSeeingHidden) {
+        m_placedSeeingHidden = seesHidden;
+        placeHiddenFiguresAgain();
+    }
+}
 
 void PlayerMobile::baseCell(int32_t& cellX, int32_t& cellY) const
 {

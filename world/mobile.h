@@ -188,6 +188,9 @@ public:
     bool notorietyOutside4To6() const override { return true; }
     void anchorPoint(int32_t& anchorX, int32_t& anchorY) const override;
     bool isWithinRangeOf(int32_t, int32_t, int32_t) const override { return true; }
+    // Placing with a body that starts or stops seeing hidden figures places
+    // them again.
+    void place() override;
 
     uint8_t getUpdateRange() const { return updateRange; }
     void setUpdateRangeByte(uint8_t range) { updateRange = range; }
@@ -221,6 +224,10 @@ public:
 
 protected:
     void baseCell(int32_t& cellX, int32_t& cellY) const override;
+
+private:
+    // Whether the hidden figures were last placed for a body that sees them.
+    bool m_placedSeeingHidden = false;
 };
 
 // The attack question warns of the criminal flag until any mobile's

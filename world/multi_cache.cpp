@@ -218,6 +218,7 @@ MultiCacheEntry* MultiCache::find(uint32_t serial)
 void MultiCache::insert(std::unique_ptr<MultiCacheEntry> entry, bool atFront)
 {
     m_recordCount += entry->records.size();
+    entry->design = m_nextDesign++;
     if (atFront)
         m_entries.push_front(std::move(entry));
     else
@@ -277,7 +278,16 @@ bool MultiCache::applyToHouse(uint32_t serial)
     MultiCacheEntry* entry = find(serial);
     if (!entry)
         return false;
+    // A server may repeat the revision of a house it already sent: building
+    // every piece again each time would cost in proportion to the house.
+    // A house cut short by the world's bound on pieces is built again.
+    const MultiComponentList* built = house->multi();
+    if (built && built->isBuiltFrom(entry->design, entry->revision)
+        && built->components().size() == entry->records.size())
+        return true;
     applyDesignRecords(*house, entry->records);
+    if (MultiComponentList* list = house->multi())
+        list->setDesign(entry->design, entry->revision);
     return true;
 }
 

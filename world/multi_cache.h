@@ -28,6 +28,10 @@ struct MultiCacheEntry {
     }
 
     int32_t uses = 1;
+    // Given by the cache when the entry goes in, never 0: what a house's
+    // pieces remember they were built from (a new entry for the same house
+    // and revision is another design).
+    uint64_t design = 0;
     uint32_t serial = 0;
     int32_t revision = 0;
     int16_t x = 0;
@@ -77,7 +81,8 @@ public:
     int32_t limit() const { return m_limit; }
     // The records of every entry together.
     size_t recordCount() const { return m_recordCount; }
-    // Rebuilds the house's pieces from its cached design, when both exist.
+    // Builds the house's pieces from its cached design, when both exist;
+    // pieces already built from this entry at its revision, all of them, stay.
     bool applyToHouse(uint32_t serial);
     // The designer's edits; each raises the revision. Removing a record that
     // is not in the design changes nothing (false).
@@ -112,6 +117,7 @@ private:
     std::list<std::unique_ptr<MultiCacheEntry>> m_entries;
     int32_t m_limit = kDefaultLimit;
     size_t m_recordCount = 0;
+    uint64_t m_nextDesign = 1;
 };
 
 MultiCache& multiCache();

@@ -102,6 +102,18 @@ public:
     bool isPlaced() const { return m_placed; }
     void setPlaced(bool placed) { m_placed = placed; }
     int32_t extent() const { return m_extent; }
+    // The cached design the list was built from (its number in the cache and
+    // its revision): a revision the house already shows is not built again.
+    // A list built from multi.mul has none (0).
+    void setDesign(uint64_t design, int32_t revision)
+    {
+        m_design = design;
+        m_designRevision = revision;
+    }
+    bool isBuiltFrom(uint64_t design, int32_t revision) const
+    {
+        return m_design != 0 && m_design == design && m_designRevision == revision;
+    }
 
 private:
     std::vector<MultiComponent> m_components;
@@ -110,6 +122,8 @@ private:
     int32_t m_extent = 0;
     bool m_shared = false;
     bool m_placed = false;
+    uint64_t m_design = 0;
+    int32_t m_designRevision = 0;
 };
 
 // A new piece of a multi, marked as a multi part; the caller appends it to a

@@ -13,6 +13,7 @@
 #include "world/object_interaction.h"
 #include "world/overhead_texts.h"
 #include "world/path_search.h"
+#include "world/path_walk.h"
 #include "world/tile_data.h"
 #include "world/update_range.h"
 #include "world/walking.h"
@@ -521,8 +522,11 @@ void clearWorldBesidesPlayer()
 void resetWorldObjectsForSession()
 {
     clearWorld();
-    resetWalkState();
+    endWalkingSession();
     freePathNodes();
+    // The server's path requests count afresh: the first served is the
+    // 19th of the session.
+    resetServerPathfindCountdown();
     resetLightLevels();
     resetUpdateRange();
     if (PlayerMobile* self = player())

@@ -113,6 +113,8 @@ void onServerPathfind(int32_t x, int32_t y, int32_t z)
 
 void resetServerPathfindCountdown() { serverPathfindCountdown() = kServerPathfindEvery; }
 
+int32_t serverPathRequestsUntilServed() { return serverPathfindCountdown() - 1; }
+
 void PathFollower::followMoved(Mobile&, int32_t goalX, int32_t goalY, int32_t goalZ)
 {
     const PlayerMobile* self = player();

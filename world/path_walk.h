@@ -40,9 +40,10 @@ void walkPathStep();
 // The server's path request: every 19th is served, with a search from the
 // view centre (limit 500, tolerance 1).
 void onServerPathfind(int32_t x, int32_t y, int32_t z);
-// Back to the first of 19 requests (tests: the count runs for the whole
-// process).
+// Back to the first of 19 requests: a session starts its own count.
 void resetServerPathfindCountdown();
+// The requests still to come before one is served, this one included.
+int32_t serverPathRequestsUntilServed();
 
 // Following a mobile: a path to where it went, or "Can't get there (follow)".
 class PathFollower final : public FollowPaths {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -258,6 +259,40 @@ bool isMobileSitting(const Mobile& mobile)
             return true;
     }
     return false;
+}
+
+bool bodySeesHiddenFigures(int32_t body) { return body == kSeeHiddenBody; }
+
+namespace {
+
+// Placing again moves a figure within its cell list, so the figures are
+// collected first and each placed once.
+template <typename Wanted> void placeFiguresAgain(int32_t firstIndex, int32_t endIndex, Wanted wanted)
+{
+    std::vector<Mobile*> figures;
+    const WorldCellGrid& grid = worldCellGrid();
+    for (int32_t index = firstIndex; index < endIndex; ++index) {
+        for (WorldObject* object = grid.head(index); object; object = object->cellNext()) {
+            if (object->isMobile() && wanted(*static_cast<Mobile*>(object)))
+                figures.push_back(static_cast<Mobile*>(object));
+        }
+    }
+    for (Mobile* figure : figures)
+        figure->place();
+}
+
+} // namespace
+
+void placeStillFiguresOnCellAgain(int32_t x, int32_t y)
+{
+    const int32_t index = WorldCellGrid::cellIndex(x, y);
+    placeFiguresAgain(index, index + 1,
+        [x, y](const Mobile& mobile) { return mobile.x == x && mobile.y == y && mobile.stepCountdown == 0; });
+}
+
+void placeHiddenFiguresAgain()
+{
+    placeFiguresAgain(0, WorldCellGrid::kCellCount, [](const Mobile& mobile) { return !mobile.isPlayer() && (mobile.flags & kObjectHidden) != 0; });
 }
 
 void adjustSittingFacing(int32_t& facing)

@@ -77,6 +77,15 @@ SittingCanvas& sittingCanvas();
 // A human body placed in the grid, alive, standing, unmounted, on the cell
 // of a chair at most one step above or below it. Remembers the chair.
 bool isMobileSitting(const Mobile& mobile);
+// Whether a player with `body` sees hidden figures (drawn grey).
+bool bodySeesHiddenFigures(int32_t body);
+// A figure's rectangle is measured when it is placed, and whether it sits,
+// and whether a hidden one shows, depend on other objects: the figures
+// standing still on cell (x, y) are placed again when a chair comes into it
+// or leaves it, and the hidden ones when the player's body starts or stops
+// seeing them, so that each rectangle holds the pose then drawn.
+void placeStillFiguresOnCellAgain(int32_t x, int32_t y);
+void placeHiddenFiguresAgain();
 // Turns `facing` to the nearest one the remembered chair allows.
 void adjustSittingFacing(int32_t& facing);
 // The record of the sitting pose of `body` (its standing frames); frame 0.

@@ -8,6 +8,7 @@
 #include "world/object_manager.h"
 #include "world/overhead_texts.h"
 #include "world/seasons.h"
+#include "world/sitting_mobiles.h"
 #include "world/tile_data.h"
 #include "world/visibility.h"
 #include "world/world_services.h"
@@ -159,6 +160,21 @@ void StaticObject::place()
     if (isKeptOutOfAFullCell())
         return;
     placeWithDepthKey(staticDepthKey());
+    seatMoved();
+}
+
+void StaticObject::removeFromGrid()
+{
+    if (!isPlaced())
+        return;
+    WorldObject::removeFromGrid();
+    seatMoved();
+}
+
+void StaticObject::seatMoved()
+{
+    if (findChair(graphic))
+        placeStillFiguresOnCellAgain(x, y);
 }
 
 bool StaticObject::isHidden() const { return isStaticHidden(*this); }

@@ -26,6 +26,7 @@ public:
     void draw(const BlitTarget& target, const ScreenRect& dirty) override;
     void computeBounds() override;
     void place() override;
+    void removeFromGrid() override;
     bool hasItemTile() const override { return true; }
     bool isDynamic() const override { return false; }
     bool isHidden() const override;
@@ -105,6 +106,9 @@ protected:
     void leaveTileLists();
     // Joins the lists its tile flags name, as entering the world does.
     void joinTileLists();
+    // A chair that came into its cell or left it: the figures there are
+    // placed again.
+    void seatMoved();
 
     // 1 while the object is in no world list and no container.
     bool detached = true;

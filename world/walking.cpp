@@ -397,6 +397,14 @@ void resetWalkState()
         self->walkFrameCounter = 0;
 }
 
+void endWalkingSession()
+{
+    resetWalkState();
+    StepQueue& queue = stepQueue();
+    queue.resyncSent = false;
+    queue.combatantSerial = 0;
+}
+
 void computeStepOffsets(int32_t direction, int32_t frame, int32_t frames, int32_t& offsetX, int32_t& offsetY)
 {
     int32_t dx = directionDx(direction);

@@ -120,6 +120,10 @@ void setCombatantSerial(uint32_t serial);
 void updateWalking();
 // Facet change, connect, world reset.
 void resetWalkState();
+// Leaving the world: what the session's server told walking goes too (an
+// unanswered resync request, the fight's combatant), so the next session
+// asks for its own resync and faces no stranger of the old serial.
+void endWalkingSession();
 
 // The player's war-mode facing toward the combatant, from the player's frame step.
 void warFacingStep();

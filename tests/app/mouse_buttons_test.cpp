@@ -414,25 +414,52 @@ TEST_F(Buttons, NoResendForTheSameItemUntilItIsForgotten)
     targets.hoverItem = &item;
     for (int i = 0; i < 150; ++i)
         tick(200, 200);
-    EXPECT_EQ(targets.helpRequests.size(), 1u);
+    EXPECT_EQ(targets.helpRequests, (std::vector<uint32_t> { 9 }));
     targets.hoverItem = nullptr; // the pointer leaves it
     tick(200, 200);
     targets.hoverItem = &item;
     for (int i = 0; i < 60; ++i)
         tick(200, 200);
-    EXPECT_EQ(targets.helpRequests.size(), 2u);
-}
-
-TEST_F(Buttons, AnItemNoLongerValidIsForgottenWithoutARequest)
-{
-    FakeItem item { 11 };
-    targets.hoverItem = &item;
-    tick(200, 200);
-    item.valid = false;
+    EXPECT_EQ(targets.helpRequests, (std::vector<uint32_t> { 9, 9 }));
+    // The item goes and another is made in its place (the pools hand a
+    // freed slot to the next object): the pointer rests on a new item.
+    item = FakeItem { 10 };
     for (int i = 0; i < 60; ++i)
         tick(200, 200);
-    EXPECT_TRUE(targets.helpRequests.empty());
+    EXPECT_EQ(targets.helpRequests, (std::vector<uint32_t> { 9, 9, 10 }));
 }
+
+// While the wait runs, the remembered item goes: it is no longer valid, or
+// another item far away is made at its address, and the pointer now rests on
+// the one beneath it. No request names the item that went or the far one.
+enum class HoverItemGoes : uint8_t { NoLongerValid, AnotherMadeInItsPlace };
+
+class HoverItemGone : public Buttons, public testing::WithParamInterface<HoverItemGoes> { };
+
+TEST_P(HoverItemGone, IsForgottenWithoutARequest)
+{
+    FakeItem top { 11 };
+    FakeItem beneath { 12 };
+    targets.hoverItem = &top;
+    tick(200, 200);
+    targets.hoverItem = &beneath;
+    if (GetParam() == HoverItemGoes::NoLongerValid)
+        top.valid = false;
+    else
+        top = FakeItem { 13 };
+    for (int i = 0; i < 60; ++i)
+        tick(200, 200);
+    EXPECT_EQ(targets.helpRequests, std::vector<uint32_t> {});
+    for (int i = 0; i < 60; ++i)
+        tick(200, 200);
+    EXPECT_EQ(targets.helpRequests, (std::vector<uint32_t> { 12 }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HoverItemGone,
+    testing::Values(HoverItemGoes::NoLongerValid, HoverItemGoes::AnotherMadeInItsPlace),
+    [](const testing::TestParamInfo<HoverItemGoes>& param) {
+        return std::string(param.param == HoverItemGoes::NoLongerValid ? "NoLongerValid" : "AnotherMadeInItsPlace");
+    });
 
 TEST_F(Buttons, LeaveNoticeAndHoverMove)
 {

@@ -13,6 +13,7 @@
 #include "net/packet_table.h"
 #include "platform/headless/headless_window.h"
 #include "platform/virtual_keys.h"
+#include "support/sdl_chords.h"
 #include "windows/party_words.h"
 #include "windows/speech_fixture.h"
 #include "world/world_services.h"
@@ -43,6 +44,36 @@ protected:
     }
     void key(uint16_t code) { main->handleMessage({ MessageKind::KeyDown, code, 1, 0, 0 }); }
     void character(char16_t code) { main->handleMessage({ MessageKind::Char, code, 0, 0, 0 }); }
+    // The main window made again with the services as they now are.
+    void remakeMainWindow()
+    {
+        mainPointer = nullptr;
+        main = std::make_unique<MainWindow>(window, services, WindowSettings {});
+        mainPointer = main.get();
+    }
+    // The queue handled as the program's loop does.
+    void handleQueued()
+    {
+        platform::WindowMessage message;
+        while (window.peekMessage(message)) {
+            main->translateAccelerator(message);
+            main->handleMessage(message);
+        }
+    }
+    // A key with those SDL modifiers as the keyboard gives it.
+    void chord(uint16_t key, uint32_t sdlModifiers, const char* text = nullptr)
+    {
+        test::deliverStrokes(window, test::sdlChord(key, sdlModifiers, text));
+        handleQueued();
+    }
+    // Lower-case letters and blanks typed on the keyboard.
+    void typeKeys(std::string_view text)
+    {
+        for (char c : text) {
+            const char typed[2] = { c, 0 };
+            chord(c == ' ' ? vk::kSpace : vk::letter(char(c - 'a' + 'A')), 0, typed);
+        }
+    }
 
     platform::HeadlessWindow window;
     WindowServices services;
@@ -70,6 +101,32 @@ TEST_F(SpeechWiring, TheControlKeyOfTheWindowReachesTheHistory)
     EXPECT_EQ(speechEntry().text(), u"first") << "the cursor stood past the newest line";
     key(vk::letter('W'));
     EXPECT_EQ(speechEntry().text(), u"first") << "without Ctrl, W only waits for its character";
+    // The window made no character for the chord: the next one is typed.
+    character(8);
+    EXPECT_EQ(speechEntry().text(), u"firs");
+}
+
+// A recall takes the character its own key press made, where the keyboard
+// makes one, and no character of a later key.
+TEST_F(SpeechWiring, ARecallTakesOnlyTheCharacterOfItsOwnKeyPress)
+{
+    typeKeys("hello");
+    chord(vk::kReturn, 0);
+    ASSERT_EQ(sent.size(), 1u);
+    chord(vk::letter('Q'), sdl_mod::kLeftControl);
+    EXPECT_EQ(speechEntry().text(), u"hello");
+    chord(vk::kReturn, 0);
+    EXPECT_EQ(sent.size(), 2u) << "the first Enter after the recall sends the line";
+
+    window.postMessage({ MessageKind::KeyDown, vk::letter('Q'), 1 | platform::kKeyDataModifiersGiven
+            | platform::kKeyDataControlHeld, 0, 0 });
+    // A character queued right behind the chord's key-down is the chord's
+    // own, whatever the keyboard made of it.
+    window.postMessage({ MessageKind::Char, u'q', 0, 0, 0 });
+    handleQueued();
+    EXPECT_EQ(speechEntry().text(), u"hello") << "the chord's own character is no text";
+    chord(vk::kBackspace, 0);
+    EXPECT_EQ(speechEntry().text(), u"hell");
 }
 
 struct WalkingKey {
@@ -205,7 +262,67 @@ TEST_F(SpeechWiring, InTheWorldControlQRecallsAndDoesNotQuit)
     EXPECT_FALSE(window.peekMessage(queued)) << "no close request";
     EXPECT_TRUE(window.exists());
     EXPECT_EQ(speechEntry().text(), u"again");
+    character(u'\r');
+    EXPECT_EQ(sent.size(), 2u) << "the Enter after the recall sends the line again";
 }
+
+// Every key the program takes as a command and whose characters it drops
+// (the speech line's recall chords, a macro on an Alt chord, a key given to
+// a key-capture entry): the key pressed as the keyboard gives it on a line
+// holding text, then Backspace and a letter, then Enter. The later keys'
+// characters are typed, whatever the command's key made or did not make.
+struct CommandKey {
+    const char* name;
+    uint16_t key;
+    uint32_t sdlModifiers;
+    // The services the command needs; the line before the key.
+    void (*prepare)(WindowServices&, bool& capturing);
+    const char16_t* lineBefore;
+    const char16_t* lineAfter;
+};
+
+const CommandKey kCommandKeys[] = {
+    { "SpeechRecallBack", vk::letter('Q'), sdl_mod::kLeftControl, [](WindowServices&, bool&) { }, u"", u"hellx" },
+    { "SpeechRecallForward", vk::letter('W'), sdl_mod::kLeftControl, [](WindowServices&, bool&) { }, u"", u"hellx" },
+    { "MacroOnAnAltChord", vk::letter('M'), sdl_mod::kLeftAlt,
+        [](WindowServices& services, bool&) {
+            services.startMacroForKey = [](uint16_t key, bool, bool alt, bool) { return alt && key == vk::letter('M'); };
+        },
+        u"ab", u"ax" },
+    { "KeyCaptureEntry", vk::letter('K'), sdl_mod::kLeftControl,
+        [](WindowServices& services, bool& capturing) {
+            capturing = true;
+            services.isKeyCaptureEntryFocused = [&capturing] { return capturing; };
+            services.notifyKeyCaptured = [&capturing] { capturing = false; };
+        },
+        u"ab", u"ax" },
+};
+
+class SpeechWiringCommandKeys : public SpeechWiring, public testing::WithParamInterface<CommandKey> {
+protected:
+    bool capturing = false;
+};
+
+TEST_P(SpeechWiringCommandKeys, LaterKeysTypeTheirCharacters)
+{
+    const CommandKey& row = GetParam();
+    typeKeys("hello");
+    chord(vk::kReturn, 0);
+    ASSERT_EQ(sent.size(), 1u);
+    speechEntry().setLine(row.lineBefore, speech_type::kSay);
+    row.prepare(services, capturing);
+    remakeMainWindow();
+    chord(row.key, row.sdlModifiers);
+    chord(vk::kBackspace, 0);
+    typeKeys("x");
+    EXPECT_EQ(speechEntry().text(), row.lineAfter);
+    chord(vk::kReturn, 0);
+    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_EQ(speechEntry().text(), u"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Speech, SpeechWiringCommandKeys, testing::ValuesIn(kCommandKeys),
+    [](const testing::TestParamInfo<CommandKey>& row) { return std::string(row.param.name); });
 
 TEST_F(SpeechWiring, APasteFillsTheLineUpToItsLimit)
 {

@@ -3,7 +3,7 @@
 // menu, logs in, and puts every part of the session out of its first state,
 // by what the server sends (rain, light, a season, music, an ambient sound,
 // an effect and a recording, a target cursor, a prompt, property lists in
-// the form it announces) and by his own
+// the form it announces, counts of the difference lists) and by his own
 // actions (a party joined, a trade opened, an item used, a target answered,
 // a macro's next target, his skills asked for and one used, a skill's
 // change not yet told, a weapon ability switched on, lines said past the
@@ -16,7 +16,8 @@
 // character of another account. Each part is compared, at the main menu
 // with the first main menu and in the world with the first login. The parts
 // are the resets the program runs on leaving the world, by their names, and
-// beside them the world's own reset (light and season), the party, the modal
+// beside them the world's own reset (light and season, walking, the server's
+// path requests), the party, the modal
 // window, the pointer capture and the list of windows: a reset put in
 // without a way here to see it fails the test, and so does a part seen here
 // that the program no longer resets.
@@ -24,9 +25,11 @@
 #include "app/pointer.h"
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
+#include "data/difference_lists.h"
 #include "data/skill_values.h"
 #include "data/targeting.h"
 #include "data/view_range.h"
+#include "fixtures/data_file_writer.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/sample_spell_art.h"
 #include "fixtures/server_packet.h"
@@ -48,6 +51,7 @@
 #include "support/window_input.h"
 #include "support/world_point.h"
 #include "windows/context_menu.h"
+#include "windows/incoming_speech.h"
 #include "windows/macro_runner.h"
 #include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
@@ -60,6 +64,7 @@
 #include "windows/spell_table.h"
 #include "windows/spellbook_gump.h"
 #include "windows/trade_gump.h"
+#include "windows/translation_client.h"
 #include "windows/window_packets.h"
 #include "windows/weapon_abilities.h"
 #include "world/light_pass.h"
@@ -67,6 +72,7 @@
 #include "world/mobile.h"
 #include "world/object_interaction.h"
 #include "world/object_manager.h"
+#include "world/path_walk.h"
 #include "world/recorded_sequence.h"
 #include "world/seasons.h"
 #include "world/walking.h"
@@ -114,8 +120,17 @@ constexpr const char* kSessionMacros = "F2 0 0 0\r\nTargetNext\r\n########\r\n"
                                        "F5 0 0 0\r\nPrimaryAbility\r\n########\r\n";
 // Property lists on: the weapon abilities are the server's to switch.
 constexpr uint32_t kPropertyListsFlag = 0x20;
+// The blocks the difference lists name: each list's first entries are the
+// record numbers 0, 1 and 2, once the server tells counts of three.
+constexpr uint32_t kPatchedBlocks[] = { 100, 7, 9 };
 // The spell the server marks active.
 constexpr uint16_t kMarkedSpell = 7;
+// A sequence the player has not reached, and the goal of the server's path.
+constexpr uint8_t kStraySequence = 200;
+constexpr uint16_t kPathGoalX = 1000;
+constexpr uint16_t kPathGoalY = 1000;
+// Path requests the server sends before the client serves one.
+constexpr int32_t kFirstServedPathRequest = 19;
 // The weather step runs this many updates over the main menu before it is
 // looked at.
 constexpr int32_t kMenuUpdates = 60;
@@ -237,6 +252,9 @@ const std::map<std::string, Observer>& resetObservers()
                 return "\"" + std::string(entry.text().begin(), entry.text().end()) + "\", mode "
                     + number(entry.mode()) + ", " + number(int64_t(entry.historyCount())) + " lines said";
             } },
+        { "GM conversation", [] { return std::string(isGmConversationOpen() ? "open" : "closed"); } },
+        // No translation server runs here: the requests are never asked for.
+        { "translation requests", [] { return number(int64_t(translationClient().pendingCount())) + " pending"; } },
         // What the cache keeps of objects no longer in the world (the last
         // session's, at the menu) and the form the requests go in.
         { "property lists",
@@ -250,6 +268,15 @@ const std::map<std::string, Observer>& resetObservers()
                     lists += findObjectBySerial(uint32_t(serial)) ? 0 : 1;
                 return "form " + number(cache.requestForm) + ", requests for objects gone " + number(requests)
                     + ", their lists " + number(lists);
+            } },
+        // The records the terrain and statics of the first facet are read
+        // from, by the counts the shard told.
+        { "difference lists",
+            [] {
+                std::string records;
+                for (uint32_t block : kPatchedBlocks)
+                    records += number(lookupMapDif(block, 0)) + "/" + number(lookupStaticsDif(block, 0)) + " ";
+                return "records " + records;
             } },
         { "spells",
             [] {
@@ -283,6 +310,14 @@ const std::vector<std::pair<std::string, Observer>>& otherObservers()
                 return "light " + number(lightLevels().global) + "/" + number(lightLevels().personal) + ", season "
                     + number(getSeason()) + ", facet " + number(mapView().currentFacet);
             } },
+        // The resync request that went out unanswered (the next one would
+        // not go out) and the mobile war mode turns the player to.
+        { "walking",
+            [] {
+                return std::string(stepQueue().resyncSent ? "resync asked" : "no resync asked") + ", fighting "
+                    + number(stepQueue().combatantSerial);
+            } },
+        { "server path requests", [] { return number(serverPathRequestsUntilServed()) + " until one is served"; } },
         { "party",
             [] {
                 return "leader " + number(partyTable().memberSerial(0)) + ", invited "
@@ -392,8 +427,10 @@ private:
             [] { return tradeGumpWith(fixture::kSceneWomanSerial) != nullptr; });
         step("an item used", [this] { doubleClickObject(groundItem()); },
             [] { return lastUsedObject().serial == groundItem(); });
-        step("the server's weather, light, season, music, sound and effects", [this] { type("storm\r"); },
-            [this] { return settled(weatherParticleCount() > 30 && isEffectRecordingActive()); });
+        step("the server's weather, light, season, music, sound, effects and a GM's line", [this] { type("storm\r"); },
+            [this] {
+                return settled(weatherParticleCount() > 30 && isEffectRecordingActive() && isGmConversationOpen());
+            });
         step("a target cursor", [this] { type("aim\r"); }, [] { return targetingState().targetingActive; });
         step("the target answered with the woman", [this] { doubleClickObject(fixture::kSceneWomanSerial); },
             [this] { return settled(!targetingState().targetingActive && lastTarget().serial != kNoLastTarget); });
@@ -422,6 +459,14 @@ private:
                 rightClick(x, y);
             },
             [] { return playerSkillGump() == nullptr; });
+        // The server's fight with the woman, a path it asks the player to
+        // walk (not yet the one it serves) and a step the player never
+        // asked for: the resync request it brings stays unanswered.
+        step("a fight, a path asked for and a stray acknowledgement", [this] { type("duel\r"); },
+            [this] {
+                return settled(stepQueue().combatantSerial == fixture::kSceneWomanSerial
+                    && stepQueue().resyncSent && serverPathRequestsUntilServed() < kFirstServedPathRequest);
+            });
         // Past the spam budget: the lines wait in the queue, each leaving
         // as the budget allows.
         step("lines said faster than the budget",
@@ -628,9 +673,10 @@ public:
 
 // What the server sends on the player's words and deeds: "storm" brings a
 // season (it resets the map, so it comes first), rain, both lights, a piece
-// of music played once, an ambient sound, a lasting effect and the start of
-// an effect recording; "aim" a target cursor; a war-mode request its answer;
-// an attack a target cursor and a prompt.
+// of music played once, an ambient sound, a lasting effect, the start of an
+// effect recording, counts for the first facet's difference lists and a
+// GM's line; "aim" a target cursor; a war-mode request its answer; an
+// attack a target cursor and a prompt.
 std::vector<std::unique_ptr<test::StagePart>> sessionStage()
 {
     std::vector<std::unique_ptr<test::StagePart>> parts;
@@ -659,6 +705,8 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
                 .bytes(),
             test::sequencePacket(0),
             ServerPacket(0xBF).u16(0x25).u16(kMarkedSpell).u8(1).bytes(),
+            ServerPacket(0xBF).u16(0x18).u32(1).u32(3).u32(3).bytes(),
+            test::unicodeSpeechPacket(fixture::kSceneWomanSerial, 0x191, 15, 34, 3, "Seer", u"Greetings"),
         };
     }));
     parts.push_back(std::make_unique<test::StageCue>(u"learn", [](test::StageWorld&) {
@@ -673,6 +721,13 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
                 .u8(0x0F)
                 .fill(6, 0)
                 .bytes() };
+    }));
+    parts.push_back(std::make_unique<test::StageCue>(u"duel", [](test::StageWorld& stage) {
+        return std::vector<test::WirePacket> {
+            test::swingPacket(stage.playerSerial(), fixture::kSceneWomanSerial),
+            test::pathfindPacket(kPathGoalX, kPathGoalY, 0),
+            test::walkAcceptedPacket(kStraySequence, 1),
+        };
     }));
     parts.push_back(std::make_unique<test::StageCue>(u"aim", [](test::StageWorld&) {
         return std::vector<test::WirePacket> {
@@ -704,6 +759,9 @@ protected:
 TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
 {
     client.write("macros.txt", kSessionMacros);
+    const std::vector<uint32_t> patched(std::begin(kPatchedBlocks), std::end(kPatchedBlocks));
+    client.write("mapdifl0.mul", fixture::differenceList(patched));
+    client.write("stadifl0.mul", fixture::differenceList(patched));
     EXPECT_EXIT(playLeaveTheWorld(client.path()), ::testing::ExitedWithCode(0),
         "weather: the menu as the first; the login as the first\n"
         "music: the menu as the first; the login as the first\n"
@@ -723,9 +781,14 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "macros: the menu as the first; the login as the first\n"
         "queued speech: the menu as the first; the login as the first\n"
         "speech line: the menu as the first; the login as the first\n"
+        "GM conversation: the menu as the first; the login as the first\n"
+        "translation requests: never disturbed \\(0 pending\\); the menu as the first; the login as the first\n"
         "property lists: the menu as the first; the login as the first\n"
         "house design height: never disturbed \\(height 0\\); the menu as the first; the login as the first\n"
+        "difference lists: the menu as the first; the login as the first\n"
         "light and season: the login as the first\n"
+        "walking: the menu as the first; the login as the first\n"
+        "server path requests: the menu as the first; the login as the first\n"
         "party: the menu as the first; the login as the first\n"
         "modal window: the menu as the first; the login as the first\n"
         "pointer capture: the menu as the first; the login as the first\n"

@@ -1,6 +1,7 @@
 #include "core/wide_text.h"
 
 #include <climits>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -119,6 +120,100 @@ TEST(WideText, FoldsCase)
     EXPECT_EQ(wcharToUpper(u'q'), u'Q');
     EXPECT_EQ(wcharToUpper(0xE9), 0xE9);
 }
+
+// Latin Extended-A against the Unicode case pairs, each row a letter and its
+// lower case (a letter without another case is its own). The dotted and
+// dotless I (0x130, 0x131) are left out: they fold together, as above.
+struct CasePair {
+    char16_t letter;
+    char16_t lower;
+};
+
+void PrintTo(const CasePair& row, std::ostream* out)
+{
+    *out << std::hex << "U+" << unsigned(row.letter) << " -> U+" << unsigned(row.lower);
+}
+
+class LatinExtendedA : public testing::TestWithParam<CasePair> { };
+
+TEST_P(LatinExtendedA, FoldsToItsLowerCase)
+{
+    EXPECT_EQ(int(wcharToLower(GetParam().letter)), int(GetParam().lower));
+    EXPECT_EQ(int(wcharToLower(GetParam().lower)), int(GetParam().lower));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LatinExtendedA,
+    testing::Values(
+    CasePair { 0x100, 0x101 },
+    CasePair { 0x102, 0x103 },
+    CasePair { 0x104, 0x105 },
+    CasePair { 0x106, 0x107 },
+    CasePair { 0x108, 0x109 },
+    CasePair { 0x10A, 0x10B },
+    CasePair { 0x10C, 0x10D },
+    CasePair { 0x10E, 0x10F },
+    CasePair { 0x110, 0x111 },
+    CasePair { 0x112, 0x113 },
+    CasePair { 0x114, 0x115 },
+    CasePair { 0x116, 0x117 },
+    CasePair { 0x118, 0x119 },
+    CasePair { 0x11A, 0x11B },
+    CasePair { 0x11C, 0x11D },
+    CasePair { 0x11E, 0x11F },
+    CasePair { 0x120, 0x121 },
+    CasePair { 0x122, 0x123 },
+    CasePair { 0x124, 0x125 },
+    CasePair { 0x126, 0x127 },
+    CasePair { 0x128, 0x129 },
+    CasePair { 0x12A, 0x12B },
+    CasePair { 0x12C, 0x12D },
+    CasePair { 0x12E, 0x12F },
+    CasePair { 0x132, 0x133 },
+    CasePair { 0x134, 0x135 },
+    CasePair { 0x136, 0x137 },
+    CasePair { 0x138, 0x138 },
+    CasePair { 0x139, 0x13A },
+    CasePair { 0x13B, 0x13C },
+    CasePair { 0x13D, 0x13E },
+    CasePair { 0x13F, 0x140 },
+    CasePair { 0x141, 0x142 },
+    CasePair { 0x143, 0x144 },
+    CasePair { 0x145, 0x146 },
+    CasePair { 0x147, 0x148 },
+    CasePair { 0x149, 0x149 },
+    CasePair { 0x14A, 0x14B },
+    CasePair { 0x14C, 0x14D },
+    CasePair { 0x14E, 0x14F },
+    CasePair { 0x150, 0x151 },
+    CasePair { 0x152, 0x153 },
+    CasePair { 0x154, 0x155 },
+    CasePair { 0x156, 0x157 },
+    CasePair { 0x158, 0x159 },
+    CasePair { 0x15A, 0x15B },
+    CasePair { 0x15C, 0x15D },
+    CasePair { 0x15E, 0x15F },
+    CasePair { 0x160, 0x161 },
+    CasePair { 0x162, 0x163 },
+    CasePair { 0x164, 0x165 },
+    CasePair { 0x166, 0x167 },
+    CasePair { 0x168, 0x169 },
+    CasePair { 0x16A, 0x16B },
+    CasePair { 0x16C, 0x16D },
+    CasePair { 0x16E, 0x16F },
+    CasePair { 0x170, 0x171 },
+    CasePair { 0x172, 0x173 },
+    CasePair { 0x174, 0x175 },
+    CasePair { 0x176, 0x177 },
+    CasePair { 0x178, 0xFF },
+    CasePair { 0x179, 0x17A },
+    CasePair { 0x17B, 0x17C },
+    CasePair { 0x17D, 0x17E },
+    CasePair { 0x17F, 0x17F }),
+    [](const testing::TestParamInfo<CasePair>& row) {
+        char name[8];
+        std::snprintf(name, sizeof name, "U%04X", unsigned(row.param.letter));
+        return std::string(name);
+    });
 
 TEST(WideText, ComparesWithAndWithoutCase)
 {

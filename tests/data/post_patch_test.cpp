@@ -113,6 +113,18 @@ struct PatchCommandCase {
 
 class PostPatchCommands : public PostPatch, public ::testing::WithParamInterface<PatchCommandCase> { };
 
+// A version list longer than a version check reads: file0 1, file1 2, ...
+// with the last pair's number given.
+std::string longVersionList(long lastNumber)
+{
+    constexpr size_t kPairs = kMaxVersionPairs + 88;
+    std::string list;
+    for (size_t pair = 0; pair < kPairs; ++pair)
+        list += "file" + std::to_string(pair) + " " + std::to_string(pair + 1 == kPairs ? lastNumber : long(pair + 1))
+            + "\n";
+    return list;
+}
+
 TEST_P(PostPatchCommands, RunAndTheCommandFileIsGone)
 {
     for (const auto& [name, text] : GetParam().before)
@@ -143,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PostPatchCommands,
             "changepatchnumber Win32_client_555 42\r\nchangepatchnumber nobody 9\n",
             { { "verinfo", "0 hdr x 1 2 3 4 5 Win32_client_555 1\nother 7\nWin32_client_555 3\n" } },
             { { "verinfo", "Win32_client_555 42\nother 7\nWin32_client_555 42\n" } } },
+        PatchCommandCase { "PatchNumberKeepsEveryPairOfALongList", "changepatchnumber file599 42\n",
+            { { "verinfo", longVersionList(600) } }, { { "verinfo", longVersionList(42) } } },
         PatchCommandCase { "PatchNumberWithoutMatchKeepsTheFile", "changepatchnumber nobody 9\n",
             { { "verinfo", "0 hdr x 1 2 3 4 5 a 1\n" } }, { { "verinfo", "0 hdr x 1 2 3 4 5 a 1\n" } } },
         PatchCommandCase { "UnknownCommandsAreSkipped", "format c:\nmoveandreplacefile a.dat a.new\n",

@@ -8,6 +8,8 @@
 #include "fixtures/hue_writer.h"
 #include "fixtures/sample_figures.h"
 
+#include "gfx/colour_tables.h"
+
 #include "gump/missile_gump.h"
 #include "world/anim_data.h"
 #include "world/body_tables.h"
@@ -16,7 +18,9 @@
 #include "world/mobile.h"
 #include "world/object_manager.h"
 #include "world/recorded_sequence.h"
+#include "world/light_pass.h"
 #include "world/tile_data.h"
+#include "world/world_drawing.h"
 #include "world/world_screen.h"
 #include "world/world_services.h"
 
@@ -286,23 +290,63 @@ TEST_F(Effects, AFixedEffectsImagesFollowItsSpeed)
     EXPECT_TRUE(missiles().empty()) << "duration 1 ends on the first tick";
 }
 
-TEST_F(Effects, ARangeIsWalkedUpAndDownOrRoundAgain)
+// A fixed effect walks the arts its tile record's layer byte gives (0 and 1
+// mean the art alone) forward, backward or up and down, and never shows an
+// art outside them.
+struct ArtRangeCase {
+    const char* name;
+    uint8_t layer;
+    bool backward;
+    bool pingPong;
+    std::vector<int32_t> shown;
+    friend void PrintTo(const ArtRangeCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class EffectArtRange : public Effects, public testing::WithParamInterface<ArtRangeCase> { };
+
+TEST_P(EffectArtRange, ARangeIsWalkedUpAndDownOrRoundAgain)
 {
-    auto shown = [this](bool pingPong) {
-        MissileGump* effect
-            = MissileGump::fixedAtLocation(packXY(kCentreX, kCentreY), 0, kRangeArt, 10, 100, false, pingPong);
-        effect->link();
-        std::vector<int32_t> arts { effect->currentArt() };
-        for (int32_t t = 0; t < 8; ++t) {
-            tick();
-            arts.push_back(effect->currentArt());
-        }
-        closeGump(effect);
-        return arts;
-    };
-    EXPECT_EQ(shown(true), (std::vector<int32_t> { 100, 101, 102, 103, 102, 101, 100, 101, 102 }));
-    EXPECT_EQ(shown(false), (std::vector<int32_t> { 100, 101, 102, 103, 100, 101, 102, 103, 100 }));
+    const ArtRangeCase& row = GetParam();
+    setItemQuality(kRangeArt, row.layer);
+    MissileGump* effect
+        = MissileGump::fixedAtLocation(packXY(kCentreX, kCentreY), 0, kRangeArt, 10, 100, row.backward, row.pingPong);
+    ASSERT_NE(effect, nullptr);
+    effect->link();
+    std::vector<int32_t> arts { effect->currentArt() };
+    for (int32_t t = 0; t < 8; ++t) {
+        tick();
+        arts.push_back(effect->currentArt());
+    }
+    closeGump(effect);
+    EXPECT_EQ(arts, row.shown);
 }
+
+std::vector<ArtRangeCase> artRangeCases()
+{
+    const std::vector<int32_t> still(9, 100);
+    const std::vector<int32_t> two { 100, 101, 100, 101, 100, 101, 100, 101, 100 };
+    return {
+        { "Layer0Forward", 0, false, false, still },
+        { "Layer0Backward", 0, true, false, still },
+        { "Layer0PingPong", 0, false, true, still },
+        { "Layer0BackwardPingPong", 0, true, true, still },
+        { "Layer1Forward", 1, false, false, still },
+        { "Layer1Backward", 1, true, false, still },
+        { "Layer1PingPong", 1, false, true, still },
+        { "Layer1BackwardPingPong", 1, true, true, still },
+        { "Layer2Forward", 2, false, false, two },
+        { "Layer2Backward", 2, true, false, two },
+        { "Layer2PingPong", 2, false, true, two },
+        { "Layer2BackwardPingPong", 2, true, true, two },
+        { "Layer4Forward", 4, false, false, { 100, 101, 102, 103, 100, 101, 102, 103, 100 } },
+        { "Layer4Backward", 4, true, false, { 100, 103, 102, 101, 100, 103, 102, 101, 100 } },
+        { "Layer4PingPong", 4, false, true, { 100, 101, 102, 103, 102, 101, 100, 101, 102 } },
+        { "Layer4BackwardPingPong", 4, true, true, { 100, 101, 102, 103, 102, 101, 100, 101, 102 } },
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, EffectArtRange, testing::ValuesIn(artRangeCases()),
+    [](const testing::TestParamInfo<ArtRangeCase>& row) { return std::string(row.param.name); });
 
 TEST_F(Effects, AnAnimatedArtIsSteppedByItsAnimation)
 {
@@ -346,6 +390,36 @@ TEST_F(Effects, LightningFlashesThroughItsGumpArtForSixTicks)
     EXPECT_EQ(flash->worldObject()->screenRect.width(), 6) << "the gump art's size";
     tick();
     EXPECT_TRUE(missiles().empty());
+}
+
+// The world is drawn in 5-5-5 and widened to 5-6-5 by the light pass: a
+// lightning drawn in the world frame shows in the 5-6-5 frame as its 5-5-5
+// frame widened, its red (31 in the fixture's art) kept whole.
+TEST_F(Effects, ALightningIn565ShowsAsIts555FrameWidened)
+{
+    auto frame = [](bool is565) {
+        gump_test::ScopedPixelForm form(is565);
+        lightPassSettings().to565 = is565;
+        std::srand(11);
+        MissileGump* flash = MissileGump::lightningAtLocation(packXY(kCentreX + 1, kCentreY), 0);
+        flash->link();
+        std::vector<uint16_t> pixels(640 * 480, 0);
+        WorldFrameDrawer().drawWorldRect(
+            BlitTarget::surface(pixels.data(), 640, 480, 640), ScreenRect { 0, 0, 640, 480 });
+        closeGump(flash);
+        lightPassSettings() = LightPassSettings {};
+        return pixels;
+    };
+    const std::vector<uint16_t> narrow = frame(false);
+    const std::vector<uint16_t> wide = frame(true);
+    int32_t lit = 0;
+    int32_t wrong = 0;
+    for (size_t i = 0; i < narrow.size(); ++i) {
+        lit += (narrow[i] & 0x7C00) >= 0x4000;
+        wrong += wide[i] != convert555To565(narrow[i]);
+    }
+    EXPECT_GT(lit, 0) << "the lightning's red shows in the 5-5-5 frame";
+    EXPECT_EQ(wrong, 0) << "pixels of the 5-6-5 frame that are not the 5-5-5 frame widened";
 }
 
 TEST_F(Effects, AnEffectRidingOnAMobileIsListedWithItAndLeavesIt)

@@ -17,7 +17,10 @@
 #include "protocol/general_info_packet.h"
 #include "protocol/property_revisions.h"
 #include "protocol/protocol_services.h"
+#include "world/item.h"
 #include "world/mobile.h"
+#include "world/multi_cache.h"
+#include "world/object_manager.h"
 #include "world_packet_fixture.h"
 
 namespace {
@@ -447,6 +450,49 @@ TEST_F(GeneralInfo, MovementFlagsAndTheHouseDesignRequest)
     std::vector<Bytes> replies = sent();
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0], (Bytes { 0xBF, 0x00, 0x09, 0x00, 0x1E, 0x40, 0x00, 0x01, 0x23 }));
+}
+
+// A house whose cached design has the revision the server names is built
+// from it once: the same revision again (a server repeating itself) rebuilds
+// none of its pieces, while a new design of the same revision does.
+TEST_F(GeneralInfo, ARepeatedHouseRevisionRebuildsNothing)
+{
+    constexpr uint32_t kHouse = 0x40000124;
+    constexpr int32_t kRevision = 7;
+    constexpr uint16_t kMarkHue = 0x55;
+    // The program's own keeper of component lists, which frees them.
+    MultiComponentService lists;
+    ScopedWorldService<MultiComponents> listsGuard(lists);
+    ASSERT_TRUE(onObjectPacket(kHouse, 0x4001, 0, 1, 1002, 1000, 0, 0, 0, 0));
+    Item* house = findItemBySerial(kHouse);
+    ASSERT_NE(house, nullptr);
+    auto cacheDesign = [&](uint16_t graphic) {
+        auto entry = std::make_unique<MultiCacheEntry>(kHouse, kRevision, 3, house->x, house->y, house->z);
+        entry->records = { { 1, 0, 0, 0, 0 }, { graphic, 0, 1, 0, 0 }, { graphic, 0, 0, 1, 0 } };
+        multiCache().remove(kHouse);
+        multiCache().insert(std::move(entry), true);
+    };
+    const std::vector<uint8_t> revision = generalInfo(0x1D).u32(kHouse).u32(uint32_t(kRevision)).bytes();
+    cacheDesign(0x0080);
+    dispatch(revision);
+    ASSERT_NE(house->multi(), nullptr);
+    ASSERT_EQ(house->multi()->components().size(), 3u);
+    // A mark on each piece built: a piece made again comes without it.
+    for (const MultiComponent& component : house->multi()->components())
+        component.object->baseHue = kMarkHue;
+
+    dispatch(revision);
+    dispatch(revision);
+    ASSERT_EQ(house->multi()->components().size(), 3u);
+    for (const MultiComponent& component : house->multi()->components())
+        EXPECT_EQ(component.object->baseHue, kMarkHue) << "no piece destroyed and made again";
+
+    cacheDesign(0x0081);
+    dispatch(revision);
+    EXPECT_EQ(house->multi()->components()[1].object->graphic, 0x0081) << "a new design is built";
+    EXPECT_TRUE(sent().empty());
+    dispatch(fixedPacket(0x1D).u32(kHouse).bytes());
+    multiCache().clear();
 }
 
 TEST_F(GeneralInfo, SendersBuildTheirRequests)

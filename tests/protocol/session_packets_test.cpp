@@ -347,8 +347,9 @@ TEST_P(LossWhileLoggingOut, EndsAQuitAndTellsALogout)
     connection->onConnectionLost(u"");
     EXPECT_EQ(state.screens.saw("quitGame"), row.quit);
     EXPECT_EQ(state.screens.saw(row.shown), !row.quit);
-    if (!row.quit)
+    if (!row.quit) {
         EXPECT_FALSE(store.isLogoutPending());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Logouts, LossWhileLoggingOut,

@@ -5,6 +5,7 @@
 #include "net/shard_sessions.h"
 #include "protocol/protocol_services.h"
 #include "protocol/shard_world_state.h"
+#include "protocol/world_session_resets.h"
 #include "world/map_view.h"
 #include "world/mobile.h"
 #include "world/object_interaction.h"
@@ -62,6 +63,13 @@ TEST_F(ShardWorld, SavesThePlayersPlaceRangeNameSeasonAndFacet)
 
 TEST_F(ShardWorld, LeavingKeepsOnlyThePlayerAndForgetsTheDrag)
 {
+    // What the world shown kept ends with it; what the login keeps does not.
+    static int32_t shownWorldEnded;
+    static int32_t loginEnded;
+    shownWorldEnded = 0;
+    loginEnded = 0;
+    addWorldSessionReset("shard world test: shown world", [] { ++shownWorldEnded; });
+    addWorldSessionReset("shard world test: login", [] { ++loginEnded; }, WorldSessionScope::Login);
     player()->setUpdateRangeByte(9);
     ASSERT_TRUE(onObjectPacket(0x40000001, 0x1517, 0, 1, 0, 0, 0, 0, 0, 0));
     ASSERT_NE(findItemBySerial(0x40000001), nullptr);
@@ -71,6 +79,8 @@ TEST_F(ShardWorld, LeavingKeepsOnlyThePlayerAndForgetsTheDrag)
     EXPECT_EQ(findItemBySerial(0x40000001), nullptr);
     EXPECT_EQ(player()->getUpdateRange(), PlayerMobile::kDefaultUpdateRange);
     EXPECT_FALSE(dragState().dragging);
+    EXPECT_EQ(shownWorldEnded, 1);
+    EXPECT_EQ(loginEnded, 0);
 }
 
 TEST_F(ShardWorld, RestoresTheSerialRangeNameSeasonAndFacetOfTheShardShown)

@@ -18,6 +18,7 @@
 #include "world/object_interaction.h"
 #include "world/tile_data.h"
 #include "net/packet_table.h"
+#include "support/world_packets.h"
 #include "world_packet_fixture.h"
 
 namespace {
@@ -515,6 +516,21 @@ TEST_F(WorldObjectPackets, SemiVisibleSerialsAreKeptPerSession)
     dispatch(fixedPacket(0xC4).u32(kPacketItem).u8(1).bytes());
     dispatch(fixedPacket(0xC4).u32(0xFFFFFFFF).u8(0).bytes());
     EXPECT_TRUE(session->semiVisible.empty());
+}
+
+TEST_F(WorldObjectPackets, MarksOfDeletedObjectsCannotPileUp)
+{
+    dropItem(kPacketItem, 1001, 1001);
+    dispatch(fixedPacket(0xC4).u32(kPacketItem).u8(1).bytes());
+    // A server that marks objects and deletes them, over and over.
+    for (uint32_t round = 0; round < 3 * kMarkedSerialsFloor; ++round) {
+        const uint32_t serial = 0x40100000u + round;
+        dispatch(test::worldItemPacket(serial, 0x0EED, 1, 1001, 1001, 0, 0));
+        dispatch(fixedPacket(0xC4).u32(serial).u8(1).bytes());
+        dispatch(fixedPacket(0x1D).u32(serial).bytes());
+    }
+    EXPECT_LE(session->semiVisible.size(), kMarkedSerialsFloor);
+    EXPECT_EQ(session->semiVisible.count(kPacketItem), 1u) << "an object still in the world keeps its mark";
 }
 
 TEST_F(WorldObjectPackets, GroupNoticesShowOverTheirObjects)

@@ -263,6 +263,14 @@ TEST(HtmlHead, TitleBeforeTheBodyLeavesIt)
     EXPECT_EQ(describe(document), "\"x\"|-1|0|-1|0");
 }
 
+TEST(HtmlHead, AnUnclosedTitleLeavesTheBodyToBeRead)
+{
+    HtmlDocument document(u"<TITLE>Notice<BODY TEXT=#FF0000>Hello", 0, 1);
+    EXPECT_EQ(document.title, u"VARDUN ONLINE");
+    EXPECT_EQ(document.textColour, 0x7C00);
+    EXPECT_EQ(describe(document), "\"Hello\"|-1|0|-1|0");
+}
+
 TEST(HtmlHead, FlagsThatSkipTheHead)
 {
     HtmlDocument plain(u"<TITLE>t</TITLE>x", 0x20, 0);

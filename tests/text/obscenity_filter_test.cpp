@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MaskTable,
         MaskCase { "OverlapMaskedOnce", { u"aa" }, u"aaa", u"**a" },
         MaskCase { "MaskThatMapsToItself", { u"@" }, u"a@b@", u"a@b@" },
         MaskCase { "NotListed", { u"abc" }, u"ab c", u"ab c" },
+        MaskCase { "CapitalsWhoseUpperCaseIsOdd", { u"\u0142za" }, u"\u0141ZA", u"**#" },
         MaskCase { "EmptyWordIgnored", { u"" }, u"abc", u"abc" }),
     [](const ::testing::TestParamInfo<MaskCase>& p) { return std::string(p.param.name); });
 

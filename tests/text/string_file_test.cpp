@@ -56,14 +56,42 @@ TEST_F(StringFileTest, EnglishServesAMissingLanguage)
     EXPECT_EQ(findStringFile("intro", "deu", "intro", false, false, true), nullptr);
 }
 
-TEST_F(StringFileTest, FileIsCachedUnderItsOwnLanguage)
+TEST_F(StringFileTest, FileIsCachedUnderItsOwnLanguageAndTheOneAskedFor)
 {
     m_data.write("language/intro.deu", introImage("enu"));
     StringFile* file = findStringFile("intro", "deu", "intro", false, false, true);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(findLoadedStringFile("intro", "deu", "intro", true), nullptr);
+    EXPECT_EQ(findLoadedStringFile("intro", "deu", "intro", true), file);
     EXPECT_EQ(findLoadedStringFile("intro", "enu", "intro", true), file);
+    EXPECT_EQ(findLoadedStringFile("intro", "fra", "intro", true), nullptr);
 }
+
+// A file that says something else of itself than what it was asked for by
+// is read once: every later request finds the same copy.
+struct MislabelledFile {
+    std::string name;
+    std::string image;
+};
+
+std::string mislabelledName(const testing::TestParamInfo<MislabelledFile>& info) { return info.param.name; }
+void PrintTo(const MislabelledFile& row, std::ostream* out) { *out << row.name; }
+
+class MislabelledStringFile : public StringFileTest, public testing::WithParamInterface<MislabelledFile> { };
+
+TEST_P(MislabelledStringFile, IsReadOnceWhateverItSaysOfItself)
+{
+    m_data.write("intro.enu", GetParam().image);
+    StringFile* first = findStringFile("intro", "enu", "intro", false, false, false);
+    ASSERT_NE(first, nullptr);
+    for (int32_t request = 0; request < 3; ++request)
+        EXPECT_EQ(findStringFile("intro", "enu", "intro", false, false, false), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, MislabelledStringFile,
+    testing::Values(MislabelledFile { "AnotherLanguage", introImage("usa") },
+        MislabelledFile { "AnotherTable", StringFileWriter("enu", 1, "outro", 1).texts({ u"x" }).image() },
+        MislabelledFile { "NoInfoAtAll", "not a string file" }),
+    mislabelledName);
 
 TEST_F(StringFileTest, ReloadReadsTheFileAgain)
 {

@@ -140,9 +140,10 @@ struct Flood {
 
 class SpeechFlood : public SpeechThrottle, public testing::WithParamInterface<Flood> { };
 
-// Speech far faster than the budget drains: the queue keeps the newest lines
-// up to its bound, the oldest are the ones dropped, and each drop is told.
-TEST_P(SpeechFlood, KeepsOnlyTheNewestLines)
+// Speech far faster than the budget drains: the queue keeps the lines said
+// first up to its bound, each later one is refused and told, and no line the
+// queue took is lost.
+TEST_P(SpeechFlood, RefusesLinesPastTheBoundAndKeepsThoseQueued)
 {
     constexpr size_t kExtra = 36;
     speechBudget().budget = 1000000;
@@ -156,14 +157,16 @@ TEST_P(SpeechFlood, KeepsOnlyTheNewestLines)
     }
     EXPECT_EQ(queuedSpeechCount(), kMaxQueuedSpeech);
     EXPECT_TRUE(sent.empty());
-    size_t dropNotices = 0;
-    for (const std::string& line : notices())
-        dropNotices += line == "[Spam detected, oldest queued speech dropped]";
-    EXPECT_EQ(dropNotices, kExtra);
+    // A refused line is told as refused, and only so.
+    const std::vector<std::string> told = notices();
+    ASSERT_GE(told.size(), kExtra + 1);
+    EXPECT_EQ(std::vector<std::string>(told.end() - kExtra, told.end()),
+        std::vector<std::string>(kExtra, "[Spam detected, speech queue full, line not said]"));
+    EXPECT_EQ(told[told.size() - kExtra - 1].rfind("[Spam detected, speech queued for ", 0), 0u);
     speechBudget().budget = 0;
     releaseQueuedSpeech();
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(lineOf(sent.front()), "line " + std::to_string(kExtra)) << "the first line kept leaves first";
+    EXPECT_EQ(lineOf(sent.front()), "line 0") << "the first line said leaves first";
     clearSpeechQueue();
 }
 

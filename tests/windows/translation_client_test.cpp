@@ -283,6 +283,23 @@ TEST_F(TranslationTest, ALongRequestIsSentWholeOverSeveralPasses)
     EXPECT_TRUE(client.isRunning());
 }
 
+// A server that takes the connection and never reads: once the system's
+// buffers are full the requests wait in the client, up to a bound; past it a
+// line is refused (and shown untranslated) instead of waiting without end.
+TEST_F(TranslationTest, AServerThatStopsReadingBoundsWhatWaitsToBeSent)
+{
+    TranslationClient client;
+    connect(client);
+    const std::u16string line(2000, u'a');
+    int32_t refused = 0;
+    for (int32_t i = 0; i < 4000; ++i) {
+        refused += client.requestTranslation(u"", line, nullptr) < 0 ? 1 : 0;
+        ASSERT_LE(client.unsentBytes(), TranslationClient::kMaxUnsentBytes + 12 + 2 * (line.size() + 1));
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(client.isRunning());
+}
+
 TEST_F(TranslationTest, ReceivedSpeechIsTranslatedBeforeItIsShown)
 {
     Mobile* speaker = addMobile(0x00000B01, kCentreX + 1, kCentreY);
@@ -315,6 +332,38 @@ TEST_F(TranslationTest, ReceivedSpeechIsTranslatedBeforeItIsShown)
     EXPECT_EQ(windows.texts[0].hue, kTranslatedSpeechHue);
     EXPECT_EQ(windows.texts[0].text, u"hello");
     EXPECT_EQ(journalLines(), (std::vector<std::string> { "Mira: hello" }));
+}
+
+// A reply the server gives after the player left the world belongs to the
+// last session: it is shown over nothing of the next one (whose object may
+// have the same serial), and the journal does not take it.
+TEST_F(TranslationTest, AReplyAfterTheRequestsWereForgottenShowsNothing)
+{
+    m_settings.setBoolSetting(u"TranslationServerAutomatic", 1);
+    connect(translationClient());
+    ASSERT_NE(addMobile(0x00000B01, kCentreX + 1, kCentreY), nullptr);
+    Bytes packet = fixture::ServerPacket(0xAE)
+                       .u32(0x00000B01)
+                       .u16(400)
+                       .u8(0)
+                       .u16(90)
+                       .u16(1)
+                       .text("DEU", 4)
+                       .text("Mira", 30)
+                       .unicode(u"hallo")
+                       .bytes();
+    handleUnicodeSpeechPacket(packet.data());
+    ASSERT_EQ(translationClient().pendingCount(), 1u);
+    ASSERT_FALSE(peer.receiveSome(4096).empty());
+
+    translationClient().forgetRequests();
+    EXPECT_EQ(translationClient().pendingCount(), 0u);
+    peer.send(concatBytes({ reply(1, u"hello"), reply(5, u"stray") }));
+    ASSERT_TRUE(pollUntil(translationClient(), [&] { return !windows.texts.empty(); }));
+    ASSERT_EQ(windows.texts.size(), 1u) << "only the reply to nobody's request is shown";
+    EXPECT_EQ(windows.texts[0].text, u"stray");
+    EXPECT_EQ(journalLines(), (std::vector<std::string> { "stray" }));
+    EXPECT_TRUE(translationClient().isRunning());
 }
 
 } // namespace

@@ -182,7 +182,6 @@ protected:
     void TearDown() override
     {
         freePathNodes();
-        resetServerPathfindCountdown();
         WalkingTest::TearDown();
     }
 };
@@ -236,6 +235,11 @@ TEST_F(WorldPaths, TheServersPathRequestIsServedOnceIn19)
 {
     RecordingTexts texts;
     ScopedWorldService<OverheadTextViews> guard(texts);
+    // A session that left after seven requests: the count starts over with
+    // the next one.
+    for (int32_t i = 0; i < 7; ++i)
+        onServerPathfind(kCentreX + 3, kCentreY + 2, 0);
+    resetWorldObjectsForSession();
     for (int32_t i = 0; i < 18; ++i)
         onServerPathfind(kCentreX + 3, kCentreY + 2, 0);
     EXPECT_FALSE(pathWalkState().active);

@@ -7,8 +7,10 @@
 #include "fixtures/art_writer.h"
 #include "fixtures/byte_writer.h"
 #include "fixtures/data_file_writer.h"
+#include "gfx/back_buffer.h"
 #include "world/mobile_drawing.h"
 #include "world/sitting_mobiles.h"
+#include "world/world_drawing.h"
 
 #include <algorithm>
 #include <memory>
@@ -22,6 +24,7 @@ constexpr uint16_t kChairColour = 0x7C00;
 constexpr int32_t kChairX = kCentreX + 2;
 constexpr int32_t kChairY = kCentreY + 1;
 constexpr int32_t kLowPoseBody = 410;
+constexpr uint32_t kChairSerial = 0x40000777;
 
 // Static art of a 44x44 red block for the chairs with an overlap.
 std::string chairArtFiles(std::string& data)
@@ -86,9 +89,64 @@ protected:
         mobile.place();
     }
 
+    // A chair the server's item packet puts in the sitter's cell.
+    static void chairArrives(uint16_t graphic)
+    {
+        ASSERT_TRUE(onObjectPacket(kChairSerial, graphic, 0, 1, kChairX, kChairY, 0, 0, 0, 0));
+    }
+    // The player's body changed as the mobile packet's handler changes it.
+    static void playerTakesBody(uint16_t body)
+    {
+        PlayerMobile* self = player();
+        ASSERT_TRUE(self->isPlaced());
+        self->removeFromGrid();
+        self->graphic = body;
+        self->place();
+    }
+    // Pixels the mobile draws into a fresh canvas outside its rectangle.
+    static int32_t drawnOutsideItsRect(Mobile& mobile, int32_t anchorX, int32_t anchorY)
+    {
+        TestCanvas canvas(200, 240);
+        showAnchorAt(mobile, anchorX, anchorY);
+        mobile.draw(canvas.target(), canvas.whole());
+        const TestCanvas empty(200, 240);
+        int32_t outside = 0;
+        for (int32_t y = 0; y < canvas.height; ++y)
+            for (int32_t x = 0; x < canvas.width; ++x)
+                outside += canvas.at(x, y) != empty.pixels[size_t(y * empty.width + x)]
+                    && !mobile.screenRect.contains(x + worldScreen().viewPixelX, y + worldScreen().viewPixelY);
+        return outside;
+    }
+
     InstalledTestHues hues;
     std::unique_ptr<InstalledAnimations> installed;
 };
+
+// The world frame redraws the rectangles made dirty (where land covers
+// whatever was there before) and leaves the rest of the screen as it was:
+// the pixels outside them that differ from a redraw of the whole screen are
+// stale.
+int32_t pixelsLeftStale(BackBuffer& buffer)
+{
+    const std::vector<ScreenRect> redrawn(buffer.dirtyRects().begin(), buffer.dirtyRects().end());
+    WorldFrameDrawer drawer;
+    buffer.renderWorldDirtyRects(&drawer);
+    std::vector<uint16_t> shown;
+    for (int32_t y = 0; y < buffer.height(); ++y)
+        for (int32_t x = 0; x < buffer.width(); ++x)
+            shown.push_back(buffer.pixels()[buffer.ringIndex(x, y)]);
+    buffer.invalidateWholeScreen();
+    buffer.renderWorldDirtyRects(&drawer);
+    int32_t stale = 0;
+    for (int32_t y = 0; y < buffer.height(); ++y) {
+        for (int32_t x = 0; x < buffer.width(); ++x) {
+            const bool inRedrawn = std::any_of(
+                redrawn.begin(), redrawn.end(), [x, y](const ScreenRect& rect) { return rect.contains(x, y); });
+            stale += !inRedrawn && shown[size_t(y * buffer.width() + x)] != buffer.pixels()[buffer.ringIndex(x, y)];
+        }
+    }
+    return stale;
+}
 
 TEST_F(SittingTest, TheChairTable)
 {
@@ -405,44 +463,86 @@ TEST_F(SittingTest, TheChairIsDrawnAgainUpToItsMiddlePlusTheOverlap)
 // chair shift; a pick outside the canvas is 0, on the figure it is not.
 TEST_F(SittingTest, BoundsHoldThePictureAndPicksFollowIt)
 {
-    for (uint16_t graphic : { 2894, 2911, 2864, 2603, 10843 }) {
-        for (uint8_t facing : { 0, 2, 4, 6 }) {
-            StaticObject* seat = chair(graphic);
-            Mobile* mobile = sitter(facing);
-            ASSERT_TRUE(mobile);
-            dress(*mobile);
-            ASSERT_TRUE(isMobileSitting(*mobile));
-            EXPECT_EQ(mobile->cellReach(), 0);
-            TestCanvas canvas(200, 240);
-            showAnchorAt(*mobile, 100, 160);
-            mobile->draw(canvas.target(), canvas.whole());
-            TestCanvas empty(200, 240);
-            ScreenRect rect = mobile->screenRect;
-            int32_t hits = 0;
-            for (int32_t y = 0; y < canvas.height; ++y) {
-                for (int32_t x = 0; x < canvas.width; ++x) {
-                    if (canvas.at(x, y) == empty.at(x, y))
-                        continue;
-                    int32_t worldX = x + worldScreen().viewPixelX;
-                    int32_t worldY = y + worldScreen().viewPixelY;
-                    ASSERT_TRUE(rect.contains(worldX, worldY))
-                        << "chair " << graphic << " facing " << int(facing) << " pixel " << x << ", " << y;
-                    if (sittingPixelAt(*mobile, worldX, worldY) != 0 && mobile->hitTest(worldX, worldY))
-                        ++hits;
+    // The chair is there before the figure, or its item packet comes while
+    // the figure stands on the cell.
+    for (bool chairLast : { false, true }) {
+        for (uint16_t graphic : { 2894, 2911, 2864, 2603, 10843 }) {
+            for (uint8_t facing : { 0, 2, 4, 6 }) {
+                StaticObject* seat = chairLast ? nullptr : chair(graphic);
+                Mobile* mobile = sitter(facing);
+                ASSERT_TRUE(mobile);
+                dress(*mobile);
+                if (chairLast)
+                    chairArrives(graphic);
+                ASSERT_TRUE(isMobileSitting(*mobile));
+                EXPECT_EQ(mobile->cellReach(), 0);
+                TestCanvas canvas(200, 240);
+                showAnchorAt(*mobile, 100, 160);
+                mobile->draw(canvas.target(), canvas.whole());
+                TestCanvas empty(200, 240);
+                ScreenRect rect = mobile->screenRect;
+                int32_t hits = 0;
+                for (int32_t y = 0; y < canvas.height; ++y) {
+                    for (int32_t x = 0; x < canvas.width; ++x) {
+                        if (canvas.at(x, y) == empty.at(x, y))
+                            continue;
+                        int32_t worldX = x + worldScreen().viewPixelX;
+                        int32_t worldY = y + worldScreen().viewPixelY;
+                        ASSERT_TRUE(rect.contains(worldX, worldY))
+                            << "chair " << graphic << " facing " << int(facing) << " pixel " << x << ", " << y
+                            << (chairLast ? " (the chair came last)" : "");
+                        if (sittingPixelAt(*mobile, worldX, worldY) != 0 && mobile->hitTest(worldX, worldY))
+                            ++hits;
+                    }
+                }
+                EXPECT_GT(hits, 100) << "chair " << graphic;
+                int32_t anchorX = 0;
+                int32_t anchorY = 0;
+                mobile->anchorPoint(anchorX, anchorY);
+                EXPECT_EQ(sittingPixelAt(*mobile, anchorX - 33, anchorY - 40), 0) << "left of the canvas";
+                EXPECT_EQ(sittingPixelAt(*mobile, anchorX, anchorY + 200), 0) << "below the canvas";
+                EXPECT_FALSE(mobile->hitTest(anchorX + 40, anchorY - 40));
+                mobile->destroy();
+                if (seat) {
+                    seat->leaveWorld();
+                    seat->destroy();
+                } else {
+                    ASSERT_TRUE(deleteObjectBySerial(kChairSerial));
                 }
             }
-            EXPECT_GT(hits, 100) << "chair " << graphic;
-            int32_t anchorX = 0;
-            int32_t anchorY = 0;
-            mobile->anchorPoint(anchorX, anchorY);
-            EXPECT_EQ(sittingPixelAt(*mobile, anchorX - 33, anchorY - 40), 0) << "left of the canvas";
-            EXPECT_EQ(sittingPixelAt(*mobile, anchorX, anchorY + 200), 0) << "below the canvas";
-            EXPECT_FALSE(mobile->hitTest(anchorX + 40, anchorY - 40));
-            mobile->destroy();
-            seat->leaveWorld();
-            seat->destroy();
         }
     }
+}
+
+// A chair that comes or goes under a figure standing still seats it or
+// stands it up, and the screen keeps up: nothing of the figure's other pose
+// stays behind, nor of the figure once it goes.
+TEST_F(SittingTest, AChairComingOrGoingUnderAStillFigureLeavesNoStalePixels)
+{
+    if (worldCellGrid().drawOrder().empty())
+        worldCellGrid().buildDrawOrder();
+    worldCellGrid().follow();
+    Mobile* mobile = sitter(6);
+    ASSERT_TRUE(mobile);
+    mobile->graphic = kLowPoseBody;
+    mobile->place();
+    BackBuffer buffer;
+    buffer.create(200, 240, BufferFormat::Rgb555);
+    setWorldBackBuffer(&buffer);
+    showAnchorAt(*mobile, 100, 120);
+    EXPECT_EQ(pixelsLeftStale(buffer), 0) << "the figure standing";
+    chairArrives(2911);
+    EXPECT_TRUE(isMobileSitting(*mobile));
+    EXPECT_EQ(drawnOutsideItsRect(*mobile, 100, 120), 0) << "seated by the chair's item packet";
+    EXPECT_EQ(pixelsLeftStale(buffer), 0) << "the chair came";
+    ASSERT_TRUE(deleteObjectBySerial(kChairSerial));
+    EXPECT_FALSE(isMobileSitting(*mobile));
+    EXPECT_EQ(pixelsLeftStale(buffer), 0) << "the chair went";
+    chairArrives(2911);
+    EXPECT_EQ(pixelsLeftStale(buffer), 0) << "the chair came again";
+    ASSERT_TRUE(deleteObjectBySerial(mobile->serial));
+    EXPECT_EQ(pixelsLeftStale(buffer), 0) << "the seated figure went";
+    setWorldBackBuffer(nullptr);
 }
 
 // The remapping pushes the lowest rows of a pose 26 rows down, and the
@@ -482,13 +582,16 @@ TEST_F(SittingTest, AHiddenFigureShowsOnlyToBody987)
     mobile->draw(canvas.target(), canvas.whole());
     EXPECT_EQ(canvas.pixels, TestCanvas(120, 160).pixels);
     EXPECT_TRUE(mobile->screenRect.isEmpty());
-    player()->graphic = 987;
-    mobile->place();
+    playerTakesBody(987);
     mobile->draw(canvas.target(), canvas.whole());
     int32_t grey = 0;
     for (uint16_t pixel : canvas.pixels)
         grey += (pixel & 0x7C1F) == (testHueColour(994, 0) & 0x7C1F) ? 1 : 0;
     EXPECT_GT(grey, 100) << "drawn in hue 995";
+    EXPECT_EQ(drawnOutsideItsRect(*mobile, 60, 110), 0) << "measured again when the player's body changed";
+    playerTakesBody(kHumanBody);
+    EXPECT_TRUE(mobile->screenRect.isEmpty()) << "unseen again: nothing of it is left to redraw";
+    playerTakesBody(987);
     mobile->placeable = 0;
     TestCanvas undrawn(120, 160);
     mobile->draw(undrawn.target(), undrawn.whole());
