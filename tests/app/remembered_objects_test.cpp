@@ -127,27 +127,10 @@ protected:
 public:
     static void dispatch(const std::vector<uint8_t>& bytes) { dispatchGamePacket(*currentGameConnection(), bytes.data()); }
 
-protected:
-    // A game-area point where the pointer picks the object.
-    static bool pointOn(WorldObject& object, int32_t& x, int32_t& y)
-    {
-        const WorldScreen& screen = worldScreen();
-        const ScreenRect& r = object.screenRect;
-        for (int32_t py = (r.top + r.bottom) / 2; py < r.bottom; ++py) {
-            for (int32_t px = r.left; px < r.right; ++px) {
-                x = px - screen.viewPixelX;
-                y = py - screen.viewPixelY;
-                if (worldCellGrid().pickAt(x, y, true) == &object)
-                    return true;
-            }
-        }
-        return false;
-    }
-
 public:
     void restOn(WorldObject& object)
     {
-        ASSERT_TRUE(pointOn(object, x, y));
+        ASSERT_TRUE(windows_test::pointOn(object, x, y));
         pointAt(x, y);
     }
     // One tick of the program's mouse-button code with the pointer where it

@@ -33,6 +33,21 @@ Bytes reply(int32_t id, std::u16string_view text)
         word("deu"), unitsLittleEndianTerminated(text) });
 }
 
+// Mira (0xB01) says "hallo" in German, as the server hands her line on.
+Bytes miraSaysHallo()
+{
+    return fixture::ServerPacket(0xAE)
+        .u32(0x00000B01)
+        .u16(400)
+        .u8(0)
+        .u16(90)
+        .u16(1)
+        .text("DEU", 4)
+        .text("Mira", 30)
+        .unicode(u"hallo")
+        .bytes();
+}
+
 // The server's side: listens on a free loopback port, accepts the client and
 // reads and writes whole byte strings.
 class ScriptedPeer {
@@ -306,16 +321,7 @@ TEST_F(TranslationTest, ReceivedSpeechIsTranslatedBeforeItIsShown)
     ASSERT_NE(speaker, nullptr);
     m_settings.setBoolSetting(u"TranslationServerAutomatic", 1);
     connect(translationClient());
-    Bytes packet = fixture::ServerPacket(0xAE)
-                       .u32(0x00000B01)
-                       .u16(400)
-                       .u8(0)
-                       .u16(90)
-                       .u16(1)
-                       .text("DEU", 4)
-                       .text("Mira", 30)
-                       .unicode(u"hallo")
-                       .bytes();
+    Bytes packet = miraSaysHallo();
     handleUnicodeSpeechPacket(packet.data());
     EXPECT_TRUE(windows.texts.empty()) << "the line waits for its translation";
     EXPECT_EQ(journal().prefix(), JournalPrefix::None);
@@ -342,16 +348,7 @@ TEST_F(TranslationTest, AReplyAfterTheRequestsWereForgottenShowsNothing)
     m_settings.setBoolSetting(u"TranslationServerAutomatic", 1);
     connect(translationClient());
     ASSERT_NE(addMobile(0x00000B01, kCentreX + 1, kCentreY), nullptr);
-    Bytes packet = fixture::ServerPacket(0xAE)
-                       .u32(0x00000B01)
-                       .u16(400)
-                       .u8(0)
-                       .u16(90)
-                       .u16(1)
-                       .text("DEU", 4)
-                       .text("Mira", 30)
-                       .unicode(u"hallo")
-                       .bytes();
+    Bytes packet = miraSaysHallo();
     handleUnicodeSpeechPacket(packet.data());
     ASSERT_EQ(translationClient().pendingCount(), 1u);
     ASSERT_FALSE(peer.receiveSome(4096).empty());

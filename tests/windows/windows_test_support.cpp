@@ -13,6 +13,7 @@
 #include "world/mobile.h"
 #include "world/object_interaction.h"
 #include "world/object_manager.h"
+#include "world/cell_grid.h"
 #include "world/world_screen.h"
 
 #include <cstdio>
@@ -271,6 +272,21 @@ std::vector<Bytes> WindowDesktop::takePackets()
         m_packetsTaken += length;
     }
     return packets;
+}
+
+bool pointOn(WorldObject& object, int32_t& x, int32_t& y)
+{
+    const WorldScreen& screen = worldScreen();
+    const ScreenRect& r = object.screenRect;
+    for (int32_t py = (r.top + r.bottom) / 2; py < r.bottom; ++py) {
+        for (int32_t px = r.left; px < r.right; ++px) {
+            x = px - screen.viewPixelX;
+            y = py - screen.viewPixelY;
+            if (worldCellGrid().pickAt(x, y, true) == &object)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace windows_test

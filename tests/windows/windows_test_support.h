@@ -30,6 +30,8 @@ class ContainerItem;
 class Item;
 class Mobile;
 
+class WorldObject;
+
 namespace windows_test {
 
 using Bytes = std::vector<uint8_t>;
@@ -75,6 +77,10 @@ int32_t topLevelCount(GumpKind kind);
 
 // Hex bytes, "01 02 ...", for golden packets.
 std::string hexOf(const Bytes& bytes);
+
+// A game-area point where the pointer picks the object (it is topmost
+// there); false when there is none.
+bool pointOn(WorldObject& object, int32_t& x, int32_t& y);
 
 using gump_test::ScopedPixelForm;
 

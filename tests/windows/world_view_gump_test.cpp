@@ -32,6 +32,7 @@ namespace {
 
 using windows_test::Bytes;
 using windows_test::hexOf;
+using windows_test::pointOn;
 
 constexpr uint32_t kBoards = 0x40000700;
 
@@ -104,22 +105,6 @@ protected:
         y = (object.screenRect.top + object.screenRect.bottom) / 2 - screen.viewPixelY;
     }
 
-    // A game-area point where the pointer picks the object (it is topmost
-    // there); false when there is none.
-    static bool pointOn(WorldObject& object, int32_t& x, int32_t& y)
-    {
-        const WorldScreen& screen = worldScreen();
-        const ScreenRect& r = object.screenRect;
-        for (int32_t py = (r.top + r.bottom) / 2; py < r.bottom; ++py) {
-            for (int32_t px = r.left; px < r.right; ++px) {
-                x = px - screen.viewPixelX;
-                y = py - screen.viewPixelY;
-                if (worldCellGrid().pickAt(x, y, true) == &object)
-                    return true;
-            }
-        }
-        return false;
-    }
 
     Item* boards()
     {
