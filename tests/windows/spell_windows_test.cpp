@@ -639,7 +639,9 @@ TEST_F(SpellWindows, ContentItemsComingToAnOpenBookDrawItOnceAtItsNextTick)
 }
 
 // The drawing walks the book's content once, not once per spell listed: one
-// item more costs a book of 8000 about what it costs a book of 500.
+// item more costs a book of 8000 at most about sixteen times what it costs a
+// book of 500 (the walk), far from the square's 256 times; the bound of 64
+// leaves the machine's load room and still sees the square.
 TEST_F(SpellWindows, AContentItemCostsABookOfThousandsAboutWhatItCostsASmallOne)
 {
     // A spell the book does not hold: the search for the last spell runs
@@ -663,7 +665,7 @@ TEST_F(SpellWindows, AContentItemCostsABookOfThousandsAboutWhatItCostsASmallOne)
         }
         costs.push_back(best);
     }
-    EXPECT_LT(costs[1], costs[0] * 8) << costs[0] << " ms at 500 items, " << costs[1] << " ms at 8000";
+    EXPECT_LT(costs[1], costs[0] * 64) << costs[0] << " ms at 500 items, " << costs[1] << " ms at 8000";
     setLastSpell(0);
 }
 
