@@ -149,6 +149,8 @@ TEST_P(RoadButtons, AClickWithNothingToChooseLeavesSomethingOnTheScreen)
     for (size_t index = 0;; ++index) {
         gumpCloseAllButPersistent();
         deleteCurrentWaiting();
+        // Each button gets a connection of its own; the last one's goes.
+        destroyAllConnections();
         test::PacketTap tap;
         ASSERT_TRUE(tap.isConnected());
         roadBackdrop();
