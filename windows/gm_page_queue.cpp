@@ -339,6 +339,14 @@ void forgetGmCallView()
     gmQueue().view = GumpHandle();
 }
 
+void endGmCall()
+{
+    forgetGmCallView();
+    GmQueueState& state = gmQueue();
+    state.call = GmCallRecord();
+    state.highlighted = 0;
+}
+
 void openGmCallMenu()
 {
     PointerMenuItem player { u"&Player" };
