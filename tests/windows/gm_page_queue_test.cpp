@@ -40,6 +40,9 @@ using fixture::ServerPacket;
 using windows_test::Bytes;
 using windows_test::hexOf;
 
+// The call's scene lies below sea level: a z read or spoken unsigned shows.
+constexpr int32_t kCallZ = -5;
+
 Bytes callPacket(uint32_t id, uint32_t age, uint32_t type, const std::string& escalatedId = "",
     const std::string& server = "Stage", bool sameServer = true)
 {
@@ -50,7 +53,7 @@ Bytes callPacket(uint32_t id, uint32_t age, uint32_t type, const std::string& es
         packet.u8(5).bytes({ 'L', 'e', 'g', 'a', 'l' });
     }
     packet.u8(4).bytes({ 'A', 'n', 'n', 'a' }).u16(0).u8(uint8_t(server.size())).bytes(Bytes(server.begin(), server.end()));
-    packet.u32(age).u16(0).u32(100).u32(200).u32(5).u32(1).u32(2).u32(0).u32(type).u8(sameServer ? 1 : 0);
+    packet.u32(age).u16(0).u32(100).u32(200).u32(uint32_t(kCallZ)).u32(1).u32(2).u32(0).u32(type).u8(sameServer ? 1 : 0);
     packet.bytes({ 'e', 'n', 'u' }).u16(2).bytes({ 'h', 0, 'i', 0 });
     return packet.bytes();
 }
@@ -157,7 +160,7 @@ TEST_F(GmPageQueue, ACallShowsItsDetailsAndHighlightsTheCustomer)
     EXPECT_EQ(currentGmCall().idText, "42");
     const std::u16string html = gmCallHtml(currentGmCall());
     EXPECT_NE(html.find(u"Customer: Anna 22 (11) <BR>"), std::u16string::npos);
-    EXPECT_NE(html.find(u"Coords: Stage (100,200,5) map "), std::u16string::npos);
+    EXPECT_NE(html.find(u"Coords: Stage (100,200,-5) map "), std::u16string::npos);
     EXPECT_NE(html.find(u"ID: 42<BR>Rank: 2  Volume: 1<BR>Type: UNKNOWN<BR>Call Time: 1h 2m 5s<BR><BR>[enu] hi"),
         std::u16string::npos);
     EXPECT_EQ(gmHighlightedCustomer(), 0x1234u);
@@ -203,7 +206,7 @@ TEST_F(GmPageQueue, EveryPlayerActionSpeaksItsRowsCommand)
     const std::u16string self = u"=fl #" + bytesToWideString(std::to_string(player()->serial));
     const std::pair<std::u16string_view, std::u16string> rows[] = {
         { u"Find Player", u"=go #4660" },
-        { u"Goto Scene", u"=tp (100 200 5) v" },
+        { u"Goto Scene", u"=tp (100 200 -5) v" },
         { u"Transfer", u"=tr #4660" },
         { u"Jail", u"=ip #4660" },
         { u"See Skills", u"=ss 4660" },
@@ -456,7 +459,7 @@ TEST_F(GmPageQueue, TheEscalationWindowLooksAsRecorded)
     const std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("windows_Escalate.png"), picture.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(picture.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x9143150bdda99d07ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x005640ac93b8c6c1ull) << std::hex << hash;
 }
 
 // The prompt and the typed text are drawn in a 5-5-5 ink; on a 5-6-5 screen
