@@ -16,6 +16,7 @@
 #include "protocol/protocol_services.h"
 #include "protocol/shard_world_state.h"
 #include "protocol/session_host.h"
+#include "protocol/session_packets.h"
 #include "net/packet_dispatcher.h"
 #include "windows/escalate_gump.h"
 #include "windows/gm_page_queue.h"
@@ -421,6 +422,43 @@ TEST_F(GmPageQueue, AnEscalatedCallEscalatesThroughTheQueueCommand)
     EXPECT_EQ(hexOf(sent[0]),
         "12 00 1F F7 51 37 00 00 08 45 53 43 41 4C 41 54 45 00 06 31 00 34 00 00 00 00 04 7A 00 00 00");
 }
+
+// The escalation window belongs to the call it was opened for. A new call
+// comes before the GM escalates, into the view he closed first or into the
+// one he kept open: the new call's view stays, and the escalation names the
+// first call.
+class GmEscalationOfAnEarlierCall : public GmPageQueue, public testing::WithParamInterface<bool> { };
+
+TEST_P(GmEscalationOfAnEarlierCall, NamesItsOwnCallAndLeavesTheNewCallsView)
+{
+    const bool viewClosedFirst = GetParam();
+    deliver(callPacket(0xFFFFFFF0, 10, 0, "E-77"));
+    openCallMenu();
+    chooseLine(u"Done  >");
+    chooseLine(u"Escalate");
+    auto* window = static_cast<EscalateGump*>(gumpListHead());
+    ASSERT_TRUE(window->is(GumpKind::Escalate));
+    if (viewClosedFirst) {
+        runGmAction(GmAction::kClose);
+        ASSERT_EQ(gmCallView(), nullptr);
+    }
+    deliver(callPacket(43, 10, 0));
+    ASSERT_NE(gmCallView(), nullptr);
+    takePackets();
+    window->onKey(u'x');
+    CGump* button = window->button(EscalateGump::kEscalate);
+    clickAt(button, button->width() / 2, button->height() / 2);
+    PacketStorage<1024> expected;
+    ASSERT_TRUE(buildGmQueueCommandPacket(expected, "E-77", "ESCALATE", u"14", u"x"));
+    const std::vector<Bytes> sent = takePackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(hexOf(sent[0]), hexOf(Bytes(expected.data(), expected.data() + expected.length())));
+    EXPECT_NE(gmCallView(), nullptr) << "call 43's view stays";
+    EXPECT_EQ(currentGmCall().idText, "43");
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, GmEscalationOfAnEarlierCall, testing::Bool(),
+    [](const testing::TestParamInfo<bool>& row) { return row.param ? "ViewClosedFirst" : "ViewKeptOpen"; });
 
 TEST_F(GmPageQueue, TheTextStopsAt255Characters)
 {
