@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -360,10 +361,9 @@ TEST_F(MahjongBoardWindow, TheOwnScoreShowsWithoutTheOptionAndADragFromItOpensTh
     EXPECT_TRUE(sent().empty());
 }
 
-// The amount chooser is the board's, for the score it counts: a second one
-// replaces the first, and the server closing the board closes it, so its OK
-// never hands that score to the next table's board.
-TEST_F(MahjongBoardWindow, TheScoreChooserGoesWithItsBoard)
+// The board answers for one amount chooser: a second drag from the own score
+// replaces the first chooser, which would otherwise be left to outlive it.
+TEST_F(MahjongBoardWindow, ASecondScoreChooserReplacesTheFirst)
 {
     MahjongBoardGump& board = seated(kSeatKindPlayer, 0, 40);
     const int32_t pressX = 250;
@@ -377,11 +377,48 @@ TEST_F(MahjongBoardWindow, TheScoreChooserGoesWithItsBoard)
     const GumpHandle first = parts.lastChooser;
     ASSERT_TRUE(first);
     dragFromOwnScore();
-    EXPECT_FALSE(first) << "the second chooser replaces the first";
-    ASSERT_TRUE(parts.lastChooser);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(parts.lastChooser);
+    EXPECT_EQ(parts.choosers, 2);
+}
+
+// Every top-level window the board opens for itself goes when the server
+// closes the board, so none is left to act on the next table's board. The
+// windows are read from the desktop's list after the board's gestures have
+// opened them (the table-area panel, the amount chooser, the score drag), so
+// one the board comes to open is covered as well.
+TEST_F(MahjongBoardWindow, EveryWindowTheBoardOpensGoesWithIt)
+{
+    std::vector<GumpHandle> before;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+        before.emplace_back(gump);
+    MahjongBoardGump& board = seated(kSeatKindManager, 0, 75);
+    tickPanel(board);
+    const int32_t pressX = 250;
+    const int32_t pressY = 670 - 16 - 152 + 4;
+    board.onLeftDown(pressX, pressY);
+    board.onDrag(pressX + 6, pressY);
+    board.onLeftUp(pressX + 6, pressY);
+    ASSERT_NE(parts.onChosen, nullptr);
+    parts.onChosen(12);
+    ASSERT_NE(board.scoreDrag(), nullptr);
+    std::vector<GumpHandle> opened;
+    std::set<std::string> names;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+        const bool old = std::any_of(
+            before.begin(), before.end(), [gump](const GumpHandle& kept) { return kept.get() == gump; });
+        if (!old && gump != &board) {
+            opened.emplace_back(gump);
+            names.insert(gump->typeName());
+        }
+    }
     receive(MahjongServerPacket(kBoardTable, kMahjongCloseBoard));
     ASSERT_EQ(openMahjongBoardGump(), nullptr);
-    EXPECT_FALSE(parts.lastChooser) << "the chooser went with its board";
+    for (const GumpHandle& window : opened)
+        EXPECT_FALSE(window) << "left open: " << (window ? window.get()->typeName() : "");
+    // The panel (named as the board is), the score drag and the chooser (a
+    // plain window here) were all opened.
+    EXPECT_EQ(names, (std::set<std::string> { "mahjong board gump", "mahjong score drag gump", "normal gump" }));
 }
 
 TEST_F(MahjongBoardWindow, APressElsewhereDragsTheBoardAndThePanelFollows)
