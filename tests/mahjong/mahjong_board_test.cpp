@@ -133,6 +133,17 @@ protected:
         receive(seats);
         return board;
     }
+    // The server lays tile `number` alone at (300, 300), free to be taken,
+    // and the tile's gump stands there.
+    MahjongTileGump& tileAlone(MahjongBoardGump& board, uint8_t number)
+    {
+        MahjongServerPacket alone(kBoardTable, kMahjongOneTile);
+        alone.tile(number, 3, 300, 300, 0, 1, 0);
+        receive(alone);
+        MahjongTileGump& tile = *board.tileGump(number);
+        tile.placeAt(300, 300);
+        return tile;
+    }
     // The 0xDA requests sent since the last call.
     std::vector<Bytes> sent()
     {
@@ -571,11 +582,7 @@ TEST_F(MahjongBoardWindow, ATileSlidesToItsNewPlaceAndRestartsFromWhereItIs)
 TEST_F(MahjongBoardWindow, EveryPieceWhoseDragIsRefusedAtTheReleaseGoesBack)
 {
     MahjongBoardGump& board = seated(kSeatKindManager, 1);
-    // A tile alone in the middle, free to be taken.
-    MahjongServerPacket alone(kBoardTable, kMahjongOneTile);
-    alone.tile(40, 3, 300, 300, 0, 1, 0);
-    receive(alone);
-    board.tileGump(40)->placeAt(300, 300);
+    tileAlone(board, 40);
     const auto seatThePlayer = [this](bool present) {
         MahjongServerPacket seats(kBoardTable, kMahjongAllSeats);
         seats.u16(present ? 4 : 3);
@@ -642,11 +649,7 @@ TEST_F(MahjongBoardWindow, EveryPieceWhoseDragIsRefusedAtTheReleaseGoesBack)
 TEST_F(MahjongBoardWindow, ATileCoveredDuringItsDragGoesBackAtTheRelease)
 {
     MahjongBoardGump& board = seated(kSeatKindPlayer, 1);
-    MahjongServerPacket alone(kBoardTable, kMahjongOneTile);
-    alone.tile(40, 3, 300, 300, 0, 1, 0);
-    receive(alone);
-    MahjongTileGump* tile = board.tileGump(40);
-    tile->placeAt(300, 300);
+    MahjongTileGump* tile = &tileAlone(board, 40);
     sent();
     tile->onLeftDown(5, 5);
     tile->onDrag(5 + 100, 5 + 50);
