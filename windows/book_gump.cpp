@@ -154,6 +154,10 @@ BookPage* BookGump::editablePage(int32_t number)
 
 void BookGump::setHeader(std::string_view titleUtf8, std::string_view authorUtf8)
 {
+    // A header the player is writing stays his until the close sends it: the
+    // server's stored one, sent again, would otherwise go back as his edit.
+    if (m_headerDirty)
+        return;
     std::u16string title = fromUtf8(titleUtf8, kTitleUnits - 1);
     std::u16string author = fromUtf8(authorUtf8, kAuthorUnits - 1);
     // The header it shows, sent again, costs no new picture.
@@ -187,6 +191,10 @@ bool BookGump::receivePage(int32_t pageNumber, const std::vector<std::u16string>
     }
     if (!target)
         return false;
+    // A page the player has written on stays as he wrote it until the close
+    // sends it.
+    if (target->dirty)
+        return true;
     const std::vector<std::u16string> kept(
         lines.begin(), lines.begin() + std::min<ptrdiff_t>(ptrdiff_t(lines.size()), BookPage::kMaxLines));
     // The page it holds, sent again, costs no new picture.

@@ -89,12 +89,15 @@ bool readPartySerials(PartyFieldReader& reader, uint8_t count, std::vector<uint3
     return reader.ok();
 }
 
+// The server lists who remains when a party ends, the player among them:
+// his own status page is his, whatever the list says, and stays open.
 void closeStatusBarsOf(uint32_t serial)
 {
     if (!findObjectBySerial(serial))
         return;
     for (const GumpHandle& handle : statusGumpsOf(serial)) {
-        if (CGump* gump = handle.get())
+        CGump* gump = handle.get();
+        if (gump && !gump->isPlayersOwn())
             closeGump(gump);
     }
 }

@@ -114,31 +114,32 @@ void handleSkillList(PacketReader& reader, uint8_t type)
 {
     const bool withCap = type == 2 || type == 3;
     std::vector<SkillEntry> entries;
-    // At most 55 entries are read; a longer list is read no further.
-    for (int32_t read = 0; read < SkillValues::kCount; ++read) {
+    // At most 55 entries are read; a longer list is read no further. An entry
+    // the tables cannot hold (a lock state the window cannot show, a number
+    // past the table) is dropped alone; a list cut short stores nothing.
+    bool whole = true;
+    for (int32_t read = 0; read < SkillValues::kCount && whole; ++read) {
         SkillEntry entry;
         const uint16_t number = reader.u16();
-        if (!reader.ok())
-            return;
-        if (number == 0)
+        if (number == 0 && reader.ok())
             break;
         const bool known = readSkillFields(reader, entry, withCap);
-        if (!reader.ok() || number > SkillValues::kCount)
-            return;
-        // An entry with a lock state the window cannot show is dropped alone:
-        // the rest of the list, and the window the player asked for, stand.
-        if (!known)
+        whole = reader.ok();
+        if (!whole || !known || number > SkillValues::kCount)
             continue;
         entry.skill = number - 1;
         entries.push_back(entry);
     }
 
-    // A window the player asked for is drawn whatever the list holds.
+    // A window the player asked for is drawn whatever the list holds, so no
+    // later list opens it unasked.
     bool changed = isSkillGumpRequested();
     if (changed) {
         raiseOrCreatePlayerSkillGump();
         setSkillGumpRequested(false);
     }
+    if (!whole)
+        return;
     SkillGump* player = playerSkillGump();
     if (type == 0 || type == 2) {
         SkillValues& values = skillValues();

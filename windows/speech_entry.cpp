@@ -100,7 +100,8 @@ PendingPrompt& pendingPrompt()
 namespace {
 
 // Both prompt packets start with the serial and the prompt id; a Unicode
-// prompt is answered in UTF-16.
+// prompt is answered in UTF-16. A prompt replaces the one before it whole: the
+// answer takes the form of the prompt the server asked last.
 void takePrompt(const uint8_t* packet, bool unicode)
 {
     int32_t offset = 0;
@@ -110,7 +111,7 @@ void takePrompt(const uint8_t* packet, bool unicode)
         return;
     PendingPrompt& prompt = pendingPrompt();
     prompt.pending = true;
-    prompt.unicode = prompt.unicode || unicode;
+    prompt.unicode = unicode;
     prompt.serial = serial;
     prompt.promptId = promptId;
 }

@@ -24,8 +24,20 @@ public:
     bool isEmpty() const { return m_size == 0; }
 
     static bool isLinked(const T* object) { return (object->*Hook).linked; }
-    static T* next(const T* object) { return (object->*Hook).next; }
-    static T* prev(const T* object) { return (object->*Hook).prev; }
+    static T* next(const T* object)
+    {
+        ++s_steps;
+        return (object->*Hook).next;
+    }
+    static T* prev(const T* object)
+    {
+        ++s_steps;
+        return (object->*Hook).prev;
+    }
+    // Steps taken along every list of this kind since the program started:
+    // the difference across a piece of work tells how much of the lists it
+    // walked, whatever the machine's speed.
+    static size_t steps() { return s_steps; }
 
     // The newest end of the list is its head.
     void pushFront(T* object) { insertBefore(m_head, object); }
@@ -79,6 +91,7 @@ public:
     }
 
 private:
+    static inline size_t s_steps = 0;
     T* m_head = nullptr;
     T* m_tail = nullptr;
     size_t m_size = 0;

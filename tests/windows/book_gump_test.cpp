@@ -95,20 +95,53 @@ TEST_F(Books, AReadOnlyBookAsksForThePagesItShows)
     EXPECT_TRUE(takePacketsWithId(0x66).empty());
 }
 
-TEST_F(Books, ASecondHeaderRetitlesTheOpenBook)
+// A second header over an open book: a book nobody wrote in takes the new
+// title and author; one whose title the player is typing keeps what he typed,
+// and its close sends that, not the server's stored header back.
+struct SecondHeaderCase {
+    const char* name;
+    bool writable;
+    const char16_t* typed; // into the title entry first
+};
+
+class SecondHeaders : public Books, public testing::WithParamInterface<SecondHeaderCase> { };
+
+TEST_P(SecondHeaders, RetitleTheOpenBookUnlessThePlayerIsWritingTheTitle)
 {
-    BookGump* book = openReadOnly(2);
-    dispatch(test::bookHeaderPacket(kBook, false, false, 2, std::string(70, 'T'), std::string(40, 'A')));
+    const SecondHeaderCase& c = GetParam();
+    BookGump* book = c.writable ? openWritable(2) : openReadOnly(2);
+    ASSERT_NE(book, nullptr);
+    if (*c.typed) {
+        clickBook(*book, 60, 70);
+        ASSERT_EQ(gumpFocus(), book->titleEntry());
+        for (const char16_t* letter = c.typed; *letter; ++letter)
+            book->titleEntry()->onKey(*letter);
+    }
+    takePackets();
+    dispatch(test::bookHeaderPacket(kBook, c.writable, c.writable, 2, std::string(70, 'T'), std::string(40, 'A')));
     EXPECT_EQ(findBookGump(kBook), book);
     int32_t windows = 0;
     for (CGump* gump = gumpListHead(); gump; gump = gump->next())
         windows += gump->is(GumpKind::Book) ? 1 : 0;
     EXPECT_EQ(windows, 1);
+    if (*c.typed) {
+        EXPECT_EQ(book->titleEntry()->text(), c.typed);
+        closeGump(book);
+        const std::vector<Bytes> sent = takePacketsWithId(0x93);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(hexOf(Bytes(sent[0].begin() + 9, sent[0].begin() + 12)), "48 69 00");
+        return;
+    }
     // The second header keeps one character less of each, as its fields did.
     EXPECT_EQ(book->title(), std::u16string(58, u'T'));
     EXPECT_EQ(book->author(), std::u16string(28, u'A'));
     EXPECT_EQ(book->titleEntry()->text(), book->title());
 }
+
+INSTANTIATE_TEST_SUITE_P(Books, SecondHeaders,
+    testing::Values(SecondHeaderCase { "ReadOnly", false, u"" }, SecondHeaderCase { "WritableUntouched", true, u"" },
+        SecondHeaderCase { "WritableTitleTyped", true, u"Hi" }),
+    [](const testing::TestParamInfo<SecondHeaderCase>& row) { return std::string(row.param.name); });
 
 struct SpreadCase {
     const char* name;
@@ -145,25 +178,42 @@ struct IncomingPageCase {
     const char* name;
     int32_t incoming;
     bool redraws;
+    const char16_t* written = u""; // by the player on the incoming page first
 };
 
 class WritablePages : public Books, public testing::WithParamInterface<IncomingPageCase> { };
 
+// A page the server sends again over one the player has written on stays as
+// he wrote it, and his words are what the close sends.
 TEST_P(WritablePages, EveryPageHasItsOwnPlaceAndOnlyShownOnesRedraw)
 {
     const IncomingPageCase& c = GetParam();
     BookGump* book = openWritable(8);
     clickBook(*book, kNextCornerX, kCornerY);
     ASSERT_EQ(book->currentPage(), 2);
+    if (*c.written) {
+        clickBook(*book, (c.incoming == 2 ? BookGump::kLeftTextX : BookGump::kRightTextX) + 2, BookGump::kTextTop + 2);
+        typeInto(*book, c.written);
+    }
+    takePackets();
     const std::vector<uint16_t> before = book->page(0)->pixels;
     dispatch(test::bookPagesPacket(kBook, { { uint16_t(c.incoming), { "Mmmm mmmm" } } }));
-    EXPECT_EQ(line(*book, c.incoming, 0), u"Mmmm mmmm");
+    EXPECT_EQ(line(*book, c.incoming, 0), *c.written ? c.written : u"Mmmm mmmm");
     EXPECT_EQ(book->page(0)->pixels != before, c.redraws);
+    closeGump(book);
+    const std::vector<Bytes> sent = takePacketsWithId(0x66);
+    ASSERT_EQ(sent.size(), *c.written ? 1u : 0u) << "only a page the player changed is sent";
+    if (*c.written) {
+        const std::string words(c.written, c.written + std::char_traits<char16_t>::length(c.written));
+        EXPECT_EQ(std::string(sent[0].end() - int(words.size()) - 1, sent[0].end() - 1), words);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Spread2, WritablePages,
     testing::Values(IncomingPageCase { "LeftPage", 2, true }, IncomingPageCase { "RightPage", 3, true },
-        IncomingPageCase { "PageAfter", 5, false }, IncomingPageCase { "PageBefore", 1, false }),
+        IncomingPageCase { "PageAfter", 5, false }, IncomingPageCase { "PageBefore", 1, false },
+        IncomingPageCase { "WrittenLeftPage", 2, false, u"my own" },
+        IncomingPageCase { "WrittenRightPage", 3, false, u"my own words" }),
     [](const testing::TestParamInfo<IncomingPageCase>& row) { return std::string(row.param.name); });
 
 TEST_F(Books, PagesOutsideTheBookAndLinesPastTwentyHaveNoPlace)

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -253,14 +254,20 @@ struct PartyRemovalCase {
     std::vector<uint32_t> remaining;
     std::vector<uint32_t> rows;
     bool leader;
+    std::vector<uint32_t> closedBars; // of the leader and the member
 };
 
 class PartyRemovals : public PartyTableTest, public testing::WithParamInterface<PartyRemovalCase> { };
 
+// With the player's own status page and the leader's and the member's bars
+// open: the server's list of who remains closes the bars it names, but never
+// the player's own page, though the list names him too.
 TEST_P(PartyRemovals, RebuildOrEndTheParty)
 {
     const PartyRemovalCase& c = GetParam();
     dispatch(members({ kPartyLeaderSerial, playerSerial(), kPartyMemberSerial }));
+    for (uint32_t serial : { playerSerial(), kPartyLeaderSerial, kPartyMemberSerial })
+        ASSERT_NE(gumpOpenByKind(findObjectBySerial(serial), gump_kind::kStatusBar, nullptr, false, true), nullptr);
     view();
     std::vector<uint32_t> remaining;
     for (uint32_t serial : c.remaining)
@@ -269,18 +276,25 @@ TEST_P(PartyRemovals, RebuildOrEndTheParty)
     std::vector<uint32_t> rows;
     for (uint32_t serial : c.rows)
         rows.push_back(serial ? serial : playerSerial());
-    size_t before = m_sent;
+    const std::vector<Bytes> sent = takePackets();
+    const auto requests = std::count_if(sent.begin(), sent.end(), [](const Bytes& p) { return p[0] == 0x34; });
     PartyView after = view();
     EXPECT_EQ(serialsOf(after), rows);
     EXPECT_EQ(after.leader, c.leader);
-    EXPECT_EQ(after.sent - before, rows.size()) << "each remaining member's status is asked";
+    EXPECT_EQ(size_t(requests), rows.size()) << "each remaining member's status is asked";
+    EXPECT_NE(findStatusGumpOf(playerSerial()), nullptr) << "the player's own page stays open";
+    for (uint32_t serial : { kPartyLeaderSerial, kPartyMemberSerial }) {
+        const bool closed = std::find(c.closedBars.begin(), c.closedBars.end(), serial) != c.closedBars.end();
+        EXPECT_EQ(findStatusGumpOf(serial) == nullptr, closed) << std::hex << serial;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Removals, PartyRemovals,
     testing::Values(PartyRemovalCase { "AMember", kPartyMemberSerial, { kPartyLeaderSerial, 0 },
-                        { kPartyLeaderSerial, 0 }, false },
-        PartyRemovalCase { "TheLeader", kPartyLeaderSerial, { 0, kPartyMemberSerial }, {}, true },
-        PartyRemovalCase { "ThePlayer", 0, { kPartyLeaderSerial, kPartyMemberSerial }, {}, true }),
+                        { kPartyLeaderSerial, 0 }, false, { kPartyMemberSerial } },
+        PartyRemovalCase { "TheLeader", kPartyLeaderSerial, { 0, kPartyMemberSerial }, {}, true, { kPartyMemberSerial } },
+        PartyRemovalCase {
+            "ThePlayer", 0, { kPartyLeaderSerial, kPartyMemberSerial }, {}, true, { kPartyLeaderSerial, kPartyMemberSerial } }),
     [](const testing::TestParamInfo<PartyRemovalCase>& removal) { return std::string(removal.param.name); });
 
 TEST_F(PartyTableTest, MessagesShowTheSenderAndTheText)

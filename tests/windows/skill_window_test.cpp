@@ -218,24 +218,52 @@ TEST_F(SkillWindows, TheSkillsRequestAndTheServersListOpenThePlayersWindowOnce)
     EXPECT_FALSE(window->isMinimised());
 }
 
-// An entry whose lock state is none of the three is dropped alone: the
-// window the player asked for opens with the rest of the list.
-TEST_F(SkillWindows, AnEntryWithAnUnknownLockIsDroppedAndTheRestOfTheListShown)
+// A list the player asked for that holds something the tables cannot take:
+// an entry with a lock state none of the three, or numbered past the table,
+// is dropped alone; a list cut short stores nothing. Either way the window
+// the player asked for opens at once, with what the tables hold, and the
+// request is answered, so no later list opens a window unasked.
+struct BadEntryCase {
+    const char* name;
+    Bytes packet;
+    std::array<uint16_t, 3> values; // of alchemy, anatomy and hiding afterwards
+};
+
+class BadEntries : public SkillWindows, public testing::WithParamInterface<BadEntryCase> { };
+
+TEST_P(BadEntries, TheWindowThePlayerAskedForOpensWithTheRestOfTheList)
 {
+    const BadEntryCase& c = GetParam();
+    serverSends(listPacket(0, { { 1, 11, 11, 0, 0 }, { 2, 12, 12, 0, 0 }, { 22, 13, 13, 0, 0 } }).bytes());
+    ASSERT_EQ(skillWindowCount(), 0) << "a list nobody asked for opens no window";
     own_actions::requestSkills();
-    serverSends(listPacket(2, { { 1, 50, 40, 0, 900 }, { 2, 60, 50, 3, 900 }, { 22, 70, 60, 1, 800 } }).bytes());
+    serverSends(c.packet);
     SkillGump* window = playerSkillGump();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(isSkillGumpRequested());
-    EXPECT_EQ(skillValues().value[size_t(kAlchemy)], 50);
-    EXPECT_EQ(skillValues().cap[size_t(kAlchemy)], 900);
-    EXPECT_EQ(skillValues().value[size_t(kAnatomy)], 0);
+    const std::array<int32_t, 3> skills { kAlchemy, kAnatomy, kHiding };
+    for (size_t i = 0; i < skills.size(); ++i) {
+        EXPECT_EQ(skillValues().value[size_t(skills[i])], c.values[i]) << skills[i];
+        EXPECT_EQ(window->shownValue(skills[i]), c.values[i]) << skills[i];
+    }
     EXPECT_EQ(skillValues().lock[size_t(kAnatomy)], 0);
-    EXPECT_EQ(skillValues().value[size_t(kHiding)], 70);
-    EXPECT_EQ(skillValues().lock[size_t(kHiding)], 1);
-    EXPECT_EQ(window->shownValue(kHiding), 70);
-    EXPECT_EQ(window->shownValue(kAnatomy), 0);
+    EXPECT_EQ(skillValues().cap[size_t(kAlchemy)], c.values[0] == 50 ? 900 : 1000);
+    closeGump(window);
+    serverSends(listPacket(0, { { 1, 77, 70, 2, 0 } }).bytes());
+    EXPECT_EQ(skillWindowCount(), 0) << "the next list, nobody asked for, opens no window";
 }
+
+INSTANTIATE_TEST_SUITE_P(SkillWindows, BadEntries,
+    testing::Values(
+        BadEntryCase { "UnknownLock",
+            listPacket(2, { { 1, 50, 40, 0, 900 }, { 2, 60, 50, 3, 900 }, { 22, 70, 60, 1, 800 } }).bytes(),
+            { 50, 0, 70 } },
+        BadEntryCase { "NumberPastTheTable",
+            listPacket(2, { { 1, 50, 40, 0, 900 }, { 56, 60, 50, 1, 900 }, { 22, 70, 60, 1, 800 } }).bytes(),
+            { 50, 0, 70 } },
+        BadEntryCase { "CutInItsSecondEntry",
+            listPacket(2, { { 1, 50, 40, 0, 900 }, { 22, 70, 60, 1, 800 } }).truncatedBy(6), { 11, 12, 13 } }),
+    [](const testing::TestParamInfo<BadEntryCase>& row) { return std::string(row.param.name); });
 
 TEST_F(SkillWindows, ASingleUpdateWithoutACapStoresTheDefaultAndTheOpenWindowShowsIt)
 {
@@ -856,7 +884,6 @@ std::vector<BadSkillsCase> badSkillsPackets()
         { "SingleIndex55", onePacket(0xFF, 55, 1, 1, 0).bytes() },
         { "SingleIndexHigh", onePacket(0xDF, 0xFFFF, 1, 1, 0, 1).bytes() },
         { "SingleLock3", onePacket(0xFF, 3, 1, 1, 3).bytes() },
-        { "ListNumber56", listPacket(2, { { 1, 5, 5, 0, 9 }, { 56, 5, 5, 0, 9 } }).bytes() },
         { "ListWithoutItsEnd", listPacket(0, { { 1, 5, 5, 0, 0 } }, false).bytes() },
         { "TooManyNames", namesPacket(std::vector<std::string>(56, "Name")).bytes() },
         { "NameCountPastTheEnd", ServerPacket(0x3A).u8(0xFE).u16(3).u8(1).u8(2).text("Ab", 2).bytes() },

@@ -3,6 +3,7 @@
 // each mode and with a prompt pending, the history keys, and the navigation
 // keys that walk.
 
+#include "net/packet_dispatcher.h"
 #include "platform/virtual_keys.h"
 #include "speech_fixture.h"
 
@@ -232,22 +233,64 @@ TEST_F(SpeechTest, TheCancelKeyAnswersAPendingPromptWithNothing)
     EXPECT_EQ(speechEntry().text(), u"");
 }
 
-TEST_F(SpeechTest, PromptPacketsSetThePromptTheLineAnswers)
+// The prompts the server sends, through the handlers the program registers,
+// one after another without an answer between: the line the player types
+// answers the last one, with its serial and id, in the form it was asked in.
+struct PromptCase {
+    const char* name;
+    std::vector<uint8_t> prompts; // packet ids, sent in this order
+    uint8_t answer;
+    uint32_t serial;
+    uint32_t promptId;
+};
+
+class PromptPackets : public SpeechTest, public testing::WithParamInterface<PromptCase> {
+protected:
+    void SetUp() override
+    {
+        SpeechTest::SetUp();
+        registerSpeechHandlers();
+    }
+    void TearDown() override
+    {
+        clearPacketHandlers();
+        SpeechTest::TearDown();
+    }
+    static void serverSends(const Bytes& packet) { registeredPacketHandler(packet[0])(packet.data()); }
+};
+
+TEST_P(PromptPackets, TheLineAnswersTheLastPromptInItsOwnForm)
 {
-    Bytes ascii = fixture::ServerPacket(0x9A).u32(0x11).u32(0x22).u32(3).text("ask", 4).bytes();
-    handlePromptPacket(ascii.data());
-    EXPECT_TRUE(pendingPrompt().pending);
-    EXPECT_FALSE(pendingPrompt().unicode);
-    EXPECT_EQ(pendingPrompt().serial, 0x11u);
-    EXPECT_EQ(pendingPrompt().promptId, 0x22u);
-    Bytes wide = fixture::ServerPacket(0xC2).u32(0x33).u32(0x44).u32(3).text("ENU", 4).unicode(u"?").bytes();
-    handleUnicodePromptPacket(wide.data());
-    EXPECT_TRUE(pendingPrompt().unicode);
-    EXPECT_EQ(pendingPrompt().promptId, 0x44u);
-    pendingPrompt() = PendingPrompt {};
+    const PromptCase& c = GetParam();
+    for (uint8_t id : c.prompts) {
+        if (id == 0x9A)
+            serverSends(fixture::ServerPacket(0x9A).u32(0x11).u32(0x22).u32(3).text("ask", 4).bytes());
+        else
+            serverSends(fixture::ServerPacket(0xC2).u32(0x33).u32(0x44).u32(3).text("ENU", 4).unicode(u"?").bytes());
+    }
+    ASSERT_TRUE(pendingPrompt().pending);
+    type(u"yes\r");
+    ASSERT_EQ(sent.size(), 1u);
+    const Bytes& answer = sent[0];
+    ASSERT_GE(answer.size(), 11u);
+    EXPECT_EQ(answer[0], c.answer);
+    EXPECT_EQ(Bytes(answer.begin() + 3, answer.begin() + 11),
+        (Bytes { 0, 0, 0, uint8_t(c.serial), 0, 0, 0, uint8_t(c.promptId) }));
+    EXPECT_FALSE(pendingPrompt().pending);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, PromptPackets,
+    testing::Values(PromptCase { "Bytes", { 0x9A }, 0x9A, 0x11, 0x22 },
+        PromptCase { "Unicode", { 0xC2 }, 0xC2, 0x33, 0x44 },
+        PromptCase { "BytesOverUnicode", { 0xC2, 0x9A }, 0x9A, 0x11, 0x22 },
+        PromptCase { "UnicodeOverBytes", { 0x9A, 0xC2 }, 0xC2, 0x33, 0x44 }),
+    [](const testing::TestParamInfo<PromptCase>& row) { return std::string(row.param.name); });
+
+TEST_F(SpeechTest, APromptWithoutItsIdIsRefused)
+{
     Bytes shortPacket = fixture::ServerPacket(0x9A).u32(0x11).bytes();
     handlePromptPacket(shortPacket.data());
-    EXPECT_FALSE(pendingPrompt().pending) << "a prompt without its id is refused";
+    EXPECT_FALSE(pendingPrompt().pending);
 }
 
 TEST_F(SpeechTest, TheCommandLineRunsItsWordsOrSaysTheLineWithAnEqualsSign)

@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <map>
 
 namespace {
@@ -638,10 +637,9 @@ TEST_F(SpellWindows, ContentItemsComingToAnOpenBookDrawItOnceAtItsNextTick)
     EXPECT_EQ(gump->spellCount(), 20);
 }
 
-// The drawing walks the book's content once, not once per spell listed: one
-// item more costs a book of 8000 at most about sixteen times what it costs a
-// book of 500 (the walk), far from the square's 256 times; the bound of 64
-// leaves the machine's load room and still sees the square.
+// The drawing walks the book's content once, not once per spell listed: the
+// steps along content lists that one more item costs grow with the book (a
+// book of 8000 sixteen times one of 500), never with its square (256 times).
 TEST_F(SpellWindows, AContentItemCostsABookOfThousandsAboutWhatItCostsASmallOne)
 {
     // A spell the book does not hold: the search for the last spell runs
@@ -649,23 +647,20 @@ TEST_F(SpellWindows, AContentItemCostsABookOfThousandsAboutWhatItCostsASmallOne)
     setLastSpell(64);
     uint32_t next = 0x41000000;
     int32_t held = 0;
-    std::vector<double> costs;
+    std::vector<size_t> steps;
     for (int32_t size : { 500, 8000 }) {
         closeGump(SpellbookGump::findFor(kMageBook));
         // Filled while closed: nothing is drawn.
         for (; held < size; ++held)
             addToContainer(next++, 0x1F2D, 10, 10, kMageBook, uint16_t(1 + held % 8));
         ASSERT_NE(openBook(), nullptr);
-        double best = 1e9;
-        for (int32_t repeat = 0; repeat < 5; ++repeat) {
-            const auto start = std::chrono::steady_clock::now();
-            dispatch(contentItem(next++, 2));
-            gumpManagerUpdate();
-            best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        costs.push_back(best);
+        const size_t before = ContentList::steps();
+        dispatch(contentItem(next++, 2));
+        gumpManagerUpdate();
+        steps.push_back(ContentList::steps() - before);
     }
-    EXPECT_LT(costs[1], costs[0] * 64) << costs[0] << " ms at 500 items, " << costs[1] << " ms at 8000";
+    EXPECT_GE(steps[0], 500u) << "the drawing reads the book";
+    EXPECT_LE(steps[1], steps[0] * 20) << steps[0] << " steps at 500 items, " << steps[1] << " at 8000";
     setLastSpell(0);
 }
 
