@@ -4,14 +4,12 @@
 // would land in the account entry, Enter would log in). A key pressed after
 // it is the player's next key, and its character stays.
 #include "protocol/world_packet_fixture.h"
-#include "app/frame_present.h"
-#include "app/front_end_wiring.h"
-#include "app/main_window.h"
 #include "frontend/front_end_shell.h"
-#include "platform/headless/headless_display.h"
 #include "platform/headless/headless_window.h"
 #include "platform/key_strokes.h"
 #include "platform/virtual_keys.h"
+
+#include "wired_front_end.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +40,7 @@ protected:
 
 TEST_P(CreditsEndingKeys, TheKeyTheRollTakesTypesNothingUnderIt)
 {
-    WindowServices services;
-    MainWindow main(m_window, services, {});
-    platform::HeadlessDisplay display(640, 480);
-    WindowPresenter presenter(display, main);
-    wireFrontEnd(m_window, main, presenter);
+    const app_test::WiredFrontEnd wired(m_window);
     press(GetParam());
     press({ "Next", platform::vk::letter('Q'), 16, u"q", U'q' });
     EXPECT_EQ(service<FrontEndShell>().takeCreditsInput(), CreditsInput::EndRoll);
@@ -58,7 +52,6 @@ TEST_P(CreditsEndingKeys, TheKeyTheRollTakesTypesNothingUnderIt)
             characters.push_back(message.code);
     }
     EXPECT_EQ(characters, std::vector<uint32_t> { 'q' }) << "only the next key's character";
-    unwireFrontEnd();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, CreditsEndingKeys,
