@@ -63,6 +63,11 @@ public:
         case MessageKind::Quit:
             return CreditsInput::Close;
         case MessageKind::KeyDown:
+            // The roll takes the key: the character it typed is not for the
+            // main menu under the roll (a letter in the account entry, Enter
+            // as a login).
+            m_window.dropCharsOfKeyTaken();
+            return CreditsInput::EndRoll;
         case MessageKind::LeftButtonDown:
         case MessageKind::LeftButtonUp:
         case MessageKind::RightButtonDown:

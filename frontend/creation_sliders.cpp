@@ -47,8 +47,13 @@ void SliderGump::setValue(int32_t value) { m_value = std::clamp(value, m_minimum
 
 void SliderGump::placeKnob()
 {
-    // A maximum of 0 leaves the knob at the start of the track.
-    const int32_t x = m_maximum > 0 ? (kTrackLength - m_knobWidth) * m_value / m_maximum : 0;
+    // On the scale onKnobMoved reads the value from, so that a knob nudged
+    // takes its value its own way, and rounded up to the first pixel that
+    // reads back as the value. An empty range (or a knob as wide as the
+    // track) leaves the knob at the start of the track.
+    const int32_t track = kTrackLength - m_knobWidth;
+    const int32_t range = m_maximum - m_minimum;
+    const int32_t x = range > 0 && track > 0 ? (track * (m_value - m_minimum) + range - 1) / range : 0;
     m_knob->setLocation(x, m_knob->y());
 }
 

@@ -47,7 +47,8 @@ public:
     int32_t knobWidth() const { return m_knobWidth; }
     SliderKnob* knob() const { return m_knob; }
 
-    // The knob's x for the value: (96 - knob width) * value / maximum.
+    // The knob's x for the value: the first pixel of the track whose
+    // reading (onKnobMoved) is the value.
     void placeKnob();
     // The knob moved to x: the value follows, then the group.
     void onKnobMoved(int32_t x);

@@ -133,6 +133,10 @@ public:
     int32_t value() const { return m_value; }
     void setValue(int32_t value) { m_value = value; }
     const std::u16string& text() const { return m_text; }
+    // Whether the entry holds anything written in it: a text entry its
+    // letters, a number entry its digits, which it keeps as the value (its
+    // text stays empty until the number is sent).
+    bool holdsInput() const { return isNumberMode() ? m_value != 0 : !m_text.empty(); }
     // Cut to the entry's capacity; the caret stays where it is (clamped
     // wherever it is used).
     void setText(std::u16string_view text);

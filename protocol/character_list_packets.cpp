@@ -98,11 +98,12 @@ void readStartLocations(const uint8_t* packet, int32_t& at)
 {
     uint8_t count = 0;
     packetGetByte(packet, at, count);
+    // Each list sets its own: one without locations (an older server,
+    // another shard) leaves none of an earlier login's in force, and the new
+    // character goes out with "no list".
     StartLocationList& list = startLocations();
-    if (count > 0) {
-        list.texts.assign(count, std::string());
-        list.indexes.assign(count, 0);
-    }
+    list.texts.assign(count, std::string());
+    list.indexes.assign(count, 0);
     for (uint8_t i = 0; i < count; ++i) {
         StartLocationEntry entry;
         readStartLocationEntry(packet, at, entry);

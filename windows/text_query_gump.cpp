@@ -157,7 +157,7 @@ StringQueryGump::~StringQueryGump()
         waitingQueries().clear();
 }
 
-bool StringQueryGump::hasTypedText() const { return m_entry && !m_entry->text().empty(); }
+bool StringQueryGump::hasTypedText() const { return m_entry && m_entry->holdsInput(); }
 
 void StringQueryGump::onLeftDown(int32_t x, int32_t y)
 {

@@ -476,7 +476,7 @@ TEST_F(HeadlessCreation, APlayerCreatesACharacterThroughEveryScreen)
     EXPECT_EXIT(runCreation(client, scenario), ::testing::ExitedWithCode(0),
         "character list: 2 characters\n"
         "creation_professions picture e222935b0f9e34e6\n"
-        "creation_stats_and_skills picture 67e1460c740c6e5e\n"
+        "creation_stats_and_skills picture c78fbd9da99da6ce\n"
         "stats and skills heading: Choose a profession, or your own stats and skills\n"
         "creation_appearance picture 47a8962b82724e7b\n"
         "the side buttons leave the appearance's fields clear: yes\n"

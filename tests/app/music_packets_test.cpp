@@ -22,6 +22,7 @@
 #include "platform/headless/headless_window.h"
 #include "platform/headless/null_audio_device.h"
 #include "support/recording_midi_player.h"
+#include "wired_front_end.h"
 
 #include <gtest/gtest.h>
 
@@ -101,11 +102,7 @@ TEST_F(MusicNotices, TheServersStopWordIsNotUndoneByTheRotation)
 // a song that runs out does.
 TEST_F(MusicNotices, TheCreditsRollMovesOnOnlyAtASongsEnd)
 {
-    WindowServices services;
-    MainWindow main(m_window, services, {});
-    platform::HeadlessDisplay display(640, 480);
-    WindowPresenter presenter(display, main);
-    wireFrontEnd(m_window, main, presenter);
+    const app_test::WiredFrontEnd wired(m_window);
     ASSERT_NE(musicSystem().currentMusicId(), kNoMusic) << "the menu's piece plays";
     musicSystem().stopMusic();
     musicSystem().playMusic(3, 1, 0);
@@ -113,7 +110,6 @@ TEST_F(MusicNotices, TheCreditsRollMovesOnOnlyAtASongsEnd)
     m_midi.finish();
     EXPECT_EQ(service<FrontEndShell>().takeCreditsInput(), CreditsInput::MusicEnded);
     EXPECT_EQ(service<FrontEndShell>().takeCreditsInput(), CreditsInput::None);
-    unwireFrontEnd();
 }
 
 class DigitalMusicWords : public test::WorldPacketTest {

@@ -57,6 +57,7 @@
 #include "gump/weather.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
+#include "platform/key_strokes.h"
 #include "platform/virtual_keys.h"
 #include "protocol/login_state.h"
 #include "support/scoped_environment.h"
@@ -1011,12 +1012,30 @@ private:
         readWhen("splash", [] { return test::findGump("Splash gump") != nullptr; });
         readWhen("main menu", mainMenuShown);
         // The roll runs a loop of its own until a key ends it; the screen it
-        // showed last stays until the next frame, after the next update.
+        // showed last stays until the next frame, after the next update. The
+        // key comes as the keyboard makes it, with the character it types,
+        // while the account entry under the roll has the focus: the roll
+        // takes the key, and its character is not typed into the entry.
+        actUntil("the account entry chosen", mainMenuShown,
+            [this] {
+                click(kAccountX, kAccountY);
+                m_accountClickedAt = platform::clock().tickMs();
+            },
+            [this] {
+                // Once the button is up again, so that the next click is whole.
+                return loginWindow() && gumpFocus() == loginWindow()->accountEntry()
+                    && platform::clock().tickMs() - m_accountClickedAt > 2 * test::kClickPressMs;
+            });
         step("the credits",
             [this] {
                 click(kCreditsButtonX, kCreditsButtonY);
-                window().scheduleMessage(platform::clock().tickMs() + test::kClickPressMs + kCreditsRollMs,
-                    { platform::MessageKind::KeyDown, kEndRollKey, 1, 0, 0 });
+                platform::KeyStrokeTranslator keyboard;
+                std::vector<platform::WindowMessage> stroke;
+                keyboard.translate({ true, false, kEndRollKey, kEndRollScanCode, 0, u"a", U'a' }, stroke);
+                keyboard.translate({ false, false, kEndRollKey, kEndRollScanCode, 0, u"", U'a' }, stroke);
+                const uint32_t at = platform::clock().tickMs() + test::kClickPressMs + kCreditsRollMs;
+                for (const platform::WindowMessage& message : stroke)
+                    window().scheduleMessage(at, message);
                 m_presents = display().presentCount();
             },
             [this] {
@@ -1027,6 +1046,10 @@ private:
                     m_record.read(display(), "credits");
                 return rolled;
             });
+        step("nothing typed by the key that ended the roll", nullptr, [this] {
+            return settled(mainMenuShown() && loginWindow() && loginWindow()->accountText().empty()
+                && !loginSession().loginInProgress);
+        });
         actUntil("the account typed", mainMenuShown,
             [this] {
                 click(kAccountX, kAccountY);
@@ -1141,6 +1164,7 @@ private:
     // How long the roll runs before the key that ends it.
     static constexpr uint32_t kCreditsRollMs = 6000;
     static constexpr uint16_t kEndRollKey = 'A';
+    static constexpr uint8_t kEndRollScanCode = 30;
     // More frames than this between two updates: the roll ran between them.
     static constexpr int32_t kRollPresents = 40;
     static constexpr int32_t kAccountX = 420;
@@ -1166,6 +1190,7 @@ private:
     static constexpr const char* kDeletingCharacter = "Deleting character... ";
 
     int32_t m_presents = 0;
+    uint32_t m_accountClickedAt = 0;
 };
 
 // The boxes of a road with settings kept on the server and a character who

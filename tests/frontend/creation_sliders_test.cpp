@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -151,18 +152,39 @@ TEST_F(SliderProperties, TheKnobIsHeldOnTheTrack)
     grouped.onLeftDown(2, 2);
     grouped.onDrag(2 - 900, 2);
     EXPECT_EQ(trio.values(), (std::array<int32_t, 3> { 10, 35, 35 }));
-    EXPECT_EQ(grouped.x(), (96 - trio.sliders[0]->knobWidth()) * 10 / 60);
+    EXPECT_EQ(grouped.x(), 0) << "the minimum stands at the start of the track";
 }
 
-TEST_F(SliderProperties, PlacingTheKnobUsesValueOverMaximum)
+// The knob is placed on the scale its value is read from: the minimum at the
+// start of the track, the maximum at its end, and between them the first
+// pixel that reads back as the value.
+TEST_F(SliderProperties, PlacingTheKnobUsesTheScaleTheValueIsReadFrom)
 {
-    Trio trio(10, 60, 80, 80, { 60, 10, 10 }, 1);
-    SliderGump& slider = *trio.sliders[0];
-    slider.placeKnob();
-    EXPECT_EQ(slider.knob()->x(), (96 - slider.knobWidth()) * 60 / 60);
-    slider.setValue(30);
-    slider.placeKnob();
-    EXPECT_EQ(slider.knob()->x(), (96 - slider.knobWidth()) * 30 / 60);
+    for (const auto& [minimum, maximum] : { std::pair { 10, 60 }, std::pair { 0, 50 } }) {
+        auto* standalone = new SliderGump();
+        gumpLink(standalone, nullptr);
+        SliderGump& slider = *standalone;
+        slider.setRange(minimum, maximum);
+        slider.setValue(maximum);
+        const int32_t track = 96 - slider.knobWidth();
+        slider.placeKnob();
+        EXPECT_EQ(slider.knob()->x(), track) << minimum;
+        slider.setValue(minimum);
+        slider.placeKnob();
+        EXPECT_EQ(slider.knob()->x(), 0) << minimum;
+        for (int32_t value = minimum; value <= maximum; ++value) {
+            slider.setValue(value);
+            slider.placeKnob();
+            const int32_t x = slider.knob()->x();
+            slider.onKnobMoved(x);
+            EXPECT_EQ(slider.value(), value) << "read back at x " << x;
+            if (x > 0) {
+                slider.onKnobMoved(x - 1);
+                EXPECT_EQ(slider.value(), value - 1) << "the pixel before, at x " << x - 1;
+            }
+        }
+        closeGump(standalone);
+    }
 }
 
 TEST_F(SliderProperties, SimpleButtonIgnoresItsLeftAndTopEdges)

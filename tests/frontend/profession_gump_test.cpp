@@ -24,7 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -245,6 +247,93 @@ TEST_F(Professions, TheSkillListsArrowsAndThumbFollowItsOwnTrack)
     EXPECT_EQ(thumb->minY(), 21);
     EXPECT_EQ(thumb->maxY(), list->height() - 21 - thumb->height());
 }
+
+// A knob grabbed through the hit test and nudged by a pixel: the value moves
+// the way the knob moves, never against it, and a knob nudged and put back
+// shows the value it had. For each of the six sliders of the advanced path,
+// at values from the bottom of its range to the top.
+struct KnobCase {
+    int32_t kind;
+    // Above the slider's minimum.
+    int32_t offset;
+};
+
+class KnobNudges : public Professions, public ::testing::WithParamInterface<KnobCase> {
+protected:
+    // The slider of the case at its value, the other two of its group
+    // sharing the rest of the total, every knob placed.
+    SliderGump& placed()
+    {
+        const KnobCase& row = GetParam();
+        const int32_t first = row.kind <= 3 ? 1 : 4;
+        const int32_t total = row.kind <= 3 ? 80 : 100;
+        SliderGump& slider = *window->slider(row.kind);
+        const int32_t value = slider.minimum() + row.offset;
+        const int32_t rest = total - value;
+        int32_t shares[2] = { rest / 2, rest - rest / 2 };
+        int32_t other = 0;
+        for (int32_t kind = first; kind < first + 3; ++kind) {
+            window->slider(kind)->setValue(kind == row.kind ? value : shares[other++]);
+            window->slider(kind)->placeKnob();
+        }
+        return slider;
+    }
+    // The knob pressed through the hit test, as the mouse code hands it the
+    // press, then the pointer moved by each step in turn while the button is
+    // held (the capture gets each move in its own coordinates); the slider's
+    // value after each step.
+    std::vector<int32_t> drag(SliderGump& slider, std::initializer_list<int32_t> steps)
+    {
+        SliderKnob& knob = *slider.knob();
+        int32_t x = knob.width() / 2;
+        int32_t y = knob.height() / 2;
+        knob.localToScreen(x, y);
+        EXPECT_EQ(gumpHitTest(x, y, nullptr, true), &knob);
+        int32_t localX = x;
+        int32_t localY = y;
+        knob.screenToLocal(localX, localY);
+        knob.onLeftDown(localX, localY);
+        std::vector<int32_t> values;
+        for (int32_t step : steps) {
+            x += step;
+            localX = x;
+            localY = y;
+            knob.screenToLocal(localX, localY);
+            knob.onDrag(localX, localY);
+            values.push_back(slider.value());
+        }
+        knob.onLeftUp(localX, localY);
+        return values;
+    }
+};
+
+TEST_P(KnobNudges, TheValueFollowsTheKnobAndComesBackWithIt)
+{
+    window->onProfessionChosen(*button(3));
+    ASSERT_TRUE(frontEnd().advancedMode);
+    SliderGump& slider = placed();
+    const int32_t value = slider.value();
+    const std::vector<int32_t> leftThenBack = drag(slider, { -1, +1 });
+    EXPECT_LE(leftThenBack[0], value) << "a pixel left";
+    EXPECT_EQ(leftThenBack[1], value) << "and back";
+    const std::vector<int32_t> rightThenBack = drag(placed(), { +1, -1 });
+    EXPECT_GE(rightThenBack[0], value) << "a pixel right";
+    EXPECT_EQ(rightThenBack[1], value) << "and back";
+}
+
+std::vector<KnobCase> everyKnobCase()
+{
+    std::vector<KnobCase> rows;
+    for (int32_t kind = 1; kind <= 6; ++kind)
+        for (int32_t offset : { 0, 1, 17, 26, 49, 50 })
+            rows.push_back({ kind, offset });
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KnobNudges, ::testing::ValuesIn(everyKnobCase()),
+    [](const ::testing::TestParamInfo<KnobCase>& row) {
+        return "Kind" + std::to_string(row.param.kind) + "At" + std::to_string(row.param.offset) + "AboveTheMinimum";
+    });
 
 TEST_F(Screens, TheHundredAndFirstRowIsRefused)
 {

@@ -5,20 +5,29 @@
 #include "front_end_test_support.h"
 
 #include "data/config_file.h"
+#include "fixtures/server_packet.h"
 #include "frontend/char_creation_gump.h"
+#include "frontend/front_end_flow.h"
 #include "frontend/front_end_state.h"
 #include "frontend/login_sequence.h"
 #include "frontend/start_location_gump.h"
 #include "gump/gump_manager.h"
+#include "net/game_connection.h"
 #include "net/new_character_record.h"
+#include "net/packet_dispatcher.h"
+#include "net/shard_sessions.h"
 #include "protocol/login_state.h"
+#include "protocol/protocol_handlers.h"
+#include "support/packet_tap.h"
 #include "text/ascii_font.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,17 +99,111 @@ INSTANTIATE_TEST_SUITE_P(Cases, SlotChoice,
         SlotCase { "OneSlotAccount", { -1, 0, -1, -1, -1, -1 }, 1, 0 }),
     [](const ::testing::TestParamInfo<SlotCase>& param) { return std::string(param.param.name); });
 
-TEST_F(StartLocation, TheCityIsBoundedByTheServersList)
+// Start locations as the server gives them: in a character list through
+// the dispatcher, on the connection of the login road's session.
+class ServersLists : public StartLocation {
+protected:
+    ServersLists() { registerProtocolHandlers(); }
+    ~ServersLists() override
+    {
+        m_tap.reset();
+        deleteScheduledConnections();
+    }
+
+    struct Location {
+        uint8_t index;
+        const char* city;
+    };
+    // A connection as the login road makes it, its session current.
+    void connect()
+    {
+        m_tap = std::make_unique<test::PacketTap>();
+        ASSERT_TRUE(m_tap->isConnected());
+        setCurrentSession(addShardSession("Test Shard", currentGameConnection()));
+        loginSession().loginInProgress = true;
+    }
+    // A character list of one character with these start locations.
+    void characterList(const std::vector<Location>& locations)
+    {
+        fixture::ServerPacket list(0xA9);
+        list.u8(1).text("Ren", 30).text("", 30);
+        for (int32_t i = 1; i < 5; ++i)
+            list.text("", 30).text("", 30);
+        list.u8(uint8_t(locations.size()));
+        for (const Location& location : locations)
+            list.u8(location.index).text(location.city, 31).text("Inn", 31);
+        list.u32(0);
+        dispatchGamePacket(*currentGameConnection(), list.bytes().data());
+    }
+    // A character made on the advanced path with the city chosen on the map:
+    // the start location its creation request carries.
+    int32_t createdAt(int32_t city)
+    {
+        m_tap->take();
+        CharCreationGump* appearance = openAppearanceWindow();
+        frontEnd().advancedMode = true;
+        startLocationStep(*appearance);
+        auto* map = rememberedWindow<StartLocationGump>(frontEnd().startLocationWindow);
+        if (!map)
+            return -1;
+        map->setChosenCity(city);
+        createCharacter(*map);
+        closeGump(map);
+        closeGump(appearance);
+        for (const std::vector<uint8_t>& packet : m_tap->take()) {
+            // The start location stands before the slot, the address and the
+            // two clothing hues.
+            if (packet.size() > 13 && packet[0] == 0x00)
+                return packet[packet.size() - 13];
+        }
+        return -1;
+    }
+
+    std::unique_ptr<test::PacketTap> m_tap;
+};
+
+TEST_F(ServersLists, TheCityIsBoundedByTheServersList)
 {
     EXPECT_EQ(startLocationIndexFor(0), 255);
-    startLocations().indexes = { 7, 8 };
-    startLocations().texts = { "a", "b" };
+    connect();
+    characterList({ { 7, "a" }, { 8, "b" } });
     EXPECT_EQ(startLocationIndexFor(0), 7);
     EXPECT_EQ(startLocationIndexFor(1), 8);
     EXPECT_EQ(startLocationIndexFor(-4), 7);
     EXPECT_EQ(startLocationIndexFor(2), 255);
     EXPECT_EQ(startLocationIndexFor(8), 255);
+    characterList({});
+    EXPECT_EQ(startLocationIndexFor(0), 255) << "a list without locations is no list";
 }
+
+class ListsOfTwoLogins : public ServersLists, public ::testing::WithParamInterface<bool> { };
+
+// A character list that carries no start locations (an older server, another
+// shard) leaves none of an earlier list's in force, whether the player went
+// back to the menu in between or not: the new character goes out with "no
+// list", not with an index the other list gave.
+TEST_P(ListsOfTwoLogins, EachCharacterListSetsItsOwnStartLocations)
+{
+    connect();
+    std::vector<Location> nine;
+    for (uint8_t city = 0; city < 9; ++city)
+        nine.push_back({ uint8_t(10 + city), "City" });
+    characterList(nine);
+    EXPECT_EQ(createdAt(4), 14);
+    if (GetParam()) {
+        logoutToMainMenu();
+        m_tap.reset();
+        deleteScheduledConnections();
+        connect();
+    }
+    characterList({});
+    EXPECT_EQ(createdAt(4), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logins, ListsOfTwoLogins, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& row) {
+        return std::string(row.param ? "BackAtTheMenuInBetween" : "OnTheSameConnection");
+    });
 
 TEST_F(StartLocation, EveryOtherCityHasTheGeneralDescription)
 {

@@ -357,6 +357,7 @@ struct CountCase {
     uint8_t count;
     size_t entries; // as many as travel
     size_t kept;
+    std::vector<Location> locations;
 };
 
 class CharacterCounts : public LoginPackets, public testing::WithParamInterface<CountCase> { };
@@ -367,7 +368,10 @@ TEST_P(CharacterCounts, EveryEntryIsReadSixAreKeptAndTheFieldsBehindAreFound)
     std::vector<std::string> names;
     for (size_t i = 0; i < row.entries; ++i)
         names.push_back(i < row.count ? "Hero" + std::to_string(i) : "");
-    handleCharacterList(characterListPacket(row.count, names, { { 0, "Corvale", "Inn" } }, 0x20).data());
+    // The list an earlier login left: each list sets its own.
+    startLocations().texts = { "Stale: Keep", "Stale: Gate" };
+    startLocations().indexes = { 5, 6 };
+    handleCharacterList(characterListPacket(row.count, names, row.locations, 0x20).data());
     EXPECT_EQ(characterSlots().count, row.count);
     EXPECT_EQ(state.screens.characters.size(), row.kept);
     for (size_t i = 0; i < row.kept; ++i) {
@@ -376,15 +380,22 @@ TEST_P(CharacterCounts, EveryEntryIsReadSixAreKeptAndTheFieldsBehindAreFound)
     }
     for (size_t i = row.kept; i < CharacterSlots::kSlotCount; ++i)
         EXPECT_EQ(characterSlots().keys[i], -1);
-    ASSERT_EQ(startLocations().texts.size(), 1u);
-    EXPECT_EQ(startLocations().texts[0], "Corvale: Inn");
+    std::vector<std::string> texts;
+    std::vector<uint8_t> indexes;
+    for (const Location& location : row.locations) {
+        texts.push_back(location.city + ": " + location.building);
+        indexes.push_back(location.index);
+    }
+    EXPECT_EQ(startLocations().texts, texts);
+    EXPECT_EQ(startLocations().indexes, indexes);
     EXPECT_TRUE(characterListFlag(5));
     EXPECT_TRUE(state.screens.saw("presentCharacterSelection"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, CharacterCounts,
-    testing::Values(CountCase { "TwoInFiveEntries", 2, 5, 2 }, CountCase { "SixInSix", 6, 6, 6 },
-        CountCase { "EightInEight", 8, 8, 6 }),
+    testing::Values(CountCase { "TwoInFiveEntries", 2, 5, 2, { { 0, "Corvale", "Inn" } } },
+        CountCase { "SixInSix", 6, 6, 6, { { 3, "Corvale", "Inn" }, { 9, "Mirelow", "Docks" }, { 1, "Ashby", "Gate" } } },
+        CountCase { "EightInEightWithoutStartLocations", 8, 8, 6, {} }),
     [](const testing::TestParamInfo<CountCase>& row) { return std::string(row.param.name); });
 
 TEST_F(LoginPackets, CharacterListFlagTurnsServerStoredSettingsOnOrOff)

@@ -13,6 +13,7 @@
 
 #include "trade_windows_fixture.h"
 
+#include "core/wide_text.h"
 #include "data/server_features.h"
 #include "gump/toggle_control.h"
 #include "gump/gump_manager.h"
@@ -570,9 +571,25 @@ TEST_F(ServerSizedWindows, EachMenuReplacesTheOpenPickerWhichAnswersAsCancelled)
 // A query the player has not written in answers as cancelled when another
 // comes and makes way for it. One he writes in keeps what he typed: the
 // queries after it wait, each opening when the one before is answered, and
-// one sent again while it waits waits once.
-TEST_F(ServerSizedWindows, EachTextQueryReplacesAnUntouchedOneAndWaitsForOneBeingWrittenIn)
+// one sent again while it waits waits once. So for each kind of entry: a
+// text keeps its letters, a number entry its digits (which it holds as its
+// value, not as text).
+struct QueryEntryCase {
+    const char* name;
+    uint8_t style;
+    // The longest text, or the largest number.
+    uint32_t limit;
+    const char* typed;
+    // What an entry the player left alone answers.
+    const char* untouched;
+};
+
+class TextQueriesOfEachStyle : public ServerSizedWindows, public testing::WithParamInterface<QueryEntryCase> { };
+
+TEST_P(TextQueriesOfEachStyle, EachReplacesAnUntouchedOneAndWaitsForOneBeingWrittenIn)
 {
+    const QueryEntryCase& row = GetParam();
+    const auto query = [&row](uint32_t serial) { return windows_test::textQueryPacket(false, row.limit, serial, row.style); };
     const auto reply = [](uint32_t serial, uint8_t button, const std::string& text) {
         return windows_test::hexOf(ServerPacket(0xAC)
                                        .u32(serial)
@@ -582,41 +599,45 @@ TEST_F(ServerSizedWindows, EachTextQueryReplacesAnUntouchedOneAndWaitsForOneBein
                                        .text(text, text.size() + 1)
                                        .bytes());
     };
-    const auto openSerialIs = [this](uint32_t serial) {
+    const auto openSerialIs = [this, &query](uint32_t serial) {
         return countTopLevel("Stringquery gump") == 1 && gumpModal() == findTopLevel("Stringquery gump")
-            && static_cast<StringQueryGump*>(gumpModal())->isFromRequest(
-                windows_test::textQueryPacket(false, 12, serial).data());
+            && static_cast<StringQueryGump*>(gumpModal())->isFromRequest(query(serial).data());
     };
-    dispatch(windows_test::textQueryPacket(false, 12, 0x40000021));
-    dispatch(windows_test::textQueryPacket(false, 12, 0x40000022));
+    dispatch(query(0x40000021));
+    dispatch(query(0x40000022));
     EXPECT_TRUE(openSerialIs(0x40000022));
     std::vector<windows_test::Bytes> sent = sentWithId(0xAC);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(windows_test::hexOf(sent[0]), reply(0x40000021, 0, ""));
+    EXPECT_EQ(windows_test::hexOf(sent[0]), reply(0x40000021, 0, row.untouched));
 
-    for (char letter : std::string("Bob"))
-        gumpFocus()->onKey(uint32_t(letter));
-    dispatch(windows_test::textQueryPacket(false, 12, 0x40000023));
-    dispatch(windows_test::textQueryPacket(false, 12, 0x40000024));
-    dispatch(windows_test::textQueryPacket(false, 12, 0x40000023));
+    for (char typed : std::string(row.typed))
+        gumpFocus()->onKey(uint32_t(typed));
+    dispatch(query(0x40000023));
+    dispatch(query(0x40000024));
+    dispatch(query(0x40000023));
     EXPECT_TRUE(openSerialIs(0x40000022)) << "the query being written in stays";
-    EXPECT_EQ(static_cast<StringQueryGump*>(gumpModal())->entry()->narrowText(), "Bob");
+    EXPECT_EQ(wideToUtf8String(static_cast<StringQueryGump*>(gumpModal())->entry()->shownString().c_str()), row.typed);
     EXPECT_TRUE(sentWithId(0xAC).empty());
 
     gumpFocus()->onKey(GumpKey::kEnter);
     EXPECT_TRUE(openSerialIs(0x40000023));
     sent = sentWithId(0xAC);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(windows_test::hexOf(sent[0]), reply(0x40000022, 1, "Bob"));
+    EXPECT_EQ(windows_test::hexOf(sent[0]), reply(0x40000022, 1, row.typed));
     gumpFocus()->onKey(GumpKey::kEnter);
     EXPECT_TRUE(openSerialIs(0x40000024));
     gumpFocus()->onKey(GumpKey::kEnter);
     EXPECT_EQ(countTopLevel("Stringquery gump"), 0) << "the query sent again while it waited waited once";
     sent = sentWithId(0xAC);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(windows_test::hexOf(sent[0]), reply(0x40000023, 1, ""));
-    EXPECT_EQ(windows_test::hexOf(sent[1]), reply(0x40000024, 1, ""));
+    EXPECT_EQ(windows_test::hexOf(sent[0]), reply(0x40000023, 1, row.untouched));
+    EXPECT_EQ(windows_test::hexOf(sent[1]), reply(0x40000024, 1, row.untouched));
 }
+
+INSTANTIATE_TEST_SUITE_P(Styles, TextQueriesOfEachStyle,
+    testing::Values(QueryEntryCase { "Text", StringQueryGump::kTextStyle, 12, "Bob", "" },
+        QueryEntryCase { "Number", StringQueryGump::kNumberStyle, 1000, "42", "0" }),
+    [](const testing::TestParamInfo<QueryEntryCase>& row) { return std::string(row.param.name); });
 
 // Queries without end while the player writes: eight wait; past them the
 // oldest, never shown, answers as cancelled.
