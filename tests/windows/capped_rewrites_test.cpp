@@ -155,6 +155,9 @@ const std::vector<CappedFile>& cappedFiles()
                 saveSkillGroupsFile();
                 skillGroupTable().reset();
             } },
+        // Written from the windows open, not from what was read: a file
+        // past the layout's bound is passed over as if missing and
+        // replaced by the next layout (the layout tests hold that).
         { "Desktop\\common\\desktop.vos", nullptr, nullptr, nullptr },
         { "Desktop\\common\\macros.txt", "macros.txt", hugeMacros,
             [](fixture::ClientDirectory& client) {
@@ -188,8 +191,6 @@ class CappedRewrites : public SettingsFixture, public testing::WithParamInterfac
 TEST_P(CappedRewrites, KeepWhatTheReaderLeftOut)
 {
     const CappedFile& file = GetParam();
-    if (!file.readAndSave)
-        GTEST_SKIP() << "the layout is written from the windows open, not from what was read";
     const std::string before = file.pastTheBound();
     m_client.write(file.plainName, before);
     file.readAndSave(m_client);
@@ -198,14 +199,19 @@ TEST_P(CappedRewrites, KeepWhatTheReaderLeftOut)
     EXPECT_TRUE(after == before) << "the file lost what its reader left out";
 }
 
-std::vector<CappedFile> allRows()
+// The rows read and saved here, and the skill groups past their size.
+std::vector<CappedFile> readHereRows()
 {
-    std::vector<CappedFile> rows = cappedFiles();
+    std::vector<CappedFile> rows;
+    for (const CappedFile& file : cappedFiles()) {
+        if (file.readAndSave)
+            rows.push_back(file);
+    }
     rows.push_back(kHugeSkillGroups);
     return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredFiles, CappedRewrites, testing::ValuesIn(allRows()),
+INSTANTIATE_TEST_SUITE_P(StoredFiles, CappedRewrites, testing::ValuesIn(readHereRows()),
     [](const testing::TestParamInfo<CappedFile>& row) {
         std::string name;
         for (const char* c = row.param.name; *c; ++c) {
