@@ -14,11 +14,11 @@
 #include "windows/macro_files.h"
 
 #include "key_names_file.h"
+#include "support/test_names.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -212,14 +212,7 @@ std::vector<CappedFile> readHereRows()
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredFiles, CappedRewrites, testing::ValuesIn(readHereRows()),
-    [](const testing::TestParamInfo<CappedFile>& row) {
-        std::string name;
-        for (const char* c = row.param.name; *c; ++c) {
-            if (std::isalnum(uint8_t(*c)))
-                name.push_back(*c);
-        }
-        return name;
-    });
+    [](const testing::TestParamInfo<CappedFile>& row) { return test::lettersAndDigitsOf(row.param.name); });
 
 }
 } // namespace

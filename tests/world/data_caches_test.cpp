@@ -10,15 +10,16 @@
 #include "fixtures/client_directory.h"
 #include "fixtures/data_file_writer.h"
 #include "fixtures/language_files.h"
+#include "fixtures/loaded_data_files.h"
 #include "gfx/art_cache.h"
 #include "gfx/terrain_art.h"
-#include "platform/message_box.h"
 #include "text/localization.h"
 #include "text/string_file.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -47,9 +48,7 @@ protected:
         std::vector<fixture::IndexedRecord> textures(size_t(kTwin + 1));
         textures[size_t(kFirst)] = textures[size_t(kTwin)] = { std::string(64 * 64 * 2, '\x22'), 0 };
         fixture::writeIndexedPair(client.root(), "client", "texidx.mul", "texmaps.mul", textures);
-        m_previous = installDataFiles(&m_files);
-        m_files.reset();
-        m_files.load();
+        loaded = std::make_unique<fixture::LoadedDataFiles>();
         artImageCache().clear();
         terrainArtCache().clear();
     }
@@ -59,14 +58,11 @@ protected:
         terrainArtCache().clear();
         freeStringFiles();
         setLanguageCode("");
-        installDataFiles(m_previous);
+        loaded.reset();
     }
 
     fixture::ClientDirectory client;
-    platform::RecordingMessageBoxSink boxes;
-    platform::ScopedMessageBoxSink sink { boxes };
-    DataFiles m_files;
-    DataFiles* m_previous = nullptr;
+    std::unique_ptr<fixture::LoadedDataFiles> loaded;
 };
 
 // Asks `ask` for the first key twice, then for its twin, then for the first
