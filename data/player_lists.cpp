@@ -50,10 +50,11 @@ PlayerLists& playerLists()
     return lists;
 }
 
-std::vector<IgnoreEntry> parseIgnoreList(std::span<const uint8_t> bytes)
+std::vector<IgnoreEntry> parseIgnoreList(std::span<const uint8_t> bytes, bool* heldMore)
 {
     std::vector<IgnoreEntry> entries;
     ByteCursor cursor(bytes);
+    constexpr size_t kEntryBytes = kIgnoreNameSize + 4;
     while (entries.size() < kMaxIgnoreEntries) {
         IgnoreEntry entry;
         std::array<uint8_t, kIgnoreNameSize> name {};
@@ -66,6 +67,8 @@ std::vector<IgnoreEntry> parseIgnoreList(std::span<const uint8_t> bytes)
         entry.name.back() = '\0';
         entries.push_back(entry);
     }
+    if (heldMore)
+        *heldMore = bytes.size() > entries.size() * kEntryBytes;
     return entries;
 }
 
@@ -79,9 +82,10 @@ std::string ignoreListBytes(const std::vector<IgnoreEntry>& entries)
     return std::string(writer.bytes().begin(), writer.bytes().end());
 }
 
-std::vector<std::u16string> parseFilterWords(std::span<const uint8_t> bytes)
+std::vector<std::u16string> parseFilterWords(std::span<const uint8_t> bytes, bool* heldMore)
 {
     std::vector<std::u16string> words;
+    bool cut = false;
     size_t at = 0;
     auto readUnit = [&](char16_t& unit) {
         if (at + 2 > bytes.size())
@@ -106,14 +110,23 @@ std::vector<std::u16string> parseFilterWords(std::span<const uint8_t> bytes)
             }
             if (word.size() < kMaxFilterLineLength)
                 word.push_back(plain);
+            else
+                cut = true;
         }
         if (word.empty())
             continue;
-        if (word.size() > kMaxFilterWordLength)
+        if (word.size() > kMaxFilterWordLength) {
             word.resize(kMaxFilterWordLength);
+            cut = true;
+        }
         if (words.size() < kMaxFilterWords)
             words.push_back(std::move(word));
+        else
+            cut = true;
     }
+    // A last odd byte is no letter.
+    if (heldMore)
+        *heldMore = cut || at < bytes.size();
     return words;
 }
 
@@ -131,8 +144,8 @@ std::string filterWordBytes(const std::vector<std::u16string>& words)
 void loadPlayerLists()
 {
     PlayerLists& lists = playerLists();
-    lists.ignore = parseIgnoreList(readBytes(kIgnoreFile));
-    replaceFilterWords(parseFilterWords(readBytes(kFilterFile)));
+    lists.ignore = parseIgnoreList(readBytes(kIgnoreFile), &lists.ignoreFileHeldMore);
+    replaceFilterWords(parseFilterWords(readBytes(kFilterFile), &lists.filterFileHeldMore));
 }
 
 void replaceFilterWords(std::vector<std::u16string> words)
@@ -145,11 +158,15 @@ void replaceFilterWords(std::vector<std::u16string> words)
 
 bool savePlayerList(int which)
 {
-    if (which == 0)
-        return saveManagedFile(kFilterFile, filterWordBytes(playerLists().filterWords));
-    if (which == 1)
-        return saveManagedFile(kIgnoreFile, ignoreListBytes(playerLists().ignore));
-    return false;
+    const PlayerLists& lists = playerLists();
+    if (which != 0 && which != 1)
+        return false;
+    const char* name = which == 0 ? kFilterFile : kIgnoreFile;
+    if (which == 0 ? lists.filterFileHeldMore : lists.ignoreFileHeldMore) {
+        reportUnreadFileKept(name);
+        return false;
+    }
+    return saveManagedFile(name, which == 0 ? filterWordBytes(lists.filterWords) : ignoreListBytes(lists.ignore));
 }
 
 bool isIgnored(uint32_t serial)

@@ -32,14 +32,19 @@ struct IgnoreEntry {
 struct PlayerLists {
     std::vector<IgnoreEntry> ignore;
     std::vector<std::u16string> filterWords;
+    // A list file held more than its list keeps (entries past the bound,
+    // words cut or left out, bytes no entry reads): written from the list,
+    // the rest would be lost, so the file is kept as it was.
+    bool ignoreFileHeldMore = false;
+    bool filterFileHeldMore = false;
 };
 
 PlayerLists& playerLists();
 // Reads both list files; a missing file gives an empty list.
 void loadPlayerLists();
 // 0 writes the filter word list, 1 the ignore list; other values do nothing.
-// False when the file could not be written; the player is told so, as with
-// every failed save.
+// False when the file could not be written, or was kept as it was since it
+// held more than its list; the player is told so, as with every failed save.
 bool savePlayerList(int which);
 bool isIgnored(uint32_t serial);
 // The filter words become `words` (the options window's list), and the
@@ -50,9 +55,11 @@ void replaceFilterWords(std::vector<std::u16string> words);
 void setFilterWordsListener(std::function<void(const std::vector<std::u16string>&)> listener);
 
 // The file forms, for the loaders, the savers and the tests.
-std::vector<IgnoreEntry> parseIgnoreList(std::span<const uint8_t> bytes);
+// `heldMore`, when given, tells whether the bytes held more than the list
+// keeps.
+std::vector<IgnoreEntry> parseIgnoreList(std::span<const uint8_t> bytes, bool* heldMore = nullptr);
 std::string ignoreListBytes(const std::vector<IgnoreEntry>& entries);
-std::vector<std::u16string> parseFilterWords(std::span<const uint8_t> bytes);
+std::vector<std::u16string> parseFilterWords(std::span<const uint8_t> bytes, bool* heldMore = nullptr);
 std::string filterWordBytes(const std::vector<std::u16string>& words);
 
 // Stored password texts: each printable ASCII byte c becomes c + 13, or

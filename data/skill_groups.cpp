@@ -17,6 +17,14 @@ constexpr int32_t kWideMarker = -1;
 // is not ours.
 constexpr size_t kMaxSkillGroupsFileBytes = 64 * 1024;
 
+// The file the table was read from when it could not be read whole; empty
+// when the table holds all the file did (or there was none).
+std::string& fileKeptAsItWas()
+{
+    static std::string name;
+    return name;
+}
+
 std::string cutGroupName(std::string_view name)
 {
     return std::string(name.substr(0, std::min(name.size(), SkillGroupTable::kMaxNameLength)));
@@ -88,6 +96,7 @@ bool parseSkillGroups(std::span<const uint8_t> bytes, SkillGroupTable& table)
         return false;
     SkillGroupTable read;
     read.count = std::clamp(count, 1, SkillGroupTable::kMaxGroups);
+    read.heldMoreGroups = count > SkillGroupTable::kMaxGroups;
     // The names of groups the table cannot hold are read past: the group
     // numbers follow them. A count no file could hold fails on the way.
     for (int32_t groupNumber = 1; groupNumber < count && !cursor.failed(); ++groupNumber) {
@@ -138,18 +147,39 @@ bool loadSkillGroupsFile()
 {
     SkillGroupTable& table = skillGroupTable();
     table.reset();
+    std::string& kept = fileKeptAsItWas();
+    kept.clear();
     const std::string path = skillGroupsPath();
     std::string bytes;
+    std::string readFrom = path;
     bool read = readManagedFile(path, bytes, kMaxSkillGroupsFileBytes);
-    if (!read && path != kSkillGroupsFile)
+    if (!read && managedFileExists(path))
+        kept = path;
+    if (!read && kept.empty() && path != kSkillGroupsFile) {
+        readFrom = kSkillGroupsFile;
         read = readManagedFile(kSkillGroupsFile, bytes, kMaxSkillGroupsFileBytes);
-    return read && parseSkillGroups(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), table);
+        if (!read && managedFileExists(kSkillGroupsFile))
+            kept = kSkillGroupsFile;
+    }
+    if (!read)
+        return false;
+    const bool parsed
+        = parseSkillGroups(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), table);
+    if (parsed && table.heldMoreGroups)
+        kept = readFrom;
+    return parsed;
 }
 
 bool saveSkillGroupsFile()
 {
     const std::string bytes = skillGroupBytes(skillGroupTable());
     const std::string path = skillGroupsPath();
+    // Written from a table that lacks part of the file, the groups past
+    // what the table holds would be lost.
+    if (const std::string& kept = fileKeptAsItWas(); !kept.empty()) {
+        reportUnreadFileKept(kept);
+        return false;
+    }
     if (writeManagedFile(path, bytes) || (path != kSkillGroupsFile && writeManagedFile(kSkillGroupsFile, bytes)))
         return true;
     reportSaveFailure(path);

@@ -24,6 +24,9 @@ struct SkillGroupTable {
     int32_t count = 1;
     std::array<std::string, kMaxGroups> names { kFirstGroupName };
     std::array<int32_t, kSkillCount> group {};
+    // The file read held more groups than the table can: written from the
+    // table, it would lose the groups past the twelfth and their skills.
+    bool heldMoreGroups = false;
 
     // One group, "Miscellaneous", holding every skill.
     void reset() { *this = SkillGroupTable {}; }
@@ -44,7 +47,8 @@ struct SkillGroupTable {
 };
 
 // Reads a file's bytes into `table`. A count outside 1..12 is clamped (the
-// names of groups past the twelfth are read and dropped), names are cut at
+// names of groups past the twelfth are read and dropped, and the table says
+// it held more groups), names are cut at
 // their first zero and to 16 characters, and group numbers outside the count
 // become 0. A file too short for its count is refused: false, and `table`
 // unchanged.
@@ -62,4 +66,7 @@ std::string skillGroupsPath();
 bool loadSkillGroupsFile();
 // Writes the table (to the plain "skillgrp.mul" when the character's own
 // folder cannot take it); a failure everywhere is reported to the player.
+// A file that was there but could not be read whole (too large, unreadable,
+// or holding more groups than the table) is never written over: the player
+// is told it was kept, and false.
 bool saveSkillGroupsFile();

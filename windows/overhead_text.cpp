@@ -316,6 +316,14 @@ bool BarkGump::place(int32_t systemLift, int32_t width, int32_t height)
 
 bool BarkGump::finishText(int32_t systemLift, int32_t width, int32_t height)
 {
+    // A server's text may wrap to more lines than the area it stands in can
+    // show: its page is cut to the area before it is made, and the lines
+    // past the area's bottom, which could never be seen, are left out.
+    int32_t maxX = 0;
+    int32_t maxY = 0;
+    maxPoint(maxX, maxY);
+    width = std::clamp(width, 1, std::max(maxX, 1));
+    height = std::clamp(height, 1, std::max(maxY, 1));
     if (!place(systemLift, width, height))
         return false;
     makeRoomForText(int64_t(width) * height);

@@ -253,7 +253,9 @@ void Mobile::playAnimation(int32_t animationAction, int32_t animationFrameCount,
     pingPong = animationPingPong ? 1 : 0;
     animationRunning = 1;
     tickCounter = 0;
-    frame = animationBackward ? uint16_t(frameCount - 1) : 0;
+    // Backward starts on the last frame; an action of no frames on its one
+    // image, never past it.
+    frame = animationBackward && frameCount > 0 ? uint16_t(frameCount - 1) : 0;
     repetition = animationBackward ? uint16_t(repeatCount - 1) : 0;
     worldService<MobileAnimator>().registerAnimatingMobile(*this);
     // Only a mobile that was in the grid goes back into it: one in a

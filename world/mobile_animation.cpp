@@ -87,6 +87,9 @@ void AnimatingMobiles::stepMobileAnimation(Mobile& mobile)
 {
     int32_t frames = mobile.frameCount;
     int32_t frame = mobile.frame;
+    // An action of one frame (or none) has nowhere to turn to: there and
+    // back ends where it started, and each round starts again on its one
+    // image, never past it.
     int32_t repeats = std::max<int32_t>(mobile.repeatCount, 1);
     auto step = [&mobile](auto change) {
         changePicture(mobile, [&] {
@@ -102,7 +105,7 @@ void AnimatingMobiles::stepMobileAnimation(Mobile& mobile)
                 ++mobile.repetition;
                 mobile.frame = 0;
             });
-        else if (mobile.pingPong)
+        else if (mobile.pingPong && frames > 1)
             step([&] {
                 mobile.backward = 1;
                 mobile.pingPong = 0;
@@ -117,9 +120,9 @@ void AnimatingMobiles::stepMobileAnimation(Mobile& mobile)
     else if (mobile.repetition != 0)
         step([&] {
             --mobile.repetition;
-            mobile.frame = uint16_t(frames - 1);
+            mobile.frame = uint16_t(std::max(frames - 1, 0));
         });
-    else if (mobile.pingPong)
+    else if (mobile.pingPong && frames > 1)
         step([&] {
             mobile.backward = 0;
             mobile.pingPong = 0;

@@ -293,10 +293,10 @@ WirePacket asciiSpeechPacket(uint32_t serial, uint16_t body, uint8_t type, uint1
 }
 
 WirePacket unicodeSpeechPacket(uint32_t serial, uint16_t body, uint8_t type, uint16_t hue, uint16_t font,
-    const std::string& name, const std::u16string& text)
+    const std::string& name, const std::u16string& text, const std::string& language)
 {
     ServerPacket packet(0xAE);
-    packet.u32(serial).u16(body).u8(type).u16(hue).u16(font).text("ENU", 4).text(name, 30).unicode(text);
+    packet.u32(serial).u16(body).u8(type).u16(hue).u16(font).text(language, 4).text(name, 30).unicode(text);
     return packet.bytes();
 }
 

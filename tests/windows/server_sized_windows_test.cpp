@@ -33,6 +33,7 @@
 #include "net/packet_dispatcher.h"
 #include "protocol/protocol_handlers.h"
 #include "windows/context_menu.h"
+#include "windows/course_map.h"
 #include "fixtures/facet_writer.h"
 #include "fixtures/sample_reading_art.h"
 #include "support/reading_window_packets.h"
@@ -43,7 +44,11 @@
 #include "windows/container_gump.h"
 #include "windows/hue_gump.h"
 #include "windows/menu_pickers.h"
+#include "windows/gm_page_queue.h"
+#include "windows/incoming_speech.h"
 #include "windows/paperdoll_gump.h"
+#include "windows/profile_gump.h"
+#include "windows/skill_packets.h"
 #include "windows/reading_window_services.h"
 #include "windows/server_window_packets.h"
 #include "windows/spell_table.h"
@@ -165,6 +170,14 @@ public:
 
     // What the rows open the player's own windows with.
     void serverSends(const windows_test::Bytes& packet) { dispatch(packet); }
+    // The player's press on the asker, and the request of its context menu.
+    void askForContextMenu()
+    {
+        pointer.pressX = 300;
+        pointer.pressY = 200;
+        requestContextMenu(kAsker);
+        takePackets();
+    }
     ContainerItem* backpack() { return playerBackpack(); }
     // A single click at a local point of a window, taken once the
     // double-click time has passed.
@@ -800,5 +813,222 @@ TEST_P(TallStringPickers, AreHeldToTheScreenWithTheirOkInReach)
 INSTANTIATE_TEST_SUITE_P(Menus, TallStringPickers,
     testing::Values(TallMenuCase { "TallerThanTheScreen", 40, 4 }, TallMenuCase { "TallerThanAnyPage", 250, 240 }),
     [](const testing::TestParamInfo<TallMenuCase>& menu) { return menu.param.name; });
+
+
+// Every window whose size a server's packet decides, opened as the packet
+// opens it with the packet's texts and counts at their largest, in both
+// sides at once: the window is held to the screen in its width and its
+// height. The rows go by the packet that opens the window; the table of
+// the window packets the program registers is walked below, so that a new
+// window packet names its largest opener or says why it has none.
+struct LargestWindowCase {
+    const char* name;
+    uint8_t id;
+    // Sends what makes the window as large as its packet can.
+    void (*open)(WindowFamilies& desk);
+    // The window's type name; null for the context menu, found as its own.
+    const char* typeName;
+};
+
+constexpr uint32_t kLargestThing = 0x40003000;
+
+// A text of `length` characters of the widest letter, broken into lines of
+// `line` characters (none for 0).
+std::string widestText(size_t length, size_t line)
+{
+    std::string text;
+    while (text.size() < length)
+        text += line != 0 && text.size() % (line + 1) == line ? '\n' : 'W';
+    return text;
+}
+
+Bytes largestMenu(uint16_t firstGraphic)
+{
+    const std::string title = widestText(255, 8);
+    ServerPacket menu(0x7C);
+    menu.u32(kLargestThing).u16(3).u8(uint8_t(title.size())).text(title, title.size()).u8(250);
+    // As many choices as a packet's length holds.
+    for (int32_t i = 0; i < 250; ++i) {
+        const std::string name = widestText(250, i % 2 == 0 ? 0 : 8);
+        menu.u16(i == 0 ? firstGraphic : uint16_t(0x0E75)).u16(0).u8(uint8_t(name.size())).text(name, name.size());
+    }
+    return menu.bytes();
+}
+
+const LargestWindowCase kLargestWindows[] = {
+    { "ContextMenu", 0xBF,
+        [](WindowFamilies& desk) {
+            desk.askForContextMenu();
+            ServerPacket answer(0xBF);
+            answer.u16(0x14).u16(1).u32(kAsker).u8(255);
+            for (uint16_t i = 0; i < 255; ++i)
+                answer.u16(i).u16(uint16_t((i % 2 == 0 ? kWideText : fixture::kSampleEndlessText) - 3000000)).u16(0);
+            desk.serverSends(answer.bytes());
+        },
+        nullptr },
+    { "StringPicker", 0x7C, [](WindowFamilies& desk) { desk.serverSends(largestMenu(0)); }, "stringpicker gump" },
+    { "ObjectPicker", 0x7C, [](WindowFamilies& desk) { desk.serverSends(largestMenu(0x0E75)); }, "objpicker gump" },
+    { "GenericGump", 0xB0,
+        [](WindowFamilies& desk) {
+            desk.serverSends(test::genericGumpPacket(kLargestThing, 0x464C0001, 0, 0,
+                "{resizepic 0 0 5054 65000 65000}{text 0 60000 0 0}{htmlgump 0 0 65000 65000 0 1 1}",
+                { std::u16string(2000, u'W') }));
+        },
+        "generic gump" },
+    { "TextQuery", 0xAB,
+        [](WindowFamilies& desk) {
+            const std::string text = widestText(4000, 40);
+            desk.serverSends(ServerPacket(0xAB)
+                                 .u32(kLargestThing)
+                                 .u16(7)
+                                 .u16(uint16_t(text.size()))
+                                 .text(text, text.size())
+                                 .u8(1)
+                                 .u8(1)
+                                 .u32(0xFFFFFFFF)
+                                 .u16(uint16_t(text.size()))
+                                 .text(text, text.size())
+                                 .bytes());
+        },
+        "Stringquery gump" },
+    { "Tip", 0xA6, [](WindowFamilies& desk) { desk.serverSends(tipPacket(1, widestText(20000, 30))); }, "tips gump" },
+    { "SellList", 0x9E,
+        [](WindowFamilies& desk) {
+            desk.serverSends(familyMobilePacket(0));
+            const std::string name = widestText(200, 0);
+            ServerPacket list(0x9E);
+            list.u32(familyMobile(0)).u16(250);
+            for (uint32_t i = 0; i < 250; ++i) {
+                desk.serverSends(test::containerItemPacket(desk.backpack()->serial,
+                    { kLargestThing + 2 * i, kBackpackGraphic, 1, 10, 10 }, 0));
+                list.u32(kLargestThing + 2 * i).u16(kBackpackGraphic).u16(0).u16(1).u16(9999).u16(uint16_t(name.size()));
+                list.text(name, name.size());
+            }
+            desk.serverSends(list.bytes());
+        },
+        "shop gump" },
+    { "BoardMessage", 0x71,
+        [](WindowFamilies& desk) {
+            desk.serverSends(groundItem(kLargestThing, fixture::kSampleBoardGraphic));
+            desk.serverSends(test::containerItemPacket(
+                kLargestThing, { kLargestThing + 1, fixture::kSampleMessageGraphic, 1, 10, 10 }, 0));
+            desk.serverSends(test::boardMessagePacket(kLargestThing, kLargestThing + 1, widestText(200, 0),
+                widestText(200, 0), widestText(200, 0), std::vector<std::string>(200, widestText(200, 0))));
+        },
+        "bbmsg gump" },
+    { "Sign", 0x8B,
+        [](WindowFamilies& desk) {
+            desk.serverSends(groundItem(kLargestThing, fixture::kSampleSignGraphic));
+            desk.serverSends(test::signPacket(kLargestThing, uint16_t(fixture::kSampleSignArt), widestText(255, 0),
+                widestText(255, 4)));
+        },
+        "sign gump" },
+    { "UnicodeSpeech", 0xAE,
+        [](WindowFamilies& desk) {
+            registerSpeechHandlers();
+            std::u16string text;
+            for (char letter : widestText(20000, 30))
+                text += char16_t(letter);
+            desk.serverSends(test::unicodeSpeechPacket(kAsker, 400, 0, 0x3B2, 3, "Someone", text));
+        },
+        "unicode bark gump" },
+    { "Speech", 0x1C,
+        [](WindowFamilies& desk) {
+            registerSpeechHandlers();
+            desk.serverSends(test::asciiSpeechPacket(kAsker, 400, 0, 0x3B2, 3, "Someone", widestText(20000, 30)));
+        },
+        "bark gump" },
+    { "Profile", 0xB8,
+        [](WindowFamilies& desk) {
+            desk.serverSends(familyMobilePacket(0));
+            std::u16string text;
+            for (char letter : widestText(12000, 30))
+                text += char16_t(letter);
+            const std::string title = widestText(255, 4);
+            desk.serverSends(ServerPacket(0xB8)
+                                 .u32(familyMobile(0))
+                                 .text(title, title.size() + 1)
+                                 .unicode(text)
+                                 .unicode(text)
+                                 .bytes());
+        },
+        "profile gump" },
+    { "CourseMap", 0x90,
+        [](WindowFamilies& desk) {
+            desk.serverSends(groundItem(kLargestThing, fixture::kSampleMapGraphic));
+            desk.serverSends(test::courseMapPacket(kLargestThing, 5021,
+                { 0, 0, 6000, 4000, uint16_t(CourseGump::kMaxMapSide), uint16_t(CourseGump::kMaxMapSide) }));
+        },
+        "Course gump" },
+};
+
+// The window packets the program registers that open no window a packet
+// sizes, and why.
+const std::pair<uint8_t, const char*> kWindowPacketsOfFixedSize[] = {
+    { 0xC1, "speech of a numbered text: its overhead text as 0x1C's, the text the program's own" },
+    { 0xCC, "speech of a numbered text" },
+    { 0xB7, "a help popup: its own size, the text scrolled" },
+    { 0x9A, "a prompt: the speech line's text" },
+    { 0xC2, "a prompt" },
+    { 0x3A, "a skill list: the skill window's art, its list scrolled" },
+    { 0x3B, "the buy result closes a shop" },
+    { 0x74, "a buy list: the shop's art, its list scrolled (the sell list is the row)" },
+    { 0x6F, "a trade: the trade window's art" },
+    { 0x95, "a hue request: the hue grid's art" },
+    { 0x56, "a course map's plot: the map opened by 0x90 (a row)" },
+    { 0x66, "book pages: the book's art" },
+    { 0x93, "a book: its art" },
+    { 0xD4, "a book: its art" },
+    { 0x71, "a board: its art (its message is a row)" },
+    { 0x88, "a paperdoll: its art" },
+    { 0xA5, "a web page: opens no window" },
+    { 0xBA, "the quest arrow: one picture" },
+    { 0xDD, "a compressed gump: the generic gump's row" },
+    { 0xCB, "the page queue's count: a line of the journal" },
+    { 0xC3, "a page call: the view of the player's kept size" },
+};
+
+void PrintTo(const LargestWindowCase& row, std::ostream* out) { *out << row.name; }
+
+std::string largestWindowName(const testing::TestParamInfo<LargestWindowCase>& row) { return row.param.name; }
+
+class LargestServerSizedWindows : public WindowFamilies, public testing::WithParamInterface<LargestWindowCase> { };
+
+TEST_P(LargestServerSizedWindows, AreHeldToTheScreenInBothSides)
+{
+    GetParam().open(*this);
+    CGump* window = GetParam().typeName ? findTopLevel(GetParam().typeName) : contextMenuGump();
+    ASSERT_NE(window, nullptr) << "the packet opened no window";
+    EXPECT_LE(window->width(), kScreenWidth) << "the width";
+    EXPECT_LE(window->height(), kScreenHeight) << "the height";
+    expectWholeOnScreen(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Openers, LargestServerSizedWindows, testing::ValuesIn(kLargestWindows), largestWindowName);
+
+// Every packet the window folders register a handler for is the opener of
+// a row above or says why its window's size is not the packet's.
+TEST_F(WindowFamilies, EveryWindowPacketHasItsLargestOpenerOrSaysWhyNone)
+{
+    clearPacketHandlers();
+    registerGenericGumpHandlers();
+    registerTradeWindowHandlers();
+    registerServerWindowHandlers();
+    registerPaperdollHandlers();
+    registerProfileHandler();
+    registerSkillHandler();
+    registerSpeechHandlers();
+    registerGmPageQueueHandlers();
+    for (int32_t id = 0; id < 256; ++id) {
+        if (!registeredPacketHandler(uint8_t(id)))
+            continue;
+        bool named = false;
+        for (const LargestWindowCase& row : kLargestWindows)
+            named = named || row.id == id;
+        for (const auto& [fixed, why] : kWindowPacketsOfFixedSize)
+            named = named || fixed == id;
+        EXPECT_TRUE(named) << "packet 0x" << std::hex << id << " names no largest opener";
+    }
+}
 
 } // namespace

@@ -11,11 +11,11 @@
 #include "windows/macro_files.h"
 
 #include "key_names_file.h"
+#include "support/test_names.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -150,14 +150,7 @@ std::vector<StoredFile> sixteenBitFiles()
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredFiles, SixteenBitTextFiles, testing::ValuesIn(sixteenBitFiles()),
-    [](const testing::TestParamInfo<StoredFile>& row) {
-        std::string name;
-        for (const char* c = row.param.name; *c; ++c) {
-            if (std::isalnum(uint8_t(*c)))
-                name.push_back(*c);
-        }
-        return name;
-    });
+    [](const testing::TestParamInfo<StoredFile>& row) { return test::lettersAndDigitsOf(row.param.name); });
 
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/sockets.h"
 #include "speech_fixture.h"
+#include "support/world_packets.h"
 #include "text/localization.h"
 #include "windows/translation_client.h"
 
@@ -34,19 +35,7 @@ Bytes reply(int32_t id, std::u16string_view text)
 }
 
 // Mira (0xB01) says "hallo" in German, as the server hands her line on.
-Bytes miraSaysHallo()
-{
-    return fixture::ServerPacket(0xAE)
-        .u32(0x00000B01)
-        .u16(400)
-        .u8(0)
-        .u16(90)
-        .u16(1)
-        .text("DEU", 4)
-        .text("Mira", 30)
-        .unicode(u"hallo")
-        .bytes();
-}
+Bytes miraSaysHallo() { return test::unicodeSpeechPacket(0x00000B01, 400, 0, 90, 1, "Mira", u"hallo", "DEU"); }
 
 // The server's side: listens on a free loopback port, accepts the client and
 // reads and writes whole byte strings.

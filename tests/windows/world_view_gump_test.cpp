@@ -9,7 +9,7 @@
 #include "data/targeting.h"
 #include "text/localization.h"
 #include "fixtures/sample_window_art.h"
-#include "fixtures/server_packet.h"
+#include "support/world_packets.h"
 #include "platform/sockets.h"
 #include "windows/drag_gump.h"
 #include "windows/incoming_speech.h"
@@ -406,17 +406,7 @@ TEST_F(WorldView, AClickOnASpeechWhileATargetIsUpTargetsItsSpeakerThenTranslates
 {
     Mobile* other = addMobile(0x00000901, player()->x + 2, player()->y + 2);
     other->notoriety = 1;
-    handleUnicodeSpeechPacket(fixture::ServerPacket(0xAE)
-                                  .u32(other->serial)
-                                  .u16(400)
-                                  .u8(0)
-                                  .u16(90)
-                                  .u16(1)
-                                  .text("DEU", 4)
-                                  .text("Mira", 30)
-                                  .unicode(u"hallo")
-                                  .bytes()
-                                  .data());
+    handleUnicodeSpeechPacket(test::unicodeSpeechPacket(other->serial, 400, 0, 90, 1, "Mira", u"hallo", "DEU").data());
     BarkGump* speech = newestText(other);
     ASSERT_NE(speech, nullptr);
     int32_t x = -1, y = -1;
