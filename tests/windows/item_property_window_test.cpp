@@ -213,7 +213,6 @@ TEST_F(PropertyWindows, AListArrivingWhileMinimisedDoesNotOpenIt)
 TEST_F(PropertyWindows, AListSentAgainLeavesTheShownWindowAsItIs)
 {
     registerProtocolHandlers();
-    ASSERT_TRUE(createGameConnection());
     useMode(item_props::kFollowMouse);
     properties.showItemProperties(kPropsItem, false, true);
     frame(400);
@@ -237,7 +236,6 @@ TEST_F(PropertyWindows, AListSentAgainLeavesTheShownWindowAsItIs)
     EXPECT_TRUE(propertyCache().pending.empty());
     dispatchGamePacket(*currentGameConnection(), listOf(u"3").data());
     EXPECT_NE(document(), made) << "a changed list shows";
-    destroyAllConnections();
     clearPacketHandlers();
 }
 
