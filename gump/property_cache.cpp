@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -109,6 +110,15 @@ std::u16string formatLine(const PropertyEntry& entry, bool dropAmount)
     WString capitalised(out.c_str());
     capitalised.capitalizeWords();
     return capitalised.c_str() ? capitalised.c_str() : u"";
+}
+
+bool sameList(const PropertyList& a, const PropertyList& b)
+{
+    return a.revision == b.revision && a.state == b.state
+        && std::equal(a.entries.begin(), a.entries.end(), b.entries.begin(), b.entries.end(),
+            [](const PropertyEntry& x, const PropertyEntry& y) {
+                return x.messageId == y.messageId && x.arguments == y.arguments;
+            });
 }
 
 } // namespace
@@ -335,6 +345,11 @@ void handlePropertyList(const uint8_t* packet)
         return;
     if (kind > kMaxKind)
         return;
+    // What was held for the serial: the same list sent again is no news, and
+    // the windows that show it are not made again.
+    std::optional<PropertyList> held;
+    if (const PropertyList* list = propertyListFind(serial))
+        held = *list;
     propertyListDrop(serial);
     const int32_t payload = int32_t(packetLength(packet)) - packetHeaderSize(packet[0]);
     for (;;) {
@@ -364,6 +379,11 @@ void handlePropertyList(const uint8_t* packet)
                 kPropertyDebugHue, kPropertyDebugFont, wideToUtf8String(formatLine(line, false).c_str()));
         }
         propertyListAddEntry(serial, revision, messageId, arguments);
+    }
+    const PropertyList* list = propertyListFind(serial);
+    if (held && list && sameList(*held, *list)) {
+        propertyCache().pending.erase(serial);
+        return;
     }
     propertyListReplyDone(serial);
 }

@@ -137,7 +137,9 @@ const std::array<uint8_t, kHandledPacketIdCount> kHandledPacketIds = {
 
 // What a logged-in shard that is not the one shown may still deliver: its
 // login confirmation, character list, relay, keep-alive and version
-// questions, general information, the pause pair and the GM queue notices.
+// questions, general information, the pause pair and the GM queue notices;
+// and its season and update range, which its handlers keep in its session
+// for when it is shown.
 const std::array<uint8_t, kSecondaryWhitelistSize> kSecondaryWhitelist = {
     0x0E,
     0x1B,
@@ -146,10 +148,12 @@ const std::array<uint8_t, kSecondaryWhitelistSize> kSecondaryWhitelist = {
     0x73,
     0x8C,
     0xA9,
+    0xBC,
     0xBD,
     0xBE,
     0xBF,
     0xC3,
+    0xC8,
     0xCB,
 };
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 inline constexpr size_t kHandledPacketIdCount = 130;
-inline constexpr size_t kSecondaryWhitelistSize = 12;
+inline constexpr size_t kSecondaryWhitelistSize = 14;
 inline constexpr size_t kLoginRoadWhitelistSize = 5;
 
 extern const std::array<uint8_t, kHandledPacketIdCount> kHandledPacketIds;

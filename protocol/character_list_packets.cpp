@@ -74,7 +74,6 @@ void playOnSecondary(ShardSession& session, const std::vector<ListedCharacter>& 
         return;
     }
     const ListedCharacter& first = listed.front();
-    loginSession().playerName = first.name;
     session.playerName.fill('\0');
     std::memcpy(session.playerName.data(), first.name.data(), std::min(first.name.size(), session.playerName.size()));
 
@@ -88,8 +87,12 @@ void playOnSecondary(ShardSession& session, const std::vector<ListedCharacter>& 
             packet, loginSession().accountName.c_str(), clientInfo, uint32_t(first.key), platform::localIPv4Address())
         && session.connection)
         session.connection->queuePacket(packet);
-    if (!currentGameConnection())
+    // The player's name is the shown character's: a shard behind another
+    // keeps its character's in its session until it is shown.
+    if (!currentGameConnection()) {
         setCurrentGameConnection(session.connection);
+        loginSession().playerName = first.name;
+    }
     std::snprintf(text, sizeof text, "Connected to %s with %s", session.name.c_str(), first.name.c_str());
     windowNotices().addSystemMessage(0, kSystemMessageFont, text);
 }

@@ -1,6 +1,8 @@
 #include "protocol/login_state.h"
 
 #include "core/wide_text.h"
+#include "net/game_connection.h"
+#include "protocol/packet_session.h"
 #include "protocol/protocol_services.h"
 
 namespace {
@@ -44,4 +46,10 @@ std::u16string loginWindowTitle()
     return title;
 }
 
-void rebuildLoginWindowTitle() { clientShell().setWindowTitle(loginWindowTitle()); }
+void rebuildLoginWindowTitle()
+{
+    // The title is the shown shard's: a shard logging in behind it leaves it.
+    if (currentGameConnection() && !fromShownShard())
+        return;
+    clientShell().setWindowTitle(loginWindowTitle());
+}

@@ -6,6 +6,7 @@
 // 0xD1), the property-list revision (0xDC) and the transfer log (0xDB).
 // Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,3 +46,8 @@ bool buildGmQueueCommandPacket(PacketBuffer& buffer, const char* command, const 
 // The transfer log file and the kind of transfer it records.
 inline constexpr const char* kTransferLogFile = "translog.txt";
 inline constexpr uint32_t kTransferLogKind = 187;
+// The bound of the transfer log file: a server can send distinct logs without
+// end, and the file keeps the first ones up to here (a log the size of the
+// largest packet takes about an eighth of it; a transfer of a few items, a
+// few hundred bytes).
+inline constexpr size_t kTransferLogMaxBytes = size_t(1) << 20;

@@ -1,6 +1,7 @@
 #include "protocol/shard_world_state.h"
 
 #include "net/shard_sessions.h"
+#include "protocol/login_state.h"
 #include "protocol/protocol_services.h"
 #include "protocol/world_session_resets.h"
 #include "world/map_view.h"
@@ -61,10 +62,12 @@ public:
         setFacet(session.facet);
         setSeason(session.season);
         setUpdateRange(session.updateRange, true);
-        if (PlayerMobile* self = player()) {
-            const char* name = session.playerName.data();
-            self->nameText.assign(name, strnlen(name, session.playerName.size()));
-        }
+        // The shown character's name is the player's name.
+        const char* name = session.playerName.data();
+        const std::string shownName(name, strnlen(name, session.playerName.size()));
+        loginSession().playerName = shownName;
+        if (PlayerMobile* self = player())
+            self->nameText = shownName;
     }
 
     // The picked-up item left the world when it was picked up; forgetting the

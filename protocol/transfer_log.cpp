@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -59,6 +60,17 @@ constexpr size_t kLogMaxArgumentUnits = 511;
 std::string ruleLine() { return std::string(80, '-') + "\n"; }
 
 std::string utf8Of(const std::u16string& text) { return wideToUtf8String(text.c_str()); }
+
+constexpr const char* kTransferLogFullNotice = "Later transfer logs are not written: translog.txt is full.\n";
+
+// Whether the file of `size` bytes ends with `tail`.
+bool endsWith(FILE* file, long size, std::string_view tail)
+{
+    if (size < long(tail.size()) || std::fseek(file, size - long(tail.size()), SEEK_SET) != 0)
+        return false;
+    std::string read(tail.size(), '\0');
+    return std::fread(read.data(), 1, read.size(), file) == read.size() && read == tail;
+}
 
 enum class Entry { Written, BlockEnd, Failed };
 
@@ -113,10 +125,12 @@ void handleTransferLog(const uint8_t* packet)
         return;
 
     // Everything but the rule and the date above it.
+    // The names are kept in the client's code page; the file is UTF-8, as
+    // the item lines are.
     const LoginSession& session = loginSession();
-    std::string text = "Account: " + session.accountName + "\n";
-    text += "Server: " + session.shardName + "\n";
-    text += "Character: " + session.playerName + "\n";
+    std::string text = "Account: " + narrowToUtf8String(session.accountName.c_str()) + "\n";
+    text += "Server: " + narrowToUtf8String(session.shardName.c_str()) + "\n";
+    text += "Character: " + narrowToUtf8String(session.playerName.c_str()) + "\n";
     text += "Transfer ID: " + std::to_string(transferId) + "\n";
     text += ruleLine() + "\n";
 
@@ -154,11 +168,25 @@ void handleTransferLog(const uint8_t* packet)
     if (localtime_r(&now, &local))
         std::strftime(date, sizeof date, "%a %b %e %H:%M:%S %Y\n", &local);
     const std::string heading = ruleLine() + "Date: " + date;
-    FILE* file = std::fopen(kTransferLogFile, "a");
+    FILE* file = std::fopen(kTransferLogFile, "a+");
     if (!file)
         return;
-    std::fwrite(heading.data(), 1, heading.size(), file);
-    std::fwrite(text.data(), 1, text.size(), file);
+    // The file is bounded: the logs that fit are written whole, with room
+    // kept for the line that says the later ones are left out; once that
+    // line ends the file nothing more is written to it.
+    const std::string_view fullNotice = kTransferLogFullNotice;
+    long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    if (size < 0 || endsWith(file, size, fullNotice)) {
+        std::fclose(file);
+        return;
+    }
+    std::fseek(file, 0, SEEK_END);
+    if (size_t(size) + heading.size() + text.size() + fullNotice.size() > kTransferLogMaxBytes) {
+        std::fwrite(fullNotice.data(), 1, fullNotice.size(), file);
+    } else {
+        std::fwrite(heading.data(), 1, heading.size(), file);
+        std::fwrite(text.data(), 1, text.size(), file);
+    }
     std::fclose(file);
     lastWritten = std::move(text);
 }

@@ -307,8 +307,7 @@ void handleLoginConfirm(const uint8_t* packet)
 
     ShardSession* session = currentSession();
     LoginSession& login = loginSession();
-    const std::string& shardName = session ? session->name : login.shardName;
-    clientShell().setWindowTitle(bytesToWideString(login.playerName + " (" + shardName + ")"));
+    const std::string shardName = session ? session->name : login.shardName;
     windowNotices().addSystemMessage(kLoginConfirmHue, kSystemMessageFont, "Login confirm on " + shardName);
     if (session) {
         session->playerSerial = serial;
@@ -327,6 +326,8 @@ void handleLoginConfirm(const uint8_t* packet)
         if (!isLiveSession(session) || session->connection != currentGameConnection())
             return;
     }
+    // The title names the shown character and shard.
+    clientShell().setWindowTitle(bytesToWideString(login.playerName + " (" + shardName + ")"));
 
     serverMapArea() = area;
     setPlayerSerial(serial);

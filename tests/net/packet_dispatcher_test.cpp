@@ -153,7 +153,7 @@ TEST(DispatcherTable, OnlyHandlerIdsTakeAHandler)
     EXPECT_EQ(registeredPacketHandler(0xCD), nullptr);
 }
 
-TEST(DispatcherTable, WhitelistIsTheTwelveIdsABackgroundShardMayDeliver)
+TEST(DispatcherTable, WhitelistIsTheIdsABackgroundShardMayDeliver)
 {
     std::vector<uint8_t> allowed;
     for (int id = 0; id < 256; ++id) {
@@ -161,7 +161,7 @@ TEST(DispatcherTable, WhitelistIsTheTwelveIdsABackgroundShardMayDeliver)
             allowed.push_back(uint8_t(id));
     }
     EXPECT_EQ(
-        allowed, (std::vector<uint8_t> { 0x0E, 0x1B, 0x33, 0x35, 0x73, 0x8C, 0xA9, 0xBD, 0xBE, 0xBF, 0xC3, 0xCB }));
+        allowed, (std::vector<uint8_t> { 0x0E, 0x1B, 0x33, 0x35, 0x73, 0x8C, 0xA9, 0xBC, 0xBD, 0xBE, 0xBF, 0xC3, 0xC8, 0xCB }));
 }
 
 TEST_F(Dispatcher, BackgroundShardDeliversOnlyWhitelistedIdsAndCountsOnlyThose)

@@ -495,31 +495,35 @@ INSTANTIATE_TEST_SUITE_P(Table, Seasons,
         SeasonCase { "PastTheLast", 3, false, 9, 0, 0, true, kWinterLand, 3204 }),
     [](const testing::TestParamInfo<SeasonCase>& row) { return std::string(row.param.name); });
 
+// The season a logged-in shard behind the shown one sends, as the dispatcher
+// hands it over: kept in that shard's session for when it is shown.
 TEST_F(CombatEffects, SeasonOfAShardBehindIsKeptInItsSession)
 {
     auto* behind = new GameConnection;
+    behind->setSecondary(true);
+    behind->setCompressed(true);
     ShardSession* other = addShardSession("Behind", behind);
     other->season = 1;
     setSeason(2);
     int32_t kept = settings().getBoolSetting(u"Desolation");
     settings().setBoolSetting(u"Desolation", 0);
-    handleFrom(fixedPacket(0xBC).u8(3).u8(0).bytes(), *behind);
+    dispatch(fixedPacket(0xBC).u8(3).u8(0).bytes(), behind);
     EXPECT_EQ(other->season, 3);
     EXPECT_EQ(getSeason(), 2);
-    handleFrom(fixedPacket(0xBC).u8(7).u8(0).bytes(), *behind);
+    dispatch(fixedPacket(0xBC).u8(7).u8(0).bytes(), behind);
     EXPECT_EQ(other->season, 0);
-    handleFrom(fixedPacket(0xBC).u8(4).u8(0).bytes(), *behind);
+    dispatch(fixedPacket(0xBC).u8(4).u8(0).bytes(), behind);
     EXPECT_EQ(other->season, 0);
 
     // While the shown season is the desolation, the shard behind keeps its
     // own unless it was the desolation too and the packet overrides.
     setSeason(4);
-    handleFrom(fixedPacket(0xBC).u8(1).u8(1).bytes(), *behind);
+    dispatch(fixedPacket(0xBC).u8(1).u8(1).bytes(), behind);
     EXPECT_EQ(other->season, 0);
     other->season = 4;
-    handleFrom(fixedPacket(0xBC).u8(1).u8(0).bytes(), *behind);
+    dispatch(fixedPacket(0xBC).u8(1).u8(0).bytes(), behind);
     EXPECT_EQ(other->season, 4);
-    handleFrom(fixedPacket(0xBC).u8(1).u8(1).bytes(), *behind);
+    dispatch(fixedPacket(0xBC).u8(1).u8(1).bytes(), behind);
     EXPECT_EQ(other->season, 1);
     settings().setBoolSetting(u"Desolation", kept);
 }

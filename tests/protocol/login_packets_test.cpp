@@ -410,20 +410,49 @@ TEST_F(LoginPackets, CharacterListFlagTurnsServerStoredSettingsOnOrOff)
     EXPECT_FALSE(store.isEnabled());
 }
 
-TEST_F(LoginPackets, SecondaryConnectionPlaysItsFirstCharacter)
+// A further shard's character list, on its own connection through the
+// dispatcher: the shard plays its first character. The player's name is that
+// character's only when the shard is the one shown: behind another, the
+// shown character keeps its name (the transfer log, the board's author and
+// the window title read it).
+struct SecondaryCase {
+    const char* name;
+    bool anotherShown;
+    const char* playerName;
+};
+
+class SecondaryCharacterList : public LoginPackets, public testing::WithParamInterface<SecondaryCase> { };
+
+TEST_P(SecondaryCharacterList, PlaysItsFirstCharacter)
 {
+    GameConnection* shown = nullptr;
+    if (GetParam().anotherShown) {
+        shown = new GameConnection;
+        shown->setCompressed(true);
+        addShardSession("Near", shown);
+        setCurrentGameConnection(shown);
+        loginSession().playerName = "Aldric";
+    }
     auto* connection = new GameConnection;
     connection->setSecondary(true);
     connection->setCompressed(true);
     ShardSession* session = addShardSession("Far", connection);
-    setCurrentSession(session);
-    handleCharacterList(characterListPacket(2, { "", "Second", "", "", "" }, {}, 0).data());
+    dispatchGamePacket(*connection, characterListPacket(2, { "", "Second", "", "", "" }, {}, 0).data());
     EXPECT_EQ(connection->sendIdStats().entries().at(0x5D).count, 1u);
     EXPECT_EQ(std::string(session->playerName.data()), "Second");
+    EXPECT_EQ(loginSession().playerName, GetParam().playerName);
+    EXPECT_EQ(state.shell.titles.empty(), GetParam().anotherShown) << "the title is the shown shard's";
+    EXPECT_EQ(currentGameConnection(), shown ? shown : connection);
     ASSERT_EQ(state.messages.lines.size(), 1u);
     EXPECT_EQ(state.messages.lines[0].text, "Connected to Far with Second");
     EXPECT_FALSE(state.screens.saw("openCharacterSelection"));
+    setCurrentGameConnection(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SecondaryCharacterList,
+    testing::Values(SecondaryCase { "BehindTheShownShard", true, "Aldric" },
+        SecondaryCase { "WithNoShardShown", false, "Second" }),
+    [](const testing::TestParamInfo<SecondaryCase>& row) { return std::string(row.param.name); });
 
 TEST_F(LoginPackets, SecondaryConnectionWithoutCharactersIsClosedInTheNextPass)
 {

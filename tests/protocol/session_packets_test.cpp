@@ -405,10 +405,10 @@ TEST_F(StoredSettings, OnlyTheShownShardsFilesAreWrittenAndChangingRepeatsWait)
     EXPECT_EQ(state.messages.skillGroupReloads, 2) << "written once";
 }
 
-// What a shard behind the shown one sends of the session's packets: the
-// dispatcher keeps them from it, and should one reach its handler, it enters
-// no world, ends no logout, asks for no property list and keeps its update
-// range for when it is shown.
+// What a logged-in shard behind the shown one sends of the session's
+// packets: the dispatcher keeps all but its update range from it, which it
+// keeps for when it is shown; and should one reach its handler, it enters no
+// world, ends no logout and asks for no property list.
 TEST_F(StoredSettings, ASessionPacketFromAShardBehindLeavesTheShownWorld)
 {
     class Revisions final : public PropertyListRevisions {
@@ -431,13 +431,16 @@ TEST_F(StoredSettings, ASessionPacketFromAShardBehindLeavesTheShownWorld)
     auto* behind = new GameConnection;
     ShardSession* session = addShardSession("behind", behind);
     behind->setSecondary(true);
+    behind->setCompressed(true);
     const uint8_t range = player()->getUpdateRange();
 
     const std::vector<Bytes> packets { fixed(0x55, {}), fixed(0xD1, { 1 }), fixed(0xC8, { 5 }),
         ServerPacket(0xDC, ServerPacket::Length::Fixed).u32(0x40001234).u32(7).bytes() };
     for (const Bytes& packet : packets)
         dispatchGamePacket(*behind, packet.data());
-    EXPECT_EQ(session->updateRange, 18) << "the dispatcher kept the shard behind from the session's packets";
+    EXPECT_EQ(session->updateRange, 5) << "the shard behind keeps the range it was sent";
+    EXPECT_EQ(player()->getUpdateRange(), range);
+    session->updateRange = 18;
     for (const Bytes& packet : packets) {
         setCurrentSession(session);
         registeredPacketHandler(packet[0])(packet.data());
@@ -584,6 +587,60 @@ TEST_F(TransferLog, TheSameLogAgainIsNotWrittenAgain)
     EXPECT_EQ(log(), header() + "Item 31 - A lantern\n\n\n");
     handleTransferLog(logOf(32).data());
     EXPECT_EQ(log(), header() + "Item 31 - A lantern\n\n\n" + header() + "Item 32 - A lantern\n\n\n");
+}
+
+// A server sending distinct logs without end: the file keeps the first ones
+// whole up to its bound, then says once that the later ones are left out.
+TEST_F(TransferLog, DistinctLogsWithoutEndStopAtTheFilesBound)
+{
+    // Blocks of no entries: each writes "Item n - " and a line end, about
+    // twice what it costs in the packet.
+    constexpr uint32_t kBlocks = 7000;
+    const auto logOf = [](uint32_t id) {
+        ServerPacket packet(0xDB);
+        packet.u32(kTransferLogKind).u32(16 + 8 * kBlocks);
+        le32(le32(le32(packet, id), 0), 0);
+        for (uint32_t block = 0; block < kBlocks; ++block)
+            le32(le32(packet, 1000000 + block), 0);
+        return packet.bytes();
+    };
+    handleTransferLog(logOf(1).data());
+    const std::string first = log();
+    ASSERT_GT(first.size(), size_t(kBlocks) * 16);
+    for (uint32_t id = 2; id <= 2 * kTransferLogMaxBytes / first.size(); ++id)
+        handleTransferLog(logOf(id).data());
+    const std::string full = log();
+    EXPECT_LE(full.size(), kTransferLogMaxBytes);
+    EXPECT_EQ(full.substr(0, first.size()), first) << "the first log is kept whole";
+    const std::string notice = "Later transfer logs are not written: translog.txt is full.\n";
+    ASSERT_GE(full.size(), notice.size());
+    EXPECT_EQ(full.substr(full.size() - notice.size()), notice);
+    EXPECT_EQ(full.find(notice), full.size() - notice.size()) << "said once";
+    // The logs before the notice are whole ones: it follows a log's last line.
+    const std::string lastLine = "Item " + std::to_string(1000000 + kBlocks - 1) + " - \n\n";
+    EXPECT_EQ(full.substr(full.size() - notice.size() - lastLine.size(), lastLine.size()), lastLine);
+}
+
+// The header's names are kept in the client's code page; the file is UTF-8,
+// as its item lines are.
+TEST_F(TransferLog, NamesBeyondAsciiAreWrittenAsUtf8)
+{
+    loginSession().accountName = "Ren\xE9";
+    loginSession().shardName = "Ysl\xF6";
+    loginSession().playerName = "\xC6lfric";
+    ServerPacket packet(0xDB);
+    packet.u32(kTransferLogKind).u32(16 + 8 + 10);
+    le32(le32(le32(packet, 0x1234), 0), 0);
+    le32(le32(packet, 77), 10);
+    le32(packet, 1060000);
+    le16(packet, 4).u8(0xE9).u8(0).u8('!').u8(0); // the argument "\u00E9!"
+    handleTransferLog(packet.bytes().data());
+    std::string rule(80, '-');
+    EXPECT_EQ(log(),
+        rule
+            + "\nDate: Sun Sep  9 01:46:40 2001\nAccount: Ren\xC3\xA9\nServer: Ysl\xC3\xB6\nCharacter: \xC3\x86lfric\n"
+              "Transfer ID: 4660\n"
+            + rule + "\n\nItem 77 - A crate of \xC3\xA9! logs\n\n\n");
 }
 
 TEST_F(TransferLog, ZeroTextWithThreeBytesLeftEndsTheBlock)

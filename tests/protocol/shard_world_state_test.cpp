@@ -3,6 +3,7 @@
 
 #include "data/view_range.h"
 #include "net/shard_sessions.h"
+#include "protocol/login_state.h"
 #include "protocol/protocol_services.h"
 #include "protocol/shard_world_state.h"
 #include "protocol/world_session_resets.h"
@@ -100,6 +101,8 @@ TEST_F(ShardWorld, RestoresTheSerialRangeNameSeasonAndFacetOfTheShardShown)
     EXPECT_EQ(getSeason(), 2);
     EXPECT_EQ(mapView().currentFacet, 3);
     EXPECT_EQ(player()->nameText, "Aldric");
+    EXPECT_EQ(loginSession().playerName, "Aldric") << "the shown character's name";
+    loginSession().playerName.clear();
 }
 
 TEST_F(ShardWorld, AShardNotYetConfirmedGivesNoSerial)

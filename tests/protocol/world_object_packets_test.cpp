@@ -113,6 +113,7 @@ TEST_F(WorldObjectPackets, LoginConfirmOfAShardBehindKeepsItInTheSession)
     EXPECT_TRUE(sent().empty());
     ASSERT_EQ(state.messages.lines.size(), 1u);
     EXPECT_EQ(state.messages.lines[0].text, "Login confirm on Behind");
+    EXPECT_TRUE(state.shell.titles.empty()) << "the title is the shown shard's";
 }
 
 struct ScreenSizeCase {

@@ -2,6 +2,7 @@
 
 #include "data/settings_registry.h"
 #include "fixtures/sample_window_art.h"
+#include "fixtures/server_packet.h"
 #include "gfx/gump_art.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
@@ -9,6 +10,9 @@
 #include "gump/gump_services.h"
 #include "gump/html_view.h"
 #include "gump/property_cache.h"
+#include "net/game_connection.h"
+#include "net/packet_dispatcher.h"
+#include "protocol/protocol_handlers.h"
 #include "windows/item_property_gump.h"
 #include "windows/text_window_services.h"
 #include "world/item.h"
@@ -202,6 +206,37 @@ TEST_F(PropertyWindows, AListArrivingWhileMinimisedDoesNotOpenIt)
     itemPropertyState().currentSerial = kPropsItem;
     service<PropertyListViews>().propertyListArrived(kPropsItem);
     EXPECT_FALSE(expanded());
+}
+
+// The server answering the shown item's list again with the same lines: the
+// window stays as it is made; a list that differs makes it again.
+TEST_F(PropertyWindows, AListSentAgainLeavesTheShownWindowAsItIs)
+{
+    registerProtocolHandlers();
+    useMode(item_props::kFollowMouse);
+    properties.showItemProperties(kPropsItem, false, true);
+    frame(400);
+    ASSERT_TRUE(expanded());
+    const auto listOf = [](const char16_t* amount) {
+        fixture::ServerPacket packet(0xD6);
+        packet.u16(1).u32(kPropsItem).u8(0).u8(0).u32(1).u32(kStackNameMessage).u16(12);
+        for (const char16_t* unit = amount; *unit; ++unit)
+            packet.u8(uint8_t(*unit)).u8(0);
+        packet.u8('\t').u8(0).u8('b').u8(0).u8('o').u8(0).u8('a').u8(0).u8('r').u8(0);
+        return packet.u32(0).bytes();
+    };
+    const auto document = [] { return window() ? window()->titleView()->document() : nullptr; };
+    // The first changes the list (one line where there were two).
+    dispatchGamePacket(*currentGameConnection(), listOf(u"2").data());
+    const void* made = document();
+    ASSERT_NE(made, nullptr);
+    for (int32_t copy = 0; copy < 5; ++copy)
+        dispatchGamePacket(*currentGameConnection(), listOf(u"2").data());
+    EXPECT_EQ(document(), made) << "the same list again made the window anew";
+    EXPECT_TRUE(propertyCache().pending.empty());
+    dispatchGamePacket(*currentGameConnection(), listOf(u"3").data());
+    EXPECT_NE(document(), made) << "a changed list shows";
+    clearPacketHandlers();
 }
 
 TEST_F(PropertyWindows, WithoutPropertyListsNothingIsEverVisible)
