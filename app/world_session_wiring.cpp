@@ -10,12 +10,14 @@
 #include "gump/property_cache.h"
 #include "gump/weather.h"
 #include "housing/house_designer.h"
+#include "messenger/chat_window.h"
 #include "net/ping_monitor.h"
 #include "platform/clock.h"
 #include "protocol/combat_packets.h"
 #include "protocol/target_cursor.h"
 #include "protocol/world_session_resets.h"
 #include "windows/context_menu.h"
+#include "windows/gm_page_queue.h"
 #include "windows/incoming_speech.h"
 #include "windows/macro_runner.h"
 #include "windows/skill_packets.h"
@@ -152,6 +154,12 @@ void addWorldSessionResets()
     // A GM's talk with the last character: the next one's '[' is a bracket
     // again, and the next GM line opens with its notice.
     addWorldSessionReset("GM conversation", [] { setGmConversationOpen(false); });
+    // The call given to the GM, whose customer the world draws marked: a
+    // GM's call follows him onto another shard, so only the login ends it.
+    addWorldSessionReset("GM call", endGmCall, WorldSessionScope::Login);
+    // The conference chat's window and the place kept for its next one:
+    // the next character's chat opens where its own layout puts it.
+    addWorldSessionReset("conference chat", endConferenceChat, WorldSessionScope::Login);
     // A reply asked for by the last session would show over whatever of the
     // next one has the speaker's serial.
     addWorldSessionReset("translation requests", [] { translationClient().forgetRequests(); });

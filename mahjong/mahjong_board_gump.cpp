@@ -183,11 +183,13 @@ MahjongBoardGump::~MahjongBoardGump()
         panel->forgetBoard();
         closeGump(panel);
     }
-    // The score drag is top-level: it goes with the board it carries score for.
+    // The score drag and the amount chooser are top-level: they go with the
+    // board they carry or count score for.
     if (MahjongScoreDragGump* drag = m_scoreDrag) {
         m_scoreDrag = nullptr;
         closeGump(drag);
     }
+    closeGump(m_scoreChooser.get());
     if (m_table) {
         m_table->sendBoardClosed();
         m_table.reset();
@@ -374,7 +376,10 @@ void MahjongBoardGump::openScoreChooser()
     int32_t x = 0;
     int32_t y = 0;
     pointer.pointerPosition(x, y);
+    // One chooser per board: the board answers for no other.
+    closeGump(m_scoreChooser.get());
     CGump* chooser = service<MahjongBoardParts>().openAmountChooser(x, y, own->score, scoreAmountChosen);
+    m_scoreChooser = GumpHandle(chooser);
     if (!chooser)
         return;
     chooser->setDragAnchor(chooser->width() / 2, chooser->height() / 2);

@@ -97,6 +97,7 @@ public:
         return number < m_tiles.size() ? m_tiles[number] : nullptr;
     }
     MahjongScoreDragGump* scoreDrag() const { return m_scoreDrag; }
+    CGump* scoreChooser() const { return m_scoreChooser.get(); }
     ToggleControl* ownSeatBox() const { return m_ownSeatBox; }
     CGump* textLog() const { return m_textLog.get(); }
     CGump* leaveQuestion() const { return m_leaveQuestion.get(); }
@@ -121,6 +122,9 @@ private:
     MahjongDealerIndicatorGump* m_dealer = nullptr;
     MahjongWallBreakIndicatorGump* m_wallBreak = nullptr;
     MahjongScoreDragGump* m_scoreDrag = nullptr;
+    // The amount chooser is top-level, and its OK starts a drag on the open
+    // board: it must not outlive the board whose score it counts.
+    GumpHandle m_scoreChooser;
     GumpHandle m_leaveQuestion;
     bool m_pressed = false;
     int32_t m_pressX = 0;

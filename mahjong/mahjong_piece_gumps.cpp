@@ -244,8 +244,13 @@ void MahjongTileGump::onLeftUp(int32_t, int32_t)
     if (!endPress())
         return;
     BoardPosition settled;
-    if (!isAllowed() || !settle(settled))
+    if (!isAllowed() || !settle(settled)) {
+        // The tile stopped being the player's to move during the drag, or
+        // has no place where it was let go: it goes back to where the table
+        // has it, as the server does.
+        refresh();
         return;
+    }
     setLocation(settled.x, settled.y);
     const MahjongTile* record = tile();
     if (settled.x != record->x || settled.y != record->y)
@@ -394,8 +399,11 @@ void MahjongDealerIndicatorGump::onLeftUp(int32_t, int32_t)
 {
     if (!endPress())
         return;
-    if (!isAllowedForIndicators(m_board))
+    // A runner made a plain player during the drag: back to the table's place.
+    if (!isAllowedForIndicators(m_board)) {
+        refresh();
         return;
+    }
     MahjongTable* table = m_board.table();
     const MahjongDealerIndicator& dealer = table->dealer();
     const BoardPosition snapped = snappedPlace(*this, dealer.direction, kDealerWidth, kDealerHeight);
@@ -462,8 +470,10 @@ void MahjongWallBreakIndicatorGump::onLeftUp(int32_t, int32_t)
 {
     if (!endPress())
         return;
-    if (!isAllowedForIndicators(m_board))
+    if (!isAllowedForIndicators(m_board)) {
+        refresh();
         return;
+    }
     MahjongTable* table = m_board.table();
     const BoardPosition snapped = snappedPlace(*this, 0, kWallBreakSize, kWallBreakSize);
     if (snapped.x != table->wallBreak().x || snapped.y != table->wallBreak().y)

@@ -101,6 +101,14 @@ ChatPlacement& chatPlacement()
     return placement;
 }
 
+void endConferenceChat()
+{
+    // The window keeps its place as it closes: it closes first.
+    if (ChatWindow* window = chatWindow())
+        closeGump(window);
+    chatPlacement() = ChatPlacement();
+}
+
 // The conference chat window and its dialog are of the first control set
 // (the family's tooltip); only the GM chat window and the chat lists' pieces
 // are of the second.

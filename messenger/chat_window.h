@@ -202,3 +202,7 @@ struct ChatPlacement {
     bool saved = false;
 };
 ChatPlacement& chatPlacement();
+// Leaving the world: the window closes (the desktop file already holds its
+// place) and the place kept for its next window goes with it, so the next
+// character's chat opens where its own layout, or a first login, puts it.
+void endConferenceChat();

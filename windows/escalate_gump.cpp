@@ -7,6 +7,7 @@
 #include "gump/gump_manager.h"
 #include "gump/gump_painters.h"
 #include "gump/gump_services.h"
+#include "gump/html_view.h"
 #include "gump/thumb.h"
 #include "net/game_connection.h"
 #include "net/packet_table.h"
@@ -58,6 +59,8 @@ Button* escalateButton(CGump* window, int32_t x, int32_t y, int32_t up, int32_t 
 EscalateGump::EscalateGump(int32_t resolution)
     : CGump(170, 90, nullptr, 2, std::max(gumpArtSize(kEscalateBackArt).width, 1), kHeight)
     , m_resolution(resolution)
+    , m_call(currentGmCall())
+    , m_callView(gmCallView())
 {
     setTypeName("escalate gump");
     addKind(GumpKind::Escalate);
@@ -274,7 +277,7 @@ void EscalateGump::onFocusLost()
 void EscalateGump::escalate()
 {
     const std::string code = std::to_string(m_resolution);
-    const GmCallRecord& call = currentGmCall();
+    const GmCallRecord& call = m_call;
     PacketStorage<2048> packet;
     bool built = false;
     if (call.isEscalated()) {
@@ -289,7 +292,11 @@ void EscalateGump::escalate()
     }
     if (built)
         sendPacket(packet);
-    forgetGmCallView();
+    // The view is shared by every call: it goes only while it still shows
+    // this one.
+    const GmCallRecord& shown = currentGmCall();
+    if (m_callView.get() && shown.callId == call.callId && shown.idText == call.idText)
+        forgetGmCallView();
     closeGump(this);
 }
 

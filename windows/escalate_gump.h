@@ -1,9 +1,12 @@
 #pragma once
 // The help escalation window: a GM who escalates a page-queue call writes
 // why (at most 255 characters) and sends it with the call; escalating closes
-// the window and the call view. Main thread only.
+// the window and the call view. The window belongs to the call it was opened
+// for, and to that call's view: a call that comes later is not escalated with
+// it, nor its view closed. Main thread only.
 
 #include "gump/gump.h"
+#include "windows/gm_page_queue.h"
 
 #include <string>
 
@@ -44,6 +47,8 @@ private:
     void escalate();
 
     int32_t m_resolution;
+    GmCallRecord m_call;
+    GumpHandle m_callView;
     std::u16string m_text;
     int32_t m_caret = 0;
     bool m_editing = false;

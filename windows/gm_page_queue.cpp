@@ -339,6 +339,14 @@ void forgetGmCallView()
     gmQueue().view = GumpHandle();
 }
 
+void endGmCall()
+{
+    forgetGmCallView();
+    GmQueueState& state = gmQueue();
+    state.call = GmCallRecord();
+    state.highlighted = 0;
+}
+
 void openGmCallMenu()
 {
     PointerMenuItem player { u"&Player" };
@@ -373,7 +381,8 @@ void runGmAction(int32_t action)
     case GmAction::kGoto: {
         const std::string_view facet = getFacetName(call.map);
         const char letter = facet.empty() ? 'f' : platform::foldAsciiCase(facet[0]);
-        speak(formatted("=tp (%u %u %u) %c", call.x, call.y, uint32_t(call.z), letter));
+        // Below sea level (a cave, a dungeon) z is negative.
+        speak(formatted("=tp (%u %u %d) %c", call.x, call.y, call.z, letter));
         break;
     }
     case GmAction::kTransfer:

@@ -87,6 +87,9 @@ void closeGmCall(int32_t resolution);
 
 // The call view closed by the escalation: forgotten.
 void forgetGmCallView();
+// Leaving the world: the call, its view and its customer's mark go, so the
+// next session draws no one in the customer's hue and acts on no old call.
+void endGmCall();
 
 // What the call view asks of the GM tools: the customer a target cursor is
 // answered with, and the call menu on its right button; the HTML views' own

@@ -9,7 +9,8 @@
 // change not yet told, a weapon ability switched on, lines said past the
 // spam budget, war mode, an attack, a death with its music, a waiting macro,
 // a half-typed line, a spell cast from the book and one marked active, an
-// object's context menu);
+// object's context menu, the conference chat opened and closed, a GM's call
+// with its customer marked);
 // then he logs out through the paperdoll while the world still fades after
 // his death, with the target cursor still up,
 // stays at the main menu for a while, and logs in again as another
@@ -40,6 +41,7 @@
 #include "gump/property_cache.h"
 #include "gump/weather.h"
 #include "housing/house_designer.h"
+#include "messenger/chat_window.h"
 #include "net/game_connection.h"
 #include "net/ping_monitor.h"
 #include "net/shard_sessions.h"
@@ -49,11 +51,13 @@
 #include "protocol/world_session_resets.h"
 #include "platform/virtual_keys.h"
 #include "support/stage_cue.h"
+#include "support/stage_gm.h"
 #include "support/stage_skills.h"
 #include "support/stage_spells.h"
 #include "support/window_input.h"
 #include "support/world_point.h"
 #include "windows/context_menu.h"
+#include "windows/gm_page_queue.h"
 #include "windows/incoming_speech.h"
 #include "windows/macro_runner.h"
 #include "windows/menubar.h"
@@ -73,12 +77,14 @@
 #include "world/light_pass.h"
 #include "world/map_view.h"
 #include "world/mobile.h"
+#include "world/mobile_services.h"
 #include "world/object_interaction.h"
 #include "world/object_manager.h"
 #include "world/path_walk.h"
 #include "world/recorded_sequence.h"
 #include "world/seasons.h"
 #include "world/walking.h"
+#include "world/world_services.h"
 
 #include "headless_client_fixture.h"
 #include "stage_scenario.h"
@@ -105,6 +111,7 @@ constexpr int32_t kPeaceArt = 2021;
 constexpr int32_t kSkillsArt = 2015;
 constexpr int32_t kPaperdollButton = 1;
 constexpr int32_t kBackpackButton = 2;
+constexpr int32_t kChatButton = 5;
 // The shirt in the backpack, which the woman takes as the start of a trade.
 constexpr uint32_t kShirtSerial = 0x40000205;
 constexpr uint32_t kCursorId = 0x00C3C3C3;
@@ -299,6 +306,23 @@ const std::map<std::string, Observer>& resetObservers()
                     + (isContextMenuOpen() ? "open" : "closed");
             } },
         { "house design height", [] { return "height " + number(housing::houseDesigner().heightAdjust()); } },
+        // The call, its view and the customer the world draws marked.
+        { "GM call",
+            [] {
+                return "call " + number(currentGmCall().callId) + ", view " + (gmCallView() ? "open" : "none")
+                    + ", customer marked " + number(worldService<MobileHighlights>().gmCustomerSerial());
+            } },
+        // The window and the place kept for the next one, which the next
+        // window opens at and the desktop file records.
+        { "conference chat",
+            [] {
+                const ChatPlacement& kept = chatPlacement();
+                return std::string(chatWindow() ? "open" : "closed") + ", place kept "
+                    + (kept.saved ? "at " + number(kept.x) + "," + number(kept.y) + " " + number(kept.width) + "x"
+                                + number(kept.height) + " split " + number(kept.userListWidth) + "/"
+                                + number(kept.inputHeight)
+                                  : std::string("none"));
+            } },
         { "round-trip monitor",
             [] {
                 const PingMonitor* monitor = getPingMonitor();
@@ -467,6 +491,11 @@ private:
                 rightClick(x, y);
             },
             [] { return playerSkillGump() == nullptr; });
+        step("the conference chat", [this] { clickMenubar(kChatButton); }, [this] { return settled(chatWindow()); });
+        step("the chat closed", [this] { clickMiddleOf(chatWindow()->closeButton()); },
+            [] { return !chatWindow() && chatPlacement().saved; });
+        step("a GM's call", [this] { type("page\r"); },
+            [] { return worldService<MobileHighlights>().gmCustomerSerial() == fixture::kSceneWomanSerial; });
         // The server's fight with the woman, a path it asks the player to
         // walk (not yet the one it serves) and a step the player never
         // asked for: the resync request it brings stays unanswered.
@@ -714,7 +743,7 @@ public:
 // of music played once, an ambient sound, a lasting effect, the start of an
 // effect recording, counts for the first facet's difference lists and a
 // GM's line; "aim" a target cursor; a war-mode request its answer; an
-// attack a target cursor and a prompt.
+// attack a target cursor and a prompt; "page" the GM queue's call.
 std::vector<std::unique_ptr<test::StagePart>> sessionStage()
 {
     std::vector<std::unique_ptr<test::StagePart>> parts;
@@ -766,6 +795,9 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
             test::pathfindPacket(kPathGoalX, kPathGoalY, 0),
             test::walkAcceptedPacket(kStraySequence, 1),
         };
+    }));
+    parts.push_back(std::make_unique<test::StageCue>(u"page", [](test::StageWorld& stage) {
+        return std::vector<test::WirePacket> { test::stageGmCallPacket(stage, false) };
     }));
     parts.push_back(std::make_unique<test::StageCue>(u"aim", [](test::StageWorld&) {
         return std::vector<test::WirePacket> {
@@ -820,6 +852,8 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "queued speech: the menu as the first; the login as the first\n"
         "speech line: the menu as the first; the login as the first\n"
         "GM conversation: the menu as the first; the login as the first\n"
+        "GM call: the menu as the first; the login as the first\n"
+        "conference chat: the menu as the first; the login as the first\n"
         "translation requests: never disturbed \\(0 pending\\); the menu as the first; the login as the first\n"
         "property lists: the menu as the first; the login as the first\n"
         "house design height: never disturbed \\(height 0\\); the menu as the first; the login as the first\n"

@@ -24,6 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+
 using fixture::MahjongServerPacket;
 using namespace mahjong;
 
@@ -68,8 +72,10 @@ public:
         chooserMaximum = maximum;
         onChosen = chosen;
         ++choosers;
+        lastChooser = GumpHandle(chooser);
         return chooser;
     }
+    GumpHandle lastChooser;
     int32_t choosers = 0;
     int32_t chooserMaximum = -1;
     AmountChosen onChosen = nullptr;
@@ -126,6 +132,17 @@ protected:
         }
         receive(seats);
         return board;
+    }
+    // The server lays tile `number` alone at (300, 300), free to be taken,
+    // and the tile's gump stands there.
+    MahjongTileGump& tileAlone(MahjongBoardGump& board, uint8_t number)
+    {
+        MahjongServerPacket alone(kBoardTable, kMahjongOneTile);
+        alone.tile(number, 3, 300, 300, 0, 1, 0);
+        receive(alone);
+        MahjongTileGump& tile = *board.tileGump(number);
+        tile.placeAt(300, 300);
+        return tile;
     }
     // The 0xDA requests sent since the last call.
     std::vector<Bytes> sent()
@@ -355,6 +372,66 @@ TEST_F(MahjongBoardWindow, TheOwnScoreShowsWithoutTheOptionAndADragFromItOpensTh
     EXPECT_TRUE(sent().empty());
 }
 
+// The board answers for one amount chooser: a second drag from the own score
+// replaces the first chooser, which would otherwise be left to outlive it.
+TEST_F(MahjongBoardWindow, ASecondScoreChooserReplacesTheFirst)
+{
+    MahjongBoardGump& board = seated(kSeatKindPlayer, 0, 40);
+    const int32_t pressX = 250;
+    const int32_t pressY = 670 - 16 - 152 + 4;
+    const auto dragFromOwnScore = [&] {
+        board.onLeftDown(pressX, pressY);
+        board.onDrag(pressX + 6, pressY);
+        board.onLeftUp(pressX + 6, pressY);
+    };
+    dragFromOwnScore();
+    const GumpHandle first = parts.lastChooser;
+    ASSERT_TRUE(first);
+    dragFromOwnScore();
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(parts.lastChooser);
+    EXPECT_EQ(parts.choosers, 2);
+}
+
+// Every top-level window the board opens for itself goes when the server
+// closes the board, so none is left to act on the next table's board. The
+// windows are read from the desktop's list after the board's gestures have
+// opened them (the table-area panel, the amount chooser, the score drag), so
+// one the board comes to open is covered as well.
+TEST_F(MahjongBoardWindow, EveryWindowTheBoardOpensGoesWithIt)
+{
+    std::vector<GumpHandle> before;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+        before.emplace_back(gump);
+    MahjongBoardGump& board = seated(kSeatKindManager, 0, 75);
+    tickPanel(board);
+    const int32_t pressX = 250;
+    const int32_t pressY = 670 - 16 - 152 + 4;
+    board.onLeftDown(pressX, pressY);
+    board.onDrag(pressX + 6, pressY);
+    board.onLeftUp(pressX + 6, pressY);
+    ASSERT_NE(parts.onChosen, nullptr);
+    parts.onChosen(12);
+    ASSERT_NE(board.scoreDrag(), nullptr);
+    std::vector<GumpHandle> opened;
+    std::set<std::string> names;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+        const bool old = std::any_of(
+            before.begin(), before.end(), [gump](const GumpHandle& kept) { return kept.get() == gump; });
+        if (!old && gump != &board) {
+            opened.emplace_back(gump);
+            names.insert(gump->typeName());
+        }
+    }
+    receive(MahjongServerPacket(kBoardTable, kMahjongCloseBoard));
+    ASSERT_EQ(openMahjongBoardGump(), nullptr);
+    for (const GumpHandle& window : opened)
+        EXPECT_FALSE(window) << "left open: " << (window ? window.get()->typeName() : "");
+    // The panel (named as the board is), the score drag and the chooser (a
+    // plain window here) were all opened.
+    EXPECT_EQ(names, (std::set<std::string> { "mahjong board gump", "mahjong score drag gump", "normal gump" }));
+}
+
 TEST_F(MahjongBoardWindow, APressElsewhereDragsTheBoardAndThePanelFollows)
 {
     MahjongBoardGump& board = seated(kSeatKindManager, 1);
@@ -494,6 +571,98 @@ TEST_F(MahjongBoardWindow, ATileSlidesToItsNewPlaceAndRestartsFromWhereItIs)
     tile->advanceSlide();
     EXPECT_EQ(tile->y(), 300);
     EXPECT_FALSE(tile->isSliding());
+}
+
+// Every piece the player drags goes back to where the table has it when the
+// drag is refused at its release: here the server seats everyone anew
+// without the player while he drags. The pieces are the board's children as
+// it made them. Those that no drag moves (a tile in the wall, the seat
+// box) and those anyone moves (the dice, whose place is the player's own)
+// are passed by.
+TEST_F(MahjongBoardWindow, EveryPieceWhoseDragIsRefusedAtTheReleaseGoesBack)
+{
+    MahjongBoardGump& board = seated(kSeatKindManager, 1);
+    tileAlone(board, 40);
+    const auto seatThePlayer = [this](bool present) {
+        MahjongServerPacket seats(kBoardTable, kMahjongAllSeats);
+        seats.u16(present ? 4 : 3);
+        for (uint8_t seat = 0; seat < 4; ++seat) {
+            if (seat != 1)
+                seats.seat(0x100 + seat, kSeatKindPlayer, seat, 10 * seat, 0, "Robot", 0);
+            else if (present)
+                seats.seat(kBoardPlayer, kSeatKindManager, seat, 40, 0, "Player", 0);
+        }
+        receive(seats);
+    };
+    // A press and a drag by (100, 50): whether the drag moved it.
+    const auto pressAndDrag = [](CGump& piece) {
+        const int32_t x = piece.x();
+        const int32_t y = piece.y();
+        piece.onLeftDown(3, 3);
+        piece.onDrag(3 + 100, 3 + 50);
+        return piece.x() != x || piece.y() != y;
+    };
+    const auto release = [](CGump& piece) { piece.onLeftUp(3 + 100, 3 + 50); };
+    std::vector<GumpHandle> pieces;
+    for (CGump* child = board.firstChild(); child; child = child->next())
+        pieces.emplace_back(child);
+    std::set<std::string> free;
+    seatThePlayer(false);
+    for (const GumpHandle& handle : pieces) {
+        ASSERT_NE(handle.get(), nullptr);
+        if (pressAndDrag(*handle.get()))
+            free.insert(handle.get()->typeName());
+        release(*handle.get());
+    }
+    std::set<std::string> refused;
+    seatThePlayer(true);
+    for (const GumpHandle& handle : pieces) {
+        CGump* piece = handle.get();
+        if (free.count(piece->typeName()))
+            continue;
+        const int32_t x = piece->x();
+        const int32_t y = piece->y();
+        if (!pressAndDrag(*piece)) {
+            release(*piece);
+            continue;
+        }
+        seatThePlayer(false);
+        sent();
+        release(*piece);
+        // A tile slides back.
+        clock.advance(kTileSlideMs);
+        composeAll(false);
+        refused.insert(piece->typeName());
+        EXPECT_EQ(piece->x(), x) << piece->typeName();
+        EXPECT_EQ(piece->y(), y) << piece->typeName();
+        EXPECT_TRUE(sent().empty()) << piece->typeName();
+        seatThePlayer(true);
+    }
+    EXPECT_EQ(refused,
+        (std::set<std::string> {
+            "mahjong tile gump", "mahjong dealer indicator gump", "mahjong wall break indicator gump" }));
+    EXPECT_EQ(free, std::set<std::string> { "dice gump" });
+}
+
+// A tile the server lays another tile on while the player drags it is no
+// longer his to move: the release puts it back under the new one.
+TEST_F(MahjongBoardWindow, ATileCoveredDuringItsDragGoesBackAtTheRelease)
+{
+    MahjongBoardGump& board = seated(kSeatKindPlayer, 1);
+    MahjongTileGump* tile = &tileAlone(board, 40);
+    sent();
+    tile->onLeftDown(5, 5);
+    tile->onDrag(5 + 100, 5 + 50);
+    ASSERT_NE(tile->x(), 300);
+    MahjongServerPacket cover(kBoardTable, kMahjongOneTile);
+    cover.tile(41, 3, 300, 300, 1, 1, 0);
+    receive(cover);
+    tile->onLeftUp(5 + 100, 5 + 50);
+    clock.advance(kTileSlideMs);
+    composeAll(false);
+    EXPECT_EQ(tile->x(), 300);
+    EXPECT_EQ(tile->y(), 300);
+    EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(MahjongBoardWindow, PiecesShowTheirArtTurnedToTheirSeat)

@@ -50,7 +50,7 @@ public:
         if (stage.accountName() != kStageGmAccount)
             return;
         out.push_back(gmQueueCountPacket(1));
-        out.push_back(callPacket(stage));
+        out.push_back(stageGmCallPacket(stage, m_escalated));
     }
 
     bool answer(StageWorld& stage, const WirePacket& packet, std::vector<WirePacket>& out) override
@@ -75,7 +75,7 @@ public:
             return true;
         case kGmEscalate:
             m_escalated = true;
-            out.push_back(callPacket(stage));
+            out.push_back(stageGmCallPacket(stage, m_escalated));
             return true;
         default:
             return false;
@@ -97,30 +97,30 @@ private:
             stage.placePlayer(x + 1, y, out);
     }
 
-    WirePacket callPacket(StageWorld& stage) const
-    {
-        int32_t x = 0, y = 0;
-        stage.cellOf(fixture::kSceneWomanSerial, x, y);
-        ServerPacket packet(0xC3);
-        packet.u32(0).u32(m_escalated ? kGmQueueEscalated : kStageGmCallId).u32(1).u32(2);
-        packet.u32(fixture::kSceneWomanSerial);
-        if (m_escalated)
-            packet.bytes(gmCounted(kStageGmEscalatedId)).u8(1).bytes(gmCounted("Stuck, escalated"));
-        packet.bytes(gmCounted("Mirela")).u16(0).bytes(gmCounted("Test Shard"));
-        packet.u32(kGmCallAge).u16(0).u32(uint32_t(x)).u32(uint32_t(y)).u32(0);
-        packet.u32(1).u32(2).u32(0).u32(kGmCallStuck).u8(1);
-        packet.bytes({ 'E', 'N', 'U' });
-        const std::u16string_view text = kStageGmCallText;
-        packet.u16(uint16_t(text.size()));
-        for (char16_t unit : text)
-            packet.u8(uint8_t(unit & 0xFF)).u8(uint8_t(unit >> 8));
-        return packet.bytes();
-    }
-
     bool m_escalated = false;
 };
 
 } // namespace
+
+WirePacket stageGmCallPacket(StageWorld& stage, bool escalated)
+{
+    int32_t x = 0, y = 0;
+    stage.cellOf(fixture::kSceneWomanSerial, x, y);
+    ServerPacket packet(0xC3);
+    packet.u32(0).u32(escalated ? kGmQueueEscalated : kStageGmCallId).u32(1).u32(2);
+    packet.u32(fixture::kSceneWomanSerial);
+    if (escalated)
+        packet.bytes(gmCounted(kStageGmEscalatedId)).u8(1).bytes(gmCounted("Stuck, escalated"));
+    packet.bytes(gmCounted("Mirela")).u16(0).bytes(gmCounted("Test Shard"));
+    packet.u32(kGmCallAge).u16(0).u32(uint32_t(x)).u32(uint32_t(y)).u32(0);
+    packet.u32(1).u32(2).u32(0).u32(kGmCallStuck).u8(1);
+    packet.bytes({ 'E', 'N', 'U' });
+    const std::u16string_view text = kStageGmCallText;
+    packet.u16(uint16_t(text.size()));
+    for (char16_t unit : text)
+        packet.u8(uint8_t(unit & 0xFF)).u8(uint8_t(unit >> 8));
+    return packet.bytes();
+}
 
 std::unique_ptr<StagePart> makeStageGm() { return std::make_unique<StageGm>(); }
 

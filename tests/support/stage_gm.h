@@ -15,5 +15,7 @@ inline constexpr char kStageGmEscalatedId[] = "GQ-7";
 inline constexpr char16_t kStageGmCallText[] = u"I am stuck behind the counter.";
 
 std::unique_ptr<StagePart> makeStageGm();
+// The stage's call (0xC3): Mirela, where she stands, escalated or not.
+WirePacket stageGmCallPacket(StageWorld& stage, bool escalated);
 
 } // namespace test

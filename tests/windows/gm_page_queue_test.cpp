@@ -16,6 +16,7 @@
 #include "protocol/protocol_services.h"
 #include "protocol/shard_world_state.h"
 #include "protocol/session_host.h"
+#include "protocol/session_packets.h"
 #include "net/packet_dispatcher.h"
 #include "windows/escalate_gump.h"
 #include "windows/gm_page_queue.h"
@@ -40,6 +41,9 @@ using fixture::ServerPacket;
 using windows_test::Bytes;
 using windows_test::hexOf;
 
+// The call's scene lies below sea level: a z read or spoken unsigned shows.
+constexpr int32_t kCallZ = -5;
+
 Bytes callPacket(uint32_t id, uint32_t age, uint32_t type, const std::string& escalatedId = "",
     const std::string& server = "Stage", bool sameServer = true)
 {
@@ -50,7 +54,7 @@ Bytes callPacket(uint32_t id, uint32_t age, uint32_t type, const std::string& es
         packet.u8(5).bytes({ 'L', 'e', 'g', 'a', 'l' });
     }
     packet.u8(4).bytes({ 'A', 'n', 'n', 'a' }).u16(0).u8(uint8_t(server.size())).bytes(Bytes(server.begin(), server.end()));
-    packet.u32(age).u16(0).u32(100).u32(200).u32(5).u32(1).u32(2).u32(0).u32(type).u8(sameServer ? 1 : 0);
+    packet.u32(age).u16(0).u32(100).u32(200).u32(uint32_t(kCallZ)).u32(1).u32(2).u32(0).u32(type).u8(sameServer ? 1 : 0);
     packet.bytes({ 'e', 'n', 'u' }).u16(2).bytes({ 'h', 0, 'i', 0 });
     return packet.bytes();
 }
@@ -157,7 +161,7 @@ TEST_F(GmPageQueue, ACallShowsItsDetailsAndHighlightsTheCustomer)
     EXPECT_EQ(currentGmCall().idText, "42");
     const std::u16string html = gmCallHtml(currentGmCall());
     EXPECT_NE(html.find(u"Customer: Anna 22 (11) <BR>"), std::u16string::npos);
-    EXPECT_NE(html.find(u"Coords: Stage (100,200,5) map "), std::u16string::npos);
+    EXPECT_NE(html.find(u"Coords: Stage (100,200,-5) map "), std::u16string::npos);
     EXPECT_NE(html.find(u"ID: 42<BR>Rank: 2  Volume: 1<BR>Type: UNKNOWN<BR>Call Time: 1h 2m 5s<BR><BR>[enu] hi"),
         std::u16string::npos);
     EXPECT_EQ(gmHighlightedCustomer(), 0x1234u);
@@ -203,7 +207,7 @@ TEST_F(GmPageQueue, EveryPlayerActionSpeaksItsRowsCommand)
     const std::u16string self = u"=fl #" + bytesToWideString(std::to_string(player()->serial));
     const std::pair<std::u16string_view, std::u16string> rows[] = {
         { u"Find Player", u"=go #4660" },
-        { u"Goto Scene", u"=tp (100 200 5) v" },
+        { u"Goto Scene", u"=tp (100 200 -5) v" },
         { u"Transfer", u"=tr #4660" },
         { u"Jail", u"=ip #4660" },
         { u"See Skills", u"=ss 4660" },
@@ -419,6 +423,43 @@ TEST_F(GmPageQueue, AnEscalatedCallEscalatesThroughTheQueueCommand)
         "12 00 1F F7 51 37 00 00 08 45 53 43 41 4C 41 54 45 00 06 31 00 34 00 00 00 00 04 7A 00 00 00");
 }
 
+// The escalation window belongs to the call it was opened for. A new call
+// comes before the GM escalates, into the view he closed first or into the
+// one he kept open: the new call's view stays, and the escalation names the
+// first call.
+class GmEscalationOfAnEarlierCall : public GmPageQueue, public testing::WithParamInterface<bool> { };
+
+TEST_P(GmEscalationOfAnEarlierCall, NamesItsOwnCallAndLeavesTheNewCallsView)
+{
+    const bool viewClosedFirst = GetParam();
+    deliver(callPacket(0xFFFFFFF0, 10, 0, "E-77"));
+    openCallMenu();
+    chooseLine(u"Done  >");
+    chooseLine(u"Escalate");
+    auto* window = static_cast<EscalateGump*>(gumpListHead());
+    ASSERT_TRUE(window->is(GumpKind::Escalate));
+    if (viewClosedFirst) {
+        runGmAction(GmAction::kClose);
+        ASSERT_EQ(gmCallView(), nullptr);
+    }
+    deliver(callPacket(43, 10, 0));
+    ASSERT_NE(gmCallView(), nullptr);
+    takePackets();
+    window->onKey(u'x');
+    CGump* button = window->button(EscalateGump::kEscalate);
+    clickAt(button, button->width() / 2, button->height() / 2);
+    PacketStorage<1024> expected;
+    ASSERT_TRUE(buildGmQueueCommandPacket(expected, "E-77", "ESCALATE", u"14", u"x"));
+    const std::vector<Bytes> sent = takePackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(hexOf(sent[0]), hexOf(Bytes(expected.data(), expected.data() + expected.length())));
+    EXPECT_NE(gmCallView(), nullptr) << "call 43's view stays";
+    EXPECT_EQ(currentGmCall().idText, "43");
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, GmEscalationOfAnEarlierCall, testing::Bool(),
+    [](const testing::TestParamInfo<bool>& row) { return row.param ? "ViewClosedFirst" : "ViewKeptOpen"; });
+
 TEST_F(GmPageQueue, TheTextStopsAt255Characters)
 {
     auto* window = openEscalateGump(GmAction::kEscalate);
@@ -456,7 +497,7 @@ TEST_F(GmPageQueue, TheEscalationWindowLooksAsRecorded)
     const std::vector<uint16_t> picture = screenPicture();
     test::writeSurfacePng(test::picturePath("windows_Escalate.png"), picture.data(), 640, 480, 640);
     const uint64_t hash = test::surfaceHash(picture.data(), 640, 480, 640);
-    EXPECT_EQ(hash, 0x9143150bdda99d07ull) << std::hex << hash;
+    EXPECT_EQ(hash, 0x005640ac93b8c6c1ull) << std::hex << hash;
 }
 
 // The prompt and the typed text are drawn in a 5-5-5 ink; on a 5-6-5 screen
