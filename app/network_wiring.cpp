@@ -47,7 +47,7 @@ public:
     {
         std::vector<PointerMenuItem> items;
         for (const ShardMenuEntry& entry : entries)
-            items.push_back({ bytesToWideString(entry.label), entry.socketHandle, entry.greyed });
+            items.push_back({ bytesToWideString(entry.label), entry.menuId, entry.greyed });
         openPointerMenu(std::move(items), std::move(chosen));
     }
     uint16_t mapFileMask() override { return m_shell.mapFileMask; }

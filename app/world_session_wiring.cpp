@@ -11,6 +11,7 @@
 #include "gump/weather.h"
 #include "housing/house_designer.h"
 #include "messenger/chat_window.h"
+#include "net/ping_monitor.h"
 #include "platform/clock.h"
 #include "protocol/combat_packets.h"
 #include "protocol/target_cursor.h"
@@ -168,4 +169,7 @@ void addWorldSessionResets()
     // The counts the shard told for its difference lists, and the maps read
     // by them: a shard that tells none draws and walks the plain map.
     addWorldSessionReset("difference lists", [] { differenceLists().reset(); });
+    // The round trips a shard logging in behind started measuring with its
+    // shard list: no list shows them, and the menu's next list starts its own.
+    addWorldSessionReset("round-trip monitor", destroyPingMonitor, WorldSessionScope::Login);
 }

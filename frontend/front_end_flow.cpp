@@ -55,7 +55,6 @@ void endEverySession()
         GameConnection* connection = session->connection;
         if (connection && connection->isOpen() && built) {
             connection->queuePacket(packet);
-            connection->setBlocking();
             connection->flushAll();
         }
         if (connection && connection == currentGameConnection())

@@ -184,8 +184,5 @@ void sendDisconnectAndFlush()
     GameConnection* connection = currentGameConnection();
     if (!connection || !connection->isOpen())
         return;
-    connection->setBlocking();
     connection->flushAll();
-    if (connection->isOpen())
-        connection->setNonBlocking();
 }

@@ -28,6 +28,9 @@ public:
     static constexpr size_t kSendBufferSize = 65536;
     // How long a connect may wait for the server to answer.
     static constexpr uint32_t kConnectTimeoutMs = 15000;
+    // How long flushAll waits for a server to take the queued bytes. It runs
+    // on the main thread as the player leaves a server, so it is short.
+    static constexpr uint32_t kFlushAllTimeoutMs = 2000;
     // The read step delivers packets for about this long at most; the rest
     // waits in the buffers for the next pass of the main loop, so that a
     // burst of packets that each cost much cannot hold the loop.
@@ -69,8 +72,8 @@ public:
     // One send attempt; true while unsent bytes remain. A socket that cannot
     // take more now sends nothing and keeps the bytes for the next pass.
     bool flush();
-    // Flushes until the queue is empty or the connection is lost (for a
-    // blocking socket).
+    // Flushes until the queue is empty, the connection is lost or
+    // kFlushAllTimeoutMs have passed; leaves the socket non-blocking.
     void flushAll();
 
     // The read step after the bytes arrived: appends `count` received bytes

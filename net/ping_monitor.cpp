@@ -125,7 +125,7 @@ void PingMonitor::poll()
     uint32_t now = platform::clock().tickMs();
     sendDueProbes(now);
     bool anyArrived = false;
-    while (takeReply(now))
+    for (uint32_t taken = maxRepliesPerPass(m_hosts.size()); taken > 0 && takeReply(now); --taken)
         anyArrived = true;
     uint32_t sinceCallback = now - m_lastCallback;
     if (m_callback && ((anyArrived && sinceCallback >= kReplyCallbackMs) || sinceCallback > kQuietCallbackMs)) {

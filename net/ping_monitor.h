@@ -40,6 +40,11 @@ public:
     static constexpr uint32_t kReplyCallbackMs = 500;
     // How long the worker waits for a reply before it looks at the clock again.
     static constexpr uint32_t kWaitSliceMs = 10;
+    // The datagrams one pass takes at most. A pass holds the mutex the main
+    // thread reads the numbers under, and anyone can send to the port: what
+    // arrives past this waits for the next pass. A host echoes one probe per
+    // interval, so the share per host is far above what echoes need.
+    static constexpr uint32_t maxRepliesPerPass(size_t hostCount) { return 16 + 4 * uint32_t(hostCount); }
 
     using Callback = void (*)(int32_t);
 
@@ -60,7 +65,8 @@ public:
     void clearCallback() { setCallback(nullptr); }
 
     // One pass: open the socket when needed, send the probes that are due,
-    // take every reply that arrived, call the callback when due. Never blocks.
+    // take the replies that arrived (maxRepliesPerPass at most), call the
+    // callback when due. Never blocks.
     void poll();
 
     // The worker's loop; ends soon after requestStop.

@@ -3,6 +3,7 @@
 
 #include "net/buffered_connection.h"
 #include "net/packet_table.h"
+#include "platform/clock.h"
 
 #include <cstring>
 
@@ -61,18 +62,23 @@ bool BufferedConnection::flush()
 
 void BufferedConnection::flushAll()
 {
-    // On a blocking socket each send waits by itself; on a non-blocking one
-    // wait for room, but not for ever.
+    // The socket stays non-blocking whatever mode the caller left it in, so
+    // that a server that stops reading cannot hold the main thread: each wait
+    // for room is a poll, and the flush gives up once kFlushAllTimeoutMs have
+    // passed, on the clock or in polls that found no room (a clock that does
+    // not move by itself still ends it). What is left unsent stays queued.
     constexpr uint32_t kWaitStepMs = 100;
+    if (!setNonBlocking())
+        return;
+    const uint32_t giveUpAt = platform::clock().tickMs() + kFlushAllTimeoutMs;
     uint32_t waited = 0;
     while (flush()) {
         platform::SocketPoll entry;
         entry.socket = m_handle;
         entry.wantWrite = true;
-        if (platform::pollSockets({ &entry, 1 }, kWaitStepMs) <= 0) {
+        if (platform::pollSockets({ &entry, 1 }, kWaitStepMs) <= 0)
             waited += kWaitStepMs;
-            if (waited >= kConnectTimeoutMs)
-                return;
-        }
+        if (waited >= kFlushAllTimeoutMs || platform::tickReached(platform::clock().tickMs(), giveUpAt))
+            return;
     }
 }

@@ -23,6 +23,7 @@ struct SessionState {
     ShardSession* current { nullptr };
     ShardSessionHost* host { nullptr };
     int32_t lossCounter { 0 };
+    int32_t lastMenuId { 0 };
 };
 
 SessionState& sessionState()
@@ -37,7 +38,8 @@ void removeSession(ShardSession* session)
     list.erase(std::remove(list.begin(), list.end(), session), list.end());
 }
 
-// The menu answers 0 when nothing was chosen; no session is found for it.
+// A socket handle names a session only at the moment it is read: the system
+// gives a freed handle to the next socket, so a later answer uses menuId.
 ShardSession* sessionForHandle(int32_t handle)
 {
     if (handle <= 0)
@@ -76,9 +78,14 @@ ShardSession* addShardSession(const std::string& name, GameConnection* connectio
     ShardSession* session = new (std::nothrow) ShardSession;
     if (!session)
         return nullptr;
+    SessionState& sessions = sessionState();
+    // Positive, as a menu's command ids are; a run makes far fewer sessions
+    // than the ids before the wrap.
+    sessions.lastMenuId = sessions.lastMenuId < INT32_MAX ? sessions.lastMenuId + 1 : 1;
+    session->menuId = sessions.lastMenuId;
     session->name = name;
     session->connection = connection;
-    sessionState().sessions.push_back(session);
+    sessions.sessions.push_back(session);
     return session;
 }
 
@@ -138,6 +145,16 @@ void shardConnectionLost(GameConnection& connection)
     // whichever session is being pumped or dispatched (a handler of one
     // shard may flush another's connection).
     if (ShardSession* session = sessionForConnection(&connection)) {
+        // A login server may hang up as soon as it has sent the relay. The
+        // reconnect the relay asked for is still due: the session stays, with
+        // its connection closed, and the next pump pass runs the reconnect
+        // before it looks for closed connections.
+        if (session->deferredConnect) {
+            const bool secondary = connection.isSecondary();
+            connection.close();
+            connection.setSecondary(secondary);
+            return;
+        }
         removeSession(session);
         connection.close();
         scheduleConnectionDelete(&connection);
@@ -233,26 +250,40 @@ void shardPopupMenu(bool greyCurrent, std::function<void(int32_t)> chosen)
             entry.label += " (connecting)";
             entry.greyed = true;
         }
-        entry.socketHandle = session->connection ? session->connection->handle() : -1;
+        entry.menuId = session->menuId;
         entries.push_back(std::move(entry));
     }
     host->chooseShard(entries, std::move(chosen));
 }
 
-void switchToShard(int32_t socketHandle)
+ShardSession* sessionForMenuId(int32_t menuId)
 {
-    if (socketHandle == -1) {
-        shardPopupMenu(true, [](int32_t chosen) {
-            if (chosen != -1)
-                switchToShard(chosen);
-        });
-        return;
+    for (ShardSession* session : sessionState().sessions) {
+        if (session->menuId == menuId)
+            return session;
     }
-    ShardSession* session = sessionForHandle(socketHandle);
+    return nullptr;
+}
+
+namespace {
+
+void switchToSession(ShardSession* session)
+{
     if (!session || session->connection == currentGameConnection())
         return;
     leaveShardWorld();
     activateSession(*session);
+}
+
+} // namespace
+
+void switchToShard(int32_t socketHandle)
+{
+    if (socketHandle == -1) {
+        shardPopupMenu(true, [](int32_t chosen) { switchToSession(sessionForMenuId(chosen)); });
+        return;
+    }
+    switchToSession(sessionForHandle(socketHandle));
 }
 
 void connectShardByName(const std::string& name, int32_t autoSwitchValue)
@@ -303,7 +334,7 @@ void connectShardByName(const std::string& name, int32_t autoSwitchValue)
 void closeShardFromMenu()
 {
     shardPopupMenu(false, [](int32_t chosen) {
-        if (ShardSession* session = sessionForHandle(chosen))
+        if (ShardSession* session = sessionForMenuId(chosen))
             session->closeRequested = true;
     });
 }

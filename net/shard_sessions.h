@@ -28,6 +28,10 @@ inline constexpr size_t kMarkedSerialsFloor = 1024;
 
 struct ShardSession {
     std::string name; // compared without regard to case
+    // A number no other session of this run has had. The shard menu names
+    // its entries by it: the choice comes later, when the socket handle of a
+    // session lost meanwhile may belong to another connection.
+    int32_t menuId { 0 };
     GameConnection* connection { nullptr }; // owned; deleted through scheduleConnectionDelete
     uint32_t playerSerial { 0xFFFFFFFF }; // until the login is confirmed
     int16_t x { 0 };
@@ -61,7 +65,7 @@ struct ShardSession {
 // One entry of the shard menu.
 struct ShardMenuEntry {
     std::string label;
-    int32_t socketHandle { -1 }; // the entry's command id
+    int32_t menuId { 0 }; // the entry's command id: the session's menuId
     bool greyed { false };
 };
 
@@ -96,7 +100,7 @@ public:
     // The way back to the main menu from the box already shown.
     virtual void leaveWorldOnWaitingButton() = 0;
     virtual void renderFrame() = 0;
-    // The shard menu at the pointer. `chosen` gets the handle of the entry
+    // The shard menu at the pointer. `chosen` gets the menuId of the entry
     // the player picks, later, and is not called when the menu is closed
     // without a choice.
     virtual void chooseShard(const std::vector<ShardMenuEntry>& entries, std::function<void(int32_t)> chosen) = 0;
@@ -134,10 +138,12 @@ void requestDeferredConnect(uint32_t address, uint16_t port);
 void switchToShard(int32_t socketHandle);
 void connectShardByName(const std::string& name, int32_t autoSwitchValue);
 void closeShardFromMenu();
-// Shows the shard menu; `chosen` gets the picked session's handle. The
+// Shows the shard menu; `chosen` gets the picked session's menuId. The
 // menu's entries are made now (and the shown shard's state saved); a choice
 // made later is looked up anew, so a session gone meanwhile is no choice.
 void shardPopupMenu(bool greyCurrent, std::function<void(int32_t)> chosen);
+// The live session the menu named `menuId`, or null.
+ShardSession* sessionForMenuId(int32_t menuId);
 void leaveShardWorld();
 void activateSession(ShardSession& session);
 void saveSessionState();

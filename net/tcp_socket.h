@@ -22,7 +22,6 @@ public:
     bool isOpen() const { return m_handle != platform::kNoSocket; }
     platform::SocketHandle handle() const { return m_handle; }
     bool setNonBlocking() { return isOpen() && platform::setSocketBlocking(m_handle, false); }
-    bool setBlocking() { return isOpen() && platform::setSocketBlocking(m_handle, true); }
 
 protected:
     platform::SocketHandle m_handle { platform::kNoSocket };

@@ -42,6 +42,9 @@
 #include "gump/weather.h"
 #include "housing/house_designer.h"
 #include "messenger/chat_window.h"
+#include "net/game_connection.h"
+#include "net/ping_monitor.h"
+#include "net/shard_sessions.h"
 #include "protocol/combat_packets.h"
 #include "protocol/login_state.h"
 #include "protocol/target_cursor.h"
@@ -320,6 +323,11 @@ const std::map<std::string, Observer>& resetObservers()
                                 + number(kept.inputHeight)
                                   : std::string("none"));
             } },
+        { "round-trip monitor",
+            [] {
+                const PingMonitor* monitor = getPingMonitor();
+                return monitor ? "running, " + number(monitor->hostCount()) + " hosts" : std::string("none");
+            } },
     };
     return observers;
 }
@@ -520,6 +528,36 @@ private:
         step("a macro that waits", [this] { test::pressKey(window(), platform::vk::function(3)); },
             [] { return macro::macroRunState().running; });
         step("a line half typed", [this] { type("half"); }, [] { return speechEntry().text() == u"half"; });
+        step("a shard logging in behind sends its list", [] { listFromAShardBehind(); },
+            [] { return getPingMonitor() != nullptr; });
+    }
+
+    // A further shard's login connection, secondary and not yet compressed,
+    // as the speech line's command makes it; its shard list starts measuring
+    // the round trips to the shards it names.
+    static void listFromAShardBehind()
+    {
+        auto* connection = new GameConnection;
+        connection->setSecondary(true);
+        ShardSession* behind = addShardSession("Behind", connection);
+        const std::vector<uint8_t> list = ServerPacket(0xA8)
+                                              .u8(1)
+                                              .u16(2)
+                                              .u16(3)
+                                              .text("Ash", 32)
+                                              .u8(0)
+                                              .u8(0)
+                                              .u32(0x7F000001)
+                                              .u16(7)
+                                              .text("Birch", 32)
+                                              .u8(0)
+                                              .u8(0)
+                                              .u32(0x7F000001)
+                                              .bytes();
+        connection->receiveBytes(list.data(), list.size());
+        // The pump forgets the session it dispatched for after its pass.
+        setCurrentSession(nullptr);
+        discardSession(behind);
     }
 
     // A spell cast from the first line of the book's index (its target put
@@ -820,6 +858,7 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "property lists: the menu as the first; the login as the first\n"
         "house design height: never disturbed \\(height 0\\); the menu as the first; the login as the first\n"
         "difference lists: the menu as the first; the login as the first\n"
+        "round-trip monitor: the menu as the first; the login as the first\n"
         "light and season: the login as the first\n"
         "walking: the menu as the first; the login as the first\n"
         "server path requests: the menu as the first; the login as the first\n"

@@ -18,6 +18,7 @@
 #include "gump/gump_manager.h"
 #include "gump/waiting_gump.h"
 #include "net/game_connection.h"
+#include "net/packet_table.h"
 #include "net/packet_dispatcher.h"
 #include "net/shard_sessions.h"
 #include "protocol/login_refusal_tables.h"
@@ -28,6 +29,10 @@
 #include "support/packet_tap.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -398,6 +403,74 @@ INSTANTIATE_TEST_SUITE_P(FrontEnd, WaysBack,
         WayBack { "Logout", [] { }, logoutToMainMenu },
         WayBack { "AMessageThatReturnsToTheMenu", showMessageBackToTheMenu, closeTheMessage },
         WayBack { "AnAccountRefusedForGood", [] { }, refuseTheAccountForGood }),
+    [](const testing::TestParamInfo<WayBack>& row) { return std::string(row.param.name); });
+
+// Every way out that tells the server of the disconnect before it closes
+// the connection, against a server that has stopped reading: the client's
+// packets have filled the kernel's buffers on both ends, and more wait in its
+// own queue. The way out gives up on the flush and goes on while the server
+// still holds the connection open; the server gives up only much later, and
+// then the way out would have frozen the window until it did.
+// Sends to a server that reads nothing until the kernel takes no more: the
+// last few sends, a while apart, sent nothing, and the client's queue is full.
+void fillUntilTheServerTakesNoMore(GameConnection& connection)
+{
+    static PacketStorage<30000> bulk;
+    static const uint8_t filler[29000] = {};
+    packetBegin(bulk, 0xAD);
+    packetPutBytes(bulk, filler, sizeof filler);
+    constexpr int32_t kSendsWithoutRoom = 3;
+    for (int32_t withoutRoom = 0; withoutRoom < kSendsWithoutRoom && connection.isOpen();) {
+        while (connection.queuePacket(bulk)) { }
+        const uint32_t queued = connection.sendFill();
+        connection.flush();
+        if (connection.sendFill() != queued) {
+            withoutRoom = 0;
+            continue;
+        }
+        ++withoutRoom;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+class StalledServer : public Flow, public testing::WithParamInterface<WayBack> { };
+
+TEST_P(StalledServer, LeavingGivesUpOnTheFlushAndGoesOn)
+{
+    test::PacketTap tap;
+    ASSERT_TRUE(tap.isConnected());
+    makeSession();
+    loginSession().loginInProgress = true;
+    loginSession().loggedIn = true;
+    GetParam().open();
+
+    GameConnection* connection = currentGameConnection();
+    fillUntilTheServerTakesNoMore(*connection);
+    ASSERT_GT(connection->sendFill(), 0u);
+
+    std::atomic<bool> wayOutReturned { false };
+    std::atomic<bool> serverGaveUp { false };
+    std::thread server([&] {
+        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!wayOutReturned && std::chrono::steady_clock::now() < giveUpAt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Closed with its bytes unread, the server's end resets the
+        // connection, which ends even a blocking send. The main thread
+        // touches the tap again only after the join.
+        if (!wayOutReturned) {
+            serverGaveUp = true;
+            tap.hangUp();
+        }
+    });
+    GetParam().take();
+    wayOutReturned = true;
+    server.join();
+    EXPECT_FALSE(serverGaveUp) << "the way out waited until the server hung up";
+    EXPECT_FALSE(gameConnectionIsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontEnd, StalledServer,
+    testing::Values(WayBack { "TheIntroButton", [] { }, replayIntro }, WayBack { "Logout", [] { }, logoutToMainMenu }),
     [](const testing::TestParamInfo<WayBack>& row) { return std::string(row.param.name); });
 
 } // namespace

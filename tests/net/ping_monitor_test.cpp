@@ -150,6 +150,26 @@ TEST_F(Monitor, ReplyFromAnotherAddressThanTheHostsIsIgnored)
 std::atomic<int> g_callbacks { 0 };
 void countCallback(int32_t) { ++g_callbacks; }
 
+// Datagrams that flood the monitor's port wait for the next passes: a pass
+// takes a few per host and lets go of the lock the main thread reads the
+// numbers under, and nothing that arrived is lost.
+TEST_F(Monitor, APassTakesABoundedShareOfAFlood)
+{
+    ASSERT_EQ(monitor.addHost(kLoopback), 1);
+    ASSERT_EQ(monitor.addHost(kLoopback), 2);
+    monitor.poll(); // opens the socket
+    const uint32_t perPass = PingMonitor::maxRepliesPerPass(2);
+    const uint32_t flood = 4 * perPass;
+    for (uint32_t i = 0; i < flood; ++i)
+        sendDatagram(port, reply(uint8_t(i % 2), 100000 - i));
+    monitor.poll();
+    EXPECT_EQ(monitor.host(0)->replies + monitor.host(1)->replies, perPass);
+    monitor.poll();
+    EXPECT_EQ(monitor.host(0)->replies + monitor.host(1)->replies, 2 * perPass);
+    ASSERT_TRUE(pollUntilReplies(monitor, 1, flood / 2));
+    EXPECT_EQ(monitor.host(0)->replies, flood / 2);
+}
+
 TEST_F(Monitor, WithoutRepliesTheCallbackRunsAboutEveryFiveSeconds)
 {
     g_callbacks = 0;

@@ -42,12 +42,26 @@ public:
     }
     void leaveWorldOnWaitingButton() override { log.push_back("leaveWorldOnWaitingButton"); }
     void renderFrame() override { ++frames; }
-    // Answers at once, as a player who picks `menuAnswer` (0: closes the menu).
+    // Holds the answer, as the program's menu does: the player picks later.
     void chooseShard(const std::vector<ShardMenuEntry>& entries, std::function<void(int32_t)> chosen) override
     {
         menus.push_back(entries);
-        if (menuAnswer != 0)
-            chosen(menuAnswer);
+        pendingChoice = std::move(chosen);
+    }
+    // The player picks the entry labelled `label` of the menu shown last.
+    void pick(const std::string& label)
+    {
+        ASSERT_FALSE(menus.empty());
+        ASSERT_TRUE(pendingChoice);
+        for (const ShardMenuEntry& entry : menus.back()) {
+            if (entry.label == label) {
+                std::function<void(int32_t)> chosen = std::move(pendingChoice);
+                pendingChoice = nullptr;
+                chosen(entry.menuId);
+                return;
+            }
+        }
+        FAIL() << "no entry " << label;
     }
     void pollMessenger() override { ++messengerPolls; }
 
@@ -64,7 +78,7 @@ public:
     std::vector<std::string> speech;
     std::vector<std::u16string> titles;
     std::vector<std::vector<ShardMenuEntry>> menus;
-    int32_t menuAnswer { 0 };
+    std::function<void(int32_t)> pendingChoice;
     int frames { 0 };
     int messengerPolls { 0 };
 };
@@ -118,6 +132,50 @@ private:
     ShardSessionHost* m_host;
     GameConnection* m_current;
 };
+
+// Every way a connection is lost, met while the relay's reconnect is still
+// due on its session: the session stays, and the next pump pass runs the
+// reconnect (which the recording host only notes).
+struct LossRoad {
+    const char* name;
+    void (*lose)(GameConnection& connection, TestServerPeer& peer);
+};
+
+class LossWithAReconnectDue : public Sessions, public testing::WithParamInterface<LossRoad> { };
+
+TEST_P(LossWithAReconnectDue, StillRunsTheReconnect)
+{
+    TestServerPeer peer;
+    ShardSession& session = connectedSession("Relayed", peer);
+    setCurrentGameConnection(session.connection);
+    setCurrentSession(&session);
+    requestDeferredConnect(0x7F000002u, 2593);
+    setCurrentSession(nullptr);
+    GetParam().lose(*session.connection, peer);
+    for (int pass = 0; pass < 20 && host.connects.empty() && !sessionList().empty(); ++pass)
+        pollConnections(5);
+    EXPECT_EQ(host.connects, (std::vector<std::pair<uint32_t, uint16_t>> { { 0x7F000002u, 2593 } }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LossWithAReconnectDue,
+    testing::Values(LossRoad { "ThePeerCloses",
+                        [](GameConnection& connection, TestServerPeer& peer) {
+                            // The read step that meets the close, as in the
+                            // pass whose packets asked for the reconnect.
+                            peer.closeConnection();
+                            platform::SocketPoll entry;
+                            entry.socket = connection.handle();
+                            entry.wantRead = true;
+                            platform::pollSockets({ &entry, 1 }, 2000);
+                            connection.onReadable();
+                        } },
+        LossRoad { "AnException", [](GameConnection& connection, TestServerPeer&) { connection.onException(); } },
+        LossRoad { "AFlushAfterAClose",
+            [](GameConnection& connection, TestServerPeer&) {
+                connection.close();
+                connection.flush();
+            } }),
+    [](const testing::TestParamInfo<LossRoad>& row) { return std::string(row.param.name); });
 
 TEST_F(Sessions, LosingABackgroundShardLeavesTheShownOneAlone)
 {
@@ -314,41 +372,66 @@ TEST_F(Sessions, ShardMenuGreysEveryEntryUntilTheShownShardConfirms)
     EXPECT_FALSE(host.menus[1][1].greyed);
 }
 
+// The menu answers later, and meanwhile a session may be lost and its socket
+// handle taken by a further shard's new connection: the entry still names
+// the session it was made for, and a choice of a session gone is no choice.
 TEST_F(Sessions, SwitchingThroughTheMenuActivatesTheChosenSession)
 {
     TestServerPeer firstPeer;
     TestServerPeer secondPeer;
+    TestServerPeer thirdPeer;
+    TestServerPeer fourthPeer;
     ShardSession& first = connectedSession("First", firstPeer);
-    ShardSession& second = connectedSession("Second", secondPeer, 1, 2, 3);
+    ShardSession& second = connectedSession("Second", secondPeer);
+    ShardSession& third = connectedSession("Third", thirdPeer, 1, 2, 3);
     setCurrentGameConnection(first.connection);
     first.connection->setConfirmed(true);
-    host.menuAnswer = second.connection->handle();
+
     switchToShard(-1);
-    EXPECT_EQ(currentGameConnection(), second.connection);
+    const int32_t secondHandle = second.connection->handle();
+    shardConnectionLost(*second.connection);
+    ShardSession& fourth = connectedSession("Fourth", fourthPeer, 7, 8, 9);
+    ASSERT_EQ(fourth.connection->handle(), secondHandle) << "the system hands out the freed handle";
+    host.pick("Second");
+    EXPECT_EQ(currentGameConnection(), first.connection) << "the lost shard's entry switches to no other";
+    EXPECT_TRUE(host.speech.empty());
+
+    switchToShard(-1);
+    host.pick("Third");
+    EXPECT_EQ(currentGameConnection(), third.connection);
     EXPECT_EQ(host.speech, (std::vector<std::string> { "=tp (1 2 3)" }));
     // Nothing chosen changes nothing.
-    host.menuAnswer = 0;
     switchToShard(-1);
-    EXPECT_EQ(currentGameConnection(), second.connection);
+    host.pendingChoice = nullptr;
+    EXPECT_EQ(currentGameConnection(), third.connection);
 }
 
 TEST_F(Sessions, ClosingThroughTheMenuMarksOnlyTheChosenSession)
 {
     TestServerPeer firstPeer;
     TestServerPeer secondPeer;
+    TestServerPeer thirdPeer;
+    TestServerPeer fourthPeer;
     ShardSession& first = connectedSession("First", firstPeer);
     ShardSession& second = connectedSession("Second", secondPeer);
+    ShardSession& third = connectedSession("Third", thirdPeer);
     setCurrentGameConnection(first.connection);
     first.connection->setConfirmed(true);
-    host.menuAnswer = 0;
     closeShardFromMenu();
-    EXPECT_FALSE(first.closeRequested || second.closeRequested);
     ASSERT_EQ(host.menus.size(), 1u);
     EXPECT_FALSE(host.menus[0][0].greyed) << "the shown shard may be closed too";
-    host.menuAnswer = second.connection->handle();
+
+    const int32_t secondHandle = second.connection->handle();
+    shardConnectionLost(*second.connection);
+    ShardSession& fourth = connectedSession("Fourth", fourthPeer);
+    ASSERT_EQ(fourth.connection->handle(), secondHandle) << "the system hands out the freed handle";
+    host.pick("Second");
+    EXPECT_FALSE(first.closeRequested || third.closeRequested || fourth.closeRequested);
+
     closeShardFromMenu();
-    EXPECT_FALSE(first.closeRequested);
-    EXPECT_TRUE(second.closeRequested);
+    host.pick("Third");
+    EXPECT_FALSE(first.closeRequested || fourth.closeRequested);
+    EXPECT_TRUE(third.closeRequested);
 }
 
 class KeepAlive : public testing::Test {

@@ -627,6 +627,42 @@ TEST_F(SecondShard, LogsInBehindTheShownShardOnAConnectionOfItsOwn)
     EXPECT_TRUE(state.screens.log.empty()) << "no login screen over the world";
 }
 
+// A login server may hang up as soon as it has sent the relay: the close
+// comes in the same read as the relay, and the reconnect the relay asked for
+// still goes to the game server, with no loss shown.
+TEST_F(LoopbackLogin, ALoginServerClosingRightAfterTheRelayStillLeadsToTheGameServer)
+{
+    server.dropConnectionAfter(ServerStep::Relay);
+    logIn();
+    bool chosen = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        if (!chosen && state.screens.saw("openShardList")) {
+            chosen = true;
+            chooseShard();
+        }
+        return state.screens.saw("presentCharacterSelection") || lostMessageShown();
+    }));
+    EXPECT_TRUE(server.events().reached(ServerStep::GameLogin));
+    EXPECT_FALSE(lostMessageShown());
+    ASSERT_EQ(sessionList().size(), 1u);
+    EXPECT_TRUE(currentGameConnection()->isOpen());
+    EXPECT_TRUE(currentGameConnection()->isGameServer());
+}
+
+TEST_F(SecondShard, ALoginServerClosingRightAfterItsRelayStillLogsItIn)
+{
+    server.dropConnectionAfter(ServerStep::Relay);
+    connectShardByName("Second Shard", -1);
+    ASSERT_TRUE(pumpUntil([&] { return server.worldClientCount() == 2 || sessionList().size() == 1; }));
+    ASSERT_EQ(sessionList().size(), 2u) << "the shard behind was lost with its relay";
+    ShardSession* second = sessionList()[1];
+    ASSERT_NE(second->connection, nullptr);
+    EXPECT_TRUE(second->connection->isOpen());
+    EXPECT_TRUE(second->connection->isGameServer());
+    EXPECT_EQ(currentGameConnection(), shown);
+    EXPECT_TRUE(state.screens.log.empty()) << "no login screen over the world";
+}
+
 class LossAtEachStep : public LoopbackLogin, public testing::WithParamInterface<ServerStep> { };
 
 TEST_P(LossAtEachStep, ShowsConnectionLostAndEndsTheSession)
@@ -658,7 +694,7 @@ TEST_P(LossAtEachStep, ShowsConnectionLostAndEndsTheSession)
 
 INSTANTIATE_TEST_SUITE_P(Road, LossAtEachStep,
     testing::Values(ServerStep::LoginSeed, ServerStep::AccountLogin, ServerStep::ShardList, ServerStep::ShardSelect,
-        ServerStep::Relay, ServerStep::GameSeed, ServerStep::GameLogin, ServerStep::CharacterList,
+        ServerStep::GameSeed, ServerStep::GameLogin, ServerStep::CharacterList,
         ServerStep::PlayCharacter, ServerStep::WorldEntry),
     [](const testing::TestParamInfo<ServerStep>& step) { return test::serverStepName(step.param); });
 
