@@ -25,7 +25,9 @@
 #include "windows/translation_client.h"
 #include "windows/weapon_abilities.h"
 #include "world/object_interaction.h"
+#include "world/mobile.h"
 #include "world/object_manager.h"
+#include "world/overhead_texts.h"
 #include "world/recorded_sequence.h"
 #include "world/walking.h"
 
@@ -160,4 +162,11 @@ void addWorldSessionResets()
     // The counts the shard told for its difference lists, and the maps read
     // by them: a shard that tells none draws and walks the plain map.
     addWorldSessionReset("difference lists", [] { differenceLists().reset(); });
+    // The texts of objects the last shard deleted, waiting to come back over
+    // them: the next session's object of the same serial is another one.
+    // After the world's objects are gone, whose leaving keeps none.
+    addWorldSessionReset("kept overhead texts", [] { overheadTextKeeper().clear(); });
+    // A notoriety of 100 or more is the last shard's way of counting; the
+    // next one's attack question asks as a first login's does.
+    addWorldSessionReset("attack question wording", [] { notorietyWarnings() = NotorietyWarnings {}; });
 }

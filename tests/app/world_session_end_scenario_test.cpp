@@ -30,8 +30,10 @@
 #include "data/targeting.h"
 #include "data/view_range.h"
 #include "fixtures/data_file_writer.h"
+#include "fixtures/sample_figures.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/sample_spell_art.h"
+#include "fixtures/sample_window_art.h"
 #include "fixtures/server_packet.h"
 #include "gump/button.h"
 #include "gump/gump.h"
@@ -72,6 +74,7 @@
 #include "world/mobile.h"
 #include "world/object_interaction.h"
 #include "world/object_manager.h"
+#include "world/overhead_texts.h"
 #include "world/path_walk.h"
 #include "world/recorded_sequence.h"
 #include "world/seasons.h"
@@ -129,6 +132,12 @@ constexpr uint16_t kMarkedSpell = 7;
 constexpr uint8_t kStraySequence = 200;
 constexpr uint16_t kPathGoalX = 1000;
 constexpr uint16_t kPathGoalY = 1000;
+// The woman's notoriety as a shard counting from 100 sends it (innocent),
+// and the way she faces in the scene.
+constexpr uint8_t kInnocentCountedFrom100 = 101;
+constexpr uint8_t kWomanFacing = 2;
+// A thing the server shows, lets speak and deletes.
+constexpr uint32_t kSpeakingThing = 0x40000777;
 // Path requests the server sends before the client serves one.
 constexpr int32_t kFirstServedPathRequest = 19;
 // The weather step runs this many updates over the main menu before it is
@@ -296,6 +305,9 @@ const std::map<std::string, Observer>& resetObservers()
                     + (isContextMenuOpen() ? "open" : "closed");
             } },
         { "house design height", [] { return "height " + number(housing::houseDesigner().heightAdjust()); } },
+        { "kept overhead texts", [] { return number(int64_t(overheadTextKeeper().records().size())) + " kept"; } },
+        { "attack question wording",
+            [] { return std::string(notorietyWarnings().criminal ? "may flag criminal" : "will lower notoriety"); } },
     };
     return observers;
 }
@@ -723,10 +735,20 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
                 .bytes() };
     }));
     parts.push_back(std::make_unique<test::StageCue>(u"duel", [](test::StageWorld& stage) {
+        // She stays innocent, counted from 100: the attack question's
+        // wording changes for what is left of the session.
+        int32_t x = 0, y = 0;
+        stage.cellOf(fixture::kSceneWomanSerial, x, y);
         return std::vector<test::WirePacket> {
             test::swingPacket(stage.playerSerial(), fixture::kSceneWomanSerial),
             test::pathfindPacket(kPathGoalX, kPathGoalY, 0),
             test::walkAcceptedPacket(kStraySequence, 1),
+            test::mobileMovingPacket(fixture::kSceneWomanSerial, uint16_t(fixture::kSampleWomanBody), uint16_t(x),
+                uint16_t(y), 0, kWomanFacing, 0, 0, kInnocentCountedFrom100),
+            // A thing that speaks and goes: its text is kept for it.
+            test::worldItemPacket(kSpeakingThing, fixture::kSampleCoinGraphic, 1, uint16_t(x + 1), uint16_t(y), 0, 0),
+            test::asciiSpeechPacket(kSpeakingThing, fixture::kSampleCoinGraphic, 0, 946, 3, "coin", "clink"),
+            test::deleteObjectPacket(kSpeakingThing),
         };
     }));
     parts.push_back(std::make_unique<test::StageCue>(u"aim", [](test::StageWorld&) {
@@ -786,6 +808,8 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "property lists: the menu as the first; the login as the first\n"
         "house design height: never disturbed \\(height 0\\); the menu as the first; the login as the first\n"
         "difference lists: the menu as the first; the login as the first\n"
+        "kept overhead texts: the menu as the first; the login as the first\n"
+        "attack question wording: the menu as the first; the login as the first\n"
         "light and season: the login as the first\n"
         "walking: the menu as the first; the login as the first\n"
         "server path requests: the menu as the first; the login as the first\n"
