@@ -491,12 +491,22 @@ void clearWorld()
 
 void clearWorldBesidesPlayer()
 {
-    // The pieces of every placed multi stand in the world list and go with
-    // it; their owners (on the ground, or worn or carried by a mobile) must
-    // not destroy them again.
-    walkItemList([](Item& item) {
-        if (MultiComponentList* multi = item.multi(); multi && multi->isPlaced())
-            worldService<MultiComponents>().setShared(multi);
+    // The pieces of every placed multi near the player stand in the world
+    // list and go with it; their owners (on the ground, or worn or carried
+    // by a mobile) must not destroy them again. The pieces too far away for
+    // the world list stand only in the multi-part list: they go after it.
+    std::vector<StaticObject*> farPieces;
+    walkItemList([&farPieces](Item& item) {
+        MultiComponentList* multi = item.multi();
+        if (!multi || !multi->isPlaced())
+            return;
+        worldService<MultiComponents>().setShared(multi);
+        if (!multi->isShared())
+            return;
+        for (const MultiComponent& component : multi->components()) {
+            if (component.object && component.object->isDetached())
+                farPieces.push_back(component.object);
+        }
     });
     // Oldest first, the player passed over. The oldest is looked up anew
     // each time: a destruction may take other objects of the list with it.
@@ -516,6 +526,10 @@ void clearWorldBesidesPlayer()
         if (!item.isPlayer() && !item.container())
             item.destroy();
     });
+    for (StaticObject* piece : farPieces) {
+        if (isValidWorldObject(piece))
+            piece->destroy();
+    }
     clearDyingLinks();
 }
 
