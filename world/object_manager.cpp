@@ -35,6 +35,9 @@ struct ManagerState {
     uint32_t playerSerial = 0;
     // The item list as the frame walk found it; reused every frame.
     std::vector<Item*> walk;
+    uint64_t walks = 0;
+    // The update range shrank since the last frame.
+    bool dropPending = false;
 };
 
 ManagerState& managerState()
@@ -83,6 +86,7 @@ void stepMultiParts()
 template <typename Visit>
 void walkItemList(Visit visit)
 {
+    ++managerState().walks;
     std::vector<Item*>& walk = managerState().walk;
     walk.clear();
     for (Item* item = itemList().head(); item; item = ItemList::next(item))
@@ -405,6 +409,8 @@ bool deleteObjectBySerial(uint32_t serial)
 
 void updateWorldObjects()
 {
+    if (managerState().dropPending)
+        dropOutOfRangeObjects();
     stepMultiParts();
     walkItemList([](Item& item) {
         if (item.placeable == 0)
@@ -474,9 +480,14 @@ void rebuildLightAndAnimatedLists()
 
 void dropOutOfRangeObjects()
 {
+    managerState().dropPending = false;
     stepMultiParts();
     walkItemList(dropIfOutOfRange);
 }
+
+void requestOutOfRangeDrop() { managerState().dropPending = true; }
+
+uint64_t itemListWalks() { return managerState().walks; }
 
 void clearWorld()
 {
