@@ -24,6 +24,7 @@
 #include <nettle/md5.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,6 +247,51 @@ TEST_P(SeamCrossings, EachStaticStandsOnceAtItsCell)
         EXPECT_EQ(census(), row.before) << "and back";
     }
     EXPECT_EQ(checkWorldInvariants(), "");
+}
+
+// Every object the world's lists hold that stands on world cells (the world
+// list, the house pieces whether in the world or not, the items and mobiles
+// outside containers) keeps its place as seen from the centre across the
+// seam and back: a list whose objects the wrap passes by fails here.
+TEST_P(SeamCrossings, EveryObjectOfTheWorldsListsKeepsItsPlaceFromTheCentre)
+{
+    const SeamCase& row = GetParam();
+    load(fixture::FacetFiles {});
+    player()->leaveWorld();
+    player()->enterWorldAt(row.x, row.y, 0);
+    setPlayerPosition(row.x, row.y, 0, 0);
+    ASSERT_NE(dropItem(0x40000301, row.x + 2, row.y + 1), nullptr);
+    ASSERT_NE(addMobile(0x00000302, row.x - 1, row.y + 2), nullptr);
+    StaticObject* farPiece = makeMultiPiece(kFlatGraphic, 0);
+    farPiece->x = int16_t(row.x + 30);
+    farPiece->y = int16_t(row.y + 30);
+    const auto places = [] {
+        std::map<const StaticObject*, std::pair<int32_t, int32_t>> seen;
+        const auto add = [&seen](const StaticObject& object) {
+            seen[&object] = { object.x - mapView().centreX, object.y - mapView().centreY };
+        };
+        for (const StaticObject* object = worldLists().world.head(); object; object = WorldList::next(object))
+            add(*object);
+        for (const StaticObject* part = worldLists().multiParts.head(); part; part = MultiPartList::next(part))
+            add(*part);
+        for (const Item* item = itemList().head(); item; item = ItemList::next(item)) {
+            if (!item->container())
+                add(*item);
+        }
+        return seen;
+    };
+    const auto before = places();
+    ASSERT_EQ(before.size(), 4u) << "the player, the item, the mobile and the piece";
+    auto across = before;
+    for (auto& [object, place] : across)
+        place = { place.first - 4 * row.dx, place.second - 4 * row.dy };
+    for (int32_t step = 0; step < 4; ++step)
+        moveMapViewCentre(row.dx, row.dy, 0);
+    EXPECT_EQ(places(), across) << "across the seam, the centre four cells on";
+    for (int32_t step = 0; step < 4; ++step)
+        moveMapViewCentre(-row.dx, -row.dy, 0);
+    EXPECT_EQ(places(), before) << "and back";
+    farPiece->destroy();
 }
 
 INSTANTIATE_TEST_SUITE_P(MapViewTest, SeamCrossings,
