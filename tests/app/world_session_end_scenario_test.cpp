@@ -31,6 +31,7 @@
 #include "data/view_range.h"
 #include "fixtures/data_file_writer.h"
 #include "fixtures/sample_figures.h"
+#include "fixtures/sample_house.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/sample_spell_art.h"
 #include "fixtures/sample_window_art.h"
@@ -75,6 +76,7 @@
 #include "world/object_interaction.h"
 #include "world/object_manager.h"
 #include "world/overhead_texts.h"
+#include "world/static_object.h"
 #include "world/path_walk.h"
 #include "world/recorded_sequence.h"
 #include "world/seasons.h"
@@ -136,6 +138,9 @@ constexpr uint16_t kPathGoalY = 1000;
 // and the way she faces in the scene.
 constexpr uint8_t kInnocentCountedFrom100 = 101;
 constexpr uint8_t kWomanFacing = 2;
+// A house north of the player, its item in range and its far walls not.
+constexpr uint32_t kFarHouse = 0x40000778;
+constexpr int32_t kFarHouseDistance = 19;
 // A thing the server shows, lets speak and deletes.
 constexpr uint32_t kSpeakingThing = 0x40000777;
 // Path requests the server sends before the client serves one.
@@ -330,6 +335,14 @@ const std::vector<std::pair<std::string, Observer>>& otherObservers()
                     + number(stepQueue().combatantSerial);
             } },
         { "server path requests", [] { return number(serverPathRequestsUntilServed()) + " until one is served"; } },
+        // The pieces of a house too far off to stand in the world.
+        { "house pieces",
+            [] {
+                int64_t out = 0;
+                for (const StaticObject* part = worldLists().multiParts.head(); part; part = MultiPartList::next(part))
+                    out += part->isDetached() ? 1 : 0;
+                return number(int64_t(worldLists().multiParts.size())) + ", out of the world " + number(out);
+            } },
         { "party",
             [] {
                 return "leader " + number(partyTable().memberSerial(0)) + ", invited "
@@ -745,6 +758,9 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
             test::walkAcceptedPacket(kStraySequence, 1),
             test::mobileMovingPacket(fixture::kSceneWomanSerial, uint16_t(fixture::kSampleWomanBody), uint16_t(x),
                 uint16_t(y), 0, kWomanFacing, 0, 0, kInnocentCountedFrom100),
+            // A house whose far side lies beyond the range of the world.
+            test::worldItemPacket(kFarHouse, uint16_t(0x4000 + fixture::kSampleHouseMulti), 1,
+                uint16_t(x - kFarHouseDistance), uint16_t(y - kFarHouseDistance), 0, 0),
             // A thing that speaks and goes: its text is kept for it.
             test::worldItemPacket(kSpeakingThing, fixture::kSampleCoinGraphic, 1, uint16_t(x + 1), uint16_t(y), 0, 0),
             test::asciiSpeechPacket(kSpeakingThing, fixture::kSampleCoinGraphic, 0, 946, 3, "coin", "clink"),
@@ -813,6 +829,7 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "light and season: the login as the first\n"
         "walking: the menu as the first; the login as the first\n"
         "server path requests: the menu as the first; the login as the first\n"
+        "house pieces: the menu as the first; the login as the first\n"
         "party: the menu as the first; the login as the first\n"
         "modal window: the menu as the first; the login as the first\n"
         "pointer capture: the menu as the first; the login as the first\n"
