@@ -28,7 +28,9 @@
 #include "windows/translation_client.h"
 #include "windows/weapon_abilities.h"
 #include "world/object_interaction.h"
+#include "world/mobile.h"
 #include "world/object_manager.h"
+#include "world/overhead_texts.h"
 #include "world/recorded_sequence.h"
 #include "world/walking.h"
 
@@ -172,4 +174,11 @@ void addWorldSessionResets()
     // The round trips a shard logging in behind started measuring with its
     // shard list: no list shows them, and the menu's next list starts its own.
     addWorldSessionReset("round-trip monitor", destroyPingMonitor, WorldSessionScope::Login);
+    // The texts of objects the last shard deleted, waiting to come back over
+    // them: the next session's object of the same serial is another one.
+    // After the world's objects are gone, whose leaving keeps none.
+    addWorldSessionReset("kept overhead texts", [] { overheadTextKeeper().clear(); });
+    // A notoriety of 100 or more is the last shard's way of counting; the
+    // next one's attack question asks as a first login's does.
+    addWorldSessionReset("attack question wording", [] { notorietyWarnings() = NotorietyWarnings {}; });
 }

@@ -127,8 +127,8 @@ void statusFlags(const uint8_t* packet, bool replace)
     if (!object)
         return;
     if (replace) {
-        std::map<uint16_t, uint8_t> old;
-        old.swap(object->statusFlags);
+        StatusValues::Entries old = object->statusFlags.entries();
+        object->statusFlags.clear();
         for (const auto& [key, value] : old)
             object->refreshStatusBars(key);
     }
@@ -138,11 +138,8 @@ void statusFlags(const uint8_t* packet, bool replace)
         uint8_t value = reader.u8();
         if (!reader.ok())
             break;
-        if (value != 0)
-            object->statusFlags[key] = value;
-        else
-            object->statusFlags.erase(key);
-        object->refreshStatusBars(key);
+        if (object->statusFlags.set(key, value))
+            object->refreshStatusBars(key);
     }
 }
 

@@ -55,8 +55,7 @@ enum class HitsLook : uint8_t { Normal, Poisoned, Yellow };
 
 bool hasKey(const Mobile& mobile, uint16_t key)
 {
-    auto found = mobile.statusFlags.find(key);
-    return found != mobile.statusFlags.end() && found->second != 0;
+    return mobile.statusFlags.value(key) != 0;
 }
 
 HitsLook hitsLookOf(const Mobile* mobile)

@@ -87,8 +87,7 @@ bool showsPoisoned(const Mobile& mobile)
 {
     constexpr uint8_t kPoisonedFlag = 0x04;
     constexpr uint16_t kPoisonedKey = 1;
-    auto key = mobile.statusFlags.find(kPoisonedKey);
-    return (mobile.flags & kPoisonedFlag) != 0 || (key != mobile.statusFlags.end() && key->second != 0);
+    return (mobile.flags & kPoisonedFlag) != 0 || mobile.statusFlags.value(kPoisonedKey) != 0;
 }
 
 namespace target_gump_detail {

@@ -13,6 +13,7 @@
 // blocks. Main thread only.
 
 #include "world/static_object.h"
+#include "world/status_values.h"
 
 #include <cstdint>
 #include <map>
@@ -126,7 +127,7 @@ public:
     // A vendor item's price, from the buy list (0: none).
     uint32_t price = 0;
     // Filled by the status-flag packet, read by the status bar.
-    std::map<uint16_t, uint8_t> statusFlags;
+    StatusValues statusFlags;
 
     ListHook<Item> itemLink;
     ListHook<Item> contentLink;

@@ -58,6 +58,33 @@ void createStatics(int32_t block, int32_t blockX, int32_t blockY)
     }
 }
 
+// A window slot's key: the block's place as the window numbers it (column
+// and row before any wrapping), so that a block read wrapped sits at its
+// place beside the seam. Never -1, the free slot's mark.
+constexpr int32_t kPlaceBias = 4096;
+
+int32_t placeKey(int32_t placeX, int32_t placeY) { return (placeX + kPlaceBias) * 8192 + (placeY + kPlaceBias); }
+int32_t placeXOf(int32_t key) { return key / 8192 - kPlaceBias; }
+int32_t placeYOf(int32_t key) { return key % 8192 - kPlaceBias; }
+
+// The block read at a place of the window, or -1 for none. Round a centre
+// in the wrapping part the columns and rows wrap as land does; elsewhere a
+// place outside the facet has none.
+int32_t blockAtPlace(const MapView& view, int32_t placeX, int32_t placeY)
+{
+    if (view.centreX < view.wrapWidth) {
+        const int32_t wrapColumns = view.wrapWidth / 8;
+        const int32_t wrapRows = view.wrapHeight / 8;
+        if (wrapColumns <= 0 || wrapRows <= 0)
+            return -1;
+        placeX = ((placeX % wrapColumns) + wrapColumns) % wrapColumns;
+        placeY = ((placeY % wrapRows) + wrapRows) % wrapRows;
+    }
+    if (placeX < 0 || placeX >= view.blocksWide || placeY < 0 || placeY >= view.blocksHigh)
+        return -1;
+    return placeX * view.blocksHigh + placeY;
+}
+
 void loadStaticsWindow()
 {
     MapView& view = mapView();
@@ -74,27 +101,41 @@ void loadStaticsWindow()
         object = next;
     }
     for (int32_t& slot : view.blockWindow) {
-        if (slot >= 0 && !inWindow(slot / view.blocksHigh, slot % view.blocksHigh, cornerX, cornerY))
+        if (slot >= 0 && !inWindow(placeXOf(slot), placeYOf(slot), cornerX, cornerY))
             slot = -1;
     }
-    for (int32_t blockY = cornerY; blockY < cornerY + MapView::kWindowBlocks; ++blockY) {
-        if (blockY < 0 || blockY >= view.blocksHigh)
-            continue;
-        for (int32_t blockX = cornerX; blockX < cornerX + MapView::kWindowBlocks; ++blockX) {
-            if (blockX < 0 || blockX >= view.blocksWide)
+    for (int32_t placeY = cornerY; placeY < cornerY + MapView::kWindowBlocks; ++placeY) {
+        for (int32_t placeX = cornerX; placeX < cornerX + MapView::kWindowBlocks; ++placeX) {
+            const int32_t block = blockAtPlace(view, placeX, placeY);
+            if (block < 0)
                 continue;
-            int32_t block = blockX * view.blocksHigh + blockY;
-            if (std::find(view.blockWindow.begin(), view.blockWindow.end(), block) != view.blockWindow.end())
+            const int32_t key = placeKey(placeX, placeY);
+            if (std::find(view.blockWindow.begin(), view.blockWindow.end(), key) != view.blockWindow.end())
                 continue;
             auto freeSlot = std::find(view.blockWindow.begin(), view.blockWindow.end(), -1);
             if (freeSlot == view.blockWindow.end())
                 continue;
-            *freeSlot = block;
-            createStatics(block, blockX, blockY);
+            *freeSlot = key;
+            createStatics(block, placeX, placeY);
         }
     }
     view.windowBlockX = cornerX;
     view.windowBlockY = cornerY;
+}
+
+// The wrap moved every object by (dx, dy) cells: the window's places move
+// with the statics read into them, so nothing is read again.
+void shiftStaticsWindow(MapView& view, int32_t dx, int32_t dy)
+{
+    if (view.windowBlockX == MapView::kNoWindow)
+        return;
+    view.windowBlockX += dx / 8;
+    view.windowBlockY += dy / 8;
+    for (int32_t& slot : view.blockWindow) {
+        if (slot >= 0)
+            slot = placeKey(placeXOf(slot) + dx / 8, placeYOf(slot) + dy / 8);
+    }
+    view.landSquareWhole = false;
 }
 
 void loadLandSquare()
@@ -249,6 +290,7 @@ void moveMapViewCentre(int32_t dx, int32_t dy, int32_t z)
             oldX += shiftX;
             oldY += shiftY;
             shiftWorldObjects(shiftX, shiftY);
+            shiftStaticsWindow(view, shiftX, shiftY);
         }
     }
     if (!isPlayerInWorld())
@@ -306,6 +348,14 @@ void shiftWorldObjects(int32_t dx, int32_t dy)
     for (WorldObject* object : objects) {
         if (isValidWorldObject(object))
             object->place();
+    }
+    // The house pieces too far off to stand in the grid keep their place
+    // beside their house, to come into the world there.
+    for (StaticObject* part = worldLists().multiParts.head(); part; part = MultiPartList::next(part)) {
+        if (part->isDetached()) {
+            part->x = int16_t(part->x + dx);
+            part->y = int16_t(part->y + dy);
+        }
     }
 }
 

@@ -35,6 +35,9 @@ struct ManagerState {
     uint32_t playerSerial = 0;
     // The item list as the frame walk found it; reused every frame.
     std::vector<Item*> walk;
+    uint64_t walks = 0;
+    // The update range shrank since the last frame.
+    bool dropPending = false;
 };
 
 ManagerState& managerState()
@@ -83,6 +86,7 @@ void stepMultiParts()
 template <typename Visit>
 void walkItemList(Visit visit)
 {
+    ++managerState().walks;
     std::vector<Item*>& walk = managerState().walk;
     walk.clear();
     for (Item* item = itemList().head(); item; item = ItemList::next(item))
@@ -405,6 +409,8 @@ bool deleteObjectBySerial(uint32_t serial)
 
 void updateWorldObjects()
 {
+    if (managerState().dropPending)
+        dropOutOfRangeObjects();
     stepMultiParts();
     walkItemList([](Item& item) {
         if (item.placeable == 0)
@@ -474,9 +480,14 @@ void rebuildLightAndAnimatedLists()
 
 void dropOutOfRangeObjects()
 {
+    managerState().dropPending = false;
     stepMultiParts();
     walkItemList(dropIfOutOfRange);
 }
+
+void requestOutOfRangeDrop() { managerState().dropPending = true; }
+
+uint64_t itemListWalks() { return managerState().walks; }
 
 void clearWorld()
 {
@@ -491,12 +502,22 @@ void clearWorld()
 
 void clearWorldBesidesPlayer()
 {
-    // The pieces of every placed multi stand in the world list and go with
-    // it; their owners (on the ground, or worn or carried by a mobile) must
-    // not destroy them again.
-    walkItemList([](Item& item) {
-        if (MultiComponentList* multi = item.multi(); multi && multi->isPlaced())
-            worldService<MultiComponents>().setShared(multi);
+    // The pieces of every placed multi near the player stand in the world
+    // list and go with it; their owners (on the ground, or worn or carried
+    // by a mobile) must not destroy them again. The pieces too far away for
+    // the world list stand only in the multi-part list: they go after it.
+    std::vector<StaticObject*> farPieces;
+    walkItemList([&farPieces](Item& item) {
+        MultiComponentList* multi = item.multi();
+        if (!multi || !multi->isPlaced())
+            return;
+        worldService<MultiComponents>().setShared(multi);
+        if (!multi->isShared())
+            return;
+        for (const MultiComponent& component : multi->components()) {
+            if (component.object && component.object->isDetached())
+                farPieces.push_back(component.object);
+        }
     });
     // Oldest first, the player passed over. The oldest is looked up anew
     // each time: a destruction may take other objects of the list with it.
@@ -516,6 +537,10 @@ void clearWorldBesidesPlayer()
         if (!item.isPlayer() && !item.container())
             item.destroy();
     });
+    for (StaticObject* piece : farPieces) {
+        if (isValidWorldObject(piece))
+            piece->destroy();
+    }
     clearDyingLinks();
 }
 

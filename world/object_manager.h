@@ -107,6 +107,13 @@ void stepTileAnimations();
 void rebuildLightAndAnimatedLists();
 // Destroys what fell out of the update range.
 void dropOutOfRangeObjects();
+// The range shrank: the next frame drops what fell out of it, once however
+// many times the range changed since, so that a packet changing it costs
+// nothing that grows with the world.
+void requestOutOfRangeDrop();
+// How many times the item list has been walked whole (frames, drops,
+// resets): what the work of a packet is counted by.
+uint64_t itemListWalks();
 // Empties the world (the player stays, without its equipment).
 void clearWorld();
 // Empties the world of every object but the player, which keeps its place in

@@ -20,7 +20,7 @@ void setUpdateRange(int32_t range, bool keepDesired)
         ranges.lastSentUpdateRange = -1;
         self->setUpdateRangeByte(uint8_t(range));
         if (range < previous)
-            dropOutOfRangeObjects();
+            requestOutOfRangeDrop();
         if (ranges.rangeColoring)
             redrawRangeChanges(previous, range);
     }

@@ -55,9 +55,19 @@ const WorldObject* roofPieceNear(int32_t x, int32_t y, int32_t z)
     return nullptr;
 }
 
-bool blocksAsCeiling(const WorldObject& object, int32_t playerZ, int32_t limit, bool roofInFront)
+// Whether the object of cell (x, y)'s list stands in that cell, not linked
+// into it from a neighbour by its picture's reach (a lying body). Compared
+// within the grid's 64 cells, which the facet's wrap keeps.
+bool standsInCell(const WorldObject& object, int32_t x, int32_t y)
 {
-    if (object.isLand() || object.isMobile() || object.isSlice())
+    return WorldCellGrid::cellIndex(object.x, object.y) == WorldCellGrid::cellIndex(x, y);
+}
+
+// Whether the object of cell (x, y)'s list is a ceiling (or the roof in front)
+// over the player.
+bool blocksAsCeiling(const WorldObject& object, int32_t x, int32_t y, int32_t playerZ, int32_t limit, bool roofInFront)
+{
+    if (object.isLand() || object.isMobile() || object.isSlice() || !standsInCell(object, x, y))
         return false;
     if (object.z <= playerZ + 14 || object.z >= limit)
         return false;
@@ -191,13 +201,13 @@ void updateRoofLimits()
         const WorldCellGrid& grid = worldCellGrid();
         for (const WorldObject* object = grid.head(WorldCellGrid::cellIndex(self->x, self->y)); object;
              object = object->cellNext()) {
-            if (blocksAsCeiling(*object, self->z, state.roofCutZ, false))
+            if (blocksAsCeiling(*object, self->x, self->y, self->z, state.roofCutZ, false))
                 state.roofCutZ = object->z;
         }
         state.roofTopZ = state.roofCutZ;
         for (const WorldObject* object = grid.head(WorldCellGrid::cellIndex(self->x + 1, self->y + 1)); object;
              object = object->cellNext()) {
-            if (!blocksAsCeiling(*object, self->z, state.roofCutZ, true))
+            if (!blocksAsCeiling(*object, self->x + 1, self->y + 1, self->z, state.roofCutZ, true))
                 continue;
             state.roofTopZ = state.roofCutZ = object->z;
             state.roofVisited.fill(false);
@@ -234,11 +244,13 @@ bool isStaticHidden(const StaticObject& object)
         return true;
     uint32_t flags = object.tileFlags();
     HouseDesignerView& designer = worldService<HouseDesignerView>();
-    if ((flags & kTileRoof) && !(flags & kTileWall)) {
+    if (flags & kTileRoof) {
         int32_t margin = designer.isLoweredComponent(object.graphic) ? 6 : 3;
         if (designer.isPlayerInDesign()) {
             if (object.z >= state.roofCutZ - margin)
                 return true;
+        } else if (flags & kTileWall) {
+            // Outside the designer a roof that is also a wall keeps standing.
         } else if (!object.isMultiPart()) {
             if (state.roofCutZ != VisibilityState::kNoRoof)
                 return true;

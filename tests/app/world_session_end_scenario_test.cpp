@@ -31,8 +31,11 @@
 #include "data/targeting.h"
 #include "data/view_range.h"
 #include "fixtures/data_file_writer.h"
+#include "fixtures/sample_figures.h"
+#include "fixtures/sample_house.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/sample_spell_art.h"
+#include "fixtures/sample_window_art.h"
 #include "fixtures/server_packet.h"
 #include "gump/button.h"
 #include "gump/gump.h"
@@ -80,6 +83,8 @@
 #include "world/mobile_services.h"
 #include "world/object_interaction.h"
 #include "world/object_manager.h"
+#include "world/overhead_texts.h"
+#include "world/static_object.h"
 #include "world/path_walk.h"
 #include "world/recorded_sequence.h"
 #include "world/seasons.h"
@@ -139,6 +144,15 @@ constexpr uint16_t kMarkedSpell = 7;
 constexpr uint8_t kStraySequence = 200;
 constexpr uint16_t kPathGoalX = 1000;
 constexpr uint16_t kPathGoalY = 1000;
+// The woman's notoriety as a shard counting from 100 sends it (innocent),
+// and the way she faces in the scene.
+constexpr uint8_t kInnocentCountedFrom100 = 101;
+constexpr uint8_t kWomanFacing = 2;
+// A house north of the player, its item in range and its far walls not.
+constexpr uint32_t kFarHouse = 0x40000778;
+constexpr int32_t kFarHouseDistance = 19;
+// A thing the server shows, lets speak and deletes.
+constexpr uint32_t kSpeakingThing = 0x40000777;
 // Path requests the server sends before the client serves one.
 constexpr int32_t kFirstServedPathRequest = 19;
 // The weather step runs this many updates over the main menu before it is
@@ -328,6 +342,9 @@ const std::map<std::string, Observer>& resetObservers()
                 const PingMonitor* monitor = getPingMonitor();
                 return monitor ? "running, " + number(monitor->hostCount()) + " hosts" : std::string("none");
             } },
+        { "kept overhead texts", [] { return number(int64_t(overheadTextKeeper().records().size())) + " kept"; } },
+        { "attack question wording",
+            [] { return std::string(notorietyWarnings().criminal ? "may flag criminal" : "will lower notoriety"); } },
     };
     return observers;
 }
@@ -350,6 +367,14 @@ const std::vector<std::pair<std::string, Observer>>& otherObservers()
                     + number(stepQueue().combatantSerial);
             } },
         { "server path requests", [] { return number(serverPathRequestsUntilServed()) + " until one is served"; } },
+        // The pieces of a house too far off to stand in the world.
+        { "house pieces",
+            [] {
+                int64_t out = 0;
+                for (const StaticObject* part = worldLists().multiParts.head(); part; part = MultiPartList::next(part))
+                    out += part->isDetached() ? 1 : 0;
+                return number(int64_t(worldLists().multiParts.size())) + ", out of the world " + number(out);
+            } },
         { "party",
             [] {
                 return "leader " + number(partyTable().memberSerial(0)) + ", invited "
@@ -790,10 +815,23 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
                 .bytes() };
     }));
     parts.push_back(std::make_unique<test::StageCue>(u"duel", [](test::StageWorld& stage) {
+        // She stays innocent, counted from 100: the attack question's
+        // wording changes for what is left of the session.
+        int32_t x = 0, y = 0;
+        stage.cellOf(fixture::kSceneWomanSerial, x, y);
         return std::vector<test::WirePacket> {
             test::swingPacket(stage.playerSerial(), fixture::kSceneWomanSerial),
             test::pathfindPacket(kPathGoalX, kPathGoalY, 0),
             test::walkAcceptedPacket(kStraySequence, 1),
+            test::mobileMovingPacket(fixture::kSceneWomanSerial, uint16_t(fixture::kSampleWomanBody), uint16_t(x),
+                uint16_t(y), 0, kWomanFacing, 0, 0, kInnocentCountedFrom100),
+            // A house whose far side lies beyond the range of the world.
+            test::worldItemPacket(kFarHouse, uint16_t(0x4000 + fixture::kSampleHouseMulti), 1,
+                uint16_t(x - kFarHouseDistance), uint16_t(y - kFarHouseDistance), 0, 0),
+            // A thing that speaks and goes: its text is kept for it.
+            test::worldItemPacket(kSpeakingThing, fixture::kSampleCoinGraphic, 1, uint16_t(x + 1), uint16_t(y), 0, 0),
+            test::asciiSpeechPacket(kSpeakingThing, fixture::kSampleCoinGraphic, 0, 946, 3, "coin", "clink"),
+            test::deleteObjectPacket(kSpeakingThing),
         };
     }));
     parts.push_back(std::make_unique<test::StageCue>(u"page", [](test::StageWorld& stage) {
@@ -859,9 +897,12 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "house design height: never disturbed \\(height 0\\); the menu as the first; the login as the first\n"
         "difference lists: the menu as the first; the login as the first\n"
         "round-trip monitor: the menu as the first; the login as the first\n"
+        "kept overhead texts: the menu as the first; the login as the first\n"
+        "attack question wording: the menu as the first; the login as the first\n"
         "light and season: the login as the first\n"
         "walking: the menu as the first; the login as the first\n"
         "server path requests: the menu as the first; the login as the first\n"
+        "house pieces: the menu as the first; the login as the first\n"
         "party: the menu as the first; the login as the first\n"
         "modal window: the menu as the first; the login as the first\n"
         "pointer capture: the menu as the first; the login as the first\n"

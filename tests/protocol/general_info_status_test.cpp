@@ -672,6 +672,16 @@ TEST_F(MobileStatus, VitalPairsAndOnlyHitsReachTheTargetBar)
     EXPECT_TRUE(windows.calls.empty());
 }
 
+// A 0x17 setting `count` keys from `first` on, each to 1.
+ServerPacket statusKeys(uint32_t serial, uint16_t first, uint16_t count)
+{
+    ServerPacket packet(0x17);
+    packet.u32(serial).u16(count);
+    for (uint16_t i = 0; i < count; ++i)
+        packet.u16(uint16_t(first + i)).u8(1);
+    return packet;
+}
+
 TEST_F(MobileStatus, StatusFlagsReplaceOrMerge)
 {
     Mobile* mobile = addMobile(kOther, 1002, 1002);
@@ -687,9 +697,49 @@ TEST_F(MobileStatus, StatusFlagsReplaceOrMerge)
     // A count larger than the entries sent: the whole ones are taken.
     dispatch(ServerPacket(0x17).u32(kOther).u16(0xFFFF).u16(7).u8(1).u16(8).bytes());
     EXPECT_EQ(mobile->statusFlags, (std::map<uint16_t, uint8_t> { { 7, 1 } }));
+
+    // Merged keys stop at the object's bound; a replacement starts it again.
+    dispatch(statusKeys(kOther, 1000, StatusValues::kMaxPerObject).bytes());
+    EXPECT_EQ(mobile->statusFlags.size(), StatusValues::kMaxPerObject);
+    EXPECT_EQ(mobile->statusFlags.value(7), 1) << "kept";
+    EXPECT_EQ(mobile->statusFlags.value(1000 + StatusValues::kMaxPerObject - 2), 1);
+    EXPECT_EQ(mobile->statusFlags.value(1000 + StatusValues::kMaxPerObject - 1), 0) << "past the bound";
+    dispatch(ServerPacket(0x16).u32(kOther).u16(1).u16(9).u8(2).bytes());
+    EXPECT_EQ(mobile->statusFlags, (std::map<uint16_t, uint8_t> { { 9, 2 } }));
     std::string before = snapshot();
     dispatch(ServerPacket(0x16).u32(kOther).u8(0).bytes());
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(MobileStatus, StatusValuesAreBoundedPerObjectAndForTheWorld)
+{
+    constexpr size_t kPerObject = StatusValues::kMaxPerObject;
+    constexpr int32_t kItems = int32_t(StatusValues::kMaxInWorld / kPerObject) + 8;
+    Mobile* mobile = addMobile(kOther, 1002, 1002);
+    std::vector<Item*> items;
+    for (int32_t n = 0; n < kItems; ++n) {
+        const uint32_t serial = 0x40001000u + uint32_t(n);
+        items.push_back(dropItem(serial, 990 + n % 24, 990 + n / 24));
+        ASSERT_NE(items.back(), nullptr);
+        dispatch(statusKeys(serial, uint16_t(100 + n), 3 * kPerObject).bytes());
+        ASSERT_LE(items.back()->statusFlags.size(), kPerObject);
+    }
+    size_t held = 0;
+    for (Item* item : items)
+        held += item->statusFlags.size();
+    EXPECT_EQ(held, StatusValues::kMaxInWorld);
+    EXPECT_LE(StatusValues::heldInWorld(), StatusValues::kMaxInWorld);
+    EXPECT_TRUE(items.back()->statusFlags.empty()) << "past the world's bound";
+
+    // The keys the bar reads are always taken.
+    dispatch(statusKeys(kOther, 1, 2).bytes());
+    EXPECT_EQ(mobile->statusFlags, (std::map<uint16_t, uint8_t> { { 1, 1 }, { 2, 1 } }));
+
+    // What one object lets go another may take.
+    dispatch(ServerPacket(0x16).u32(items.front()->serial).u16(0).bytes());
+    EXPECT_TRUE(items.front()->statusFlags.empty());
+    dispatch(statusKeys(items.back()->serial, 7, 3 * kPerObject).bytes());
+    EXPECT_EQ(items.back()->statusFlags.size(), kPerObject);
 }
 
 TEST_F(MobileStatus, WornItemDressesAKnownWearer)

@@ -19,6 +19,7 @@
 #include "world/multi_cache.h"
 #include "world/multi_components.h"
 #include "world/static_object.h"
+#include "world/status_values.h"
 
 #include <algorithm>
 #include <chrono>
@@ -384,13 +385,15 @@ void HostileFlood::checkTotals(const FloodBurstReport& report)
     const size_t pieces = worldLists().multiParts.size();
     const size_t records = multiCache().recordCount();
     const int32_t texts = overheadTextWindows();
+    const size_t statusValues = StatusValues::heldInWorld();
     std::printf("%-20s house pieces %zu (bound %zu), cached designs %zu of %zu records (bound %zu), overhead texts "
-                "%d (bound %d), taken in %u ms, loop gap %u ms\n",
+                "%d (bound %d), status values %zu (bound %zu), taken in %u ms, loop gap %u ms\n",
         report.name.c_str(), pieces, MultiComponentList::kMaxWorldPieces, multiCache().size(), records,
-        MultiCache::kMaxRecords, texts, BarkGump::kMaxTexts, report.takenMs, report.loopGapMs);
+        MultiCache::kMaxRecords, texts, BarkGump::kMaxTexts, statusValues, StatusValues::kMaxInWorld,
+        report.takenMs, report.loopGapMs);
     std::fflush(stdout);
     if (pieces > MultiComponentList::kMaxWorldPieces || records > MultiCache::kMaxRecords
-        || texts > BarkGump::kMaxTexts)
+        || texts > BarkGump::kMaxTexts || statusValues > StatusValues::kMaxInWorld)
         fail("burst " + report.name + " left the world past its totals");
 }
 

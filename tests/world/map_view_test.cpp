@@ -15,6 +15,7 @@
 #include "world/def_table_world.h"
 #include "world/facets.h"
 #include "world/land_tile.h"
+#include "world/multi_components.h"
 #include "world/terrain_blocks.h"
 #include "world/visibility.h"
 
@@ -22,7 +23,11 @@
 
 #include <nettle/md5.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -155,15 +160,146 @@ TEST_F(MapViewTest, WrappedDistanceAndTheWrapOfTheCentre)
     mapView().centreX = 5119;
     mapView().centreY = 100;
     marker->enterWorldAt(5119, 101, 0);
+    // A house piece too far off to stand in the grid, beside its house
+    // beyond the seam.
+    StaticObject* farPiece = makeMultiPiece(kFlatGraphic, 0);
+    farPiece->x = 5140;
+    farPiece->y = 101;
     moveMapViewCentre(1, 0, 0);
     EXPECT_EQ(mapView().centreX, 0);
     EXPECT_EQ(marker->x, -1) << "shifted with the centre";
     EXPECT_EQ(marker->y, 101);
+    EXPECT_EQ(farPiece->x, 20) << "shifted out of the grid too";
     mapView().centreX = 5150;
     moveMapViewCentre(1, 0, 0);
     EXPECT_EQ(mapView().centreX, 5151) << "beyond the wrap width nothing wraps";
     marker->destroy();
+    farPiece->destroy();
 }
+
+// Walking across the seam of the wrapping part and back, twice, as the
+// acknowledged steps move the centre: each static near the seam stands once,
+// at its own cell as seen from the centre's side (the cells past the seam
+// are those of the other edge, as the land there is), and the statics of
+// the part that does not wrap never show.
+struct SeamCase {
+    const char* name;
+    // The centre before the seam, and the step that crosses it.
+    int32_t x;
+    int32_t y;
+    int32_t dx;
+    int32_t dy;
+    // The last cell before the seam and the first one after it (the other
+    // edge's first cell); a static stands on each, and one beyond the
+    // wrapping part's width at the first's row.
+    int32_t lastX;
+    int32_t lastY;
+    int32_t firstX;
+    int32_t firstY;
+    // Where the last and the first stand seen from before the seam, then
+    // from after it.
+    const char* before;
+    const char* after;
+};
+
+class SeamCrossings : public MapViewTest, public testing::WithParamInterface<SeamCase> {
+protected:
+    // "what@x,y" of every static, sorted.
+    static std::string census()
+    {
+        std::vector<std::string> seen;
+        for (StaticObject* object = worldLists().world.head(); object; object = WorldList::next(object)) {
+            if (object->isDynamic())
+                continue;
+            const char* what = object->graphic == kFlatGraphic ? "last"
+                : object->graphic == kBackgroundGraphic        ? "first"
+                                                               : "beyond";
+            seen.push_back(std::string(what) + "@" + std::to_string(object->x) + "," + std::to_string(object->y));
+        }
+        std::sort(seen.begin(), seen.end());
+        std::string out;
+        for (const std::string& one : seen)
+            out += (out.empty() ? "" : " ") + one;
+        return out;
+    }
+};
+
+TEST_P(SeamCrossings, EachStaticStandsOnceAtItsCell)
+{
+    const SeamCase& row = GetParam();
+    fixture::FacetFiles facet;
+    facet.statics[blockOf(row.lastX, row.lastY)] = { { kFlatGraphic, uint8_t(row.lastX & 7), uint8_t(row.lastY & 7), 0, 0 } };
+    facet.statics[blockOf(row.firstX, row.firstY)]
+        = { { kBackgroundGraphic, uint8_t(row.firstX & 7), uint8_t(row.firstY & 7), 0, 0 } };
+    facet.statics[blockOf(5120, row.firstY)] = { { kWallGraphic, 0, uint8_t(row.firstY & 7), 0, 0 } };
+    load(facet);
+    player()->leaveWorld();
+    player()->enterWorldAt(row.x, row.y, 0);
+    setPlayerPosition(row.x, row.y, 0, 0);
+    EXPECT_EQ(census(), row.before);
+    for (int32_t round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        for (int32_t step = 0; step < 4; ++step)
+            moveMapViewCentre(row.dx, row.dy, 0);
+        EXPECT_EQ(census(), row.after) << "across the seam";
+        for (int32_t step = 0; step < 4; ++step)
+            moveMapViewCentre(-row.dx, -row.dy, 0);
+        EXPECT_EQ(census(), row.before) << "and back";
+    }
+    EXPECT_EQ(checkWorldInvariants(), "");
+}
+
+// Every object the world's lists hold that stands on world cells (the world
+// list, the house pieces whether in the world or not, the items and mobiles
+// outside containers) keeps its place as seen from the centre across the
+// seam and back: a list whose objects the wrap passes by fails here.
+TEST_P(SeamCrossings, EveryObjectOfTheWorldsListsKeepsItsPlaceFromTheCentre)
+{
+    const SeamCase& row = GetParam();
+    load(fixture::FacetFiles {});
+    player()->leaveWorld();
+    player()->enterWorldAt(row.x, row.y, 0);
+    setPlayerPosition(row.x, row.y, 0, 0);
+    ASSERT_NE(dropItem(0x40000301, row.x + 2, row.y + 1), nullptr);
+    ASSERT_NE(addMobile(0x00000302, row.x - 1, row.y + 2), nullptr);
+    StaticObject* farPiece = makeMultiPiece(kFlatGraphic, 0);
+    farPiece->x = int16_t(row.x + 30);
+    farPiece->y = int16_t(row.y + 30);
+    const auto places = [] {
+        std::map<const StaticObject*, std::pair<int32_t, int32_t>> seen;
+        const auto add = [&seen](const StaticObject& object) {
+            seen[&object] = { object.x - mapView().centreX, object.y - mapView().centreY };
+        };
+        for (const StaticObject* object = worldLists().world.head(); object; object = WorldList::next(object))
+            add(*object);
+        for (const StaticObject* part = worldLists().multiParts.head(); part; part = MultiPartList::next(part))
+            add(*part);
+        for (const Item* item = itemList().head(); item; item = ItemList::next(item)) {
+            if (!item->container())
+                add(*item);
+        }
+        return seen;
+    };
+    const auto before = places();
+    ASSERT_EQ(before.size(), 4u) << "the player, the item, the mobile and the piece";
+    auto across = before;
+    for (auto& [object, place] : across)
+        place = { place.first - 4 * row.dx, place.second - 4 * row.dy };
+    for (int32_t step = 0; step < 4; ++step)
+        moveMapViewCentre(row.dx, row.dy, 0);
+    EXPECT_EQ(places(), across) << "across the seam, the centre four cells on";
+    for (int32_t step = 0; step < 4; ++step)
+        moveMapViewCentre(-row.dx, -row.dy, 0);
+    EXPECT_EQ(places(), before) << "and back";
+    farPiece->destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(MapViewTest, SeamCrossings,
+    testing::Values(SeamCase { "East", 5116, 100, 1, 0, 5119, 100, 0, 101, "first@5120,101 last@5119,100",
+                        "first@0,101 last@-1,100" },
+        SeamCase { "South", 1000, 4092, 0, 1, 1004, 4095, 1003, 0, "first@1003,4096 last@1004,4095",
+            "first@1003,0 last@1004,-1" }),
+    [](const testing::TestParamInfo<SeamCase>& param) { return std::string(param.param.name); });
 
 TEST_F(MapViewTest, LoadsStaticsAndLandRoundTheCentreFromSparseFiles)
 {

@@ -122,17 +122,41 @@ TEST_F(MultiTest, MovingRebuildingAndSharing)
     EXPECT_EQ(checkWorldInvariants(), "");
 }
 
-// A house of the facet left does not stand on the next one; the player stays
-// in the world to be placed there.
-TEST_F(MultiTest, AFacetChangeTakesTheHousesOfTheFacetLeft)
+// A house of the facet or the world left does not stand on the next one,
+// its pieces too far off to stand in the world among them; the player stays
+// in the world to be placed there on a facet change.
+struct HouseLeftCase {
+    const char* name;
+    // The house's cell east of the player: at 18 its piece, 19 away, is out
+    // of the world.
+    int32_t dx;
+    void (*leave)();
+    bool playerStays;
+};
+
+class HousesLeft : public MultiTest, public testing::WithParamInterface<HouseLeftCase> { };
+
+TEST_P(HousesLeft, TakeEveryPieceWithThem)
 {
-    Item* item = house(kCentreX + 2, kCentreY);
+    const HouseLeftCase& row = GetParam();
+    Item* item = house(kCentreX + row.dx, kCentreY);
     ASSERT_TRUE(item && item->multi());
-    setFacet(1);
+    StaticObject* piece = item->multi()->components()[0].object;
+    updateWorldObjects();
+    ASSERT_EQ(piece->isDetached(), row.dx > 17);
+    row.leave();
     EXPECT_EQ(findItemBySerial(kHouse), nullptr);
     EXPECT_EQ(worldLists().multiParts.head(), nullptr) << "no piece of it is left";
-    EXPECT_FALSE(player()->isDetached());
+    EXPECT_FALSE(isValidWorldObject(piece));
+    EXPECT_EQ(!player()->isDetached(), row.playerStays);
+    EXPECT_EQ(checkWorldInvariants(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(MultiTest, HousesLeft,
+    testing::Values(HouseLeftCase { "NearOnAFacetChange", 2, [] { setFacet(1); }, true },
+        HouseLeftCase { "FarOnAFacetChange", 18, [] { setFacet(1); }, true },
+        HouseLeftCase { "FarOnLeavingTheWorld", 18, resetWorldObjectsForSession, false }),
+    [](const testing::TestParamInfo<HouseLeftCase>& param) { return std::string(param.param.name); });
 
 // Servers resend houses and boats constantly: a repeat keeps the item's
 // own graphic and its pieces, and a new multi id (a boat that turned)

@@ -160,11 +160,33 @@ TEST_F(ObjectManagerTest, ShrinkingTheRangeDropsWhatFallsOutsideWithItsContents)
     ASSERT_TRUE(far);
     setUpdateRange(10, true);
     EXPECT_EQ(player()->getUpdateRange(), 10);
+    updateWorldObjects();
     EXPECT_EQ(findObjectBySerial(kBackpack), nullptr);
     EXPECT_EQ(findObjectBySerial(kCoins), nullptr) << "contents go with their container";
     EXPECT_EQ(findObjectBySerial(kMobileSerial), nullptr);
     EXPECT_NE(findObjectBySerial(kManagedItem), nullptr) << "10 cells is still in range";
     EXPECT_EQ(checkWorldInvariants(), "");
+}
+
+// A server changing the range packet after packet makes the world walked
+// once in a frame, however many packets came and however much the world
+// holds; the range the frame finds is the one dropped by.
+TEST_F(ObjectManagerTest, RangePacketsWalkTheWorldOnceAFrame)
+{
+    for (int32_t n = 0; n < 300; ++n)
+        ASSERT_NE(dropItem(0x40100000u + uint32_t(n), kCentreX + n % 31 - 15, kCentreY + n / 31 - 5), nullptr);
+    dropItem(kManagedItem, kCentreX + 18, kCentreY);
+    const uint64_t walks = itemListWalks();
+    for (int32_t packet = 1; packet <= 1000; ++packet)
+        setUpdateRange(packet % 2 ? 18 : 17, true);
+    EXPECT_EQ(itemListWalks(), walks) << "the packets walked the world";
+    EXPECT_NE(findObjectBySerial(kManagedItem), nullptr);
+    updateWorldObjects();
+    EXPECT_EQ(itemListWalks(), walks + 2) << "the frame's own walk and one drop";
+    EXPECT_EQ(findObjectBySerial(kManagedItem), nullptr) << "18 cells away, the range 17";
+    EXPECT_NE(findObjectBySerial(0x40100000u), nullptr);
+    updateWorldObjects();
+    EXPECT_EQ(itemListWalks(), walks + 3) << "dropped once";
 }
 
 TEST_F(ObjectManagerTest, AnItemPacketForAWornItemMovesItIntoTheWorld)

@@ -12,6 +12,7 @@
 #include "fixtures/facet_writer.h"
 #include "world/land_tile.h"
 #include "world/circle_of_transparency.h"
+#include "world/house_designer_view.h"
 #include "world/visibility.h"
 #include "world/world_drawing.h"
 
@@ -63,10 +64,29 @@ protected:
     std::vector<StaticObject*> made;
 };
 
+// What the server sends one cell down-left of the player and 20 higher, its
+// picture reaching one column right, into the player's cell (a lying body's
+// does); a container: a corpse or a mobile.
+ContainerItem* reachingInFromDownLeft(uint32_t serial, uint16_t graphic, uint16_t amount)
+{
+    onObjectPacket(serial, graphic, 0, amount, kCentreX - 1, kCentreY + 1, 20, 0, 0, 0);
+    Item* found = findItemBySerial(serial);
+    if (!found || !(found->isCorpse() || found->isMobile()))
+        return nullptr;
+    ContainerItem* object = static_cast<ContainerItem*>(found);
+    object->setCellReach(1);
+    object->place();
+    return object;
+}
+
+constexpr uint16_t kCorpseGraphic = 0x2006;
+constexpr uint16_t kManBody = 400;
+
 TEST_F(VisibilityTest, ACeilingOverThePlayerCutsJustAboveIt)
 {
+    ASSERT_TRUE(reachingInFromDownLeft(0x40000777, kCorpseGraphic, kManBody));
     updateRoofLimits();
-    EXPECT_EQ(visibilityState().roofCutZ, 127) << "nothing above";
+    EXPECT_EQ(visibilityState().roofCutZ, 127) << "nothing above, a body of the next cell reaching in";
     StaticObject* ceiling = put(kCeilingGraphic, kCentreX, kCentreY, 15);
     StaticObject* above = put(kPlainGraphic, kCentreX + 3, kCentreY, 40);
     updateRoofLimits();
@@ -75,6 +95,36 @@ TEST_F(VisibilityTest, ACeilingOverThePlayerCutsJustAboveIt)
     EXPECT_TRUE(above->isHidden());
     EXPECT_FALSE(put(kPlainGraphic, kCentreX + 3, kCentreY, 5)->isHidden());
 }
+
+// What links into the player's cell from the cell down-left of him stands in
+// another cell: no ceiling over him, and no roof goes.
+struct LinkedFromElsewhereCase {
+    const char* name;
+    uint32_t serial;
+    uint16_t graphic;
+    uint16_t amount;
+};
+
+class LinkedFromElsewhere : public VisibilityTest, public testing::WithParamInterface<LinkedFromElsewhereCase> { };
+
+TEST_P(LinkedFromElsewhere, IsNoCeilingOverThePlayer)
+{
+    StaticObject* farRoof = put(kRoofGraphic, kCentreX + 6, kCentreY - 6, 40);
+    StaticObject* tall = put(kPlainGraphic, kCentreX - 4, kCentreY + 2, 25);
+    const LinkedFromElsewhereCase& row = GetParam();
+    ContainerItem* object = reachingInFromDownLeft(row.serial, row.graphic, row.amount);
+    ASSERT_TRUE(object);
+    ASSERT_EQ(object->linkedCellIndex(), WorldCellGrid::cellIndex(kCentreX, kCentreY)) << "linked with the player";
+    updateRoofLimits();
+    EXPECT_EQ(visibilityState().roofCutZ, 127);
+    EXPECT_FALSE(farRoof->isHidden());
+    EXPECT_FALSE(tall->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(VisibilityTest, LinkedFromElsewhere,
+    testing::Values(LinkedFromElsewhereCase { "ALyingBody", 0x40000777, kCorpseGraphic, kManBody },
+        LinkedFromElsewhereCase { "AMobile", 0x00000BB7, kManBody, 1 }),
+    [](const testing::TestParamInfo<LinkedFromElsewhereCase>& param) { return std::string(param.param.name); });
 
 TEST_F(VisibilityTest, ARoofInFrontSpreadsToTheLowestTouchingRoof)
 {
@@ -86,6 +136,39 @@ TEST_F(VisibilityTest, ARoofInFrontSpreadsToTheLowestTouchingRoof)
     updateRoofLimits();
     EXPECT_EQ(visibilityState().roofTopZ, 22);
     EXPECT_EQ(visibilityState().roofCutZ, 22);
+}
+
+// While the player designs a house every roof near the ceiling is cut, walls
+// among them, so the floor being built shows.
+class DesigningInside final : public HouseDesignerView {
+public:
+    bool isDesigning() override { return true; }
+    bool isPlayerInDesign() override { return true; }
+    bool isLoweredComponent(int32_t graphic) override { return graphic == kLoweredRoofWall; }
+
+    static constexpr uint16_t kRoofWall = 0x05F6;
+    static constexpr uint16_t kLoweredRoofWall = 0x05F7;
+};
+
+TEST_F(VisibilityTest, WhileDesigningEveryRoofNearTheCeilingIsCut)
+{
+    setItemTile(DesigningInside::kRoofWall, kTileRoof | kTileWall, 3);
+    setItemTile(DesigningInside::kLoweredRoofWall, kTileRoof | kTileWall, 3);
+    DesigningInside designing;
+    ScopedWorldService<HouseDesignerView> guard { designing };
+    put(kCeilingGraphic, kCentreX, kCentreY, 20);
+    updateRoofLimits();
+    ASSERT_EQ(visibilityState().roofCutZ, 20);
+    auto piece = [&](uint16_t graphic, int32_t dx, int32_t z) {
+        StaticObject* object = put(graphic, kCentreX + dx, kCentreY - 3, z);
+        object->markMultiPart();
+        return object;
+    };
+    EXPECT_TRUE(piece(kRoofGraphic, 1, 17)->isHidden());
+    EXPECT_TRUE(piece(DesigningInside::kRoofWall, 2, 17)->isHidden());
+    EXPECT_FALSE(piece(DesigningInside::kRoofWall, 3, 16)->isHidden()) << "below the margin";
+    EXPECT_TRUE(piece(DesigningInside::kLoweredRoofWall, 4, 14)->isHidden()) << "a lowered piece, 6 under";
+    EXPECT_FALSE(piece(DesigningInside::kLoweredRoofWall, 5, 13)->isHidden());
 }
 
 TEST_F(VisibilityTest, AMobileIsHiddenOnlyWhenAllFiveCellsAreCovered)
