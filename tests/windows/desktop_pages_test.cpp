@@ -20,6 +20,7 @@
 #include "windows/ability_book_gump.h"
 #include "windows/fighting_style_gump.h"
 #include "windows/journal_gump.h"
+#include "windows/paperdoll_gump.h"
 #include "windows/own_character_actions.h"
 #include "windows/skill_gump.h"
 #include "windows/skill_window_services.h"
@@ -81,6 +82,7 @@ protected:
         setLastSpell(0);
         clearPacketHandlers();
         registerProtocolHandlers();
+        registerPaperdollHandlers();
         spellServices = std::make_unique<SpellWindowServices>();
         playerBackpack();
         addToContainer(kBook, kBookGraphic, 30, 30, kBackpack);
@@ -201,6 +203,19 @@ CGump* skillListArrives()
     return playerSkillGump();
 }
 
+// The server's paperdoll of the player (0x88), as the file's request and the
+// player's own double click have it sent.
+CGump* paperdollArrives()
+{
+    ServerPacket packet(0x88, ServerPacket::Length::Fixed);
+    packet.u32(player()->serial);
+    for (int32_t i = 0; i < 60; ++i)
+        packet.u8(0);
+    packet.u8(0);
+    dispatch(packet.bytes());
+    return newestOf(GumpKind::Paperdoll);
+}
+
 CGump* openBackpackWindow()
 {
     dispatch(ServerPacket(0x24, ServerPacket::Length::Fixed).u32(kBackpack).u16(0x3C).bytes());
@@ -219,8 +234,9 @@ struct LaidOutWindow {
     const char* why = nullptr;
     // Read from a file, never written.
     bool neverWritten = false;
-    // False for a window only a file minimises.
-    bool playerMinimises = true;
+    // False for a window that parks no minimised face the player brings
+    // back.
+    bool parksItsFace = true;
 };
 
 const std::vector<LaidOutWindow>& laidOutWindows()
@@ -239,8 +255,9 @@ const std::vector<LaidOutWindow>& laidOutWindows()
     };
     static const char* messenger = "restored through the messenger's windows, which this layer cannot open";
     static const std::vector<LaidOutWindow> rows {
-        { DesktopRecordType::kPaperdoll, nullptr, nullptr, 0, "not reached here" },
-        { DesktopRecordType::kStatusBar, nullptr, nullptr, 0, "not reached here" },
+        { DesktopRecordType::kPaperdoll, paperdollArrives, paperdollArrives },
+        { DesktopRecordType::kStatusBar, nullptr, nullptr, 0,
+            "its minimised form is the compact bar, kept where it shows (StatusBars tests)", false, false },
         { DesktopRecordType::kTextWindow, journal, [] { return newestOf(GumpKind::TextWindow); },
             JournalGump::kGripArt },
         { DesktopRecordType::kContainer, openBackpackWindow, openBackpackWindow },
@@ -362,7 +379,7 @@ TEST_P(DesktopMinimised, GoBackAfterTheNextLoginWhereTheyStoodOpen)
     ASSERT_NE(row, nullptr) << "no way here to open the window of record type " << int(GetParam());
     if (row->neverWritten)
         return expectNotWritten(row->type);
-    if (!row->open || !row->playerMinimises)
+    if (!row->open || !row->parksItsFace)
         GTEST_SKIP() << row->why;
     CGump* window = row->open();
     ASSERT_NE(window, nullptr);
