@@ -49,8 +49,10 @@ constexpr uint32_t kBackpack = 0x40000100;
 // Clicks on the next corner before the file is written.
 constexpr int32_t kTurns = 5;
 
-// The record types whose page the codec keeps.
-std::vector<uint8_t> recordTypesWithAPage()
+// The record types whose `field` the codec keeps (a value of 7 survives
+// encoding and decoding).
+template <typename Field>
+std::vector<uint8_t> recordTypesKeeping(Field DesktopEntry::*field)
 {
     std::vector<uint8_t> types;
     for (uint8_t type = 0; type <= DesktopRecordType::kLast; ++type) {
@@ -58,9 +60,9 @@ std::vector<uint8_t> recordTypesWithAPage()
             continue;
         DesktopEntry entry;
         entry.type = type;
-        entry.page = 7;
+        entry.*field = 7;
         DesktopEntry read;
-        if (decodeDesktopRecord(encodeDesktopRecord(entry), read) && read.page == entry.page)
+        if (decodeDesktopRecord(encodeDesktopRecord(entry), read) && read.*field == entry.*field)
             types.push_back(type);
     }
     return types;
@@ -161,25 +163,8 @@ TEST_P(DesktopPages, ComeBackAsTheWindowShowedThem)
     EXPECT_EQ(row->shown(*window), page + 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordTypes, DesktopPages, testing::ValuesIn(recordTypesWithAPage()),
+INSTANTIATE_TEST_SUITE_P(RecordTypes, DesktopPages, testing::ValuesIn(recordTypesKeeping(&DesktopEntry::page)),
     [](const testing::TestParamInfo<uint8_t>& type) { return "Type" + std::to_string(int(type.param)); });
-
-// The record types whose `field` the codec keeps.
-std::vector<uint8_t> recordTypesKeeping(int32_t DesktopEntry::*field)
-{
-    std::vector<uint8_t> types;
-    for (uint8_t type = 0; type <= DesktopRecordType::kLast; ++type) {
-        if (desktopRecordSize(type) < 0)
-            continue;
-        DesktopEntry entry;
-        entry.type = type;
-        entry.*field = 1;
-        DesktopEntry read;
-        if (decodeDesktopRecord(encodeDesktopRecord(entry), read) && read.*field == 1)
-            types.push_back(type);
-    }
-    return types;
-}
 
 CGump* newestOf(GumpKind kind)
 {
