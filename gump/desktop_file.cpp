@@ -104,9 +104,9 @@ bool restoreTextWindow(const DesktopEntry& entry)
     if (!window)
         return false;
     window->resize(entry.width, entry.height, false);
+    window->setLocation(entry.x, entry.y);
     if (entry.minimised == 1)
         window->minimize();
-    window->setLocation(entry.x, entry.y);
     return true;
 }
 
@@ -115,9 +115,9 @@ bool restorePlaced(int32_t kind, const DesktopEntry& entry, bool canMinimise)
     CGump* window = openByKind(kind);
     if (!window)
         return false;
+    window->setLocation(entry.x, entry.y);
     if (canMinimise && entry.minimised == 1)
         window->minimize();
-    window->setLocation(entry.x, entry.y);
     return true;
 }
 
@@ -128,9 +128,9 @@ bool restoreAbilityBook(const DesktopEntry& entry)
         return false;
     if (!book->is(GumpKind::AbilityBook))
         return true;
+    book->setLocation(entry.x, entry.y);
     if (entry.minimised == 1)
         book->minimize();
-    book->setLocation(entry.x, entry.y);
     book->setCurrentPage(entry.page);
     book->clampToScreen();
     book->kindAction();
@@ -538,10 +538,11 @@ void desktopOnContainerOpened(uint32_t serial, CGump* containerGump, CGump* spel
         const DesktopPendingEntry& entry = slot.entry;
         if (entry.serial != serial || entry.type == Type::kPaperdoll || (entry.type == Type::kSpellbook) != isBook)
             continue;
-        // The file keeps where a window was shown, minimised or not.
+        // The file keeps where a window goes back to when it is not
+        // minimised: it is put there and then minimised.
+        window->setLocation(entry.x, entry.y);
         if (entry.minimised == 1 && !window->isMinimised())
             window->minimize();
-        window->setLocation(entry.x, entry.y);
         if (isBook) {
             // The book lays out the spread it is given.
             window->setCurrentPage(entry.page);

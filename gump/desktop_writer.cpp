@@ -32,6 +32,8 @@ bool isPlayersOwn(const CGump& gump)
     return self && gump.owner() == static_cast<const WorldObject*>(self);
 }
 
+// Where the window shows: for the status bar, whose minimised form is the
+// compact bar the player places, and for windows that never minimise.
 DesktopEntry placed(uint8_t type, const CGump& gump)
 {
     DesktopEntry entry;
@@ -42,9 +44,22 @@ DesktopEntry placed(uint8_t type, const CGump& gump)
     return entry;
 }
 
-DesktopEntry sized(uint8_t type, const CGump& gump)
+// A window whose minimised face is parked keeps the place it goes back to:
+// the reader puts the window there and then minimises it, so un-minimising
+// after the next login goes where the player left it open.
+DesktopEntry placedOpen(uint8_t type, const CGump& gump)
 {
     DesktopEntry entry = placed(type, gump);
+    if (gump.isMinimised()) {
+        entry.x = gump.restoreX();
+        entry.y = gump.restoreY();
+    }
+    return entry;
+}
+
+DesktopEntry sized(uint8_t type, const CGump& gump)
+{
+    DesktopEntry entry = placedOpen(type, gump);
     entry.width = gump.width();
     entry.height = gump.height();
     return entry;
@@ -86,7 +101,7 @@ void describeWindow(CGump& gump, Written& written)
 {
     uint32_t number = 0;
     if (gump.is(GumpKind::Paperdoll) && isPlayersOwn(gump)) {
-        written.add(placed(Type::kPaperdoll, gump));
+        written.add(placedOpen(Type::kPaperdoll, gump));
     } else if (gump.is(GumpKind::StatusGump) && isPlayersOwn(gump)) {
         written.add(placed(Type::kStatusBar, gump));
     } else if (gump.is(GumpKind::TextWindow)) {
@@ -103,9 +118,9 @@ void describeWindow(CGump& gump, Written& written)
     } else if (gump.is(GumpKind::SkillGump)) {
         written.add(sized(Type::kSkillWindow, gump));
     } else if (gump.is(GumpKind::OptionsGump)) {
-        written.add(placed(Type::kOptions, gump));
+        written.add(placedOpen(Type::kOptions, gump));
     } else if (gump.is(GumpKind::FightingStyle)) {
-        written.add(placed(Type::kFightingStyle, gump));
+        written.add(placedOpen(Type::kFightingStyle, gump));
     } else if (gump.is(GumpKind::GmChatWindow) || gump.is(GumpKind::MessengerWebPage)
         || gump.is(GumpKind::MessengerList)) {
         // Of the messenger's windows only the web page and "Messages" windows
@@ -137,7 +152,7 @@ bool describeContainers(int32_t depth, bool first, Written& written)
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
         const bool isBook = gump->is(GumpKind::Spellbook) && !gump->is(GumpKind::AbilityBook);
         if ((gump->is(GumpKind::ContainerGump) || isBook) && depthInPlayer(gump->owner()) == depth) {
-            DesktopEntry entry = placed(isBook ? Type::kSpellbook : Type::kContainer, *gump);
+            DesktopEntry entry = placedOpen(isBook ? Type::kSpellbook : Type::kContainer, *gump);
             entry.serial = world.serialOf(gump->owner());
             if (isBook) {
                 entry.x = std::max(entry.x, 0);
@@ -148,7 +163,7 @@ bool describeContainers(int32_t depth, bool first, Written& written)
             }
             written.add(entry);
         } else if (first && gump->is(GumpKind::AbilityBook)) {
-            DesktopEntry entry = placed(Type::kAbilityBook, *gump);
+            DesktopEntry entry = placedOpen(Type::kAbilityBook, *gump);
             entry.x = std::max(entry.x, 0);
             entry.y = std::max(entry.y, 0);
             entry.page = uint8_t(gump->currentPage());

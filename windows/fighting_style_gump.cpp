@@ -120,11 +120,11 @@ FightingStyleGump* FightingStyleGump::restoreAt(int32_t x, int32_t y, bool minim
     // One window: a second record replaces the first.
     if (FightingStyleGump* open = current())
         closeGump(open);
-    auto* window = new FightingStyleGump(minimised ? 0 : x, minimised ? 0 : y);
-    if (minimised) {
+    // The place is where the window stands open; a minimised one goes back
+    // there.
+    auto* window = new FightingStyleGump(x, y);
+    if (minimised)
         window->minimize();
-        window->setLocation(x, y);
-    }
     gumpLink(window, nullptr);
     return window;
 }

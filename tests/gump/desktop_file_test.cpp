@@ -644,8 +644,9 @@ TEST_F(DesktopLayout, OpenedContainerTakesItsStoredPlace)
     auto* pack = new gump_test::PageGump(0, 0, 50, 50, 0x0101);
     gumpLink(pack, nullptr);
     desktopOnContainerOpened(kBackpack, pack, nullptr);
-    EXPECT_TRUE(pack->isMinimised());
-    EXPECT_EQ(pack->x(), 33) << "where it was shown, minimised";
+    ASSERT_TRUE(pack->isMinimised());
+    pack->restore();
+    EXPECT_EQ(pack->x(), 33) << "un-minimised where it stood open";
     EXPECT_EQ(pack->y(), 44);
 }
 

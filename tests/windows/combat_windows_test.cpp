@@ -453,11 +453,12 @@ TEST_F(CombatWindows, TheDesktopFileKeepsTheStyleWindowAndItsMinimisedFace)
     window = FightingStyleGump::current();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isMinimised());
-    EXPECT_EQ(window->x(), 300);
-    EXPECT_EQ(window->y(), 20);
-    // A double click on the face opens it; a right click closes it.
+    // A double click on the face opens it where it stood open; a right click
+    // closes it.
     clickAt(*window, 5, 5, 2);
     EXPECT_FALSE(window->isMinimised());
+    EXPECT_EQ(window->x(), 70);
+    EXPECT_EQ(window->y(), 90);
     EXPECT_EQ(openOf(GumpKind::FightingStyle), 1u);
     int32_t x = 40, y = 40;
     window->localToScreen(x, y);
