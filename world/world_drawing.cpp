@@ -84,11 +84,15 @@ void drawCellsInRect(const BlitTarget& target, const ScreenRect& rect)
     });
 }
 
+void WorldFrameDrawer::beginWorldFrame(const ScreenRect& gameArea) { m_lights.startFrame(gameArea); }
+
 void WorldFrameDrawer::drawWorldRect(const BlitTarget& target, const ScreenRect& rect)
 {
     drawCellsInRect(target, rect);
-    applyLightPass(target, rect);
+    m_lights.apply(target, rect);
 }
+
+void WorldFrameDrawer::endWorldFrame() { m_lights.endFrame(); }
 
 void invalidateObjectsBetween(
     int32_t x1, int32_t y1, int32_t range1, int32_t x2, int32_t y2, int32_t range2, bool outOfSecondAlso)

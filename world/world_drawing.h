@@ -8,6 +8,7 @@
 #include "gfx/back_buffer.h"
 #include "gfx/blit_target.h"
 #include "gfx/screen_rect.h"
+#include "world/light_pass.h"
 
 #include <cstdint>
 
@@ -16,10 +17,15 @@
 void drawCellsInRect(const BlitTarget& target, const ScreenRect& rect);
 
 // The drawer the back buffer's world frame calls for each dirty rectangle:
-// the cell grid, then the light pass.
+// the cell grid, then the light pass (its sources looked up once a frame).
 class WorldFrameDrawer final : public WorldRectDrawer {
 public:
+    void beginWorldFrame(const ScreenRect& gameArea) override;
     void drawWorldRect(const BlitTarget& target, const ScreenRect& rect) override;
+    void endWorldFrame() override;
+
+private:
+    FrameLights m_lights;
 };
 
 // Redraws the objects on screen whose in-range state differs between the
