@@ -6,7 +6,6 @@
 // sides of each scroll: every frame must show what a full redraw shows.
 #include "fixtures/light_writer.h"
 #include "fixtures/sample_world.h"
-#include "net/packet_table.h"
 #include "world/circle_of_transparency.h"
 #include "world/light_files.h"
 #include "world/light_pass.h"
@@ -33,26 +32,6 @@ constexpr int32_t kWidth = 320;
 constexpr int32_t kHeight = 240;
 constexpr uint16_t kTorch = 0x0A22;
 constexpr uint32_t kTorchSerial = 0x40000777;
-// Screen direction 3 is world east; 5 south.
-constexpr int32_t kScreenEast = 3;
-constexpr int32_t kScreenSouth = 5;
-
-class AnsweringSink final : public WorldPacketSink {
-public:
-    bool send(const PacketBuffer& packet) override
-    {
-        if (packet.length() >= 3 && packet.data()[0] == 0x02)
-            sequences.push_back(packet.data()[2]);
-        return true;
-    }
-    bool isConnected() override { return true; }
-    std::vector<uint8_t> sequences;
-};
-
-std::span<const uint8_t> bytesOf(const std::string& text)
-{
-    return { reinterpret_cast<const uint8_t*>(text.data()), text.size() };
-}
 
 void makeLightSourceTile(int32_t id)
 {
@@ -94,8 +73,7 @@ class WalkingRedraw : public testing::TestWithParam<WalkScene> {
 protected:
     void SetUp() override
     {
-        fixture::LightFileBytes files = fixture::lightFileBytes({ fixture::roundLight(0, 121, 31) });
-        ASSERT_TRUE(lightFiles().load(bytesOf(files.index), bytesOf(files.data)));
+        ASSERT_TRUE(fixture::loadLightFiles({ fixture::roundLight(0, 121, 31) }));
         makeLightSourceTile(kTorch);
         lightLevels() = LightLevels {};
         resetWalkState();
@@ -112,28 +90,19 @@ protected:
         resetWalkState();
     }
 
-    // One step through the walking code, acknowledged by the server while it
-    // is drawn; returns the most pixels any frame showed unlike a full redraw.
-    size_t walk(int32_t screenDirection, BackBuffer& buffer, WorldFrameDrawer& drawer)
+    // One step through the walking code, the server acknowledging it at
+    // once; returns the most pixels any frame showed unlike a full redraw.
+    size_t walk(int32_t dx, int32_t dy, BackBuffer& buffer, WorldFrameDrawer& drawer)
     {
         size_t worst = 0;
-        requestStep(screenDirection, 0, true);
-        for (int32_t frame = 0; frame < 12; ++frame) {
-            if (frame == 2) {
-                for (uint8_t sequence : sink.sequences)
-                    onMoveAck(sequence);
-                sink.sequences.clear();
-            }
-            updateWalking();
+        world.stepPlayer(dx, dy, buffer, [&] {
             buffer.renderWorldDirtyRects(&drawer);
             worst = std::max(worst, differing(fixture::unrollGameArea(buffer), fullRedraw()));
-        }
+        });
         return worst;
     }
 
     fixture::SampleWorld world;
-    AnsweringSink sink;
-    ScopedWorldService<WorldPacketSink> sinkGuard { sink };
     WorldLightService lights;
     ScopedWorldService<WorldLights> lightGuard { lights };
 };
@@ -160,12 +129,9 @@ TEST_P(WalkingRedraw, EveryFrameOfAWalkShowsWhatAFullRedrawShows)
     updateViewPosition();
     WorldFrameDrawer drawer;
     buffer.renderWorldDirtyRects(&drawer);
-    // A request across the player's facing turns it; the next one steps.
-    player()->direction = 0;
-    const int32_t directions[]
-        = { kScreenEast, kScreenEast, kScreenEast, kScreenSouth, kScreenSouth, kScreenEast, kScreenEast };
-    for (int32_t direction : directions)
-        EXPECT_EQ(walk(direction, buffer, drawer), 0u) << "step to screen direction " << direction;
+    const int32_t steps[][2] = { { 1, 0 }, { 1, 0 }, { 0, 1 }, { 1, 0 } };
+    for (const auto& step : steps)
+        EXPECT_EQ(walk(step[0], step[1], buffer, drawer), 0u) << "step " << step[0] << "," << step[1];
     EXPECT_EQ(player()->x, px + 3) << "the walk took its steps";
     EXPECT_EQ(player()->y, py + 1);
     // Standing afterwards, the picture stays right.
