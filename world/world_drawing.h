@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+struct WorldSettings;
+
 // Draws every object of the grid that meets `rect` into it, clipped to it;
 // hidden trees are drawn translucent.
 void drawCellsInRect(const BlitTarget& target, const ScreenRect& rect);
@@ -37,6 +39,10 @@ void invalidateLandWithTexture(int32_t landId);
 // Places every non-mobile item-like object showing `graphic` again, after a
 // change of its art or tile record; each object is visited once.
 void refreshObjectsWithGraphic(int32_t graphic);
+// After the world's copy of its switches changed from `before`: the objects
+// whose picture or presence a changed switch decides are placed (and so
+// measured) again or taken out, and the whole screen is redrawn.
+void followDrawingSwitches(const WorldSettings& before);
 
 // The world objects' answer to a replaced art record.
 class WorldArtListener final : public ArtRecordListener {
