@@ -16,6 +16,7 @@
 #include "world/circle_of_transparency.h"
 #include "world/mobile.h"
 #include "world/static_object.h"
+#include "world/walking.h"
 #include "world/world_drawing.h"
 #include "world/world_screen.h"
 #include "world/world_settings.h"
@@ -28,12 +29,20 @@ class WalkingFrame : public windows_test::WindowDesktop, public testing::WithPar
 protected:
     WalkingFrame()
     {
+        // The walk starts afresh, whatever an earlier test left in the queue.
+        stepQueue() = StepQueue {};
+        resetWalkState();
         setWorldBackBuffer(&buffer);
         buffer.invalidateWholeScreen();
         buffer.renderWorldDirtyRects(&drawer);
         presenter.onPresent = [this] { shown = screenPicture(); };
     }
-    ~WalkingFrame() override { worldObjectSettings().useCircleTrans = false; }
+    ~WalkingFrame() override
+    {
+        worldObjectSettings().useCircleTrans = false;
+        stepQueue() = StepQueue {};
+        resetWalkState();
+    }
 
     void frame()
     {

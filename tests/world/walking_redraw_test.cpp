@@ -76,6 +76,7 @@ protected:
         ASSERT_TRUE(fixture::loadLightFiles({ fixture::roundLight(0, 121, 31) }));
         makeLightSourceTile(kTorch);
         lightLevels() = LightLevels {};
+        stepQueue() = StepQueue {};
         resetWalkState();
         mapView().centreZ = player()->z;
         circleOfTransparency().setGameAreaSize(kWidth, kHeight);
@@ -87,6 +88,7 @@ protected:
         worldObjectSettings().useCircleTrans = false;
         lightFiles().clear();
         lightLevels() = LightLevels {};
+        stepQueue() = StepQueue {};
         resetWalkState();
     }
 

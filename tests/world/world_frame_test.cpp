@@ -14,6 +14,7 @@
 #include "world/step_rules.h"
 #include "world/tile_data.h"
 #include "world/visibility.h"
+#include "world/walking.h"
 #include "world/world_drawing.h"
 #include "world/world_invariants.h"
 #include "world/world_screen.h"
@@ -74,6 +75,8 @@ TEST_F(WorldFrame, DirtyRectanglesDrawWhatAFullRedrawDraws)
     ScopedWorldService<WorldLights> lightGuard { lights };
     ASSERT_TRUE(equipItemOnMobile(player()->serial, 0x40000778, kLamp, 1, 0));
     lightLevels().global = 25;
+    stepQueue() = StepQueue {};
+    resetWalkState();
     worldObjectSettings().useCircleTrans = true;
     circleOfTransparency().setGameAreaSize(kWidth, kHeight);
     circleOfTransparency().setCentre(kWidth / 2, kHeight / 2 - 5);
@@ -115,6 +118,8 @@ TEST_F(WorldFrame, DirtyRectanglesDrawWhatAFullRedrawDraws)
     worldObjectSettings().useCircleTrans = false;
     lightLevels() = LightLevels {};
     lightFiles().clear();
+    stepQueue() = StepQueue {};
+    resetWalkState();
 }
 
 // The redraw of a range change finds, in the same order, the objects that a
