@@ -13,6 +13,7 @@
 #include "fixtures/sample_world.h"
 #include "world/cell_grid.h"
 #include "world/circle_of_transparency.h"
+#include "world/mobile.h"
 #include "world/object_manager.h"
 #include "world/seasons.h"
 #include "world/static_object.h"

@@ -4,6 +4,7 @@
 // stays at the player's screen place while the world slides under it (the
 // light it carries, the circle of transparency) must be redrawn on both
 // sides of each scroll: every frame must show what a full redraw shows.
+#include "fixtures/facet_writer.h"
 #include "fixtures/light_writer.h"
 #include "fixtures/sample_world.h"
 #include "world/circle_of_transparency.h"
