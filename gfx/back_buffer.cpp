@@ -242,12 +242,14 @@ void BackBuffer::renderWorldDirtyRects(WorldRectDrawer* drawer)
 {
     const ScreenRect area { 0, 0, m_gameWidth, m_gameHeight };
     if (drawer && exists()) {
+        drawer->beginWorldFrame(area);
         for (const ScreenRect& entry : m_dirty.entries()) {
             ScreenRect rect = entry.intersected(area);
             if (rect.isEmpty())
                 continue;
             drawer->drawWorldRect(targetForRect(rect), rect);
         }
+        drawer->endWorldFrame();
     }
     std::span<const ScreenRect> entries = m_dirty.entries();
     m_presentRects.assign(entries.begin(), entries.end());

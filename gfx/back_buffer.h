@@ -24,11 +24,15 @@ enum class BufferFormat {
 };
 
 // Draws the world into one dirty rectangle of the world frame: the cell grid,
-// then the light pass. Drawing must stay inside `rect`.
+// then the light pass. Drawing must stay inside `rect`. A frame's rectangles
+// come between beginWorldFrame and endWorldFrame, so that what serves them
+// all (the frame's light sources) is looked up once.
 class WorldRectDrawer {
 public:
     virtual ~WorldRectDrawer() = default;
+    virtual void beginWorldFrame(const ScreenRect& /*gameArea*/) { }
     virtual void drawWorldRect(const BlitTarget& target, const ScreenRect& rect) = 0;
+    virtual void endWorldFrame() { }
 };
 
 class BackBuffer {

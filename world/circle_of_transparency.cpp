@@ -5,6 +5,7 @@
 #include "world/object_manager.h"
 #include "world/world_object.h"
 #include "world/world_screen.h"
+#include "world/world_settings.h"
 
 #include <algorithm>
 
@@ -118,6 +119,16 @@ bool isInCircleOfTransparency(const WorldObject& object)
     ScreenRect box { object.screenRect.left - screen.viewPixelX, object.screenRect.top - screen.viewPixelY,
         object.screenRect.right - screen.viewPixelX, object.screenRect.bottom - screen.viewPixelY };
     return box.overlaps(circleOfTransparency().bounds());
+}
+
+void invalidateCircleOfTransparency()
+{
+    if (!worldObjectSettings().useCircleTrans)
+        return;
+    const ScreenRect& box = circleOfTransparency().bounds();
+    const WorldScreen& screen = worldScreen();
+    invalidateWorldRect({ box.left + screen.viewPixelX, box.top + screen.viewPixelY, box.right + screen.viewPixelX,
+        box.bottom + screen.viewPixelY });
 }
 
 void circleSpan(PixelSpanFn fn, uint16_t* destination, const uint16_t* source, int32_t count, int32_t x, int32_t y)

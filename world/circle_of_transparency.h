@@ -63,6 +63,10 @@ CircleOfTransparency& circleOfTransparency();
 // picture meeting the circle's box.
 bool isInCircleOfTransparency(const WorldObject& object);
 
+// While the setting is on, asks for the circle's box to be redrawn: the fade
+// stays at the game area's centre while the world scrolls under it.
+void invalidateCircleOfTransparency();
+
 // blitArtClipped with every run passed through circleSpan; `target` is the
 // world frame's target (its origin gives each run's game-area position).
 void blitArtThroughCircle(

@@ -21,14 +21,6 @@ constexpr int32_t kBlockHeight = 48;
 constexpr int32_t kNoLight = 100;
 constexpr int32_t kFixedLightId = 2;
 
-// A light source that reaches the rectangle being lit.
-struct VisibleLight {
-    const LightShape* shape = nullptr;
-    // Game-area pixels.
-    ScreenRect rect;
-    const LightOperator* op = nullptr;
-};
-
 bool hasFixedLightId(int32_t graphic)
 {
     return (graphic >= 0x3E02 && graphic <= 0x3E0B) || (graphic >= 0x3914 && graphic <= 0x3929);
@@ -99,14 +91,16 @@ bool isOccluded(const WorldObject& placed)
     return false;
 }
 
-void collectLights(bool coloured, std::vector<VisibleLight>& out)
+// The sources whose light reaches `area` (game-area pixels); the cell walk
+// of the occlusion test is left for those alone.
+void collectLights(bool coloured, const ScreenRect& area, std::vector<VisibleLight>& out)
 {
     out.clear();
     const WorldScreen& screen = worldScreen();
     for (const StaticObject* source = worldLists().lightSources.head(); source;
          source = LightSourceList::next(source)) {
         const WorldObject& placed = placedObjectOf(*source);
-        if (placed.isHidden() || !placed.isPlaced() || isOccluded(placed))
+        if (placed.isHidden() || !placed.isPlaced())
             continue;
         int32_t id = lightIdOf(*source, &placed == source, coloured, coloured);
         if (id >= kNoLight)
@@ -120,6 +114,8 @@ void collectLights(bool coloured, std::vector<VisibleLight>& out)
         VisibleLight light;
         light.shape = shape;
         light.rect = shapeRect(*shape, x - screen.viewPixelX, y - screen.viewPixelY);
+        if (!light.rect.overlaps(area) || isOccluded(placed))
+            continue;
         light.op = &lightOperator(coloured ? lightOperatorCode(source->graphic) : 666);
         out.push_back(light);
     }
@@ -214,19 +210,18 @@ bool anyLightMeets(const std::vector<VisibleLight>& lights, const ScreenRect& bl
         lights.begin(), lights.end(), [&block](const VisibleLight& light) { return light.rect.overlaps(block); });
 }
 
+// Lights only take darkness away, down to none: without darkness every pixel
+// stays as drawn, unless the pass must turn it into 5-6-5.
+bool passChangesPixels(bool coloured, bool to565) { return to565 || ambientDarkness(coloured) != 0; }
+
+// `lights` holds at least every source that reaches `rect`.
 template <int Channels>
-void lightRect(const BlitTarget& target, const ScreenRect& rect, bool to565)
+void lightRect(const BlitTarget& target, const ScreenRect& rect, bool to565, const std::vector<VisibleLight>& lights)
 {
     ScreenRect area = rect.intersected(target.bounds);
-    if (area.isEmpty())
+    if (area.isEmpty() || !passChangesPixels(Channels == 3, to565))
         return;
     uint8_t ambient = uint8_t(ambientDarkness(Channels == 3));
-    // Lights only take darkness away, down to none: without darkness every
-    // pixel stays as drawn, unless the pass must turn it into 5-6-5.
-    if (ambient == 0 && !to565)
-        return;
-    static std::vector<VisibleLight> lights;
-    collectLights(Channels == 3, lights);
     std::array<uint8_t, kBlockWidth * kBlockHeight * Channels> darkness;
     for (int32_t top = area.top; top < area.bottom; top += kBlockHeight) {
         for (int32_t left = area.left; left < area.right; left += kBlockWidth) {
@@ -289,21 +284,54 @@ int32_t ambientDarknessPlain(int32_t global, int32_t personal, bool darkNights)
 
 void applyLightPassColoured(const BlitTarget& target, const ScreenRect& rect, bool to565)
 {
-    lightRect<3>(target, rect, to565);
+    FrameLights lights;
+    lights.applyPass(target, rect, true, to565);
 }
 
 void applyLightPassPlain(const BlitTarget& target, const ScreenRect& rect, bool to565)
 {
-    lightRect<1>(target, rect, to565);
+    FrameLights lights;
+    lights.applyPass(target, rect, false, to565);
 }
 
 void applyLightPass(const BlitTarget& target, const ScreenRect& rect)
 {
+    FrameLights lights;
+    lights.apply(target, rect);
+}
+
+void FrameLights::startFrame(const ScreenRect& gameArea)
+{
+    m_area = gameArea;
+    m_inFrame = true;
+    m_gathered = false;
+}
+
+void FrameLights::endFrame()
+{
+    m_inFrame = false;
+    m_gathered = false;
+}
+
+void FrameLights::apply(const BlitTarget& target, const ScreenRect& rect)
+{
     const LightPassSettings& settings = lightPassSettings();
-    if (settings.coloured)
-        applyLightPassColoured(target, rect, settings.to565);
+    applyPass(target, rect, settings.coloured, settings.to565);
+}
+
+void FrameLights::applyPass(const BlitTarget& target, const ScreenRect& rect, bool coloured, bool to565)
+{
+    if (!passChangesPixels(coloured, to565))
+        return;
+    if (!m_inFrame || !m_gathered || m_coloured != coloured) {
+        collectLights(coloured, m_inFrame ? m_area : rect.intersected(target.bounds), m_lights);
+        m_gathered = m_inFrame;
+        m_coloured = coloured;
+    }
+    if (coloured)
+        lightRect<3>(target, rect, to565, m_lights);
     else
-        applyLightPassPlain(target, rect, settings.to565);
+        lightRect<1>(target, rect, to565, m_lights);
 }
 
 ScreenRect lightRectOf(const StaticObject& object)

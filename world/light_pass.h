@@ -15,8 +15,11 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class StaticObject;
+struct LightShape;
+struct LightOperator;
 
 struct LightLevels {
     // 0 bright .. 31 dark, from the server's light packets.
@@ -50,6 +53,35 @@ void applyLightPassColoured(const BlitTarget& target, const ScreenRect& rect, bo
 void applyLightPassPlain(const BlitTarget& target, const ScreenRect& rect, bool to565);
 // The pass the settings choose.
 void applyLightPass(const BlitTarget& target, const ScreenRect& rect);
+
+// A light source that reaches the area being lit.
+struct VisibleLight {
+    const LightShape* shape = nullptr;
+    // Game-area pixels.
+    ScreenRect rect;
+    const LightOperator* op = nullptr;
+};
+
+// The light sources of one world frame: the walk of the light list (with an
+// occlusion walk per source) is made once, for the sources that reach the
+// game area, and read by the pass over each of the frame's dirty rectangles,
+// so that a frame of many small rectangles costs the walk once.
+class FrameLights {
+public:
+    void startFrame(const ScreenRect& gameArea);
+    void endFrame();
+    // The pass the settings choose over `rect`: within a frame from the
+    // frame's sources, outside one from those of the rectangle alone.
+    void apply(const BlitTarget& target, const ScreenRect& rect);
+    void applyPass(const BlitTarget& target, const ScreenRect& rect, bool coloured, bool to565);
+
+private:
+    std::vector<VisibleLight> m_lights;
+    ScreenRect m_area;
+    bool m_inFrame = false;
+    bool m_gathered = false;
+    bool m_coloured = false;
+};
 
 // The code of the colour operator a light source of `graphic` uses, and the
 // darkness each channel loses for strength 0..31 under that code.

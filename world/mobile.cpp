@@ -3,6 +3,7 @@
 #include "data/data_files.h"
 #include "gfx/art_cache.h"
 #include "world/body_tables.h"
+#include "world/circle_of_transparency.h"
 #include "world/dying_links.h"
 #include "world/effect_calls.h"
 #include "world/map_view.h"
@@ -128,6 +129,8 @@ void Mobile::invalidateWithEquipment()
         if (item && LightSourceList::isLinked(item))
             worldService<WorldLights>().invalidateLight(*item);
     }
+    if (isPlayer())
+        invalidateCircleOfTransparency();
 }
 
 void Mobile::place()

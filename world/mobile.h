@@ -151,7 +151,8 @@ public:
     // Takes the items of those layers off, lowest layer first, onto the end
     // of `out`, for destroyReleasedItems.
     void releaseLayerItems(int32_t firstLayer, int32_t endLayer, std::vector<Item*>& out);
-    // Asks for the lights of worn light sources to be redrawn before a move.
+    // Asks for the lights of worn light sources, and for the player the
+    // circle of transparency, to be redrawn round a move.
     void invalidateWithEquipment();
     // The idle action's chance, once per frame while standing.
     void idleAnimationChance();

@@ -231,6 +231,13 @@ void StaticObject::anchorPoint(int32_t& anchorX, int32_t& anchorY) const
     anchorY = (screenRect.top + screenRect.bottom) / 2;
 }
 
+bool StaticObject::isBareInWinter() const
+{
+    const PlayerMobile* self = player();
+    int32_t season = getSeasonAtPlayer(self ? self->x : 0);
+    return (season == 3 || season == 4) && !worldObjectSettings().treeCanopies && !isWinterCanopyExempt(graphic);
+}
+
 void StaticObject::joinTileLists()
 {
     // A mobile's graphic is a body, not an item tile.
@@ -242,10 +249,7 @@ void StaticObject::joinTileLists()
         lists.animated.pushFront(this);
     if (tileFlags() & kTileFoliage) {
         lists.foliage.pushFront(this);
-        // Bare trees in winter: the canopy is left out unless wanted.
-        const PlayerMobile* self = player();
-        int32_t season = getSeasonAtPlayer(self ? self->x : 0);
-        if ((season == 3 || season == 4) && !worldObjectSettings().treeCanopies && !isWinterCanopyExempt(graphic))
+        if (isBareInWinter())
             removeFromGrid();
     }
     if (isLightSourceObject(graphic, tileIndex()) && !LightSourceList::isLinked(this)) {

@@ -66,6 +66,8 @@ public:
     // The tile record index of the object: graphic plus the graphic offset.
     int32_t tileIndex() const { return int32_t(graphic) + graphicOffset; }
     bool isDetached() const { return detached; }
+    // A tree's canopy left out in winter (unless the player wants it).
+    bool isBareInWinter() const;
 
     // Sets drawGraphic from the art remap table and hue by the hue rule, for
     // a given (already normalized) base hue.

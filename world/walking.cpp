@@ -484,7 +484,11 @@ void updateWalking()
     int32_t oldX = self->x;
     int32_t oldY = self->y;
     int32_t oldZ = self->z;
+    // What stays at the player's screen place (its lights, the circle) is
+    // queued before the scroll carries the old picture away, and again at
+    // the new place once it stands there.
     self->invalidate();
+    self->invalidateWithEquipment();
     self->removeFromGrid();
     self->lastMoveTime = worldTimeMs();
     ++self->walkFrameCounter;
@@ -528,6 +532,7 @@ void updateWalking()
     worldService<WalkingViews>().viewScrolled(scrollX, scrollY);
 
     self->place();
+    self->invalidateWithEquipment();
     if (self->x != oldX || self->y != oldY || self->z != oldZ)
         updateRoofLimits();
 }

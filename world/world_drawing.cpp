@@ -5,11 +5,13 @@
 #include "world/cell_grid.h"
 #include "world/land_tile.h"
 #include "world/light_pass.h"
+#include "world/item_graphics.h"
 #include "world/map_view.h"
 #include "world/static_object.h"
 #include "world/terrain_blocks.h"
 #include "world/tile_data.h"
 #include "world/world_screen.h"
+#include "world/world_settings.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -84,11 +86,15 @@ void drawCellsInRect(const BlitTarget& target, const ScreenRect& rect)
     });
 }
 
+void WorldFrameDrawer::beginWorldFrame(const ScreenRect& gameArea) { m_lights.startFrame(gameArea); }
+
 void WorldFrameDrawer::drawWorldRect(const BlitTarget& target, const ScreenRect& rect)
 {
     drawCellsInRect(target, rect);
-    applyLightPass(target, rect);
+    m_lights.apply(target, rect);
 }
+
+void WorldFrameDrawer::endWorldFrame() { m_lights.endFrame(); }
 
 void invalidateObjectsBetween(
     int32_t x1, int32_t y1, int32_t range1, int32_t x2, int32_t y2, int32_t range2, bool outOfSecondAlso)
@@ -141,25 +147,55 @@ void invalidateLandWithTexture(int32_t landId)
     }
 }
 
-void refreshObjectsWithGraphic(int32_t graphic)
+namespace {
+
+// Places again every non-mobile item-like object that `matches`; placing
+// again moves an object within its cell list (or to another cell), so the
+// matches are collected first and each placed once.
+template <typename Matches>
+void refreshObjectsWhere(Matches matches)
 {
-    // Placing again moves an object within its cell list (or to another
-    // cell), so the matches are collected first and each placed once.
-    std::vector<StaticObject*> matches;
+    std::vector<StaticObject*> found;
     const WorldCellGrid& grid = worldCellGrid();
     for (int32_t index = 0; index < WorldCellGrid::kCellCount; ++index) {
         for (WorldObject* object = grid.head(index); object; object = object->cellNext()) {
             if (!object->hasItemTile() || object->isMobile() || !object->isPlaced())
                 continue;
             auto* item = static_cast<StaticObject*>(object);
-            if (item->tileIndex() == graphic)
-                matches.push_back(item);
+            if (matches(*item))
+                found.push_back(item);
         }
     }
-    for (StaticObject* object : matches) {
+    for (StaticObject* object : found) {
         object->removeFromGrid();
         object->place();
     }
+}
+
+} // namespace
+
+void refreshObjectsWithGraphic(int32_t graphic)
+{
+    refreshObjectsWhere([graphic](const StaticObject& item) { return item.tileIndex() == graphic; });
+}
+
+void followDrawingSwitches(const WorldSettings& before)
+{
+    const WorldSettings& now = worldObjectSettings();
+    if (now.censorFlesh != before.censorFlesh)
+        refreshObjectsWhere([](const StaticObject& item) { return isFleshGraphic(item.tileIndex()); });
+    if (now.treeCanopies != before.treeCanopies) {
+        for (StaticObject* tree = worldLists().foliage.head(); tree; tree = FoliageList::next(tree)) {
+            if (tree->isBareInWinter())
+                tree->removeFromGrid();
+            else if (!tree->isPlaced() && !tree->isDetached())
+                tree->place();
+        }
+    }
+    if (now.censorFlesh != before.censorFlesh || now.treeCanopies != before.treeCanopies
+        || now.censorBlood != before.censorBlood || now.omitBlood != before.omitBlood
+        || now.useCircleTrans != before.useCircleTrans)
+        invalidateWholeScreen();
 }
 
 void WorldArtListener::landArtChanged(uint16_t id)

@@ -2,6 +2,7 @@
 
 #include "data/config_key_rules.h"
 #include "data/settings_registry.h"
+#include "world/world_drawing.h"
 
 WorldSettings& worldObjectSettings()
 {
@@ -14,10 +15,12 @@ void takeWorldObjectSettings()
     const SettingsRegistry& registry = settings();
     const ConfigValues& values = configValues();
     WorldSettings& copy = worldObjectSettings();
+    const WorldSettings before = copy;
     copy.treeCanopies = registry.getBoolSetting(u"TreeCanopies") != 0;
     copy.footsteps = registry.getBoolSetting(u"Footsteps") != 0;
     copy.useCircleTrans = registry.getBoolSetting(u"UseCircleTrans") != 0;
     copy.censorFlesh = values.censorFlesh;
     copy.censorBlood = values.censorBlood;
     copy.omitBlood = values.omitBlood;
+    followDrawingSwitches(before);
 }

@@ -1,17 +1,25 @@
 // The world frame over the sample facet: a dirty rectangle draws exactly what
 // a full redraw draws there, and the scenes keep their pictures.
 #include "fixtures/facet_writer.h"
+#include "fixtures/light_writer.h"
 #include "fixtures/sample_world.h"
 #include "support/png_writer.h"
 #include "world/cell_grid.h"
+#include "world/circle_of_transparency.h"
+#include "world/light_files.h"
+#include "world/light_pass.h"
 #include "world/map_view.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
+#include "world/step_rules.h"
 #include "world/tile_data.h"
 #include "world/visibility.h"
+#include "world/walking.h"
 #include "world/world_drawing.h"
 #include "world/world_invariants.h"
 #include "world/world_screen.h"
+#include "world/world_services.h"
+#include "world/world_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -53,22 +61,37 @@ TEST_F(WorldFrame, TheSampleFacetFillsTheScreenWithTerrainHouseAndTrees)
 }
 
 // Random dirty rectangles over random ring starts: each redraw must equal
-// the same area of one full redraw, pixel for pixel.
+// the same area of one full redraw, pixel for pixel. The ring is scrolled by
+// steps of the player, at night with a lamp in its hand and the circle of
+// transparency on, so that what stays at the player's screen place is drawn
+// too.
 TEST_F(WorldFrame, DirtyRectanglesDrawWhatAFullRedrawDraws)
 {
+    // A graphic that is a light source whatever its tile data says, lit by
+    // shape 2 in the coloured pass and redrawn by its tile word's shape 0.
+    constexpr uint16_t kLamp = 15874;
+    ASSERT_TRUE(fixture::loadLightFiles({ fixture::roundLight(0, 121, 31), fixture::roundLight(2, 121, 31) }));
+    WorldLightService lights;
+    ScopedWorldService<WorldLights> lightGuard { lights };
+    ASSERT_TRUE(equipItemOnMobile(player()->serial, 0x40000778, kLamp, 1, 0));
+    lightLevels().global = 25;
+    stepQueue() = StepQueue {};
+    resetWalkState();
+    worldObjectSettings().useCircleTrans = true;
+    circleOfTransparency().setGameAreaSize(kWidth, kHeight);
+    circleOfTransparency().setCentre(kWidth / 2, kHeight / 2 - 5);
     std::mt19937 random(1234);
     for (int32_t round = 0; round < 12; ++round) {
         world.centreView(kWidth, kHeight);
         BackBuffer buffer;
         buffer.create(kWidth, kHeight, BufferFormat::Rgb555);
+        setWorldBackBuffer(&buffer);
         WorldFrameDrawer drawer;
         buffer.renderWorldDirtyRects(&drawer);
-        // A scroll moves the ring's start; the view follows the content.
-        int32_t dx = int32_t(random() % 61) - 30;
-        int32_t dy = int32_t(random() % 61) - 30;
-        buffer.scrollWorldView(dx, dy);
-        worldScreen().viewPixelX -= dx;
-        worldScreen().viewPixelY -= dy;
+        // A step moves the ring's start frame by frame; the view follows
+        // the player.
+        const int32_t direction = int32_t(random() % 8);
+        world.stepPlayer(directionDx(direction), directionDy(direction), buffer);
         buffer.renderWorldDirtyRects(&drawer);
         // Garbage in random rectangles, then only those are drawn again.
         for (int32_t n = int32_t(random() % 6) + 1; n > 0; --n) {
@@ -89,8 +112,14 @@ TEST_F(WorldFrame, DirtyRectanglesDrawWhatAFullRedrawDraws)
         reference.create(kWidth, kHeight, BufferFormat::Rgb555);
         reference.renderWorldDirtyRects(&drawer);
         std::vector<uint16_t> full = fixture::unrollGameArea(reference);
+        setWorldBackBuffer(nullptr);
         ASSERT_EQ(partial, full) << "round " << round << ", ring start " << buffer.ringStart();
     }
+    worldObjectSettings().useCircleTrans = false;
+    lightLevels() = LightLevels {};
+    lightFiles().clear();
+    stepQueue() = StepQueue {};
+    resetWalkState();
 }
 
 // The redraw of a range change finds, in the same order, the objects that a
