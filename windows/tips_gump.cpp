@@ -308,7 +308,9 @@ void openTipWindow(const std::vector<std::string>& lines, int32_t x, int32_t y, 
         // The same text again is drawn already: a repeat costs no redraw.
         if (!open->showsLines(lines))
             open->takeLines(lines);
-        gump->bringToFront(false);
+        // Raised as a new window would open, over the others, leaving the
+        // keyboard with the window the player writes in.
+        gump->bringToFront(true);
         return;
     }
     auto* tips = new TipsGump(x, y, lines, isTip);

@@ -6,8 +6,9 @@
 // (random contents for an id it makes none of), after a first pass that
 // fills the world with their objects; the player's own status page is open
 // and the skill window to take the status and skill packets. Each id that
-// breaks the rule is named with what its second copy did; the ids each copy
-// of which is an event of its own are listed apart.
+// breaks the rule is named with what its second copy did (0xBF with its
+// sub-command); the ids each copy of which is an event of its own, and the
+// changes a second copy of a few makes by design, are listed apart.
 
 #include "app/main_window.h"
 #include "fixtures/sample_scene.h"
@@ -80,6 +81,30 @@ constexpr EveryCopyAnEvent kEvents[] = {
     { 0xCB, "the GM page queue's count, told" },
 };
 
+// What a second copy of a few packets does by design: the change named, and
+// nothing else, is allowed to that packet.
+struct AllowedChange {
+    const char* packet; // as the report names it
+    const char* change;
+    const char* why;
+};
+constexpr AllowedChange kAllowed[] = {
+    { "0x24", "drew speech line",
+        "a container's window opened again is raised as the player's opening raises it, taking the keyboard from "
+        "the window that had it: the speech line has it again" },
+    { "0x7B", "opened waiting gump", "a second start or stop of effect sequencing is the error, told in a message box" },
+    { "0x7B", "opened Button gump", "that message box's button" },
+    { "0x7B", "drew speech line", "that message box takes the keyboard" },
+    { "0xBF 0x001D", "answered 0xBF",
+        "a house's revision whose design is not cached asks for the design each time, until the design comes" },
+};
+
+bool isAllowed(const std::string& packet, const std::string& change)
+{
+    return std::any_of(std::begin(kAllowed), std::end(kAllowed),
+        [&](const AllowedChange& allowed) { return packet == allowed.packet && change == allowed.change; });
+}
+
 bool isEvent(uint8_t id)
 {
     return std::any_of(std::begin(kEvents), std::end(kEvents), [id](const EveryCopyAnEvent& event) { return event.id == id; });
@@ -90,6 +115,25 @@ std::string hexId(uint8_t id)
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", id);
     return text;
+}
+
+// A packet as the report names it: its id, and 0xBF's sub-command after it.
+std::string packetName(const test::WirePacket& packet)
+{
+    std::string name = hexId(packet[0]);
+    if (packet[0] == 0xBF && packet.size() >= 5) {
+        char sub[8];
+        std::snprintf(sub, sizeof sub, " 0x%04X", unsigned(packet[3] << 8 | packet[4]));
+        name += sub;
+    }
+    return name;
+}
+
+// A window as the report names it: the speech line apart from the plain
+// windows it shares its type name with.
+std::string windowName(const CGump& gump)
+{
+    return gump.is(GumpKind::SpeechLine) ? "speech line" : gump.typeName();
 }
 
 // Every gump of the tree, children after their window.
@@ -145,7 +189,7 @@ public:
         }
         for (CGump* gump : gumps) {
             if (!kept.count(gump))
-                found.insert(std::string("opened ") + gump->typeName());
+                found.insert("opened " + windowName(*gump));
         }
         for (Page& saved : m_pages) {
             CGump* gump = saved.gump.get();
@@ -157,7 +201,7 @@ public:
             const bool untouched = page->pixels.size() == saved.pixels.size()
                 && std::all_of(page->pixels.begin(), page->pixels.end(), [](uint16_t word) { return word == kUntouched; });
             if (!untouched)
-                found.insert(std::string("drew ") + gump->typeName());
+                found.insert("drew " + windowName(*gump));
             // A page the copy made anew at another size keeps what it drew:
             // the old pixels would not fill it.
             if (page->pixels.size() == saved.pixels.size())
@@ -251,8 +295,13 @@ private:
                 SecondCopy second;
                 dispatch(burst[i + 1]);
                 const std::set<std::string> changes = second.changes();
-                if (!isEvent(burst[i][0]))
-                    byId[hexId(burst[i][0])].insert(changes.begin(), changes.end());
+                if (isEvent(burst[i][0]))
+                    continue;
+                const std::string name = packetName(burst[i]);
+                for (const std::string& change : changes) {
+                    if (!isAllowed(name, change))
+                        byId[name].insert(change);
+                }
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "support/test_shard_server.h"
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -33,6 +34,12 @@ int runClientAgainstServer(
 {
     std::ofstream(directory + "/login.cfg", std::ios::binary)
         << "LoginServer=127.0.0.1," + std::to_string(server.loginPort()) + "\n" + moreSettings;
+    // The client runs in its own folder, as a player starts it there: what
+    // it writes to its working folder (the transfer logs a server sends)
+    // lands with its data, not where the tests were started.
+    std::error_code error;
+    const std::filesystem::path previous = std::filesystem::current_path(error);
+    std::filesystem::current_path(directory, error);
     std::atomic<bool> stop { false };
     std::thread serving([&] { server.run(stop); });
     installClientScenario(&scenario);
@@ -44,6 +51,8 @@ int runClientAgainstServer(
     installClientScenario(nullptr);
     stop = true;
     serving.join();
+    if (!previous.empty())
+        std::filesystem::current_path(previous, error);
     return code;
 }
 

@@ -331,7 +331,7 @@ WirePacket HostileTraffic::validPacket(uint32_t player, uint16_t x, uint16_t y)
     const uint32_t item = kFirstHostileItem + m_random.below(kHostileSerialPool);
     const uint32_t mobile = kFirstHostileMobile + m_random.below(kHostileSerialPool);
     const uint8_t direction = uint8_t(m_random.below(8));
-    switch (m_random.below(53)) {
+    switch (m_random.below(54)) {
     case 0:
         return worldItemPacket(item, uint16_t(m_random.below(0x4000)), uint16_t(m_random.below(3)), nearX, nearY,
             int8_t(m_random.below(20)), uint16_t(m_random.below(0x1000)));
@@ -652,6 +652,21 @@ WirePacket HostileTraffic::validPacket(uint32_t player, uint16_t x, uint16_t y)
                     menu.u16(uint16_t(m_random.next()));
         }
         return menu.bytes();
+    }
+    case 53: {
+        // A transfer log of a few items, each one new: the file it is written
+        // to must not grow past its bound however many come. Its item part
+        // is little-endian.
+        const auto le32 = [](fixture::ServerPacket& packet, uint32_t value) -> fixture::ServerPacket& {
+            return packet.u8(uint8_t(value)).u8(uint8_t(value >> 8)).u8(uint8_t(value >> 16)).u8(uint8_t(value >> 24));
+        };
+        const uint32_t items = 1 + m_random.below(4);
+        fixture::ServerPacket log(0xDB);
+        log.u32(187).u32(16 + 14 * items);
+        le32(le32(le32(log, uint32_t(m_random.next())), 0), 0);
+        for (uint32_t i = 0; i < items; ++i)
+            le32(le32(le32(log, item), 6), 1060000 + m_random.below(1000)).u8(0).u8(0);
+        return log.bytes();
     }
     case 51: { // a party message of any action, with any count of members
         fixture::ServerPacket party(0xBF);

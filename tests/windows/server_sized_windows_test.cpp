@@ -141,6 +141,29 @@ TEST_F(ServerSizedWindows, EveryTipTheServerSendsGoesToTheOneTipWindow)
     EXPECT_EQ(tip->y(), y);
 }
 
+// A tip or a notice sent again while the player writes in a query raises the
+// one window of its kind, as a new window would open, over the query: the
+// keyboard stays with the query, whose text goes on where it was.
+TEST_F(ServerSizedWindows, ATipSentAgainLeavesTheKeyboardWithTheQueryBeingWrittenIn)
+{
+    const std::vector<uint8_t> notice = ServerPacket(0xA6).u8(2).u32(7).u16(9).text("A notice.", 9).bytes();
+    for (const std::vector<uint8_t>& again : { tipPacket(1, "The first tip."), notice }) {
+        dispatch(again);
+        dispatch(windows_test::textQueryPacket(false, 12, 0x40000050));
+        CGump* typing = gumpFocus();
+        ASSERT_NE(typing, nullptr);
+        typing->onKey('a');
+        dispatch(again);
+        dispatch(tipPacket(2, "The second tip."));
+        ASSERT_EQ(gumpFocus(), typing) << "after tip type " << int(again[3]);
+        gumpFocus()->onKey('b');
+        ASSERT_EQ(countTopLevel("Stringquery gump"), 1);
+        auto* query = static_cast<StringQueryGump*>(findTopLevel("Stringquery gump"));
+        EXPECT_EQ(wideToUtf8String(query->entry()->shownString().c_str()), "ab");
+        gumpFocus()->onKey(GumpKey::kEnter);
+    }
+}
+
 std::vector<uint8_t> menuPacket(uint32_t serial, uint16_t menuId, uint16_t firstGraphic)
 {
     ServerPacket menu(0x7C);
