@@ -193,7 +193,8 @@ TEST_P(ListsOfTwoLogins, EachCharacterListSetsItsOwnStartLocations)
     if (GetParam()) {
         logoutToMainMenu();
         m_tap.reset();
-        deleteScheduledConnections();
+        // The way back made the menu's connection; the next login makes its own.
+        destroyAllConnections();
         connect();
     }
     characterList({});
