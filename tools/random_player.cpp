@@ -47,6 +47,7 @@
 #include "fixtures/sample_data_writer.h"
 #include "gump/gump.h"
 #include "net/dispatcher_tables.h"
+#include "support/client_run.h"
 #include "support/handler_tally.h"
 #include "support/long_run.h"
 #include "support/loopback_delivery.h"
@@ -345,11 +346,7 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
     std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     installClientScenario(&player);
-    std::string program = "vardun";
-    std::string option = "-r";
-    std::string path = client.path();
-    char* argv[] = { program.data(), option.data(), path.data(), nullptr };
-    const int exitCode = clientMain(3, argv);
+    const int exitCode = test::runClientIn(client.path());
     installClientScenario(nullptr);
     const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -3,6 +3,7 @@
 #include "app/client_entry.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/sample_data_writer.h"
+#include "support/client_run.h"
 #include "support/scoped_environment.h"
 
 #include <atomic>
@@ -52,11 +53,7 @@ LongRunResult runClientLong(const LongRunOptions& options, TestShardServer& serv
         [&] { result.endTaken = readOwnMemory(result.end); });
 
     installClientScenario(&player);
-    std::string program = "vardun";
-    std::string option = "-r";
-    std::string path = client.path();
-    char* argv[] = { program.data(), option.data(), path.data(), nullptr };
-    result.clientExitCode = clientMain(3, argv);
+    result.clientExitCode = runClientIn(client.path());
     installClientScenario(nullptr);
     stop = true;
     serving.join();
