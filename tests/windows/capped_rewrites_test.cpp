@@ -171,8 +171,15 @@ const std::vector<CappedFile>& cappedFiles()
 }
 
 // A file past the size bound of a reader that also bounds what it keeps.
+// It reads and saves as the skill groups' own row does, found by its file.
 const CappedFile kHugeSkillGroups { "skillgrp.mul past its size", "skillgrp.mul", hugeSkillGroups,
-    cappedFiles()[4].readAndSave };
+    [](fixture::ClientDirectory& directory) {
+        for (const CappedFile& file : cappedFiles()) {
+            if (std::string_view(file.plainName) == "skillgrp.mul" && file.pastTheBound != hugeSkillGroups)
+                return file.readAndSave(directory);
+        }
+        ADD_FAILURE() << "no row reads skillgrp.mul";
+    } };
 
 // Each file the store names has its row, so that a new one is read past its
 // bound and saved before it is kept.

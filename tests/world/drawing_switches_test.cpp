@@ -7,6 +7,7 @@
 // what measuring it again gives.
 #include "data/config_key_rules.h"
 #include "data/data_files.h"
+#include "data/settings_readers.h"
 #include "data/settings_registry.h"
 #include "fixtures/art_writer.h"
 #include "fixtures/facet_writer.h"
@@ -59,9 +60,11 @@ const std::vector<Switch>& switches()
     static const std::vector<Switch> table {
         { "useCircleTrans", [](bool on) { settings().setBoolSetting(u"UseCircleTrans", on); } },
         { "treeCanopies", [](bool on) { settings().setBoolSetting(u"TreeCanopies", on); } },
-        { "censorFlesh", [](bool on) { configValues().censorFlesh = on; } },
-        { "censorBlood", [](bool on) { configValues().censorBlood = on; } },
-        { "omitBlood", [](bool on) { configValues().omitBlood = on; } },
+        // These come from the settings files alone: a file read while the
+        // program runs sets the value and then tells the readers.
+        { "censorFlesh", [](bool on) { configValues().censorFlesh = on, tellSettingsReaders(); } },
+        { "censorBlood", [](bool on) { configValues().censorBlood = on, tellSettingsReaders(); } },
+        { "omitBlood", [](bool on) { configValues().omitBlood = on, tellSettingsReaders(); } },
     };
     return table;
 }
@@ -118,6 +121,10 @@ void writeStaticArt(int32_t artId, int32_t width, int32_t height, uint16_t colou
 
 class DrawingSwitch : public testing::TestWithParam<Switch> {
 protected:
+    // The world objects' copy of their switches follows every change, as the
+    // program's world view sets it up.
+    SettingsCopy m_worldCopy { takeWorldObjectSettings };
+
     void SetUp() override
     {
         dataFiles().setArtRecordListener(&artListener);
@@ -131,7 +138,6 @@ protected:
     {
         for (const Switch& entry : switches())
             entry.set(false);
-        takeWorldObjectSettings();
         setSeason(0);
         dataFiles().setArtRecordListener(nullptr);
         setWorldBackBuffer(nullptr);
@@ -190,7 +196,6 @@ TEST_P(DrawingSwitch, TurnedOnAndOffTheFrameAndTheRectanglesFollow)
 
     for (bool on : { true, false }) {
         entry.set(on);
-        takeWorldObjectSettings();
         buffer.renderWorldDirtyRects(&drawer);
         const std::vector<uint16_t> shown = fixture::unrollGameArea(buffer);
         EXPECT_EQ(differing(shown, fullRedraw()), 0u) << entry.name << (on ? " on" : " off");

@@ -62,16 +62,20 @@ std::vector<int32_t> actionFrames(AnimatingMobiles& list, Mobile& mobile, const 
     return shown;
 }
 
-// The offsets an animated tile shows over 40 updates; the offset past its
-// range is another image's.
+// The first image's offset of the animated tile; every other offset differs
+// from it and from each other, so a step past the range shows another.
+constexpr int8_t kTileFirstOffset = 3;
+
+// The offsets an animated tile shows over 40 updates.
 std::vector<int32_t> tileOffsets(int32_t frames)
 {
     constexpr int32_t kGraphic = 0x1234;
     const std::vector<uint8_t> file = fixture::animDataFile(AnimDataTable::kRecordCount, [frames](int32_t graphic) {
         fixture::AnimDataEntry entry;
         if (graphic == kGraphic) {
-            entry.frameOffsets[0] = 0;
-            entry.frameOffsets[1] = 7;
+            entry.frameOffsets[0] = kTileFirstOffset;
+            for (size_t i = 1; i < entry.frameOffsets.size(); ++i)
+                entry.frameOffsets[i] = int8_t(10 + i);
             entry.frameCount = uint8_t(frames);
             entry.interval = 1;
         }
@@ -96,15 +100,17 @@ TEST_P(ShortRangeWalkers, ShowTheOneImageAndNeverAFramePastIt)
 {
     const ShortRange& range = GetParam();
     std::vector<int32_t> shown;
+    int32_t oneImage = 0;
     if (range.walker == Walker::MobileAction) {
         Mobile* mobile = addMobile(0x100, kCentreX + 1, kCentreY + 1);
         ASSERT_TRUE(mobile);
         shown = actionFrames(list, *mobile, range);
     } else {
         shown = tileOffsets(range.frames);
+        oneImage = kTileFirstOffset;
     }
     for (size_t step = 0; step < shown.size(); ++step)
-        EXPECT_EQ(shown[step], 0) << "step " << step;
+        EXPECT_EQ(shown[step], oneImage) << "step " << step;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, ShortRangeWalkers, testing::ValuesIn(kShortRanges),
