@@ -503,6 +503,9 @@ void Layer3Decoder::intensityPositions(const FrameHeader& header, const GranuleC
         }
         return;
     }
+    // Every band that starts above the last non-zero line is intensity
+    // coded; with no non-zero line at all that is every band, band 0 too
+    // (a right channel coded wholly by intensity).
     int last = -1;
     for (int i = kLines - 1; i >= 0; --i) {
         if (lines[i] != 0.0f) {

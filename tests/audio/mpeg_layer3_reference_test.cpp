@@ -167,6 +167,10 @@ const FeatureCase kFeatureCases[] = {
     { "IntensityMixedBlocks", true, true, 3 },
     { "IntensityPosition7", false, false, 1, false, 15 },
     { "IntensityPosition7AndMidSide", false, false, 3, false, 15 },
+    // No right line is non-zero: every band lies above the last non-zero
+    // one, band 0 too, and is intensity coded.
+    { "IntensityWithoutRightLines", false, false, 1, false, 9, 0 },
+    { "IntensityAndMidSideWithoutRightLines", false, false, 3, false, 9, 0 },
     { "LowRateLongBlocks", false, false, 0, true },
     { "LowRateIntensity", false, false, 1, true },
     { "LowRateIntensityAndMidSide", false, false, 3, true },
