@@ -4,6 +4,9 @@
 #include "settings_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -222,6 +225,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, CharacterName,
         NameCase { "ApostropheOk", "O'Hara", 0 }, NameCase { "StaffWordAnyCase", "Sir GAMEMASTER", 1 },
         NameCase { "Empty", "", 1 }, NameCase { "HighByte", "Bj\xF6rn", 1 }),
     [](const ::testing::TestParamInfo<NameCase>& entry) { return std::string(entry.param.label); });
+
+// The two reserved lists the name rules give in full, word by word as the
+// rules write them; the four names of persons that end the titles are the
+// program's own choice. A reserved word is refused alone, in any case after
+// a separator, and before one; with a letter after it, it is not the word.
+struct ReservedWordCase {
+    const char* list;
+    const char* word;
+};
+
+void PrintTo(const ReservedWordCase& row, std::ostream* out) { *out << row.list << " " << row.word; }
+
+class ReservedWord : public ::testing::TestWithParam<ReservedWordCase> { };
+
+TEST_P(ReservedWord, IsRefusedAsAWholeWordOnly)
+{
+    const std::string word = GetParam().word;
+    std::string upper = word;
+    for (char& c : upper)
+        c = char(std::toupper(uint8_t(c)));
+    EXPECT_EQ(validateCharacterName(word.c_str()), 1) << word;
+    EXPECT_EQ(validateCharacterName(("Sir " + upper).c_str()), 1) << "Sir " << upper;
+    EXPECT_EQ(validateCharacterName((word + "-Bob").c_str()), 1) << word << "-Bob";
+    EXPECT_EQ(validateCharacterName((word + "s").c_str()), 0) << word << "s";
+}
+
+std::vector<ReservedWordCase> reservedWordRows()
+{
+    std::vector<ReservedWordCase> rows;
+    for (const char* word : { "Adept", "Alchemist", "Apprentice", "Archer", "Assassin", "Bard", "Beggar", "Bowyer",
+             "Carpenter", "Chef", "Expert", "Fisherman", "Grandmaster", "Healer", "Journeyman", "Mage", "Master",
+             "Medium", "Merchant", "Neophyte", "Novice", "Ranger", "Rogue", "Scholar", "Smith", "Tailor", "Tinker",
+             "Warrior", "Aldric", "Maelis", "Corvane", "Ysolde" })
+        rows.push_back({ "Titles", word });
+    for (const char* word : { "Halcyr", "HCY", "invulnerable", "squelched", "frozen", "gamemaster" })
+        rows.push_back({ "Staff", word });
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ReservedWord, ::testing::ValuesIn(reservedWordRows()),
+    [](const ::testing::TestParamInfo<ReservedWordCase>& entry) {
+        return std::string(entry.param.list) + "_" + entry.param.word;
+    });
 
 TEST(FindNoCase, FirstOccurrenceIgnoringCase)
 {
