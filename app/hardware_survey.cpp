@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/key_store.h"
 #include "platform/window.h"
+#include "protocol/login_packets.h"
 #include "text/localization.h"
 
 #include <algorithm>
@@ -213,6 +214,7 @@ HardwareSurveyRecord& hardwareSurvey()
 
 void startHardwareSurvey(const platform::Window& window)
 {
+    recordTimeZoneBias();
     if (settings().getBoolSetting(u"CollectMetrics") == 0)
         return;
     MachineSurveySources sources(window);

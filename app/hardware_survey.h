@@ -93,8 +93,9 @@ public:
 // The process-wide record: zero until a survey ran.
 HardwareSurveyRecord& hardwareSurvey();
 
-// The start-up step: when CollectMetrics is on, surveys the machine into the
-// process-wide record and writes "metrics.txt".
+// The start-up step: takes the time-zone bias (whatever CollectMetrics says);
+// when CollectMetrics is on, surveys the machine into the process-wide record
+// and writes "metrics.txt".
 void startHardwareSurvey(const platform::Window& window);
 
 // Zeroes the record and fills it, leaving stage marks as it goes.

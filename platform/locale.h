@@ -4,6 +4,7 @@
 // LC_MESSAGES, then LANG, as POSIX orders them). Any thread.
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace platform {
@@ -16,9 +17,14 @@ std::string systemLanguageCode();
 std::string languageCodeForLocale(const std::string& localeName);
 
 
-// The local time zone's offset from UTC in minutes, positive west of UTC
-// (UTC = local time + bias), daylight saving included; 0 when the system
-// gives no time-zone information.
-int32_t timeZoneBiasMinutes();
+// The local time zone's standard-time offset from UTC in minutes, positive
+// west of UTC (UTC = local standard time + bias), whatever the season: the
+// lesser of the zone's offsets in mid-January and mid-July of the year of
+// `when`, so that neither hemisphere's summer time counts (nor a zone's
+// "negative" winter time). The zone is read afresh from TZ at each call; 0
+// when the system gives no time-zone information.
+int32_t standardTimeZoneBiasMinutes(std::time_t when);
+// The same for the present moment.
+int32_t standardTimeZoneBiasMinutes();
 
 } // namespace platform

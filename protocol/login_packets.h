@@ -22,9 +22,13 @@ void handleFeatures(const uint8_t* packet);
 // The distance in hours between a shard's time zone and this machine's, the
 // shorter way round the clock (kept as a byte).
 uint8_t zoneDistance(int32_t shardZone, int32_t localZone);
-// The time-zone offset of this machine in whole hours (the system's bias,
-// minutes west of UTC, divided by 60 toward zero).
+// The time-zone offset of this machine in whole hours, as start-up took it
+// (recordTimeZoneBias); 0 before.
 int32_t timeZoneBiasHours();
+// Takes the system's standard-time bias (minutes west of UTC) divided by 60
+// toward zero, once, as the program starts: the shard list's zone sort then
+// neither moves an hour with summer time nor follows a later change of zone.
+void recordTimeZoneBias();
 // The feature word a 0xB9 value stands for.
 uint32_t featureWordFromPacket(uint16_t value);
 

@@ -118,9 +118,18 @@ void shuffleLocationGroups(std::vector<StoredLocation>& stored)
     }
 }
 
+// The bias start-up took.
+int32_t& recordedZoneHours()
+{
+    static int32_t hours = 0;
+    return hours;
+}
+
 } // namespace
 
-int32_t timeZoneBiasHours() { return platform::timeZoneBiasMinutes() / 60; }
+int32_t timeZoneBiasHours() { return recordedZoneHours(); }
+
+void recordTimeZoneBias() { recordedZoneHours() = platform::standardTimeZoneBiasMinutes() / 60; }
 
 uint8_t zoneDistance(int32_t shardZone, int32_t localZone)
 {

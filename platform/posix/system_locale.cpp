@@ -65,13 +65,34 @@ std::string systemLanguageCode()
     return {};
 }
 
-int32_t timeZoneBiasMinutes()
+int32_t standardTimeZoneBiasMinutes(std::time_t when)
 {
-    std::time_t now = std::time(nullptr);
-    std::tm local {};
-    if (!localtime_r(&now, &local))
+    // localtime_r need not read TZ again once it was read.
+    tzset();
+    std::tm utc {};
+    if (!gmtime_r(&when, &utc))
         return 0;
-    return int32_t(-local.tm_gmtoff / 60);
+    // Summer time never covers mid-January in the north nor mid-July in the
+    // south; the standard offset is the lesser (the one further west).
+    long eastOfUtc = 0;
+    bool found = false;
+    for (int month : { 0, 6 }) {
+        std::tm probe {};
+        probe.tm_year = utc.tm_year;
+        probe.tm_mon = month;
+        probe.tm_mday = 15;
+        probe.tm_hour = 12;
+        std::time_t at = timegm(&probe);
+        std::tm local {};
+        if (at == std::time_t(-1) || !localtime_r(&at, &local))
+            continue;
+        if (!found || local.tm_gmtoff < eastOfUtc)
+            eastOfUtc = local.tm_gmtoff;
+        found = true;
+    }
+    return found ? int32_t(-eastOfUtc / 60) : 0;
 }
+
+int32_t standardTimeZoneBiasMinutes() { return standardTimeZoneBiasMinutes(std::time(nullptr)); }
 
 } // namespace platform
