@@ -102,6 +102,23 @@ bool writeManagedFile(const std::string& name, const std::string& bytes)
     return path && platform::replaceFileContents(*path, bytes);
 }
 
+bool makeManagedFolderOf(const std::string& name)
+{
+    const bool made = platform::makeDirectories(platform::parentDirectory(clientFilePath(name)));
+    // The file manager's look-ups must see the new folder.
+    platform::forgetDirectoryCache();
+    return made;
+}
+
+bool writeManagedFileInItsFolder(const std::string& name, const std::string& bytes)
+{
+    // The plain write first: a folder that is there with its name in another
+    // case is found by it, and no second one is made beside it.
+    if (writeManagedFile(name, bytes))
+        return true;
+    return makeManagedFolderOf(name) && writeManagedFile(name, bytes);
+}
+
 namespace {
 
 void tellPlayer(const std::string& text)

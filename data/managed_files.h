@@ -38,6 +38,14 @@ std::optional<std::string> managedRealPath(const std::string& name, bool create)
 // Replaces the whole file; false (the old file untouched) when it cannot be
 // made or written.
 bool writeManagedFile(const std::string& name, const std::string& bytes);
+// Makes the folder a file name lies in, under the client directory; false
+// when it cannot be made.
+bool makeManagedFolderOf(const std::string& name);
+// writeManagedFile for a file of a folder the program makes (a character's
+// own files, the shared copies of the files kept on the server): when the
+// folder is missing it is made first, so that a character's first save never
+// lands in a file another character reads.
+bool writeManagedFileInItsFolder(const std::string& name, const std::string& bytes);
 // A save that failed for good (a read-only folder, a full disk): the old file
 // was kept, and the player is told so in the system-message area, with the
 // same line on standard error.

@@ -281,7 +281,8 @@ void saveCharacterData()
 {
     std::string bytes = characterDataBytes(characterHues());
     std::string path = characterDataPath();
-    if (writeManagedFile(path, bytes) || (path != kCharacterDataFile && writeManagedFile(kCharacterDataFile, bytes)))
+    if (writeManagedFileInItsFolder(path, bytes)
+        || (path != kCharacterDataFile && writeManagedFile(kCharacterDataFile, bytes)))
         return;
     reportSaveFailure(path);
 }

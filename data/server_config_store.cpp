@@ -6,7 +6,6 @@
 #include "data/managed_files.h"
 #include "data/player_lists.h"
 #include "platform/clock.h"
-#include "platform/file_system.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,18 +27,6 @@ ServerConfigStore*& installedStore()
 {
     static ServerConfigStore* installed = nullptr;
     return installed;
-}
-
-// Writes a received file, making "Desktop/common/" under the client
-// directory when it is missing.
-bool writeReceivedFile(const std::string& name, const std::string& bytes)
-{
-    if (writeManagedFile(name, bytes))
-        return true;
-    std::string clientDirectory = fileManager().getClientDir();
-    platform::makeDirectories(platform::parentDirectory(clientDirectory + platform::normalizeSeparators(name)));
-    platform::forgetDirectoryCache();
-    return writeManagedFile(name, bytes);
 }
 
 } // namespace
@@ -236,7 +223,7 @@ bool ServerConfigStore::hasHeldFile(int number) const
 
 bool ServerConfigStore::applyReceived(int number, const std::string& bytes)
 {
-    if (!writeReceivedFile(fileName(number), bytes))
+    if (!writeManagedFileInItsFolder(fileName(number), bytes))
         return false;
     const size_t slot = size_t(number);
     m_checksums[slot] = writtenChecksum(bytes);

@@ -180,7 +180,8 @@ bool saveSkillGroupsFile()
         reportUnreadFileKept(kept);
         return false;
     }
-    if (writeManagedFile(path, bytes) || (path != kSkillGroupsFile && writeManagedFile(kSkillGroupsFile, bytes)))
+    if (writeManagedFileInItsFolder(path, bytes)
+        || (path != kSkillGroupsFile && writeManagedFile(kSkillGroupsFile, bytes)))
         return true;
     reportSaveFailure(path);
     return false;

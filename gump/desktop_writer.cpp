@@ -226,18 +226,6 @@ void appendKept(Written& written, const std::vector<DesktopRecord>& kept, bool (
     }
 }
 
-// The folder of a per-character file, made under the client directory.
-bool makeFolderOf(const std::string& name)
-{
-    std::string path = desktopClientPath(name);
-    std::string folder = platform::parentDirectory(path);
-    bool made = platform::makeDirectories(folder);
-    platform::forgetDirectoryCache();
-    if (!made)
-        reportSaveFailure(name);
-    return made;
-}
-
 } // namespace
 
 std::vector<uint8_t> desktopLayoutBytes()
@@ -322,14 +310,11 @@ bool desktopWrite()
 
     const std::vector<uint8_t> bytes = desktopLayoutBytes();
     const std::string content(bytes.begin(), bytes.end());
-    if (!writeManagedFile(target, content)) {
-        // A character's first layout: its folders are made first. A folder
-        // that cannot be made, or a file that cannot be written, is reported
-        // and the game goes on without saving the layout.
-        if (!makeFolderOf(target))
-            return false;
-        if (!saveManagedFile(target, content))
-            return false;
+    if (!writeManagedFileInItsFolder(target, content)) {
+        // A folder that cannot be made, or a file that cannot be written, is
+        // reported and the game goes on without saving the layout.
+        reportSaveFailure(target);
+        return false;
     }
     if (cache) {
         // With the server keeping the layout nothing else makes the

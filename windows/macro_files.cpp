@@ -499,7 +499,7 @@ bool saveMacros()
         reportUnreadFileKept(path);
         return false;
     }
-    if (writeManagedFile(path, bytes)
+    if (writeManagedFileInItsFolder(path, bytes)
         || (path != kMacrosFile && !wasNotRead(list, kMacrosFile) && writeManagedFile(kMacrosFile, bytes)))
         return true;
     reportSaveFailure(kMacrosFile);

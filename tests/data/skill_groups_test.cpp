@@ -180,13 +180,16 @@ TEST_F(SettingsFixture, TheGroupsFileIsTheCharactersOwnOnceOneIsChosen)
     EXPECT_EQ(path.rfind("Desktop/acct/", 0), 0u) << path;
     EXPECT_EQ(path.find(".."), std::string::npos) << path;
 
-    // Without the character's folder the plain file takes the groups, and
-    // is read back the same.
+    // A new character's first groups make its folder: the plain file, which
+    // every other character starts from, is not written; they read back the
+    // same.
+    m_client.write("skillgrp.mul", "shared");
     skillGroupTable().reset();
     skillGroupTable().addGroup("Crafts");
     skillGroupTable().moveSkill(7, 1);
     ASSERT_TRUE(saveSkillGroupsFile());
-    EXPECT_EQ(m_client.read("skillgrp.mul"), skillGroupBytes(skillGroupTable()));
+    EXPECT_EQ(m_client.read(path), skillGroupBytes(skillGroupTable()));
+    EXPECT_EQ(m_client.read("skillgrp.mul"), "shared");
     skillGroupTable().reset();
     ASSERT_TRUE(loadSkillGroupsFile());
     EXPECT_EQ(skillGroupTable().names[1], "Crafts");

@@ -7,6 +7,7 @@
 
 #include "windows/windows_test_support.h"
 
+#include "fixtures/facet_writer.h"
 #include "fixtures/sample_reading_art.h"
 #include "fixtures/sample_spell_art.h"
 #include "fixtures/sample_world.h"
