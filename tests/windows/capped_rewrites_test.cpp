@@ -61,27 +61,40 @@ std::string longIgnoreList()
     return bytes;
 }
 
+// The file's own form: each unit of a word with 13 added, little-endian,
+// and after each word a line feed with 13 added (23).
 std::string filterWordFile(const std::vector<std::u16string>& words)
 {
     std::string bytes;
     for (const std::u16string& word : words) {
         for (char16_t unit : word) {
-            bytes.push_back(char((unit + 0x14) & 0xFF));
-            bytes.push_back(char((unit + 0x14) >> 8));
+            const char16_t stored = char16_t(unit + 13);
+            bytes.push_back(char(stored & 0xFF));
+            bytes.push_back(char(stored >> 8));
         }
-        bytes.push_back(char(u'\n' + 0x14));
+        bytes.push_back(char(23));
         bytes.push_back(0);
     }
     return bytes;
 }
 
-// Ten words more than the list keeps, the last longer than a word is kept.
-std::string longFilterList()
+// Distinct short words.
+std::vector<std::u16string> filterWords(size_t count)
 {
     std::vector<std::u16string> words;
-    for (size_t word = 0; word < kMaxFilterWords + 9; ++word)
+    for (size_t word = 0; word < count; ++word)
         words.push_back(u"word" + std::u16string(1, char16_t(u'a' + word % 26)) + char16_t(u'a' + word / 26));
-    words.push_back(std::u16string(kMaxFilterWordLength + 10, u'z'));
+    return words;
+}
+
+// Ten words more than the list keeps, each short enough to be kept whole.
+std::string longFilterList() { return filterWordFile(filterWords(kMaxFilterWords + 10)); }
+
+// A few words, one longer than a word is kept.
+std::string longFilterWord()
+{
+    std::vector<std::u16string> words = filterWords(3);
+    words.insert(words.begin() + 1, std::u16string(kMaxFilterWordLength + 10, u'z'));
     return filterWordFile(words);
 }
 
@@ -170,16 +183,22 @@ const std::vector<CappedFile>& cappedFiles()
     return files;
 }
 
+// Reads and saves as the own row of the file does, found by its file.
+void readAndSaveAsItsRow(const char* plainName, fixture::ClientDirectory& directory)
+{
+    for (const CappedFile& file : cappedFiles()) {
+        if (std::string_view(file.plainName ? file.plainName : "") == plainName)
+            return file.readAndSave(directory);
+    }
+    ADD_FAILURE() << "no row reads " << plainName;
+}
+
 // A file past the size bound of a reader that also bounds what it keeps.
-// It reads and saves as the skill groups' own row does, found by its file.
 const CappedFile kHugeSkillGroups { "skillgrp.mul past its size", "skillgrp.mul", hugeSkillGroups,
-    [](fixture::ClientDirectory& directory) {
-        for (const CappedFile& file : cappedFiles()) {
-            if (std::string_view(file.plainName) == "skillgrp.mul" && file.pastTheBound != hugeSkillGroups)
-                return file.readAndSave(directory);
-        }
-        ADD_FAILURE() << "no row reads skillgrp.mul";
-    } };
+    [](fixture::ClientDirectory& directory) { readAndSaveAsItsRow("skillgrp.mul", directory); } };
+// The filter words' other bound: a word longer than a word is kept.
+const CappedFile kLongFilterWord { "vobscene.lst with a long word", "vobscene.lst", longFilterWord,
+    [](fixture::ClientDirectory& directory) { readAndSaveAsItsRow("vobscene.lst", directory); } };
 
 // Each file the store names has its row, so that a new one is read past its
 // bound and saved before it is kept.
@@ -206,7 +225,8 @@ TEST_P(CappedRewrites, KeepWhatTheReaderLeftOut)
     EXPECT_TRUE(after == before) << "the file lost what its reader left out";
 }
 
-// The rows read and saved here, and the skill groups past their size.
+// The rows read and saved here, the skill groups past their size and a
+// filter word past its length.
 std::vector<CappedFile> readHereRows()
 {
     std::vector<CappedFile> rows;
@@ -215,6 +235,7 @@ std::vector<CappedFile> readHereRows()
             rows.push_back(file);
     }
     rows.push_back(kHugeSkillGroups);
+    rows.push_back(kLongFilterWord);
     return rows;
 }
 
