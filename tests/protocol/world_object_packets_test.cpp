@@ -21,6 +21,10 @@
 #include "support/world_packets.h"
 #include "world_packet_fixture.h"
 
+#include <algorithm>
+#include <cstring>
+#include <map>
+
 namespace {
 
 using test::fixedPacket;
@@ -832,9 +836,12 @@ protected:
     }
 
     // The item group holding `id` as the process holds it, with `id`'s
-    // flags and height replaced.
-    static Bytes itemGroupEdit(int32_t id, uint32_t flags, uint8_t height)
+    // flags, height and (when given) name replaced.
+    static Bytes itemGroupEdit(int32_t id, uint32_t flags, uint8_t height, const char* name = nullptr)
     {
+        TileName newName {};
+        if (name)
+            std::copy(name, name + std::min(std::strlen(name), newName.size()), newName.begin());
         const int32_t first = id / 32 * 32;
         ServerPacket packet(0x41);
         packet.u32(uint32_t(TileData::kFirstItemGroup + id / 32)).u32(0);
@@ -848,7 +855,8 @@ protected:
                 .u16(record.extra12)
                 .u16(record.tileExtra)
                 .u8(tile == id ? height : record.height)
-                .bytes(Bytes(record.name.begin(), record.name.end()));
+                .bytes(tile == id && name ? Bytes(newName.begin(), newName.end())
+                                          : Bytes(record.name.begin(), record.name.end()));
         }
         return packet.bytes();
     }
@@ -899,6 +907,48 @@ TEST_F(TileDataEdit, ObjectsOfAChangedRecordTakeItsLightAnimationAndPlaceInTheCe
     EXPECT_FALSE(LightSourceList::isLinked(shirt));
     EXPECT_FALSE(AnimatedList::isLinked(shirt));
     EXPECT_EQ(cellGraphics(1001, 1002), (std::vector<uint16_t> { test::kFlatGraphic, kShirt }));
+}
+
+// The world's lights as the light pass is told of them: how often each
+// object's light was redrawn.
+class RecordingLights final : public WorldLights {
+public:
+    void invalidateLight(StaticObject& object) override { ++redrawn[&object]; }
+    std::map<const StaticObject*, int32_t> redrawn;
+};
+
+// The edits the tile records' own test tells apart, as a server sends them
+// into a world that holds the objects: a new name leaves the lights and the
+// animations as they were, no light redrawn; a record that stops being a
+// light takes its objects out of the lights, their light redrawn; one that
+// starts to animate puts its objects in the animated list.
+TEST_F(TileDataEdit, OnlyAChangeOfLightOrAnimationReachesTheLightsAndAnimations)
+{
+    constexpr uint32_t kStandingLamp = 0x40000203;
+    dispatch(ServerPacket(0x1A).u32(kStandingLamp).u16(test::kLampGraphic).u16(1003).u16(1004).u8(0).bytes());
+    dispatch(ServerPacket(0x1A).u32(kPacketItem).u16(kShirt).u16(1001).u16(1002).u8(0).bytes());
+    Item* lamp = findItemBySerial(kStandingLamp);
+    Item* shirt = findItemBySerial(kPacketItem);
+    ASSERT_TRUE(lamp && shirt);
+    ASSERT_TRUE(LightSourceList::isLinked(lamp));
+    ASSERT_FALSE(AnimatedList::isLinked(shirt));
+    RecordingLights lights;
+    ScopedWorldService<WorldLights> lightsGuard(lights);
+
+    const uint8_t lampHeight = tileData().item(test::kLampGraphic).height;
+    dispatch(itemGroupEdit(test::kLampGraphic, kTileLightSource, lampHeight, "brass lamp"));
+    EXPECT_EQ(tileNameText(tileData().item(test::kLampGraphic).name), "brass lamp");
+    EXPECT_TRUE(LightSourceList::isLinked(lamp));
+    EXPECT_TRUE(lights.redrawn.empty()) << "a name changes no light";
+
+    dispatch(itemGroupEdit(test::kLampGraphic, 0, lampHeight));
+    EXPECT_FALSE(LightSourceList::isLinked(lamp));
+    EXPECT_GT(lights.redrawn[lamp], 0) << "the light that went out is redrawn";
+    EXPECT_FALSE(AnimatedList::isLinked(shirt));
+
+    dispatch(itemGroupEdit(kShirt, kTileAnimated, tileData().item(kShirt).height));
+    EXPECT_TRUE(AnimatedList::isLinked(shirt));
+    EXPECT_FALSE(LightSourceList::isLinked(shirt));
 }
 
 } // namespace
