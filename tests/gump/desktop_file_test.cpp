@@ -16,6 +16,8 @@
 #include "world/object_manager.h"
 #include "world/tile_data.h"
 
+#include "support/settable_game_state.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,22 +141,6 @@ public:
     }
 
     std::map<WorldObject*, uint32_t> serials;
-};
-
-class InWorld final : public GameStateService {
-public:
-    bool isInGame() override { return inGame; }
-    void setPlayerInGame(bool value) override { inGame = value; }
-    bool hasPlayer() override { return true; }
-    int32_t playerUpdateRange() override { return 18; }
-    bool isPlayerDead() override { return false; }
-    bool playerWarFlag() override { return false; }
-    void setPlayerWarFlag(bool) override { }
-    void redrawRangeColouring() override { }
-    void clearWorldViewHighlight() override { }
-    void resetWorldForConnect() override { }
-    void requestStopAllIgrSessions() override { }
-    bool inGame = true;
 };
 
 // The main window as a test sets it.
@@ -283,7 +269,7 @@ protected:
 
     LayoutWorld layoutWorld;
     ScopedService<GumpWorld> scopedLayoutWorld { layoutWorld };
-    InWorld inWorld;
+    test::SettableGameState inWorld;
     GameStateService* previousGameState = installGameState(&inWorld);
 };
 

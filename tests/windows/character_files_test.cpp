@@ -7,7 +7,6 @@
 // character starts from. The files the table names that are kept for the
 // whole program stay in the program folder and make no character folder.
 
-#include "data/client_services.h"
 #include "data/config_file.h"
 #include "data/player_lists.h"
 #include "data/server_config_store.h"
@@ -20,6 +19,7 @@
 #include "world/multi_cache.h"
 
 #include "key_names_file.h"
+#include "support/settable_game_state.h"
 #include "support/test_names.h"
 #include "support/test_server_peer.h"
 
@@ -40,10 +40,10 @@ namespace character_files {
 
 // The player in the world on a connection to a loopback peer, as the layout
 // writer asks.
-class InTheWorld final : public GameStateService {
+class InTheWorld {
 public:
     InTheWorld()
-        : m_previousState(installGameState(this))
+        : m_previousState(installGameState(&m_state))
         , m_previousRouting(installSessionRouting())
     {
         if (!m_peer.isListening() || !createGameConnection())
@@ -52,27 +52,18 @@ public:
         connection.setGameServer(true);
         m_connected = connection.connect(test::TestServerPeer::address(), m_peer.port()) && m_peer.accept();
     }
-    ~InTheWorld() override
+    ~InTheWorld()
     {
         destroyAllConnections();
         setGameConnectionHandler(m_previousRouting);
         installGameState(m_previousState);
     }
+    InTheWorld(const InTheWorld&) = delete;
+    InTheWorld& operator=(const InTheWorld&) = delete;
     bool connected() const { return m_connected; }
 
-    bool isInGame() override { return true; }
-    void setPlayerInGame(bool) override { }
-    bool hasPlayer() override { return false; }
-    int32_t playerUpdateRange() override { return 18; }
-    bool isPlayerDead() override { return false; }
-    bool playerWarFlag() override { return false; }
-    void setPlayerWarFlag(bool) override { }
-    void redrawRangeColouring() override { }
-    void clearWorldViewHighlight() override { }
-    void resetWorldForConnect() override { }
-    void requestStopAllIgrSessions() override { }
-
 private:
+    test::SettableGameState m_state;
     test::TestServerPeer m_peer;
     GameStateService* m_previousState;
     GameConnectionHandler* m_previousRouting;
@@ -93,8 +84,6 @@ struct CharacterFile {
     // before it.
     std::function<void(fixture::ClientDirectory&)> write;
 };
-
-void PrintTo(const CharacterFile& file, std::ostream* out) { *out << file.name; }
 
 void writeLayout(fixture::ClientDirectory&)
 {
