@@ -242,7 +242,6 @@ void ConfigFiles::writeKey(ConfigKeyKind kind, const std::string& value, bool pe
     std::string target = writerTarget(perCharacterWriter);
     std::string bytes;
     bool scanned = readManagedFile(target, bytes);
-    const bool targetThere = scanned || managedFileExists(target);
     if (!scanned && perCharacterWriter)
         scanned = readManagedFile(kMainFile, bytes);
 
@@ -260,16 +259,9 @@ void ConfigFiles::writeKey(ConfigKeyKind kind, const std::string& value, bool pe
     if (!found && remove)
         return;
 
-    // The file to write: the target, its folder made first when it is
-    // missing (a character's first setting is the character's own, never
-    // one of the file every character reads); for the per-character writer
-    // "vo.cfg" only when the folder cannot be made.
+    // The file to write: the target, or for the per-character writer
+    // "vo.cfg" when the target cannot be made (its folder is missing).
     std::optional<std::string> path = managedRealPath(target, true);
-    if (!path && target != kMainFile && makeManagedFolderOf(target))
-        path = managedRealPath(target, true);
-    // A character's copy made by this write starts as the file the scan
-    // read, since once it is there the character reads it alone.
-    const bool newCopy = path && !targetThere;
     if (!path && perCharacterWriter)
         path = managedRealPath(kMainFile, true);
     if (!path) {
@@ -284,7 +276,7 @@ void ConfigFiles::writeKey(ConfigKeyKind kind, const std::string& value, bool pe
     } else {
         // Appended to what the file written holds now, on a line of its own
         // even when the last line has no line end.
-        content = newCopy ? bytes : readRealFile(*path);
+        content = readRealFile(*path);
         if (!content.empty() && content.back() != '\n' && content.back() != '\r')
             content += "\r\n";
         content += newLine;
