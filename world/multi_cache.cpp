@@ -178,9 +178,14 @@ private:
 FILE* openEither(const std::string& path, const char* mode)
 {
     std::string real = platform::resolvePath(path, true).value_or(path);
-    if (FILE* file = std::fopen(real.c_str(), mode))
-        return file;
-    return std::fopen(kFileName, mode);
+    FILE* file = std::fopen(real.c_str(), mode);
+    if (!file)
+        file = std::fopen(kFileName, mode);
+    // The blocks are the buffer: the file's own would be one more allocation
+    // and one more copy of each byte.
+    if (file)
+        std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
 }
 
 } // namespace
