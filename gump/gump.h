@@ -412,7 +412,13 @@ public:
 
 protected:
     void setTypeName(const char* name) { m_typeName = name; }
-    void addKind(GumpKind kind) { m_kinds.set(size_t(kind)); }
+    // A window on the desktop is filed under the kind at once.
+    void addKind(GumpKind kind)
+    {
+        m_kinds.set(size_t(kind));
+        if (m_filed)
+            gumpFileKind(this, kind);
+    }
     void setRestorePosition(int32_t x, int32_t y) { m_restoreX = x, m_restoreY = y; }
     // A window created in its minimised form, where it stands, without a cell
     // of the minimise grid.
@@ -442,6 +448,12 @@ private:
     friend bool gumpLink(CGump* gump, CGump* parent);
     friend void gumpUnlink(CGump* gump);
     void keepOnScreen(const ScreenRect& before, int32_t& dx, int32_t& dy);
+
+    friend void gumpFileKind(CGump* gump, GumpKind kind);
+
+    // Linked on the desktop, and the kinds the manager filed it under there.
+    bool m_filed = false;
+    std::bitset<size_t(GumpKind::Count)> m_filedKinds;
 
     uint64_t m_instanceId;
     uint64_t m_lookVersion = 0;

@@ -123,6 +123,8 @@ GumpManager::GumpManager() = default;
 void GumpManager::reset()
 {
     head = tail = focus = hovered = modal = menubar = tooltip = nullptr;
+    for (std::vector<CGump*>& windows : windowsOfKind)
+        windows.clear();
     childrenDeleting = 0;
     bulkClosing = false;
     presentationOff = true;
@@ -280,6 +282,13 @@ bool gumpLink(CGump* gump, CGump* parent)
     first = gump;
     if (!last)
         last = gump;
+    if (!parent) {
+        gump->m_filed = true;
+        for (size_t kind = 0; kind < size_t(GumpKind::Count); ++kind) {
+            if (gump->m_kinds.test(kind))
+                gumpFileKind(gump, GumpKind(kind));
+        }
+    }
     if (!parent && !gump->is(GumpKind::DragGump))
         raiseHeldPicture();
     return true;
@@ -300,7 +309,29 @@ void gumpUnlink(CGump* gump)
     if (gump->m_next)
         gump->m_next->m_previous = gump->m_previous;
     gump->m_next = gump->m_previous = gump->m_parent = nullptr;
+    gump->m_filed = false;
+    for (size_t kind = 0; gump->m_filedKinds.any() && kind < size_t(GumpKind::Count); ++kind) {
+        if (!gump->m_filedKinds.test(kind))
+            continue;
+        gump->m_filedKinds.reset(kind);
+        std::vector<CGump*>& windows = manager.windowsOfKind[kind];
+        auto found = std::find(windows.begin(), windows.end(), gump);
+        if (found != windows.end()) {
+            *found = windows.back();
+            windows.pop_back();
+        }
+    }
 }
+
+void gumpFileKind(CGump* gump, GumpKind kind)
+{
+    if (!gump->m_filed || gump->m_filedKinds.test(size_t(kind)))
+        return;
+    gump->m_filedKinds.set(size_t(kind));
+    gumpManager().windowsOfKind[size_t(kind)].push_back(gump);
+}
+
+std::span<CGump* const> gumpWindowsOfKind(GumpKind kind) { return gumpManager().windowsOfKind[size_t(kind)]; }
 
 CGump* gumpListHead() { return gumpManager().head; }
 

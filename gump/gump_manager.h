@@ -21,6 +21,7 @@
 #include "gump/gump_canvas.h"
 #include "gump/gump_looks.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -105,6 +106,8 @@ public:
     // windows then skip the steps that follow their closing.
     bool bulkClosing = false;
     GumpListCursor* cursors = nullptr;
+    // The windows (gumps linked without a parent) of each kind, in no order.
+    std::array<std::vector<CGump*>, size_t(GumpKind::Count)> windowsOfKind;
 
     GumpScreen screen;
     GumpSettings settings;
@@ -179,6 +182,11 @@ void gumpUnlink(CGump* gump);
 
 CGump* gumpListHead();
 CGump* gumpListTail();
+// The windows (gumps linked without a parent) of a kind, in no particular
+// order. A search for the windows of one kind walks these and not every
+// window: the desktop may hold hundreds of overhead texts, and some searches
+// run for each object that leaves the world.
+std::span<CGump* const> gumpWindowsOfKind(GumpKind kind);
 
 // Keyboard focus.
 void gumpSetFocus(CGump* gump);

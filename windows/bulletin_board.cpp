@@ -539,8 +539,9 @@ BulletinBoardGump* findBulletinBoard(uint32_t board)
 
 BulletinBoardGump* findBoardOfMessage(uint32_t message, BBLineGump*& line)
 {
-    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (!gump->is(GumpKind::BulletinBoard))
+    // Asked for each object that leaves the world: the boards alone are walked.
+    for (CGump* gump : gumpWindowsOfKind(GumpKind::BulletinBoard)) {
+        if (!isValidGump(gump))
             continue;
         auto* board = static_cast<BulletinBoardGump*>(gump);
         if (BBLineGump* found = board->lineFor(message)) {

@@ -582,9 +582,10 @@ StatusGump* findStatusGumpOf(uint32_t serial)
 
 std::vector<GumpHandle> statusGumpsOf(uint32_t serial)
 {
+    // Asked for each object that goes: the bars alone are walked.
     std::vector<GumpHandle> found;
-    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (gump->is(GumpKind::StatusGump) && gump->ownerSerial() == serial)
+    for (CGump* gump : gumpWindowsOfKind(GumpKind::StatusGump)) {
+        if (isValidGump(gump) && gump->ownerSerial() == serial)
             found.emplace_back(gump);
     }
     return found;

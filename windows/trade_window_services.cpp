@@ -114,10 +114,14 @@ public:
 private:
     static void closeOwned(Item& item)
     {
+        // Asked for each object that goes: the shops and the amount
+        // choosers alone are walked.
         std::vector<GumpHandle> owned;
-        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-            if (gump->owner() == &item && (gump->is(GumpKind::ShopGump) || gump->is(GumpKind::StackGump)))
-                owned.emplace_back(gump);
+        for (GumpKind kind : { GumpKind::ShopGump, GumpKind::StackGump }) {
+            for (CGump* gump : gumpWindowsOfKind(kind)) {
+                if (isValidGump(gump) && gump->owner() == &item && !(kind == GumpKind::StackGump && gump->is(GumpKind::ShopGump)))
+                    owned.emplace_back(gump);
+            }
         }
         for (const GumpHandle& gump : owned)
             closeGump(gump.get());

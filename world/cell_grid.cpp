@@ -32,8 +32,27 @@ void WorldCellGrid::measureBounds(int32_t index)
 {
     // The unions may stay wider than the cell is now.
     m_bounds[size_t(index)] = kNoCellBounds;
-    for (const WorldObject* object = m_cells[size_t(index)]; object; object = object->cellNext())
+    for (const WorldObject* object = m_cells[size_t(index)]; object; object = object->cellNext()) {
+        ++m_measuredObjects;
         growBounds(index, object->screenRect);
+    }
+}
+
+void WorldCellGrid::loosenBounds(int32_t index)
+{
+    if (m_loose[size_t(index)])
+        return;
+    m_loose[size_t(index)] = true;
+    m_looseCells.push_back(uint16_t(index));
+}
+
+void WorldCellGrid::tightenBounds()
+{
+    for (uint16_t index : m_looseCells) {
+        m_loose[index] = false;
+        measureBounds(index);
+    }
+    m_looseCells.clear();
 }
 
 void WorldCellGrid::clear()
@@ -41,6 +60,8 @@ void WorldCellGrid::clear()
     m_pickMemo.valid = false;
     m_cells.fill(nullptr);
     m_bounds.fill(kNoCellBounds);
+    m_loose.fill(false);
+    m_looseCells.clear();
     m_cornerX = kNoCorner;
     m_cornerY = kNoCorner;
     m_reachStale = true;

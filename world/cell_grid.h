@@ -41,6 +41,16 @@ public:
     const ScreenRect& bounds(int32_t index) const { return m_bounds[size_t(index)]; }
     void growBounds(int32_t index, const ScreenRect& picture);
     void measureBounds(int32_t index);
+    // A cell an object left is measured again before the next frame is
+    // drawn (tightenBounds), not at each departure: a cell emptied object by
+    // object (a world left, a heap dropped out of range) costs one walk of
+    // what stays instead of one per object that goes. Until then its bounds
+    // may be wider than its objects, as they may be anyway.
+    void loosenBounds(int32_t index);
+    // Measures every cell loosened since the last call, each once.
+    void tightenBounds();
+    // The objects walked by measureBounds so far: a count for tests.
+    uint64_t measuredObjects() const { return m_measuredObjects; }
 
     // Calls `visit(gridIndex)` for every cell of the draw order whose bounds
     // meet `rect` (world pixels, edges included), in draw order. The cells
@@ -140,6 +150,9 @@ public:
     WorldObject* topObjectAt(int32_t x, int32_t y) const;
 
 private:
+    std::array<bool, kCellCount> m_loose {};
+    std::vector<uint16_t> m_looseCells;
+    uint64_t m_measuredObjects = 0;
     // Relative x + y of the draw order runs 31..97, x - y -29..29.
     static constexpr int32_t kFirstRow = 31;
     static constexpr int32_t kRowCount = 67;

@@ -12,6 +12,8 @@
 #include "world/world_screen.h"
 
 #include <algorithm>
+#include <limits>
+#include <span>
 #include <vector>
 
 namespace {
@@ -20,6 +22,11 @@ constexpr int32_t kBlockWidth = 64;
 constexpr int32_t kBlockHeight = 48;
 constexpr int32_t kNoLight = 100;
 constexpr int32_t kFixedLightId = 2;
+// The sources one gathering looks at for what hides them, nearest first,
+// when more than kMaxFrameLights reach the area: each is a cell walked (once
+// a gathering), and past the nearest this many the rest are dropped even if
+// all of those were hidden.
+constexpr size_t kMaxExaminedLights = 4 * kMaxFrameLights;
 
 bool hasFixedLightId(int32_t graphic)
 {
@@ -74,31 +81,91 @@ ScreenRect shapeRect(const LightShape& shape, int32_t anchorX, int32_t anchorY)
     return { left, top, left + shape.width, top + shape.height };
 }
 
+// What may hide a light: the highest top (or none) of the objects of the
+// cell (x, y) that are not mobiles, slices or hidden and are land or not
+// see-through. Many sources may stand on one cell: its objects are walked
+// once a gathering of the frame's sources, whatever stands on it.
+class OcclusionTops {
+public:
+    void startGathering() { ++m_stamp; }
+
+    int32_t topAt(int32_t x, int32_t y)
+    {
+        const int32_t index = WorldCellGrid::cellIndex(x, y);
+        Memo& memo = m_memo[size_t(index)];
+        if (memo.stamp == m_stamp && memo.x == x && memo.y == y)
+            return memo.top;
+        int32_t top = kNothing;
+        for (const WorldObject* object = worldCellGrid().head(index); object; object = object->cellNext()) {
+            ++lightPassWork().occlusionObjects;
+            if (object->x != x || object->y != y)
+                continue;
+            if (object->isMobile() || object->isSlice() || object->isHidden())
+                continue;
+            if (object->isLand() || !(object->tileFlags() & kTileSeeThrough))
+                top = std::max(top, object->topZ());
+        }
+        memo = { m_stamp, x, y, top };
+        return top;
+    }
+
+private:
+    static constexpr int32_t kNothing = std::numeric_limits<int32_t>::min();
+    struct Memo {
+        uint64_t stamp = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t top = kNothing;
+    };
+
+    std::array<Memo, WorldCellGrid::kCellCount> m_memo {};
+    uint64_t m_stamp = 0;
+};
+
+OcclusionTops& occlusionTops()
+{
+    static OcclusionTops tops;
+    return tops;
+}
+
 // Something on the cell diagonally in front of the light rises above it.
 bool isOccluded(const WorldObject& placed)
 {
-    int32_t x = placed.x + 1;
-    int32_t y = placed.y + 1;
-    for (const WorldObject* object = worldCellGrid().head(WorldCellGrid::cellIndex(x, y)); object;
-         object = object->cellNext()) {
-        if (object->x != x || object->y != y || object->topZ() <= placed.z + 4)
-            continue;
-        if (object->isMobile() || object->isSlice() || object->isHidden())
-            continue;
-        if (object->isLand() || !(object->tileFlags() & kTileSeeThrough))
-            return true;
-    }
-    return false;
+    const int32_t top = occlusionTops().topAt(placed.x + 1, placed.y + 1);
+    return top > placed.z + 4;
+}
+
+// A source that reaches the area, before its occlusion test.
+struct LightCandidate {
+    VisibleLight light;
+    const WorldObject* placed = nullptr;
+    // From the anchor to the centre of the area, squared; then the order of
+    // the light list, so that the choice does not depend on the heap.
+    int64_t distance = 0;
+    size_t order = 0;
+};
+
+// The heap's top is the nearest.
+bool fartherThan(const LightCandidate& a, const LightCandidate& b)
+{
+    return a.distance != b.distance ? a.distance > b.distance : a.order > b.order;
 }
 
 // The sources whose light reaches `area` (game-area pixels); the cell walk
-// of the occlusion test is left for those alone.
+// of the occlusion test is left for those alone. Past kMaxFrameLights of
+// them, the nearest to the centre of the area are kept (see the bound).
 void collectLights(bool coloured, const ScreenRect& area, std::vector<VisibleLight>& out)
 {
     out.clear();
+    static std::vector<LightCandidate> candidates;
+    candidates.clear();
+    occlusionTops().startGathering();
     const WorldScreen& screen = worldScreen();
+    const int64_t centreX = (int64_t(area.left) + area.right) / 2;
+    const int64_t centreY = (int64_t(area.top) + area.bottom) / 2;
     for (const StaticObject* source = worldLists().lightSources.head(); source;
          source = LightSourceList::next(source)) {
+        ++lightPassWork().sourcesWalked;
         const WorldObject& placed = placedObjectOf(*source);
         if (placed.isHidden() || !placed.isPlaced())
             continue;
@@ -111,14 +178,39 @@ void collectLights(bool coloured, const ScreenRect& area, std::vector<VisibleLig
         int32_t x = 0;
         int32_t y = 0;
         lightAnchor(placed, x, y);
-        VisibleLight light;
-        light.shape = shape;
-        light.rect = shapeRect(*shape, x - screen.viewPixelX, y - screen.viewPixelY);
-        if (!light.rect.overlaps(area) || isOccluded(placed))
+        LightCandidate candidate;
+        candidate.light.shape = shape;
+        candidate.light.rect = shapeRect(*shape, x - screen.viewPixelX, y - screen.viewPixelY);
+        if (!candidate.light.rect.overlaps(area))
             continue;
-        light.op = &lightOperator(coloured ? lightOperatorCode(source->graphic) : 666);
-        out.push_back(light);
+        candidate.light.op = &lightOperator(coloured ? lightOperatorCode(source->graphic) : 666);
+        candidate.placed = &placed;
+        const int64_t dx = x - screen.viewPixelX - centreX;
+        const int64_t dy = y - screen.viewPixelY - centreY;
+        candidate.distance = dx * dx + dy * dy;
+        candidate.order = candidates.size();
+        candidates.push_back(candidate);
     }
+    if (candidates.size() <= kMaxFrameLights) {
+        for (const LightCandidate& candidate : candidates) {
+            if (!isOccluded(*candidate.placed))
+                out.push_back(candidate.light);
+        }
+    } else {
+        // Nearest first, until the bound is drawn; the sources past the
+        // nearest kMaxExaminedLights are not looked at either, though all of
+        // those were hidden: each is a cell walked.
+        std::make_heap(candidates.begin(), candidates.end(), fartherThan);
+        for (size_t examined = 0;
+             !candidates.empty() && out.size() < kMaxFrameLights && examined < kMaxExaminedLights; ++examined) {
+            std::pop_heap(candidates.begin(), candidates.end(), fartherThan);
+            const LightCandidate& nearest = candidates.back();
+            if (!isOccluded(*nearest.placed))
+                out.push_back(nearest.light);
+            candidates.pop_back();
+        }
+    }
+    lightPassWork().lightsKept += out.size();
 }
 
 int32_t ambientDarkness(bool coloured)
@@ -132,15 +224,18 @@ int32_t ambientDarkness(bool coloured)
                     : ambientDarknessPlain(levels.global, levels.personal, darkNights);
 }
 
-// Subtracts every light from the block's darkness: `channels` bytes per pixel.
+// Subtracts the block's lights from its darkness: `channels` bytes per pixel.
 template <int Channels>
-void subtractLights(const std::vector<VisibleLight>& lights, const ScreenRect& block, uint8_t* darkness)
+void subtractLights(const std::vector<VisibleLight>& lights, std::span<const uint32_t> blockLights,
+    const ScreenRect& block, uint8_t* darkness)
 {
     const int32_t blockWidth = block.width();
-    for (const VisibleLight& light : lights) {
+    for (uint32_t index : blockLights) {
+        const VisibleLight& light = lights[index];
         ScreenRect part = light.rect.intersected(block);
         if (part.isEmpty())
             continue;
+        ++lightPassWork().blockLights;
         const LightShape& shape = *light.shape;
         const LightOperator& op = *light.op;
         for (int32_t y = part.top; y < part.bottom; ++y) {
@@ -204,11 +299,58 @@ void applyUniformBlock(const BlitTarget& target, const ScreenRect& block, uint8_
     }
 }
 
-bool anyLightMeets(const std::vector<VisibleLight>& lights, const ScreenRect& block)
-{
-    return std::any_of(
-        lights.begin(), lights.end(), [&block](const VisibleLight& light) { return light.rect.overlaps(block); });
-}
+// The lights of each 64 x 48 block of an area: each light is listed with
+// the blocks it meets and nowhere else, so that a block walks its own lights
+// and not every light of the frame.
+class BlockLights {
+public:
+    void index(const std::vector<VisibleLight>& lights, const ScreenRect& area)
+    {
+        m_area = area;
+        m_columns = (area.width() + kBlockWidth - 1) / kBlockWidth;
+        const int32_t rows = (area.height() + kBlockHeight - 1) / kBlockHeight;
+        m_starts.assign(size_t(m_columns * rows) + 1, 0);
+        // Counted, then placed: each block's lights stay in the frame's order.
+        forEachPair(lights, [this](uint32_t, size_t block) { ++m_starts[block + 1]; });
+        for (size_t block = 1; block < m_starts.size(); ++block)
+            m_starts[block] += m_starts[block - 1];
+        m_lights.resize(m_starts.back());
+        m_filled.assign(m_starts.begin(), m_starts.end() - 1);
+        forEachPair(lights, [this](uint32_t light, size_t block) { m_lights[m_filled[block]++] = light; });
+    }
+
+    // The lights of the block whose top-left pixel is (left, top).
+    std::span<const uint32_t> of(int32_t left, int32_t top) const
+    {
+        const size_t block = size_t((top - m_area.top) / kBlockHeight * m_columns + (left - m_area.left) / kBlockWidth);
+        return { m_lights.data() + m_starts[block], m_starts[block + 1] - m_starts[block] };
+    }
+
+private:
+    template <typename Visit>
+    void forEachPair(const std::vector<VisibleLight>& lights, Visit visit) const
+    {
+        for (size_t n = 0; n < lights.size(); ++n) {
+            const ScreenRect part = lights[n].rect.intersected(m_area);
+            if (part.isEmpty())
+                continue;
+            const int32_t firstColumn = (part.left - m_area.left) / kBlockWidth;
+            const int32_t lastColumn = (part.right - 1 - m_area.left) / kBlockWidth;
+            const int32_t firstRow = (part.top - m_area.top) / kBlockHeight;
+            const int32_t lastRow = (part.bottom - 1 - m_area.top) / kBlockHeight;
+            for (int32_t row = firstRow; row <= lastRow; ++row) {
+                for (int32_t column = firstColumn; column <= lastColumn; ++column)
+                    visit(uint32_t(n), size_t(row * m_columns + column));
+            }
+        }
+    }
+
+    ScreenRect m_area;
+    int32_t m_columns = 0;
+    std::vector<size_t> m_starts;
+    std::vector<size_t> m_filled;
+    std::vector<uint32_t> m_lights;
+};
 
 // Lights only take darkness away, down to none: without darkness every pixel
 // stays as drawn, unless the pass must turn it into 5-6-5.
@@ -222,24 +364,33 @@ void lightRect(const BlitTarget& target, const ScreenRect& rect, bool to565, con
     if (area.isEmpty() || !passChangesPixels(Channels == 3, to565))
         return;
     uint8_t ambient = uint8_t(ambientDarkness(Channels == 3));
+    static BlockLights blockLights;
+    blockLights.index(lights, area);
     std::array<uint8_t, kBlockWidth * kBlockHeight * Channels> darkness;
     for (int32_t top = area.top; top < area.bottom; top += kBlockHeight) {
         for (int32_t left = area.left; left < area.right; left += kBlockWidth) {
             ScreenRect block { left, top, std::min(left + kBlockWidth, area.right),
                 std::min(top + kBlockHeight, area.bottom) };
-            if (!anyLightMeets(lights, block)) {
+            const std::span<const uint32_t> meeting = blockLights.of(left, top);
+            if (meeting.empty()) {
                 applyUniformBlock(target, block, ambient, to565);
                 continue;
             }
             size_t used = size_t(block.width()) * size_t(block.height()) * Channels;
             std::fill(darkness.begin(), darkness.begin() + ptrdiff_t(used), ambient);
-            subtractLights<Channels>(lights, block, darkness.data());
+            subtractLights<Channels>(lights, meeting, block, darkness.data());
             applyBlock<Channels>(target, block, darkness.data(), to565);
         }
     }
 }
 
 } // namespace
+
+LightPassWork& lightPassWork()
+{
+    static LightPassWork work;
+    return work;
+}
 
 LightLevels& lightLevels()
 {

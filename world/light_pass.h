@@ -14,6 +14,7 @@
 #include "world/world_services.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -62,10 +63,35 @@ struct VisibleLight {
     const LightOperator* op = nullptr;
 };
 
+// The most light sources one frame draws. A town at night shows a few dozen
+// (lamp posts, torches, candles, the characters' own lights); each light
+// drawn costs its whole shape in every rectangle it meets, and a pixel's
+// darkness is gone long before this many lights meet on it. When more reach
+// the game area, the nearest to its centre are drawn and the others are
+// dropped on purpose: a server that heaps thousands of lights round the
+// player gets a frame of this many.
+inline constexpr size_t kMaxFrameLights = 256;
+
+// What the light pass has walked since the program started, for tests that
+// check a frame's work follows from what the screen shows.
+struct LightPassWork {
+    // Sources of the light list looked at.
+    uint64_t sourcesWalked = 0;
+    // Objects walked looking for what hides a source.
+    uint64_t occlusionObjects = 0;
+    // Sources kept to be drawn.
+    uint64_t lightsKept = 0;
+    // A light subtracted from one 64 x 48 block.
+    uint64_t blockLights = 0;
+};
+LightPassWork& lightPassWork();
+
 // The light sources of one world frame: the walk of the light list (with an
-// occlusion walk per source) is made once, for the sources that reach the
-// game area, and read by the pass over each of the frame's dirty rectangles,
-// so that a frame of many small rectangles costs the walk once.
+// occlusion walk per cell in front of a source) is made once, for the sources
+// that reach the game area, at most kMaxFrameLights of them, and read by the
+// pass over each of the frame's dirty rectangles, so that a frame of many
+// small rectangles costs the walk once. Each 64 x 48 block of a rectangle
+// walks only the lights that meet it.
 class FrameLights {
 public:
     void startFrame(const ScreenRect& gameArea);

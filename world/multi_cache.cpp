@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -132,10 +133,11 @@ bool readVersionLine(std::string_view text, long& version)
 // Text written in blocks: numbers as decimal digits, fields apart by tabs.
 class TextBlocks {
 public:
+    // The block grows with what is written, up to kBlockBytes: a small
+    // cache writes a small block.
     explicit TextBlocks(FILE* file)
         : m_file(file)
     {
-        m_block.reserve(kBlockBytes + 64);
     }
 
     TextBlocks& text(std::string_view text)
@@ -176,9 +178,14 @@ private:
 FILE* openEither(const std::string& path, const char* mode)
 {
     std::string real = platform::resolvePath(path, true).value_or(path);
-    if (FILE* file = std::fopen(real.c_str(), mode))
-        return file;
-    return std::fopen(kFileName, mode);
+    FILE* file = std::fopen(real.c_str(), mode);
+    if (!file)
+        file = std::fopen(kFileName, mode);
+    // The blocks are the buffer: the file's own would be one more allocation
+    // and one more copy of each byte.
+    if (file)
+        std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
 }
 
 } // namespace
@@ -244,14 +251,16 @@ void MultiCache::trim()
 {
     if (m_entries.empty())
         return;
-    size_t spared = std::max<size_t>(1, size_t(double(m_limit) * 0.1));
+    const size_t spared = sparedCount();
     if (m_entries.size() <= spared) {
+        ++m_trimSteps;
         erase(std::prev(m_entries.end()));
         return;
     }
     auto victim = m_entries.end();
     auto it = std::next(m_entries.begin(), ptrdiff_t(spared));
     for (; it != m_entries.end(); ++it) {
+        ++m_trimSteps;
         if (victim == m_entries.end() || (*it)->uses <= (*victim)->uses)
             victim = it;
     }
@@ -263,6 +272,88 @@ void MultiCache::trimToBounds()
     while (m_entries.size() > size_t(m_limit) || m_recordCount > kMaxRecords)
         trim();
 }
+
+size_t MultiCache::sparedCount() const { return std::max<size_t>(1, size_t(double(m_limit) * 0.1)); }
+
+// The entries of a load, each put in at the back and the cache held to its
+// bounds after each, as insert() does, but without a walk of the cache per
+// entry (a file of many small entries would cost the entries times the
+// limit). The entries the trim spares, the first tenth of the limit, are
+// kept apart; the others wait in a heap in the order the trim takes them
+// (the fewest uses first, of those the one nearer the back). What the trims
+// would take is taken as it comes, so the entries held stay within the
+// limit however long the file.
+class MultiCache::LoadedEntries {
+public:
+    explicit LoadedEntries(MultiCache& cache)
+        : m_cache(cache)
+        , m_spared(cache.sparedCount())
+    {
+    }
+
+    void add(std::unique_ptr<MultiCacheEntry> entry)
+    {
+        m_cache.m_recordCount += entry->records.size();
+        entry->design = m_cache.m_nextDesign++;
+        const size_t position = m_read.size();
+        if (m_held < m_spared) {
+            m_front.push_back(position);
+        } else {
+            m_candidates.push_back({ entry->uses, position });
+            std::push_heap(m_candidates.begin(), m_candidates.end(), takenLater);
+        }
+        ++m_cache.m_trimSteps;
+        m_read.push_back(std::move(entry));
+        ++m_held;
+        while (m_held > size_t(m_cache.m_limit) || m_cache.m_recordCount > kMaxRecords)
+            takeOne();
+    }
+
+    // The survivors in the file's order.
+    void finish()
+    {
+        for (std::unique_ptr<MultiCacheEntry>& entry : m_read) {
+            if (entry)
+                m_cache.m_entries.push_back(std::move(entry));
+        }
+    }
+
+private:
+    using Candidate = std::pair<int32_t, size_t>; // uses, position in the file
+
+    // The heap's top is the one the trim takes: the fewest uses, then the
+    // latest.
+    static bool takenLater(const Candidate& a, const Candidate& b)
+    {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    }
+
+    void takeOne()
+    {
+        size_t victim = 0;
+        // All that is held is spared: the trim takes the back one. (Only
+        // the spared are held then: the others went first.)
+        if (m_held <= m_spared) {
+            victim = m_front.back();
+            m_front.pop_back();
+        } else {
+            std::pop_heap(m_candidates.begin(), m_candidates.end(), takenLater);
+            victim = m_candidates.back().second;
+            m_candidates.pop_back();
+        }
+        ++m_cache.m_trimSteps;
+        m_cache.m_recordCount -= m_read[victim]->records.size();
+        m_read[victim].reset();
+        --m_held;
+    }
+
+    MultiCache& m_cache;
+    size_t m_spared;
+    size_t m_held = 0;
+    std::vector<std::unique_ptr<MultiCacheEntry>> m_read;
+    std::vector<size_t> m_front;
+    std::vector<Candidate> m_candidates;
+};
 
 void MultiCache::setLimit(int32_t limit)
 {
@@ -346,7 +437,17 @@ bool MultiCache::load(const std::string& path)
     FILE* file = openEither(path, "r");
     if (!file)
         return false;
-    LineBlocks lines(file, kMaxFileBytes);
+    // A small file is read in a block of its own size, not in one of the
+    // largest a file may fill.
+    size_t limit = kMaxFileBytes;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size >= 0)
+            limit = std::min(limit, size_t(size));
+        std::rewind(file);
+    }
+    LineBlocks lines(file, limit);
+    LoadedEntries loaded(*this);
     std::unique_ptr<MultiCacheEntry> entry;
     size_t filled = 0;
     while (std::optional<std::string_view> line = lines.next()) {
@@ -377,10 +478,11 @@ bool MultiCache::load(const std::string& path)
         entry->records[filled++] = { uint16_t(fields[0]), uint16_t(fields[1]), int16_t(fields[2]), int16_t(fields[3]),
             int16_t(fields[4]) };
         if (filled == entry->records.size())
-            insert(std::move(entry), false);
+            loaded.add(std::move(entry));
     }
     // An entry cut short by the end of the file is dropped (freed with the
     // pointer), never inserted half empty.
     std::fclose(file);
+    loaded.finish();
     return true;
 }

@@ -81,6 +81,10 @@ public:
     int32_t limit() const { return m_limit; }
     // The records of every entry together.
     size_t recordCount() const { return m_recordCount; }
+    // The work the bounds have cost so far: each entry a trim looked at, and
+    // each entry a load placed or took. A load costs at most twice the
+    // entries of its file, whatever the limit.
+    uint64_t trimSteps() const { return m_trimSteps; }
     // Builds the house's pieces from its cached design, when both exist;
     // pieces already built from this entry at its revision, all of them, stay.
     bool applyToHouse(uint32_t serial);
@@ -100,24 +104,31 @@ public:
     // Empties the cache and reads it back from `path` (or the working
     // directory's file), at most kMaxFileBytes of it; a missing file leaves
     // it empty. Both read and write the file in blocks, with numbers
-    // converted by hand: a full cache takes a fraction of a second.
+    // converted by hand: a full cache takes a fraction of a second. The
+    // cache is held to its bounds as each entry is read, as insert() holds
+    // it, but without a walk of the cache per entry: one pass over the file.
     bool load(const std::string& path);
 
     size_t size() const { return m_entries.size(); }
     const std::list<std::unique_ptr<MultiCacheEntry>>& entries() const { return m_entries; }
 
 private:
+    class LoadedEntries;
+
     std::list<std::unique_ptr<MultiCacheEntry>>::iterator findAtHouse(uint32_t serial);
     std::list<std::unique_ptr<MultiCacheEntry>>::iterator erase(
         std::list<std::unique_ptr<MultiCacheEntry>>::iterator entry);
     // Trims while the cache holds more entries than its limit or more
     // records than kMaxRecords.
     void trimToBounds();
+    // The newest entries a trim spares: a tenth of the limit, at least one.
+    size_t sparedCount() const;
 
     std::list<std::unique_ptr<MultiCacheEntry>> m_entries;
     int32_t m_limit = kDefaultLimit;
     size_t m_recordCount = 0;
     uint64_t m_nextDesign = 1;
+    uint64_t m_trimSteps = 0;
 };
 
 MultiCache& multiCache();

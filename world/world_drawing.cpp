@@ -86,7 +86,11 @@ void drawCellsInRect(const BlitTarget& target, const ScreenRect& rect)
     });
 }
 
-void WorldFrameDrawer::beginWorldFrame(const ScreenRect& gameArea) { m_lights.startFrame(gameArea); }
+void WorldFrameDrawer::beginWorldFrame(const ScreenRect& gameArea)
+{
+    worldCellGrid().tightenBounds();
+    m_lights.startFrame(gameArea);
+}
 
 void WorldFrameDrawer::drawWorldRect(const BlitTarget& target, const ScreenRect& rect)
 {

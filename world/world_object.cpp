@@ -163,7 +163,7 @@ void WorldObject::removeFromGrid()
         worldCellGrid().countItem(m_cellIndex, -1);
     if (m_linkedAsMobile)
         worldCellGrid().countMobile(m_cellIndex, -1);
-    worldCellGrid().measureBounds(m_cellIndex);
+    worldCellGrid().loosenBounds(m_cellIndex);
 }
 
 int32_t WorldObject::zToward(int32_t) const { return z; }

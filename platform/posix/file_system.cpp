@@ -160,6 +160,14 @@ std::optional<std::string> resolvePath(const std::string& path, bool allowMissin
     // The result keeps the caller's form: absolute stays absolute, relative
     // stays relative to the working directory.
     std::string resolved = normalized.front() == '/' ? "/" : "";
+    // A path that names something as spelt is what the walk below finds,
+    // every component as spelt: one look instead of one per component, for
+    // the files read and written again and again.
+    if (exists(normalized)) {
+        for (const std::string& component : components)
+            resolved = join(resolved, component);
+        return resolved.empty() ? "." : resolved;
+    }
     for (size_t i = 0; i < components.size(); ++i) {
         const std::string& component = components[i];
         bool isLeaf = i + 1 == components.size();

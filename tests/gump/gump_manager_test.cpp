@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -380,6 +382,57 @@ TEST_P(CloseAllCommands, KeepWhatTheyMustKeepOfEveryKind)
 
 INSTANTIATE_TEST_SUITE_P(Commands, CloseAllCommands, testing::ValuesIn(kCloseAllCases),
     [](const testing::TestParamInfo<CloseAllCase>& row) { return std::string(row.param.name); });
+
+// The windows of each kind as the manager files them: whatever is linked,
+// raised, given a kind once linked, made a child or destroyed, every kind of
+// the table holds exactly the windows on the desktop that are of it.
+TEST_F(GumpManagerTest, EachKindFilesExactlyTheWindowsOfThatKind)
+{
+    std::mt19937 random(91);
+    std::vector<GumpHandle> made;
+    auto pick = [&]() -> CGump* {
+        std::erase_if(made, [](const GumpHandle& handle) { return !handle; });
+        return made.empty() ? nullptr : made[random() % made.size()].get();
+    };
+    auto anyKind = [&random] { return GumpKind(random() % uint32_t(GumpKind::Count)); };
+    auto mismatch = []() -> int32_t {
+        for (int32_t kind = 0; kind < int32_t(GumpKind::Count); ++kind) {
+            std::vector<CGump*> walked;
+            for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+                if (gump->is(GumpKind(kind)))
+                    walked.push_back(gump);
+            }
+            std::span<CGump* const> filed = gumpWindowsOfKind(GumpKind(kind));
+            std::vector<CGump*> sorted(filed.begin(), filed.end());
+            std::sort(walked.begin(), walked.end());
+            std::sort(sorted.begin(), sorted.end());
+            if (walked != sorted)
+                return kind;
+        }
+        return -1;
+    };
+    for (int32_t step = 0; step < 600; ++step) {
+        const uint32_t roll = random() % 6;
+        CGump* some = pick();
+        if (roll <= 1 || !some) {
+            PageGump* gump = addTopGump(int32_t(random() % 300), int32_t(random() % 200), 10, 10);
+            gump->addKind(anyKind());
+            made.emplace_back(gump);
+        } else if (roll == 2) {
+            gumpLink(some, nullptr);
+        } else if (roll == 3) {
+            static_cast<PageGump*>(some)->addKind(anyKind());
+        } else if (roll == 4) {
+            CGump* parent = pick();
+            if (parent && parent != some)
+                gumpLink(some, parent);
+        } else {
+            closeGump(some);
+            gumpManagerUpdate();
+        }
+        ASSERT_EQ(mismatch(), -1) << "after step " << step;
+    }
+}
 
 TEST_F(GumpManagerTest, TimedGumpsExpireWithUnsignedTime)
 {

@@ -258,6 +258,30 @@ TEST_F(CellGridTest, RefreshingAGraphicVisitsEachObjectOnce)
     EXPECT_EQ(checkCellGrid(), "");
 }
 
+// A cell emptied object by object (a world left, a heap dropped out of
+// range) is measured again once, before the next frame, not once for each
+// object that goes; its bounds are then those of what stays.
+TEST_F(CellGridTest, ACellEmptiedObjectByObjectIsMeasuredOnceBeforeTheFrame)
+{
+    std::vector<StaticObject*> heap;
+    for (int32_t n = 0; n < 200; ++n) {
+        StaticObject* object = allocStatic(kFlatGraphic);
+        object->enterWorldAt(kCentreX + 1, kCentreY + 1, n % 60);
+        heap.push_back(object);
+    }
+    const uint64_t measured = grid().measuredObjects();
+    for (StaticObject* object : heap)
+        object->destroy();
+    grid().tightenBounds();
+    EXPECT_LE(grid().measuredObjects() - measured, 200u) << "measured once, not once per departure";
+    for (int32_t index = 0; index < WorldCellGrid::kCellCount; ++index) {
+        const ScreenRect kept = grid().bounds(index);
+        grid().measureBounds(index);
+        ASSERT_EQ(grid().bounds(index), kept) << "cell " << index;
+    }
+    EXPECT_EQ(checkCellGrid(), "");
+}
+
 TEST_F(CellGridTest, TopObjectIsTheLastOfTheCell)
 {
     StaticObject* floor = allocStatic(kBackgroundGraphic);

@@ -347,6 +347,87 @@ TEST_F(LightPass, TheLightRectangleIsWhatTheShapeCovers)
     EXPECT_TRUE(lightRectOf(*lamp).isEmpty()) << "ids of 100 and above give no light";
 }
 
+// A scene of a few dozen lights, straddling blocks and the rectangle's edges,
+// some sharing a tile: every one is drawn, as the reference draws them all.
+TEST_F(LightPass, DozensOfLightsMatchTheWholeRectangleReference)
+{
+    lightLevels().global = 24;
+    std::vector<Item*> sources;
+    for (uint32_t n = 0; n < 40; ++n) {
+        // Ten tiles on two screen rows (x + y constant) four rows apart, so
+        // that none stands on the cell in front of another; four lights on
+        // each at their own heights.
+        const int32_t across = int32_t(n % 5) - 2;
+        const int32_t row = int32_t(n % 10) / 5 * 4;
+        Item* source = lightAt(0x40000400 + n, kLampGraphic, kCentreX + across + row / 2, kCentreY - across + row / 2,
+            int32_t(n / 10) * 3, uint8_t(1 + n % 3));
+        ASSERT_NE(source, nullptr);
+        sources.push_back(source);
+    }
+    viewSoThat(*sources[2], 100, 40 + 22);
+    const ScreenRect area { 3, 2, kWidth - 5, kHeight - 1 };
+    for (bool coloured : { true, false }) {
+        const uint64_t kept = lightPassWork().lightsKept;
+        std::vector<uint16_t> pixels = noise(kWidth * kHeight, 5);
+        std::vector<uint16_t> drawn = lit(pixels, coloured, area);
+        std::vector<ReferenceLight> lights;
+        for (const Item* source : sources)
+            lights.push_back(reference(*source, source->direction, coloured ? lightOperatorCode(source->graphic) : 666));
+        const int32_t ambient = coloured ? ambientDarknessColoured(24, 0, false) : ambientDarknessPlain(24, 0, false);
+        referenceLightPass(pixels, kWidth, area, ambient, lights, coloured);
+        EXPECT_EQ(lightPassWork().lightsKept - kept, sources.size()) << "each reaches the rectangle";
+        ASSERT_EQ(drawn, pixels) << (coloured ? "coloured" : "plain");
+    }
+}
+
+// A heap of lights past the bound: the nearest kMaxFrameLights to the
+// centre of the area are drawn, the farther ones not; each block walks only
+// the lights that meet it, and each cell in front of a source is walked once.
+TEST_F(LightPass, PastTheBoundTheNearestLightsAreDrawnAndEachBlockWalksItsOwn)
+{
+    lightLevels().global = 26;
+    // All on one screen row (x + y = 2002): none stands in front of another.
+    // Two tiles 44 pixels apart round the centre hold the nearest, two more
+    // 110 pixels from it (their light still reaching the area) the rest.
+    struct Tile {
+        int32_t x;
+        int32_t y;
+        uint32_t lights;
+        int32_t levels;
+    };
+    const Tile tiles[] = { { 1001, 1001, kMaxFrameLights / 2, 4 }, { 1002, 1000, kMaxFrameLights / 2, 4 },
+        { 999, 1003, 250, 8 }, { 1004, 998, 250, 8 } };
+    std::vector<Item*> nearest;
+    uint32_t serial = 0x40000500;
+    for (const Tile& tile : tiles) {
+        for (uint32_t n = 0; n < tile.lights; ++n) {
+            Item* source = lightAt(serial++, kLampGraphic, tile.x, tile.y, int32_t(n) % tile.levels, 3);
+            ASSERT_NE(source, nullptr);
+            if (tile.levels == 4)
+                nearest.push_back(source);
+        }
+        // Things lower than the lights on the cell in front of them, which
+        // hide none and are walked to know it.
+        for (uint32_t n = 0; n < 50; ++n)
+            onObjectPacket(serial++, kCoinGraphic, 0, 1, tile.x + 1, tile.y + 1, -100, 0, 0, 0);
+    }
+    viewSoThat(*nearest.front(), kWidth / 2 - 22, kHeight / 2 + 22);
+    const ScreenRect area { 0, 0, kWidth, kHeight };
+    const LightPassWork before = lightPassWork();
+    std::vector<uint16_t> pixels = noise(kWidth * kHeight, 6);
+    std::vector<uint16_t> drawn = lit(pixels, true, area);
+    const LightPassWork& work = lightPassWork();
+    EXPECT_EQ(work.lightsKept - before.lightsKept, kMaxFrameLights);
+    // A 90-pixel light meets at most 3 x 3 blocks of 64 x 48.
+    EXPECT_LE(work.blockLights - before.blockLights, uint64_t(kMaxFrameLights) * 9);
+    EXPECT_LE(work.occlusionObjects - before.occlusionObjects, 4u * 60) << "each cell in front walked once";
+    std::vector<ReferenceLight> lights;
+    for (const Item* source : nearest)
+        lights.push_back(reference(*source, 3, lightOperatorCode(source->graphic)));
+    referenceLightPass(pixels, kWidth, area, ambientDarknessColoured(26, 0, false), lights, true);
+    EXPECT_EQ(drawn, pixels) << "the nearest are drawn, and only they";
+}
+
 TEST(LitNight, TheSampleWorldKeepsItsPictureAndMatchesTheReference)
 {
     fixture::SampleWorld world;

@@ -16,6 +16,8 @@
 
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -331,6 +333,69 @@ INSTANTIATE_TEST_SUITE_P(Damaged, MultiCacheFiles,
             "                                                                                                 \n",
             1 }),
     [](const testing::TestParamInfo<CacheFile>& row) { return std::string(row.param.name); });
+
+// A file of more designs than the cache keeps, read with a limit: the load
+// keeps exactly what inserting the entries one by one at the back keeps (the
+// trims after each), but places and takes each entry at most once, never a
+// walk of the cache per entry.
+struct CacheLoadCase {
+    const char* name;
+    uint32_t entries;
+    uint32_t records;
+    int32_t limit;
+};
+
+class MultiCacheLoads : public MultiCacheTest, public testing::WithParamInterface<CacheLoadCase> {
+protected:
+    static int32_t usesOf(uint32_t serial) { return int32_t(serial * 7919 % 13); }
+};
+
+TEST_P(MultiCacheLoads, KeepWhatTheTrimsKeepInOnePass)
+{
+    const CacheLoadCase& row = GetParam();
+    MultiCache& cache = multiCache();
+    cache.setLimit(row.limit);
+    {
+        std::ofstream out(path());
+        out << " ver 5\n";
+        for (uint32_t serial = 1; serial <= row.entries; ++serial) {
+            out << serial << "\t1\t" << row.records << "\t0\t0\t0\t" << usesOf(serial) << "\n";
+            for (uint32_t n = 0; n < row.records; ++n)
+                out << kPiece << "\t0\t" << n % 7 << "\t1\t0\n";
+        }
+    }
+    for (uint32_t serial = 1; serial <= row.entries; ++serial) {
+        auto made = std::make_unique<MultiCacheEntry>(serial, 1, row.records, 0, 0, 0);
+        made->uses = usesOf(serial);
+        cache.insert(std::move(made), false);
+    }
+    std::vector<uint32_t> kept;
+    for (const auto& entry : cache.entries())
+        kept.push_back(entry->serial);
+    const size_t keptRecords = cache.recordCount();
+
+    const uint64_t steps = cache.trimSteps();
+    ASSERT_TRUE(cache.load(path()));
+    EXPECT_LE(cache.trimSteps() - steps, 2ull * row.entries) << "each entry placed and taken at most once";
+    std::vector<uint32_t> loaded;
+    for (const auto& entry : cache.entries()) {
+        loaded.push_back(entry->serial);
+        ASSERT_EQ(entry->records.size(), row.records);
+    }
+    EXPECT_EQ(loaded, kept);
+    EXPECT_EQ(cache.recordCount(), keptRecords);
+    EXPECT_LE(cache.recordCount(), MultiCache::kMaxRecords);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, MultiCacheLoads,
+    testing::Values(CacheLoadCase { "ManySmallDesignsAtTheLargestLimit", 6000, 1, MultiCache::kMaxEntries },
+        CacheLoadCase { "ManySmallDesignsAtASmallLimit", 3000, 1, 40 },
+        // Past the total of pieces with the trim's spared tenth holding
+        // them all (the newest goes), and with a limit whose spared tenth
+        // holds two (the least used of the rest go).
+        CacheLoadCase { "DesignsPastThePiecesAllSpared", 11, 50000, 300 },
+        CacheLoadCase { "DesignsPastThePieces", 11, 50000, 20 }),
+    [](const testing::TestParamInfo<CacheLoadCase>& row) { return std::string(row.param.name); });
 
 // A file past what a full cache writes: what lies beyond the bytes a full
 // cache may hold is not read, however the file goes on (the hole between is
