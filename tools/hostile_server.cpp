@@ -120,22 +120,22 @@ int runFlood(uint64_t seed, uint32_t copies, const std::string& only, uint32_t s
         options, server, [&flood](test::TestShardServer& shard) { flood.serve(shard); },
         [&flood](test::WorldPlayer& player, uint32_t) { flood.inWorld(player); });
 
-    std::printf("%-20s %8s %8s %-28s %12s %12s %8s %10s %10s %10s\n", "burst", "windows", "after",
-        "most grown family", "resident", "peak", "taken", "loop gap", "reference", "bound");
+    std::printf("%-20s %8s %8s %-28s %12s %12s %8s %10s %10s %10s %10s\n", "burst", "windows", "after",
+        "most grown family", "resident", "peak", "taken", "loop gap", "sample", "reference", "bound");
     uint32_t longestGapMs = 0;
     uint32_t mostOfBound = 0;
     for (const test::FloodBurstReport& report : flood.reports()) {
-        std::printf("%-20s %8d %8d %-22s %+5d %8llu KiB %8llu KiB %5u ms %7u ms %7u ms %7u ms\n",
+        std::printf("%-20s %8d %8d %-22s %+5d %8llu KiB %8llu KiB %5u ms %7u ms %7u ms %7u ms %7u ms\n",
             report.name.c_str(), report.windowsBefore, report.windowsAfter, report.grownFamily.c_str(),
             report.familyGrowth, static_cast<unsigned long long>(report.residentKb),
-            static_cast<unsigned long long>(report.peakKb), report.takenMs, report.loopGapMs, report.referenceMs,
-            report.boundMs);
+            static_cast<unsigned long long>(report.peakKb), report.takenMs, report.loopGapMs, report.sampleMs,
+            report.referenceMs, report.boundMs);
         longestGapMs = std::max(longestGapMs, report.loopGapMs);
         if (report.boundMs > 0)
             mostOfBound = std::max(mostOfBound, report.loopGapMs * 100 / report.boundMs);
     }
     std::printf("longest loop gap over the bursts: %u ms, at most %u%% of its bound (%u ms, or %u times the "
-                "reference, ceiling %u ms)\n",
+                "slowest reference, ceiling %u ms)\n",
         longestGapMs, mostOfBound, test::HostileFlood::kMaxLoopGapMs, test::HostileFlood::kGapRatio,
         test::HostileFlood::kGapCeilingMs);
     const test::HostileCounts& counts = flood.counts();

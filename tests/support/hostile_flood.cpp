@@ -399,12 +399,15 @@ void HostileFlood::checkTotals(const FloodBurstReport& report)
 
 void HostileFlood::checkLoopGap(FloodBurstReport& report)
 {
-    report.referenceMs = referenceWorkMs();
+    report.sampleMs = referenceWorkMs();
+    m_referenceMs = std::max(m_referenceMs, report.sampleMs);
+    report.referenceMs = m_referenceMs;
     report.boundMs = std::min(std::max(kMaxLoopGapMs, kGapRatio * report.referenceMs), kGapCeilingMs);
     if (report.loopGapMs > report.boundMs)
         fail("burst " + report.name + " held the main loop for " + std::to_string(report.loopGapMs)
-            + " ms (bound " + std::to_string(report.boundMs) + " ms: the reference took "
-            + std::to_string(report.referenceMs) + " ms)");
+            + " ms (bound " + std::to_string(report.boundMs) + " ms: the slowest reference took "
+            + std::to_string(report.referenceMs) + " ms, the one after this burst "
+            + std::to_string(report.sampleMs) + " ms)");
 }
 
 void HostileFlood::inWorld(WorldPlayer& player)
@@ -424,8 +427,10 @@ void HostileFlood::inWorld(WorldPlayer& player)
         if (std::optional<std::string> path = desktopMultiCacheFile())
             m_cachePath = *path;
         // The reference's blocks are made before the memory is first read:
-        // they are the phase's own, not the client's.
-        referenceWorkMs();
+        // they are the phase's own, not the client's. A few samples before
+        // the first burst, so that its bound does not rest on one.
+        for (int32_t sample = 0; sample < 3; ++sample)
+            m_referenceMs = std::max(m_referenceMs, referenceWorkMs());
         player.takeLongestGapMs();
         readOwnMemory(m_start);
         resetPeakMemory();

@@ -26,14 +26,17 @@
 // main loop made no pass for longer than its bound fails the phase.
 //
 // The loop's bound is measured against a reference taken in the same run:
-// right after each burst's count the main thread times a fixed piece of
-// work of the kinds the loop does (blocks allocated, linked in a scattered
-// order, walked and freed; rows of pixels blended). It takes what the
-// loop's own work takes on this machine now, under this build and whatever
-// else the cores run, so a loaded machine raises the bound with it, while a
-// path whose cost grows with the square of what the server sent outgrows
-// it. A burst's longest gap may reach kGapRatio times the reference (and
-// kMaxLoopGapMs in any case), never kGapCeilingMs, a hang whatever the load.
+// before the first burst and right after each burst's count the main thread
+// times a fixed piece of work of the kinds the loop does (blocks linked in a
+// scattered order and walked; rows of pixels blended). It takes what the
+// loop's own work takes on this machine, under this build and whatever else
+// the cores run, so a loaded machine raises the bound with it, while a path
+// whose cost grows with the square of what the server sent outgrows it. The
+// reference is the slowest of the run's samples so far: on a loaded machine
+// one sample can come in a quiet moment at a third of its neighbours' time,
+// and the burst before it ran under the load, not in that moment. A burst's
+// longest gap may reach kGapRatio times the reference (and kMaxLoopGapMs in
+// any case), never kGapCeilingMs, a hang whatever the load.
 //
 // Threads: serve() and answer() run on the server's thread, inWorld() on the
 // client's main thread; the results are read after the run.
@@ -68,7 +71,9 @@ struct FloodBurstReport {
     uint32_t takenMs { 0 };
     // The main loop's longest time between two passes over that span.
     uint32_t loopGapMs { 0 };
-    // The reference's time, and the gap's bound it gave.
+    // The reference sampled after the burst, the run's slowest sample so
+    // far (the reference), and the gap's bound it gave.
+    uint32_t sampleMs { 0 };
     uint32_t referenceMs { 0 };
     uint32_t boundMs { 0 };
     // The most digital music streams live at once while it was taken.
@@ -197,6 +202,8 @@ private:
     MemoryFigures m_end;
     // The highest peak of the bursts counted so far.
     uint64_t m_peakKb { 0 };
+    // The slowest sample of the loop's reference so far.
+    uint32_t m_referenceMs { 0 };
     size_t m_mostStreams { 0 };
     std::string m_failure;
 };

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <execinfo.h>
 #include <fstream>
 #include <pthread.h>
@@ -14,6 +15,18 @@ namespace test {
 namespace {
 
 pthread_t g_watchedThread;
+clockid_t g_watchedClock;
+bool g_haveWatchedClock = false;
+
+// The watched thread's processor time in milliseconds, or 0 when it cannot
+// be read.
+uint64_t watchedThreadMs()
+{
+    timespec spent {};
+    if (!g_haveWatchedClock || clock_gettime(g_watchedClock, &spent) != 0)
+        return 0;
+    return uint64_t(spent.tv_sec) * 1000 + uint64_t(spent.tv_nsec) / 1000000;
+}
 std::atomic<bool> g_backtraceDone { false };
 std::atomic<bool> g_silenced { false };
 
@@ -68,6 +81,7 @@ LoopWatchdog::LoopWatchdog(uint32_t stallMs, std::string what)
     , m_what(std::move(what))
 {
     g_watchedThread = pthread_self();
+    g_haveWatchedClock = pthread_getcpuclockid(g_watchedThread, &g_watchedClock) == 0;
     struct sigaction action {};
     action.sa_handler = printBacktrace;
     sigemptyset(&action.sa_mask);
@@ -88,22 +102,30 @@ void LoopWatchdog::watch()
     using Clock = std::chrono::steady_clock;
     uint64_t lastBeats = beats();
     Clock::time_point lastChange = Clock::now();
+    uint64_t busyAtChange = watchedThreadMs();
     while (!m_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         uint64_t now = beats();
         Clock::time_point at = Clock::now();
+        const uint64_t busy = watchedThreadMs();
         uint32_t gap = uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(at - lastChange).count());
         if (gap > m_longestGap)
             m_longestGap = gap;
         if (now != lastBeats) {
             lastBeats = now;
             lastChange = at;
+            busyAtChange = busy;
             continue;
         }
-        if (gap < m_stallMs || g_silenced)
+        const uint32_t busyGap = uint32_t(busy - busyAtChange);
+        // Without a readable processor clock the clock's time stands for it.
+        const bool spun = g_haveWatchedClock ? busyGap >= m_stallMs : gap >= m_stallMs;
+        if ((!spun && gap < kBlockedStallFactor * m_stallMs) || g_silenced)
             continue;
-        std::fprintf(stderr, "FAIL: hang: %s made no pass for %u ms (after %llu passes; it was %s)\n",
-            m_what.c_str(), gap, static_cast<unsigned long long>(now), m_state.load());
+        std::fprintf(stderr,
+            "FAIL: hang: %s made no pass for %u ms, %u ms of its thread's processor time (after %llu passes; it "
+            "was %s)\n",
+            m_what.c_str(), gap, busyGap, static_cast<unsigned long long>(now), m_state.load());
         std::fflush(stderr);
         pthread_kill(g_watchedThread, SIGUSR2);
         for (int i = 0; i < 20 && !g_backtraceDone; ++i)

@@ -4,9 +4,14 @@
 // loop stops advancing, and the process's memory read from /proc.
 //
 // The main thread calls beat() once per pass of its loop (a gump update);
-// the watchdog thread looks every 100 ms. When no beat came for the stall
-// time it prints the reason and a backtrace of the main thread, and ends the
-// process with kHangExitCode. Memory sizes are in KiB.
+// the watchdog thread looks every 100 ms. When no beat came while the main
+// thread spent the stall time of its own processor time (a loop that spins),
+// or for kBlockedStallFactor times the stall time on the clock (a loop that
+// waits on something that never comes), it prints the reason and a backtrace
+// of the main thread, and ends the process with kHangExitCode. The processor
+// time is what a hang burns whatever else the cores run, so a loaded machine,
+// which stretches a long pass on the clock, does not make it a hang. Memory
+// sizes are in KiB.
 
 #include <atomic>
 #include <cstdint>
@@ -16,6 +21,9 @@
 namespace test {
 
 inline constexpr int kHangExitCode = 3;
+// A loop that makes no pass and spends no processor time is taken for hung
+// after this many times the stall time on the clock.
+inline constexpr uint32_t kBlockedStallFactor = 6;
 // The name of the watchdog's thread, as /proc shows it.
 inline constexpr char kWatchdogThreadName[] = "run watchdog";
 
