@@ -402,16 +402,16 @@ private:
     void translateKey(const SDL_KeyboardEvent& key)
     {
         const bool down = key.type == SDL_KEYDOWN;
-        KeyStroke stroke = keyStrokeForSdlKey(
-            down, key.keysym.sym, key.keysym.scancode, key.keysym.mod, key.repeat != 0, nullptr, m_pressSymbol);
-        m_pressSymbol = ModifiedSymbol::Unknown;
         // The text a key-down typed is the next event: the display's one key
         // press queues both at once. Taken with it, it decides whether the
-        // key was typing or a chord.
+        // key was typing or a chord (and a keypad key that is a navigation
+        // key types nothing).
         SDL_Event next;
-        if (down && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1
-            && next.type == SDL_TEXTINPUT && SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
-            appendUtf8AsUtf16(next.text.text, stroke.text);
+        const bool typed = down && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1
+            && next.type == SDL_TEXTINPUT && SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1;
+        KeyStroke stroke = keyStrokeForSdlKey(down, key.keysym.sym, key.keysym.scancode, key.keysym.mod,
+            key.repeat != 0, typed ? next.text.text : nullptr, m_pressSymbol);
+        m_pressSymbol = ModifiedSymbol::Unknown;
         translateStroke(stroke);
     }
 
