@@ -2,6 +2,7 @@
 
 #include "platform/sdl/sdl_display_window.h"
 #include "platform/sdl/sdl_key_map.h"
+#include "platform/sdl/x11_focus.h"
 #include "platform/sdl/x11_key_symbols.h"
 #include "platform/sdl/x11_window_watch.h"
 #include "platform/close_signals.h"
@@ -258,7 +259,13 @@ public:
     }
 
     bool hasKeyboardFocus() const override { return m_exists && SDL_GetKeyboardFocus() == m_window; }
-    void takeKeyboardFocus() override { SDL_RaiseWindow(m_window); }
+    void takeKeyboardFocus() override
+    {
+        // A window manager activates a window it is asked to raise; without
+        // one nothing would give the window the keyboard.
+        SDL_RaiseWindow(m_window);
+        x11TakeInputFocus(m_window, FocusTaking::AtPress);
+    }
 
     bool isKeyHeld(uint16_t virtualKey) const override
     {
@@ -332,6 +339,7 @@ private:
         switch (event.type) {
         case SDL_SYSWMEVENT:
             noteX11WindowEvent(event);
+            noteX11UserTime(event);
             // A key press's own event comes right before its key-down.
             m_pressSymbol = x11ModifiedSymbol(event);
             break;
@@ -393,6 +401,13 @@ private:
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             queue({ MessageKind::Paint, 0, 0, 0, 0 });
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            // Mapped again (restored after a minimise, or by another program):
+            // where no window manager gives the window the keyboard back, it
+            // takes it itself.
+            if (!x11WindowManagerRuns(m_window))
+                x11TakeInputFocus(m_window, FocusTaking::AtMap);
             break;
         default:
             break;
