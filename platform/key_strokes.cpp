@@ -94,9 +94,20 @@ void KeyStrokeTranslator::translate(const KeyStroke& stroke, std::vector<WindowM
 {
     namespace mod = key_modifier;
     m_modifiers = stroke.modifiers;
-    const uint16_t code = stroke.virtualKey;
+    uint16_t code = stroke.virtualKey;
+    if (stroke.scanCode) {
+        if (stroke.down) {
+            if (code)
+                m_downCodes[stroke.scanCode] = code;
+        } else if (auto wentDown = m_downCodes.find(stroke.scanCode); wentDown != m_downCodes.end()) {
+            code = wentDown->second;
+            m_downCodes.erase(wentDown);
+        }
+    }
     const bool alt = (stroke.modifiers & mod::kAlt) != 0;
     uint32_t data = 1 | (uint32_t(stroke.scanCode) << 16) | kKeyDataModifiersGiven;
+    if (stroke.extended)
+        data |= kKeyDataExtended;
     if (stroke.modifiers & mod::kShift)
         data |= kKeyDataShiftHeld;
     if (stroke.modifiers & mod::kControl)
@@ -153,6 +164,7 @@ void KeyStrokeTranslator::releaseAll()
 {
     m_held.clear();
     m_typing.clear();
+    m_downCodes.clear();
     m_modifiers = 0;
 }
 

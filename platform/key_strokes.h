@@ -12,6 +12,7 @@
 #include "platform/window.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,6 +58,11 @@ struct KeyStroke {
     // key that types none.
     char32_t ownCharacter = 0;
     ModifiedSymbol symbol = ModifiedSymbol::Unknown;
+    // One of the keys a keyboard added beside the ones of the same code: the
+    // navigation block (its arrows, Home, End, Page Up and Down, Insert and
+    // Delete, which the keypad has too), the right Ctrl and Alt, the keypad's
+    // Enter and divide, NumLock, Print Screen and the system keys.
+    bool extended = false;
 };
 
 // Whether the key-down typed a character of its own rather than being a
@@ -84,6 +90,10 @@ private:
     std::set<uint16_t> m_held;
     // Keys whose down typed text with Ctrl or Alt held: their up is no chord's.
     std::set<uint16_t> m_typing;
+    // The code each key went down with, by its scan code: a key comes up as
+    // the key it went down as, whatever changed meanwhile (a keypad key
+    // whose Shift or NumLock was let go first).
+    std::map<uint8_t, uint16_t> m_downCodes;
     uint16_t m_modifiers = 0;
 };
 

@@ -56,6 +56,8 @@ inline constexpr uint16_t kLeftBracket = 0xDB;
 inline constexpr uint16_t kBackslash = 0xDC;
 inline constexpr uint16_t kRightBracket = 0xDD;
 inline constexpr uint16_t kQuote = 0xDE;
+// The key between the left Shift and Z on 102-key keyboards.
+inline constexpr uint16_t kIsoBackslash = 0xE2;
 
 inline constexpr uint16_t letter(char upper) { return uint16_t(kLetterA + (upper - 'A')); }
 inline constexpr uint16_t digit(int value) { return uint16_t(kDigit0 + value); }

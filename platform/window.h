@@ -51,6 +51,9 @@ struct WindowMessage {
 
 // Key data bits, as the keyboard routing reads them.
 inline constexpr uint32_t kKeyDataRepeatCountMask = 0xFFFF;
+// The key is one of the keyboard's later additions (platform/key_strokes.h):
+// the navigation block's arrows, not the keypad's that share their codes.
+inline constexpr uint32_t kKeyDataExtended = 1u << 24;
 // Shift and Ctrl as they were held at the key's stroke; they count only with
 // kKeyDataModifiersGiven, which a message from the keyboard carries (a
 // message made without it is read with the keys held at the time it is

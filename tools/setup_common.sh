@@ -17,8 +17,10 @@ VARDUN_PACKAGES=(
     # build configures the tests every time, so it is needed to configure.
     libmpg123-dev
 )
-# Tools only the tests use: encoders that make audio and film fixtures.
-VARDUN_TEST_PACKAGES=(lame sox twolame ffmpeg)
+# Tools only the tests use: encoders that make audio and film fixtures, and
+# an X server of the tests' own with a window manager and a tool that types
+# and clicks on it (the keyboard focus under X).
+VARDUN_TEST_PACKAGES=(lame sox twolame ffmpeg xvfb openbox xdotool)
 
 install_packages() {
     local missing=()

@@ -6,7 +6,99 @@
 
 namespace platform {
 
-uint16_t virtualKeyForSdlKey(int32_t key)
+namespace {
+
+// The key's place on the keyboard: its scancode, or where that is unknown
+// (a key event made without one) the scancode its SDL key code names; 0 for
+// a printable key without a scancode.
+int32_t physicalScancode(int32_t sdlKey, int32_t sdlScancode)
+{
+    if (sdlScancode > SDL_SCANCODE_UNKNOWN && sdlScancode < SDL_NUM_SCANCODES)
+        return sdlScancode;
+    if ((sdlKey & SDLK_SCANCODE_MASK) && (sdlKey & ~SDLK_SCANCODE_MASK) < SDL_NUM_SCANCODES)
+        return sdlKey & ~SDLK_SCANCODE_MASK;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+// The keypad keys whose meaning NumLock switches: 0-9 for the digit keys,
+// 10 for the decimal point; -1 for every other key.
+int32_t keypadNumber(int32_t scancode)
+{
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+        return 1 + (scancode - SDL_SCANCODE_KP_1);
+    if (scancode == SDL_SCANCODE_KP_0)
+        return 0;
+    if (scancode == SDL_SCANCODE_KP_PERIOD)
+        return 10;
+    return -1;
+}
+
+// With NumLock on the keypad types digits; Shift turns it back into the
+// navigation block for as long as it is held, as it does with NumLock off on
+// the keyboards whose codes the stored files keep.
+bool keypadTypesDigits(uint32_t sdlModifiers) { return (sdlModifiers & KMOD_NUM) && !(sdlModifiers & KMOD_SHIFT); }
+
+// The keypad's keys as the navigation block, in keypadNumber's order: the
+// rose of eight directions around 5, which clears, with Insert on 0 and
+// Delete on the decimal point.
+constexpr uint16_t kKeypadNavigation[] = { vk::kInsert, vk::kEnd, vk::kDown, vk::kPageDown, vk::kLeft, vk::kClear,
+    vk::kRight, vk::kHome, vk::kUp, vk::kPageUp, vk::kDelete };
+
+uint16_t keypadCode(int32_t number, uint32_t sdlModifiers)
+{
+    if (!keypadTypesDigits(sdlModifiers))
+        return kKeypadNavigation[number];
+    return number == 10 ? vk::kDecimal : uint16_t(vk::kNumpad0 + number);
+}
+
+// The keys that are the keyboard's later additions, told apart from the keys
+// of the same code they joined by a mark in the key data: the navigation
+// block (not the keypad), the right Ctrl and Alt, the keypad's Enter and
+// divide, NumLock, Print Screen and the system keys.
+bool isExtendedKey(int32_t scancode)
+{
+    switch (scancode) {
+    case SDL_SCANCODE_INSERT:
+    case SDL_SCANCODE_HOME:
+    case SDL_SCANCODE_PAGEUP:
+    case SDL_SCANCODE_DELETE:
+    case SDL_SCANCODE_END:
+    case SDL_SCANCODE_PAGEDOWN:
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+    case SDL_SCANCODE_KP_DIVIDE:
+    case SDL_SCANCODE_KP_ENTER:
+    case SDL_SCANCODE_PRINTSCREEN:
+    case SDL_SCANCODE_APPLICATION:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI:
+    case SDL_SCANCODE_RGUI: return true;
+    default: return false;
+    }
+}
+
+// The character a keypad key types alone while it types: its digit or its
+// operator (the decimal point follows the layout: its text tells).
+char32_t keypadCharacter(int32_t scancode)
+{
+    if (int32_t number = keypadNumber(scancode); number >= 0 && number <= 9)
+        return U'0' + char32_t(number);
+    switch (scancode) {
+    case SDL_SCANCODE_KP_DIVIDE: return U'/';
+    case SDL_SCANCODE_KP_MULTIPLY: return U'*';
+    case SDL_SCANCODE_KP_MINUS: return U'-';
+    case SDL_SCANCODE_KP_PLUS: return U'+';
+    default: return 0;
+    }
+}
+
+// The code of a key whatever the lock keys: by its SDL key code, which
+// follows the layout for the keys that type.
+uint16_t codeOfSdlKey(int32_t key)
 {
     if (key >= SDLK_a && key <= SDLK_z)
         return uint16_t(vk::kLetterA + (key - SDLK_a));
@@ -16,8 +108,6 @@ uint16_t virtualKeyForSdlKey(int32_t key)
         return uint16_t(vk::kF1 + (key - SDLK_F1));
     if (key >= SDLK_F13 && key <= SDLK_F24)
         return uint16_t(vk::kF1 + 12 + (key - SDLK_F13));
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
-        return uint16_t(vk::kNumpad0 + 1 + (key - SDLK_KP_1));
     switch (key) {
     case SDLK_BACKSPACE: return vk::kBackspace;
     case SDLK_TAB: return vk::kTab;
@@ -48,11 +138,9 @@ uint16_t virtualKeyForSdlKey(int32_t key)
     case SDLK_LGUI: return vk::kLeftMeta;
     case SDLK_RGUI: return vk::kRightMeta;
     case SDLK_APPLICATION: return vk::kMenu;
-    case SDLK_KP_0: return vk::kNumpad0;
     case SDLK_KP_MULTIPLY: return vk::kMultiply;
     case SDLK_KP_PLUS: return vk::kAdd;
     case SDLK_KP_MINUS: return vk::kSubtract;
-    case SDLK_KP_PERIOD: return vk::kDecimal;
     case SDLK_KP_DIVIDE: return vk::kDivide;
     case SDLK_NUMLOCKCLEAR: return vk::kNumLock;
     case SDLK_SCROLLLOCK: return vk::kScrollLock;
@@ -69,6 +157,27 @@ uint16_t virtualKeyForSdlKey(int32_t key)
     case SDLK_QUOTE: return vk::kQuote;
     default: return 0;
     }
+}
+
+} // namespace
+
+uint16_t virtualKeyForSdlKey(int32_t sdlKey, int32_t sdlScancode, uint32_t sdlModifiers)
+{
+    const int32_t scancode = physicalScancode(sdlKey, sdlScancode);
+    if (int32_t number = keypadNumber(scancode); number >= 0)
+        return keypadCode(number, sdlModifiers);
+    // The key between the left Shift and Z on 102-key keyboards has one code
+    // whatever the layout makes it type ('<', '\\'...).
+    if (scancode == SDL_SCANCODE_NONUSBACKSLASH)
+        return vk::kIsoBackslash;
+    return codeOfSdlKey(sdlKey);
+}
+
+int32_t sdlKeymapKey(int32_t sdlScancode)
+{
+    if (sdlScancode <= SDL_SCANCODE_UNKNOWN || sdlScancode >= SDL_NUM_SCANCODES)
+        return 0;
+    return SDL_GetKeyFromScancode(SDL_Scancode(sdlScancode));
 }
 
 void appendUtf8AsUtf16(const char* text, std::u16string& out)
@@ -168,17 +277,28 @@ uint16_t keyModifiersForSdl(uint32_t sdlModifiers)
 KeyStroke keyStrokeForSdlKey(bool down, int32_t sdlKey, int32_t sdlScancode, uint32_t sdlModifiers, bool repeat,
     const char* text, ModifiedSymbol symbol)
 {
+    const int32_t scancode = physicalScancode(sdlKey, sdlScancode);
+    // A keypad key that is a navigation key types nothing, whatever text the
+    // display sent with it (some type its digit with Shift and NumLock off).
+    const bool navigation = keypadNumber(scancode) >= 0 && !keypadTypesDigits(sdlModifiers);
     KeyStroke stroke;
     stroke.down = down;
     stroke.repeat = repeat;
-    stroke.virtualKey = virtualKeyForSdlKey(sdlKey);
+    stroke.virtualKey = virtualKeyForSdlKey(sdlKey, sdlScancode, sdlModifiers);
     stroke.scanCode = uint8_t(sdlScancode & 0xFF);
+    stroke.extended = isExtendedKey(scancode);
     stroke.modifiers = keyModifiersForSdl(sdlModifiers);
+    // Shift that made a keypad key a navigation key with NumLock on was used
+    // up doing so: the key comes as pressed alone.
+    if (navigation && (sdlModifiers & KMOD_NUM))
+        stroke.modifiers &= uint16_t(~key_modifier::kShift);
     // A printable key's code is the character it types alone; the others
     // carry the scancode mask.
     if (sdlKey > 0 && !(sdlKey & SDLK_SCANCODE_MASK) && sdlKey <= 0x10FFFF)
         stroke.ownCharacter = char32_t(sdlKey);
-    if (text)
+    else if (!navigation)
+        stroke.ownCharacter = keypadCharacter(scancode);
+    if (text && !navigation)
         appendUtf8AsUtf16(text, stroke.text);
     stroke.symbol = symbol;
     return stroke;

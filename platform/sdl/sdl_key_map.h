@@ -12,8 +12,18 @@
 
 namespace platform {
 
-// 0 for a key the client has no code for.
-uint16_t virtualKeyForSdlKey(int32_t sdlKey);
+// The code of the key with SDL key code `sdlKey` and scancode `sdlScancode`
+// (0 when unknown: the key code then tells) pressed with the SDL_Keymod bits
+// `sdlModifiers`, of which only NumLock and Shift matter, and only for the
+// keypad: with NumLock off its keys are the navigation block (Home, Up, Page
+// Up, Left, Clear, Right, End, Down, Page Down, Insert, Delete), with NumLock
+// on its number keys, unless Shift is held too. 0 for a key the client has
+// no code for.
+uint16_t virtualKeyForSdlKey(int32_t sdlKey, int32_t sdlScancode, uint32_t sdlModifiers);
+// The SDL key code SDL's keymap gives the key with scancode `sdlScancode`
+// now: the display's layout, or SDL's own US one on a display without
+// layouts; 0 for none (and before SDL's video has started).
+int32_t sdlKeymapKey(int32_t sdlScancode);
 // Appends the UTF-16 units of UTF-8 `text`; malformed and overlong
 // sequences, surrogates and values past U+10FFFF are skipped.
 void appendUtf8AsUtf16(const char* text, std::u16string& out);

@@ -2,6 +2,7 @@
 
 #include "platform/sdl/sdl_display_window.h"
 #include "platform/sdl/sdl_key_map.h"
+#include "platform/sdl/x11_focus.h"
 #include "platform/sdl/x11_key_symbols.h"
 #include "platform/sdl/x11_window_watch.h"
 #include "platform/close_signals.h"
@@ -258,7 +259,13 @@ public:
     }
 
     bool hasKeyboardFocus() const override { return m_exists && SDL_GetKeyboardFocus() == m_window; }
-    void takeKeyboardFocus() override { SDL_RaiseWindow(m_window); }
+    void takeKeyboardFocus() override
+    {
+        // A window manager activates a window it is asked to raise; without
+        // one nothing would give the window the keyboard.
+        SDL_RaiseWindow(m_window);
+        x11TakeInputFocus(m_window, FocusTaking::AtPress);
+    }
 
     bool isKeyHeld(uint16_t virtualKey) const override
     {
@@ -332,6 +339,7 @@ private:
         switch (event.type) {
         case SDL_SYSWMEVENT:
             noteX11WindowEvent(event);
+            noteX11UserTime(event);
             // A key press's own event comes right before its key-down.
             m_pressSymbol = x11ModifiedSymbol(event);
             break;
@@ -394,6 +402,13 @@ private:
         case SDL_WINDOWEVENT_EXPOSED:
             queue({ MessageKind::Paint, 0, 0, 0, 0 });
             break;
+        case SDL_WINDOWEVENT_SHOWN:
+            // Mapped again (restored after a minimise, or by another program):
+            // where no window manager gives the window the keyboard back, it
+            // takes it itself.
+            if (!x11WindowManagerRuns(m_window))
+                x11TakeInputFocus(m_window, FocusTaking::AtMap);
+            break;
         default:
             break;
         }
@@ -402,16 +417,16 @@ private:
     void translateKey(const SDL_KeyboardEvent& key)
     {
         const bool down = key.type == SDL_KEYDOWN;
-        KeyStroke stroke = keyStrokeForSdlKey(
-            down, key.keysym.sym, key.keysym.scancode, key.keysym.mod, key.repeat != 0, nullptr, m_pressSymbol);
-        m_pressSymbol = ModifiedSymbol::Unknown;
         // The text a key-down typed is the next event: the display's one key
         // press queues both at once. Taken with it, it decides whether the
-        // key was typing or a chord.
+        // key was typing or a chord (and a keypad key that is a navigation
+        // key types nothing).
         SDL_Event next;
-        if (down && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1
-            && next.type == SDL_TEXTINPUT && SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
-            appendUtf8AsUtf16(next.text.text, stroke.text);
+        const bool typed = down && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1
+            && next.type == SDL_TEXTINPUT && SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1;
+        KeyStroke stroke = keyStrokeForSdlKey(down, key.keysym.sym, key.keysym.scancode, key.keysym.mod,
+            key.repeat != 0, typed ? next.text.text : nullptr, m_pressSymbol);
+        m_pressSymbol = ModifiedSymbol::Unknown;
         translateStroke(stroke);
     }
 

@@ -256,17 +256,17 @@ TEST_P(CommandChordAsText, WithTheLeftAltTypingNothingRunsIt)
     }
 }
 
-// The macro keys an SDL keyboard cannot press, which the chords above leave
-// out: the key beside the left Shift of 102-key keyboards, whose SDL code
-// follows the layout ('<', '\\'...).
-TEST(MacroKeysOnTheSdlKeyboard, AllButThe102ndKeyCanBePressed)
+// Every macro key can be pressed on an SDL keyboard, so the chords above
+// leave none out: the key beside the left Shift of 102-key keyboards too,
+// whose SDL code follows the layout ('<', '\\'...) while its code does not.
+TEST(MacroKeysOnTheSdlKeyboard, EveryKeyCanBePressed)
 {
     std::vector<uint16_t> unreachable;
     for (uint16_t key : macroKeys()) {
         if (test::sdlKeyFor(key) == 0)
             unreachable.push_back(key);
     }
-    EXPECT_EQ(unreachable, std::vector<uint16_t> { 0xE2 });
+    EXPECT_EQ(unreachable, std::vector<uint16_t> {});
 }
 
 void PrintTo(const CommandChord& chord, std::ostream* out) { *out << chord.name; }

@@ -1,4 +1,5 @@
 #include "app/cursor_art.h"
+#include "app/pointer.h"
 #include "data/data_files.h"
 #include "fixtures/art_writer.h"
 #include "fixtures/client_directory.h"
@@ -7,6 +8,7 @@
 #include "platform/message_box.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,5 +106,118 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CursorArtSize,
         CursorSizeCase { "OneColumnTooWide", 257, 4, false }, CursorSizeCase { "OneRowTooTall", 4, 257, false },
         CursorSizeCase { "Large", 16384, 16384, false }, CursorSizeCase { "Largest", 65535, 65535, false }),
     [](const ::testing::TestParamInfo<CursorSizeCase>& param) { return std::string(param.param.name); });
+
+// A cursor picture whose rows start with see-through pixels, at a column
+// that differs from row to row and from image to image, and hold two runs:
+// art id 24659 + i is 9 + i % 5 wide (odd widths lose their last column when
+// loaded) and 7 + i % 3 high. The hotspot marker is the middle pixel of row
+// 0's first run, at column 3, and the first opaque pixel of row 4.
+constexpr int32_t kHotspotX = 3;
+constexpr int32_t kHotspotY = 4;
+
+struct CursorPicture {
+    int32_t width;
+    int32_t height;
+    std::vector<uint16_t> pixels;
+};
+
+CursorPicture cursorPicture(int32_t index)
+{
+    CursorPicture picture { 9 + index % 5, 7 + index % 3, {} };
+    picture.pixels.assign(size_t(picture.width * picture.height), 0);
+    for (int32_t y = 0; y < picture.height; ++y) {
+        uint16_t* row = picture.pixels.data() + size_t(y * picture.width);
+        const int32_t lead = y == 0 ? 2 : (y * 3 + index) % 5;
+        const int32_t firstRun = y == 0 ? 3 : 1 + (y + index) % 3;
+        const int32_t secondStart = lead + firstRun + 1 + index % 2;
+        for (int32_t x = lead; x < picture.width; ++x) {
+            if (x >= lead + firstRun && x < secondStart)
+                continue;
+            // Never 0 (see-through) and never the marker's green.
+            row[x] = uint16_t(0x7C00 | ((index & 15) << 5) | ((x + 3 * y) & 31));
+        }
+        if (y == 0)
+            row[kHotspotX] = kHotspotMarker;
+        if (y == kHotspotY)
+            row[lead] = kHotspotMarker;
+    }
+    return picture;
+}
+
+// The pointer as the program draws it from the art files: every cursor kind
+// that shows an image, in war and in peace (each of the images the kinds
+// show), loaded from art records written from the pictures above and drawn
+// into a frame, compared pixel by pixel with the picture itself put where
+// the hotspot places it.
+TEST(ArtFileCursorSource, EveryDrawnPointerShowsItsArtPixelForPixel)
+{
+    // A cursor's art id is its record's index in the art file.
+    std::vector<fixture::IndexedRecord> records(kFirstCursorArt + kCursorImageCount);
+    std::vector<CursorPicture> pictures;
+    for (int32_t i = 0; i < kCursorImageCount; ++i) {
+        pictures.push_back(cursorPicture(i));
+        const std::vector<uint8_t> image
+            = fixture::artRecordFromPixels(uint16_t(pictures[size_t(i)].width), uint16_t(pictures[size_t(i)].height),
+                pictures[size_t(i)].pixels);
+        records[size_t(kFirstCursorArt + i)] = { std::string(image.begin(), image.end()), 0 };
+    }
+    CursorArtFiles files(records);
+    ArtFileCursorSource source;
+
+    constexpr int32_t kFrameWidth = 160;
+    constexpr int32_t kFrameHeight = 120;
+    constexpr int32_t kPointerX = 70;
+    constexpr int32_t kPointerY = 50;
+    constexpr uint16_t kBackground = 0x0421;
+    int32_t drawnKinds = 0;
+    for (bool war : { true, false }) {
+        for (int32_t kind = 1; kind < kPeaceKindOffset; ++kind) {
+            SCOPED_TRACE(std::string(war ? "war" : "peace") + " kind " + std::to_string(kind));
+            initPointerState();
+            setPointerGameArea(0, 0, kFrameWidth, kFrameHeight);
+            PointerServices services;
+            services.isInGame = [] { return true; };
+            services.isWarMode = [war] { return war; };
+            services.currentFacet = [] { return 0; };
+            services.greyOf = [](uint16_t pixel) { return pixel; };
+            setPointerServices(services);
+            loadCursors(source, 0, false);
+            setCursorKind(kind);
+            setPointerDrawingAllowed(true);
+            notePointerMoved(kPointerX, kPointerY);
+            std::vector<uint16_t> frame(size_t(kFrameWidth * kFrameHeight), kBackground);
+            drawPointerIntoFrame(frame.data(), kFrameWidth, kFrameHeight, 0);
+
+            const int32_t shown = cursorKindRow(war ? kind : kind + kPeaceKindOffset).firstArt - kFirstCursorArt;
+            ASSERT_GE(shown, 0);
+            ASSERT_LT(shown, kCursorImageCount);
+            const CursorPicture& picture = pictures[size_t(shown)];
+            const int32_t left = kPointerX - kHotspotX;
+            const int32_t top = kPointerY - kHotspotY;
+            int32_t wrong = 0;
+            for (int32_t y = 0; y < kFrameHeight; ++y) {
+                for (int32_t x = 0; x < kFrameWidth; ++x) {
+                    uint16_t expected = kBackground;
+                    const int32_t column = x - left;
+                    const int32_t row = y - top;
+                    if (column >= 0 && column < (picture.width & ~1) && row >= 0 && row < picture.height) {
+                        const uint16_t pixel = picture.pixels[size_t(row * picture.width + column)];
+                        if (pixel)
+                            expected = pixel;
+                    }
+                    if (frame[size_t(y * kFrameWidth + x)] != expected && ++wrong <= 3)
+                        ADD_FAILURE() << "pixel (" << column << ", " << row << ") of image " << shown;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+            removePointerFromFrame(frame.data());
+            EXPECT_EQ(std::count(frame.begin(), frame.end(), kBackground), std::ptrdiff_t(frame.size()));
+            setPointerServices({});
+            releasePointerState();
+            ++drawnKinds;
+        }
+    }
+    EXPECT_EQ(drawnKinds, 44);
+}
 
 } // namespace

@@ -239,7 +239,7 @@ void StageScenario::addLoginSteps()
     step("the main menu", nullptr, [this] {
         actOnScreen(findGumpNamed("MainMenu gump") && !findGumpNamed("Splash gump"), [this] {
             click(420, 357);
-            type(m_login + "\r");
+            typeLogin();
         });
         return findGumpNamed("ShardList gump") != nullptr;
     });

@@ -64,6 +64,9 @@ public:
 protected:
     // The steps after the login's.
     virtual void addSteps() = 0;
+    // What the player gives the login window once its account entry has
+    // the keyboard: m_login and Enter.
+    virtual void typeLogin() { type(m_login + "\r"); }
 
     void step(const char* name, std::function<void()> act, std::function<bool()> done);
     // A line for the test to compare, on standard error.

@@ -12,30 +12,52 @@ namespace vk = platform::vk;
 // for the others; these values are part of SDL's stable interface.
 constexpr int32_t scancodeKey(int32_t scancode) { return scancode | (1 << 30); }
 
+// SDL_Keymod bits, part of SDL's stable interface like the key codes.
+constexpr uint32_t kNumLockOn = 0x1000;
+constexpr uint32_t kShiftHeld = 0x0001;
+
 struct KeyCase {
     const char* name;
     int32_t sdlKey;
+    int32_t scancode; // 0: unknown, the key code tells
+    uint32_t modifiers;
     uint16_t expected;
 };
 
 class SdlKeyMap : public ::testing::TestWithParam<KeyCase> { };
 
+// The codes are the ones the stored files (macros, key names) were written
+// with: the keypad's number keys give the numpad codes only while NumLock is
+// on, and are the navigation keys with it off.
 TEST_P(SdlKeyMap, KeepsTheStoredKeyCodes)
 {
-    EXPECT_EQ(platform::virtualKeyForSdlKey(GetParam().sdlKey), GetParam().expected);
+    const KeyCase& row = GetParam();
+    EXPECT_EQ(platform::virtualKeyForSdlKey(row.sdlKey, row.scancode, row.modifiers), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SdlKeyMap,
-    ::testing::Values(KeyCase { "LetterA", 'a', 0x41 }, KeyCase { "LetterZ", 'z', 0x5A },
-        KeyCase { "Digit0", '0', 0x30 }, KeyCase { "Digit9", '9', 0x39 }, KeyCase { "Return", '\r', vk::kReturn },
-        KeyCase { "Escape", 27, vk::kEscape }, KeyCase { "Tab", '\t', vk::kTab }, KeyCase { "Space", ' ', 0x20 },
-        KeyCase { "F1", scancodeKey(58), 0x70 }, KeyCase { "F12", scancodeKey(69), 0x7B },
-        KeyCase { "F13", scancodeKey(104), 0x7C }, KeyCase { "LeftShift", scancodeKey(225), vk::kShift },
-        KeyCase { "RightControl", scancodeKey(228), vk::kControl }, KeyCase { "LeftAlt", scancodeKey(226), vk::kAlt },
-        KeyCase { "PageUp", scancodeKey(75), vk::kPageUp }, KeyCase { "Left", scancodeKey(80), vk::kLeft },
-        KeyCase { "Keypad1", scancodeKey(89), 0x61 }, KeyCase { "Keypad0", scancodeKey(98), 0x60 },
-        KeyCase { "KeypadEnter", scancodeKey(88), vk::kReturn }, KeyCase { "Semicolon", ';', 0xBA },
-        KeyCase { "Backquote", '`', 0xC0 }, KeyCase { "Unknown", scancodeKey(300), 0 }),
+    ::testing::Values(KeyCase { "LetterA", 'a', 4, 0, 0x41 }, KeyCase { "LetterZ", 'z', 0, 0, 0x5A },
+        KeyCase { "Digit0", '0', 39, 0, 0x30 }, KeyCase { "Digit9", '9', 0, 0, 0x39 },
+        KeyCase { "Return", '\r', 40, 0, vk::kReturn }, KeyCase { "Escape", 27, 0, 0, vk::kEscape },
+        KeyCase { "Tab", '\t', 0, 0, vk::kTab }, KeyCase { "Space", ' ', 0, 0, 0x20 },
+        KeyCase { "F1", scancodeKey(58), 58, 0, 0x70 }, KeyCase { "F12", scancodeKey(69), 0, 0, 0x7B },
+        KeyCase { "F13", scancodeKey(104), 0, 0, 0x7C }, KeyCase { "LeftShift", scancodeKey(225), 0, 0, vk::kShift },
+        KeyCase { "RightControl", scancodeKey(228), 228, 0, vk::kControl },
+        KeyCase { "LeftAlt", scancodeKey(226), 0, 0, vk::kAlt },
+        KeyCase { "PageUp", scancodeKey(75), 0, 0, vk::kPageUp },
+        KeyCase { "Left", scancodeKey(80), 80, 0, vk::kLeft },
+        KeyCase { "Keypad1NumLockOn", scancodeKey(89), 89, kNumLockOn, 0x61 },
+        KeyCase { "Keypad1NumLockOff", scancodeKey(89), 89, 0, vk::kEnd },
+        KeyCase { "Keypad0NumLockOn", scancodeKey(98), 0, kNumLockOn, 0x60 },
+        KeyCase { "Keypad0NumLockOff", scancodeKey(98), 0, 0, vk::kInsert },
+        KeyCase { "Keypad5NumLockOff", scancodeKey(93), 93, 0, vk::kClear },
+        KeyCase { "Keypad8NumLockOnWithShift", scancodeKey(96), 96, kNumLockOn | kShiftHeld, vk::kUp },
+        KeyCase { "KeypadPeriodNumLockOn", scancodeKey(99), 99, kNumLockOn, vk::kDecimal },
+        KeyCase { "KeypadPeriodNumLockOff", scancodeKey(99), 99, 0, vk::kDelete },
+        KeyCase { "KeypadEnter", scancodeKey(88), 88, 0, vk::kReturn },
+        KeyCase { "KeypadPlusNumLockOff", scancodeKey(87), 87, 0, vk::kAdd },
+        KeyCase { "IsoBackslash", '<', 100, 0, vk::kIsoBackslash }, KeyCase { "Semicolon", ';', 0, 0, 0xBA },
+        KeyCase { "Backquote", '`', 0, 0, 0xC0 }, KeyCase { "Unknown", scancodeKey(300), 0, 0, 0 }),
     [](const ::testing::TestParamInfo<KeyCase>& param) { return std::string(param.param.name); });
 
 TEST(SdlText, Utf8ToUtf16AndBack)

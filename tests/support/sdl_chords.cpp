@@ -1,6 +1,7 @@
 #include "support/sdl_chords.h"
 
 #include "platform/sdl/sdl_key_map.h"
+#include "support/sdl_keyboard.h"
 
 #include <iterator>
 #include <map>
@@ -28,50 +29,89 @@ constexpr ModifierKey kModifierKeys[] = {
     { sdl_mod::kLeftShift, scancodeKey(225), 225 },
 };
 
+// A key of the keyboard that gives a virtual key, and the lock state it
+// gives it in (NumLock on for the keypad's digits).
+struct ChordKey {
+    int32_t sdlKey;
+    int32_t scancode;
+    uint32_t locks;
+};
+
+const ChordKey* chordKeyFor(uint16_t virtualKey)
+{
+    static const std::map<uint16_t, ChordKey> keys = [] {
+        std::map<uint16_t, ChordKey> found;
+        // The keys whose code NumLock does not change come first: the
+        // navigation block's Home, arrows and the rest, and Clear, are the
+        // keys a hand takes for those codes; the keypad's number keys give
+        // the numpad's codes, with NumLock on.
+        for (bool keypad : { false, true }) {
+            for (const SdlPhysicalKey& key : sdlKeyboard()) {
+                const uint32_t locks = keypad ? sdl_mod::kNumLock : 0;
+                if (key.keypadNumber != keypad)
+                    continue;
+                if (uint16_t code = platform::virtualKeyForSdlKey(key.sdlKey, key.scancode, locks))
+                    found.emplace(code, ChordKey { key.sdlKey, key.scancode, locks });
+            }
+        }
+        return found;
+    }();
+    auto found = keys.find(virtualKey);
+    return found == keys.end() ? nullptr : &found->second;
+}
+
 } // namespace
 
 int32_t sdlKeyFor(uint16_t virtualKey)
 {
-    static const std::map<uint16_t, int32_t> keys = [] {
-        std::map<uint16_t, int32_t> found;
-        auto take = [&found](int32_t sdlKey) {
-            if (uint16_t code = platform::virtualKeyForSdlKey(sdlKey))
-                found.emplace(code, sdlKey);
-        };
-        for (int32_t character = 1; character < 0x80; ++character)
-            take(character);
-        for (int32_t scancode = 0; scancode < 512; ++scancode)
-            take(scancodeKey(scancode));
-        return found;
-    }();
-    auto found = keys.find(virtualKey);
-    return found == keys.end() ? 0 : found->second;
+    const ChordKey* key = chordKeyFor(virtualKey);
+    return key ? key->sdlKey : 0;
+}
+
+std::vector<platform::KeyStroke> sdlPress(
+    int32_t sdlKey, int32_t scancode, uint32_t sdlModifiers, const char* text, platform::ModifiedSymbol symbol)
+{
+    std::vector<platform::KeyStroke> strokes;
+    // The lock keys' state goes with every key event; a modifier key's own
+    // event holds its bit once it went down, and no longer once it came up,
+    // as SDL reports them.
+    uint32_t held = sdlModifiers;
+    for (const ModifierKey& modifier : kModifierKeys)
+        held &= ~modifier.bit;
+    for (const ModifierKey& modifier : kModifierKeys) {
+        if (!(sdlModifiers & modifier.bit))
+            continue;
+        held |= modifier.bit;
+        strokes.push_back(platform::keyStrokeForSdlKey(true, modifier.sdlKey, modifier.scancode, held, false, nullptr));
+    }
+    strokes.push_back(platform::keyStrokeForSdlKey(true, sdlKey, scancode, held, false, text, symbol));
+    strokes.push_back(platform::keyStrokeForSdlKey(false, sdlKey, scancode, held, false, nullptr));
+    for (auto modifier = std::rbegin(kModifierKeys); modifier != std::rend(kModifierKeys); ++modifier) {
+        if (!(sdlModifiers & modifier->bit))
+            continue;
+        held &= ~modifier->bit;
+        strokes.push_back(
+            platform::keyStrokeForSdlKey(false, modifier->sdlKey, modifier->scancode, held, false, nullptr));
+    }
+    return strokes;
 }
 
 std::vector<platform::KeyStroke> sdlChord(
     uint16_t virtualKey, uint32_t sdlModifiers, const char* text, platform::ModifiedSymbol symbol)
 {
-    // The client reads the key code; the key's scancode is left 0.
-    const int32_t sdlKey = sdlKeyFor(virtualKey);
-    std::vector<platform::KeyStroke> strokes;
-    uint32_t held = 0;
-    // A modifier key's own event holds its bit once it went down, and no
-    // longer once it came up, as SDL reports them.
-    for (const ModifierKey& key : kModifierKeys) {
-        if (!(sdlModifiers & key.bit))
-            continue;
-        held |= key.bit;
-        strokes.push_back(platform::keyStrokeForSdlKey(true, key.sdlKey, key.scancode, held, false, nullptr));
-    }
-    strokes.push_back(platform::keyStrokeForSdlKey(true, sdlKey, 0, held, false, text, symbol));
-    strokes.push_back(platform::keyStrokeForSdlKey(false, sdlKey, 0, held, false, nullptr));
-    for (auto key = std::rbegin(kModifierKeys); key != std::rend(kModifierKeys); ++key) {
-        if (!(sdlModifiers & key->bit))
-            continue;
-        held &= ~key->bit;
-        strokes.push_back(platform::keyStrokeForSdlKey(false, key->sdlKey, key->scancode, held, false, nullptr));
-    }
-    return strokes;
+    const ChordKey* key = chordKeyFor(virtualKey);
+    if (!key)
+        return sdlPress(0, 0, sdlModifiers, text, symbol);
+    return sdlPress(key->sdlKey, key->scancode, sdlModifiers | key->locks, text, symbol);
+}
+
+std::vector<platform::KeyStroke> sdlKeyPress(int32_t scancode, uint32_t sdlModifiers, bool typing)
+{
+    const SdlPhysicalKey* key = sdlKeyOfScancode(scancode);
+    if (!key)
+        return {};
+    const char* text = typing && !key->text.empty() ? key->text.c_str() : nullptr;
+    return sdlPress(key->sdlKey, key->scancode, sdlModifiers, text, platform::ModifiedSymbol::Unknown);
 }
 
 } // namespace test

@@ -21,16 +21,27 @@ inline constexpr uint32_t kLeftControl = 0x0040;
 inline constexpr uint32_t kRightControl = 0x0080;
 inline constexpr uint32_t kLeftAlt = 0x0100;
 inline constexpr uint32_t kRightAlt = 0x0200;
+inline constexpr uint32_t kNumLock = 0x1000;
 inline constexpr uint32_t kMode = 0x4000;
 } // namespace sdl_mod
 
-// An SDL key code the client reads as this virtual key; 0 for none.
+// An SDL key code the client reads as this virtual key (from a key of
+// support/sdl_keyboard.h, the keypad's digits with NumLock on); 0 for none.
 int32_t sdlKeyFor(uint16_t virtualKey);
 
 // The strokes of the key pressed with those SDL modifiers; `text` is the
 // UTF-8 of the text input the display sent with the key-down (null: none).
 std::vector<platform::KeyStroke> sdlChord(uint16_t virtualKey, uint32_t sdlModifiers, const char* text,
     platform::ModifiedSymbol symbol = platform::ModifiedSymbol::Unknown);
+
+// The strokes of the key with that SDL key code and scancode pressed with
+// those SDL modifiers (lock states among them).
+std::vector<platform::KeyStroke> sdlPress(int32_t sdlKey, int32_t scancode, uint32_t sdlModifiers, const char* text,
+    platform::ModifiedSymbol symbol = platform::ModifiedSymbol::Unknown);
+// The strokes of the key of support/sdl_keyboard.h with that scancode,
+// pressed with those SDL modifiers; with `typing` the display types the
+// key's text with it (as it does for the keypad's digits with NumLock on).
+std::vector<platform::KeyStroke> sdlKeyPress(int32_t scancode, uint32_t sdlModifiers, bool typing);
 
 inline void deliverStrokes(platform::Window& window, const std::vector<platform::KeyStroke>& strokes)
 {

@@ -64,7 +64,7 @@ void SdlInputMirror::keyDown(sdl::Key key)
     // A modifier's own press already counts in the state its event carries.
     m_modifiers |= modifierBit(key.code);
     const bool repeat = !m_pressed.insert({ key.code, key.scancode }).second;
-    const uint16_t code = platform::virtualKeyForSdlKey(key.code);
+    const uint16_t code = platform::virtualKeyForSdlKey(key.code, key.scancode, m_modifiers);
     if (!code) {
         showHeldKeys();
         return;
@@ -86,7 +86,7 @@ void SdlInputMirror::keyUp(sdl::Key key)
 {
     m_modifiers &= uint16_t(~modifierBit(key.code));
     m_pressed.erase({ key.code, key.scancode });
-    const uint16_t code = platform::virtualKeyForSdlKey(key.code);
+    const uint16_t code = platform::virtualKeyForSdlKey(key.code, key.scancode, m_modifiers);
     if (!code) {
         showHeldKeys();
         return;

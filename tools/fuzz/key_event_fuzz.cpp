@@ -1,5 +1,5 @@
 // Arbitrary key events through the key map and the window procedure: each
-// record is an SDL key code, modifier bits and a repeat flag. The key map
+// record is an SDL key code, modifier bits and flags (repeat, key-up, NumLock). The key map
 // must give a code the stored files can hold (one byte, letters and digits as
 // their upper-case ASCII values); the window procedure then routes the key
 // with the modifiers held, runs the accelerator lookup first, and must only
@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Printable keys are their characters; others have bit 30 set.
         if (flags & 0x80)
             sdlKey = (sdlKey & 0x1FF) | (1 << 30);
-        uint16_t code = platform::virtualKeyForSdlKey(sdlKey);
+        // With NumLock on (SDL's KMOD_NUM) or off, and Shift, as held.
+        const uint32_t sdlModifiers = ((flags & 0x40) ? 0x1000u : 0u) | ((modifiers & 4) ? 0x0001u : 0u);
+        uint16_t code = platform::virtualKeyForSdlKey(sdlKey, 0, sdlModifiers);
         if (code > 0xFF)
             std::abort();
         if (sdlKey >= 'a' && sdlKey <= 'z' && code != uint16_t(sdlKey - 'a' + 'A'))
