@@ -700,6 +700,13 @@ struct QuestionCase {
 
 class MessengerQuestions : public MessengerWindows, public testing::WithParamInterface<QuestionCase> {
 protected:
+    // The window, after one of its buttons was pressed (none: nothing).
+    MessengerWindow* pressed(MessengerWindow* window, int32_t button)
+    {
+        if (window)
+            clickButton(window, button);
+        return window;
+    }
     // The window that asks, after its button was pressed.
     CGump* ask(Asker asker)
     {
@@ -735,29 +742,19 @@ protected:
                 if (line.rfind(u"/r ", 0) == 0)
                     id = line.substr(3, line.find(u'\r') - 3);
             handleMessengerLine(u"/r\r\n" + id + u"\r\nTo: <a>\r\n\r\nBody.\r\n.\r\n");
-            ReadMessageWindow* reader = readMessageWindow();
-            if (!reader)
-                return nullptr;
-            clickButton(reader, asker == Asker::ReaderCard ? MessengerButton::DeleteCard : MessengerButton::Delete);
-            return reader;
+            return pressed(
+                readMessageWindow(), asker == Asker::ReaderCard ? MessengerButton::DeleteCard : MessengerButton::Delete);
         }
         case Asker::BookCard: {
             clickButton(window, MessengerButton::Addresses);
             AddressBookWindow* book = addressBookWindow();
-            if (!book)
-                return nullptr;
-            clickRow(book->list()->rows()[0]);
-            clickButton(book, MessengerButton::DeleteCard);
-            return book;
+            if (book)
+                clickRow(book->list()->rows()[0]);
+            return pressed(book, MessengerButton::DeleteCard);
         }
-        case Asker::SendCancel: {
+        case Asker::SendCancel:
             clickButton(window, MessengerButton::New);
-            MailEditWindow* mail = sendWindow();
-            if (!mail)
-                return nullptr;
-            clickButton(mail, MessengerButton::Cancel);
-            return mail;
-        }
+            return pressed(sendWindow(), MessengerButton::Cancel);
         }
         return nullptr;
     }
