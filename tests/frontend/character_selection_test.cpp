@@ -29,6 +29,7 @@
 #include "protocol/login_state.h"
 #include "protocol/protocol_handlers.h"
 #include "protocol/protocol_services.h"
+#include "support/drawn_pattern.h"
 #include "support/packet_tap.h"
 
 #include <gtest/gtest.h>
@@ -345,6 +346,21 @@ TEST_F(Selection, APasswordRowAsksFirstAndAnyPasswordIsAccepted)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][0], 0x5D);
     EXPECT_EQ(configValues().characterPassword, "whatever") << "kept, not sent";
+}
+
+// The password question names the character in the words the player reads
+// on it, wrapped as the box wraps it.
+TEST_F(Selection, ThePasswordQuestionNamesTheCharacter)
+{
+    characterSlots().passwords[0] = "hidden";
+    CharacterSelectionGump* window = open({ "Aldric" });
+    window->onPlay();
+    CGump* dialog = findGump("PlayChar gump");
+    ASSERT_NE(dialog, nullptr);
+    composeAll(false);
+    const test::ShownPicture picture { buffer.width(), buffer.height(), screenPicture() };
+    const test::DrawnPattern question = test::drawnAsciiText(2, 902, "Play as Aldric?", dialog->width() - 120);
+    EXPECT_TRUE(test::findDrawn(picture, dialog->screenRect(), question).has_value());
 }
 
 TEST_F(Selection, AnEmptySlotCannotBePlayedOrDeleted)

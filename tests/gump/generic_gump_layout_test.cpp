@@ -2,8 +2,10 @@
 // state of pages and groups, and the tokenizer's bounds.
 #include "generic_gump_test_support.h"
 
+#include "data/def_tables.h"
 #include "gump/html_view.h"
 #include "text/unicode_font.h"
+#include "world/def_table_world.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +284,51 @@ std::vector<LayoutCase> layoutCases()
 
 INSTANTIATE_TEST_SUITE_P(Commands, LayoutCommand, testing::ValuesIn(layoutCases()),
     [](const testing::TestParamInfo<LayoutCase>& row) { return std::string(row.param.name); });
+
+// The art tiles of a layout drawn through the art remap table: a graphic
+// whose art is missing and that has an entry draws the entry's art, and
+// takes the entry's hue where the layout gave none.
+struct RemapCase {
+    const char* name;
+    std::string layout; // every tile names graphic 512, which has no art
+    bool button; // the tile of "buttontileart", else the element's own art
+    int32_t hue;
+};
+
+class RemappedTiles : public GenericGumpDesktop, public testing::WithParamInterface<RemapCase> {
+protected:
+    static constexpr int32_t kMissingGraphic = 512;
+    static constexpr int32_t kRemapHue = 0x0123;
+
+    RemappedTiles()
+    {
+        client.write("art.def",
+            std::to_string(0x4000 + kMissingGraphic) + " {" + std::to_string(gump_test::kTileGraphic) + "} "
+                + std::to_string(kRemapHue) + "\n");
+        createDefTables(defTableWorld());
+    }
+    ~RemappedTiles() override { destroyDefTables(); }
+};
+
+TEST_P(RemappedTiles, DrawTheEntrysArtAndItsHueWhereTheLayoutGaveNone)
+{
+    GenericGump* gump = open(GetParam().layout, {});
+    ASSERT_EQ(gump->elements().size(), 1u);
+    const GenericGumpElement& element = *gump->elements().front();
+    EXPECT_EQ(GetParam().button ? element.tileGraphic : element.art, gump_test::kTileGraphic);
+    EXPECT_EQ(GetParam().button ? element.tileHue : element.hue, GetParam().hue);
+    if (!GetParam().button) {
+        EXPECT_EQ(element.width, gump_test::kTileWidth) << "the size of the art drawn";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RemappedTiles,
+    testing::Values(RemapCase { "TilePic", "{tilepic 3 4 512}", false, 0x0123 },
+        RemapCase { "TilePicWithItsHue", "{tilepic 3 4 512,33}", false, 33 },
+        RemapCase { "TilePicHue", "{tilepichue 3 4 512 12}", false, 12 },
+        RemapCase { "ButtonTileWithoutHue", "{buttontileart 1 2 100 101 1 0 7 512 0 3 4}", true, 0x0123 },
+        RemapCase { "ButtonTileWithItsHue", "{buttontileart 1 2 100 101 1 0 7 512 9 3 4}", true, 9 }),
+    [](const testing::TestParamInfo<RemapCase>& row) { return std::string(row.param.name); });
 
 using Layout = GenericGumpDesktop;
 

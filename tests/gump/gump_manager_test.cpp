@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <random>
 #include <span>
@@ -315,6 +316,35 @@ TEST_F(TooltipTables, IdsAreRoutedByRangeThenToTheTooltipTable)
     gump->setTooltipId(2);
     EXPECT_EQ(std::u16string(gump->getTooltipText(0, 0).c_str()), u"z2");
 }
+
+// Every table of window texts answers the ids from its own first number on:
+// with all nine tables present, the id one past a table's first number is
+// that table's second text.
+struct TooltipTableRow {
+    const char* table;
+    int32_t first;
+};
+
+class TooltipTableRows : public TooltipTables, public testing::WithParamInterface<TooltipTableRow> { };
+
+const TooltipTableRow kTooltipTableRows[] = { { "gt_5400", 5400 }, { "gt_5000", 5000 }, { "gt_4000", 4000 },
+    { "gt_2400", 2400 }, { "gt_2310", 2310 }, { "gt_2000", 2000 }, { "gt_1010", 1010 }, { "gt_0000", 0 },
+    { "tooltips", 100000 } };
+
+TEST_P(TooltipTableRows, TheIdPastTheFirstNumberIsTheTablesSecondText)
+{
+    for (const TooltipTableRow& row : kTooltipTableRows) {
+        const std::u16string name(row.table, row.table + std::strlen(row.table));
+        client.write(std::string(row.table) + ".enu",
+            fixture::StringFileWriter("enu", 1, row.table, 2).texts({ name + u" 0", name + u" 1" }).image());
+    }
+    const std::u16string name(GetParam().table, GetParam().table + std::strlen(GetParam().table));
+    EXPECT_EQ(text(GetParam().first + 1), name + u" 1");
+    EXPECT_EQ(text(GetParam().first), name + u" 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, TooltipTableRows, testing::ValuesIn(kTooltipTableRows),
+    [](const testing::TestParamInfo<TooltipTableRow>& row) { return std::string(row.param.table); });
 
 // Each close-all command over a window of every kind the framework knows,
 // one that a close-all may close and one it may not: what each command

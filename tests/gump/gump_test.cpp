@@ -251,6 +251,38 @@ TEST_F(GumpBase, ClampToScreenPutsTheTopBelowTheTitleLine)
     EXPECT_EQ(gump->y(), 480 - 120);
 }
 
+// The size each kind keeps on the screen when clamped, whatever its own:
+// a window far past the bottom right corner comes back that size inside.
+struct ClampSizeCase {
+    const char* name;
+    GumpKind kind;
+    int32_t width; // 0: the window's own size
+    int32_t height;
+};
+
+class ClampSizes : public GumpBase, public testing::WithParamInterface<ClampSizeCase> { };
+
+TEST_P(ClampSizes, KeepTheSizeOfTheirRowOnTheScreen)
+{
+    auto* gump = new PageGump(2000, 2000, 33, 44, 0x0111);
+    gump->addKind(GetParam().kind);
+    gumpLink(gump, nullptr);
+    gump->clampToScreen();
+    const int32_t width = GetParam().width ? GetParam().width : 33;
+    const int32_t height = GetParam().height ? GetParam().height : 44;
+    EXPECT_EQ(gump->x(), 640 - width);
+    EXPECT_EQ(gump->y(), 480 - height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ClampSizes,
+    testing::Values(ClampSizeCase { "Options", GumpKind::OptionsGump, 500, 400 },
+        ClampSizeCase { "Party", GumpKind::PartyGump, 500, 400 },
+        ClampSizeCase { "HuePicker", GumpKind::HuePicker, 290, 170 },
+        ClampSizeCase { "ConferenceChat", GumpKind::ChatWindow, 300, 200 },
+        ClampSizeCase { "ContextHelp", GumpKind::ContextHelp, 400, 300 },
+        ClampSizeCase { "ItemProperties", GumpKind::ItemProperties, 0, 0 }),
+    [](const testing::TestParamInfo<ClampSizeCase>& row) { return std::string(row.param.name); });
+
 TEST_F(GumpBase, DockingOutsideTheGameAreaPicksTheNearerSide)
 {
     resizeScreen(1024, 768);

@@ -686,6 +686,153 @@ TEST_F(MessengerWindows, CancellingASendWindowAsksFirst)
     EXPECT_EQ(sendWindow(), nullptr);
 }
 
+// Every question a messenger window asks before it deletes or discards, in
+// its own words, each asked by pressing its button as the player does.
+enum class Asker { ListDeleteOne, ListDeleteMany, ListCardOne, ListCardsMany, ReaderDelete, ReaderCard, BookCard,
+    SendCancel };
+
+struct QuestionCase {
+    const char* name;
+    Asker asker;
+    int32_t code;
+    const char16_t* text;
+};
+
+class MessengerQuestions : public MessengerWindows, public testing::WithParamInterface<QuestionCase> {
+protected:
+    // The window, after one of its buttons was pressed (none: nothing).
+    MessengerWindow* pressed(MessengerWindow* window, int32_t button)
+    {
+        if (window)
+            clickButton(window, button);
+        return window;
+    }
+    // The window that asks, after its button was pressed.
+    CGump* ask(Asker asker)
+    {
+        handleMessengerLine(u"/b\r\n<kendra@x> \"Kendra\" (friend)\r\n.\r\n");
+        std::u16string list;
+        for (int32_t i = 0; i < 6; ++i)
+            list += mailBlock(30 + i, "Aldric", "Kendra", 3 + i);
+        MessageListWindow* window = openMessages(list);
+        MessageListControl* control = window->list();
+        switch (asker) {
+        case Asker::ListDeleteOne:
+        case Asker::ListCardOne:
+        case Asker::ListDeleteMany:
+        case Asker::ListCardsMany: {
+            const bool many = asker == Asker::ListDeleteMany || asker == Asker::ListCardsMany;
+            clickRow(groupRows(control)[0]);
+            clickRow(messageRows(control)[2]);
+            if (many)
+                clickRow(messageRows(control)[4], true);
+            const bool card = asker == Asker::ListCardOne || asker == Asker::ListCardsMany;
+            clickButton(window, card ? MessengerButton::DeleteCard : MessengerButton::Delete);
+            return window;
+        }
+        case Asker::ReaderDelete:
+        case Asker::ReaderCard: {
+            clickRow(groupRows(control)[0]);
+            clickRow(messageRows(control)[0]);
+            loopback.takeSent();
+            clickRow(messageRows(control)[0]);
+            // The body asked for comes back: "/r <id>" is the request.
+            std::u16string id;
+            for (const std::u16string& line : loopback.takeSent())
+                if (line.rfind(u"/r ", 0) == 0)
+                    id = line.substr(3, line.find(u'\r') - 3);
+            handleMessengerLine(u"/r\r\n" + id + u"\r\nTo: <a>\r\n\r\nBody.\r\n.\r\n");
+            return pressed(
+                readMessageWindow(), asker == Asker::ReaderCard ? MessengerButton::DeleteCard : MessengerButton::Delete);
+        }
+        case Asker::BookCard: {
+            clickButton(window, MessengerButton::Addresses);
+            AddressBookWindow* book = addressBookWindow();
+            if (book)
+                clickRow(book->list()->rows()[0]);
+            return pressed(book, MessengerButton::DeleteCard);
+        }
+        case Asker::SendCancel:
+            clickButton(window, MessengerButton::New);
+            return pressed(sendWindow(), MessengerButton::Cancel);
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(MessengerQuestions, AskInTheirOwnWords)
+{
+    CGump* asking = ask(GetParam().asker);
+    ASSERT_NE(asking, nullptr);
+    MessengerPromptWindow* prompt = promptOf(asking);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->code(), GetParam().code);
+    EXPECT_EQ(prompt->bodyText(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MessengerQuestions,
+    testing::Values(QuestionCase { "ListDeleteOne", Asker::ListDeleteOne, PromptCode::DeleteOne,
+                        u"Are you sure you want to delete this message?" },
+        QuestionCase { "ListDeleteMany", Asker::ListDeleteMany, PromptCode::DeleteMany,
+            u"Are you sure you want to delete these messages?" },
+        QuestionCase { "ListCardOne", Asker::ListCardOne, PromptCode::DeleteCard,
+            u"This will permanently delete the greeting card you gave Kendra. Are you sure you want to do this?" },
+        QuestionCase { "ListCardsMany", Asker::ListCardsMany, PromptCode::DeleteCards,
+            u"This will permanently delete all of these greeting cards. Are you sure you want to do this?" },
+        QuestionCase { "ReaderDelete", Asker::ReaderDelete, PromptCode::DeleteOne,
+            u"Are you sure you want to delete this message?" },
+        QuestionCase { "ReaderCard", Asker::ReaderCard, PromptCode::DeleteCard,
+            u"This will permanently delete the greeting card you gave Kendra. Are you sure you want to do this?" },
+        QuestionCase { "AddressBookCard", Asker::BookCard, PromptCode::DeleteCard,
+            u"This will permanently delete the greeting card you gave Kendra (friend). Are you sure you want to do "
+            u"this?" },
+        QuestionCase { "UnsentMail", Asker::SendCancel, PromptCode::Discard,
+            u"You have not sent this message. Are you sure you want to discard it?" }),
+    [](const testing::TestParamInfo<QuestionCase>& row) { return std::string(row.param.name); });
+
+// The send window in each of its modes: its title, the recipient line, and
+// the subject and the body's own text it opens with (an answered mail's
+// quote follows that text as a block of its own).
+struct SendModeCase {
+    const char* name;
+    int32_t button; // on the "Messages" window, with the one mail selected
+    const char16_t* title;
+    const char16_t* recipientLine; // nullptr: a reply has none
+    const char16_t* subject;
+    const char16_t* body;
+};
+
+class SendModes : public MessengerWindows, public testing::WithParamInterface<SendModeCase> { };
+
+TEST_P(SendModes, EachOpensWithItsTitleSubjectAndBody)
+{
+    handleMessengerLine(u"/b\r\n<kendra@x> \"Kendra\" (f)\r\n.\r\n");
+    MessageListWindow* window = openMessages(mailBlock(9, "Aldric", "Kendra", 3, 0, "Plans"));
+    storeMessageBody(u"9\r\n\r\nThe plan.");
+    clickRow(groupRows(window->list())[0]);
+    clickButton(window, GetParam().button);
+    MailEditWindow* mail = sendWindow();
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->title(), GetParam().title);
+    if (GetParam().recipientLine) {
+        ASSERT_NE(mail->recipientLine(), nullptr);
+        EXPECT_EQ(mail->recipientLine()->text(), GetParam().recipientLine);
+    } else {
+        EXPECT_EQ(mail->recipientLine(), nullptr);
+    }
+    EXPECT_EQ(mail->subject()->text(), GetParam().subject);
+    EXPECT_EQ(mail->body()->text(), GetParam().body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SendModes,
+    testing::Values(SendModeCase { "New", MessengerButton::New, u"Send Message", u"[Click here to select recipient.]",
+                        u"[Enter message subject here.]", u"[Enter message body here.]\n" },
+        SendModeCase { "Reply", MessengerButton::Reply, u"Reply To Message", nullptr, u"Re: Plans 9",
+            u"[Enter message body here.]\n\n" },
+        SendModeCase { "Forward", MessengerButton::Forward, u"Forward Message", u"[Click here to select recipient.]",
+            u"Fwd: Plans 9", u"[Enter message body here.]\n\n" }),
+    [](const testing::TestParamInfo<SendModeCase>& row) { return std::string(row.param.name); });
+
 TEST_F(MessengerWindows, TheAddressBookEditsAndDeletesCards)
 {
     messengerState().accountId = 3;
@@ -818,6 +965,7 @@ TEST_F(MessengerWindows, AGmRequestAsksThePlayerAndOpensTheChatOnOk)
             prompt = static_cast<MessengerPromptWindow*>(gump);
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->code(), PromptCode::GmChatRequest);
+    EXPECT_EQ(prompt->bodyText(), u"A GM is requesting a chat session.");
     clickButton(prompt, MessengerButton::Ok);
     EXPECT_EQ(gmChat.opened, 1);
     // While the chat is open further requests change nothing, its lines go
@@ -836,6 +984,7 @@ TEST_F(MessengerWindows, AGmRequestAsksThePlayerAndOpensTheChatOnOk)
         if (gump != chatWindow && std::string_view(gump->typeName()) == "messenger notice")
             notice = static_cast<MessengerNoticeWindow*>(gump);
     ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->bodyText(), u"The GM has ended this chat session.");
     EXPECT_EQ(notice->x(), 100 + 100 - 75);
     EXPECT_EQ(notice->y(), 100 + 100 - 50);
     gmChat.shown = nullptr;

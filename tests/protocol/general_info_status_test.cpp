@@ -23,6 +23,8 @@
 #include "world/object_manager.h"
 #include "world_packet_fixture.h"
 
+#include <array>
+
 namespace {
 
 using test::fixedPacket;
@@ -510,13 +512,14 @@ TEST_F(GeneralInfo, SendersBuildTheirRequests)
 
 class MobileStatus : public test::WorldPacketTest {
 protected:
-    static ServerPacket status(uint32_t serial, const char* name, uint8_t level, uint16_t strength = 100)
+    static ServerPacket status(uint32_t serial, const char* name, uint8_t level, uint16_t strength = 100,
+        uint16_t dexterity = 60, uint16_t intelligence = 70)
     {
         ServerPacket packet(0x11);
         packet.u32(serial).text(name, 30).u16(40).u16(50).u8(0).u8(level);
         if (level == 0)
             return packet;
-        packet.u8(1).u16(strength).u16(60).u16(70).u16(21).u16(22).u16(31).u16(32).u32(1234).u16(7).u16(8);
+        packet.u8(1).u16(strength).u16(dexterity).u16(intelligence).u16(21).u16(22).u16(31).u16(32).u32(1234).u16(7).u16(8);
         if (level >= 5)
             packet.u16(500).u8(2);
         if (level >= 2)
@@ -631,6 +634,37 @@ TEST_F(MobileStatus, StatChangesAreReportedAfterTheFirstRecord)
     EXPECT_EQ(player()->rememberedStats[0], 50);
     EXPECT_EQ(windows.calls.back(), "status 00000AA1 Me player");
 }
+
+// Each of the three stats says its own sentence when it changes.
+struct StatChangeCase {
+    const char* name;
+    std::array<uint16_t, 3> before; // strength, dexterity, intelligence
+    std::array<uint16_t, 3> after;
+    const char* said;
+};
+
+class StatChanges : public MobileStatus, public testing::WithParamInterface<StatChangeCase> { };
+
+TEST_P(StatChanges, EveryStatSaysItsOwnSentence)
+{
+    const StatChangeCase& row = GetParam();
+    int32_t kept = settings().getBoolSetting(u"StatReport");
+    settings().setBoolSetting(u"StatReport", 1);
+    dispatch(status(kPlayerSerial, "Me", 1, row.before[0], row.before[1], row.before[2]).bytes());
+    dispatch(status(kPlayerSerial, "Me", 1, row.after[0], row.after[1], row.after[2]).bytes());
+    settings().setBoolSetting(u"StatReport", kept);
+    ASSERT_EQ(state.messages.lines.size(), 1u);
+    EXPECT_EQ(state.messages.lines[0].text, row.said);
+    EXPECT_EQ(state.messages.lines[0].hue, 368);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stats, StatChanges,
+    testing::Values(StatChangeCase { "Strength", { 45, 60, 70 }, { 50, 60, 70 },
+                        "Your strength has changed by 5.  It is now 50." },
+        StatChangeCase { "Dexterity", { 45, 60, 70 }, { 45, 57, 70 }, "Your dexterity has changed by -3.  It is now 57." },
+        StatChangeCase { "Intelligence", { 45, 60, 70 }, { 45, 60, 71 },
+            "Your intelligence has changed by 1.  It is now 71." }),
+    [](const testing::TestParamInfo<StatChangeCase>& row) { return std::string(row.param.name); });
 
 // The open shops check their bill against the player's own gold: another
 // mobile's record, or one cut short, gives them nothing.

@@ -68,6 +68,8 @@ const MarkupCase kMarkupCases[] = {
     { "SmallAndBigExclude", "<BIG><SMALL>s</SMALL></BIG>", 0,
         "\"\"|-1|0|-1|0 ; \"\"|-1|4|-1|0 ; \"s\"|-1|2|-1|0 ; \"\"|-1|4|-1|0 ; \"\"|-1|0|-1|0" },
     { "LowerCaseTags", "<b>x</b>", 0, "\"\"|-1|0|-1|0 ; \"x\"|-1|10|-1|0 ; \"\"|-1|0|-1|0" },
+    { "ItalicIsEight", "<I>x</I>", 0, "\"\"|-1|0|-1|0 ; \"x\"|-1|8|-1|0 ; \"\"|-1|0|-1|0" },
+    { "UnderlineIsTwenty", "<U>x</U>", 0, "\"\"|-1|0|-1|0 ; \"x\"|-1|20|-1|0 ; \"\"|-1|0|-1|0" },
     // BASEFONT takes the place of the element it is in: its closing tag ends
     // both, and the text after it is the enclosing element's (here the top
     // level, where the stray closing B then ends the document).

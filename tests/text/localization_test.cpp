@@ -71,6 +71,33 @@ TEST_F(LocalizationTest, ConfiguredCodeWinsAndKeepsItsCase)
     EXPECT_EQ(intro->language(), "enu");
 }
 
+// The string tables every screen needs are read at start-up; the others only
+// when a window first asks for them.
+struct StartupTableCase {
+    const char* name;
+    bool atStartUp;
+};
+
+class StartupTables : public LocalizationTest, public testing::WithParamInterface<StartupTableCase> { };
+
+TEST_P(StartupTables, AreReadAtStartUpAndTheOthersWhenAskedFor)
+{
+    const char* name = GetParam().name;
+    m_data.write(std::string(name) + ".enu", fixture::StringFileWriter("enu", 1, name, 1).texts({ u"text" }).image());
+    initLocalization();
+    ASSERT_TRUE(isLocalizationReady());
+    EXPECT_EQ(findLoadedStringFile(name, getLanguageCode(), name, false) != nullptr, GetParam().atStartUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, StartupTables,
+    testing::Values(StartupTableCase { "intro", true }, StartupTableCase { "gt_0000", true },
+        StartupTableCase { "gt_1010", true }, StartupTableCase { "gt_2000", true }, StartupTableCase { "gt_2310", true },
+        StartupTableCase { "gt_2400", true }, StartupTableCase { "gt_5000", true }, StartupTableCase { "gt_5400", true },
+        StartupTableCase { "chat", true }, StartupTableCase { "optnvogw", true }, StartupTableCase { "gt_4000", false },
+        StartupTableCase { "tooltips", false }, StartupTableCase { "options", false },
+        StartupTableCase { "professn", false }),
+    [](const testing::TestParamInfo<StartupTableCase>& row) { return std::string(row.param.name); });
+
 TEST_F(LocalizationTest, UnknownConfiguredCodeGivesEnglishNotTheSystemLanguage)
 {
     test::ScopedEnvironment lang("LANG", "de_DE.UTF-8");

@@ -12,6 +12,7 @@
 #include "protocol/protocol_handlers.h"
 #include "protocol/session_packets.h"
 #include "protocol/world_packet_windows.h"
+#include "support/drawn_pattern.h"
 #include "windows/journal.h"
 #include "gump/button.h"
 #include "gump/gump_factory.h"
@@ -427,6 +428,83 @@ TEST_F(PartyWindowTest, TellAndMessageFillTheSpeechLineInPartyMode)
     EXPECT_EQ(speechEntry().text(), u" ");
     speechEntry().setLine(u"", speech_type::kSay);
 }
+
+// Each refusal of the party window's buttons, in its own words.
+struct PartyRefusalCase {
+    const char* name;
+    bool member; // the player is a member under another leader, else in no party
+    int32_t command;
+    const char* said;
+};
+
+class PartyRefusals : public PartyWindowTest, public testing::WithParamInterface<PartyRefusalCase> { };
+
+TEST_P(PartyRefusals, EachSaysItsWords)
+{
+    PartyGump* window = open();
+    ASSERT_NE(window, nullptr);
+    if (GetParam().member)
+        dispatch(members({ kPartyLeaderSerial, playerSerial(), kPartyMemberSerial }));
+    const size_t before = journal().entries().size();
+    window->onCommand(GetParam().command);
+    ASSERT_EQ(journal().entries().size(), before + 1);
+    EXPECT_EQ(journal().entries().back().narrow, GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PartyRefusals,
+    testing::Values(PartyRefusalCase { "TellAnEmptySlot", false, PartyGump::kTellFirst + 3,
+                        "There is no one in that party slot." },
+        PartyRefusalCase { "KickAnEmptySlot", true, PartyGump::kKickFirst + 5, "There is no one in that party slot." },
+        PartyRefusalCase { "KickWithoutLeading", true, PartyGump::kKickFirst + 2,
+            "You are not the party leader. You shouldn't have this button." },
+        PartyRefusalCase { "MessageOutsideAParty", false, PartyGump::kMessage, "You are not in a party." }),
+    [](const testing::TestParamInfo<PartyRefusalCase>& row) { return std::string(row.param.name); });
+
+// Every label of the party window, drawn where the player reads it: the
+// fixed ones always, the leader's and the member's each only for them, and
+// the loot line by the loot flag.
+struct PartyLabelCase {
+    const char* name;
+    const char* text;
+    int32_t font;
+    bool member; // under another leader, else the leader of an empty party
+    bool loot;
+    bool shown;
+};
+
+class PartyLabels : public PartyWindowTest, public testing::WithParamInterface<PartyLabelCase> { };
+
+TEST_P(PartyLabels, StandOnTheWindowForWhomTheirRowSays)
+{
+    PartyGump* window = open();
+    ASSERT_NE(window, nullptr);
+    if (GetParam().member)
+        dispatch(members({ kPartyLeaderSerial, playerSerial() }));
+    window->lootToggle()->setChecked(GetParam().loot);
+    composeAll();
+    composeAll();
+    const test::ShownPicture picture { buffer.gameWidth(), buffer.gameHeight(), screenPicture() };
+    const test::DrawnPattern label = test::drawnAsciiText(GetParam().font, 902, GetParam().text);
+    EXPECT_EQ(test::findDrawn(picture, window->screenRect(), label).has_value(), GetParam().shown)
+        << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, PartyLabels,
+    testing::Values(PartyLabelCase { "Title", "Party Manifest", 2, false, false, true },
+        PartyLabelCase { "TitleForAMember", "Party Manifest", 2, true, false, true },
+        PartyLabelCase { "Tell", "Tell", 1, true, false, true },
+        PartyLabelCase { "Message", "Send the party a message", 2, true, false, true },
+        PartyLabelCase { "CanLoot", "Party can loot me", 2, true, true, true },
+        PartyLabelCase { "CannotLoot", "Party CANNOT loot me", 2, true, false, true },
+        PartyLabelCase { "CannotLootWhileItCan", "Party CANNOT loot me", 2, true, true, false },
+        PartyLabelCase { "Disband", "Disband the party", 2, false, false, true },
+        PartyLabelCase { "NoDisbandForAMember", "Disband the party", 2, true, false, false },
+        PartyLabelCase { "Kick", "Kick", 1, false, false, true },
+        PartyLabelCase { "AddNewMember", "Add New Member", 2, false, false, true },
+        PartyLabelCase { "NoAddForAMember", "Add New Member", 2, true, false, false },
+        PartyLabelCase { "Leave", "Leave the party", 2, true, false, true },
+        PartyLabelCase { "NoLeaveForTheLeader", "Leave the party", 2, false, false, false }),
+    [](const testing::TestParamInfo<PartyLabelCase>& row) { return std::string(row.param.name); });
 
 TEST_F(PartyWindowTest, TheLootFlagIsSentAtTheNextDrawOnlyInAParty)
 {

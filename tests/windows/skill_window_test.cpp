@@ -23,6 +23,7 @@
 #include "gump/toggle_control.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
+#include "platform/message_box.h"
 #include "support/png_writer.h"
 #include "text/text_surface.h"
 #include "windows/journal.h"
@@ -535,6 +536,27 @@ TEST_F(SkillWindows, GroupsAreAddedFilledByDraggingAndDeletedBackIntoMiscellaneo
     EXPECT_EQ(skillGroupTable().count, 1);
     EXPECT_EQ(skillGroupTable().groupOf(kAlchemy), 0);
     EXPECT_EQ(lastJournalLine(), "Skills moved to Miscellaneous.");
+}
+
+// Twelve groups are the most: the New Group button then says so in a box
+// and adds nothing.
+TEST_F(SkillWindows, NewGroupPastTheTwelfthSaysSoInABox)
+{
+    SkillGroupTable& groups = skillGroupTable();
+    for (int32_t i = groups.count; i < 11; ++i)
+        groups.addGroup(("Group " + std::to_string(i)).c_str());
+    SkillGump* window = openPlayerWindow();
+    ASSERT_NE(window, nullptr);
+    platform::RecordingMessageBoxSink boxes;
+    platform::ScopedMessageBoxSink boxGuard(boxes);
+    clickAt(window, 56 + 5, window->height() - 59 + 5);
+    ASSERT_EQ(groups.count, 12);
+    EXPECT_TRUE(boxes.boxes.empty());
+    advance(600);
+    clickAt(window, 56 + 5, window->height() - 59 + 5);
+    EXPECT_EQ(groups.count, 12);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Too many skill groups.");
 }
 
 TEST_F(SkillWindows, AHeaderTakesANewNameInPlace)

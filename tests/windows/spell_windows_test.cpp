@@ -7,6 +7,7 @@
 #include "gfx/gump_art.h"
 #include "gump/gump_manager.h"
 #include "fixtures/server_packet.h"
+#include "support/drawn_pattern.h"
 #include "support/png_writer.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
@@ -233,6 +234,35 @@ TEST_F(SpellWindows, OpenRequestsSendTheBookDigitAndNothingForKindFour)
     EXPECT_EQ(hexOf(sent[0]), "12 00 06 43 34 00");
 }
 
+// The one-character text each book kind sends to open the player's book.
+struct OpenDigitCase {
+    const char* name;
+    int32_t kind;
+    const char* sent; // nullptr: nothing is sent
+};
+
+class OpenDigits : public SpellWindows, public testing::WithParamInterface<OpenDigitCase> { };
+
+TEST_P(OpenDigits, EveryBookKindAsksWithTheDigitOfItsRow)
+{
+    EXPECT_EQ(openSpellbookByKind(GetParam().kind), GetParam().sent != nullptr);
+    std::vector<Bytes> sent = takePackets();
+    if (!GetParam().sent) {
+        EXPECT_TRUE(sent.empty());
+        return;
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(hexOf(sent[0]), GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OpenDigits,
+    testing::Values(OpenDigitCase { "Mage", 1, "12 00 06 43 31 00" },
+        OpenDigitCase { "Necromancer", 2, "12 00 06 43 32 00" }, OpenDigitCase { "Paladin", 3, "12 00 06 43 33 00" },
+        OpenDigitCase { "KindFour", 4, nullptr }, OpenDigitCase { "Bushido", 5, "12 00 06 43 34 00" },
+        OpenDigitCase { "Ninjitsu", 6, "12 00 06 43 35 00" }, OpenDigitCase { "SpellWeaving", 7, "12 00 06 43 36 00" },
+        OpenDigitCase { "Unknown", 8, nullptr }),
+    [](const testing::TestParamInfo<OpenDigitCase>& row) { return std::string(row.param.name); });
+
 TEST_F(SpellWindows, TheContentRecordFillsTheBookFromItsBits)
 {
     storeCharacterListFlags(1u << 5);
@@ -340,6 +370,37 @@ TEST_F(SpellWindows, AnEmptyMageBookShowsItsEightIndexPages)
     EXPECT_EQ(openBook(), gump);
     EXPECT_NE(std::count(sounds.played.begin(), sounds.played.end(), SpellbookGump::kTurnSound), 0);
 }
+
+// The mage book's index pages each head their list with the name of their
+// circle, turned to as the player turns the pages.
+struct CircleCase {
+    const char* name;
+    int32_t page; // 1..8
+};
+
+class MageBookCircles : public SpellWindows, public testing::WithParamInterface<CircleCase> { };
+
+TEST_P(MageBookCircles, EachIndexPageShowsTheNameOfItsCircle)
+{
+    SpellbookGump* gump = openBook();
+    ASSERT_NE(gump, nullptr);
+    while (gump->spread() + 1 < GetParam().page) {
+        const int32_t before = gump->spread();
+        clickBook(*gump, 321 + 8, 8 + 8);
+        ASSERT_NE(gump->spread(), before) << "the next corner turns";
+    }
+    composeAll();
+    const test::ShownPicture picture { buffer.gameWidth(), buffer.gameHeight(), screenPicture() };
+    EXPECT_TRUE(test::findDrawn(picture, gump->screenRect(), test::drawnAsciiText(6, 0, GetParam().name)).has_value())
+        << GetParam().name;
+    EXPECT_TRUE(test::findDrawn(picture, gump->screenRect(), test::drawnAsciiText(6, 0, "INDEX")).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, MageBookCircles,
+    testing::Values(CircleCase { "First Circle", 1 }, CircleCase { "Second Circle", 2 },
+        CircleCase { "Third Circle", 3 }, CircleCase { "Fourth Circle", 4 }, CircleCase { "Fifth Circle", 5 },
+        CircleCase { "Sixth Circle", 6 }, CircleCase { "Seventh Circle", 7 }, CircleCase { "Eighth Circle", 8 }),
+    [](const testing::TestParamInfo<CircleCase>& row) { return "Page" + std::to_string(row.param.page); });
 
 TEST_F(SpellWindows, ADoubleClickOnAnIndexEntryCastsItAndLaysTheBookDown)
 {

@@ -239,6 +239,33 @@ TEST_F(CellGridTest, TheLaterObjectOfACellIsPickedAndAStackIsHitOnItsSecondCopy)
     EXPECT_EQ(picked->cellNext(), nullptr) << "the last of the list";
 }
 
+// The graphics the world never shows: an item of one of them is passed over
+// by the pointer, while the graphics beside them are picked.
+struct HiddenGraphicCase {
+    uint16_t graphic;
+    bool hidden;
+};
+
+class HiddenGraphics : public CellGridTest, public testing::WithParamInterface<HiddenGraphicCase> { };
+
+TEST_P(HiddenGraphics, ArePassedOverByThePointerAndTheirNeighboursPicked)
+{
+    grid().follow();
+    Item* item = dropItem(0x40000001, kCentreX + 2, kCentreY, GetParam().graphic);
+    ASSERT_NE(item, nullptr);
+    const ScreenRect& box = item->screenRect;
+    EXPECT_EQ(grid().pickAt(box.left + 22, box.top + 22, true), GetParam().hidden ? nullptr : item);
+}
+
+INSTANTIATE_TEST_SUITE_P(Graphics, HiddenGraphics,
+    testing::Values(HiddenGraphicCase { 1, true }, HiddenGraphicCase { 2, false }, HiddenGraphicCase { 8599, false },
+        HiddenGraphicCase { 8600, true }, HiddenGraphicCase { 8606, true }, HiddenGraphicCase { 8612, true },
+        HiddenGraphicCase { 8613, false }, HiddenGraphicCase { 8635, false }, HiddenGraphicCase { 8636, true },
+        HiddenGraphicCase { 8637, false }),
+    [](const testing::TestParamInfo<HiddenGraphicCase>& row) {
+        return std::string(row.param.hidden ? "Hidden" : "Shown") + std::to_string(row.param.graphic);
+    });
+
 TEST_F(CellGridTest, RefreshingAGraphicVisitsEachObjectOnce)
 {
     grid().follow();
