@@ -93,6 +93,7 @@ bool restoreStatusBar(DesktopSession& session, const DesktopEntry& entry)
     if (entry.minimised == 1)
         bar->minimize();
     bar->setLocation(entry.x, entry.y);
+    bar->placeWholeOnScreen();
     sendDesktopStatusRequest(kStatusBarRequest, playerSerial());
     session.login.restoredStatusBar = GumpHandle(bar);
     return true;
@@ -105,6 +106,7 @@ bool restoreTextWindow(const DesktopEntry& entry)
         return false;
     window->resize(entry.width, entry.height, false);
     window->setLocation(entry.x, entry.y);
+    window->placeWholeOnScreen();
     if (entry.minimised == 1)
         window->minimize();
     return true;
@@ -116,6 +118,7 @@ bool restorePlaced(int32_t kind, const DesktopEntry& entry, bool canMinimise)
     if (!window)
         return false;
     window->setLocation(entry.x, entry.y);
+    window->placeWholeOnScreen();
     if (canMinimise && entry.minimised == 1)
         window->minimize();
     return true;
@@ -133,6 +136,7 @@ bool restoreAbilityBook(const DesktopEntry& entry)
         book->minimize();
     book->setCurrentPage(entry.page);
     book->clampToScreen();
+    book->placeWholeOnScreen();
     book->kindAction();
     return true;
 }
@@ -288,6 +292,7 @@ Applied applyRecord(DesktopSession& session, DesktopRecord& record, DesktopEntry
         if (!radar)
             return Applied::Kept;
         radar->setLocation(entry.x, entry.y);
+        radar->placeWholeOnScreen();
         session.login.restoredRadar = GumpHandle(radar);
         return Applied::Taken;
     }
@@ -553,6 +558,7 @@ void desktopOnContainerOpened(uint32_t serial, CGump* containerGump, CGump* spel
     if (!isBook && session.login.firstTimeLayout)
         window->placeOutsideGameArea();
     window->clampToScreen();
+    window->placeWholeOnScreen();
 }
 
 void desktopPendingClear()
