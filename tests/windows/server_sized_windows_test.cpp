@@ -1087,9 +1087,9 @@ TEST_P(LargestServerSizedWindows, AreHeldToTheScreenInBothSides)
 
 INSTANTIATE_TEST_SUITE_P(Openers, LargestServerSizedWindows, testing::ValuesIn(kLargestWindows), largestWindowName);
 
-// Every packet the window folders register a handler for is the opener of
-// a row above or says why its window's size is not the packet's.
-TEST_F(WindowFamilies, EveryWindowPacketHasItsLargestOpenerOrSaysWhyNone)
+// The ids of the packets the window folders register a handler for, with
+// only those handlers registered.
+std::vector<uint8_t> windowPacketIds()
 {
     clearPacketHandlers();
     registerGenericGumpHandlers();
@@ -1100,15 +1100,25 @@ TEST_F(WindowFamilies, EveryWindowPacketHasItsLargestOpenerOrSaysWhyNone)
     registerSkillHandler();
     registerSpeechHandlers();
     registerGmPageQueueHandlers();
+    std::vector<uint8_t> ids;
     for (int32_t id = 0; id < 256; ++id) {
-        if (!registeredPacketHandler(uint8_t(id)))
-            continue;
+        if (registeredPacketHandler(uint8_t(id)))
+            ids.push_back(uint8_t(id));
+    }
+    return ids;
+}
+
+// Every packet the window folders register a handler for is the opener of
+// a row above or says why its window's size is not the packet's.
+TEST_F(WindowFamilies, EveryWindowPacketHasItsLargestOpenerOrSaysWhyNone)
+{
+    for (const uint8_t id : windowPacketIds()) {
         bool named = false;
         for (const LargestWindowCase& row : kLargestWindows)
             named = named || row.id == id;
         for (const auto& [fixed, why] : kWindowPacketsOfFixedSize)
             named = named || fixed == id;
-        EXPECT_TRUE(named) << "packet 0x" << std::hex << id << " names no largest opener";
+        EXPECT_TRUE(named) << "packet 0x" << std::hex << int(id) << " names no largest opener";
     }
 }
 
@@ -1210,22 +1220,11 @@ TEST_F(WindowFamilies, EveryWindowPacketComesBackFromAnIconOrSaysWhyNoneCanLieTh
     walked.insert(0x24);
     // The tips and the notices.
     walked.insert(0xA6);
-    clearPacketHandlers();
-    registerGenericGumpHandlers();
-    registerTradeWindowHandlers();
-    registerServerWindowHandlers();
-    registerPaperdollHandlers();
-    registerProfileHandler();
-    registerSkillHandler();
-    registerSpeechHandlers();
-    registerGmPageQueueHandlers();
-    for (int32_t id = 0; id < 256; ++id) {
-        if (!registeredPacketHandler(uint8_t(id)))
-            continue;
-        bool named = walked.count(uint8_t(id)) != 0;
+    for (const uint8_t id : windowPacketIds()) {
+        bool named = walked.count(id) != 0;
         for (const auto& [none, why] : kPacketsThatFindNoIcon)
             named = named || none == id;
-        EXPECT_TRUE(named) << "packet 0x" << std::hex << id << " names no row";
+        EXPECT_TRUE(named) << "packet 0x" << std::hex << int(id) << " names no row";
     }
 }
 
