@@ -16,6 +16,7 @@
 #include "gump/gump_factory.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
+#include "gump/held_placement.h"
 #include "net/client_packets.h"
 #include "net/game_connection.h"
 #include "platform/clock.h"
@@ -449,8 +450,13 @@ void desktopOpen()
         if (settings().getBoolSetting(u"FullScreen") != 0)
             displaySettings().setDisplayMode(false);
     }
-    if (opened)
-        desktopRead({ reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size() });
+    if (!opened)
+        return;
+    // The window takes the size it shows the world in after the layout is
+    // read (a first entering fills the work area): its windows are placed
+    // whole on that screen, not on the one the login had.
+    gumpHoldPlacement();
+    desktopRead({ reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size() });
 }
 
 bool desktopRead(std::span<const uint8_t> bytes)
@@ -585,11 +591,13 @@ std::optional<DesktopPendingEntry> desktopTakePending(uint8_t type, uint32_t ser
 void desktopDockRestoredWindows()
 {
     DesktopLoginFlags& login = desktopSession().login;
-    if (!login.dockFirstPaperdoll || settings().getBoolSetting(u"FullScreen") != 0)
-        return;
-    service<DesktopShell>().fillWorkArea();
-    if (CGump* radar = login.restoredRadar.get())
-        radar->placeOutsideGameArea();
-    if (CGump* bar = login.restoredStatusBar.get())
-        bar->placeOutsideGameArea();
+    if (login.dockFirstPaperdoll && settings().getBoolSetting(u"FullScreen") == 0) {
+        service<DesktopShell>().fillWorkArea();
+        if (CGump* radar = login.restoredRadar.get())
+            radar->placeOutsideGameArea();
+        if (CGump* bar = login.restoredStatusBar.get())
+            bar->placeOutsideGameArea();
+    }
+    // The screen the layout is shown on is settled now.
+    gumpReleasePlacement();
 }

@@ -7,9 +7,12 @@
 #include "gump/gump_manager.h"
 #include "gump/gump_painters.h"
 #include "gump/gump_services.h"
+#include "gump/held_placement.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -579,8 +582,42 @@ int64_t shiftInside(int64_t start, int64_t size, int64_t limit)
 
 } // namespace
 
+namespace {
+
+struct HeldPlacement {
+    bool held = false;
+    std::vector<GumpHandle> windows;
+};
+
+HeldPlacement& heldPlacement()
+{
+    static HeldPlacement placement;
+    return placement;
+}
+
+} // namespace
+
+void gumpHoldPlacement() { heldPlacement().held = true; }
+
+void gumpReleasePlacement()
+{
+    HeldPlacement& placement = heldPlacement();
+    placement.held = false;
+    const std::vector<GumpHandle> windows = std::exchange(placement.windows, {});
+    for (const GumpHandle& handle : windows) {
+        if (CGump* window = handle.get())
+            window->placeWholeOnScreen();
+    }
+}
+
 void CGump::placeWholeOnScreen()
 {
+    HeldPlacement& held = heldPlacement();
+    if (held.held) {
+        if (std::none_of(held.windows.begin(), held.windows.end(), [this](const GumpHandle& kept) { return kept.get() == this; }))
+            held.windows.emplace_back(this);
+        return;
+    }
     const GumpScreen& screen = gumpScreen();
     int32_t left = 0;
     int32_t top = 0;

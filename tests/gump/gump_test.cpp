@@ -4,6 +4,7 @@
 
 #include "gump/button.h"
 #include "gump/gump_factory.h"
+#include "gump/held_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,24 @@ TEST_F(GumpBase, AMinimisedWindowIsPlacedWithItsOpenPlace)
     window->restore();
     EXPECT_EQ(window->x(), 640 - 300);
     EXPECT_EQ(window->y(), 480 - 200);
+}
+
+// While a layout is read the screen is not settled: a window placed then is
+// placed on the screen it is shown on, once the screen has its size (at the
+// latest when the next frame is composed).
+TEST_F(GumpBase, AWindowPlacedWhilePlacingIsHeldIsPlacedOnTheSettledScreen)
+{
+    PageGump* window = addGump(nullptr, 900, 600, 200, 100, 0x0001);
+    gumpHoldPlacement();
+    window->placeWholeOnScreen();
+    EXPECT_EQ(window->x(), 900) << "held";
+    resizeScreen(1024, 740);
+    composeAll(false);
+    EXPECT_EQ(window->x(), 1024 - 200);
+    EXPECT_EQ(window->y(), 600);
+    window->moveTo(950, 700, true, nullptr, false);
+    composeAll(false);
+    EXPECT_EQ(window->x(), 950) << "placed once: a window moved since stays";
 }
 
 TEST_F(GumpBase, DockingOutsideTheGameAreaPicksTheNearerSide)
