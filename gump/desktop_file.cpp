@@ -359,7 +359,12 @@ std::optional<std::string> desktopMultiCacheFile()
     return desktopClientPath(*name);
 }
 
-void desktopReset() { desktopSession() = DesktopSession {}; }
+void desktopReset()
+{
+    desktopSession() = DesktopSession {};
+    // A layout read before is done with: its windows are placed now.
+    gumpReleasePlacement();
+}
 
 DesktopLoginFlags& desktopLoginFlags() { return desktopSession().login; }
 bool desktopRestorePending() { return desktopSession().restorePending; }

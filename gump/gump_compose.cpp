@@ -7,7 +7,6 @@
 #include "gump/gump_looks.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
-#include "gump/held_placement.h"
 #include "platform/clock.h"
 
 #include <cstring>
@@ -202,8 +201,6 @@ ScreenRect composeRect(const ScreenRect& rect)
 // gump), gone after it.
 void beginComposition(int32_t width, int32_t height)
 {
-    // Windows a layout opened are placed on the screen they are shown on.
-    gumpReleasePlacement();
     updateMenubar();
     if (gumpManager().settings.useToolTips)
         showHoverTooltip(width, height);

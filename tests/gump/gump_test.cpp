@@ -309,8 +309,7 @@ TEST_F(GumpBase, AMinimisedWindowIsPlacedWithItsOpenPlace)
 }
 
 // While a layout is read the screen is not settled: a window placed then is
-// placed on the screen it is shown on, once the screen has its size (at the
-// latest when the next frame is composed).
+// placed on the screen it is shown on, once the screen has its size.
 TEST_F(GumpBase, AWindowPlacedWhilePlacingIsHeldIsPlacedOnTheSettledScreen)
 {
     PageGump* window = addGump(nullptr, 900, 600, 200, 100, 0x0001);
@@ -319,10 +318,12 @@ TEST_F(GumpBase, AWindowPlacedWhilePlacingIsHeldIsPlacedOnTheSettledScreen)
     EXPECT_EQ(window->x(), 900) << "held";
     resizeScreen(1024, 740);
     composeAll(false);
+    EXPECT_EQ(window->x(), 900) << "held through a composition";
+    gumpReleasePlacement();
     EXPECT_EQ(window->x(), 1024 - 200);
     EXPECT_EQ(window->y(), 600);
     window->moveTo(950, 700, true, nullptr, false);
-    composeAll(false);
+    gumpReleasePlacement();
     EXPECT_EQ(window->x(), 950) << "placed once: a window moved since stays";
 }
 
