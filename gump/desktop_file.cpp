@@ -16,6 +16,7 @@
 #include "gump/gump_factory.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
+#include "gump/held_placement.h"
 #include "net/client_packets.h"
 #include "net/game_connection.h"
 #include "platform/clock.h"
@@ -93,6 +94,7 @@ bool restoreStatusBar(DesktopSession& session, const DesktopEntry& entry)
     if (entry.minimised == 1)
         bar->minimize();
     bar->setLocation(entry.x, entry.y);
+    bar->placeWholeOnScreen();
     sendDesktopStatusRequest(kStatusBarRequest, playerSerial());
     session.login.restoredStatusBar = GumpHandle(bar);
     return true;
@@ -105,6 +107,7 @@ bool restoreTextWindow(const DesktopEntry& entry)
         return false;
     window->resize(entry.width, entry.height, false);
     window->setLocation(entry.x, entry.y);
+    window->placeWholeOnScreen();
     if (entry.minimised == 1)
         window->minimize();
     return true;
@@ -116,6 +119,7 @@ bool restorePlaced(int32_t kind, const DesktopEntry& entry, bool canMinimise)
     if (!window)
         return false;
     window->setLocation(entry.x, entry.y);
+    window->placeWholeOnScreen();
     if (canMinimise && entry.minimised == 1)
         window->minimize();
     return true;
@@ -133,6 +137,7 @@ bool restoreAbilityBook(const DesktopEntry& entry)
         book->minimize();
     book->setCurrentPage(entry.page);
     book->clampToScreen();
+    book->placeWholeOnScreen();
     book->kindAction();
     return true;
 }
@@ -288,6 +293,7 @@ Applied applyRecord(DesktopSession& session, DesktopRecord& record, DesktopEntry
         if (!radar)
             return Applied::Kept;
         radar->setLocation(entry.x, entry.y);
+        radar->placeWholeOnScreen();
         session.login.restoredRadar = GumpHandle(radar);
         return Applied::Taken;
     }
@@ -353,7 +359,12 @@ std::optional<std::string> desktopMultiCacheFile()
     return desktopClientPath(*name);
 }
 
-void desktopReset() { desktopSession() = DesktopSession {}; }
+void desktopReset()
+{
+    desktopSession() = DesktopSession {};
+    // A layout read before is done with: its windows are placed now.
+    gumpReleasePlacement();
+}
 
 DesktopLoginFlags& desktopLoginFlags() { return desktopSession().login; }
 bool desktopRestorePending() { return desktopSession().restorePending; }
@@ -444,8 +455,13 @@ void desktopOpen()
         if (settings().getBoolSetting(u"FullScreen") != 0)
             displaySettings().setDisplayMode(false);
     }
-    if (opened)
-        desktopRead({ reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size() });
+    if (!opened)
+        return;
+    // The window takes the size it shows the world in after the layout is
+    // read (a first entering fills the work area): its windows are placed
+    // whole on that screen, not on the one the login had.
+    gumpHoldPlacement();
+    desktopRead({ reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size() });
 }
 
 bool desktopRead(std::span<const uint8_t> bytes)
@@ -553,6 +569,7 @@ void desktopOnContainerOpened(uint32_t serial, CGump* containerGump, CGump* spel
     if (!isBook && session.login.firstTimeLayout)
         window->placeOutsideGameArea();
     window->clampToScreen();
+    window->placeWholeOnScreen();
 }
 
 void desktopPendingClear()
@@ -579,11 +596,13 @@ std::optional<DesktopPendingEntry> desktopTakePending(uint8_t type, uint32_t ser
 void desktopDockRestoredWindows()
 {
     DesktopLoginFlags& login = desktopSession().login;
-    if (!login.dockFirstPaperdoll || settings().getBoolSetting(u"FullScreen") != 0)
-        return;
-    service<DesktopShell>().fillWorkArea();
-    if (CGump* radar = login.restoredRadar.get())
-        radar->placeOutsideGameArea();
-    if (CGump* bar = login.restoredStatusBar.get())
-        bar->placeOutsideGameArea();
+    if (login.dockFirstPaperdoll && settings().getBoolSetting(u"FullScreen") == 0) {
+        service<DesktopShell>().fillWorkArea();
+        if (CGump* radar = login.restoredRadar.get())
+            radar->placeOutsideGameArea();
+        if (CGump* bar = login.restoredStatusBar.get())
+            bar->placeOutsideGameArea();
+    }
+    // The screen the layout is shown on is settled now.
+    gumpReleasePlacement();
 }

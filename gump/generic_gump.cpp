@@ -378,5 +378,10 @@ GenericGump* openGenericGump(int32_t x, int32_t y, std::string_view layoutText, 
     gumpMakeRoomFor(WindowFamily::Gumps);
     auto* gump = new GenericGump(x, y, layoutText, std::move(lines), senderSerial, typeId);
     gumpMakeRoomForPixels(GumpKind::GenericGump, gumpHeldPixels(*gump), GenericGump::kMaxHeldPixels);
-    return gumpLink(gump, nullptr) ? gump : nullptr;
+    if (!gumpLink(gump, nullptr))
+        return nullptr;
+    // The server's place is honoured where the gump fits there; past the
+    // screen's edge (a server laid out for a larger screen) it comes in.
+    gump->placeWholeOnScreen();
+    return gump;
 }

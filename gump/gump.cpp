@@ -7,9 +7,12 @@
 #include "gump/gump_manager.h"
 #include "gump/gump_painters.h"
 #include "gump/gump_services.h"
+#include "gump/held_placement.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -563,6 +566,78 @@ void CGump::clampToScreen()
         m_y = screen.height - height;
 }
 
+namespace {
+
+// How far a span of `size` starting at `start` moves to lie inside 0..limit;
+// one longer than the limit starts at 0.
+int64_t shiftInside(int64_t start, int64_t size, int64_t limit)
+{
+    int64_t shift = 0;
+    if (start + size > limit)
+        shift = limit - (start + size);
+    if (start + shift < 0)
+        shift = -start;
+    return shift;
+}
+
+} // namespace
+
+namespace {
+
+struct HeldPlacement {
+    bool held = false;
+    std::vector<GumpHandle> windows;
+};
+
+HeldPlacement& heldPlacement()
+{
+    static HeldPlacement placement;
+    return placement;
+}
+
+} // namespace
+
+void gumpHoldPlacement() { heldPlacement().held = true; }
+
+void gumpReleasePlacement()
+{
+    HeldPlacement& placement = heldPlacement();
+    placement.held = false;
+    const std::vector<GumpHandle> windows = std::exchange(placement.windows, {});
+    for (const GumpHandle& handle : windows) {
+        if (CGump* window = handle.get())
+            window->placeWholeOnScreen();
+    }
+}
+
+void CGump::placeWholeOnScreen()
+{
+    HeldPlacement& held = heldPlacement();
+    if (held.held) {
+        if (std::none_of(held.windows.begin(), held.windows.end(), [this](const GumpHandle& kept) { return kept.get() == this; }))
+            held.windows.emplace_back(this);
+        return;
+    }
+    const GumpScreen& screen = gumpScreen();
+    int32_t left = 0;
+    int32_t top = 0;
+    localToScreen(left, top);
+    // Where the parent's origin lies on the screen: the open place, kept in
+    // the parent's coordinates, is placed from it.
+    const int64_t originX = int64_t(left) - m_x;
+    const int64_t originY = int64_t(top) - m_y;
+    const int32_t width = m_minimised ? m_minimisedWidth : m_width;
+    const int32_t height = m_minimised ? m_minimisedHeight : m_height;
+    const int64_t dx = shiftInside(left, width, screen.width);
+    const int64_t dy = shiftInside(top, height, screen.height);
+    if (dx != 0 || dy != 0)
+        moveBy(int32_t(dx), int32_t(dy), true, nullptr, false);
+    if (m_minimised) {
+        m_restoreX = int32_t(m_restoreX + shiftInside(originX + m_restoreX, m_width, screen.width));
+        m_restoreY = int32_t(m_restoreY + shiftInside(originY + m_restoreY, m_height, screen.height));
+    }
+}
+
 bool CGump::placeOutsideGameArea()
 {
     const GumpScreen& screen = gumpScreen();
@@ -642,6 +717,14 @@ void CGump::restore()
         minimiseGridFreeCell(m_minimiseCellX, m_minimiseCellY);
         m_minimiseCellX = m_minimiseCellY = 0;
     }
+}
+
+void CGump::raiseReopened(bool keepFocus)
+{
+    GumpHandle self(this);
+    bringToFront(keepFocus);
+    if (self.get() && m_minimised)
+        restore();
 }
 
 void CGump::drawNinePatchFrame(int32_t x, int32_t y, int32_t width, int32_t height, const int32_t arts[9],

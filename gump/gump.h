@@ -380,11 +380,23 @@ public:
     void moveTo(int32_t x, int32_t y, bool moveSelf, ScreenRect* dirty, bool keepOnScreen);
     void keepInsideParent();
     void clampToScreen();
+    // Where a window opens (another window's place, a stored layout, a
+    // server's coordinates) it lies whole on the screen: moved in by as
+    // little as it takes, its top-left, where its title is, kept on the
+    // screen when it is larger than the screen. A minimised window's icon
+    // is placed so, and its open place for when it comes back. A window
+    // the player drags afterwards is not held by this.
+    void placeWholeOnScreen();
     // Docks the gump below the game area or right of it, a gap of
     // kGameAreaGap away, whichever its middle lies nearer; true when below.
     bool placeOutsideGameArea();
     void minimize();
     void restore();
+    // A window opened again while it is open (a packet names it once more,
+    // the player asks for it again): raised as a new window would open,
+    // and back from its icon when minimised, so that what it now shows is
+    // seen. keepFocus as bringToFront's.
+    void raiseReopened(bool keepFocus);
 
     // Draws a nine-piece frame into page 0 (see gump.cpp); a zero art id
     // leaves its piece out. hueB, else hueA, draws through a hue.

@@ -24,9 +24,7 @@ constexpr int32_t kOptionsArtSecond = 5001;
 CGump* reuse(CGump* gump)
 {
     GumpHandle handle(gump);
-    gump->bringToFront(false);
-    if (handle.get() && gump->isMinimised())
-        gump->restore();
+    gump->raiseReopened(false);
     if (handle.get())
         gump->clampToScreen();
     return handle.get();
@@ -183,8 +181,13 @@ CGump* gumpOpenByKind(WorldObject* owner, int32_t kind, CGump* parent, bool cont
             return openRadarInPlaceOf(radar);
         break;
     case gump_kind::kTextWindow:
-        if (CGump* text = findTopLevel(GumpKind::TextWindow))
-            return text;
+        // The journal asked for again comes to the front, back from its icon,
+        // where the player left it.
+        if (CGump* text = findTopLevel(GumpKind::TextWindow)) {
+            GumpHandle kept(text);
+            text->raiseReopened(false);
+            return kept.get();
+        }
         break;
     case gump_kind::kAbilityBook:
         if (CGump* book = findTopLevel(GumpKind::AbilityBook))

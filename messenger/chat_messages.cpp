@@ -49,16 +49,20 @@ void openChatWindow(std::u16string_view ownName)
 {
     // One window at a time: a second opening keeps the open one.
     if (ChatWindow* open = chatWindow()) {
-        open->bringToFront(false);
+        open->raiseReopenedChat();
         return;
     }
     const ChatPlacement& placement = chatPlacement();
     ChatWindow* window = placement.saved
         ? new ChatWindow(placement.x, placement.y, placement.width, placement.height, ownName)
         : new ChatWindow(0, 0, kChatDefaultWidth, kChatDefaultHeight, ownName);
-    if (!placement.saved)
+    if (!placement.saved) {
         window->moveBelowMenubar();
-    else if (placement.minimised)
+        return;
+    }
+    // The kept place may be of a larger screen.
+    window->placeWholeOnScreen();
+    if (placement.minimised)
         window->minimize();
 }
 
@@ -175,8 +179,8 @@ void openOrRaiseChat()
 {
     if (ChatWindow* window = chatWindow()) {
         // A window dragged partly off the screen comes back whole.
+        window->raiseReopenedChat();
         window->clampToScreen();
-        window->bringToFront(false);
         return;
     }
     requestChatOpen(u"");

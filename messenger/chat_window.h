@@ -74,6 +74,13 @@ public:
     int32_t splitX() const;
     int32_t splitY() const;
     bool isAlerted() const { return m_alerted; }
+    // Opened again: raised and back from its icon, the lines that came while
+    // it lay down now seen.
+    void raiseReopenedChat()
+    {
+        m_alerted = false;
+        raiseReopened(false);
+    }
     const std::u16string& ownName() const { return m_ownName; }
     const std::vector<ChatConference>& conferences() const { return m_conferences; }
     const std::array<ChatCommand, 10>& commands() const { return m_commands; }

@@ -283,7 +283,7 @@ void GmChatWindow::onFocusLost() { entryLine()->onFocusLost(); }
 void openGmChatWindow()
 {
     if (GmChatWindow* open = gmChatWindow()) {
-        open->bringToFront(false);
+        open->raiseReopened(false);
         return;
     }
     if (!isMessengerOpen())
@@ -293,9 +293,13 @@ void openGmChatWindow()
     GmChatWindow* window = placement.saved
         ? new GmChatWindow(placement.x, placement.y, placement.width, placement.height, offer.sessionId, offer.name)
         : new GmChatWindow(0, 0, 640, 480, offer.sessionId, offer.name);
-    if (!placement.saved)
+    if (!placement.saved) {
         window->moveBelowMenubar();
-    else if (placement.minimised)
-        window->minimize();
+    } else {
+        // The kept place may be of a larger screen.
+        window->placeWholeOnScreen();
+        if (placement.minimised)
+            window->minimize();
+    }
     sendMessengerCommand(MessengerCommand::GmChatJoin, window->sessionArgument());
 }

@@ -392,6 +392,9 @@ void MessengerWindow::finishWindow(CGump* parent, int32_t x, int32_t y, int32_t 
     buildMessengerFrame();
     layoutMessengerWindow();
     gumpLink(this, parent);
+    // Over another window, at a kept place or at the default one, the window
+    // opens whole on the screen, its buttons in reach.
+    placeWholeOnScreen();
 }
 
 bool MessengerWindow::onPromptAnswer(int32_t, const std::u16string&, int32_t) { return true; }

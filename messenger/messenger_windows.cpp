@@ -70,7 +70,7 @@ void forgetMessengerWindowPlaces()
 void toggleWebPageWindow()
 {
     if (WebPageWindow* open = webPageWindow()) {
-        open->bringToFront(false);
+        open->raiseReopened(false);
         return;
     }
     const std::optional<MessengerWindowPlace>& kept = keptPlace(DesktopRecordType::kWebPage);
@@ -87,9 +87,7 @@ void toggleMessageListWindow()
 {
     sendMessengerCommand(MessengerCommand::RequestList, u"");
     if (MessageListWindow* open = messageListWindow()) {
-        if (open->isMinimised())
-            open->restore();
-        open->bringToFront(false);
+        open->raiseReopened(false);
         return;
     }
     const MessengerWindowPlace place = keptPlace(14).value_or(kDefaultMessagesPlace);

@@ -111,8 +111,9 @@ bool raiseOpenRadar()
         if (gump->is(GumpKind::Radar)) {
             // The open radar is raised with the face the player left it
             // in: the factory would swap its faces, and a server repeating
-            // the packet would rebuild it each time.
-            gump->bringToFront(false);
+            // the packet would rebuild it each time. A minimised radar
+            // comes back from its icon.
+            gump->raiseReopened(false);
             return true;
         }
     }

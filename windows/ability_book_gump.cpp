@@ -125,7 +125,7 @@ AbilityBookGump* AbilityBookGump::current()
 AbilityBookGump* AbilityBookGump::open()
 {
     if (AbilityBookGump* book = current()) {
-        book->bringToFront(false);
+        book->raiseReopened(false);
         return book;
     }
     return new AbilityBookGump(-1, -1);

@@ -498,7 +498,7 @@ CourseGump* openCourseMap(uint32_t serial, int32_t art, const CourseArea& area, 
         auto* open = static_cast<CourseGump*>(gump);
         if (open->mapSerial() == serial && open->shows(art, area, mapWidth, mapHeight)) {
             GumpHandle alive(open);
-            open->bringToFront(false);
+            open->raiseReopened(false);
             return static_cast<CourseGump*>(alive.get());
         }
     }

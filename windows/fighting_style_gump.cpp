@@ -126,6 +126,8 @@ FightingStyleGump* FightingStyleGump::restoreAt(int32_t x, int32_t y, bool minim
     if (minimised)
         window->minimize();
     gumpLink(window, nullptr);
+    // The place may be of a larger screen.
+    window->placeWholeOnScreen();
     return window;
 }
 

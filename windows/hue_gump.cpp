@@ -304,6 +304,9 @@ HueGump* findDyePicker(uint32_t serial)
 HueGump* openDyePicker(uint32_t serial, uint16_t value, uint16_t graphic)
 {
     if (HueGump* open = findDyePicker(serial)) {
+        // The request asked again comes to the front, the keyboard left
+        // where it is.
+        open->raiseReopened(true);
         open->clampToScreen();
         return open;
     }

@@ -328,6 +328,9 @@ PaperdollGump::PaperdollGump(int32_t x, int32_t y, Mobile& mobile, std::string_v
     addButtons(warMode);
     if (restored && restored->minimised != 0)
         minimize();
+    // The layout may have been saved on a larger screen.
+    if (restored)
+        placeWholeOnScreen();
 }
 
 PaperdollGump::~PaperdollGump()

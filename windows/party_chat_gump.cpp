@@ -121,7 +121,7 @@ PartyChatGump* currentPartyChat() { return static_cast<PartyChatGump*>(currentPa
 PartyChatGump* openPartyChat()
 {
     if (PartyChatGump* open = currentPartyChat()) {
-        open->bringToFront(false);
+        open->raiseReopened(false);
         return open;
     }
     if (!isPlayerInParty())

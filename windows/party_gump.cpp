@@ -315,7 +315,7 @@ PartyGump* currentPartyGump() { return static_cast<PartyGump*>(currentPartyHandl
 PartyGump* openPartyGump()
 {
     if (PartyGump* open = currentPartyGump()) {
-        open->bringToFront(false);
+        open->raiseReopened(false);
         open->clampToScreen();
         return open;
     }

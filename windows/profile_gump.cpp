@@ -348,7 +348,12 @@ void handleProfilePacket(const uint8_t* packet)
     if (!profile)
         return;
     if (ProfileGump* open = findProfileGump(serial)) {
-        open->clampToScreen();
+        // Raised as the player's request for it asks, leaving the keyboard
+        // where it is: he may be writing in another window.
+        GumpHandle alive(open);
+        open->raiseReopened(true);
+        if (alive.get())
+            open->clampToScreen();
         return;
     }
     gumpMakeRoomFor(WindowFamily::Profiles);

@@ -111,7 +111,7 @@ void openBoard(PacketReader& reader)
     if (!board)
         return;
     if (BulletinBoardGump* open = findBulletinBoard(serial)) {
-        open->bringToFront(false);
+        open->raiseReopened(false);
         open->clampToScreen();
         return;
     }
@@ -161,7 +161,7 @@ void showBoardMessage(PacketReader& reader)
     if (BBMessageGump* open = findMessageWindow(message); open && !open->isCompose()) {
         if (open->showsMessage(request.parent, texts.poster, texts.subject, texts.time, body)) {
             request.pending = false;
-            open->bringToFront(false);
+            open->raiseReopened(false);
             open->clampToScreen();
             return;
         }

@@ -169,6 +169,9 @@ SkillGump::SkillGump(int32_t x, int32_t y, bool otherMobile)
         resize(width(), restored->height, false);
     if (restored && restored->minimised != 0)
         minimize();
+    // The layout may have been saved on a larger screen.
+    if (restored)
+        placeWholeOnScreen();
 }
 
 SkillGump::~SkillGump()
@@ -427,9 +430,7 @@ bool isSkillGumpRequested() { return g_skillGumpRequested; }
 SkillGump* raiseOrCreatePlayerSkillGump()
 {
     if (SkillGump* open = playerSkillGump()) {
-        if (open->isMinimised())
-            open->restore();
-        open->bringToFront(false);
+        open->raiseReopened(false);
         open->clampToScreen();
         return open;
     }

@@ -155,8 +155,11 @@ void handleSkillList(PacketReader& reader, uint8_t type)
         }
         // The list it shows, sent again, costs no new picture.
         changed = changed || values != before || listMode;
-    } else if ((type == 1 || type == 3) && !otherWindowShowing(entries)) {
-        // (The same list of another's, sent again, opens no second window.)
+    } else if (SkillGump* shown = type == 1 || type == 3 ? otherWindowShowing(entries) : nullptr) {
+        // The same list of another's, sent again, opens no second window:
+        // the one showing it comes to the front, back from its icon.
+        shown->raiseReopened(false);
+    } else if (type == 1 || type == 3) {
         // Windows past the bound are dropped on purpose: a server could
         // otherwise open them without end.
         gumpMakeRoomFor(WindowFamily::OtherSkillWindows);

@@ -100,7 +100,7 @@ public:
     CGump* createAbilityBook(int32_t x, int32_t y) override
     {
         if (AbilityBookGump* open = AbilityBookGump::current()) {
-            open->bringToFront(false);
+            open->raiseReopened(false);
             return open;
         }
         return new AbilityBookGump(x, y);
@@ -119,7 +119,11 @@ public:
         const GumpKind gumpKind = kind == DesktopIcon::Spell
             ? GumpKind::SpellIcon
             : (kind == DesktopIcon::Skill ? GumpKind::SkillIcon : GumpKind::AbilityIcon);
-        return number <= uint32_t(INT32_MAX) && openIconGump(gumpKind, int32_t(number), x, y) != nullptr;
+        IconGump* icon = number <= uint32_t(INT32_MAX) ? openIconGump(gumpKind, int32_t(number), x, y) : nullptr;
+        // The place may be of a larger screen.
+        if (icon)
+            icon->placeWholeOnScreen();
+        return icon != nullptr;
     }
     bool iconNumber(CGump* icon, uint32_t& number) override
     {

@@ -190,7 +190,7 @@ SpellbookGump* SpellbookGump::openFor(SpellbookItem& book)
 {
     if (SpellbookGump* open = findFor(book.serial)) {
         open->redrawBook();
-        open->bringToFront(false);
+        open->raiseReopened(false);
         return open;
     }
     // A server may open ever new books: past the bound the lowest closes.

@@ -309,8 +309,9 @@ void openTipWindow(const std::vector<std::string>& lines, int32_t x, int32_t y, 
         if (!open->showsLines(lines))
             open->takeLines(lines);
         // Raised as a new window would open, over the others, leaving the
-        // keyboard with the window the player writes in.
-        gump->bringToFront(true);
+        // keyboard with the window the player writes in; a minimised window
+        // comes back from its icon, or the new text would not be seen.
+        gump->raiseReopened(true);
         return;
     }
     auto* tips = new TipsGump(x, y, lines, isTip);

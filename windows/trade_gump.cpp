@@ -196,7 +196,7 @@ void handleSecureTrade(const uint8_t* packet)
         }
         // One trade window per partner: another offer raises the open one.
         if (TradeGump* open = tradeGumpWith(first)) {
-            open->bringToFront(false);
+            open->raiseReopened(false);
             open->clampToScreen();
             return;
         }

@@ -133,7 +133,7 @@ void handleSellList(const uint8_t* packet)
     for (ShopGump* open : shopsOf(vendorSerial)) {
         if (open->mode() == ShopGump::Mode::Sell && !open->isWaiting() && open->records() == records) {
             GumpHandle shown(open);
-            open->bringToFront(false);
+            open->raiseReopened(false);
             if (BillGump* bill = shown.get() ? open->bill() : nullptr)
                 bill->bringToFront(false);
             return;

@@ -91,7 +91,8 @@ const std::vector<LayoutWindow>& layoutWindows()
         { "backpack", 2, 0, backpackWindow, 60, 70 },
         { "journal", 3, 0, [] { return topLevelOfKind(GumpKind::TextWindow, false); }, 40, 110 },
         { "skills", 4, 0, [] { return static_cast<CGump*>(playerSkillGump()); }, 130, 50 },
-        { "status", -1, kStatusArt, [] { return topLevelOfKind(GumpKind::StatusGump, true); }, 220, 60 },
+        // Left whole on the screen: a window opens whole on it.
+        { "status", -1, kStatusArt, [] { return topLevelOfKind(GumpKind::StatusGump, true); }, -220, 60 },
         { "options", -1, kOptionsArt, [] { return topLevelOfKind(GumpKind::OptionsGump, false); }, 30, 20 },
         { "chat", 5, 0, [] { return static_cast<CGump*>(chatWindow()); }, 70, 80 },
     };

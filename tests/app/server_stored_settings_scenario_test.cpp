@@ -3,8 +3,8 @@
 // character list switches server-stored settings on. The layout kept in
 // "Desktop/common/desktop.vos" is a damaged one (a status bar at the ends of
 // 32 bits, then thousands more), as a server may have sent it for this
-// login: the world entry restores one status bar within reach and every
-// window composes. On entering, the server sends the shared settings file
+// login: the world entry restores one status bar, whole on the screen, and
+// every window composes. On entering, the server sends the shared settings file
 // (0xD0, file 3) in a burst of changing contents, the last naming a journal
 // file, login servers, a messenger server and folders of its own choice
 // beside a plain setting: only the plain setting is taken, once the last
@@ -255,7 +255,7 @@ protected:
 TEST_F(HeadlessServerStoredSettings, TheServersFilesNameNoPlaceAndOneCloseEndsTheProgramAfterTheServerWentAway)
 {
     EXPECT_EXIT(playServerStored(client), ::testing::ExitedWithCode(0),
-        "1 status bar, at 32767,-32768; every window within reach\n"
+        "1 status bar, at 220,0; every window within reach\n"
         "the server's file set AlwaysRun and nothing else\n"
         "the journal shows it and no file the server named holds it\n"
         "the close waits for the server to confirm the upload\n"

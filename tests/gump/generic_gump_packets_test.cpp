@@ -303,8 +303,10 @@ TEST_F(GumpPackets, FarPositionsAreBroughtWithinReach)
     packet.u32(1).u32(2).u32(0x7FFFFFFF).u32(0xFFFFFFF0).u16(uint16_t(layout.size()));
     dispatch(packet.bytes(Bytes(layout.begin(), layout.end())).u16(0).bytes());
     ASSERT_EQ(openGenericGumps().size(), 1u);
-    EXPECT_EQ(openGenericGumps()[0]->x(), GenericGump::kMaxLayoutCoordinate);
-    EXPECT_EQ(openGenericGumps()[0]->y(), -16);
+    // Bounded first, then brought whole onto the screen at the nearest place.
+    GenericGump& gump = *openGenericGumps()[0];
+    EXPECT_EQ(gump.x(), gumpScreen().width - gump.width());
+    EXPECT_EQ(gump.y(), 0);
     composeAll(true);
 }
 
@@ -380,7 +382,8 @@ TEST_F(GumpPackets, TheOpenGumpsTogetherHoldABoundedNumberOfPixels)
     server.deliver({ packets.front() });
     ASSERT_EQ(openGenericGumps().size(), 1u);
     GumpHandle written(openGenericGumps()[0]);
-    int32_t x = 30 + 15, y = 40 + 15;
+    // Over its entry, wherever the screen left the gump.
+    int32_t x = written.get()->x() + 15, y = written.get()->y() + 15;
     CGump* hit = gumpHitTest(x, y, nullptr, true);
     ASSERT_EQ(hit, written.get());
     hit->screenToLocal(x, y);

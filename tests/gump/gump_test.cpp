@@ -4,6 +4,7 @@
 
 #include "gump/button.h"
 #include "gump/gump_factory.h"
+#include "gump/held_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,81 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ClampSizes,
         ClampSizeCase { "ContextHelp", GumpKind::ContextHelp, 400, 300 },
         ClampSizeCase { "ItemProperties", GumpKind::ItemProperties, 0, 0 }),
     [](const testing::TestParamInfo<ClampSizeCase>& row) { return std::string(row.param.name); });
+
+// Where a window opens: honoured where it fits, moved in by as little as it
+// takes where it does not (through its parent's place for a window opened
+// over another), and, larger than the screen, its top-left at the screen's
+// corner where its title is in reach.
+struct OpeningPlace {
+    const char* name;
+    int32_t parentX;
+    int32_t parentY;
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    int32_t placedX;
+    int32_t placedY;
+};
+
+class PlacedWhole : public GumpBase, public testing::WithParamInterface<OpeningPlace> { };
+
+TEST_P(PlacedWhole, OnTheScreen)
+{
+    const OpeningPlace& row = GetParam();
+    PageGump* parent = addGump(nullptr, row.parentX, row.parentY, 40, 40, 0x0001);
+    PageGump* window = addGump(parent, row.x, row.y, row.width, row.height, 0x0002);
+    window->placeWholeOnScreen();
+    EXPECT_EQ(window->x(), row.placedX);
+    EXPECT_EQ(window->y(), row.placedY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PlacedWhole,
+    testing::Values(OpeningPlace { "ThatFits", 0, 0, 600, 440, 40, 40, 600, 440 },
+        OpeningPlace { "PastTheBottomRight", 0, 0, 620, 470, 40, 40, 600, 440 },
+        OpeningPlace { "AboveAndLeft", 0, 0, -15, -30, 40, 40, 0, 0 },
+        OpeningPlace { "OverAnotherNearTheBottom", 20, 300, 0, 0, 450, 300, 0, -120 },
+        OpeningPlace { "OverAnotherAboveTheScreen", 100, -50, 0, 0, 50, 50, 0, 50 },
+        OpeningPlace { "LargerThanTheScreen", 0, 0, 200, 100, 900, 700, 0, 0 },
+        OpeningPlace { "SavedOnALargerScreen", 0, 0, 1500, 1100, 300, 200, 340, 280 }),
+    [](const testing::TestParamInfo<OpeningPlace>& row) { return std::string(row.param.name); });
+
+// A window laid minimised where it opens: its icon lies whole on the screen,
+// and so does the window when it comes back from it.
+TEST_F(GumpBase, AMinimisedWindowIsPlacedWithItsOpenPlace)
+{
+    PageGump* window = addGump(nullptr, 1500, 1100, 300, 200, 0x0001);
+    window->setMinimisedSize(60, 20);
+    window->setMinimisedPosition(1500, 1100);
+    window->minimize();
+    window->placeWholeOnScreen();
+    EXPECT_GE(window->x(), 0);
+    EXPECT_GE(window->y(), 0);
+    EXPECT_LE(window->x() + 60, 640);
+    EXPECT_LE(window->y() + 20, 480);
+    window->restore();
+    EXPECT_EQ(window->x(), 640 - 300);
+    EXPECT_EQ(window->y(), 480 - 200);
+}
+
+// While a layout is read the screen is not settled: a window placed then is
+// placed on the screen it is shown on, once the screen has its size.
+TEST_F(GumpBase, AWindowPlacedWhilePlacingIsHeldIsPlacedOnTheSettledScreen)
+{
+    PageGump* window = addGump(nullptr, 900, 600, 200, 100, 0x0001);
+    gumpHoldPlacement();
+    window->placeWholeOnScreen();
+    EXPECT_EQ(window->x(), 900) << "held";
+    resizeScreen(1024, 740);
+    composeAll(false);
+    EXPECT_EQ(window->x(), 900) << "held through a composition";
+    gumpReleasePlacement();
+    EXPECT_EQ(window->x(), 1024 - 200);
+    EXPECT_EQ(window->y(), 600);
+    window->moveTo(950, 700, true, nullptr, false);
+    gumpReleasePlacement();
+    EXPECT_EQ(window->x(), 950) << "placed once: a window moved since stays";
+}
 
 TEST_F(GumpBase, DockingOutsideTheGameAreaPicksTheNearerSide)
 {

@@ -458,6 +458,21 @@ TEST_F(ChatWindowTest, AMessageToTheMinimisedWindowRaisesItsAlert)
     EXPECT_EQ(lastMessage(*window).text, u"Robot calls: psst");
 }
 
+// The server's opening message for a window lying minimised brings it back
+// from its icon at the front, the lines that came meanwhile now seen.
+TEST_F(ChatWindowTest, TheServersOpeningBringsTheMinimisedWindowBackFromItsIcon)
+{
+    ChatWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    window->minimize();
+    deliver(chatMessagePacket(39, u"1Robot", u"psst"));
+    ASSERT_TRUE(window->isAlerted());
+    EXPECT_EQ(open(), window) << "one chat window";
+    EXPECT_FALSE(window->isMinimised()) << "left on its icon";
+    EXPECT_FALSE(window->isAlerted());
+    EXPECT_EQ(gumpListHead(), window) << "not raised";
+}
+
 TEST_F(ChatWindowTest, TypingAndChoosingFromTheMenusSendLines)
 {
     ChatWindow* window = open();

@@ -199,6 +199,8 @@ TEST_F(GmChatTest, ThePlaceKeptForTheNextChatGoesWithTheCharacter)
     ASSERT_NE(gmChatWindow(), nullptr);
     const int32_t firstX = gmChatWindow()->x();
     const int32_t firstY = gmChatWindow()->y();
+    // A place and size where the window lies whole on the screen.
+    gmChatWindow()->resize(300, 200, false);
     gmChatWindow()->setLocation(333, 222);
     closeGump(gmChatWindow());
     openGmChatWindow();

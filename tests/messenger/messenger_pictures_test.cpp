@@ -102,7 +102,7 @@ TEST_P(EachWindow, LooksAsRecorded)
 
 INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
     testing::Values(
-        WindowPicture { "Messages", [](MessengerPictures& desk) { desk.openList(6); }, 0xe963ae510321a378ull },
+        WindowPicture { "Messages", [](MessengerPictures& desk) { desk.openList(6); }, 0xcf0d17f366683737ull },
         WindowPicture { "ReadMessage",
             [](MessengerPictures& desk) {
                 MessageListWindow* window = desk.openList(3);
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
                 window->onCommand(kReadCommand);
                 ASSERT_NE(readMessageWindow(), nullptr) << id;
             },
-            0x1348c5697a6c60e9ull },
+            0x5c6b923d9f52d55dull },
         WindowPicture { "Addresses",
             [](MessengerPictures& desk) {
                 handleMessengerLine(u"/b\r\n<s@x> \"Support\" (\x01)\r\n<k@x> \"Kendra\" (friend)\r\n"
@@ -119,13 +119,13 @@ INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
                 MessageListWindow* window = desk.openList(1);
                 desk.clickButton(window, MessengerButton::Addresses);
             },
-            0x42962c625b4bf888ull },
+            0xddd13a0d0e8d388bull },
         WindowPicture { "Send",
             [](MessengerPictures& desk) {
                 MessageListWindow* window = desk.openList(1);
                 desk.clickButton(window, MessengerButton::New);
             },
-            0x7875c2706cb8fb09ull },
+            0x20c8ce40afcf9722ull },
         WindowPicture { "WebPage",
             [](MessengerPictures&) {
                 toggleWebPageWindow();
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Messenger, EachWindow,
                 MessageListWindow* window = desk.openList(2);
                 desk.clickButton(window, MessengerButton::Delete);
             },
-            0xacd5e67d599061c9ull }),
+            0xc60cd0d63d1ab53eull }),
     [](const testing::TestParamInfo<WindowPicture>& row) { return std::string(row.param.name); });
 
 // Scrolling moves the rows by whole rows and leaves the status line where it

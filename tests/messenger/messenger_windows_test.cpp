@@ -34,13 +34,16 @@
 #include "protocol/login_state.h"
 #include "support/messenger_desktop.h"
 #include "support/scoped_environment.h"
+#include "support/window_placement.h"
 #include "text/html_document.h"
 
 #include "protocol/protocol_services.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -1759,5 +1762,145 @@ INSTANTIATE_TEST_SUITE_P(Messenger, ReceivedLines,
             [](LineEffect& e) { e.bodyLoaded = true; } },
         ReceivedRow { "AnythingElse", u"/z\r\n<HTML></HTML>", false, [](LineEffect&) {} }),
     [](const testing::TestParamInfo<ReceivedRow>& row) { return std::string(row.param.name); });
+
+// The "Messages" window at a place of the layout, on the screens the program
+// runs on: the place the first-time layout gives it (laid out for ./run.sh's
+// work area), the screen's far corner, and a place saved on a larger screen.
+struct MessagesPlace {
+    const char* name;
+    int32_t screenWidth;
+    int32_t screenHeight;
+    int32_t x;
+    int32_t y;
+};
+
+constexpr int32_t kMessagesWidth = 400;
+constexpr int32_t kMessagesHeight = 250;
+
+const MessagesPlace kMessagesPlaces[] = {
+    { "FirstTimeLayoutInTheWorkArea", 1024, 738, 20, 485 },
+    { "FirstTimeLayoutOnAWholeScreen", 1024, 768, 20, 485 },
+    { "FirstTimeLayoutOnTheSmallestScreen", 640, 480, 20, 485 },
+    { "FarCornerOfTheWorkArea", 1024, 738, 1024 - kMessagesWidth, 738 - kMessagesHeight },
+    { "FarCornerOfTheSmallestScreen", 640, 480, 640 - kMessagesWidth, 480 - kMessagesHeight },
+    { "TopLeftOfTheSmallestScreen", 640, 480, 0, 0 },
+    { "SavedOnALargerScreen", 640, 480, 1500, 1100 },
+};
+
+class MessengerWindowsOverMessages : public MessengerWindows, public testing::WithParamInterface<MessagesPlace> {
+protected:
+    MessengerWindowsOverMessages()
+    {
+        loginSession().playerName = "Aldric";
+        messengerState().accountId = 55;
+        handleMessengerLine(u"/b\r\n<Brom@x> \"Brom\" (smith)\r\n.\r\n");
+        // The screen at the row's size, the game area in its top left corner.
+        buffer.resetSizeTo(GetParam().screenWidth, GetParam().screenHeight);
+        buffer.create(640, 480, BufferFormat::Rgb555);
+        buffer.renderWorldDirtyRects(nullptr);
+        gumpAttachBackBufferAsScreen(buffer);
+        fillWorld();
+        keepMessengerWindowPlace(DesktopRecordType::kMessageList,
+            { GetParam().x, GetParam().y, kMessagesWidth, kMessagesHeight, false });
+    }
+    ~MessengerWindowsOverMessages() override
+    {
+        while (CGump* gump = gumpListHead())
+            closeGump(gump);
+        forgetMessengerWindowPlaces();
+        loginSession() = LoginSession();
+    }
+
+    // Every messenger window on the desktop that lies partly off the screen,
+    // with what of it does.
+    std::string windowsOffScreen()
+    {
+        std::vector<CGump*> windows;
+        test::collectWindows(
+            gumpListHead(), [](CGump& gump) { return gump.is(GumpKind::MessengerWindow); }, windows);
+        std::string found;
+        for (CGump* window : windows) {
+            const std::string off = test::partOffScreen(*window, GetParam().screenWidth, GetParam().screenHeight);
+            if (!off.empty())
+                found += std::string(found.empty() ? "" : "; ") + window->typeName() + ": " + off;
+        }
+        return found;
+    }
+    // Presses the window's button where the player sees it; false when the
+    // button lies off the screen, out of the player's reach.
+    bool pressInReach(MessengerWindow* window, int32_t kind)
+    {
+        Button* button = window->messengerButton(kind);
+        int32_t x = 2;
+        int32_t y = 2;
+        button->localToScreen(x, y);
+        if (x < 0 || y < 0 || x >= GetParam().screenWidth || y >= GetParam().screenHeight)
+            return false;
+        click(x, y);
+        return true;
+    }
+    // Every button of the window that opens or asks (all but its frame's
+    // own), pressed in turn: each window it opens lies whole on the screen,
+    // and is closed again. What each press opened is added to `walked`.
+    void pressEachButton(MessengerWindow* window, const char* windowName, std::string& walked)
+    {
+        const GumpHandle kept(window);
+        for (int32_t kind = 0; kind < MessengerButton::Count; ++kind) {
+            if (kind == MessengerButton::Resize || kind == MessengerButton::Minimise || kind == MessengerButton::Close)
+                continue;
+            if (!kept.get() || !window->messengerButton(kind))
+                continue;
+            std::set<CGump*> before;
+            std::vector<CGump*> windows;
+            test::collectWindows(gumpListHead(), [](CGump&) { return true; }, windows);
+            before.insert(windows.begin(), windows.end());
+            SCOPED_TRACE(std::string(windowName) + " button " + std::to_string(kind));
+            ASSERT_TRUE(pressInReach(window, kind)) << "the button lies off the screen";
+            EXPECT_EQ(windowsOffScreen(), "");
+            windows.clear();
+            test::collectWindows(
+                gumpListHead(), [](CGump& gump) { return gump.is(GumpKind::MessengerWindow); }, windows);
+            for (CGump* opened : windows) {
+                if (before.count(opened))
+                    continue;
+                walked += std::string(" ") + windowName + "/" + std::to_string(kind) + ": " + opened->typeName() + ";";
+                closeGump(opened);
+            }
+        }
+    }
+};
+
+// The "Messages" window opens at its place whole on the screen, and so does
+// every window it opens over itself, at its place and with its size (the
+// reader a mail opens, the send window, the address book, the questions),
+// and every window the reader opens over itself in turn: their buttons in
+// the player's reach.
+TEST_P(MessengerWindowsOverMessages, OpenWholeOnTheScreen)
+{
+    MessageListWindow* messages
+        = openMessages(mailBlock(7, "Aldric", "Brom", 3, 0, "Lunch") + mailBlock(8, "Aldric", "Brom", 4, 0, "Hammers"));
+    ASSERT_NE(messages, nullptr);
+    EXPECT_EQ(windowsOffScreen(), "") << "the Messages window";
+    // The group opened, mail 8 selected and read (a second press), its body
+    // here.
+    clickRow(groupRows(messages->list())[0]);
+    storeMessageBody(u"8\r\n\r\nHammers for sale.");
+    for (int32_t press = 0; press < 2 && !readMessageWindow(); ++press) {
+        for (MessageRow* row : messageRows(messages->list()))
+            if (row->messageId() == 8)
+                clickRow(row);
+    }
+    ReadMessageWindow* reader = readMessageWindow();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(windowsOffScreen(), "") << "the reader";
+    std::string walked;
+    pressEachButton(reader, "reader", walked);
+    closeGump(readMessageWindow());
+    pressEachButton(messages, "Messages", walked);
+    RecordProperty("walked", walked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, MessengerWindowsOverMessages, testing::ValuesIn(kMessagesPlaces),
+    [](const testing::TestParamInfo<MessagesPlace>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "protocol/protocol_handlers.h"
 #include "support/world_packets.h"
 #include "windows/radar_gump.h"
+#include "windows/spell_window_services.h"
 #include "windows/status_window_services.h"
 #include "windows/text_window_services.h"
 
@@ -116,6 +117,38 @@ TEST_P(ServerOpenedKinds, OpenOnlyWhatTheFactorysTableLetsTheServerOpen)
         EXPECT_EQ(gumpFocus(), nullptr);
         EXPECT_EQ(service<GumpPointer>().pointerCapture(), nullptr);
     }
+}
+
+// The window of each kind the server may open, opened by its packet on the
+// road the table gives it (no owner, or an owner: a vendor, the chest for a
+// container's art), minimised as its minimise button lays it down, and
+// opened again by the same packet: it comes back from its icon at the
+// front. A kind the server cannot open, and a window with no icon to lie
+// down on, are said so.
+TEST_P(ServerOpenedKinds, AMinimisedWindowOfTheKindComesBackFromItsIconWhenOpenedAgain)
+{
+    const KindRow& row = GetParam();
+    // The combat ability book's factory.
+    SpellWindowServices spellServices;
+    addVendor();
+    const uint32_t serial = row.withoutOwner ? kNoOwner : row.containerArt ? kChest : windows_test::kVendor;
+    const std::vector<uint8_t> opener = test::openContainerPacket(serial, uint16_t(row.kind));
+    const int32_t before = windowCount();
+    dispatch(opener);
+    if (windowCount() == before)
+        GTEST_SKIP() << "the server opens no window of the kind";
+    CGump* window = gumpListHead();
+    ASSERT_NE(window, nullptr);
+    if (window->minimisedWidth() <= 0 || window->minimisedHeight() <= 0)
+        GTEST_SKIP() << window->typeName() << " has no icon to lie down on";
+    const GumpHandle kept(window);
+    window->minimize();
+    ASSERT_TRUE(window->isMinimised());
+    dispatch(opener);
+    CGump* again = kept.get() ? kept.get() : gumpListHead();
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->isMinimised()) << again->typeName() << " left on its icon";
+    EXPECT_EQ(gumpListHead(), again) << again->typeName() << " not raised";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ServerOpenedKinds, testing::ValuesIn(kindRows()),

@@ -35,6 +35,7 @@
 #include "windows/context_menu.h"
 #include "windows/course_map.h"
 #include "fixtures/facet_writer.h"
+#include "fixtures/zlib_payload.h"
 #include "fixtures/sample_reading_art.h"
 #include "support/reading_window_packets.h"
 #include "support/world_packets.h"
@@ -62,6 +63,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,32 @@ TEST_F(ServerSizedWindows, ATipSentAgainLeavesTheKeyboardWithTheQueryBeingWritte
         auto* query = static_cast<StringQueryGump*>(findTopLevel("Stringquery gump"));
         EXPECT_EQ(wideToUtf8String(query->entry()->shownString().c_str()), "ab");
         gumpFocus()->onKey(GumpKey::kEnter);
+    }
+}
+
+// A tip, or a notice, that comes while the window of its kind lies
+// minimised brings that window back from its icon, at the front, showing
+// the new text: left on its icon the text would never be seen.
+TEST_F(ServerSizedWindows, ATipOrNoticeThatComesWhileItsWindowIsMinimisedIsShown)
+{
+    for (const uint8_t type : { uint8_t(0), uint8_t(2) }) {
+        SCOPED_TRACE(type == 0 ? "tip" : "notice");
+        const auto tipOfType = [type](uint32_t number, const std::string& text) {
+            return ServerPacket(0xA6).u8(type).u32(number).u16(uint16_t(text.size())).text(text, text.size()).bytes();
+        };
+        dispatch(tipOfType(1, "The first text."));
+        auto* window = static_cast<TipsGump*>(gumpListHead());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->is(GumpKind::TipsWindow));
+        ASSERT_EQ(window->isTip(), type == 0);
+        window->minimize();
+        ASSERT_TRUE(window->isMinimised());
+        dispatch(tipOfType(2, "The second text."));
+        ASSERT_TRUE(isValidGump(window));
+        EXPECT_FALSE(window->isMinimised()) << "left on its icon";
+        EXPECT_EQ(gumpListHead(), window) << "not raised";
+        EXPECT_EQ(window->lines(), (std::vector<std::string> { "The second text." }));
+        closeAllGumps();
     }
 }
 
@@ -514,6 +542,36 @@ TEST_P(EachWindowFamily, SparesThePlayersOwnWindowTheLowestOfTheOthersClosing)
     EXPECT_EQ(familyCount(GetParam()), cap);
     EXPECT_EQ(family->find(0), nullptr) << "the lowest of the others made room";
     EXPECT_NE(family->find(count - 1), nullptr);
+}
+
+// The window stands at the front: first on the desktop, or second behind
+// the partner raised with it (a shop's bill).
+bool standsInFront(CGump* window)
+{
+    CGump* head = gumpListHead();
+    return head == window || (head && head->next() == window && window->partnerGump() == head);
+}
+
+// A window of the family, minimised as its minimise button lays it down,
+// and its opener sent again as the server sends it: the window comes back
+// from its icon at the front, or it would take the packet unseen. A family
+// whose windows have no icon to lie down on is never minimised.
+TEST_P(EachWindowFamily, AMinimisedWindowComesBackFromItsIconWhenItsOpenerComesAgain)
+{
+    const FamilyCase* family = familyCase(GetParam());
+    ASSERT_NE(family, nullptr) << "no openers for the family";
+    openFamily(*family, 1);
+    CGump* window = family->find(0);
+    ASSERT_NE(window, nullptr);
+    if (window->minimisedWidth() <= 0 || window->minimisedHeight() <= 0)
+        GTEST_SKIP() << window->typeName() << " has no icon to lie down on";
+    window->minimize();
+    ASSERT_TRUE(window->isMinimised());
+    dispatch(family->opener(0));
+    CGump* again = family->find(0);
+    ASSERT_NE(again, nullptr) << "the opener sent again closed the window";
+    EXPECT_FALSE(again->isMinimised()) << again->typeName() << " left on its icon";
+    EXPECT_TRUE(standsInFront(again)) << again->typeName() << " not raised";
 }
 
 INSTANTIATE_TEST_SUITE_P(OnePerSerial, EachWindowFamily, testing::ValuesIn(boundFamilies()), familyName);
@@ -1029,9 +1087,9 @@ TEST_P(LargestServerSizedWindows, AreHeldToTheScreenInBothSides)
 
 INSTANTIATE_TEST_SUITE_P(Openers, LargestServerSizedWindows, testing::ValuesIn(kLargestWindows), largestWindowName);
 
-// Every packet the window folders register a handler for is the opener of
-// a row above or says why its window's size is not the packet's.
-TEST_F(WindowFamilies, EveryWindowPacketHasItsLargestOpenerOrSaysWhyNone)
+// The ids of the packets the window folders register a handler for, with
+// only those handlers registered.
+std::vector<uint8_t> windowPacketIds()
 {
     clearPacketHandlers();
     registerGenericGumpHandlers();
@@ -1042,15 +1100,131 @@ TEST_F(WindowFamilies, EveryWindowPacketHasItsLargestOpenerOrSaysWhyNone)
     registerSkillHandler();
     registerSpeechHandlers();
     registerGmPageQueueHandlers();
+    std::vector<uint8_t> ids;
     for (int32_t id = 0; id < 256; ++id) {
-        if (!registeredPacketHandler(uint8_t(id)))
-            continue;
+        if (registeredPacketHandler(uint8_t(id)))
+            ids.push_back(uint8_t(id));
+    }
+    return ids;
+}
+
+// Every packet the window folders register a handler for is the opener of
+// a row above or says why its window's size is not the packet's.
+TEST_F(WindowFamilies, EveryWindowPacketHasItsLargestOpenerOrSaysWhyNone)
+{
+    for (const uint8_t id : windowPacketIds()) {
         bool named = false;
         for (const LargestWindowCase& row : kLargestWindows)
             named = named || row.id == id;
         for (const auto& [fixed, why] : kWindowPacketsOfFixedSize)
             named = named || fixed == id;
-        EXPECT_TRUE(named) << "packet 0x" << std::hex << id << " names no largest opener";
+        EXPECT_TRUE(named) << "packet 0x" << std::hex << int(id) << " names no largest opener";
+    }
+}
+
+// A server gump opens at the place its packet gives: honoured where the gump
+// fits there, moved in by as little as it takes where it would stand past
+// the screen's edge (a shard laid out for a larger screen), for both of the
+// packets that carry a gump's place.
+struct ServerPlace {
+    const char* name;
+    bool compressed;
+    int32_t x;
+    int32_t y;
+    int32_t placedX;
+    int32_t placedY;
+};
+
+constexpr char kPlacedLayout[] = "{resizepic 0 0 5054 200 150}";
+
+Bytes placedGump(bool compressed, int32_t x, int32_t y)
+{
+    if (!compressed)
+        return test::genericGumpPacket(kAsker, 0x464C0100, uint32_t(x), uint32_t(y), kPlacedLayout, {});
+    // A block: the unpacked size, then the packed bytes.
+    auto block = [](const std::string& bytes) {
+        std::vector<uint8_t> out { uint8_t(bytes.size() >> 24), uint8_t(bytes.size() >> 16),
+            uint8_t(bytes.size() >> 8), uint8_t(bytes.size()) };
+        const std::vector<uint8_t> stream = fixture::zlibCompressed(bytes);
+        out.insert(out.end(), stream.begin(), stream.end());
+        return out;
+    };
+    const std::vector<uint8_t> layout = block(std::string(kPlacedLayout, sizeof kPlacedLayout));
+    const std::vector<uint8_t> lines = block(std::string { 0, 1, 0, 'x' });
+    ServerPacket packet(0xDD);
+    packet.u32(kAsker).u32(0x464C0100).u32(uint32_t(x)).u32(uint32_t(y));
+    packet.u32(uint32_t(layout.size())).bytes(layout);
+    packet.u32(1).u32(uint32_t(lines.size())).bytes(lines);
+    return packet.bytes();
+}
+
+class ServerPlacedGumps : public WindowFamilies, public testing::WithParamInterface<ServerPlace> { };
+
+TEST_P(ServerPlacedGumps, OpenWholeOnTheScreen)
+{
+    const ServerPlace& row = GetParam();
+    serverSends(placedGump(row.compressed, row.x, row.y));
+    CGump* gump = findTopLevel("generic gump");
+    ASSERT_NE(gump, nullptr);
+    ASSERT_EQ(gump->width(), 200);
+    ASSERT_EQ(gump->height(), 150);
+    EXPECT_EQ(gump->x(), row.placedX);
+    EXPECT_EQ(gump->y(), row.placedY);
+    expectWholeOnScreen(gump);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ServerPlacedGumps,
+    testing::Values(ServerPlace { "ThatFits", false, 100, 80, 100, 80 },
+        ServerPlace { "AtTheCorner", false, 440, 330, 440, 330 },
+        ServerPlace { "OfALargerScreen", false, 1500, 1100, 440, 330 },
+        ServerPlace { "AboveAndLeft", false, -50, -40, 0, 0 },
+        ServerPlace { "CompressedThatFits", true, 100, 80, 100, 80 },
+        ServerPlace { "CompressedOfALargerScreen", true, 900, 700, 440, 330 }),
+    [](const testing::TestParamInfo<ServerPlace>& row) { return std::string(row.param.name); });
+
+// Every packet the window folders register a handler for either opens
+// a family's windows (walked above, row by row of the family table, each
+// minimised and sent its opener again), opens the windows of the open
+// packet's kinds (walked by the server-opened kinds' test), is a row of
+// its own above, or says why no window it raises, refills or reopens can
+// lie minimised: a new window packet must say which. (The chat's packets
+// are walked by the messenger's tests.)
+const std::pair<uint8_t, const char*> kPacketsThatFindNoIcon[] = {
+    { 0x1C, "speech: an overhead text and a journal line; the journal is not raised by a line" },
+    { 0xAE, "speech: as 0x1C" },
+    { 0xC1, "speech of a numbered text: as 0x1C" },
+    { 0xCC, "speech of a numbered text: as 0x1C" },
+    { 0x9A, "a prompt: the speech line, which has no icon" },
+    { 0xC2, "a prompt: as 0x9A" },
+    { 0xC3, "a page call: the GM's view, which has no icon" },
+    { 0xCB, "the page queue's count: a line of the journal" },
+    { 0x56, "a course map's plot: refills the map 0x90 opened (the family's row) without raising it" },
+    { 0x66, "book pages: refill a book, which has no icon" },
+    { 0xA5, "a web page: opens no window" },
+    { 0x93, "a book's older header: the Books family's window, as 0xD4 (the row) opens it" },
+    { 0xDD, "a compressed gump: the Gumps family's window, as 0xB0 (the row) opens it" },
+    { 0xB7, "a help popup: stands at the pointer, no icon" },
+    { 0xBA, "the quest arrow: one picture" },
+    { 0x3B, "the buy result closes a shop" },
+    { 0x74, "a buy list: the shop window, which has no icon (its sell list is the Shops family's row)" },
+    { 0x7C, "a menu: replaces the open picker, which has no icon" },
+    { 0xAB, "a text query: replaces the open query, which has no icon" },
+};
+
+TEST_F(WindowFamilies, EveryWindowPacketComesBackFromAnIconOrSaysWhyNoneCanLieThere)
+{
+    std::set<uint8_t> walked;
+    for (const FamilyCase& row : kFamilies)
+        walked.insert(row.opener(0)[0]);
+    // The open packet: every kind of the factory's table it may open.
+    walked.insert(0x24);
+    // The tips and the notices.
+    walked.insert(0xA6);
+    for (const uint8_t id : windowPacketIds()) {
+        bool named = walked.count(id) != 0;
+        for (const auto& [none, why] : kPacketsThatFindNoIcon)
+            named = named || none == id;
+        EXPECT_TRUE(named) << "packet 0x" << std::hex << int(id) << " names no row";
     }
 }
 

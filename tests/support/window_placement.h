@@ -1,0 +1,51 @@
+#pragma once
+// Where a window stands on the screen, as the placement tests read it: the
+// window's rectangle on the screen (its icon's while minimised, through its
+// parents' places), and what of it lies off the screen. A window larger
+// than the screen cannot lie whole on it: its top-left, where its title is,
+// must then stand at the screen's edge. Main thread only.
+
+#include "gump/gump.h"
+#include "gump/gump_manager.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// What of the window lies off a screen of width x height: empty when it
+// lies whole on it (or, larger than the screen, starts at its edge).
+inline std::string partOffScreen(CGump& window, int32_t width, int32_t height)
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    window.localToScreen(left, top);
+    const int64_t right = int64_t(left) + (window.isMinimised() ? window.minimisedWidth() : window.width());
+    const int64_t bottom = int64_t(top) + (window.isMinimised() ? window.minimisedHeight() : window.height());
+    std::string off;
+    auto add = [&off](const std::string& what) { off += (off.empty() ? "" : ", ") + what; };
+    if (left < 0)
+        add("left edge at " + std::to_string(left));
+    if (top < 0)
+        add("top edge at " + std::to_string(top));
+    if (right > width && left > 0)
+        add("right edge at " + std::to_string(right) + " of " + std::to_string(width));
+    if (bottom > height && top > 0)
+        add("bottom edge at " + std::to_string(bottom) + " of " + std::to_string(height));
+    return off;
+}
+
+// Every window of the tree from `first` (children after their window) that
+// `wanted` answers true for.
+template <typename Wanted>
+void collectWindows(CGump* first, Wanted wanted, std::vector<CGump*>& into)
+{
+    for (CGump* gump = first; gump && isValidGump(gump); gump = gump->next()) {
+        if (wanted(*gump))
+            into.push_back(gump);
+        collectWindows(gump->firstChild(), wanted, into);
+    }
+}
+
+} // namespace test
