@@ -114,6 +114,30 @@ TEST_F(DefTablesTest, ALongLineGoesOnAsTheNextLine)
     EXPECT_TRUE(table.contains(8));
 }
 
+// CR, LF and CR LF each end one line, whatever system wrote the file.
+struct DefLineEndCase {
+    const char* name;
+    const char* lineEnd;
+};
+
+class DefLineEnds : public DefTablesTest, public ::testing::WithParamInterface<DefLineEndCase> { };
+
+TEST_P(DefLineEnds, EachEndsOneLine)
+{
+    const std::string end = GetParam().lineEnd;
+    DefTable table;
+    table.load(m_client.write("gump.def", "5 {50} 1" + end + end + "6 {61,62} 3" + end + "7 {70} 4"));
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table.getEntry(5)->hue, 1);
+    EXPECT_EQ(table.getEntry(6)->alternatives, (std::vector<uint16_t> { 61, 62 }));
+    EXPECT_EQ(table.getEntry(7)->hue, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DefLineEnds,
+    ::testing::Values(DefLineEndCase { "CarriageReturns", "\r" }, DefLineEndCase { "LineFeeds", "\n" },
+        DefLineEndCase { "CarriageReturnLineFeeds", "\r\n" }),
+    [](const ::testing::TestParamInfo<DefLineEndCase>& row) { return std::string(row.param.name); });
+
 TEST_F(DefTablesTest, AMissingFileGivesAnEmptyTable)
 {
     DefTable table;

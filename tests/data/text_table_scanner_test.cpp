@@ -25,6 +25,27 @@ TEST(TextTableScanner, CutsCommentsAndLineEnds)
     EXPECT_TRUE(linesOf("").empty());
 }
 
+// CR, LF and CR LF each end one line, whatever system wrote the file: no
+// line end leaves an empty line of its own or stays in a line.
+struct TableLineEndCase {
+    const char* name;
+    const char* lineEnd;
+};
+
+class TableLineEnds : public testing::TestWithParam<TableLineEndCase> { };
+
+TEST_P(TableLineEnds, EachEndsOneLine)
+{
+    const std::string end = GetParam().lineEnd;
+    EXPECT_EQ(linesOf("1 a" + end + end + "2 b # tail" + end + "3"),
+        (std::vector<std::string> { "1 a", "", "2 b ", "3" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TableLineEnds,
+    testing::Values(TableLineEndCase { "CarriageReturns", "\r" }, TableLineEndCase { "LineFeeds", "\n" },
+        TableLineEndCase { "CarriageReturnLineFeeds", "\r\n" }),
+    [](const testing::TestParamInfo<TableLineEndCase>& row) { return std::string(row.param.name); });
+
 // The fields come from files: numbers that do not fit, signs without digits
 // and prefixes without digits must neither wrap nor be taken as numbers.
 struct IntCase {

@@ -78,6 +78,38 @@ TEST(ProfessionFile, ReadsTheFixture)
     EXPECT_FALSE(records[2].topLevel);
 }
 
+// CR, LF and CR LF each end one line, whatever system wrote the file: the
+// fixture reads the same with each.
+struct ProfessionLineEndCase {
+    const char* name;
+    const char* lineEnd;
+};
+
+class ProfessionLineEnds : public ::testing::TestWithParam<ProfessionLineEndCase> { };
+
+TEST_P(ProfessionLineEnds, EachEndsOneLine)
+{
+    std::string text;
+    for (char c : std::string(kFixture))
+        text += c == '\n' ? std::string(GetParam().lineEnd) : std::string(1, c);
+    const std::vector<ProfessionRecord> records = parseProfessions(text);
+    const std::vector<ProfessionRecord> expected = parseProfessions(kFixture);
+    ASSERT_EQ(records.size(), expected.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].name, expected[i].name);
+        EXPECT_EQ(records[i].trueName, expected[i].trueName);
+        EXPECT_EQ(records[i].children, expected[i].children);
+        EXPECT_EQ(records[i].skills.size(), expected[i].skills.size());
+        EXPECT_EQ(records[i].strength, expected[i].strength);
+        EXPECT_EQ(records[i].descriptionTextId, expected[i].descriptionTextId);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProfessionLineEnds,
+    ::testing::Values(ProfessionLineEndCase { "CarriageReturns", "\r" }, ProfessionLineEndCase { "LineFeeds", "\n" },
+        ProfessionLineEndCase { "CarriageReturnLineFeeds", "\r\n" }),
+    [](const ::testing::TestParamInfo<ProfessionLineEndCase>& row) { return std::string(row.param.name); });
+
 TEST(ProfessionFile, LongNamesAreCutToTheirFields)
 {
     const std::string longName(300, 'n');

@@ -310,6 +310,30 @@ TEST(TableTextReader, SplitsLongLinesIntoReadsOfAtMost254)
     EXPECT_EQ(reads[4], "") << "the read that meets the end";
 }
 
+// CR, LF and CR LF each end one read, whatever system wrote the file: the
+// read keeps its line end, which every scan takes as a blank.
+struct TableReadLineEndCase {
+    const char* name;
+    const char* lineEnd;
+};
+
+class TableReadLineEnds : public testing::TestWithParam<TableReadLineEndCase> { };
+
+TEST_P(TableReadLineEnds, EachEndsOneRead)
+{
+    const std::string end = GetParam().lineEnd;
+    const std::string bytes = "1 2" + end + end + "3 4" + end;
+    std::vector<std::string> reads;
+    for (const std::string_view read : housing::splitTableReads(bytes))
+        reads.emplace_back(read);
+    EXPECT_EQ(reads, (std::vector<std::string> { "1 2" + end, end, "3 4" + end, "" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TableReadLineEnds,
+    testing::Values(TableReadLineEndCase { "CarriageReturns", "\r" }, TableReadLineEndCase { "LineFeeds", "\n" },
+        TableReadLineEndCase { "CarriageReturnLineFeeds", "\r\n" }),
+    [](const testing::TestParamInfo<TableReadLineEndCase>& row) { return std::string(row.param.name); });
+
 TEST(SupportInfoTable, TheFirstLineForAnIdWins)
 {
     SupportInfoTable table;
