@@ -22,6 +22,7 @@
 #include "support/hostile_traffic.h"
 #include "support/reading_window_packets.h"
 #include "support/world_packets.h"
+#include "windows/help_text_popup.h"
 #include "windows/journal.h"
 #include "windows/own_character_actions.h"
 #include "world/mobile.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -54,6 +56,8 @@ struct Things {
     uint32_t board = 0;
 };
 
+using Packets = std::vector<test::WirePacket>;
+
 // Where a row's text shows: the newest top-level window of a kind, or of a
 // type name.
 struct Shown {
@@ -66,7 +70,7 @@ struct Shown {
 struct TextPlace {
     const char* name;
     uint8_t id;
-    std::function<std::vector<test::WirePacket>(const Things&, const std::string& text)> packets;
+    std::function<Packets(const Things&, const std::string& text)> packets;
     Shown shown;
     // Opened first, as the player opens it (null when nothing need be).
     std::function<void()> prepare = nullptr;
@@ -139,30 +143,30 @@ const std::vector<TextPlace>& textPlaces()
     static const std::vector<TextPlace> places {
         { "0x1C speech over a mobile", 0x1C,
             [](const Things& things, const std::string& text) {
-                return std::vector { asciiSpeech(things.woman, 0, text) };
+                return Packets { asciiSpeech(things.woman, 0, text) };
             },
             { GumpKind::OverheadText } },
         { "0x1C speech in the journal", 0x1C,
             [](const Things& things, const std::string& text) {
-                return std::vector { asciiSpeech(things.woman, 0, text) };
+                return Packets { asciiSpeech(things.woman, 0, text) };
             },
             { GumpKind::TextWindow }, [] { own_actions::openJournal(); } },
         { "0xAE speech over a mobile", 0xAE,
             [](const Things& things, const std::string& text) {
-                return std::vector { unicodeSpeech(things.woman, 0, text) };
+                return Packets { unicodeSpeech(things.woman, 0, text) };
             },
             { GumpKind::OverheadText } },
         { "0xAE system text", 0xAE,
-            [](const Things&, const std::string& text) { return std::vector { unicodeSpeech(0xFFFFFFFF, 0, text) }; },
+            [](const Things&, const std::string& text) { return Packets { unicodeSpeech(0xFFFFFFFF, 0, text) }; },
             { GumpKind::OverheadText } },
         { "0xAE speech in the journal", 0xAE,
             [](const Things& things, const std::string& text) {
-                return std::vector { unicodeSpeech(things.woman, 0, text) };
+                return Packets { unicodeSpeech(things.woman, 0, text) };
             },
             { GumpKind::TextWindow }, [] { own_actions::openJournal(); } },
         { "0xC1 localized message's argument", 0xC1,
             [](const Things& things, const std::string& text) {
-                return std::vector { ServerPacket(0xC1)
+                return Packets { ServerPacket(0xC1)
                                          .u32(things.woman)
                                          .u16(400)
                                          .u8(0)
@@ -176,7 +180,7 @@ const std::vector<TextPlace>& textPlaces()
             { GumpKind::OverheadText } },
         { "0xCC localized message's affix", 0xCC,
             [](const Things& things, const std::string& text) {
-                return std::vector { ServerPacket(0xCC)
+                return Packets { ServerPacket(0xCC)
                                          .u32(things.woman)
                                          .u16(400)
                                          .u8(0)
@@ -192,37 +196,37 @@ const std::vector<TextPlace>& textPlaces()
             { GumpKind::OverheadText } },
         { "0xA6 tip of the day", 0xA6,
             [](const Things&, const std::string& text) {
-                return std::vector {
+                return Packets {
                     ServerPacket(0xA6).u8(0).u32(7).u16(uint16_t(text.size())).text(text, text.size()).bytes()
                 };
             },
             { GumpKind::TipsWindow } },
         { "0xA6 notice", 0xA6,
             [](const Things&, const std::string& text) {
-                return std::vector {
+                return Packets {
                     ServerPacket(0xA6).u8(2).u32(7).u16(uint16_t(text.size())).text(text, text.size()).bytes()
                 };
             },
             { GumpKind::TipsWindow } },
         { "0x66 book page", 0x66,
             [](const Things& things, const std::string& text) {
-                return std::vector { test::bookHeaderPacket(things.book, false, false, 2, "Title", "Author"),
+                return Packets { test::bookHeaderPacket(things.book, false, false, 2, "Title", "Author"),
                     test::bookPagesPacket(things.book, { { 1, { text } } }) };
             },
             { GumpKind::Book } },
         { "0x71 board message", 0x71,
             [](const Things& things, const std::string& text) {
-                return std::vector { test::boardMessagePacket(things.board, things.book, "Aldo", "Subject", "noon", { text }) };
+                return Packets { test::boardMessagePacket(things.board, things.book, "Aldo", "Subject", "noon", { text }) };
             },
             { GumpKind::BulletinMessage } },
         { "0x8B sign", 0x8B,
             [](const Things& things, const std::string& text) {
-                return std::vector { test::signPacket(things.book, uint16_t(fixture::kSampleSignArt), "", text) };
+                return Packets { test::signPacket(things.book, uint16_t(fixture::kSampleSignArt), "", text) };
             },
             { GumpKind::Sign } },
         { "0xAB text query's question", 0xAB,
             [](const Things& things, const std::string& text) {
-                return std::vector { ServerPacket(0xAB)
+                return Packets { ServerPacket(0xAB)
                                          .u32(things.woman)
                                          .u16(7)
                                          .bytes(counted16(text))
@@ -238,7 +242,7 @@ const std::vector<TextPlace>& textPlaces()
                 ServerPacket packet(0x7C);
                 packet.u32(things.woman).u16(3).u8(uint8_t(text.size())).text(text, text.size()).u8(1);
                 packet.u16(0).u16(0).u8(6).text("Choice", 6);
-                return std::vector { packet.bytes() };
+                return Packets { packet.bytes() };
             },
             { GumpKind::Count, "stringpicker gump" } },
         { "0x7C menu's choice", 0x7C,
@@ -246,29 +250,35 @@ const std::vector<TextPlace>& textPlaces()
                 ServerPacket packet(0x7C);
                 packet.u32(things.woman).u16(3).u8(8).text("Question", 8).u8(1);
                 packet.u16(0).u16(0).u8(uint8_t(text.size())).text(text, text.size());
-                return std::vector { packet.bytes() };
+                return Packets { packet.bytes() };
             },
             { GumpKind::Count, "stringpicker gump" } },
         { "0xB0 server gump's text", 0xB0,
             [](const Things& things, const std::string& text) {
-                return std::vector { test::genericGumpPacket(things.woman, 0x4C450001, 40, 40,
+                return Packets { test::genericGumpPacket(things.woman, 0x4C450001, 40, 40,
                     "{resizepic 0 0 5054 300 200}{text 20 20 0 0}", { wide(text) }) };
             },
             { GumpKind::GenericGump } },
         { "0xB0 server gump's HTML", 0xB0,
             [](const Things& things, const std::string& text) {
-                return std::vector { test::genericGumpPacket(things.woman, 0x4C450002, 40, 40,
+                return Packets { test::genericGumpPacket(things.woman, 0x4C450002, 40, 40,
                     "{resizepic 0 0 5054 300 200}{htmlgump 20 20 260 160 0 0 0}", { wide(text) }) };
             },
             { GumpKind::GenericGump } },
         { "0xB7 help text", 0xB7,
             [](const Things& things, const std::string& text) {
-                return std::vector { test::helpTextPacket(things.woman, wide(text)) };
+                return Packets { test::helpTextPacket(things.woman, wide(text)) };
             },
-            { GumpKind::Count, "help text popup" } },
+            { GumpKind::Count, "help text popup" },
+            // The popups are on, as the player's option turns them on in any
+            // language.
+            [] {
+                checkClientLanguage();
+                helpPopupSettings().enabled = true;
+            } },
         { "0xB8 profile", 0xB8,
             [](const Things& things, const std::string& text) {
-                return std::vector {
+                return Packets {
                     ServerPacket(0xB8).u32(things.woman).text("Mira", 5).unicode(u"Titled").unicode(wide(text)).bytes()
                 };
             },
@@ -282,12 +292,12 @@ const std::vector<TextPlace>& textPlaces()
                 packet.u16(uint16_t(text.size()));
                 for (char c : text)
                     packet.u8(uint8_t(c)).u8(0);
-                return std::vector { packet.bytes() };
+                return Packets { packet.bytes() };
             },
             { GumpKind::Count, "html gump" } },
         { "0xB3 chat message", 0xB3,
             [](const Things&, const std::string& text) {
-                return std::vector { ServerPacket(0xB2).u16(1005).text("ENU", 4).unicode(u"Lobby").unicode(u"").bytes(),
+                return Packets { ServerPacket(0xB2).u16(1005).text("ENU", 4).unicode(u"Lobby").unicode(u"").bytes(),
                     ServerPacket(0xB3).text("ENU", 4).u16(0).unicode(wide(text)).bytes() };
             },
             { GumpKind::ChatWindow } },
@@ -297,7 +307,7 @@ const std::vector<TextPlace>& textPlaces()
                     uint8_t(things.woman >> 8), uint8_t(things.woman) };
                 const std::vector<uint8_t> units = bigEndianUnits(text);
                 fields.insert(fields.end(), units.begin(), units.end());
-                return std::vector { test::generalInfoPacket(0x06, fields) };
+                return Packets { test::generalInfoPacket(0x06, fields) };
             },
             { GumpKind::OverheadText } },
     };
@@ -491,10 +501,12 @@ public:
     }
 
 private:
-    static CGump* newestShown(const Shown& shown)
+    // The window of the kind that the row's packets opened (one that stood
+    // before them is not it).
+    CGump* shownBy(const Shown& shown) const
     {
-        for (CGump* gump = gumpListTail(); gump; gump = gump->previous()) {
-            if (!isValidGump(gump))
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+            if (!isValidGump(gump) || m_standing.count(gump))
                 continue;
             if (shown.typeName ? std::string_view(gump->typeName()) == shown.typeName : gump->is(shown.kind))
                 return gump;
@@ -535,7 +547,13 @@ private:
         for (const test::WirePacket& packet : place.packets(m_things, text))
             dispatch(packet);
         Look look;
-        if (CGump* gump = newestShown(place.shown)) {
+        if (std::getenv("LINE_ENDS_DEBUG")) {
+            std::string names;
+            for (CGump* g = gumpListHead(); g; g = g->next())
+                names += std::string(g->typeName()) + (m_standing.count(g) ? "(s) " : " ");
+            say(std::string(place.name) + ": " + names);
+        }
+        if (CGump* gump = shownBy(place.shown)) {
             look.push_back(uint16_t(gump->pageCount()));
             for (int32_t index = 0; index < gump->pageCount(); ++index) {
                 const GumpPage* page = gump->page(index);
