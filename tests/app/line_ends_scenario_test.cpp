@@ -34,7 +34,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -547,12 +546,6 @@ private:
         for (const test::WirePacket& packet : place.packets(m_things, text))
             dispatch(packet);
         Look look;
-        if (std::getenv("LINE_ENDS_DEBUG")) {
-            std::string names;
-            for (CGump* g = gumpListHead(); g; g = g->next())
-                names += std::string(g->typeName()) + (m_standing.count(g) ? "(s) " : " ");
-            say(std::string(place.name) + ": " + names);
-        }
         if (CGump* gump = shownBy(place.shown)) {
             look.push_back(uint16_t(gump->pageCount()));
             for (int32_t index = 0; index < gump->pageCount(); ++index) {
