@@ -77,31 +77,29 @@ struct TextPlace {
 
 std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
+// The head every speech packet starts with: the speaker, his body, the
+// type, the hue and the font.
+ServerPacket speechHead(uint8_t id, uint32_t serial, uint8_t type)
+{
+    ServerPacket packet(id);
+    packet.u32(serial).u16(400).u8(type).u16(0x03B2).u16(3);
+    return packet;
+}
+
 test::WirePacket asciiSpeech(uint32_t serial, uint8_t type, const std::string& text)
 {
-    return ServerPacket(0x1C)
-        .u32(serial)
-        .u16(400)
-        .u8(type)
-        .u16(0x03B2)
-        .u16(3)
-        .text("Mira", 30)
-        .text(text, text.size() + 1)
-        .bytes();
+    return speechHead(0x1C, serial, type).text("Mira", 30).text(text, text.size() + 1).bytes();
 }
 
 test::WirePacket unicodeSpeech(uint32_t serial, uint8_t type, const std::string& text)
 {
-    return ServerPacket(0xAE)
-        .u32(serial)
-        .u16(400)
-        .u8(type)
-        .u16(0x03B2)
-        .u16(3)
-        .text("ENU", 4)
-        .text("Mira", 30)
-        .unicode(wide(text))
-        .bytes();
+    return speechHead(0xAE, serial, type).text("ENU", 4).text("Mira", 30).unicode(wide(text)).bytes();
+}
+
+// A tip of the day (type 0) or a notice (type 2).
+test::WirePacket tipPacket(uint8_t type, const std::string& text)
+{
+    return ServerPacket(0xA6).u8(type).u32(7).u16(uint16_t(text.size())).text(text, text.size()).bytes();
 }
 
 // The units of a text in little-endian order, as the localized message's
@@ -165,46 +163,32 @@ const std::vector<TextPlace>& textPlaces()
             { GumpKind::TextWindow }, [] { own_actions::openJournal(); } },
         { "0xC1 localized message's argument", 0xC1,
             [](const Things& things, const std::string& text) {
-                return Packets { ServerPacket(0xC1)
-                                         .u32(things.woman)
-                                         .u16(400)
-                                         .u8(0)
-                                         .u16(0x03B2)
-                                         .u16(3)
-                                         .u32(fixture::kSamplePlainLineText)
-                                         .text("Mira", 30)
-                                         .bytes(littleEndianUnits(text))
-                                         .bytes() };
+                return Packets { speechHead(0xC1, things.woman, 0)
+                                     .u32(fixture::kSamplePlainLineText)
+                                     .text("Mira", 30)
+                                     .bytes(littleEndianUnits(text))
+                                     .bytes() };
             },
             { GumpKind::OverheadText } },
         { "0xCC localized message's affix", 0xCC,
             [](const Things& things, const std::string& text) {
-                return Packets { ServerPacket(0xCC)
-                                         .u32(things.woman)
-                                         .u16(400)
-                                         .u8(0)
-                                         .u16(0x03B2)
-                                         .u16(3)
-                                         .u32(fixture::kSamplePlainLineText)
-                                         .u8(0)
-                                         .text("Mira", 30)
-                                         .text(text, text.size() + 1)
-                                         .bytes(bigEndianUnits(""))
-                                         .bytes() };
+                return Packets { speechHead(0xCC, things.woman, 0)
+                                     .u32(fixture::kSamplePlainLineText)
+                                     .u8(0)
+                                     .text("Mira", 30)
+                                     .text(text, text.size() + 1)
+                                     .bytes(bigEndianUnits(""))
+                                     .bytes() };
             },
             { GumpKind::OverheadText } },
         { "0xA6 tip of the day", 0xA6,
             [](const Things&, const std::string& text) {
-                return Packets {
-                    ServerPacket(0xA6).u8(0).u32(7).u16(uint16_t(text.size())).text(text, text.size()).bytes()
-                };
+                return Packets { tipPacket(0, text) };
             },
             { GumpKind::TipsWindow } },
         { "0xA6 notice", 0xA6,
             [](const Things&, const std::string& text) {
-                return Packets {
-                    ServerPacket(0xA6).u8(2).u32(7).u16(uint16_t(text.size())).text(text, text.size()).bytes()
-                };
+                return Packets { tipPacket(2, text) };
             },
             { GumpKind::TipsWindow } },
         { "0x66 book page", 0x66,

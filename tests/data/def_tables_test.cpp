@@ -5,6 +5,7 @@
 #include "fixtures/client_directory.h"
 #include "fixtures/data_file_writer.h"
 #include "fixtures/text_file_writer.h"
+#include "support/line_end_rows.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -115,12 +116,7 @@ TEST_F(DefTablesTest, ALongLineGoesOnAsTheNextLine)
 }
 
 // CR, LF and CR LF each end one line, whatever system wrote the file.
-struct DefLineEndCase {
-    const char* name;
-    const char* lineEnd;
-};
-
-class DefLineEnds : public DefTablesTest, public ::testing::WithParamInterface<DefLineEndCase> { };
+class DefLineEnds : public DefTablesTest, public ::testing::WithParamInterface<test::LineEndRow> { };
 
 TEST_P(DefLineEnds, EachEndsOneLine)
 {
@@ -133,10 +129,7 @@ TEST_P(DefLineEnds, EachEndsOneLine)
     EXPECT_EQ(table.getEntry(7)->hue, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DefLineEnds,
-    ::testing::Values(DefLineEndCase { "CarriageReturns", "\r" }, DefLineEndCase { "LineFeeds", "\n" },
-        DefLineEndCase { "CarriageReturnLineFeeds", "\r\n" }),
-    [](const ::testing::TestParamInfo<DefLineEndCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, DefLineEnds, ::testing::ValuesIn(test::lineEndRows()), test::lineEndRowName);
 
 TEST_F(DefTablesTest, AMissingFileGivesAnEmptyTable)
 {

@@ -1,5 +1,7 @@
 #include "data/text_table_scanner.h"
 
+#include "support/line_end_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,12 +29,7 @@ TEST(TextTableScanner, CutsCommentsAndLineEnds)
 
 // CR, LF and CR LF each end one line, whatever system wrote the file: no
 // line end leaves an empty line of its own or stays in a line.
-struct TableLineEndCase {
-    const char* name;
-    const char* lineEnd;
-};
-
-class TableLineEnds : public testing::TestWithParam<TableLineEndCase> { };
+class TableLineEnds : public testing::TestWithParam<test::LineEndRow> { };
 
 TEST_P(TableLineEnds, EachEndsOneLine)
 {
@@ -41,10 +38,7 @@ TEST_P(TableLineEnds, EachEndsOneLine)
         (std::vector<std::string> { "1 a", "", "2 b ", "3" }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, TableLineEnds,
-    testing::Values(TableLineEndCase { "CarriageReturns", "\r" }, TableLineEndCase { "LineFeeds", "\n" },
-        TableLineEndCase { "CarriageReturnLineFeeds", "\r\n" }),
-    [](const testing::TestParamInfo<TableLineEndCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, TableLineEnds, testing::ValuesIn(test::lineEndRows()), test::lineEndRowName);
 
 // The fields come from files: numbers that do not fit, signs without digits
 // and prefixes without digits must neither wrap nor be taken as numbers.

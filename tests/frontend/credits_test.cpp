@@ -11,6 +11,7 @@
 #include "platform/headless/null_audio_device.h"
 #include "platform/midi_player.h"
 #include "protocol/text_query_reply.h"
+#include "support/line_end_rows.h"
 #include "support/packet_tap.h"
 
 #include <gtest/gtest.h>
@@ -195,12 +196,7 @@ TEST_F(CreditsRoll, AnEqualsSignEndsTheCommandWordAndTheKeywordsFollowIt)
 // CR, LF, CR LF and LF CR each end one line of the file, as the settings
 // reader reads lines: an empty line stays one line, and no line end leaves
 // an empty line of its own.
-struct CreditsLineEndCase {
-    const char* name;
-    const char* lineEnd;
-};
-
-class CreditsLineEnds : public CreditsRoll, public testing::WithParamInterface<CreditsLineEndCase> { };
+class CreditsLineEnds : public CreditsRoll, public testing::WithParamInterface<test::LineEndRow> { };
 
 TEST_P(CreditsLineEnds, EachEndsOneLine)
 {
@@ -217,11 +213,7 @@ TEST_P(CreditsLineEnds, EachEndsOneLine)
     EXPECT_EQ(screen.lines()[3].font, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, CreditsLineEnds,
-    testing::Values(CreditsLineEndCase { "CarriageReturns", "\r" }, CreditsLineEndCase { "LineFeeds", "\n" },
-        CreditsLineEndCase { "CarriageReturnLineFeeds", "\r\n" },
-        CreditsLineEndCase { "LineFeedCarriageReturns", "\n\r" }),
-    [](const testing::TestParamInfo<CreditsLineEndCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, CreditsLineEnds, testing::ValuesIn(test::lineEndRows(true)), test::lineEndRowName);
 
 // The pieces the roll asks for, by file name; opening always succeeds.
 class PieceRecorder final : public platform::MidiPlayer {

@@ -4,6 +4,7 @@
 #include "data/config_key_rules.h"
 #include "data/server_features.h"
 #include "frontend/profession_list.h"
+#include "support/line_end_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -80,12 +81,7 @@ TEST(ProfessionFile, ReadsTheFixture)
 
 // CR, LF and CR LF each end one line, whatever system wrote the file: the
 // fixture reads the same with each.
-struct ProfessionLineEndCase {
-    const char* name;
-    const char* lineEnd;
-};
-
-class ProfessionLineEnds : public ::testing::TestWithParam<ProfessionLineEndCase> { };
+class ProfessionLineEnds : public ::testing::TestWithParam<test::LineEndRow> { };
 
 TEST_P(ProfessionLineEnds, EachEndsOneLine)
 {
@@ -105,10 +101,7 @@ TEST_P(ProfessionLineEnds, EachEndsOneLine)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ProfessionLineEnds,
-    ::testing::Values(ProfessionLineEndCase { "CarriageReturns", "\r" }, ProfessionLineEndCase { "LineFeeds", "\n" },
-        ProfessionLineEndCase { "CarriageReturnLineFeeds", "\r\n" }),
-    [](const ::testing::TestParamInfo<ProfessionLineEndCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, ProfessionLineEnds, ::testing::ValuesIn(test::lineEndRows()), test::lineEndRowName);
 
 TEST(ProfessionFile, LongNamesAreCutToTheirFields)
 {

@@ -4,6 +4,7 @@
 #include "housing/component_table.h"
 #include "housing/support_info_table.h"
 #include "housing/table_text_reader.h"
+#include "support/line_end_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -312,12 +313,7 @@ TEST(TableTextReader, SplitsLongLinesIntoReadsOfAtMost254)
 
 // CR, LF and CR LF each end one read, whatever system wrote the file: the
 // read keeps its line end, which every scan takes as a blank.
-struct TableReadLineEndCase {
-    const char* name;
-    const char* lineEnd;
-};
-
-class TableReadLineEnds : public testing::TestWithParam<TableReadLineEndCase> { };
+class TableReadLineEnds : public testing::TestWithParam<test::LineEndRow> { };
 
 TEST_P(TableReadLineEnds, EachEndsOneRead)
 {
@@ -329,10 +325,7 @@ TEST_P(TableReadLineEnds, EachEndsOneRead)
     EXPECT_EQ(reads, (std::vector<std::string> { "1 2" + end, end, "3 4" + end, "" }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, TableReadLineEnds,
-    testing::Values(TableReadLineEndCase { "CarriageReturns", "\r" }, TableReadLineEndCase { "LineFeeds", "\n" },
-        TableReadLineEndCase { "CarriageReturnLineFeeds", "\r\n" }),
-    [](const testing::TestParamInfo<TableReadLineEndCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, TableReadLineEnds, testing::ValuesIn(test::lineEndRows()), test::lineEndRowName);
 
 TEST(SupportInfoTable, TheFirstLineForAnIdWins)
 {

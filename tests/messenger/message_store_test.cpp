@@ -6,6 +6,7 @@
 #include "messenger/message_store.h"
 #include "messenger/messenger_protocol.h"
 #include "messenger/messenger_test_support.h"
+#include "support/line_end_rows.h"
 #include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
@@ -139,16 +140,12 @@ TEST_F(MessageStoreTest, FixedEntriesComeFirstThenEveryoneByNameAndDescription)
 
 // The mail list and the address list with their lines ended by CR, LF or
 // CR LF: each ends one line.
-struct ListLineEndCase {
-    const char* name;
-    const char16_t* lineEnd;
-};
-
-class ListLineEnds : public MessageStoreTest, public testing::WithParamInterface<ListLineEndCase> { };
+class ListLineEnds : public MessageStoreTest, public testing::WithParamInterface<test::LineEndRow> { };
 
 TEST_P(ListLineEnds, EachEndsOneLine)
 {
-    const std::u16string end = GetParam().lineEnd;
+    const std::string narrowEnd = GetParam().lineEnd;
+    const std::u16string end(narrowEnd.begin(), narrowEnd.end());
     const auto withEnd = [&end](std::u16string text) {
         std::u16string out;
         for (size_t at = 0; at < text.size(); ++at) {
@@ -178,10 +175,7 @@ TEST_P(ListLineEnds, EachEndsOneLine)
     EXPECT_EQ(book[1].description, u"weaver");
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, ListLineEnds,
-    testing::Values(ListLineEndCase { "CarriageReturns", u"\r" }, ListLineEndCase { "LineFeeds", u"\n" },
-        ListLineEndCase { "CarriageReturnLineFeeds", u"\r\n" }),
-    [](const testing::TestParamInfo<ListLineEndCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lists, ListLineEnds, testing::ValuesIn(test::lineEndRows()), test::lineEndRowName);
 
 TEST_F(MessageStoreTest, AFullBookIgnoresFurtherEntries)
 {
