@@ -5,8 +5,9 @@
 // text in the running program with each of the three line ends and compares
 // the window it shows with the same window shown from the text with CR line
 // ends (and with the first line alone, the lines run together and the lines
-// joined by blanks, none of which it may look like); every other id says why
-// it has no row. An id added to the dispatcher's table fails here until it
+// joined by blanks, none of which it may look like, and with the same lines
+// where one line's letters changed places, which must change the window);
+// every other id says why it has no row. An id added to the dispatcher's table fails here until it
 // has one or the other.
 
 #include "core/wide_text.h"
@@ -16,6 +17,7 @@
 #include "fixtures/server_packet.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "gump/html_view.h"
 #include "net/dispatcher_tables.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
@@ -277,7 +279,10 @@ const std::vector<TextPlace>& textPlaces()
                     packet.u8(uint8_t(c)).u8(0);
                 return Packets { packet.bytes() };
             },
-            { GumpKind::Count, "html gump" } },
+            { GumpKind::Count, "html gump" },
+            // The call view as tall as a player may drag it, so that the
+            // message under the call's details shows whole.
+            [] { htmlViewGeometry().height = 400; } },
         { "0xB3 chat message", 0xB3,
             [](const Things&, const std::string& text) {
                 return Packets { ServerPacket(0xB2).u16(1005).text("ENU", 4).unicode(u"Lobby").unicode(u"").bytes(),
@@ -449,12 +454,12 @@ TEST(LineEndPlaces, EveryIdTheDispatcherActsOnHasARowOrSaysWhyNot)
     EXPECT_EQ(missing, "") << "ids the dispatcher acts on with neither a row nor a reason";
     EXPECT_EQ(both, "") << "ids with a row that also say they have none";
     std::string unknown;
-    for (uint8_t id : rows)
-        if (std::find(kHandledPacketIds.begin(), kHandledPacketIds.end(), id) == kHandledPacketIds.end())
-            unknown += " " + hexId(id);
-    for (uint8_t id : declared)
-        if (std::find(kHandledPacketIds.begin(), kHandledPacketIds.end(), id) == kHandledPacketIds.end())
-            unknown += " " + hexId(id);
+    for (const std::set<uint8_t>* listed : { &rows, &declared }) {
+        for (uint8_t id : *listed) {
+            if (std::find(kHandledPacketIds.begin(), kHandledPacketIds.end(), id) == kHandledPacketIds.end())
+                unknown += " " + hexId(id);
+        }
+    }
     EXPECT_EQ(unknown, "") << "rows of ids the dispatcher does not act on";
 }
 
@@ -550,9 +555,10 @@ private:
             m_standing.insert(gump);
         m_things.player = player() ? player()->serial : 0;
         std::vector<uint32_t> ground;
-        for (const fixture::SceneEntry& entry : fixture::sampleSceneEntries())
+        for (const fixture::SceneEntry& entry : fixture::sampleSceneEntries()) {
             if (entry.kind == fixture::SceneEntryKind::Ground)
                 ground.push_back(entry.serial);
+        }
         m_things.book = ground.at(0);
         m_things.board = ground.at(1);
         std::string wrong;
@@ -569,6 +575,13 @@ private:
             for (const auto& [end, named] : { std::pair { "\n", "LF" }, std::pair { "\r\n", "CR LF" } }) {
                 if (lookOf(place, std::string("one") + end + "two" + end + "three") != withCarriageReturns)
                     wrong += std::string(" ") + place.name + " (" + named + " differs from CR);";
+            }
+            // Every line is drawn: a line whose letters change places (its
+            // width stays) changes the window.
+            for (const auto& [text, named] : { std::pair { "one\rwto\rthree", "the second line" },
+                     std::pair { "one\rtwo\rthere", "the third line" } }) {
+                if (lookOf(place, text) == withCarriageReturns)
+                    wrong += std::string(" ") + place.name + " (" + named + " is not drawn);";
             }
             for (const auto& [text, named] : { std::pair { "one", "the first line alone" },
                      std::pair { "onetwothree", "the lines run together" },
@@ -599,7 +612,7 @@ protected:
     }
 };
 
-TEST_F(HeadlessLineEnds, EveryPlaceShowsCrLfAndCrLfAsOneLineEndEach)
+TEST_F(HeadlessLineEnds, EveryPlaceShowsEachOfTheThreeLineEndsAsOne)
 {
     EXPECT_EXIT(app_test::playStageSession<LineEndsSession>(client.path()), ::testing::ExitedWithCode(0),
         "places whose line ends show wrong: none\n");

@@ -98,7 +98,7 @@ std::string allTests()
     return all;
 }
 
-TEST(TextFileReaders, EachCutsCrLfAndCrLfIntoOneLineEachOrSaysWhyNot)
+TEST(TextFileReaders, EachEndsALineAtEachOfTheThreeLineEndsOrSaysWhyNot)
 {
     const std::vector<program_sources::SourceLine> lines = program_sources::programLines();
     ASSERT_FALSE(lines.empty()) << "the build names no sources";
@@ -133,8 +133,9 @@ TEST(TextFileReaders, EachCutsCrLfAndCrLfIntoOneLineEachOrSaysWhyNot)
 
     const std::string tests = allTests();
     for (const FileReader& reader : kFileReaders) {
-        if (reader.test)
+        if (reader.test) {
             EXPECT_NE(tests.find(std::string("(") + reader.test + ")"), std::string::npos) << reader.file;
+        }
     }
 }
 
