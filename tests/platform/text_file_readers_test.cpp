@@ -9,15 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
-
-#ifndef VARDUN_SOURCE_DIR
-#define VARDUN_SOURCE_DIR ""
-#endif
 
 namespace {
 
@@ -82,22 +75,6 @@ constexpr const char* kReadingCalls[] = { "readWhole(", "readManagedFile(", "rea
     "readClientDirectoryFile(", "fopen(", "openRegularFile(", "std::ifstream", "fileManager().open(", "files.open(",
     "files.openPath(", "fileManager().openPath(" };
 
-// Every test of the program, read whole.
-std::string allTests()
-{
-    std::string all;
-    const std::filesystem::path root = std::filesystem::path(VARDUN_SOURCE_DIR) / "tests";
-    if (!std::filesystem::is_directory(root))
-        return all;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".cpp")
-            continue;
-        std::ifstream in(entry.path());
-        all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return all;
-}
-
 TEST(TextFileReaders, EachEndsALineAtEachOfTheThreeLineEndsOrSaysWhyNot)
 {
     const std::vector<program_sources::SourceLine> lines = program_sources::programLines();
@@ -131,7 +108,7 @@ TEST(TextFileReaders, EachEndsALineAtEachOfTheThreeLineEndsOrSaysWhyNot)
     EXPECT_EQ(unlisted, "") << "readers without their row";
     EXPECT_EQ(gone, "") << "rows without their reader";
 
-    const std::string tests = allTests();
+    const std::string tests = program_sources::testSources("");
     for (const FileReader& reader : kFileReaders) {
         if (reader.test) {
             EXPECT_NE(tests.find(std::string("(") + reader.test + ")"), std::string::npos) << reader.file;
