@@ -313,7 +313,9 @@ uint8_t readClientEdition()
     std::string line;
     for (;;) {
         int c = std::fgetc(stream);
-        if (c != EOF && c != '\n') {
+        // CR, LF and CR LF each end a line (CR LF leaves an empty one, which
+        // names no edition).
+        if (c != EOF && c != '\n' && c != '\r') {
             if (line.size() < kMaxEditionLine)
                 line.push_back(char(c));
             continue;

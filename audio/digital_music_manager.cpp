@@ -2,6 +2,7 @@
 
 #include "audio/audio_services.h"
 #include "core/error_report.h"
+#include "core/text_lines.h"
 #include "core/process_random.h"
 #include "data/client_file_path.h"
 #include "platform/clock.h"
@@ -50,8 +51,12 @@ void parseLine(std::string_view line, DigitalMusicMap& map)
 
 } // namespace
 
-DigitalMusicMap parseDigitalMusicConfig(std::string_view text)
+DigitalMusicMap parseDigitalMusicConfig(std::string_view file)
 {
+    // The file may end its lines with CR, LF or CR LF; each is read as the
+    // one line feed the pieces below end at.
+    const std::string lineFeeds = withLineFeeds(file);
+    const std::string_view text = lineFeeds;
     DigitalMusicMap map;
     size_t position = 0;
     while (position < text.size()) {

@@ -35,12 +35,18 @@ int32_t readDecimal(std::string_view line, size_t& at)
 }
 
 // Reads one line of at most 254 characters; a longer line goes on as the
-// next one. False at the end of the file.
+// next one. CR, LF and CR LF each end one line. False at the end of the file.
 bool readLine(FILE* file, std::string& line)
 {
     line.clear();
     int c;
     while (line.size() < kMaxLineLength && (c = std::fgetc(file)) != EOF) {
+        if (c == '\r') {
+            const int next = std::fgetc(file);
+            if (next != '\n' && next != EOF)
+                std::ungetc(next, file);
+            return true;
+        }
         if (c == '\n')
             return true;
         line += char(c);

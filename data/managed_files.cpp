@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
-bool nextTextLine(const std::string& bytes, size_t at, TextLineSpan& line)
+bool nextTextLine(std::string_view bytes, size_t at, TextLineSpan& line)
 {
     if (at >= bytes.size())
         return false;
@@ -17,7 +17,7 @@ bool nextTextLine(const std::string& bytes, size_t at, TextLineSpan& line)
     while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
         ++end;
     line.begin = at;
-    line.text = std::string_view(bytes).substr(at, std::min(end - at, kMaxTextLineLength));
+    line.text = bytes.substr(at, std::min(end - at, kMaxTextLineLength));
     line.next = end;
     if (end < bytes.size()) {
         char first = bytes[end];

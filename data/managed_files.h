@@ -21,7 +21,7 @@ struct TextLineSpan {
     size_t begin = 0;
     size_t next = 0;
 };
-bool nextTextLine(const std::string& bytes, size_t at, TextLineSpan& line);
+bool nextTextLine(std::string_view bytes, size_t at, TextLineSpan& line);
 std::vector<std::string> splitTextLines(const std::string& bytes);
 
 // False when no search path gives the file; an existing empty file is read.

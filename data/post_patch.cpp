@@ -1,6 +1,7 @@
 #include "data/post_patch.h"
 
 #include "core/error_report.h"
+#include "core/text_lines.h"
 #include "platform/ascii_text.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -215,13 +216,7 @@ bool waitForLauncherExit(PostPatchEnvironment& environment)
 
 void runPostPatchCommands(std::string_view text)
 {
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find_first_of("\r\n", at);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(at, end - at);
-        at = end + 1;
+    for (const std::string_view line : cutAtLineEnds(text)) {
         WordScanner words(line);
         std::string command;
         if (!words.readWord(command, kMaxWordLength))

@@ -1,20 +1,23 @@
 #include "data/text_table_scanner.h"
+
+#include "core/text_lines.h"
 #include "platform/ascii_text.h"
+
+#include <algorithm>
 
 bool TextTableScanner::nextLine(std::string_view& line)
 {
     if (m_position >= m_text.size())
         return false;
-    size_t end = m_text.find('\n', m_position);
+    // CR, LF and CR LF each end one line.
+    size_t end = m_text.find_first_of("\r\n", m_position);
     if (end == std::string_view::npos)
         end = m_text.size();
     line = m_text.substr(m_position, end - m_position);
-    m_position = end + 1;
+    m_position = end + std::max<size_t>(lineEndLength(m_text, end), 1);
     size_t comment = line.find('#');
     if (comment != std::string_view::npos)
         line = line.substr(0, comment);
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "core/html_colour.h"
 #include "core/wide_text.h"
 #include "data/file_manager.h"
+#include "data/managed_files.h"
 #include "frontend/front_end_shell.h"
 #include "gfx/back_buffer.h"
 #include "gfx/gump_art.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr size_t kMaxCreditLineLength = 256;
 constexpr int32_t kMaxWaitSliceMs = 20;
 constexpr int32_t kMaxFont = 2;
 
@@ -55,12 +55,19 @@ int32_t decimal(std::string_view word)
 // A font number the roll can draw with.
 int32_t clampFont(int32_t font) { return std::clamp(font, 0, kMaxFont); }
 
-// The keyword and value pairs of a command line.
+// The keyword and value pairs of a command line: the words after the first
+// one and the separator that ended it, so that in "!=color #ff0000" the
+// equals sign ends the "!" and "color" is the first keyword.
 void applyCommands(std::string_view line, int32_t& colour, int32_t& font, IntCycle& songs)
 {
-    std::vector<std::string_view> words = splitWords(line, false);
+    size_t at = 0;
+    while (at < line.size() && isSeparator(line[at], true))
+        ++at;
+    while (at < line.size() && !isSeparator(line[at], true))
+        ++at;
+    const std::vector<std::string_view> words = splitWords(line.substr(std::min(at + 1, line.size())), false);
     CreditDefaults& defaults = creditDefaults();
-    for (size_t i = 1; i < words.size();) {
+    for (size_t i = 0; i < words.size();) {
         const std::string_view keyword = words[i];
         const bool known = keyword == "color" || keyword == "defaultcolor" || keyword == "font"
             || keyword == "defaultfont" || keyword == "song";
@@ -119,14 +126,11 @@ void parseCreditsText(std::string_view text, std::vector<CreditLine>& lines, Int
 {
     int32_t colour = creditDefaults().colour;
     int32_t font = creditDefaults().font;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = at;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
-            ++end;
-        const std::string_view line = text.substr(at, std::min(end - at, kMaxCreditLineLength));
-        // CR LF ends one line.
-        at = end + ((end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? 2 : 1);
+    // The lines as the settings reader reads them: CR, LF, CR LF and LF CR
+    // each end one line, and an over-long line is cut.
+    TextLineSpan span;
+    for (size_t at = 0; nextTextLine(text, at, span); at = span.next) {
+        const std::string_view line = span.text;
         const std::vector<std::string_view> first = splitWords(line, true);
         if (!first.empty() && first.front() == "!") {
             applyCommands(line, colour, font, songs);

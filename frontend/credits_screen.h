@@ -57,8 +57,9 @@ struct CreditDefaults {
 };
 CreditDefaults& creditDefaults();
 
-// The lines and songs of a credits file's text (lines split at CR and LF,
-// each cut at 256 characters). Fonts outside 0..2 are taken as the nearest.
+// The lines and songs of a credits file's text (CR, LF, CR LF and LF CR
+// each end one line, as the settings reader reads lines, and a line keeps
+// at most 254 characters). Fonts outside 0..2 are taken as the nearest.
 void parseCreditsText(std::string_view text, std::vector<CreditLine>& lines, IntCycle& songs);
 
 class CreditsScreen {

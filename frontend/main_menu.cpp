@@ -1,6 +1,7 @@
 #include "frontend/main_menu.h"
 
 #include "audio/video_playback.h"
+#include "core/text_lines.h"
 #include "data/config_file.h"
 #include "data/file_manager.h"
 #include "data/targeting.h"
@@ -318,17 +319,13 @@ int32_t readPatchNumber()
     std::vector<uint8_t> bytes;
     if (fileManager().readWhole("verinfo", bytes) < 0)
         return -1;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        size_t end = at;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
-            ++end;
-        std::string line(reinterpret_cast<const char*>(bytes.data()) + at, std::min(end - at, kMaxVerinfoLine));
+    for (const std::string_view piece :
+        cutAtLineEnds(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        const std::string line(piece.substr(0, kMaxVerinfoLine));
         bool matched = false;
         const int32_t number = patchNumberFromLine(line, matched);
         if (matched)
             return number;
-        at = end + 1;
     }
     return -1;
 }

@@ -1,5 +1,6 @@
 #include "frontend/profession_list.h"
 
+#include "core/text_lines.h"
 #include "data/config_key_rules.h"
 #include "data/file_manager.h"
 #include "data/server_features.h"
@@ -116,8 +117,12 @@ void readKey(ProfessionRecord& record, std::string_view line)
 
 } // namespace
 
-std::vector<ProfessionRecord> parseProfessions(std::string_view text)
+std::vector<ProfessionRecord> parseProfessions(std::string_view file)
 {
+    // The file may end its lines with CR, LF or CR LF; each is read as the
+    // one line feed the lines below end at.
+    const std::string lineFeeds = withLineFeeds(file);
+    const std::string_view text = lineFeeds;
     std::vector<ProfessionRecord> records;
     ProfessionRecord current;
     bool begun = false;

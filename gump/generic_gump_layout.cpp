@@ -3,6 +3,7 @@
 // element of the gump's tree.
 #include "gump/generic_gump.h"
 
+#include "core/text_lines.h"
 #include "gfx/art_cache.h"
 #include "gfx/gump_art.h"
 #include "gump/gump_manager.h"
@@ -119,10 +120,20 @@ void gumpArtSizeOf(int32_t art, int32_t& width, int32_t& height)
     getGumpArtSize(art, width, height);
 }
 
+// A text element is as wide as its widest line and as tall as its lines: a
+// server's text may end its lines with CR, LF or CR LF, and each line shows.
 void measuredTextSize(const std::u16string& text, int32_t& width, int32_t& height)
 {
-    int32_t zero = 0;
-    measureUnicodeText(text.c_str(), width, height, zero);
+    width = height = 0;
+    for (const std::u16string_view piece : cutAtLineEnds(text)) {
+        const std::u16string line(piece);
+        int32_t lineWidth = 0;
+        int32_t lineHeight = 0;
+        int32_t zero = 0;
+        measureUnicodeText(line.c_str(), lineWidth, lineHeight, zero);
+        width = std::max(width, lineWidth);
+        height += lineHeight;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "housing/table_text_reader.h"
+#include "core/text_lines.h"
 #include "platform/ascii_text.h"
 
 #include <limits>
@@ -30,8 +31,10 @@ std::vector<std::string_view> splitTableReads(std::string_view bytes)
         bool endedLine = false;
         while (end < bytes.size() && taken < kMaxReadLength) {
             char c = bytes[end];
-            if (c == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') {
-                end += 2;
+            // A lone CR ends a line as well: a file may end its lines with
+            // CR, LF or CR LF.
+            if (c == '\r') {
+                end += lineEndLength(bytes, end);
                 ++taken;
                 endedLine = true;
                 break;

@@ -1,5 +1,6 @@
 #include "messenger/help_index.h"
 
+#include "core/text_lines.h"
 #include "core/wide_text.h"
 #include "data/file_manager.h"
 #include "text/cliloc_table.h"
@@ -125,8 +126,12 @@ HelpState& helpState()
 
 void resetHelp() { helpState() = HelpState {}; }
 
-void parseHelpIndex(std::string_view text)
+void parseHelpIndex(std::string_view file)
 {
+    // The file may end its lines with CR, LF or CR LF; each is read as the
+    // one line feed the reads below look for.
+    const std::string lineFeeds = withLineFeeds(file);
+    std::string_view text = lineFeeds;
     // Lines are read in pieces of at most 511 characters, so the rest of an
     // over-long line reads as a line of its own.
     constexpr size_t kPiece = kHelpLineLimit + 1;

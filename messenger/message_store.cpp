@@ -1,5 +1,6 @@
 #include "messenger/message_store.h"
 
+#include "core/text_lines.h"
 #include "messenger/messenger_connection.h"
 #include "messenger/messenger_protocol.h"
 #include "messenger/messenger_windows.h"
@@ -216,9 +217,9 @@ void parseMessageList(std::u16string_view list)
     size_t at = 0;
     while (at < list.size()) {
         const int32_t id = leadingNumber(lineAt(list, at));
-        // The id line ends at its line feed.
-        const size_t feed = list.find(u'\n', at);
-        at = feed == std::u16string_view::npos ? list.size() : feed + 1;
+        // The id line ends at its line end, CR, LF or CR LF, as the header
+        // lines do.
+        at = afterLine(list, at);
         if (id <= 0)
             continue;
         bool full = false;
@@ -327,15 +328,12 @@ void parseAddressEntry(std::u16string_view line)
 
 void parseAddressList(std::u16string_view list)
 {
-    size_t at = 0;
-    while (at < list.size()) {
-        const size_t feed = list.find(u'\n', at);
-        const size_t end = feed == std::u16string_view::npos ? list.size() : feed;
-        const std::u16string_view line = list.substr(at, end - at);
+    // One entry a line; CR, LF and CR LF each end one line.
+    for (const std::u16string_view line : cutAtLineEnds(list)) {
         if (line.starts_with(u'.'))
             break;
-        parseAddressEntry(line);
-        at = end + 1;
+        if (!line.empty())
+            parseAddressEntry(line);
     }
     redrawAddressLists();
 }

@@ -1,5 +1,7 @@
 #include "text/ascii_font.h"
 
+#include "core/text_lines.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -55,22 +57,39 @@ std::vector<AsciiWrappedLine> wrapAsciiLines(int32_t font, const char* text, int
     for (;;) {
         std::string rest = prefix + source.substr(size_t(consumed));
         int32_t prefixLength = int32_t(prefix.size());
+        // A line end (CR, LF or CR LF) ends the line whatever room is left;
+        // the line after it starts afresh, without the indent.
+        const size_t lineEnd = rest.find_first_of("\r\n", size_t(prefixLength));
+        const bool hasLineEnd = lineEnd != std::string::npos;
+        const std::string segment = hasLineEnd ? rest.substr(0, lineEnd) : rest;
         bool tooWide = false;
-        int32_t end = firstLineEnd(font, rest, width, tooWide);
+        int32_t end = firstLineEnd(font, segment, width, tooWide);
         // A line that would take nothing but indent blanks makes no progress;
         // the remainder is then the last line, as when its first character is
         // too wide.
         if (end < 0 || end + 1 <= prefixLength) {
-            lines.push_back({ rest, consumed, int32_t(source.size()) - consumed });
-            break;
+            if (!hasLineEnd) {
+                lines.push_back({ rest, consumed, int32_t(source.size()) - consumed });
+                break;
+            }
+            const int32_t taken = int32_t(lineEnd) - prefixLength + int32_t(lineEndLength(rest, lineEnd));
+            lines.push_back({ segment, consumed, taken });
+            consumed += taken;
+            prefix.clear();
+            continue;
         }
         int32_t next = end + 1;
-        if (next < int32_t(rest.size()) && rest[size_t(next)] == ' ')
+        if (next < int32_t(segment.size()) && segment[size_t(next)] == ' ')
             ++next;
         int32_t taken = next - prefixLength;
-        lines.push_back({ rest.substr(0, size_t(end) + 1), consumed, taken });
+        // A break that uses up the line's text up to its line end takes the
+        // line end with it: the wrap leaves no empty line behind.
+        const bool endsTheLine = hasLineEnd && next == int32_t(segment.size());
+        if (endsTheLine)
+            taken += int32_t(lineEndLength(rest, lineEnd));
+        lines.push_back({ segment.substr(0, size_t(end) + 1), consumed, taken });
         consumed += taken;
-        prefix.assign(size_t(std::max(indent, 0)), ' ');
+        prefix.assign(endsTheLine ? 0 : size_t(std::max(indent, 0)), ' ');
     }
     return lines;
 }

@@ -6,6 +6,7 @@
 // parses in time linear in its length.
 #include "text/html_document.h"
 
+#include "core/text_lines.h"
 #include "gfx/colour_tables.h"
 #include "text/unicode_font.h"
 
@@ -422,7 +423,10 @@ HtmlDocument::HtmlDocument(std::u16string_view text, uint32_t documentFlags, int
     , flags(documentFlags)
     , title(u"VARDUN ONLINE")
 {
-    HtmlParser parser(*this, text);
+    // A server's or a file's text may end its lines with CR, LF or CR LF:
+    // the layout breaks at LF, so each of the three becomes one.
+    const std::u16string source = withLineFeeds(text);
+    HtmlParser parser(*this, source);
     if (!(flags & (HtmlFlag::kPlain | HtmlFlag::kNoHeadNoLinks)))
         parser.parseHead();
     parser.parseBody();

@@ -1,6 +1,7 @@
 #include "text/unicode_font.h"
 
 #include "core/byte_cursor.h"
+#include "core/text_lines.h"
 #include "core/wide_text.h"
 #include "data/client_file_path.h"
 #include "data/data_files.h"
@@ -376,8 +377,12 @@ std::vector<UnicodeWrappedLine> wrapUnicodeLines(const char16_t* text, int32_t w
         if (end == -2 || end + 1 > kUnicodeMaxLineChars)
             end = kUnicodeMaxLineChars - 1;
         int32_t next = end + 1;
-        if (next < restLength && (rest[next] == u' ' || rest[next] == u'\n' || rest[next] == u'\r'))
+        // The blank the line broke at goes with it, and so does a line end:
+        // CR LF as one, like a lone CR or LF.
+        if (next < restLength && rest[next] == u' ')
             ++next;
+        else if (next < restLength)
+            next += int32_t(lineEndLength(std::u16string_view(rest, size_t(restLength)), size_t(next)));
         lines.push_back({ std::u16string(rest, size_t(end + 1)), start, next });
         start += next;
     }

@@ -1,5 +1,6 @@
 #include "windows/dye_and_tip_packets.h"
 
+#include "core/text_lines.h"
 #include "data/config_file.h"
 #include "data/config_key_rules.h"
 #include "data/config_keys.h"
@@ -51,10 +52,9 @@ void handleHuePicker(const uint8_t* packet)
 std::vector<std::string> tipLines(std::string_view text)
 {
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = std::min(text.find('\r', start), text.size());
-        std::string rest(text.substr(start, end - start));
+    // A server's text may end its lines with CR, LF or CR LF.
+    for (const std::string_view piece : cutAtLineEnds(text)) {
+        std::string rest(piece);
         do {
             // The wrap gives the index of the piece's last character, or -1
             // when all of it fits. No line is longer than the window keeps:
@@ -72,7 +72,6 @@ std::vector<std::string> tipLines(std::string_view text)
             if (!rest.empty() && rest.front() == ' ')
                 rest.erase(0, 1);
         } while (!rest.empty());
-        start = end + 1;
     }
     return lines;
 }

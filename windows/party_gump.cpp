@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -157,10 +158,14 @@ void PartyGump::repaint()
     PartyTable& table = partyTable();
     const bool leader = table.isLeader();
     const bool loot = table.lootFlag() != 0;
+    // The rows are kept apart: a member's name comes from the server and
+    // may hold a line end of its own, which must not start another row.
+    std::vector<std::string> rows;
     std::string shown;
     for (int32_t row = 0; row < PartyState::kSlots; ++row) {
         char line[48];
         std::snprintf(line, sizeof line, "[%d] %.30s", row + 1, table.memberName(row).c_str());
+        rows.emplace_back(line);
         shown += line;
         shown += '\n';
     }
@@ -178,11 +183,8 @@ void PartyGump::repaint()
     int32_t rowWidth = 0;
     int32_t rowHeight = 0;
     getGumpArtSize(kPartyRowArt, rowWidth, rowHeight);
-    size_t lineStart = 0;
     for (int32_t row = 0; row < PartyState::kSlots; ++row) {
-        size_t lineEnd = shown.find('\n', lineStart);
-        const std::string line = shown.substr(lineStart, lineEnd - lineStart);
-        lineStart = lineEnd + 1;
+        const std::string& line = rows[size_t(row)];
         const int32_t x = (kFrameWidth - rowWidth) / 2 + 45;
         const int32_t y = kPartyRowTop + kPartyRowStep * row;
         drawGumpArt(copySpanTransparent, kPartyRowArt, face.target(), x, y);

@@ -1,5 +1,6 @@
 #include "windows/server_window_packets.h"
 
+#include "core/text_lines.h"
 #include "core/wide_text.h"
 #include "data/settings_services.h"
 #include "data/targeting.h"
@@ -149,8 +150,11 @@ void showBoardMessage(PacketReader& reader)
         // The length byte may or may not count a terminating NUL: the text
         // is taken up to its NUL either way, so no character is lost.
         const std::string line = readCounted(reader, length);
-        if (int32_t(body.size()) < BBMessageGump::kMaxReadLines)
-            body.push_back(decodeUtf8(line, length));
+        // A line the server ended inside (CR, LF or CR LF) is as many lines.
+        for (const std::string_view piece : cutAtLineEnds(line)) {
+            if (int32_t(body.size()) < BBMessageGump::kMaxReadLines)
+                body.push_back(decodeUtf8(piece, length));
+        }
     }
     if (!reader.ok() || !findItemBySerial(message))
         return;
@@ -222,9 +226,12 @@ void handleBookPages(const uint8_t* packet)
             std::string text;
             if (!readTerminated(reader, text))
                 break;
-            // A page holds 20 lines; the rest are read past.
-            if (int32_t(received.lines.size()) < BookPage::kMaxLines)
-                received.lines.push_back(decodeUtf8(text, kPageLineUnits - 1));
+            // A line the server ended inside (CR, LF or CR LF) is as many
+            // lines. A page holds 20 lines; the rest are read past.
+            for (const std::string_view piece : cutAtLineEnds(text)) {
+                if (int32_t(received.lines.size()) < BookPage::kMaxLines)
+                    received.lines.push_back(decodeUtf8(piece, kPageLineUnits - 1));
+            }
         }
         pages.push_back(std::move(received));
     }

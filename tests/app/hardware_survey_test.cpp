@@ -316,7 +316,11 @@ INSTANTIATE_TEST_SUITE_P(Files, ClientEdition,
         ClientEditionCase { "OnlyAtTheStartOfALine", "build Win32_JD\nWin32_DSK2D\n", 8 },
         ClientEditionCase { "LastLineWithoutLineEnd", "notes\nWin32_client_555", 1 },
         ClientEditionCase { "NoneKnown", "Win32_XYZ\nwin32_jd\n", 0 },
-        ClientEditionCase { "ALongLinesTailIsNoLine", kLongEditionLine.c_str(), 3 }),
+        ClientEditionCase { "ALongLinesTailIsNoLine", kLongEditionLine.c_str(), 3 },
+        // CR, LF and CR LF each end one line, whatever system wrote the file.
+        ClientEditionCase { "CarriageReturnsEndLines", "notes\rWin32_DSK2D\r", 8 },
+        ClientEditionCase { "LineFeedsEndLines", "notes\nWin32_DSK2D\n", 8 },
+        ClientEditionCase { "CarriageReturnLineFeedsEndLines", "notes\r\nWin32_DSK2D\r\n", 8 }),
     [](const ::testing::TestParamInfo<ClientEditionCase>& entry) { return std::string(entry.param.label); });
 
 // Every identifier of the edition table, alone on the file's line.

@@ -127,6 +127,10 @@ const ConfigCase kConfigCases[] = {
     { "TrailingHighBytesAreCut", "4 d\xE9\xFF\x80\n", { { 4, { "d" } } } },
     { "ALongLineGoesOnAsTheNext", "9 " + std::string(509, 'n') + " 8 m\n",
         { { 9, { std::string(509, 'n') } }, { 8, { "m" } } } },
+    // CR, LF and CR LF each end one line, whatever system wrote the file.
+    { "CarriageReturnsEndLines", "1 a\r2 b\r", { { 1, { "a" } }, { 2, { "b" } } } },
+    { "LineFeedsEndLines", "1 a\n2 b", { { 1, { "a" } }, { 2, { "b" } } } },
+    { "CarriageReturnLineFeedsEndOneLineEach", "1 a\r\n2 b\r\n", { { 1, { "a" } }, { 2, { "b" } } } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Config, MusicListTable, ::testing::ValuesIn(kConfigCases),

@@ -89,6 +89,7 @@ const LineCase kLineCases[] = {
     { "CrLf", "a\r\nb\r\n", { "a", "b" } },
     { "LfCr", "a\n\rb", { "a", "b" } },
     { "Cr", "a\rb\r", { "a", "b" } },
+    { "Lf", "a\nb\n", { "a", "b" } },
     { "TwoLfAreTwoLines", "a\n\nb", { "a", "", "b" } },
     { "CrCrAreTwoLines", "a\r\rb", { "a", "", "b" } },
     { "NoFinalLineEnd", "a\r\nlast", { "a", "last" } },

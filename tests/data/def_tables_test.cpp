@@ -5,6 +5,7 @@
 #include "fixtures/client_directory.h"
 #include "fixtures/data_file_writer.h"
 #include "fixtures/text_file_writer.h"
+#include "support/line_end_rows.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -113,6 +114,22 @@ TEST_F(DefTablesTest, ALongLineGoesOnAsTheNextLine)
     EXPECT_TRUE(table.contains(1));
     EXPECT_TRUE(table.contains(8));
 }
+
+// CR, LF and CR LF each end one line, whatever system wrote the file.
+class DefLineEnds : public DefTablesTest, public ::testing::WithParamInterface<test::LineEndRow> { };
+
+TEST_P(DefLineEnds, EachEndsOneLine)
+{
+    const std::string end = GetParam().lineEnd;
+    DefTable table;
+    table.load(m_client.write("gump.def", "5 {50} 1" + end + end + "6 {61,62} 3" + end + "7 {70} 4"));
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table.getEntry(5)->hue, 1);
+    EXPECT_EQ(table.getEntry(6)->alternatives, (std::vector<uint16_t> { 61, 62 }));
+    EXPECT_EQ(table.getEntry(7)->hue, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DefLineEnds, ::testing::ValuesIn(test::lineEndRows()), test::lineEndRowName);
 
 TEST_F(DefTablesTest, AMissingFileGivesAnEmptyTable)
 {

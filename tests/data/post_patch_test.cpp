@@ -160,7 +160,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, PostPatchCommands,
         PatchCommandCase { "PatchNumberWithoutMatchKeepsTheFile", "changepatchnumber nobody 9\n",
             { { "verinfo", "0 hdr x 1 2 3 4 5 a 1\n" } }, { { "verinfo", "0 hdr x 1 2 3 4 5 a 1\n" } } },
         PatchCommandCase { "UnknownCommandsAreSkipped", "format c:\nmoveandreplacefile a.dat a.new\n",
-            { { "a.dat", "old" }, { "a.new", "new" } }, { { "a.dat", "new" } } }),
+            { { "a.dat", "old" }, { "a.new", "new" } }, { { "a.dat", "new" } } },
+        // CR, LF and CR LF each end one command line.
+        PatchCommandCase { "CarriageReturnsEndLines", "moveandreplacefile a.dat a.new\rmoveandreplacefile b.dat b.new\r",
+            { { "a.dat", "old" }, { "a.new", "new" }, { "b.dat", "old" }, { "b.new", "newer" } },
+            { { "a.dat", "new" }, { "b.dat", "newer" } } },
+        PatchCommandCase { "LineFeedsEndLines", "moveandreplacefile a.dat a.new\nmoveandreplacefile b.dat b.new",
+            { { "a.dat", "old" }, { "a.new", "new" }, { "b.dat", "old" }, { "b.new", "newer" } },
+            { { "a.dat", "new" }, { "b.dat", "newer" } } },
+        PatchCommandCase { "CarriageReturnLineFeedsEndOneLineEach",
+            "moveandreplacefile a.dat a.new\r\nmoveandreplacefile b.dat b.new\r\n",
+            { { "a.dat", "old" }, { "a.new", "new" }, { "b.dat", "old" }, { "b.new", "newer" } },
+            { { "a.dat", "new" }, { "b.dat", "newer" } } }),
     [](const ::testing::TestParamInfo<PatchCommandCase>& entry) { return std::string(entry.param.label); });
 
 TEST_F(PostPatch, EmptyCommandFileIsDeletedAndStartUpGoesOn)

@@ -1,5 +1,7 @@
 #include "data/text_table_scanner.h"
 
+#include "support/line_end_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +26,19 @@ TEST(TextTableScanner, CutsCommentsAndLineEnds)
     EXPECT_EQ(linesOf("x #\r\n"), (std::vector<std::string> { "x " }));
     EXPECT_TRUE(linesOf("").empty());
 }
+
+// CR, LF and CR LF each end one line, whatever system wrote the file: no
+// line end leaves an empty line of its own or stays in a line.
+class TableLineEnds : public testing::TestWithParam<test::LineEndRow> { };
+
+TEST_P(TableLineEnds, EachEndsOneLine)
+{
+    const std::string end = GetParam().lineEnd;
+    EXPECT_EQ(linesOf("1 a" + end + end + "2 b # tail" + end + "3"),
+        (std::vector<std::string> { "1 a", "", "2 b ", "3" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TableLineEnds, testing::ValuesIn(test::lineEndRows()), test::lineEndRowName);
 
 // The fields come from files: numbers that do not fit, signs without digits
 // and prefixes without digits must neither wrap nor be taken as numbers.

@@ -11,6 +11,7 @@
 #include "platform/headless/null_audio_device.h"
 #include "platform/midi_player.h"
 #include "protocol/text_query_reply.h"
+#include "support/line_end_rows.h"
 #include "support/packet_tap.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,46 @@ TEST_F(CreditsRoll, TheRollEndsWhenTheLastLineLeavesTheTop)
     // 30 steps to come up, 480 + 18 to cross and leave.
     EXPECT_EQ(screen.firstLine(), 1);
 }
+
+// The file as the roll reads it through the file manager: an equals sign
+// ends the "!" of a command line like a blank, and the keywords follow it;
+// after a blank, a word that starts with one is no keyword.
+TEST_F(CreditsRoll, AnEqualsSignEndsTheCommandWordAndTheKeywordsFollowIt)
+{
+    client.write("credits.dat", "!=color #ff0000 font 1\nRed\n! =color #00ff00\nStill red\n!=song 4\nLast\n");
+    CreditsScreen screen;
+    ASSERT_TRUE(screen.load());
+    ASSERT_EQ(screen.lines().size(), 3u) << "each command line is taken as one";
+    EXPECT_EQ(screen.lines()[0].text, u"Red");
+    EXPECT_EQ(screen.lines()[0].colour, 0x7C00);
+    EXPECT_EQ(screen.lines()[0].font, 1);
+    EXPECT_EQ(screen.lines()[1].colour, 0x7C00) << "\"=color\" after a blank is no keyword";
+    EXPECT_EQ(screen.lines()[2].text, u"Last");
+    EXPECT_EQ(screen.songs().count(), 1);
+    EXPECT_EQ(screen.songs().current(), 4);
+}
+
+// CR, LF, CR LF and LF CR each end one line of the file, as the settings
+// reader reads lines: an empty line stays one line, and no line end leaves
+// an empty line of its own.
+class CreditsLineEnds : public CreditsRoll, public testing::WithParamInterface<test::LineEndRow> { };
+
+TEST_P(CreditsLineEnds, EachEndsOneLine)
+{
+    const std::string end = GetParam().lineEnd;
+    client.write("credits.dat", "! color #ff0000" + end + "First" + end + end + "Third" + end + "! font 2" + end + "Fourth");
+    CreditsScreen screen;
+    ASSERT_TRUE(screen.load());
+    std::vector<std::u16string> texts;
+    for (const CreditLine& line : screen.lines())
+        texts.push_back(line.text);
+    EXPECT_EQ(texts, (std::vector<std::u16string> { u"First", u"", u"Third", u"Fourth" }));
+    ASSERT_EQ(screen.lines().size(), 4u);
+    EXPECT_EQ(screen.lines()[0].colour, 0x7C00) << "the command line is read whole";
+    EXPECT_EQ(screen.lines()[3].font, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CreditsLineEnds, testing::ValuesIn(test::lineEndRows(true)), test::lineEndRowName);
 
 // The pieces the roll asks for, by file name; opening always succeeds.
 class PieceRecorder final : public platform::MidiPlayer {

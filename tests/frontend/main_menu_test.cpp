@@ -330,7 +330,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PatchNumber,
         PatchCase { "BetaBeforeItsShorterName", "Win32_WR_BETA 3\n", 3 }, PatchCase { "Plain", "Win32_WR 5\n", 5 },
         PatchCase { "NoNumber", "Win32_DSK3D x\n", -1 }, PatchCase { "NoFile", nullptr, -1 },
         PatchCase { "UnknownLinesSkipped", "hello\r\nWin32_VOGW   12\r\nWin32_WR 4\r\n", 12 },
-        PatchCase { "OnlyUnknownLines", "Win64_WR 5\n\n", -1 }, PatchCase { "Empty", "", -1 }),
+        PatchCase { "OnlyUnknownLines", "Win64_WR 5\n\n", -1 }, PatchCase { "Empty", "", -1 },
+        // CR, LF and CR LF each end one line, whatever system wrote the file.
+        PatchCase { "CarriageReturnsEndLines", "hello\rWin32_VOGW 12\r", 12 },
+        PatchCase { "LineFeedsEndLines", "hello\nWin32_VOGW 12\n", 12 },
+        PatchCase { "CarriageReturnLineFeedsEndLines", "hello\r\nWin32_VOGW 12\r\n", 12 }),
     [](const ::testing::TestParamInfo<PatchCase>& param) { return std::string(param.param.name); });
 
 TEST(VersionLine, NamesThePatchOrSaysItIsUnknown)

@@ -4,6 +4,7 @@
 #include "data/config_key_rules.h"
 #include "data/server_features.h"
 #include "frontend/profession_list.h"
+#include "support/line_end_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,30 @@ TEST(ProfessionFile, ReadsTheFixture)
     EXPECT_EQ(records[2].parent, 0);
     EXPECT_FALSE(records[2].topLevel);
 }
+
+// CR, LF and CR LF each end one line, whatever system wrote the file: the
+// fixture reads the same with each.
+class ProfessionLineEnds : public ::testing::TestWithParam<test::LineEndRow> { };
+
+TEST_P(ProfessionLineEnds, EachEndsOneLine)
+{
+    std::string text;
+    for (char c : std::string(kFixture))
+        text += c == '\n' ? std::string(GetParam().lineEnd) : std::string(1, c);
+    const std::vector<ProfessionRecord> records = parseProfessions(text);
+    const std::vector<ProfessionRecord> expected = parseProfessions(kFixture);
+    ASSERT_EQ(records.size(), expected.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].name, expected[i].name);
+        EXPECT_EQ(records[i].trueName, expected[i].trueName);
+        EXPECT_EQ(records[i].children, expected[i].children);
+        EXPECT_EQ(records[i].skills.size(), expected[i].skills.size());
+        EXPECT_EQ(records[i].strength, expected[i].strength);
+        EXPECT_EQ(records[i].descriptionTextId, expected[i].descriptionTextId);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProfessionLineEnds, ::testing::ValuesIn(test::lineEndRows()), test::lineEndRowName);
 
 TEST(ProfessionFile, LongNamesAreCutToTheirFields)
 {

@@ -4,6 +4,7 @@
 #include "housing/component_table.h"
 #include "housing/support_info_table.h"
 #include "housing/table_text_reader.h"
+#include "support/line_end_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,22 @@ TEST(TableTextReader, SplitsLongLinesIntoReadsOfAtMost254)
     EXPECT_EQ(reads[3], "next\r\n");
     EXPECT_EQ(reads[4], "") << "the read that meets the end";
 }
+
+// CR, LF and CR LF each end one read, whatever system wrote the file: the
+// read keeps its line end, which every scan takes as a blank.
+class TableReadLineEnds : public testing::TestWithParam<test::LineEndRow> { };
+
+TEST_P(TableReadLineEnds, EachEndsOneRead)
+{
+    const std::string end = GetParam().lineEnd;
+    const std::string bytes = "1 2" + end + end + "3 4" + end;
+    std::vector<std::string> reads;
+    for (const std::string_view read : housing::splitTableReads(bytes))
+        reads.emplace_back(read);
+    EXPECT_EQ(reads, (std::vector<std::string> { "1 2" + end, end, "3 4" + end, "" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TableReadLineEnds, testing::ValuesIn(test::lineEndRows()), test::lineEndRowName);
 
 TEST(SupportInfoTable, TheFirstLineForAnIdWins)
 {

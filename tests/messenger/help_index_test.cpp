@@ -78,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(Lines, HelpIndexLines,
         HelpLineCase { "EmptyAndBinary", std::string("\n\n\0\t\xff\n", 6), {}, {} },
         // The rest of an over-long line reads as a line of its own.
         HelpLineCase { "OverlongLineSkipped", kLongLine + "6\t1001\t1002\t1003\n", { 6 }, {} },
-        HelpLineCase { "RedefinedKeepsLast", "@1\t1001\t1002\t1003\n1\t1011\t1012\t1013\n", { 1 }, {} }),
+        HelpLineCase { "RedefinedKeepsLast", "@1\t1001\t1002\t1003\n1\t1011\t1012\t1013\n", { 1 }, {} },
+        // CR, LF and CR LF each end one line, whatever system wrote the file.
+        HelpLineCase { "CarriageReturnsEndLines", "1\t1001\t1002\t1003\r@2\t1011\t1012\t1013\r", { 1, 2 }, { 2 } },
+        HelpLineCase { "LineFeedsEndLines", "1\t1001\t1002\t1003\n@2\t1011\t1012\t1013\n", { 1, 2 }, { 2 } },
+        HelpLineCase { "CarriageReturnLineFeedsEndOneLineEach",
+            "1\t1001\t1002\t1003\r\n\r\n@2\t1011\t1012\t1013\r\n", { 1, 2 }, { 2 } }),
     [](const ::testing::TestParamInfo<HelpLineCase>& lineCase) { return std::string(lineCase.param.name); });
 
 TEST_F(HelpIndexTest, RelatedFieldsAppendEvenWithoutADefinition)

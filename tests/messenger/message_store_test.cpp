@@ -6,6 +6,7 @@
 #include "messenger/message_store.h"
 #include "messenger/messenger_protocol.h"
 #include "messenger/messenger_test_support.h"
+#include "support/line_end_rows.h"
 #include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,45 @@ TEST_F(MessageStoreTest, FixedEntriesComeFirstThenEveryoneByNameAndDescription)
     EXPECT_EQ(addressEntryLabel(book[3]), u"Kendra (baker)");
     EXPECT_EQ(addressEntryText(book[1]), u"<b@x> \"Brom\" (smith)");
 }
+
+// The mail list and the address list with their lines ended by CR, LF or
+// CR LF: each ends one line.
+class ListLineEnds : public MessageStoreTest, public testing::WithParamInterface<test::LineEndRow> { };
+
+TEST_P(ListLineEnds, EachEndsOneLine)
+{
+    const std::string narrowEnd = GetParam().lineEnd;
+    const std::u16string end(narrowEnd.begin(), narrowEnd.end());
+    const auto withEnd = [&end](std::u16string text) {
+        std::u16string out;
+        for (size_t at = 0; at < text.size(); ++at) {
+            if (text.compare(at, 2, u"\r\n") == 0) {
+                out += end;
+                ++at;
+            } else {
+                out += text[at];
+            }
+        }
+        return out;
+    };
+    parseMessageList(withEnd(block(3, "Kendra", "Brom", "", "first") + block(4, "Ilsa", "Kendra", "", "second", "Read: 1")));
+    const std::vector<MessageRecord>& store = messageStore();
+    ASSERT_EQ(store.size(), 2u);
+    EXPECT_EQ(store[0].toName, u"Ilsa");
+    EXPECT_EQ(store[0].subject, u"second");
+    EXPECT_EQ(store[0].readState, 1);
+    EXPECT_EQ(store[1].fromName, u"Brom");
+    EXPECT_EQ(store[1].subject, u"first");
+
+    parseAddressList(withEnd(u"<k@x> \"Kendra\" (weaver)\r\n<b@x> \"Brom\" (smith)\r\n.\r\n<late@x> \"Late\" ()\r\n"));
+    const std::vector<AddressEntry>& book = addressBook();
+    ASSERT_EQ(book.size(), 2u);
+    EXPECT_EQ(book[0].name, u"Brom");
+    EXPECT_EQ(book[0].description, u"smith");
+    EXPECT_EQ(book[1].description, u"weaver");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ListLineEnds, testing::ValuesIn(test::lineEndRows()), test::lineEndRowName);
 
 TEST_F(MessageStoreTest, AFullBookIgnoresFurtherEntries)
 {

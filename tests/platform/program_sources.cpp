@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 // The build names the source tree and the folders the library is built
@@ -39,6 +40,21 @@ std::vector<SourceLine> programLines()
         }
     }
     return lines;
+}
+
+std::string testSources(const std::string& folder)
+{
+    std::string all;
+    const std::filesystem::path root = std::filesystem::path(VARDUN_SOURCE_DIR) / "tests" / folder;
+    if (!std::filesystem::is_directory(root))
+        return all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".cpp")
+            continue;
+        std::ifstream in(entry.path());
+        all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return all;
 }
 
 } // namespace program_sources

@@ -18,4 +18,8 @@ struct SourceLine {
 // Empty when the build did not name the source tree.
 std::vector<SourceLine> programLines();
 
+// The tests of one folder of tests/ (e.g. "net"), or of all of them when
+// `folder` is empty, read whole.
+std::string testSources(const std::string& folder);
+
 } // namespace program_sources

@@ -10,15 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
-
-#ifndef VARDUN_SOURCE_DIR
-#define VARDUN_SOURCE_DIR ""
-#endif
 
 namespace {
 
@@ -35,23 +29,6 @@ constexpr StreamReader kStreamReaders[] = {
     { "windows/translation_client.cpp", "TranslationTest, AReplyThatCameBeforeAResetIsHandedOn" },
 };
 
-// The tests of the folder a source file is in, read whole.
-std::string testsOfFolder(const std::string& file)
-{
-    std::string all;
-    const std::filesystem::path root
-        = std::filesystem::path(VARDUN_SOURCE_DIR) / "tests" / std::filesystem::path(file).parent_path();
-    if (!std::filesystem::is_directory(root))
-        return all;
-    for (const auto& entry : std::filesystem::directory_iterator(root)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".cpp")
-            continue;
-        std::ifstream in(entry.path());
-        all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return all;
-}
-
 TEST(StreamReaders, EachHasATestOfItsLastMessagesBeforeAReset)
 {
     const std::vector<program_sources::SourceLine> lines = program_sources::programLines();
@@ -67,7 +44,7 @@ TEST(StreamReaders, EachHasATestOfItsLastMessagesBeforeAReset)
     EXPECT_EQ(found, listed) << "a stream reader without its row, or a row without its reader";
 
     for (const StreamReader& reader : kStreamReaders) {
-        EXPECT_NE(testsOfFolder(reader.file).find(std::string("(") + reader.test + ")"), std::string::npos)
+        EXPECT_NE(program_sources::testSources(std::filesystem::path(reader.file).parent_path().string()).find(std::string("(") + reader.test + ")"), std::string::npos)
             << reader.file;
     }
 }

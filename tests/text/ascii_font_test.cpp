@@ -127,7 +127,14 @@ INSTANTIATE_TEST_SUITE_P(Table, AsciiWrap,
         WrapCase { "Indent", "ab ab ab", 8, 2, "ab|  ab|  ab" },
         WrapCase { "FirstCharacterTooWide", "ab ab", 1, 0, "ab ab" },
         WrapCase { "IndentWiderThanTheBoxEnds", "ab ab ab", 4, 3, "ab|   ab ab" },
-        WrapCase { "LineFeedIsNoBreak", "ab\nab", 8, 0, "ab\nab" },
+        // CR, LF and CR LF each end one line; the line after a line end
+        // starts without the indent.
+        WrapCase { "LineFeedEndsTheLine", "ab\nab", 8, 0, "ab|ab" },
+        WrapCase { "CarriageReturnEndsTheLine", "ab\rab", 8, 0, "ab|ab" },
+        WrapCase { "CarriageReturnLineFeedEndsOneLine", "ab\r\nab", 8, 0, "ab|ab" },
+        WrapCase { "AnEmptyLineBetweenLineEndsStays", "ab\r\n\r\nab\n\nab", 8, 0, "ab||ab||ab" },
+        WrapCase { "NoIndentAfterALineEnd", "ab ab ab\nab", 8, 2, "ab|  ab|  ab|ab" },
+        WrapCase { "ABreakAtTheBlankBeforeALineEndTakesIt", "aaa \r\nab", 6, 0, "aaa|ab" },
         WrapCase { "CappedAt255", std::string(300, 'a'), 100000, 0, std::string(255, 'a') }),
     [](const ::testing::TestParamInfo<WrapCase>& p) { return std::string(p.param.name); });
 

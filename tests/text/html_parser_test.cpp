@@ -99,6 +99,12 @@ const MarkupCase kMarkupCases[] = {
     { "BoldFlagMarksEveryRun", "x<I>y", 0x800, "\"x\"|-1|10|-1|0 ; \"y\"|-1|18|-1|0 ; \"\"|-1|10|-1|0" },
     { "ItalicFlagUnlessBold", "x", 0x1000, "\"x\"|-1|8|-1|0" },
     { "EmptyText", "", 0, "\"\"|-1|0|-1|0" },
+    // A server's or a file's text ends its lines with CR, LF or CR LF: each
+    // is one line end, the line feed the layout breaks at.
+    { "CarriageReturnEndsALine", "a\rb", 0, "\"a/b\"|-1|0|-1|0" },
+    { "LineFeedEndsALine", "a\nb", 0, "\"a/b\"|-1|0|-1|0" },
+    { "CarriageReturnLineFeedEndsOneLine", "a\r\n\r\nb", 0, "\"a//b\"|-1|0|-1|0" },
+    { "PlainTextLineEnds", "a\r\nb\rc", 0x20, "\"a/b/c\"|-1|0|-1|0" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Markup, MarkupToRuns, testing::ValuesIn(kMarkupCases),

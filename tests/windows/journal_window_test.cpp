@@ -909,6 +909,76 @@ TEST_F(TipWindows, ARepeatedTipLeavesTheWindowAsItIs)
     EXPECT_EQ(tip->lines(), std::vector<std::string> { "another tip" });
 }
 
+// A tip or notice whose text ends its lines with LF or CR LF, as the server
+// sends it, shows every line as the same text with CR line ends does: no
+// line is lost after the first line end and none is left blank.
+// The top of the tip window's text area, where its first line starts.
+constexpr int32_t kTipTextTopForTests = 68;
+
+struct TipLineEndCase {
+    const char* name;
+    const char* lineEnd;
+    uint8_t type; // 0 a tip of the day, 2 a notice
+};
+
+class TipLineEnds : public TipWindows, public testing::WithParamInterface<TipLineEndCase> {
+protected:
+    // The window's face as the packet left it, the window then closed so that
+    // the next text opens it afresh at the same place.
+    struct Face {
+        int32_t width = 0;
+        int32_t height = 0;
+        std::vector<uint16_t> pixels;
+        std::vector<std::string> lines;
+    };
+    Face shownFor(const std::string& text)
+    {
+        const uint8_t type = GetParam().type;
+        receiveTip(text, type);
+        TipsGump* window = newestTip(type == 0);
+        if (!window || !window->page(0) || !window->page(0)->isAllocated())
+            return {};
+        const GumpPage& face = *window->page(0);
+        Face shown { face.width, face.height, face.pixels, window->lines() };
+        closeGump(window);
+        return shown;
+    }
+};
+
+TEST_P(TipLineEnds, EveryLineIsDrawnAsWithCarriageReturns)
+{
+    const std::vector<std::string> lines { "first line", "second line", "third line" };
+    const auto joined = [&lines](const std::string& end) { return lines[0] + end + lines[1] + end + lines[2]; };
+    const Face expected = shownFor(joined("\r"));
+    const Face firstAlone = shownFor(lines[0]);
+    const Face shown = shownFor(joined(GetParam().lineEnd));
+    ASSERT_FALSE(expected.pixels.empty());
+    ASSERT_EQ(expected.lines, lines);
+    EXPECT_EQ(shown.lines, lines);
+    ASSERT_EQ(shown.width, expected.width);
+    ASSERT_EQ(shown.height, expected.height);
+    EXPECT_TRUE(shown.pixels == expected.pixels) << "the window differs from the one drawn with CR line ends";
+    // The later lines are drawn: each line's rows differ from the window
+    // that shows the first line alone.
+    ASSERT_EQ(firstAlone.pixels.size(), shown.pixels.size());
+    for (int32_t line = 1; line < 3; ++line) {
+        int32_t inked = 0;
+        for (int32_t y = 0; y < TipsGump::kLineHeight; ++y) {
+            const int32_t row = kTipTextTopForTests + line * TipsGump::kLineHeight + y;
+            for (int32_t x = 0; x < shown.width && row < shown.height; ++x)
+                inked += shown.pixels[size_t(row * shown.width + x)] != firstAlone.pixels[size_t(row * shown.width + x)];
+        }
+        EXPECT_GT(inked, 0) << "line " << line + 1 << " is blank";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TipLineEnds,
+    testing::Values(TipLineEndCase { "TipWithLineFeeds", "\n", 0 },
+        TipLineEndCase { "TipWithCarriageReturnLineFeeds", "\r\n", 0 },
+        TipLineEndCase { "TipWithCarriageReturns", "\r", 0 }, TipLineEndCase { "NoticeWithLineFeeds", "\n", 2 },
+        TipLineEndCase { "NoticeWithCarriageReturnLineFeeds", "\r\n", 2 }),
+    [](const testing::TestParamInfo<TipLineEndCase>& row) { return std::string(row.param.name); });
+
 TEST_F(TipWindows, TheThumbMapsLinesAndAnEmptyTipStaysOnItsFirstLine)
 {
     std::vector<std::string> lines;
@@ -983,6 +1053,10 @@ TEST_P(TipSplits, CutTheTextIntoTheWindowsLines)
 INSTANTIATE_TEST_SUITE_P(Texts, TipSplits,
     testing::Values(TipSplit { "Short", "a tip", { "a tip" } },
         TipSplit { "CarriageReturnsEndLines", "one\rtwo\r", { "one", "two", "" } },
+        TipSplit { "LineFeedsEndLines", "one\ntwo\n", { "one", "two", "" } },
+        TipSplit { "CarriageReturnLineFeedsEndOneLineEach", "one\r\ntwo\r\n", { "one", "two", "" } },
+        TipSplit { "AnEmptyLineBetweenLineEndsIsKept", "one\r\n\r\ntwo\n\nthree", { "one", "", "two", "", "three" } },
+        TipSplit { "ALineFeedBeforeACarriageReturnEndsTwoLines", "one\n\rtwo", { "one", "", "two" } },
         TipSplit { "BreaksAtTheLastBlankAndDropsIt", std::string(30, 'a') + " " + std::string(10, 'b'),
             { std::string(30, 'a'), std::string(10, 'b') } },
         TipSplit { "AWordWithoutABlankKeepsEveryCharacter", std::string(40, 'c'),

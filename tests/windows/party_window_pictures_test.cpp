@@ -135,4 +135,29 @@ TEST_F(PartyPictures, TheRowsAndTheirNamesSitWhereTheLayoutPutsThem)
     }
 }
 
+// A member's name comes from the server and may hold a line end: it starts
+// no row of its own, and every row below the name's shows what it shows
+// when the name has none.
+TEST_F(PartyPictures, ANameWithALineEndStartsNoRowOfItsOwn)
+{
+    const auto rowsBelowTheFirst = [this](std::string_view leaderName) {
+        joinAsMember();
+        service<PartyWindows>().partyMemberName(kPictureLeader, leaderName);
+        PartyGump* window = open();
+        std::vector<uint16_t> below;
+        if (!window || !window->page(0) || !window->page(0)->isAllocated())
+            return below;
+        const GumpPage& face = *window->page(0);
+        for (int32_t y = 50 + 25; y < face.height; ++y)
+            for (int32_t x = 0; x < face.width; ++x)
+                below.push_back(face.pixels[size_t(y * face.width + x)]);
+        closeGump(window);
+        return below;
+    };
+    const std::vector<uint16_t> plain = rowsBelowTheFirst("Mirela");
+    ASSERT_FALSE(plain.empty());
+    for (const char* name : { "Mirela\nof the hills", "Mirela\r\nof the hills", "Mirela\rof the hills" })
+        EXPECT_TRUE(rowsBelowTheFirst(name) == plain) << "the rows moved for a name with a line end";
+}
+
 } // namespace
