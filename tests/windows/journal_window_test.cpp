@@ -668,16 +668,12 @@ INSTANTIATE_TEST_SUITE_P(Pieces, JournalStrips,
 class TipWindows : public JournalWindows {
 protected:
     TipWindows() { registerTradeWindowHandlers(); }
-    // The numbers the tips kept are written where the tests wrote them, and
-    // the settings file is put back as it was, for the tests after these.
+    // The numbers the tips kept are written where the tests wrote them (the
+    // desktop's kept settings file), and the kept numbers put back.
     ~TipWindows() override
     {
         clearPacketHandlers();
         configFiles().writeHeldValues();
-        if (m_settingsBefore)
-            std::ofstream(clientFilePath("vo.cfg"), std::ios::binary) << *m_settingsBefore;
-        else
-            std::filesystem::remove(clientFilePath("vo.cfg"));
         configValues().lastTip = m_lastTip;
         configValues().currentVersion = m_currentVersion;
     }
@@ -702,16 +698,9 @@ protected:
         }
         return nullptr;
     }
-    static std::optional<std::string> settingsFile()
-    {
-        std::ifstream in(clientFilePath("vo.cfg"), std::ios::binary);
-        if (!in)
-            return std::nullopt;
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::optional<std::string> settingsFile() { return windows_test::KeptSettingsFile::read(); }
 
 private:
-    std::optional<std::string> m_settingsBefore = settingsFile();
     int32_t m_lastTip = configValues().lastTip;
     int32_t m_currentVersion = configValues().currentVersion;
 };

@@ -480,6 +480,10 @@ TEST_P(PartyLabels, StandOnTheWindowForWhomTheirRowSays)
     ASSERT_NE(window, nullptr);
     if (GetParam().member)
         dispatch(members({ kPartyLeaderSerial, playerSerial() }));
+    // The toggle goes the other way first and is drawn, so that the state
+    // asked for is a change a draw takes, whatever the last window left.
+    window->lootToggle()->setChecked(!GetParam().loot);
+    composeAll();
     window->lootToggle()->setChecked(GetParam().loot);
     composeAll();
     composeAll();

@@ -1,4 +1,6 @@
 #include "windows/windows_test_support.h"
+#include "data/client_file_path.h"
+#include "data/config_file.h"
 
 #include "fixtures/font_writers.h"
 #include "gfx/colour_tables.h"
@@ -17,6 +19,9 @@
 #include "world/world_screen.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace windows_test {
 
@@ -67,6 +72,28 @@ int32_t pixelsOffThe565Form(
             ++off;
     }
     return drawn ? off : -1;
+}
+
+KeptSettingsFile::KeptSettingsFile()
+    : m_before(read())
+{
+}
+
+KeptSettingsFile::~KeptSettingsFile()
+{
+    configFiles().writeHeldValues();
+    if (m_before)
+        std::ofstream(clientFilePath("vo.cfg"), std::ios::binary) << *m_before;
+    else
+        std::filesystem::remove(clientFilePath("vo.cfg"));
+}
+
+std::optional<std::string> KeptSettingsFile::read()
+{
+    std::ifstream in(clientFilePath("vo.cfg"), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 WindowDesktop::WindowDesktop()

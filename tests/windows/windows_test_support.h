@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,23 @@ void setTileRecord(uint16_t graphic, const TileDataItem& record);
 // A record of the given flags, layer, animation and height.
 TileDataItem tileRecord(uint32_t flags, int32_t layer, int32_t animation, uint8_t height = 0);
 
+// Keeps the program folder's settings file for the tests after one: the
+// values a test's packets held for the next save point are written while the
+// test's file is there, then the file is put back as the test found it.
+class KeptSettingsFile {
+public:
+    KeptSettingsFile();
+    ~KeptSettingsFile();
+    KeptSettingsFile(const KeptSettingsFile&) = delete;
+    KeptSettingsFile& operator=(const KeptSettingsFile&) = delete;
+
+    // The settings file's bytes, or nothing when there is none.
+    static std::optional<std::string> read();
+
+private:
+    std::optional<std::string> m_before;
+};
+
 class WindowDesktop : public testing::Test {
 protected:
     WindowDesktop();
@@ -137,6 +155,7 @@ protected:
     // request the windows and the framework send goes there).
     std::vector<Bytes> takePackets();
 
+    KeptSettingsFile keptSettings;
     fixture::SampleWorld world;
     platform::FakeClock clock { 100000 };
     platform::ScopedClock scopedClock { clock };
