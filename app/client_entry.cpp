@@ -34,6 +34,7 @@
 #include "app/world_view_wiring.h"
 #include "app/world_wiring.h"
 #include "audio/music_player.h"
+#include "audio/video_playback.h"
 #include "core/error_report.h"
 #include "core/exit_started.h"
 #include "core/message_boxes.h"
@@ -411,8 +412,8 @@ int clientMain(int argc, char** argv)
 
     GameTick& tick = gameTick();
     tick.setStep(TickStep::UpdatePointer, [&desktop] { desktop->updatePointerStep(); });
-    tick.setStep(TickStep::GumpManagerUpdate, [&desktop] {
-        desktop->managerUpdateStep();
+    tick.setStep(TickStep::GumpManagerUpdate, [&desktop, &tick] {
+        desktop->managerUpdateStep(tick.ticksSleptThrough());
         if (ClientScenario* scenario = clientScenario())
             scenario->updated();
     });
@@ -464,6 +465,9 @@ int clientMain(int argc, char** argv)
         noteWorldKeyMessage(message);
         mainWindow.handleMessage(message);
     });
+    // Updates that would change nothing are slept through in the world; the
+    // front end's screens and a film keep every one.
+    loop.setInputWork([&desktop] { return !gameState().isInGame() || isVideoOpen() || desktop->hasWorkEveryTick(); });
     wireSoundSteps(loop, tick);
     wireVideoWindow(tick, [&desktop] { desktop->composeAndPresent(PresentKind::IfChanged); });
     wireWorldObjects(tick, loop, presenter->backBuffer());

@@ -291,7 +291,21 @@ void GumpDesktop::updatePointerStep()
     m_buttons.updatePointer();
 }
 
-void GumpDesktop::managerUpdateStep() { gumpManagerUpdate(); }
+void GumpDesktop::managerUpdateStep(int32_t ticksSleptThrough)
+{
+    gumpSkipTicks(ticksSleptThrough);
+    gumpManagerUpdate();
+}
+
+bool GumpDesktop::hasWorkEveryTick() const
+{
+    const int32_t hover = m_buttons.hoverState();
+    // The hover help's states between the pointer's arrival and the answer
+    // to its request count time on every update.
+    const bool hoverPending = hover >= 1 && hover <= 3;
+    return pointerNeedsRedraw() || m_buttons.leftButtonDown() || m_buttons.rightButtonDown() || m_buttons.captureGump()
+        || hoverPending || gumpsNeedEveryTick();
+}
 
 void GumpDesktop::composeAndPresent(PresentKind kind)
 {

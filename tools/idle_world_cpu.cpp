@@ -19,6 +19,8 @@
 //
 //   idle_world_cpu [--seconds N] [--windows 0..4] [--sound] [--window] [--unmapped]
 
+#include "app/client_scenario.h"
+#include "app/main_loop.h"
 #include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
@@ -287,6 +289,8 @@ int main(int argc, char** argv)
     uint32_t startMs = 0;
     std::map<int64_t, ThreadTime> before;
     uint64_t processBefore = 0;
+    uint64_t passesBefore = 0;
+    uint64_t sleptBefore = 0;
     std::string shown;
     const test::LongRunResult result = test::runClientLong(
         options, server,
@@ -325,6 +329,8 @@ int main(int argc, char** argv)
                 shown = openWindows();
                 before = threadTimes();
                 processBefore = processTicks();
+                passesBefore = player.session()->loop.passCount();
+                sleptBefore = player.session()->loop.ticksSleptThrough();
             }
             if (started && !measured && now - startMs >= seconds * 1000) {
                 measured = true;
@@ -352,6 +358,9 @@ int main(int argc, char** argv)
                 std::printf("idle in the world for %.1f s, %s, sound device: %s, windows open: %s\n", elapsed,
                     !realWindow ? "headless" : unmapped ? "real window, unmapped" : "real window",
                     sound ? "SDL" : "none", shown.c_str());
+                std::printf("  main loop: %.1f passes a second, %.1f ticks a second slept through\n",
+                    double(player.session()->loop.passCount() - passesBefore) / elapsed,
+                    double(player.session()->loop.ticksSleptThrough() - sleptBefore) / elapsed);
                 std::printf("  client CPU (user+sys): %.2f s = %.3f%% of a core\n", double(total) / kTicksPerSecond,
                     100.0 * double(total) / kTicksPerSecond / elapsed);
                 for (const auto& [name, spent] : rows) {

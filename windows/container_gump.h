@@ -54,6 +54,12 @@ public:
     void onHoverTick() override;
     void objectHelpAt(int32_t x, int32_t y) override;
     void tick() override { animate(); }
+    // The animated face keeps its count of updates.
+    void skipTicks(int32_t count) override
+    {
+        for (int32_t i = 0; i < count; ++i)
+            animate();
+    }
     bool acceptsItemDrop() override { return true; }
     uint32_t itemSerialAt(int32_t x, int32_t y) override;
 

@@ -88,8 +88,9 @@ public:
             while (empty()) {
                 if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
                     translate(event);
-                } else if (!pumped) {
+                } else if (!pumped && displayMayHaveEvents()) {
                     SDL_PumpEvents();
+                    m_lastPumpMs = SDL_GetTicks();
                     pumped = true;
                 } else {
                     break;
@@ -297,6 +298,15 @@ private:
         return index < 0 ? 0 : index;
     }
 
+    // Whether a pump of the display could bring events. A pump reads the
+    // connection again and again and looks through every window's state,
+    // which an idle pass need not pay for; it still runs now and then for
+    // the display library's own timed work.
+    bool displayMayHaveEvents()
+    {
+        return SDL_GetTicks() - m_lastPumpMs >= kPumpAtLeastEveryMs || x11EventsWaiting(m_window);
+    }
+
     bool empty() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -430,6 +440,8 @@ private:
     std::atomic<bool> m_posted { false };
     static constexpr int32_t kUnknownDescriptor = -2;
     mutable int32_t m_displayDescriptor = kUnknownDescriptor;
+    static constexpr uint32_t kPumpAtLeastEveryMs = 1000;
+    uint32_t m_lastPumpMs = 0;
     mutable std::mutex m_mutex;
     std::deque<WindowMessage> m_queue;
     KeyStrokeTranslator m_keys;
