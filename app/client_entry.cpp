@@ -358,6 +358,17 @@ int clientMain(int argc, char** argv)
         if (presenter)
             presenter->backBuffer().invalidateWholeScreen();
     };
+    // The world's part of a frame, once the frame's services are made.
+    std::function<void()> drawWorld;
+    services.redrawWholePicture = [&presenter, &desktop, &drawWorld] {
+        if (!presenter || !desktop)
+            return;
+        if (currentGameConnection() && drawWorld) {
+            presenter->backBuffer().invalidateWholeScreen();
+            drawWorld();
+        }
+        desktop->composeAndPresent(PresentKind::Always);
+    };
     services.repaint = [&desktop] {
         if (desktop)
             desktop->composeAndPresent(PresentKind::Always);
@@ -434,6 +445,8 @@ int clientMain(int argc, char** argv)
         });
     };
     frameServices.redrawAllGumps = [&desktop] { desktop->composeAndPresent(PresentKind::IfChanged); };
+    frameServices.isShown = [&mainWindow] { return mainWindow.isShown(); };
+    drawWorld = frameServices.renderWorldDirtyRects;
     frameServices.showDeathText = showDeathText;
     frameServices.invalidateWholeScreen = [&presenter] { presenter->backBuffer().invalidateWholeScreen(); };
     frameServices.setDeadScreenFadeActive

@@ -53,6 +53,12 @@ void WindowPresenter::present(PresentKind kind)
     std::lock_guard<std::mutex> lock(platform::displayLock());
     if (!m_backBuffer.exists())
         return;
+    // A hidden window is sent nothing; shown again, it takes the whole
+    // picture.
+    if (!m_window.isShown()) {
+        m_shownStart = -1;
+        return;
+    }
     const int32_t width = m_backBuffer.width();
     const int32_t height = m_backBuffer.height();
     const int32_t viewX = m_window.gameViewOffsetX();

@@ -309,6 +309,10 @@ bool GumpDesktop::hasWorkEveryTick() const
 
 void GumpDesktop::composeAndPresent(PresentKind kind)
 {
+    // Nothing is composed for a hidden window; shown again, it is composed
+    // whole.
+    if (!m_mainWindow.isShown())
+        return;
     syncScreen();
     m_presentKind = kind;
     // Only where the frame may differ from the one shown, unless the whole

@@ -44,6 +44,13 @@ public:
     bool isPlayersOwn() override;
 
     void draw(GumpCanvas& canvas) override;
+    // Its open or minimised page as last painted (the items, the hovered
+    // one, the animation).
+    bool lookKey(uint64_t& key) override
+    {
+        key = faceLookKey();
+        return true;
+    }
     bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;

@@ -404,6 +404,10 @@ private:
         case SDL_WINDOWEVENT_EXPOSED:
             queue({ MessageKind::Paint, 0, 0, 0, 0 });
             break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_HIDDEN:
+            queue({ MessageKind::Show, window.event == SDL_WINDOWEVENT_SHOWN ? 1u : 0u, 0, 0, 0 });
+            break;
         default:
             break;
         }
