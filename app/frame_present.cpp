@@ -96,6 +96,7 @@ void WindowPresenter::present(PresentKind kind)
         const bool composeWholeNext = surface.needsWholeFrame && !whole;
         m_backBuffer.writePictureRects(start, m_rects, surface);
         m_display.endFrame(m_rects);
+        ++m_framesSent;
         m_shownStart = composeWholeNext ? -1 : start;
         m_shownWidth = width;
         m_shownHeight = height;

@@ -277,6 +277,9 @@ void GumpDesktop::backBufferRecreated()
 
 void GumpDesktop::updatePointerStep()
 {
+    // No one points at a hidden window: nothing is hovered or hit there.
+    if (!m_mainWindow.isShown())
+        return;
     // The hover help follows the help popups' values in use.
     const HelpPopupSettings& popups = helpPopupSettings();
     HoverHelpSettings& hover = m_buttons.hoverHelpSettings();

@@ -17,9 +17,20 @@
 // --unmapped the window is unmapped (what a minimise does) once the windows
 // are open, and stays so while measured.
 //
+// Also printed: the main loop's passes a second and the ticks it slept
+// through, the frames sent to the display a second, and the main thread's
+// CPU share in each slice of kSliceMs, whose median is the figure a bound
+// is held to: counts do not grow when other programs load the machine, and
+// the median slice leaves out the slices a burst of such load inflated.
+// --max-passes, --max-frames and --max-percent set bounds (passes and frames
+// a second, the median slice's share of a core); the run fails when one is
+// exceeded.
+//
 //   idle_world_cpu [--seconds N] [--windows 0..4] [--sound] [--window] [--unmapped]
+//                  [--max-passes N] [--max-frames N] [--max-percent P]
 
 #include "app/client_scenario.h"
+#include "app/frame_present.h"
 #include "app/main_loop.h"
 #include "gump/button.h"
 #include "gump/gump.h"
@@ -39,6 +50,7 @@
 #include <atomic>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +72,7 @@ constexpr uint32_t kSettleMs = 10000;
 constexpr uint32_t kWindowsAtMs = 3000;
 constexpr uint32_t kPointerAsideAtMs = 4000;
 constexpr uint32_t kUnmapAtMs = 5000;
+constexpr uint32_t kSliceMs = 3000;
 // The menubar's paperdoll, inventory, journal and skills buttons.
 constexpr int32_t kWindowButtons[] = { 1, 2, 3, 4 };
 
@@ -118,10 +131,30 @@ int64_t ownThreadId()
     return id;
 }
 
+// CPU time of the calling thread, in seconds.
+double ownThreadSeconds()
+{
+    timespec time {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: idle_world_cpu [--seconds N] [--windows 0..4] [--sound]\n");
+    std::fprintf(stderr,
+        "usage: idle_world_cpu [--seconds N] [--windows 0..4] [--sound] [--window] [--unmapped] [--max-passes N] "
+        "[--max-frames N] [--max-percent P]\n");
     return 2;
+}
+
+// A measured figure against its bound (negative: none); false when exceeded.
+bool holds(const char* what, double figure, double bound)
+{
+    if (bound < 0)
+        return true;
+    const bool held = figure <= bound;
+    std::printf("  bound %s: %.3f %s %.3f\n", what, figure, held ? "<=" : "EXCEEDS", bound);
+    return held;
 }
 
 // The windows the player has open, by type name (the menubar and the
@@ -231,6 +264,7 @@ int main(int argc, char** argv)
     bool sound = false;
     bool realWindow = false;
     bool unmapped = false;
+    double maxPasses = -1, maxFrames = -1, maxPercent = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--sound") {
@@ -242,6 +276,12 @@ int main(int argc, char** argv)
             unmapped = true;
         } else if (argument == "--seconds" && i + 1 < argc) {
             seconds = uint32_t(std::atoi(argv[++i]));
+        } else if (argument == "--max-passes" && i + 1 < argc) {
+            maxPasses = std::atof(argv[++i]);
+        } else if (argument == "--max-frames" && i + 1 < argc) {
+            maxFrames = std::atof(argv[++i]);
+        } else if (argument == "--max-percent" && i + 1 < argc) {
+            maxPercent = std::atof(argv[++i]);
         } else if (argument == "--windows" && i + 1 < argc) {
             windows = std::atoi(argv[++i]);
         } else {
@@ -291,6 +331,11 @@ int main(int argc, char** argv)
     uint64_t processBefore = 0;
     uint64_t passesBefore = 0;
     uint64_t sleptBefore = 0;
+    uint64_t framesBefore = 0;
+    uint32_t sliceStartMs = 0;
+    double sliceStartCpu = 0;
+    std::vector<double> slices;
+    bool bounded = true;
     std::string shown;
     const test::LongRunResult result = test::runClientLong(
         options, server,
@@ -331,6 +376,15 @@ int main(int argc, char** argv)
                 processBefore = processTicks();
                 passesBefore = player.session()->loop.passCount();
                 sleptBefore = player.session()->loop.ticksSleptThrough();
+                framesBefore = player.session()->presenter.framesSent();
+                sliceStartMs = now;
+                sliceStartCpu = ownThreadSeconds();
+            }
+            if (started && !measured && now - sliceStartMs >= kSliceMs) {
+                const double cpu = ownThreadSeconds();
+                slices.push_back(100.0 * (cpu - sliceStartCpu) / (double(now - sliceStartMs) / 1000.0));
+                sliceStartMs = now;
+                sliceStartCpu = cpu;
             }
             if (started && !measured && now - startMs >= seconds * 1000) {
                 measured = true;
@@ -358,9 +412,16 @@ int main(int argc, char** argv)
                 std::printf("idle in the world for %.1f s, %s, sound device: %s, windows open: %s\n", elapsed,
                     !realWindow ? "headless" : unmapped ? "real window, unmapped" : "real window",
                     sound ? "SDL" : "none", shown.c_str());
-                std::printf("  main loop: %.1f passes a second, %.1f ticks a second slept through\n",
-                    double(player.session()->loop.passCount() - passesBefore) / elapsed,
-                    double(player.session()->loop.ticksSleptThrough() - sleptBefore) / elapsed);
+                const double passes = double(player.session()->loop.passCount() - passesBefore) / elapsed;
+                const double frames = double(player.session()->presenter.framesSent() - framesBefore) / elapsed;
+                std::printf("  main loop: %.1f passes a second, %.1f ticks a second slept through, %.1f frames a "
+                            "second sent to the display\n",
+                    passes, double(player.session()->loop.ticksSleptThrough() - sleptBefore) / elapsed, frames);
+                std::sort(slices.begin(), slices.end());
+                const double median = slices.empty() ? 0.0 : slices[slices.size() / 2];
+                std::printf("  main thread by slices of %.0f s: median %.3f%%, lowest %.3f%%, highest %.3f%%\n",
+                    kSliceMs / 1000.0, median, slices.empty() ? 0.0 : slices.front(),
+                    slices.empty() ? 0.0 : slices.back());
                 std::printf("  client CPU (user+sys): %.2f s = %.3f%% of a core\n", double(total) / kTicksPerSecond,
                     100.0 * double(total) / kTicksPerSecond / elapsed);
                 for (const auto& [name, spent] : rows) {
@@ -368,6 +429,9 @@ int main(int argc, char** argv)
                         std::printf("    %-24s %.2f s = %.3f%%\n", name.c_str(), double(spent) / kTicksPerSecond,
                             100.0 * double(spent) / kTicksPerSecond / elapsed);
                 }
+                bounded = holds("passes a second", passes, maxPasses) && bounded;
+                bounded = holds("frames a second", frames, maxFrames) && bounded;
+                bounded = holds("median slice, % of a core", median, maxPercent) && bounded;
                 std::fflush(stdout);
                 player.finish();
             }
@@ -376,5 +440,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "idle_world_cpu: %s\n", (failure.empty() ? result.failure : failure).c_str());
         return 1;
     }
-    return measured ? 0 : 1;
+    return measured && bounded ? 0 : 1;
 }
