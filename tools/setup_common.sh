@@ -17,8 +17,10 @@ VARDUN_PACKAGES=(
     # build configures the tests every time, so it is needed to configure.
     libmpg123-dev
 )
-# Tools only the tests use: encoders that make audio and film fixtures.
-VARDUN_TEST_PACKAGES=(lame sox twolame ffmpeg)
+# Tools only the tests use: encoders that make audio and film fixtures, and a
+# virtual X display (with the authority tool its runner needs) for the idle
+# measure of the client's real window.
+VARDUN_TEST_PACKAGES=(lame sox twolame ffmpeg xvfb xauth)
 
 install_packages() {
     local missing=()
