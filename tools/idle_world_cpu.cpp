@@ -47,11 +47,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -196,8 +196,8 @@ public:
     void putPointerAside()
     {
         const int screen = DefaultScreen(m_display);
-        XWarpPointer(m_display, None, RootWindow(m_display, screen), 0, 0, 0, 0,
-            DisplayWidth(m_display, screen) - 1, DisplayHeight(m_display, screen) - 1);
+        XWarpPointer(m_display, None, RootWindow(m_display, screen), 0, 0, 0, 0, DisplayWidth(m_display, screen) - 1,
+            DisplayHeight(m_display, screen) - 1);
         XSync(m_display, False);
     }
 
@@ -219,8 +219,8 @@ public:
             int format = 0;
             unsigned long items = 0, after = 0;
             unsigned char* data = nullptr;
-            if (XGetWindowProperty(m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                    &after, &data)
+            if (XGetWindowProperty(
+                    m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
                     == Success
                 && data && format == 32 && items == 1 && *reinterpret_cast<unsigned long*>(data) == uint64_t(getpid()))
                 found = children[i];
@@ -410,7 +410,9 @@ int main(int argc, char** argv)
                 if (total > listed)
                     rows.emplace_back("threads that ended", total - listed);
                 std::printf("idle in the world for %.1f s, %s, sound device: %s, windows open: %s\n", elapsed,
-                    !realWindow ? "headless" : unmapped ? "real window, unmapped" : "real window",
+                    !realWindow    ? "headless"
+                        : unmapped ? "real window, unmapped"
+                                   : "real window",
                     sound ? "SDL" : "none", shown.c_str());
                 const double passes = double(player.session()->loop.passCount() - passesBefore) / elapsed;
                 const double frames = double(player.session()->presenter.framesSent() - framesBefore) / elapsed;

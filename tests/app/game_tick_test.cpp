@@ -126,7 +126,8 @@ void passTheSettleTime(MainLoop& loop, platform::FakeClock& fake, StepRecorder& 
 TEST_F(TickSchedule, IdleTicksAreSleptThroughWhileFramesAndSecondsKeepTheirPace)
 {
     std::vector<int32_t> sleptThrough;
-    tick.setStep(TickStep::GumpManagerUpdate, [this, &sleptThrough] { sleptThrough.push_back(tick.ticksSleptThrough()); });
+    tick.setStep(
+        TickStep::GumpManagerUpdate, [this, &sleptThrough] { sleptThrough.push_back(tick.ticksSleptThrough()); });
     loop.setInputWork([] { return false; });
     passTheSettleTime(loop, fake, recorder, kStart);
     sleptThrough.clear();

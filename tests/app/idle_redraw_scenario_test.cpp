@@ -4,7 +4,8 @@
 // and logs into the world, where the player opens the backpack from the
 // menubar. While nothing happens updates are slept through and the unchanged
 // backpack is not composed or sent again; a pointer move onto an item in it
-// (which lights the item) then leaves the screen as a whole redraw draws it.
+// (which lights the item) and an item the server puts into it away from the
+// pointer then leave the screen as a whole redraw draws it.
 // Hidden, the window is sent nothing, while the display loses what it showed
 // and the world changes (boards are put down near the player); shown again,
 // the screen is once more what a whole redraw draws.
@@ -22,11 +23,12 @@
 #include "net/packet_dispatcher.h"
 #include "platform/headless/headless_display.h"
 #include "protocol/login_state.h"
-#include "windows/menubar.h"
-#include "world/object_manager.h"
 #include "support/shown_picture.h"
 #include "support/world_packets.h"
 #include "support/world_player.h"
+#include "windows/container_gump.h"
+#include "windows/menubar.h"
+#include "world/object_manager.h"
 
 #include "headless_client_fixture.h"
 #include "stepped_scenario.h"
@@ -52,8 +54,12 @@ constexpr int32_t kHiddenUpdates = 30;
 // A comparison may fall on an update whose gump ticks changed a flash the
 // frame has not drawn yet: it is taken again a few times.
 constexpr int32_t kComparisons = 6;
-// The boards put down while the window is hidden.
+// The boards put down while the window is hidden, and those the server puts
+// into the backpack after the idle stretch, at the backpack's top left.
 constexpr uint32_t kBoardsSerial = 0x40000577;
+constexpr uint32_t kPackedBoardsSerial = 0x40000578;
+constexpr uint16_t kPackedX = 50;
+constexpr uint16_t kPackedY = 60;
 // What the display holds after it lost its contents.
 constexpr uint8_t kLostFill = 0x5A;
 
@@ -111,6 +117,17 @@ private:
         return false;
     }
 
+    void packBoards()
+    {
+        auto* pack = static_cast<ContainerGump*>(backpack());
+        GameConnection* connection = currentGameConnection();
+        if (!pack || !pack->container() || !connection)
+            return;
+        const std::vector<uint8_t> packet = test::containerItemPacket(pack->container()->serial,
+            { kPackedBoardsSerial, fixture::kSampleBoardsGraphic, 1, kPackedX, kPackedY }, 0);
+        dispatchGamePacket(*connection, packet.data());
+    }
+
     void putBoards()
     {
         GameConnection* connection = currentGameConnection();
@@ -124,9 +141,8 @@ private:
     void addSteps() override
     {
         addLoginRoad();
-        step("the world with the menubar", nullptr, [this] {
-            return settled(loginSession().loggedIn && player() && test::findGump("menubar"));
-        });
+        step("the world with the menubar", nullptr,
+            [this] { return settled(loginSession().loggedIn && player() && test::findGump("menubar")); });
         step(
             "the backpack opened from the menubar",
             [this] {
@@ -140,7 +156,11 @@ private:
             },
             [this] { return settled(backpack() != nullptr); });
         // The pointer rests away from the windows, then nothing happens.
-        step("the pointer at rest", [this] { post({ MessageKind::MouseMove, 0, 0, 600, 440 }); },
+        step(
+            "the pointer at rest",
+            [this] {
+                post({ MessageKind::MouseMove, 0, 0, 600, 440 });
+            },
             [this] { return settled(true); });
         step(
             "an idle stretch",
@@ -158,23 +178,24 @@ private:
                 }
                 if (m_session->loop.ticksSleptThrough() < m_slept + kIdleTicks)
                     return false;
-                std::fprintf(stderr, "idle: updates slept through, the backpack sent again %d times\n",
-                    m_backpackSent);
+                std::fprintf(stderr, "idle: updates slept through, the backpack sent again %d times\n", m_backpackSent);
                 return true;
             });
         step(
-            "a pointer move onto an item",
+            "a pointer move onto an item, and an item put into the backpack",
             [this] {
                 int32_t x = 0, y = 0;
                 if (itemPoint(x, y))
                     post({ MessageKind::MouseMove, 0, 0, x, y });
+                packBoards();
             },
             [this] {
                 bool equal = false;
                 if (!compareSettled(equal))
                     return false;
-                std::fprintf(stderr, "after an idle stretch and an input: the screen %s a whole redraw\n",
-                    equal ? "equals" : "differs from");
+                std::fprintf(stderr,
+                    "after an idle stretch and an input: the boards %s, the screen %s a whole redraw\n",
+                    findItemBySerial(kPackedBoardsSerial) ? "packed" : "missing", equal ? "equals" : "differs from");
                 m_comparisons = 0;
                 return true;
             });
@@ -201,7 +222,10 @@ private:
                 return true;
             });
         step(
-            "the window shown again", [this] { post({ MessageKind::Show, 1, 0, 0, 0 }); },
+            "the window shown again",
+            [this] {
+                post({ MessageKind::Show, 1, 0, 0, 0 });
+            },
             [this] {
                 bool equal = false;
                 if (!compareSettled(equal))
@@ -232,7 +256,7 @@ TEST_F(HeadlessIdleRedraw, ScreenAfterAnIdleStretchAndAfterBeingHiddenIsAWholeRe
     IdleRedrawSession session;
     EXPECT_EXIT(app_test::playAgainstStage(client, session, false), ::testing::ExitedWithCode(0),
         "idle: updates slept through, the backpack sent again 0 times\n"
-        "after an idle stretch and an input: the screen equals a whole redraw\n"
+        "after an idle stretch and an input: the boards packed, the screen equals a whole redraw\n"
         "hidden: 0 frames sent, the boards put down\n"
         "shown again: the screen equals a whole redraw\n");
 }

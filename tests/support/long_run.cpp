@@ -7,8 +7,8 @@
 #include "support/scoped_environment.h"
 
 #include <atomic>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace test {
