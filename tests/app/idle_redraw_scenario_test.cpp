@@ -28,6 +28,7 @@
 #include "support/world_player.h"
 #include "windows/container_gump.h"
 #include "windows/menubar.h"
+#include "windows/quest_pointer.h"
 #include "world/object_manager.h"
 
 #include "headless_client_fixture.h"
@@ -51,9 +52,6 @@ constexpr int32_t kBackpackButton = 2;
 constexpr uint64_t kIdleTicks = 40;
 // Updates the window stays hidden.
 constexpr int32_t kHiddenUpdates = 30;
-// A comparison may fall on an update whose gump ticks changed a flash the
-// frame has not drawn yet: it is taken again a few times.
-constexpr int32_t kComparisons = 6;
 // The boards put down while the window is hidden, and those the server puts
 // into the backpack after the idle stretch, at the backpack's top left.
 constexpr uint32_t kBoardsSerial = 0x40000577;
@@ -76,7 +74,9 @@ private:
 
     // The picture shown, then the one a redraw of everything shows: the
     // world drawn anew over the whole screen, every gump composed over it
-    // and the whole picture sent.
+    // and the whole picture sent. The quest arrow is left out: its flash is
+    // counted in updates, and the update this runs in may have turned it
+    // since the frame shown was drawn.
     bool showsWholeRedraw()
     {
         const test::ShownPicture shown = test::shownPicture(display());
@@ -85,17 +85,26 @@ private:
         renderWorldFrame(buffer, nullptr);
         m_session->desktop.composeAndPresent(PresentKind::Always);
         const test::ShownPicture whole = test::shownPicture(display());
-        return shown.width == whole.width && shown.height == whole.height && shown.pixels == whole.pixels;
+        if (shown.width != whole.width || shown.height != whole.height)
+            return false;
+        const ScreenRect arrow = pointerGump() ? pointerGump()->composedBounds() : ScreenRect {};
+        for (int32_t y = 0; y < shown.height; ++y) {
+            for (int32_t x = 0; x < shown.width; ++x) {
+                if (shown.at(x, y) != whole.at(x, y) && !arrow.contains(x, y))
+                    return false;
+            }
+        }
+        return true;
     }
 
-    // Compares once the screen settled, a few times at most; true when
-    // done, with `equal` telling how it ended.
+    // Compares once the screen settled (once only: the whole redraw mends
+    // what it compares); true when done, with `equal` telling how it ended.
     bool compareSettled(bool& equal)
     {
         if (!settled(true))
             return false;
         equal = showsWholeRedraw();
-        return equal || ++m_comparisons >= kComparisons;
+        return true;
     }
 
     // A point of the backpack over one of its items, in client pixels.
@@ -196,7 +205,6 @@ private:
                 std::fprintf(stderr,
                     "after an idle stretch and an input: the boards %s, the screen %s a whole redraw\n",
                     findItemBySerial(kPackedBoardsSerial) ? "packed" : "missing", equal ? "equals" : "differs from");
-                m_comparisons = 0;
                 return true;
             });
         step(
@@ -239,7 +247,6 @@ private:
     uint64_t m_slept = 0;
     int32_t m_presents = 0;
     int32_t m_backpackSent = 0;
-    int32_t m_comparisons = 0;
     int32_t m_hiddenUpdates = 0;
 };
 
