@@ -51,6 +51,17 @@ phase hostile_seed2 ./build-asan/tests/hostile_server --seconds 60 --seed 2
 phase hostile_flood ./build-asan/tests/hostile_server --flood --seed 1
 phase soak ./build/tests/soak_run --seconds 60
 
+# The client idle in the world in its real window on a virtual X display,
+# with four windows open, mapped and then unmapped: the main loop's passes
+# and the frames sent a second are counts that load does not change; the
+# main thread's share is the median of 3-second slices, with room for a
+# loaded machine. An unmapped window is sent no frame at all.
+idle_window() {
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ./build/tests/idle_world_cpu --window "$@"
+}
+phase idle_window idle_window --windows 4 --seconds 21 --max-passes 13 --max-frames 4 --max-percent 1.0
+phase idle_unmapped idle_window --unmapped --windows 4 --seconds 15 --max-passes 13 --max-frames 0 --max-percent 1.0
+
 # A minute of a seeded random player of the whole client on the stage under
 # AddressSanitizer for each of two seeds: the first has the server grant
 # property lists (the item property windows), the second not (README).

@@ -34,6 +34,7 @@
 #include "app/world_view_wiring.h"
 #include "app/world_wiring.h"
 #include "audio/music_player.h"
+#include "audio/video_playback.h"
 #include "core/error_report.h"
 #include "core/exit_started.h"
 #include "core/message_boxes.h"
@@ -357,6 +358,17 @@ int clientMain(int argc, char** argv)
         if (presenter)
             presenter->backBuffer().invalidateWholeScreen();
     };
+    // The world's part of a frame, once the frame's services are made.
+    std::function<void()> drawWorld;
+    services.redrawWholePicture = [&presenter, &desktop, &drawWorld] {
+        if (!presenter || !desktop)
+            return;
+        if (currentGameConnection() && drawWorld) {
+            presenter->backBuffer().invalidateWholeScreen();
+            drawWorld();
+        }
+        desktop->composeAndPresent(PresentKind::Always);
+    };
     services.repaint = [&desktop] {
         if (desktop)
             desktop->composeAndPresent(PresentKind::Always);
@@ -411,8 +423,8 @@ int clientMain(int argc, char** argv)
 
     GameTick& tick = gameTick();
     tick.setStep(TickStep::UpdatePointer, [&desktop] { desktop->updatePointerStep(); });
-    tick.setStep(TickStep::GumpManagerUpdate, [&desktop] {
-        desktop->managerUpdateStep();
+    tick.setStep(TickStep::GumpManagerUpdate, [&desktop, &tick] {
+        desktop->managerUpdateStep(tick.ticksSleptThrough());
         if (ClientScenario* scenario = clientScenario())
             scenario->updated();
     });
@@ -433,6 +445,8 @@ int clientMain(int argc, char** argv)
         });
     };
     frameServices.redrawAllGumps = [&desktop] { desktop->composeAndPresent(PresentKind::IfChanged); };
+    frameServices.isShown = [&mainWindow] { return mainWindow.isShown(); };
+    drawWorld = frameServices.renderWorldDirtyRects;
     frameServices.showDeathText = showDeathText;
     frameServices.invalidateWholeScreen = [&presenter] { presenter->backBuffer().invalidateWholeScreen(); };
     frameServices.setDeadScreenFadeActive
@@ -464,6 +478,9 @@ int clientMain(int argc, char** argv)
         noteWorldKeyMessage(message);
         mainWindow.handleMessage(message);
     });
+    // Updates that would change nothing are slept through in the world; the
+    // front end's screens and a film keep every one.
+    loop.setInputWork([&desktop] { return !gameState().isInGame() || isVideoOpen() || desktop->hasWorkEveryTick(); });
     wireSoundSteps(loop, tick);
     wireVideoWindow(tick, [&desktop] { desktop->composeAndPresent(PresentKind::IfChanged); });
     wireWorldObjects(tick, loop, presenter->backBuffer());

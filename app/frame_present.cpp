@@ -53,6 +53,12 @@ void WindowPresenter::present(PresentKind kind)
     std::lock_guard<std::mutex> lock(platform::displayLock());
     if (!m_backBuffer.exists())
         return;
+    // A hidden window is sent nothing; shown again, it takes the whole
+    // picture.
+    if (!m_window.isShown()) {
+        m_shownStart = -1;
+        return;
+    }
     const int32_t width = m_backBuffer.width();
     const int32_t height = m_backBuffer.height();
     const int32_t viewX = m_window.gameViewOffsetX();
@@ -90,6 +96,7 @@ void WindowPresenter::present(PresentKind kind)
         const bool composeWholeNext = surface.needsWholeFrame && !whole;
         m_backBuffer.writePictureRects(start, m_rects, surface);
         m_display.endFrame(m_rects);
+        ++m_framesSent;
         m_shownStart = composeWholeNext ? -1 : start;
         m_shownWidth = width;
         m_shownHeight = height;

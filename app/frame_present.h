@@ -42,6 +42,8 @@ public:
     // is held at for the frame); false when it will send the whole picture
     // instead.
     bool changesSinceShown(std::vector<ScreenRect>& rects);
+    // The frames sent to the display so far, for a measure.
+    uint64_t framesSent() const { return m_framesSent; }
 
 private:
     platform::Display& m_display;
@@ -56,4 +58,5 @@ private:
     BufferFormat m_shownFormat = BufferFormat::Rgb555;
     ScreenRect m_shownPointer;
     BufferFormat m_bufferFormat = BufferFormat::Rgb555;
+    uint64_t m_framesSent = 0;
 };

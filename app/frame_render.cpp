@@ -32,13 +32,17 @@ void FrameRenderer::renderFrame()
     bool connected = m_services.hasGameConnection && m_services.hasGameConnection();
     if (!connected)
         return;
+    const bool shown = !m_services.isShown || m_services.isShown();
     if (m_deathFadeCounter == 0) {
+        if (!shown)
+            return;
         run(m_services.renderWorldDirtyRects);
         run(m_services.redrawAllGumps);
         run(m_services.refreshSpeechLine);
         return;
     }
-    run(m_services.darkenGameArea);
+    if (shown)
+        run(m_services.darkenGameArea);
     ++m_deathFadeCounter;
     if (m_deathFadeCounter == kDeathTextFrame)
         run(m_services.showDeathText);
@@ -50,6 +54,8 @@ void FrameRenderer::renderFrame()
         if (m_services.hasGameConnection && m_services.hasGameConnection())
             run(m_services.sendResurrectionChoice);
     }
+    if (!shown)
+        return;
     run(m_services.redrawAllGumps);
     run(m_services.refreshSpeechLine);
 }

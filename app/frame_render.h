@@ -12,6 +12,9 @@
 
 struct FrameServices {
     std::function<bool()> hasGameConnection;
+    // False while no one sees the window: the frame's state goes on (the
+    // fade counts its frames) but nothing is drawn.
+    std::function<bool()> isShown;
     std::function<void()> renderWorldDirtyRects;
     // Redraws every gump over the whole client area and presents it.
     std::function<void()> redrawAllGumps;

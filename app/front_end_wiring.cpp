@@ -80,6 +80,7 @@ public:
         case MessageKind::Size:
         case MessageKind::Activate:
         case MessageKind::Paint:
+        case MessageKind::Show:
             // The window keeps its size and state while the roll runs.
             m_main.handleMessage(message);
             return CreditsInput::Other;

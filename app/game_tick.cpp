@@ -2,6 +2,8 @@
 
 #include "platform/clock.h"
 
+#include <algorithm>
+
 uint32_t tickDiff(uint32_t now, uint32_t then)
 {
     if (now >= then)
@@ -160,6 +162,19 @@ void GameTick::run(bool skipDraw)
     } else {
         runStep(TickStep::VideoRedraw);
     }
+}
+
+uint32_t GameTick::millisecondsUntilWork(bool inputWanted) const
+{
+    const uint32_t now = platform::clock().systemMs();
+    const auto remaining = [now](uint32_t since, uint32_t gate) {
+        const uint32_t elapsed = now - since;
+        return elapsed >= gate ? 0u : gate - elapsed;
+    };
+    uint32_t due = std::min(remaining(m_lastFrameTime, kFrameGateMs), remaining(m_lastSecondTime, kSecondMs));
+    if (inputWanted)
+        due = std::min(due, remaining(m_lastInputTime, kInputGateMs));
+    return due;
 }
 
 GameTick& gameTick()

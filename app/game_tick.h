@@ -92,6 +92,17 @@ public:
     // One tick; `skipDraw` runs everything but RenderFrame.
     void run(bool skipDraw);
 
+    // Milliseconds from now until a tick would find work: the frame gate or
+    // the one-second step due, and with `inputWanted` the input gate. A tick
+    // before then changes nothing, so a caller that is told nothing else
+    // needs a tick may sleep until then.
+    uint32_t millisecondsUntilWork(bool inputWanted) const;
+    // The ticks the caller slept through before the one it runs next (each
+    // would have run the input gate and changed nothing); the input step's
+    // counters read it to keep their pace.
+    void setTicksSleptThrough(int32_t count) { m_ticksSleptThrough = count; }
+    int32_t ticksSleptThrough() const { return m_ticksSleptThrough; }
+
     // The values stored by the last tick: wall-clock milliseconds truncated
     // to 32 bits, and calendar seconds.
     uint32_t currentTimeMs() const { return m_currentTimeMs; }
@@ -108,6 +119,7 @@ private:
     uint32_t m_lastInputTime = 0;
     uint32_t m_lastSecondTime = 0;
     uint32_t m_lastFrameTime = 0;
+    int32_t m_ticksSleptThrough = 0;
     GameClock m_gameClock;
 };
 

@@ -277,6 +277,9 @@ void GumpDesktop::backBufferRecreated()
 
 void GumpDesktop::updatePointerStep()
 {
+    // No one points at a hidden window: nothing is hovered or hit there.
+    if (!m_mainWindow.isShown())
+        return;
     // The hover help follows the help popups' values in use.
     const HelpPopupSettings& popups = helpPopupSettings();
     HoverHelpSettings& hover = m_buttons.hoverHelpSettings();
@@ -291,10 +294,28 @@ void GumpDesktop::updatePointerStep()
     m_buttons.updatePointer();
 }
 
-void GumpDesktop::managerUpdateStep() { gumpManagerUpdate(); }
+void GumpDesktop::managerUpdateStep(int32_t ticksSleptThrough)
+{
+    gumpSkipTicks(ticksSleptThrough);
+    gumpManagerUpdate();
+}
+
+bool GumpDesktop::hasWorkEveryTick() const
+{
+    const int32_t hover = m_buttons.hoverState();
+    // The hover help's states between the pointer's arrival and the answer
+    // to its request count time on every update.
+    const bool hoverPending = hover >= 1 && hover <= 3;
+    return pointerNeedsRedraw() || m_buttons.leftButtonDown() || m_buttons.rightButtonDown() || m_buttons.captureGump()
+        || hoverPending || gumpsNeedEveryTick();
+}
 
 void GumpDesktop::composeAndPresent(PresentKind kind)
 {
+    // Nothing is composed for a hidden window; shown again, it is composed
+    // whole.
+    if (!m_mainWindow.isShown())
+        return;
     syncScreen();
     m_presentKind = kind;
     // Only where the frame may differ from the one shown, unless the whole

@@ -43,8 +43,14 @@ public:
     // The tick's input step: the pointer is shown where it moved, then the
     // gumps under it and holding it are told (hover, drag, hover ticks).
     void updatePointerStep();
-    // The tick's gump-manager step.
-    void managerUpdateStep();
+    // The tick's gump-manager step, after `ticksSleptThrough` updates that
+    // did not run.
+    void managerUpdateStep(int32_t ticksSleptThrough);
+    // Whether the pointer and gump steps change something on every update
+    // now: the pointer to be shown elsewhere, a button held or the pointer
+    // captured, a hover about to ask for its help, a gump animated by
+    // updates. While they do not, updates may be slept through.
+    bool hasWorkEveryTick() const;
     // Composes the gumps where the frame may differ from the one shown (over
     // the whole client area when the whole picture goes out) and presents
     // it; the back buffer holds the world alone again afterwards.

@@ -4,6 +4,7 @@
 #include "platform/sockets.h"
 
 #include <algorithm>
+#include <utility>
 
 MainLoop::MainLoop(platform::Window& window, GameTick& tick, Dispatcher dispatch)
     : m_window(window)
@@ -32,7 +33,11 @@ void MainLoop::runStep(LoopStep step)
         work();
 }
 
-void MainLoop::start() { m_lastTickTime = platform::clock().tickMs(); }
+void MainLoop::start()
+{
+    m_lastTickTime = platform::clock().tickMs();
+    m_lastMessageTime = m_lastTickTime;
+}
 
 uint32_t MainLoop::millisecondsUntilTick() const
 {
@@ -40,8 +45,23 @@ uint32_t MainLoop::millisecondsUntilTick() const
     return elapsed >= kTickIntervalMs ? 0 : kTickIntervalMs - elapsed;
 }
 
+uint32_t MainLoop::waitPastIdleTicks(uint32_t wait)
+{
+    m_idleTicks = 0;
+    if (!m_inputWork)
+        return wait;
+    const bool inputWanted = platform::clock().tickMs() - m_lastMessageTime < kInputSettleMs || m_inputWork();
+    const uint32_t due = m_tick.millisecondsUntilWork(inputWanted);
+    while (wait + kDueSlackMs < due) {
+        wait += kTickIntervalMs;
+        ++m_idleTicks;
+    }
+    return wait;
+}
+
 bool MainLoop::runPass()
 {
+    ++m_passes;
     if (--m_passCounter <= 0) {
         m_passCounter = kPassesPerSerialRefresh;
         runStep(LoopStep::RefreshPlayerSerial);
@@ -64,8 +84,12 @@ bool MainLoop::runPass()
         runStep(LoopStep::PollTranslationServer);
     }
 
-    // Sleep until the next tick is due, or until input or network data arrive.
-    uint32_t wait = millisecondsUntilTick();
+    if (anyMessage)
+        m_lastMessageTime = platform::clock().tickMs();
+
+    // Sleep until the next tick that has work is due, or until input or
+    // network data arrive.
+    uint32_t wait = waitPastIdleTicks(millisecondsUntilTick());
     m_window.messageDescriptors(m_windowDescriptors);
     if (anyMessage && onlyMotion && !m_windowDescriptors.empty()) {
         // The pointer moving sends an event for every few pixels; its
@@ -107,8 +131,18 @@ void MainLoop::scheduleTick()
 {
     uint32_t now = platform::clock().tickMs();
     uint32_t elapsed = now - m_lastTickTime;
+    // The ticks this pass planned to sleep through are passed over, not
+    // caught up; the tick that runs next stands for them.
+    for (; m_idleTicks > 0 && elapsed >= kTickIntervalMs; --m_idleTicks) {
+        m_lastTickTime += kTickIntervalMs;
+        elapsed -= kTickIntervalMs;
+        ++m_ticksPassedOver;
+        ++m_ticksSleptThrough;
+    }
+    m_idleTicks = 0;
     if (elapsed < kTickIntervalMs)
         return;
+    m_tick.setTicksSleptThrough(std::exchange(m_ticksPassedOver, 0));
     if (elapsed < 2 * kTickIntervalMs) {
         m_tick.run(false);
         m_lastTickTime += kTickIntervalMs;
@@ -116,8 +150,10 @@ void MainLoop::scheduleTick()
     }
     // Far behind (a stall): tick once and restart the schedule from now rather
     // than running a burst of catch-up ticks.
-    if (m_frameSkipping)
+    if (m_frameSkipping) {
         m_tick.run(true);
+        m_tick.setTicksSleptThrough(0);
+    }
     m_tick.run(false);
     m_lastTickTime = now;
 }

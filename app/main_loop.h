@@ -3,7 +3,11 @@
 // window procedure, pumps the network once and runs the game tick when its
 // 50 ms interval has passed. A pass that finds nothing to do waits, in the
 // network pump's readiness call or on the window's queue, until the next tick
-// is due, so an idle client sleeps instead of spinning. Main thread only.
+// is due, so an idle client sleeps instead of spinning. A tick that would
+// find no work is slept through as well: one whose frame and one-second step
+// are not due, while no input came for a while and the input step says it
+// has nothing to do on every tick (no button held, no animation counted in
+// ticks); the next tick is told how many it stands for. Main thread only.
 
 #include "app/game_tick.h"
 #include "platform/sockets.h"
@@ -34,6 +38,13 @@ public:
     // After a pass that only saw the pointer move, how long further input is
     // left to gather before the next pass reads it (with descriptors only).
     static constexpr uint32_t kMotionGatherMs = 20;
+    // After the last window message every tick runs for this long: what
+    // input starts (a click waiting for its double, a hover, a drag) runs
+    // at the full pace until it has settled.
+    static constexpr uint32_t kInputSettleMs = 1000;
+    // A tick this close to the time its work is due runs anyway: the tick
+    // and the gates read the clock at slightly different moments.
+    static constexpr uint32_t kDueSlackMs = 2;
 
     using Dispatcher = std::function<void(const platform::WindowMessage&)>;
     // Pumps every connection, waiting at most the given milliseconds for one
@@ -41,6 +52,8 @@ public:
     // Answers false when there was no connection to wait on: the loop then
     // waits for window input instead.
     using NetworkPump = std::function<bool(uint32_t maxWaitMs, std::span<const int32_t> windowDescriptors)>;
+    // True while the tick's input step has work on every tick.
+    using InputWork = std::function<bool()>;
 
     MainLoop(platform::Window& window, GameTick& tick, Dispatcher dispatch);
 
@@ -48,6 +61,8 @@ public:
     // True when something is wired into `step`.
     bool hasStep(LoopStep step) const;
     void setNetworkPump(NetworkPump pump) { m_networkPump = std::move(pump); }
+    // Without it every tick runs.
+    void setInputWork(InputWork work) { m_inputWork = std::move(work); }
     // With frame skipping on, a late schedule first runs a tick that does not draw.
     void setFrameSkipping(bool on) { m_frameSkipping = on; }
 
@@ -59,11 +74,17 @@ public:
     int run();
 
     uint32_t lastTickTime() const { return m_lastTickTime; }
+    // Passes run and ticks slept through since the start, for a measure.
+    uint64_t passCount() const { return m_passes; }
+    uint64_t ticksSleptThrough() const { return m_ticksSleptThrough; }
     int exitCode() const { return m_exitCode; }
 
 private:
     void runStep(LoopStep step);
     uint32_t millisecondsUntilTick() const;
+    // The wait until the next tick that has work, from `wait`, the one until
+    // the next tick; notes the ticks it passes over.
+    uint32_t waitPastIdleTicks(uint32_t wait);
     void scheduleTick();
     // Sleeps until one of the window's descriptors is readable or the time is up.
     void waitForDescriptors(uint32_t timeoutMs);
@@ -72,10 +93,18 @@ private:
     GameTick& m_tick;
     Dispatcher m_dispatch;
     NetworkPump m_networkPump;
+    InputWork m_inputWork;
     std::vector<int32_t> m_windowDescriptors;
     std::vector<platform::SocketPoll> m_descriptorPolls;
     std::array<std::function<void()>, static_cast<size_t>(LoopStep::Count)> m_steps;
     uint32_t m_lastTickTime = 0;
+    uint32_t m_lastMessageTime = 0;
+    // Ticks this pass's wait passes over on purpose.
+    int32_t m_idleTicks = 0;
+    // Passed over since the last tick that ran.
+    int32_t m_ticksPassedOver = 0;
+    uint64_t m_passes = 0;
+    uint64_t m_ticksSleptThrough = 0;
     int32_t m_passCounter = kPassesPerSerialRefresh;
     bool m_frameSkipping = false;
     int m_exitCode = 0;

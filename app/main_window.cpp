@@ -220,6 +220,13 @@ void MainWindow::handleMessage(const platform::WindowMessage& message)
         if (m_services.repaint)
             m_services.repaint();
         break;
+    case MessageKind::Show:
+        if ((message.code != 0) == m_shown)
+            break;
+        m_shown = message.code != 0;
+        if (m_shown && m_services.redrawWholePicture)
+            m_services.redrawWholePicture();
+        break;
     case MessageKind::Close:
         if (inGame() && m_services.quitGame) {
             // The logout flow closes the client later.

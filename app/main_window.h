@@ -85,6 +85,9 @@ struct WindowServices {
     // Keeps the FullScreen setting after a display-mode switch.
     std::function<void(bool)> saveFullScreenSetting;
     std::function<void()> invalidateWholeScreen;
+    // Draws the whole picture anew and shows it (the window is seen again
+    // after nothing was drawn while it was hidden).
+    std::function<void()> redrawWholePicture;
     std::function<void(uint32_t)> musicNotify;
 };
 
@@ -158,6 +161,9 @@ public:
     // directions from the centre of the game area where it now is.
     void setGameViewOffset(int32_t x, int32_t y);
     bool quitRequested() const { return m_quitRequested; }
+    // False while the window is hidden (unmapped, minimised): nothing is
+    // drawn then, since no one would see it.
+    bool isShown() const { return m_shown; }
     bool fullScreenActive() const { return m_fullScreenActive; }
     bool controlHeld() const { return m_controlHeld; }
     bool shiftHeld() const { return m_shiftHeld; }
@@ -216,6 +222,7 @@ private:
     bool m_modeSwitchInProgress = false;
     bool m_systemCursorShown = true;
     bool m_quitRequested = false;
+    bool m_shown = true;
     bool m_controlHeld = false;
     bool m_shiftHeld = false;
     bool m_altHeld = false;

@@ -74,6 +74,8 @@ public:
         setTypeName("next update step");
         setNoHit(true);
     }
+    // Its step is due on the very next update.
+    bool needsEveryTick() const override { return true; }
     void tick() override
     {
         void (*step)() = m_step;

@@ -28,6 +28,7 @@ public:
     void onMouseOver(int32_t x, int32_t y) override;
     // Ticks every child (the login window's arrow flashes).
     void tick() override;
+    bool needsEveryTick() const override { return true; }
     // The front end's screens and boxes stay through every close-all.
     bool isClosableByCloseAll() override { return false; }
     // Its face is its page, drawn once when it is made (the front-end gumps
@@ -52,6 +53,7 @@ public:
 
     // The arrow flashes while both entries hold text; then the children tick.
     void tick() override;
+    bool needsEveryTick() const override { return true; }
     // Tab moves the focus to the other entry; Enter logs in; Escape goes back
     // to a fresh main menu.
     void onTab() override;

@@ -210,6 +210,15 @@ public:
     virtual void objectHelpAt(int32_t x, int32_t y);
     // The per-update step of every top-level gump.
     virtual void tick();
+    // Whether tick() changes the gump on every update now (an animation or
+    // a flash counted in updates, a slide, a flight): while one does, no
+    // update is slept through. A gump whose tick only follows what changed
+    // elsewhere answers false.
+    virtual bool needsEveryTick() const { return false; }
+    // The updates slept through before the next tick() (none of them would
+    // have shown anything): a counted animation moves on by as many, so
+    // that it keeps its pace.
+    virtual void skipTicks(int32_t) { }
     // Notification between messenger windows; false asks the sender to stop.
     virtual bool onMessengerEvent(int32_t code, int32_t first, int32_t second);
     // The tooltip text at a local point; empty for none.

@@ -492,6 +492,22 @@ void gumpManagerUpdate()
         showAllNames(false);
 }
 
+void gumpSkipTicks(int32_t count)
+{
+    if (count <= 0)
+        return;
+    walkDesktop([count](CGump* gump) { gump->skipTicks(count); });
+}
+
+bool gumpsNeedEveryTick()
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->needsEveryTick())
+            return true;
+    }
+    return false;
+}
+
 void gumpUpdateOverheads()
 {
     walkDesktop([](CGump* gump) {

@@ -224,6 +224,11 @@ bool gumpIsSpecialOwner(CGump* overheadText);
 // Every game-tick update: expiry, the tick of every top-level gump, damage
 // numbers, item properties, the end of the all-names overlay.
 void gumpManagerUpdate();
+// The updates slept through before the next gumpManagerUpdate, passed on to
+// every top-level gump.
+void gumpSkipTicks(int32_t count);
+// Whether a top-level gump changes on every update now (CGump::needsEveryTick).
+bool gumpsNeedEveryTick();
 void gumpExpireTimed();
 // After the view moved.
 void gumpUpdateOverheads();

@@ -57,6 +57,7 @@ public:
     bool containsPoint(int32_t, int32_t) override { return false; }
     bool isClosableByCloseAll() override { return false; }
     void tick() override;
+    bool needsEveryTick() const override { return true; }
     void shiftMissile(int32_t dx, int32_t dy) override;
 
     EffectPicture picture() const override;

@@ -24,6 +24,7 @@ enum class MessageKind : uint8_t {
     Size, // x, y: the new client width and height
     Activate, // code: 1 activated, 0 deactivated
     Paint,
+    Show, // code: 1 shown again (mapped, restored), 0 hidden (unmapped, minimised)
     Close,
     KeyDown, // code: virtual key, data: key data (bit 30 set on an auto-repeat)
     SysKeyDown, // the same for a chord with Alt held (a key that types with AltGr is a KeyDown)

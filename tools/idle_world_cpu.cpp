@@ -9,8 +9,29 @@
 // SDL's sound device (SDL_AUDIODRIVER picks its driver, "dummy" when unset),
 // so that the sound thread is counted as on a desktop.
 //
-//   idle_world_cpu [--seconds N] [--windows 0..4] [--sound]
+// With --window the client opens its real window on the X display that
+// DISPLAY names (an Xvfb for a test), as a player has it: frames are sent to
+// the display, and its events read. The desktop's pointer is put beside the
+// window before the client starts, and the client's pointer is left at the
+// corner of its window where a pointer that went out would leave it. With
+// --unmapped the window is unmapped (what a minimise does) once the windows
+// are open, and stays so while measured.
+//
+// Also printed: the main loop's passes a second and the ticks it slept
+// through, the frames sent to the display a second, and the main thread's
+// CPU share in each slice of kSliceMs, whose median is the figure a bound
+// is held to: counts do not grow when other programs load the machine, and
+// the median slice leaves out the slices a burst of such load inflated.
+// --max-passes, --max-frames and --max-percent set bounds (passes and frames
+// a second, the median slice's share of a core); the run fails when one is
+// exceeded.
+//
+//   idle_world_cpu [--seconds N] [--windows 0..4] [--sound] [--window] [--unmapped]
+//                  [--max-passes N] [--max-frames N] [--max-percent P]
 
+#include "app/client_scenario.h"
+#include "app/frame_present.h"
+#include "app/main_loop.h"
 #include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
@@ -24,17 +45,24 @@
 #include "windows/menubar.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// Last: the window system's headers define macros (None, Bool, Status).
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -42,6 +70,9 @@ namespace {
 constexpr double kTicksPerSecond = 100;
 constexpr uint32_t kSettleMs = 10000;
 constexpr uint32_t kWindowsAtMs = 3000;
+constexpr uint32_t kPointerAsideAtMs = 4000;
+constexpr uint32_t kUnmapAtMs = 5000;
+constexpr uint32_t kSliceMs = 3000;
 // The menubar's paperdoll, inventory, journal and skills buttons.
 constexpr int32_t kWindowButtons[] = { 1, 2, 3, 4 };
 
@@ -100,10 +131,30 @@ int64_t ownThreadId()
     return id;
 }
 
+// CPU time of the calling thread, in seconds.
+double ownThreadSeconds()
+{
+    timespec time {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: idle_world_cpu [--seconds N] [--windows 0..4] [--sound]\n");
+    std::fprintf(stderr,
+        "usage: idle_world_cpu [--seconds N] [--windows 0..4] [--sound] [--window] [--unmapped] [--max-passes N] "
+        "[--max-frames N] [--max-percent P]\n");
     return 2;
+}
+
+// A measured figure against its bound (negative: none); false when exceeded.
+bool holds(const char* what, double figure, double bound)
+{
+    if (bound < 0)
+        return true;
+    const bool held = figure <= bound;
+    std::printf("  bound %s: %.3f %s %.3f\n", what, figure, held ? "<=" : "EXCEEDS", bound);
+    return held;
 }
 
 // The windows the player has open, by type name (the menubar and the
@@ -121,6 +172,80 @@ std::string openWindows()
     return names.empty() ? "none" : names;
 }
 
+// The desktop the client's real window is on, reached through a connection
+// of the tool's own, as another program (a window manager, a pointer)
+// reaches it. Main thread only.
+class Desktop {
+public:
+    Desktop()
+        : m_display(XOpenDisplay(nullptr))
+    {
+    }
+    ~Desktop()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+
+    // Puts the desktop's pointer at the screen's bottom right corner, which
+    // the client's window, made at its top left, does not cover.
+    void putPointerAside()
+    {
+        const int screen = DefaultScreen(m_display);
+        XWarpPointer(m_display, None, RootWindow(m_display, screen), 0, 0, 0, 0, DisplayWidth(m_display, screen) - 1,
+            DisplayHeight(m_display, screen) - 1);
+        XSync(m_display, False);
+    }
+
+    // The top-level window of this process (the window system's property
+    // that names a window's process); 0 when there is none.
+    Window clientWindow()
+    {
+        const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", True);
+        if (pidAtom == None)
+            return 0;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            return 0;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(
+                    m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
+                    == Success
+                && data && format == 32 && items == 1 && *reinterpret_cast<unsigned long*>(data) == uint64_t(getpid()))
+                found = children[i];
+            if (data)
+                XFree(data);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    // Unmaps the window, as a minimise does; false when it could not be
+    // seen unmapped.
+    bool unmap(Window window)
+    {
+        XUnmapWindow(m_display, window);
+        XSync(m_display, False);
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsUnmapped;
+    }
+
+private:
+    Display* m_display;
+};
+
 void clickButton(test::WorldPlayer& player, CGump* button)
 {
     int32_t x = button->width() / 2, y = button->height() / 2;
@@ -137,12 +262,26 @@ int main(int argc, char** argv)
     uint32_t seconds = 60;
     int32_t windows = 0;
     bool sound = false;
+    bool realWindow = false;
+    bool unmapped = false;
+    double maxPasses = -1, maxFrames = -1, maxPercent = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--sound") {
             sound = true;
+        } else if (argument == "--window") {
+            realWindow = true;
+        } else if (argument == "--unmapped") {
+            realWindow = true;
+            unmapped = true;
         } else if (argument == "--seconds" && i + 1 < argc) {
             seconds = uint32_t(std::atoi(argv[++i]));
+        } else if (argument == "--max-passes" && i + 1 < argc) {
+            maxPasses = std::atof(argv[++i]);
+        } else if (argument == "--max-frames" && i + 1 < argc) {
+            maxFrames = std::atof(argv[++i]);
+        } else if (argument == "--max-percent" && i + 1 < argc) {
+            maxPercent = std::atof(argv[++i]);
         } else if (argument == "--windows" && i + 1 < argc) {
             windows = std::atoi(argv[++i]);
         } else {
@@ -156,6 +295,17 @@ int main(int argc, char** argv)
     test::ScopedEnvironment soundDriver(
         "SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy");
 
+    std::optional<Desktop> desktop;
+    if (realWindow) {
+        desktop.emplace();
+        if (!desktop->isOpen()) {
+            std::fprintf(stderr, "idle_world_cpu: no X display could be opened (DISPLAY: %s)\n",
+                std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset");
+            return 1;
+        }
+        desktop->putPointerAside();
+    }
+
     test::TestShardServer server(test::stageShardConfig());
     if (!server.isListening())
         return 1;
@@ -167,14 +317,25 @@ int main(int argc, char** argv)
     options.worldSeconds = (kSettleMs / 1000) + seconds + 5;
     options.comebackMs = 0;
     options.stallMs = 20000;
+    options.realWindow = realWindow;
 
     bool opened = false;
+    bool leftAside = false;
+    bool hidden = false;
+    std::string failure;
     bool started = false;
     bool measured = false;
     uint32_t entered = 0;
     uint32_t startMs = 0;
     std::map<int64_t, ThreadTime> before;
     uint64_t processBefore = 0;
+    uint64_t passesBefore = 0;
+    uint64_t sleptBefore = 0;
+    uint64_t framesBefore = 0;
+    uint32_t sliceStartMs = 0;
+    double sliceStartCpu = 0;
+    std::vector<double> slices;
+    bool bounded = true;
     std::string shown;
     const test::LongRunResult result = test::runClientLong(
         options, server,
@@ -192,12 +353,38 @@ int main(int argc, char** argv)
                 for (int32_t i = 0; menubar && i < windows; ++i)
                     clickButton(player, menubar->button(kWindowButtons[i]));
             }
+            if (opened && !leftAside && inWorld >= kPointerAsideAtMs) {
+                // Where a pointer that left the window leaves the client's.
+                leftAside = true;
+                int32_t width = 0, height = 0;
+                player.session()->window.clientSize(width, height);
+                player.post({ platform::MessageKind::MouseMove, 0, 0, width - 1, height - 1 });
+            }
+            if (unmapped && leftAside && !hidden && inWorld >= kUnmapAtMs) {
+                hidden = true;
+                const Window window = desktop->clientWindow();
+                if (!window || !desktop->unmap(window)) {
+                    failure = "the client's window could not be found and unmapped";
+                    player.finish();
+                }
+            }
             if (!started && inWorld >= kSettleMs) {
                 started = true;
                 startMs = now;
                 shown = openWindows();
                 before = threadTimes();
                 processBefore = processTicks();
+                passesBefore = player.session()->loop.passCount();
+                sleptBefore = player.session()->loop.ticksSleptThrough();
+                framesBefore = player.session()->presenter.framesSent();
+                sliceStartMs = now;
+                sliceStartCpu = ownThreadSeconds();
+            }
+            if (started && !measured && now - sliceStartMs >= kSliceMs) {
+                const double cpu = ownThreadSeconds();
+                slices.push_back(100.0 * (cpu - sliceStartCpu) / (double(now - sliceStartMs) / 1000.0));
+                sliceStartMs = now;
+                sliceStartCpu = cpu;
             }
             if (started && !measured && now - startMs >= seconds * 1000) {
                 measured = true;
@@ -222,8 +409,21 @@ int main(int argc, char** argv)
                 }
                 if (total > listed)
                     rows.emplace_back("threads that ended", total - listed);
-                std::printf("idle in the world for %.1f s, sound device: %s, windows open: %s\n", elapsed,
-                    sound ? "SDL" : "none (headless)", shown.c_str());
+                std::printf("idle in the world for %.1f s, %s, sound device: %s, windows open: %s\n", elapsed,
+                    !realWindow    ? "headless"
+                        : unmapped ? "real window, unmapped"
+                                   : "real window",
+                    sound ? "SDL" : "none", shown.c_str());
+                const double passes = double(player.session()->loop.passCount() - passesBefore) / elapsed;
+                const double frames = double(player.session()->presenter.framesSent() - framesBefore) / elapsed;
+                std::printf("  main loop: %.1f passes a second, %.1f ticks a second slept through, %.1f frames a "
+                            "second sent to the display\n",
+                    passes, double(player.session()->loop.ticksSleptThrough() - sleptBefore) / elapsed, frames);
+                std::sort(slices.begin(), slices.end());
+                const double median = slices.empty() ? 0.0 : slices[slices.size() / 2];
+                std::printf("  main thread by slices of %.0f s: median %.3f%%, lowest %.3f%%, highest %.3f%%\n",
+                    kSliceMs / 1000.0, median, slices.empty() ? 0.0 : slices.front(),
+                    slices.empty() ? 0.0 : slices.back());
                 std::printf("  client CPU (user+sys): %.2f s = %.3f%% of a core\n", double(total) / kTicksPerSecond,
                     100.0 * double(total) / kTicksPerSecond / elapsed);
                 for (const auto& [name, spent] : rows) {
@@ -231,13 +431,16 @@ int main(int argc, char** argv)
                         std::printf("    %-24s %.2f s = %.3f%%\n", name.c_str(), double(spent) / kTicksPerSecond,
                             100.0 * double(spent) / kTicksPerSecond / elapsed);
                 }
+                bounded = holds("passes a second", passes, maxPasses) && bounded;
+                bounded = holds("frames a second", frames, maxFrames) && bounded;
+                bounded = holds("median slice, % of a core", median, maxPercent) && bounded;
                 std::fflush(stdout);
                 player.finish();
             }
         });
-    if (!result.failure.empty()) {
-        std::fprintf(stderr, "idle_world_cpu: %s\n", result.failure.c_str());
+    if (!failure.empty() || !result.failure.empty()) {
+        std::fprintf(stderr, "idle_world_cpu: %s\n", (failure.empty() ? result.failure : failure).c_str());
         return 1;
     }
-    return measured ? 0 : 1;
+    return measured && bounded ? 0 : 1;
 }

@@ -18,9 +18,10 @@ VARDUN_PACKAGES=(
     libmpg123-dev
 )
 # Tools only the tests use: encoders that make audio and film fixtures, and
-# an X server of the tests' own with a window manager and a tool that types
-# and clicks on it (the keyboard focus under X).
-VARDUN_TEST_PACKAGES=(lame sox twolame ffmpeg xvfb openbox xdotool)
+# an X server of the tests' own (with the authority tool its runner needs), a
+# window manager and a tool that types and clicks on it: the keyboard focus
+# and the idle measure of the client's real window.
+VARDUN_TEST_PACKAGES=(lame sox twolame ffmpeg xvfb xauth openbox xdotool)
 
 install_packages() {
     local missing=()

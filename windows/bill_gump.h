@@ -62,6 +62,7 @@ public:
     void onHoverTick() override;
     void onSlider(int32_t position, int32_t range, CGump* thumb) override;
     void tick() override;
+    bool needsEveryTick() const override { return m_signing; }
     bool acceptsItemDrop() override { return true; }
     CGump* partnerGump() override;
 

@@ -199,6 +199,7 @@ void ContainerGump::redraw(const ScreenRect& rect)
         area = { 0, 0, face->width, face->height };
     if (area.isEmpty())
         return;
+    markLookChanged();
     for (int32_t y = area.top; y < area.bottom; ++y)
         std::fill_n(face->pixels.begin() + ptrdiff_t(y) * face->width + area.left, area.right - area.left, uint16_t(0));
     BlitTarget target = face->target();
@@ -530,8 +531,10 @@ void ContainerGump::animate()
     m_animCounter = 0;
     m_animFrame ^= 1;
     GumpPage* face = page(0);
-    if (face && face->isAllocated())
+    if (face && face->isAllocated()) {
         drawGumpArt(copySpanTransparent, kAnimationArt + m_animFrame, face->target(), kAnimationX, kAnimationY);
+        markLookChanged();
+    }
 }
 
 ContainerGump* findContainerGump(const ContainerItem& container)

@@ -44,6 +44,13 @@ public:
     bool isPlayersOwn() override;
 
     void draw(GumpCanvas& canvas) override;
+    // Its open or minimised page as last painted (the items, the hovered
+    // one, the animation).
+    bool lookKey(uint64_t& key) override
+    {
+        key = faceLookKey();
+        return true;
+    }
     bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;
@@ -54,6 +61,12 @@ public:
     void onHoverTick() override;
     void objectHelpAt(int32_t x, int32_t y) override;
     void tick() override { animate(); }
+    // The animated face keeps its count of updates.
+    void skipTicks(int32_t count) override
+    {
+        for (int32_t i = 0; i < count; ++i)
+            animate();
+    }
     bool acceptsItemDrop() override { return true; }
     uint32_t itemSerialAt(int32_t x, int32_t y) override;
 

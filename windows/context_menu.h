@@ -41,6 +41,7 @@ public:
     // The full form replaces this popup here, once the "more" button that
     // asked for it is done with its release.
     void tick() override;
+    bool needsEveryTick() const override { return m_fullFormAsked; }
 
     Form form() const { return m_form; }
     uint32_t ownerSerial() const { return m_ownerSerial; }

@@ -31,6 +31,8 @@ public:
     void draw(GumpCanvas& canvas) override;
     // One rise step (every update); the number closes once its life is over.
     void riseStep() override;
+    // It rises a step on every update.
+    bool needsEveryTick() const override { return true; }
     void followView() override { placeOverMobile(); }
 
     // The anchor over the mobile again (kept when it is gone), then a rise.

@@ -113,6 +113,7 @@ void JournalGump::redrawText()
 {
     GumpPage& face = *page(0);
     face.allocate(width(), height());
+    markLookChanged();
     drawTextWindowFrame(face, kTitleArt, kJournalTitleX, kTitleDrop);
     drawLines(face);
 }

@@ -28,6 +28,13 @@ public:
 
     void redrawText() override;
     void draw(GumpCanvas& canvas) override;
+    // Its page as redrawText last painted it; the lines' controls answer
+    // for themselves.
+    bool lookKey(uint64_t& key) override
+    {
+        key = faceLookKey();
+        return true;
+    }
     bool containsPoint(int32_t x, int32_t y) override;
     void onRightUp(int32_t x, int32_t y) override;
     void resize(int32_t width, int32_t height, bool flag) override;

@@ -43,6 +43,7 @@ public:
     void onLeftUp(int32_t x, int32_t y) override;
     void onMouseOver(int32_t x, int32_t y) override;
     void tick() override;
+    bool needsEveryTick() const override { return m_sliding; }
 
     // The entry under a local point, or -1 (none while sliding).
     int32_t choiceAt(int32_t x, int32_t y) const;

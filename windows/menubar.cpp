@@ -154,6 +154,8 @@ void Menubar::onControlChanged(CGump* control)
     }
 }
 
+bool Menubar::needsEveryTick() const { return service<ContextHelpWindow>().isHelpButtonHighlighted(); }
+
 void Menubar::tick()
 {
     // A help topic waits for the Context Help window: the button flashes

@@ -45,6 +45,7 @@ public:
     void onControlChanged(CGump* control) override;
     // The "< ? >" button flashes while the help system marks it.
     void tick() override;
+    bool needsEveryTick() const override;
 
 private:
     GumpHandle m_toggle;

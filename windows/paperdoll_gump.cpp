@@ -371,6 +371,7 @@ void PaperdollGump::setTitle(std::string_view title)
 void PaperdollGump::render()
 {
     m_dirty = false;
+    markLookChanged();
     GumpPage* face = page(0);
     Mobile* shown = mobile();
     if (!face || !face->isAllocated() || !shown)

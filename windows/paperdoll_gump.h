@@ -54,6 +54,15 @@ public:
     bool isPlayersOwn() override { return isOwn(); }
 
     void draw(GumpCanvas& canvas) override;
+    // Its open or minimised page as last painted; a doll to be painted anew
+    // (which its draw does first) has changed.
+    bool lookKey(uint64_t& key) override
+    {
+        if (m_dirty)
+            return false;
+        key = faceLookKey();
+        return true;
+    }
     bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;

@@ -101,6 +101,13 @@ void PointerGump::tick()
     drawGumpArt(m_flashing ? hueSpanFor(kFlashHueIndex, false) : copySpan, m_shownArt, face->target(), 0, 0);
 }
 
+void PointerGump::skipTicks(int32_t count)
+{
+    // A flash that fell on an update slept through ended with it, as it
+    // ends with the next update: only the count goes on.
+    m_flashCounter = int32_t((int64_t(m_flashCounter) + count) % (kFlashPeriod + 1));
+}
+
 void PointerGump::draw(GumpCanvas& canvas)
 {
     if (!isVisible() || !service<GameSession>().isInWorld())

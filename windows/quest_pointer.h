@@ -31,6 +31,8 @@ public:
     void onRightUp(int32_t x, int32_t y) override;
     // Follows the target, turns and flashes.
     void tick() override;
+    // The flash keeps its count of updates.
+    void skipTicks(int32_t count) override;
     bool isClosableByCloseAll() override { return false; }
 
     void setTarget(int32_t x, int32_t y) { m_targetX = x, m_targetY = y; }

@@ -221,6 +221,12 @@ void RadarGump::tick()
     blinkPlayer();
 }
 
+void RadarGump::skipTicks(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        blinkPlayer();
+}
+
 void RadarGump::tickRadar()
 {
     const uint32_t now = platform::clock().tickMs();

@@ -67,6 +67,8 @@ public:
     // The gump manager's step of the radar, before the other gumps tick:
     // tickRadar, then blinkPlayer.
     void tick() override;
+    // The player's blink keeps its count of updates.
+    void skipTicks(int32_t count) override;
 
     // Rebuilds the picture unless the player's cell, the light level and the
     // facet are those of the last picture and no rebuild is forced.

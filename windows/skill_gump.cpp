@@ -306,6 +306,7 @@ void SkillGump::paintPage()
 {
     GumpPage& face = *page(0);
     face.allocate(width(), height());
+    markLookChanged();
     if (!face.isAllocated())
         return;
     std::fill(face.pixels.begin(), face.pixels.end(), uint16_t(0));

@@ -34,6 +34,12 @@ struct SkillListRow {
 
 class SkillGump final : public CGump {
 public:
+    // Its open or minimised page as last painted; the rows are controls.
+    bool lookKey(uint64_t& key) override
+    {
+        key = faceLookKey();
+        return true;
+    }
     static constexpr int32_t kFrameArt = 8000;
     static constexpr int32_t kFallbackFrameArt = 2080;
     static constexpr int32_t kFallbackWidth = 345;

@@ -39,6 +39,7 @@ void TextGump::redrawText()
 {
     GumpPage& face = *page(0);
     face.allocate(width(), height());
+    markLookChanged();
     if (!face.isAllocated())
         return;
     std::fill(face.pixels.begin(), face.pixels.end(), uint16_t(0));

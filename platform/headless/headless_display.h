@@ -7,6 +7,7 @@
 
 #include "platform/display.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,10 @@ public:
     PixelFormat16 nativeFormat() const override { return m_nativeFormat; }
 
     void setNativeFormat(PixelFormat16 format) { m_nativeFormat = format; }
+    // What a window system without a copy of a hidden window does: the
+    // surface's pixels are gone (each byte set to `fill`), and the display
+    // does not say so.
+    void loseContents(uint8_t fill) { std::fill(m_pixels.begin(), m_pixels.end(), uint32_t(fill) * 0x01010101u); }
     void setSurfaceFormat(SurfaceFormat format) { m_forcedFormat = format; }
 
     int32_t width() const { return m_width; }

@@ -89,8 +89,9 @@ public:
             while (empty()) {
                 if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
                     translate(event);
-                } else if (!pumped) {
+                } else if (!pumped && displayMayHaveEvents()) {
                     SDL_PumpEvents();
+                    m_lastPumpMs = SDL_GetTicks();
                     pumped = true;
                 } else {
                     break;
@@ -304,6 +305,15 @@ private:
         return index < 0 ? 0 : index;
     }
 
+    // Whether a pump of the display could bring events. A pump reads the
+    // connection again and again and looks through every window's state,
+    // which an idle pass need not pay for; it still runs now and then for
+    // the display library's own timed work.
+    bool displayMayHaveEvents()
+    {
+        return SDL_GetTicks() - m_lastPumpMs >= kPumpAtLeastEveryMs || x11EventsWaiting(m_window);
+    }
+
     bool empty() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -408,6 +418,10 @@ private:
             // takes it itself.
             if (!x11WindowManagerRuns(m_window))
                 x11TakeInputFocus(m_window, FocusTaking::AtMap);
+            queue({ MessageKind::Show, 1u, 0, 0, 0 });
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            queue({ MessageKind::Show, 0u, 0, 0, 0 });
             break;
         default:
             break;
@@ -445,6 +459,8 @@ private:
     std::atomic<bool> m_posted { false };
     static constexpr int32_t kUnknownDescriptor = -2;
     mutable int32_t m_displayDescriptor = kUnknownDescriptor;
+    static constexpr uint32_t kPumpAtLeastEveryMs = 1000;
+    uint32_t m_lastPumpMs = 0;
     mutable std::mutex m_mutex;
     std::deque<WindowMessage> m_queue;
     KeyStrokeTranslator m_keys;

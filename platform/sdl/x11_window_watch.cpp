@@ -74,6 +74,12 @@ bool x11EventsQueued(SDL_Window* window)
     return display && XEventsQueued(display, QueuedAlready) > 0;
 }
 
+bool x11EventsWaiting(SDL_Window* window)
+{
+    ::Display* display = displayOf(window);
+    return !display || XEventsQueued(display, QueuedAfterReading) > 0;
+}
+
 void watchX11Window(SDL_Window* window)
 {
     g_windowLost.store(false);

@@ -35,5 +35,10 @@ int32_t x11ConnectionDescriptor(SDL_Window* window);
 // waited for bring the events sent before them along) and not handed on: the
 // descriptor stays quiet about those.
 bool x11EventsQueued(SDL_Window* window);
+// Events waiting for a pump: those the X library or its connection layer
+// already read, and any the connection can give without waiting. Cheaper
+// than a pump, which reads the connection again and again; true on another
+// kind of display, where it cannot be told.
+bool x11EventsWaiting(SDL_Window* window);
 
 } // namespace platform

@@ -17,6 +17,7 @@ protected:
     {
         FrameServices s;
         s.hasGameConnection = [this] { return connected; };
+        s.isShown = [this] { return shown; };
         s.renderWorldDirtyRects = [this] { calls.push_back("world"); };
         s.redrawAllGumps = [this] { calls.push_back("gumps"); };
         s.refreshSpeechLine = [this] { calls.push_back("speech"); };
@@ -29,6 +30,7 @@ protected:
     int countOf(const std::string& name) const { return int(std::count(calls.begin(), calls.end(), name)); }
 
     bool connected = true;
+    bool shown = true;
     std::vector<std::string> calls;
     FrameRenderer renderer;
 };
@@ -68,6 +70,29 @@ TEST_F(FrameRender, DeathFadeShowsTheTextAt16AndSendsTheChoiceAt32)
     EXPECT_EQ(choiceFrames, (std::vector<int> { 31 }));
     EXPECT_EQ(renderer.deathFadeCounter(), 0);
     EXPECT_EQ(calls, (std::vector<std::string> { "world", "gumps", "speech" }));
+}
+
+TEST_F(FrameRender, HiddenDrawsNothing)
+{
+    shown = false;
+    renderer.renderFrame();
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(FrameRender, HiddenDeathFadeStillCountsAndSendsTheChoiceOnTime)
+{
+    renderer.startDeathFade();
+    shown = false;
+    std::vector<int> choiceFrames;
+    for (int frame = 1; frame <= 40; ++frame) {
+        calls.clear();
+        renderer.renderFrame();
+        if (countOf("choice 2"))
+            choiceFrames.push_back(frame);
+        EXPECT_EQ(countOf("darken") + countOf("world") + countOf("gumps") + countOf("speech"), 0) << frame;
+    }
+    EXPECT_EQ(choiceFrames, (std::vector<int> { 31 }));
+    EXPECT_EQ(renderer.deathFadeCounter(), 0);
 }
 
 TEST(DeathText, CentredWithHalvesRoundedTowardZero)

@@ -113,6 +113,75 @@ TEST_F(TickSchedule, FrameSkippingRunsACatchUpTickWithoutDrawingFirst)
     EXPECT_EQ(frameSteps, (std::vector<std::string> { "SendKeepAlive", "VideoRedraw" }));
 }
 
+// Passes until the input settle time after the start has gone by, then
+// forgets what ran.
+void passTheSettleTime(MainLoop& loop, platform::FakeClock& fake, StepRecorder& recorder, uint32_t start)
+{
+    while (fake.tickMs() - start < MainLoop::kInputSettleMs + 100)
+        loop.runPass();
+    recorder.names.clear();
+    recorder.times.clear();
+}
+
+TEST_F(TickSchedule, IdleTicksAreSleptThroughWhileFramesAndSecondsKeepTheirPace)
+{
+    std::vector<int32_t> sleptThrough;
+    tick.setStep(
+        TickStep::GumpManagerUpdate, [this, &sleptThrough] { sleptThrough.push_back(tick.ticksSleptThrough()); });
+    loop.setInputWork([] { return false; });
+    passTheSettleTime(loop, fake, recorder, kStart);
+    sleptThrough.clear();
+    const uint64_t passesBefore = loop.passCount();
+    const uint64_t sleptBefore = loop.ticksSleptThrough();
+    while (recorder.timesOf("AgePendingRecords").size() < 3)
+        loop.runPass();
+
+    // The input step runs with the frames only, each standing for the tick
+    // before it; the frames come 100 ms apart as before, and so do the
+    // seconds.
+    const std::vector<uint32_t> updates = recorder.timesOf("UpdatePointer");
+    const std::vector<uint32_t> frames = recorder.timesOf("RenderFrame");
+    EXPECT_EQ(updates, frames);
+    ASSERT_GE(frames.size(), 20u);
+    for (size_t i = 1; i < frames.size(); ++i)
+        EXPECT_EQ(uint32_t(frames[i] - frames[i - 1]), 100u) << "frame " << i;
+    const std::vector<uint32_t> seconds = recorder.timesOf("AgePendingRecords");
+    for (size_t i = 1; i < seconds.size(); ++i)
+        EXPECT_EQ(uint32_t(seconds[i] - seconds[i - 1]), 1000u) << "second " << i;
+    for (int32_t count : sleptThrough)
+        EXPECT_EQ(count, 1);
+    EXPECT_EQ(loop.passCount() - passesBefore, uint64_t(frames.size()));
+    EXPECT_EQ(loop.ticksSleptThrough() - sleptBefore, uint64_t(frames.size()));
+}
+
+TEST_F(TickSchedule, InputWorkAndWindowMessagesKeepEveryTick)
+{
+    bool busy = true;
+    loop.setInputWork([&busy] { return busy; });
+    passTheSettleTime(loop, fake, recorder, kStart);
+    for (int pass = 0; pass < 10; ++pass)
+        loop.runPass();
+    std::vector<uint32_t> updates = recorder.timesOf("UpdatePointer");
+    ASSERT_EQ(updates.size(), 10u);
+    for (size_t i = 1; i < updates.size(); ++i)
+        EXPECT_EQ(uint32_t(updates[i] - updates[i - 1]), 50u);
+
+    // Idle, then a message: every tick runs again for the settle time.
+    busy = false;
+    for (int pass = 0; pass < 5; ++pass)
+        loop.runPass();
+    recorder.times.clear();
+    recorder.names.clear();
+    window.postMessage({ platform::MessageKind::MouseMove, 0, 0, 10, 10 });
+    const uint32_t messageAt = fake.tickMs();
+    while (fake.tickMs() - messageAt < MainLoop::kInputSettleMs)
+        loop.runPass();
+    updates = recorder.timesOf("UpdatePointer");
+    ASSERT_GE(updates.size(), 19u);
+    for (size_t i = 1; i < updates.size(); ++i)
+        EXPECT_EQ(uint32_t(updates[i] - updates[i - 1]), 50u) << "update " << i;
+}
+
 TEST_F(TickSchedule, QuitEndsTheLoopWithItsCode)
 {
     window.postMessage({ platform::MessageKind::Quit, 7, 0, 0, 0 });

@@ -560,6 +560,7 @@ TEST_P(WindowMessageRows, AreHandledAsTheirRowSays)
     services.recreateBackBuffer = at("recreateBackBuffer");
     services.repaint = [note] { note("repaint"); };
     services.presentChanges = [note] { note("presentChanges"); };
+    services.redrawWholePicture = [note] { note("redrawWholePicture"); };
     services.startPointerTimer = [note] { note("startPointerTimer"); };
     services.leftButtonDown = at("leftDown");
     services.leftButtonUp = at("leftUp");
@@ -590,6 +591,24 @@ TEST_P(WindowMessageRows, AreHandledAsTheirRowSays)
     EXPECT_EQ(log, row.handled);
 }
 
+TEST(MainWindowShown, HiddenDrawsNothingAndShownAgainRedrawsTheWholePicture)
+{
+    int redraws = 0;
+    WindowServices services;
+    services.redrawWholePicture = [&redraws] { ++redraws; };
+    platform::HeadlessWindow window;
+    MainWindow main(window, services, {});
+    ASSERT_TRUE(main.create("", ""));
+    EXPECT_TRUE(main.isShown());
+    main.handleMessage({ MessageKind::Show, 0, 0, 0, 0 });
+    EXPECT_FALSE(main.isShown());
+    main.handleMessage({ MessageKind::Show, 0, 0, 0, 0 });
+    EXPECT_EQ(redraws, 0);
+    main.handleMessage({ MessageKind::Show, 1, 0, 0, 0 });
+    EXPECT_TRUE(main.isShown());
+    EXPECT_EQ(redraws, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(MainWindow, WindowMessageRows,
     testing::Values(WindowMessageRow { "Create", { MessageKind::Create, 0, 0, 0, 0 }, { "startPointerTimer" } },
         WindowMessageRow { "Destroy", { MessageKind::Destroy, 0, 0, 0, 0 }, { "desktopWrite", "quit posted" } },
@@ -598,6 +617,8 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, WindowMessageRows,
             "ActivateWhileTargeting", { MessageKind::Activate, 1, 0, 0, 0 }, { "activatedWhileTargeting" } },
         WindowMessageRow { "Deactivate", { MessageKind::Activate, 0, 0, 0, 0 }, {} },
         WindowMessageRow { "Paint", { MessageKind::Paint, 0, 0, 0, 0 }, { "repaint" } },
+        WindowMessageRow { "ShowWhileShown", { MessageKind::Show, 1, 0, 0, 0 }, {} },
+        WindowMessageRow { "Hide", { MessageKind::Show, 0, 0, 0, 0 }, {} },
         WindowMessageRow { "CloseInTheGame", { MessageKind::Close, 0, 0, 0, 0 }, { "quitGame" } },
         WindowMessageRow { "KeyUpTabEndsWarMode", { MessageKind::KeyUp, vk::kTab, 0, 0, 0 }, { "setWarMode 0" } },
         WindowMessageRow {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace test {
@@ -17,7 +18,11 @@ LongRunResult runClientLong(const LongRunOptions& options, TestShardServer& serv
     const std::function<void(WorldPlayer&, uint32_t nowMs)>& inWorld)
 {
     LongRunResult result;
-    ScopedEnvironment headless("VARDUN_HEADLESS", "1");
+    ScopedEnvironment headless("VARDUN_HEADLESS", options.realWindow ? "0" : "1");
+    // The test command asks every SDL program for its dummy video driver.
+    std::optional<ScopedEnvironment> videoDriver;
+    if (options.realWindow)
+        videoDriver.emplace("SDL_VIDEODRIVER", "x11");
     // A safety net far behind the player's own close.
     const std::string closeAfter = std::to_string((options.worldSeconds + 600) * 1000ull);
     ScopedEnvironment closeTimer("VARDUN_HEADLESS_CLOSE_MS", closeAfter.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 // What the hostile-server and soak programs share: the whole client runs
-// in this process on the sample data set, headless, against the test login
+// in this process on the sample data set, headless (or in a real window of
+// the desktop that DISPLAY names), against the test login
 // and game server on loopback (its own thread), driven by a WorldPlayer and
 // watched by a LoopWatchdog; the memory of the process is taken when the
 // reference time of the run has passed and again at its end.
@@ -23,6 +24,9 @@ struct LongRunOptions {
     uint32_t referenceMs { 6000 };
     uint32_t stallMs { 10000 };
     uint32_t comebackMs { 60000 };
+    // The client's window on the X display that DISPLAY names, as a player
+    // has it, instead of the headless one.
+    bool realWindow { false };
     // More lines of the client's login.cfg (the messenger's address).
     std::string loginSettings;
     // More files of the client directory: name and contents.

@@ -16,13 +16,13 @@ inline constexpr uint32_t kClickPressMs = 120;
 // The key data of a first press of Tab: one repeat, its scan code.
 inline constexpr uint32_t kTabPressKeyData = 1u | (15u << 16);
 
-inline void typeText(platform::HeadlessWindow& window, const std::string& text)
+inline void typeText(platform::Window& window, const std::string& text)
 {
     for (char c : text)
         window.postMessage({ platform::MessageKind::Char, uint32_t(uint8_t(c)), 0, 0, 0 });
 }
 
-inline void pressKey(platform::HeadlessWindow& window, uint16_t virtualKey)
+inline void pressKey(platform::Window& window, uint16_t virtualKey)
 {
     window.postMessage({ platform::MessageKind::KeyDown, virtualKey, 1, 0, 0 });
     window.postMessage({ platform::MessageKind::KeyUp, virtualKey,

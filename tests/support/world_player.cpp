@@ -7,7 +7,6 @@
 #include "gump/waiting_gump.h"
 #include "net/game_connection.h"
 #include "platform/clock.h"
-#include "platform/headless/headless_window.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "protocol/login_state.h"
@@ -82,20 +81,11 @@ void WorldPlayer::started(ClientSession& session)
 
 void WorldPlayer::finished(ClientSession&) { m_watchdog.setState("shutting down"); }
 
-void WorldPlayer::post(const platform::WindowMessage& message)
-{
-    static_cast<platform::HeadlessWindow&>(m_session->window).postMessage(message);
-}
+void WorldPlayer::post(const platform::WindowMessage& message) { m_session->window.postMessage(message); }
 
-void WorldPlayer::pressKey(uint16_t virtualKey)
-{
-    test::pressKey(static_cast<platform::HeadlessWindow&>(m_session->window), virtualKey);
-}
+void WorldPlayer::pressKey(uint16_t virtualKey) { test::pressKey(m_session->window, virtualKey); }
 
-void WorldPlayer::type(const std::string& text)
-{
-    typeText(static_cast<platform::HeadlessWindow&>(m_session->window), text);
-}
+void WorldPlayer::type(const std::string& text) { typeText(m_session->window, text); }
 
 void WorldPlayer::fail(const std::string& reason)
 {
@@ -133,6 +123,10 @@ void WorldPlayer::updated()
     m_lastUpdateMs = now;
     if (m_closing)
         return;
+    if (m_releasePending && int32_t(now - m_releaseAtMs) >= 0) {
+        m_releasePending = false;
+        post({ MessageKind::LeftButtonUp, 0, 0, kFirstShardX, kFirstShardY });
+    }
     if (loginSession().loggedIn) {
         if (!m_inWorld) {
             m_inWorld = true;
@@ -225,7 +219,12 @@ void WorldPlayer::frontEndStep(uint32_t now)
     }
     if (findGump("ShardList gump")) {
         m_watchdog.setState("at the shard list");
-        clickAt(static_cast<platform::HeadlessWindow&>(m_session->window), kFirstShardX, kFirstShardY);
+        // The button comes up a moment later, on a later update: the window
+        // may be a desktop's, which has no schedule of its own.
+        post({ MessageKind::MouseMove, 0, 0, kFirstShardX, kFirstShardY });
+        post({ MessageKind::LeftButtonDown, 1, 0, kFirstShardX, kFirstShardY });
+        m_releaseAtMs = now + kClickPressMs;
+        m_releasePending = true;
         m_nextActionMs = now + kSettleMs * 3;
         return;
     }

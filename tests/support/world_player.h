@@ -69,6 +69,8 @@ public:
         m_endMark = std::move(end);
     }
 
+    // The running program (null before it started).
+    ClientSession* session() const { return m_session; }
     // Input, as the window's event queue carries it.
     void post(const platform::WindowMessage& message);
     void pressKey(uint16_t virtualKey);
@@ -107,6 +109,9 @@ private:
     uint32_t m_nextActionMs { 0 };
     uint32_t m_busySinceMs { 0 };
     uint32_t m_deafSinceMs { 0 };
+    // A click's release still to come, and when.
+    uint32_t m_releaseAtMs { 0 };
+    bool m_releasePending { false };
     bool m_inWorld { false };
     bool m_referenceTaken { false };
     bool m_closing { false };
