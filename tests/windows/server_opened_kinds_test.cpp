@@ -12,6 +12,7 @@
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
 #include "protocol/protocol_handlers.h"
+#include "support/window_placement.h"
 #include "support/world_packets.h"
 #include "windows/radar_gump.h"
 #include "windows/spell_window_services.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,30 @@ TEST_P(ServerOpenedKinds, AMinimisedWindowOfTheKindComesBackFromItsIconWhenOpene
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->isMinimised()) << again->typeName() << " left on its icon";
     EXPECT_EQ(gumpListHead(), again) << again->typeName() << " not raised";
+}
+
+// The window of each kind the server may open, opened by its packet on the
+// road the table gives it, and every window it opens beside itself (a
+// shop's bill), lie whole on the screen with their titles in reach.
+TEST_P(ServerOpenedKinds, OpenWholeOnTheScreenWithWhatTheyOpenBesideThem)
+{
+    const KindRow& row = GetParam();
+    SpellWindowServices spellServices;
+    addVendor();
+    const uint32_t serial = row.withoutOwner ? kNoOwner : row.containerArt ? kChest : windows_test::kVendor;
+    std::vector<CGump*> before;
+    test::collectWindows(gumpListHead(), [](CGump&) { return true; }, before);
+    dispatch(test::openContainerPacket(serial, uint16_t(row.kind)));
+    std::vector<CGump*> opened;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (std::find(before.begin(), before.end(), gump) == before.end())
+            opened.push_back(gump);
+    }
+    if (opened.empty())
+        GTEST_SKIP() << "the server opens no window of the kind";
+    const GumpScreen& screen = gumpScreen();
+    for (CGump* window : opened)
+        EXPECT_EQ(test::partOffScreen(*window, screen.width, screen.height), "") << window->typeName();
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ServerOpenedKinds, testing::ValuesIn(kindRows()),
