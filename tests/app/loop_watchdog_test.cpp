@@ -37,13 +37,17 @@ TEST(LoopWatchdog, ALoopThatSpinsWithoutAPassIsAHang)
 TEST(LoopWatchdog, ALoopThatWaitsPastItsStallTimeIsNoHangUntilTheClockRunsFar)
 {
     // Three stall times of waiting, as a pass held off the cores waits: the
-    // loop goes on.
+    // loop goes on. The watchdog ends before the process does, as a long
+    // run's does: the exit's own teardown (a sanitized build unregisters its
+    // globals for a good part of a second) is no pass of the loop.
     EXPECT_EXIT(
         {
-            LoopWatchdog watchdog(kStallMs, "the waiting loop");
-            watchdog.beat();
-            sleepMs(3 * kStallMs);
-            watchdog.beat();
+            {
+                LoopWatchdog watchdog(kStallMs, "the waiting loop");
+                watchdog.beat();
+                sleepMs(3 * kStallMs);
+                watchdog.beat();
+            }
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
