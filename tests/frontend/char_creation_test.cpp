@@ -298,6 +298,43 @@ TEST_F(Appearance, SwatchesAndGridCellsShowTheRecordOfTheirHueIndex)
     }
 }
 
+// The six colour panels row by row: each stands at its place with its one
+// row of text and its tooltip, and only the skirt's waits hidden at the start
+// (it takes the trousers' place for a woman).
+TEST_F(Appearance, EveryColourPanelStandsWhereItsRowSaysWithItsTextAndTooltip)
+{
+    struct PanelRow {
+        CharCreationGump::PanelSlot slot;
+        const char* text;
+        int32_t x;
+        int32_t y;
+        int32_t tooltip;
+        bool shown;
+    };
+    const PanelRow rows[] = {
+        { CharCreationGump::SkinPanel, "Skin Tone", 490, 140, 100039, true },
+        { CharCreationGump::ShirtPanel, "Shirt Color", 490, 185, 100040, true },
+        { CharCreationGump::PantsPanel, "Pants Color", 490, 230, 100041, true },
+        { CharCreationGump::SkirtPanel, "Skirt Color", 490, 230, 100042, false },
+        { CharCreationGump::HairPanel, "Hair Color", 490, 275, 100035, true },
+        { CharCreationGump::FacialHairPanel, "Facial Hair Color", 490, 320, 100037, true },
+    };
+    for (const PanelRow& row : rows) {
+        SCOPED_TRACE(row.text);
+        const CPanelChoiceGump* panel = window->panel(row.slot);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->x(), row.x);
+        EXPECT_EQ(panel->y(), row.y);
+        EXPECT_EQ(panel->width(), 130);
+        EXPECT_EQ(panel->height(), 40);
+        ASSERT_EQ(panel->count(), 1);
+        EXPECT_EQ(panel->textAt(0), row.text);
+        EXPECT_EQ(panel->valueAt(0), 1);
+        EXPECT_EQ(panel->tooltipId(), row.tooltip);
+        EXPECT_EQ(panel->isVisible(), row.shown);
+    }
+}
+
 TEST_F(Appearance, APanelShowsItsColourGridAndAPickSetsTheHue)
 {
     CPanelChoiceGump* shirt = window->panel(CharCreationGump::ShirtPanel);
