@@ -335,6 +335,40 @@ TEST_F(Appearance, EveryColourPanelStandsWhereItsRowSaysWithItsTextAndTooltip)
     }
 }
 
+// Each panel brings up the colour grid of its row, by race where the race
+// has its own, and no other grid.
+TEST_F(Appearance, EveryColourPanelOpensTheGridOfItsRow)
+{
+    struct GridRow {
+        CharCreationGump::PanelSlot panel;
+        bool elf;
+        CharCreationGump::HueSlot grid;
+    };
+    const GridRow rows[] = {
+        { CharCreationGump::SkinPanel, false, CharCreationGump::HumanSkin },
+        { CharCreationGump::SkinPanel, true, CharCreationGump::ElfSkin },
+        { CharCreationGump::HairPanel, false, CharCreationGump::HumanHair },
+        { CharCreationGump::HairPanel, true, CharCreationGump::ElfHair },
+        { CharCreationGump::FacialHairPanel, false, CharCreationGump::FacialHair },
+        { CharCreationGump::ShirtPanel, false, CharCreationGump::Shirt },
+        { CharCreationGump::PantsPanel, false, CharCreationGump::Trousers },
+        { CharCreationGump::SkirtPanel, false, CharCreationGump::Trousers },
+    };
+    for (const GridRow& row : rows) {
+        SCOPED_TRACE(window->panel(row.panel)->textAt(0) + (row.elf ? ", elf" : ", human"));
+        if (row.elf)
+            window->chooseElf();
+        else
+            window->chooseHuman();
+        for (int32_t slot = 0; slot < CharCreationGump::HueSlotCount; ++slot)
+            window->hueControl(CharCreationGump::HueSlot(slot))->setVisible(false);
+        window->onControlChanged(window->panel(row.panel));
+        for (int32_t slot = 0; slot < CharCreationGump::HueSlotCount; ++slot)
+            EXPECT_EQ(window->hueControl(CharCreationGump::HueSlot(slot))->isVisible(), slot == row.grid)
+                << "grid " << slot;
+    }
+}
+
 TEST_F(Appearance, APanelShowsItsColourGridAndAPickSetsTheHue)
 {
     CPanelChoiceGump* shirt = window->panel(CharCreationGump::ShirtPanel);
