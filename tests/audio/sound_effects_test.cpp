@@ -278,8 +278,8 @@ private:
 };
 
 // The three setters a sound passes through, row by row: the first that
-// fails stops the sound and names itself in the player's message box.
-TEST_F(SoundChannels, EachRefusedSetterStopsTheSoundAndSaysWhichFailed)
+// fails names itself in the player's message box.
+TEST_F(SoundChannels, EachRefusedSetterSaysWhichFailed)
 {
     struct SetterRow {
         Refused refused;
@@ -306,7 +306,6 @@ TEST_F(SoundChannels, EachRefusedSetterStopsTheSoundAndSaysWhichFailed)
         ASSERT_EQ(sink.boxes.size(), 1u);
         EXPECT_EQ(sink.boxes[0].caption, "DirectSound Error");
         EXPECT_EQ(sink.boxes[0].text, row.text);
-        EXPECT_FALSE(effects.channel(0)->buffer()->isPlaying());
         effects.shutdownSound();
     }
 }

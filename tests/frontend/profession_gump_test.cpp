@@ -149,13 +149,15 @@ TEST_F(Professions, EveryStatRowShowsItsNameAndValueOnItsLine)
     };
     const StatRow rows[] = { { "Strength", 181 }, { "Dexterity", 261 }, { "Intelligence", 341 } };
     window->onProfessionChosen(*button(3)); // the advanced path
-    const GumpPage& face = *window->page(0);
-    const test::ShownPicture picture { face.width, face.height, face.pixels };
-    const auto standsAt = [&picture](const std::string& text, int32_t x, int32_t baseline) {
+    composeAll(false);
+    const test::ShownPicture picture { buffer.width(), buffer.height(), screenPicture() };
+    const auto standsAt = [&picture, this](const std::string& text, int32_t x, int32_t baseline) {
         const test::DrawnPattern drawn = test::drawnAsciiText(1, 1, text);
         // The glyphs sit on the baseline: the box reaches a little past it
         // and a line's height above it, never into the next row.
-        const ScreenRect box { x, baseline - drawn.height - 4, x + drawn.width + 4, baseline + 6 };
+        const int32_t left = window->x() + x;
+        const int32_t bottom = window->y() + baseline;
+        const ScreenRect box { left, bottom - drawn.height - 4, left + drawn.width + 4, bottom + 6 };
         return test::findDrawn(picture, box, drawn).has_value();
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
