@@ -163,7 +163,7 @@ TEST_F(Professions, EveryStatRowShowsItsNameAndValueOnItsLine)
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].name);
         EXPECT_TRUE(standsAt(rows[i].name, 160, rows[i].baseline));
-        EXPECT_TRUE(standsAt(std::to_string(window->slider(int32_t(i))->value()), 285, rows[i].baseline));
+        EXPECT_TRUE(standsAt(std::to_string(window->slider(int32_t(i) + 1)->value()), 285, rows[i].baseline));
     }
 }
 
