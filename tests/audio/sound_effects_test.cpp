@@ -10,10 +10,12 @@
 #include "fixtures/loaded_data_files.h"
 #include "platform/clock.h"
 #include "platform/headless/null_audio_device.h"
+#include "platform/message_box.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -217,6 +219,114 @@ TEST_F(SoundChannels, DistanceSetsVolumeAndOffsetSetsPan)
         ASSERT_EQ(out[2 * (kLead + f)], (m_short[f] * left) >> 15) << f;
         ASSERT_EQ(out[2 * (kLead + f) + 1], (m_short[f] * right) >> 15) << f;
     }
+}
+
+// A device whose rings refuse one of the three setters once told to, or
+// that makes no ring at all.
+enum class Refused { None, Pan, Volume, Frequency, Buffer };
+
+class RefusingBuffer final : public platform::SoundBuffer {
+public:
+    RefusingBuffer(std::unique_ptr<platform::SoundBuffer> inner, const Refused& refused)
+        : m_inner(std::move(inner))
+        , m_refused(refused)
+    {
+    }
+    uint32_t size() const override { return m_inner->size(); }
+    platform::SoundFormat format() const override { return m_inner->format(); }
+    bool play() override { return m_inner->play(); }
+    void stop() override { m_inner->stop(); }
+    bool isPlaying() const override { return m_inner->isPlaying(); }
+    void positions(uint32_t& play, uint32_t& write) const override { m_inner->positions(play, write); }
+    bool lock(uint32_t offset, uint32_t bytes, platform::LockedRegions& regions) override
+    {
+        return m_inner->lock(offset, bytes, regions);
+    }
+    void unlock(const platform::LockedRegions& regions) override { m_inner->unlock(regions); }
+    int32_t volume() const override { return m_inner->volume(); }
+    bool setVolume(int32_t volume) override { return m_refused != Refused::Volume && m_inner->setVolume(volume); }
+    int32_t pan() const override { return m_inner->pan(); }
+    bool setPan(int32_t pan) override { return m_refused != Refused::Pan && m_inner->setPan(pan); }
+    bool setFrequency(uint32_t hertz) override
+    {
+        return m_refused != Refused::Frequency && m_inner->setFrequency(hertz);
+    }
+
+private:
+    std::unique_ptr<platform::SoundBuffer> m_inner;
+    const Refused& m_refused;
+};
+
+class RefusingDevice final : public platform::AudioDevice {
+public:
+    bool isAvailable() const override { return m_inner.isAvailable(); }
+    uint32_t outputRate() const override { return m_inner.outputRate(); }
+    std::unique_ptr<platform::SoundBuffer> createBuffer(const platform::SoundFormat& format, uint32_t bytes) override
+    {
+        std::unique_ptr<platform::SoundBuffer> inner = m_inner.createBuffer(format, bytes);
+        if (!inner || refused == Refused::Buffer)
+            return nullptr;
+        return std::make_unique<RefusingBuffer>(std::move(inner), refused);
+    }
+    bool addSource(platform::AudioSource& source) override { return m_inner.addSource(source); }
+    void removeSource(platform::AudioSource& source) override { m_inner.removeSource(source); }
+
+    Refused refused = Refused::None;
+
+private:
+    platform::NullAudioDevice m_inner { kSoundRate, false };
+};
+
+// The three setters a sound passes through, row by row: the first that
+// fails names itself in the player's message box.
+TEST_F(SoundChannels, EachRefusedSetterSaysWhichFailed)
+{
+    struct SetterRow {
+        Refused refused;
+        const char* text;
+    };
+    const SetterRow rows[] = {
+        { Refused::Pan, "DirectSound SetPan failed. " },
+        { Refused::Volume, "DirectSound SetVolume failed. " },
+        { Refused::Frequency, "DirectSound SetFrequency failed. " },
+    };
+    for (const SetterRow& row : rows) {
+        SCOPED_TRACE(row.text);
+        RefusingDevice device;
+        SoundEffects effects;
+        effects.initSoundDefaults();
+        effects.initDirectSound(&device);
+        effects.updateSound();
+        device.refused = row.refused;
+        platform::RecordingMessageBoxSink sink;
+        {
+            platform::ScopedMessageBoxSink scoped(sink);
+            effects.playSound(kShort, 0, 0, 0, 0, 1);
+        }
+        ASSERT_EQ(sink.boxes.size(), 1u);
+        EXPECT_EQ(sink.boxes[0].caption, "DirectSound Error");
+        EXPECT_EQ(sink.boxes[0].text, row.text);
+        effects.shutdownSound();
+    }
+}
+
+TEST_F(SoundChannels, EveryChannelThatGetsNoRingSaysSo)
+{
+    RefusingDevice device;
+    device.refused = Refused::Buffer;
+    SoundEffects effects;
+    effects.initSoundDefaults();
+    platform::RecordingMessageBoxSink sink;
+    {
+        platform::ScopedMessageBoxSink scoped(sink);
+        effects.initDirectSound(&device);
+    }
+    ASSERT_EQ(sink.boxes.size(), size_t(kSoundChannelCount));
+    for (const platform::RecordedMessageBox& box : sink.boxes) {
+        EXPECT_EQ(box.caption, "DirectSound Error");
+        EXPECT_EQ(box.text, "Failed to create sound buffer ");
+    }
+    effects.shutdownSound();
 }
 
 TEST(ChannelVolume, FullAndSilentEnds)

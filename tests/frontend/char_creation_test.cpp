@@ -298,6 +298,77 @@ TEST_F(Appearance, SwatchesAndGridCellsShowTheRecordOfTheirHueIndex)
     }
 }
 
+// The six colour panels row by row: each stands at its place with its one
+// row of text and its tooltip, and only the skirt's waits hidden at the start
+// (it takes the trousers' place for a woman).
+TEST_F(Appearance, EveryColourPanelStandsWhereItsRowSaysWithItsTextAndTooltip)
+{
+    struct PanelRow {
+        CharCreationGump::PanelSlot slot;
+        const char* text;
+        int32_t x;
+        int32_t y;
+        int32_t tooltip;
+        bool shown;
+    };
+    const PanelRow rows[] = {
+        { CharCreationGump::SkinPanel, "Skin Tone", 490, 140, 100039, true },
+        { CharCreationGump::ShirtPanel, "Shirt Color", 490, 185, 100040, true },
+        { CharCreationGump::PantsPanel, "Pants Color", 490, 230, 100041, true },
+        { CharCreationGump::SkirtPanel, "Skirt Color", 490, 230, 100042, false },
+        { CharCreationGump::HairPanel, "Hair Color", 490, 275, 100035, true },
+        { CharCreationGump::FacialHairPanel, "Facial Hair Color", 490, 320, 100037, true },
+    };
+    for (const PanelRow& row : rows) {
+        SCOPED_TRACE(row.text);
+        const CPanelChoiceGump* panel = window->panel(row.slot);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->x(), row.x);
+        EXPECT_EQ(panel->y(), row.y);
+        EXPECT_EQ(panel->width(), 130);
+        EXPECT_EQ(panel->height(), 40);
+        ASSERT_EQ(panel->count(), 1);
+        EXPECT_EQ(panel->textAt(0), row.text);
+        EXPECT_EQ(panel->valueAt(0), 1);
+        EXPECT_EQ(panel->tooltipId(), row.tooltip);
+        EXPECT_EQ(panel->isVisible(), row.shown);
+    }
+}
+
+// Each panel brings up the colour grid of its row, by race where the race
+// has its own, and no other grid.
+TEST_F(Appearance, EveryColourPanelOpensTheGridOfItsRow)
+{
+    struct GridRow {
+        CharCreationGump::PanelSlot panel;
+        bool elf;
+        CharCreationGump::HueSlot grid;
+    };
+    const GridRow rows[] = {
+        { CharCreationGump::SkinPanel, false, CharCreationGump::HumanSkin },
+        { CharCreationGump::SkinPanel, true, CharCreationGump::ElfSkin },
+        { CharCreationGump::HairPanel, false, CharCreationGump::HumanHair },
+        { CharCreationGump::HairPanel, true, CharCreationGump::ElfHair },
+        { CharCreationGump::FacialHairPanel, false, CharCreationGump::FacialHair },
+        { CharCreationGump::ShirtPanel, false, CharCreationGump::Shirt },
+        { CharCreationGump::PantsPanel, false, CharCreationGump::Trousers },
+        { CharCreationGump::SkirtPanel, false, CharCreationGump::Trousers },
+    };
+    for (const GridRow& row : rows) {
+        SCOPED_TRACE(window->panel(row.panel)->textAt(0) + (row.elf ? ", elf" : ", human"));
+        if (row.elf)
+            window->chooseElf();
+        else
+            window->chooseHuman();
+        for (int32_t slot = 0; slot < CharCreationGump::HueSlotCount; ++slot)
+            window->hueControl(CharCreationGump::HueSlot(slot))->setVisible(false);
+        window->onControlChanged(window->panel(row.panel));
+        for (int32_t slot = 0; slot < CharCreationGump::HueSlotCount; ++slot)
+            EXPECT_EQ(window->hueControl(CharCreationGump::HueSlot(slot))->isVisible(), slot == row.grid)
+                << "grid " << slot;
+    }
+}
+
 TEST_F(Appearance, APanelShowsItsColourGridAndAPickSetsTheHue)
 {
     CPanelChoiceGump* shirt = window->panel(CharCreationGump::ShirtPanel);

@@ -38,6 +38,9 @@ namespace {
 using front_end_test::Screens;
 using test::ServerStep;
 
+// The box shown when the login server cannot be reached, word for word.
+constexpr const char* kCouldNotConnect = "Couldn't connect to Vardun Online.  Please try again in a few moments.";
+
 // Where the road stands: the message box's text (or none), the front-end
 // screen shown (or none), the flags, and the last step the server saw.
 struct RoadState {
@@ -216,25 +219,25 @@ TEST_P(PlayerRoad, GoesWhereItsRowSays)
 INSTANTIATE_TEST_SUITE_P(Road, PlayerRoad,
     testing::Values(
         PlayerRoadRow { "MainMenuLoginArrow", [](PlayerRoad& road) { road.mainMenu(); },
-            [](PlayerRoad& road) { road.click(road.login()->arrow()); }, kVerifyingText,
+            [](PlayerRoad& road) { road.click(road.login()->arrow()); }, "Verifying Account... ",
             { "", "ShardList gump", true, false, ServerStep::ShardList } },
         PlayerRoadRow { "MainMenuEnter", [](PlayerRoad& road) { road.mainMenu(); },
-            [](PlayerRoad& road) { road.pressEnterInThePassword(); }, kVerifyingText,
+            [](PlayerRoad& road) { road.pressEnterInThePassword(); }, "Verifying Account... ",
             { "", "ShardList gump", true, false, ServerStep::ShardList } },
         PlayerRoadRow { "ConnectingFails", [](PlayerRoad& road) { road.mainMenu(false); },
-            [](PlayerRoad& road) { road.click(road.login()->arrow()); }, kConnectFailedText,
-            { kConnectFailedText, "MainMenu gump", false, false, ServerStep::LoginSeed } },
+            [](PlayerRoad& road) { road.click(road.login()->arrow()); }, kCouldNotConnect,
+            { kCouldNotConnect, "MainMenu gump", false, false, ServerStep::LoginSeed } },
         PlayerRoadRow { "ShardChosen", [](PlayerRoad& road) { road.shardListShown(); },
-            [](PlayerRoad& road) { road.chooseFirstShard(); }, kConnectingText,
+            [](PlayerRoad& road) { road.chooseFirstShard(); }, "Connecting... ",
             { "", "Login gump", true, false, ServerStep::CharacterList } },
         PlayerRoadRow { "CharacterPlayedThenTheWorldEntered", [](PlayerRoad& road) { road.characterSelectionShown(); },
-            [](PlayerRoad& road) { road.click(road.selectionButton(5540)); }, kEnteringText,
+            [](PlayerRoad& road) { road.click(road.selectionButton(5540)); }, "Entering Elthara...",
             { "", "", true, true, ServerStep::WorldEntry } },
         PlayerRoadRow { "CharacterSelectionEscape", [](PlayerRoad& road) { road.characterSelectionShown(); },
             [](PlayerRoad&) { gumpFocus()->onKey(GumpKey::kEscape); }, "",
             { "", "MainMenu gump", false, false, ServerStep::CharacterList } },
         PlayerRoadRow { "CharacterSelectionBack", [](PlayerRoad& road) { road.characterSelectionShown(); },
-            [](PlayerRoad& road) { road.click(road.selectionButton(5537)); }, kVerifyingText,
+            [](PlayerRoad& road) { road.click(road.selectionButton(5537)); }, "Verifying Account... ",
             { "", "ShardList gump", true, false, ServerStep::ShardList } }),
     [](const testing::TestParamInfo<PlayerRoadRow>& row) { return std::string(row.param.name); });
 

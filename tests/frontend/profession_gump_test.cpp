@@ -20,6 +20,8 @@
 #include "net/new_character_record.h"
 #include "net/packet_table.h"
 #include "protocol/protocol_text.h"
+#include "support/drawn_pattern.h"
+#include "support/shown_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,34 @@ TEST_F(Professions, TheAdvancedPathNeedsThreeUniqueSkills)
     window->proceed();
     EXPECT_EQ(messageText(), "You must have three unique skills chosen!");
     EXPECT_FALSE(window->isVisible());
+}
+
+// Once the stats show, each row's name and value stand on its line: the
+// name at x 160, the value at x 285, in ASCII font 1 and colour 1.
+TEST_F(Professions, EveryStatRowShowsItsNameAndValueOnItsLine)
+{
+    struct StatRow {
+        const char* name;
+        int32_t baseline;
+    };
+    const StatRow rows[] = { { "Strength", 181 }, { "Dexterity", 261 }, { "Intelligence", 341 } };
+    window->onProfessionChosen(*button(3)); // the advanced path
+    composeAll(false);
+    const test::ShownPicture picture { buffer.width(), buffer.height(), screenPicture() };
+    const auto standsAt = [&picture, this](const std::string& text, int32_t x, int32_t baseline) {
+        const test::DrawnPattern drawn = test::drawnAsciiText(1, 1, text);
+        // The glyphs sit on the baseline: the box reaches a little past it
+        // and a line's height above it, never into the next row.
+        const int32_t left = window->x() + x;
+        const int32_t bottom = window->y() + baseline;
+        const ScreenRect box { left, bottom - drawn.height - 4, left + drawn.width + 4, bottom + 6 };
+        return test::findDrawn(picture, box, drawn).has_value();
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_TRUE(standsAt(rows[i].name, 160, rows[i].baseline));
+        EXPECT_TRUE(standsAt(std::to_string(window->slider(int32_t(i) + 1)->value()), 285, rows[i].baseline));
+    }
 }
 
 TEST_F(Professions, TheSkillListOffersNoHiddenSkillAndAChoiceFillsTheSelector)

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -478,6 +479,71 @@ TEST_F(Effects, TheFactoriesBuildByKindAndRecordWhileRecording)
     EXPECT_EQ(missiles().size(), 2u) << "recorded effects wait; the drag effect is never recorded";
     EXPECT_EQ(sequence->entryCount(), 3u);
     stopEffectRecording(1);
+}
+
+// The constructors row by row, each with a hue and without: what each
+// builds (moving, fixed or lightning), what it aims at, and the hue it keeps
+// (the location flash takes none).
+TEST_F(Effects, EveryConstructorBuildsTheEffectOfItsRowHuedOrPlain)
+{
+    Mobile* source = mobileAt(kRiderSerial, kCentreX + 1, kCentreY, 3);
+    Mobile* target = mobileAt(kTargetSerial, kCentreX + 5, kCentreY);
+    const uint32_t from = packXY(kCentreX - 2, kCentreY + 1);
+    const uint32_t to = packXY(kCentreX + 6, kCentreY - 3);
+    enum class Built { Moving, Fixed, Lightning };
+    struct Row {
+        const char* kind;
+        std::function<MissileGump*(int32_t hue)> make;
+        Built built;
+        Mobile* aimedAt;
+        bool takesAHue;
+    };
+    const Row rows[] = {
+        { "moving, location to location",
+            [&](int32_t hue) {
+                return MissileGump::movingLocationToLocation(from, 7, to, 2, kRangeArt, 5, false, false, hue);
+            },
+            Built::Moving, nullptr, true },
+        { "moving, location to mobile",
+            [&](int32_t hue) {
+                return MissileGump::movingLocationToMobile(from, 7, target, kRangeArt, 5, false, false, hue);
+            },
+            Built::Moving, target, true },
+        { "moving, mobile to location",
+            [&](int32_t hue) {
+                return MissileGump::movingMobileToLocation(source, to, 2, kRangeArt, 5, false, false, hue);
+            },
+            Built::Moving, nullptr, true },
+        { "moving, mobile to mobile",
+            [&](int32_t hue) {
+                return MissileGump::movingMobileToMobile(source, target, kRangeArt, 5, false, false, hue);
+            },
+            Built::Moving, target, true },
+        { "fixed at a location",
+            [&](int32_t hue) { return MissileGump::fixedAtLocation(from, 7, kRangeArt, 5, 20, false, false, hue); },
+            Built::Fixed, nullptr, true },
+        { "fixed on a mobile",
+            [&](int32_t hue) { return MissileGump::fixedOnMobile(source, kRangeArt, 5, 20, false, false, hue); },
+            Built::Fixed, source, true },
+        { "lightning on a mobile", [&](int32_t hue) { return MissileGump::lightningOnMobile(source, hue); },
+            Built::Lightning, nullptr, true },
+        { "lightning at a location", [&](int32_t) { return MissileGump::lightningAtLocation(from, 7); },
+            Built::Lightning, nullptr, false },
+    };
+    for (const Row& row : rows) {
+        for (const int32_t hue : { 0, 33 }) {
+            SCOPED_TRACE(std::string(row.kind) + (hue ? ", hued" : ", plain"));
+            missileGumpsCloseAll();
+            MissileGump* effect = row.make(hue);
+            ASSERT_NE(effect, nullptr);
+            effect->link();
+            EXPECT_EQ(effect->isFixed(), row.built != Built::Moving);
+            EXPECT_EQ(effect->isLightning(), row.built == Built::Lightning);
+            EXPECT_EQ(effect->targetObject(), row.aimedAt);
+            EXPECT_EQ(effect->hue(), row.takesAHue ? hue : 0);
+        }
+    }
+    missileGumpsCloseAll();
 }
 
 // The kind table row by row: each kind with each of its conditions builds

@@ -213,6 +213,38 @@ TEST_F(MahjongBoardWindow, OpensOverTheWorldWithEveryPieceAndClosesAsTheServerSa
     EXPECT_TRUE(sent().empty());
 }
 
+// The board's own children row by row: where each stands (the wall-break
+// indicator stands where the table says, so only its tooltip is fixed) and
+// the text its tooltip shows.
+TEST_F(MahjongBoardWindow, EveryChildOfTheBoardStandsWhereItsRowSaysWithItsTooltip)
+{
+    MahjongBoardGump& board = open();
+    struct ChildRow {
+        const char* name;
+        CGump* child;
+        int32_t x; // -1: placed by the table state
+        int32_t y;
+        int32_t tooltip;
+    };
+    const ChildRow rows[] = {
+        { "own-seat check box", board.ownSeatBox(), 495, 643, 1062707 },
+        { "dice", board.dice(), 515, 530, 1062769 },
+        { "wall-break indicator", board.wallBreakGump(), -1, -1, 1062770 },
+    };
+    for (const ChildRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(row.child, nullptr);
+        EXPECT_EQ(row.child->parent(), &board);
+        if (row.x >= 0) {
+            EXPECT_EQ(row.child->x(), row.x);
+            EXPECT_EQ(row.child->y(), row.y);
+        }
+        EXPECT_EQ(row.child->tooltipId(), row.tooltip);
+    }
+    EXPECT_EQ(board.ownSeatBox()->uncheckedArt(), 11400);
+    EXPECT_EQ(board.ownSeatBox()->checkedArt(), 11410);
+}
+
 // The world tells the windows when an object leaves it (a move, a removal):
 // the board goes with its own table only.
 TEST_F(MahjongBoardWindow, TheBoardClosesWhenItsTableLeavesTheWorld)

@@ -169,6 +169,36 @@ TEST_F(MessengerWindows, GroupsShowOneHeaderPerRecipientUntilOneIsOpened)
     EXPECT_TRUE(messageRows(control).empty());
 }
 
+// The four words of a group's header: one message or more, for the named
+// recipient, or from the sender when the mail names no recipient.
+TEST_F(MessengerWindows, EveryGroupHeaderFormReadsAsItsRowSays)
+{
+    struct HeaderRow {
+        std::string_view to;
+        std::string_view from;
+        int32_t mails;
+        std::u16string header;
+    };
+    const HeaderRow rows[] = {
+        { "Brom", "Ilsa", 1, u"1 Message for Brom" },
+        { "Kendra", "Ilsa", 2, u"2 Messages for Kendra" },
+        { "", "Ilsa", 1, u"1 Message from Ilsa" },
+        { "", "Brom", 3, u"3 Messages from Brom" },
+    };
+    MessageListWindow* window = openMessages(u"");
+    ASSERT_NE(window, nullptr);
+    for (const HeaderRow& row : rows) {
+        SCOPED_TRACE(std::string(row.to) + " / " + std::string(row.from));
+        std::u16string list;
+        for (int32_t i = 0; i < row.mails; ++i)
+            list += mailBlock(30 + i, row.to, row.from, 3 + i);
+        handleMessengerLine(u"/s\r\n" + list);
+        const std::vector<GroupRow*> headers = groupRows(window->list());
+        ASSERT_EQ(headers.size(), 1u);
+        EXPECT_EQ(headers[0]->text(), row.header);
+    }
+}
+
 // The row classes row by row: the cells of each (place, size and flags,
 // read or unread), and which part of a selected row is inverted.
 TEST_F(MessengerWindows, EveryRowClassHasItsRowsCellsAndHighlight)

@@ -24,7 +24,9 @@
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "platform/message_box.h"
+#include "support/drawn_pattern.h"
 #include "support/png_writer.h"
+#include "support/shown_picture.h"
 #include "text/text_surface.h"
 #include "windows/journal.h"
 #include "windows/macro_runner.h"
@@ -41,6 +43,7 @@
 #include <array>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -497,6 +500,29 @@ TEST_F(SkillWindows, ChangesAddUpToTheReportStepAndThenTellTheLatest)
     EXPECT_EQ(lastJournalLine(), "Your skill in Hiding has increased by 0.5%.  It is now 23.0%.");
     serverSends(onePacket(0xFF, kHiding, 210, 200, 0).bytes());
     EXPECT_EQ(lastJournalLine(), "Your skill in Hiding has decreased by 2.0%.  It is now 21.0%.");
+}
+
+// The group editor's four words row by row, each with its top at its place
+// in ASCII font 1 and hue 902.
+TEST_F(SkillWindows, TheGroupEditorsWordsStandWhereTheirRowsSay)
+{
+    struct WordRow {
+        const char* text;
+        int32_t x;
+        int32_t top;
+    };
+    const WordRow rows[] = { { "Group Name:", 20, 20 }, { "Rename", 16, 70 }, { "Delete", 84, 70 }, { "Cancel", 140, 70 } };
+    auto editor = std::make_unique<EditGroupGump>(0);
+    const GumpPage& face = *editor->page(0);
+    const test::ShownPicture picture { face.width, face.height, face.pixels };
+    for (const WordRow& row : rows) {
+        SCOPED_TRACE(row.text);
+        const test::DrawnPattern drawn = test::drawnAsciiText(1, 902, row.text);
+        // A pixel or two of slack for the glyphs' own blank edges, never a
+        // neighbour's place.
+        const ScreenRect box { row.x, row.top, row.x + drawn.width + 3, row.top + drawn.height + 3 };
+        EXPECT_TRUE(test::findDrawn(picture, box, drawn).has_value());
+    }
 }
 
 TEST_F(SkillWindows, GroupsAreAddedFilledByDraggingAndDeletedBackIntoMiscellaneous)

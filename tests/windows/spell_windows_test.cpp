@@ -78,6 +78,53 @@ INSTANTIATE_TEST_SUITE_P(SpellTable, SpellTableAnswers,
             0 }),
     [](const testing::TestParamInfo<SpellTableCase>& param) { return std::string(param.param.name); });
 
+// Every book kind row by row, at both ends of its id range and just past it:
+// the item graphics that name it, its index pages, its circles and the art
+// and text numbers each of its spells is shown with.
+TEST(SpellTable, EveryBookKindAnswersWithTheNumbersOfItsRow)
+{
+    struct BookRow {
+        int32_t kind;
+        int32_t first;
+        int32_t last;
+        std::vector<int32_t> graphics;
+        int32_t indexPages;
+        int32_t spellsPerCircle;
+        int32_t iconOffset;
+        int32_t iconForIconOffset;
+        int32_t nameCliloc;
+        int32_t descriptionCliloc;
+    };
+    const BookRow rows[] = {
+        { 1, 1, 64, { 3643, 3834 }, 8, 8, 2239, 2239, 3002010, 1061289 },
+        { 2, 101, 117, { 8787 }, 4, 8, 20379, 20379, 1060408, 1061289 },
+        { 3, 201, 210, { 8786 }, 2, 5, 20535, 20535, 1060384, 1061289 },
+        { 5, 401, 406, { 9100 }, 2, 3, 21103, 21135, 1060194, 1062862 },
+        { 6, 501, 508, { 9120 }, 2, 4, 20747, 20779, 1060109, 1062778 },
+        { 7, 601, 616, { 11600 }, 2, 8, 22399, 22399, 1070425, 1071441 },
+    };
+    for (const BookRow& row : rows) {
+        SCOPED_TRACE("book kind " + std::to_string(row.kind));
+        for (int32_t graphic : row.graphics)
+            EXPECT_EQ(spellbookKindForGraphic(graphic), row.kind) << "graphic " << graphic;
+        EXPECT_EQ(spellbookIndexPages(uint8_t(row.kind)), row.indexPages);
+        for (int32_t id : { row.first, row.last }) {
+            SCOPED_TRACE("spell " + std::to_string(id));
+            EXPECT_EQ(spellBookKind(id), row.kind);
+            EXPECT_EQ(spellCircle(id), (id - row.first) / row.spellsPerCircle + 1);
+            EXPECT_EQ(spellIconArt(id), id + row.iconOffset);
+            EXPECT_EQ(spellIconArtForIcon(id), id + row.iconForIconOffset);
+            EXPECT_EQ(spellNameClilocId(id), id + row.nameCliloc);
+            EXPECT_EQ(spellDescriptionClilocId(id), id + row.descriptionCliloc);
+        }
+        const int32_t past = row.last + 1;
+        EXPECT_EQ(spellBookKind(past), 255) << "spell " << past;
+        EXPECT_EQ(spellIconArt(past), 0) << "spell " << past;
+        EXPECT_EQ(spellNameClilocId(past), 0) << "spell " << past;
+        EXPECT_EQ(spellDescriptionClilocId(past), past + 1061289) << "spell " << past;
+    }
+}
+
 TEST(SpellTable, HoldsTheHundredAndTwentySpellsInIdOrderAndRefusesUnknownIds)
 {
     initSpellTables();
