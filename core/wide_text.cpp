@@ -249,10 +249,13 @@ char16_t wcharToLower(char16_t unit)
         { 0x8B, 0xEF }, { 0x8C, 0xEE }, { 0x8E, 0xC4 }, { 0x90, 0xEB }, { 0x93, 0xF4 },
         { 0x94, 0xF6 }, { 0x96, 0xFB }, { 0x97, 0xF9 }, { 0x99, 0xD6 }, { 0x9A, 0xDC },
     };
-    for (const auto& pair : kPairs) {
-        if (unit == pair[0]) {
-            unit = pair[1];
-            break;
+    // Most units lie outside that run: the filters lower every unit of a text.
+    if (unit >= 0x80 && unit <= 0x9A) {
+        for (const auto& pair : kPairs) {
+            if (unit == pair[0]) {
+                unit = pair[1];
+                break;
+            }
         }
     }
     if ((unit >= u'A' && unit <= u'Z') || (unit >= 0xC0 && unit <= 0xDD))

@@ -19,21 +19,26 @@ char16_t maskFor(char16_t c)
 
 void maskWord(char16_t* text, const std::u16string& word)
 {
-    if (word.empty())
+    // A word is matched up to its first zero unit, and the match is masked.
+    const int32_t matched = wstrLen(word.c_str());
+    if (matched == 0)
         return;
-    int32_t length = int32_t(word.size());
-    // Each search resumes just after the previous match's start: the masked
-    // characters cannot match again, and a mask character that maps to itself
-    // ('@') cannot keep the search on the same spot.
-    int32_t from = 0;
-    for (;;) {
-        int32_t found = wstrFindNoCase(word.c_str(), text + from);
-        if (found < 0)
-            return;
-        int32_t at = from + found;
-        for (int32_t i = 0; i < length; ++i)
-            text[at + i] = maskFor(text[at + i]);
-        from = at + 1;
+    std::u16string lowered(word.c_str(), size_t(matched));
+    for (char16_t& unit : lowered)
+        unit = wcharToLower(unit);
+    // One walk over the text: the text is measured once, and each match is
+    // looked for from just after the previous match's start, so a masked
+    // character can be part of a later match (a mask character that maps to
+    // itself, '@', cannot hold the walk on one spot).
+    const int32_t textLength = wstrLen(text);
+    for (int32_t at = 0; at + matched <= textLength; ++at) {
+        int32_t i = 0;
+        while (i < matched && wcharToLower(text[at + i]) == lowered[size_t(i)])
+            ++i;
+        if (i < matched)
+            continue;
+        for (int32_t k = 0; k < matched; ++k)
+            text[at + k] = maskFor(text[at + k]);
     }
 }
 

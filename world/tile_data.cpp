@@ -54,6 +54,9 @@ std::string_view tileNameText(const TileName& name)
 
 bool TileData::load(std::span<const uint8_t> bytes)
 {
+    // Nothing is taken from a file shorter than its land section.
+    if (bytes.size() < kLandSectionBytes)
+        return false;
     ByteCursor cursor(bytes);
     auto land = std::make_unique<std::array<TileDataLand, kLandCount>>();
     for (int32_t id = 0; id < kLandCount; ++id) {

@@ -13,8 +13,12 @@ namespace {
 
 void stepTable(std::span<const uint8_t> bytes)
 {
-    static std::unique_ptr<AnimDataTable> table;
-    table = std::make_unique<AnimDataTable>();
+    // A fresh table for each input, made again in the same storage: a new
+    // allocation of its size would touch every page of it anew each time,
+    // the most of what an input costs.
+    static AnimDataTable* const table = new AnimDataTable;
+    std::destroy_at(table);
+    std::construct_at(table);
     table->load(bytes);
     for (int update = 0; update < 70; ++update) {
         table->beginUpdate();

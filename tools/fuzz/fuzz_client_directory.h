@@ -1,6 +1,7 @@
 #pragma once
 // What the fuzz programs that read files share: a client directory in a fresh
-// folder under the temporary directory (removed at exit), a file manager
+// folder in memory, or under the temporary directory where the system has no
+// file system in memory (removed at exit), a file manager
 // started with "-r <folder>", the configuration and marker folders moved
 // inside it, and message boxes swallowed. One per process, made on first use.
 
@@ -65,10 +66,18 @@ private:
     ClientDirectory()
     {
         std::random_device random;
-        m_root = (std::filesystem::temp_directory_path() / ("vardun-fuzz-" + std::to_string(random()))).string();
+        const std::string name = "vardun-fuzz-" + std::to_string(random());
+        // Each input writes its files anew. On a disk a rewrite may wait for
+        // the device (one that discards freed blocks does so at every
+        // truncation, a few milliseconds each): in memory it costs a copy.
+        std::error_code error;
+        m_root = "/dev/shm/" + name;
         m_client = m_root + "/client";
-        std::error_code ignored;
-        std::filesystem::create_directories(m_client, ignored);
+        if (!std::filesystem::create_directories(m_client, error)) {
+            m_root = (std::filesystem::temp_directory_path() / name).string();
+            m_client = m_root + "/client";
+            std::filesystem::create_directories(m_client, error);
+        }
         setenv("VARDUN_CONFIG_DIR", (m_root + "/config").c_str(), 1);
         setenv("VARDUN_RUNTIME_DIR", (m_root + "/runtime").c_str(), 1);
         m_manager.setCommandLine(std::vector<std::string> { "-r", m_client });

@@ -27,6 +27,7 @@
 
 #include "data/server_features.h"
 #include "fuzz_client_directory.h"
+#include "fuzz_own_directory.h"
 #include "gump/gump_manager.h"
 #include "housing/house_design_services.h"
 #include "mahjong/mahjong_packets.h"

@@ -13,6 +13,8 @@
 // (an unknown id or a short last packet ends the input).
 
 #include "data/server_features.h"
+#include "fuzz_client_directory.h"
+#include "fuzz_own_directory.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
 #include "net/packet_table.h"
@@ -60,13 +62,11 @@ void setItemFlags(int32_t id, uint32_t flags)
     tileData().applyItemGroup(TileData::kFirstItemGroup + id / 32, group, change);
 }
 
-// Files the handlers write land in a directory of the fuzzer's own.
+// Files the handlers write land in a folder of the fuzzer's own, one per
+// process, removed at exit.
 void enterScratchDirectory()
 {
-    std::filesystem::path directory
-        = std::filesystem::temp_directory_path() / ("vardun-world-fuzz-" + std::to_string(std::rand()));
-    std::filesystem::create_directories(directory);
-    std::filesystem::current_path(directory);
+    std::filesystem::current_path(fuzz::ClientDirectory::get().path());
 }
 
 void setUp()
