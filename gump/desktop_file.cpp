@@ -85,6 +85,35 @@ void addToReopenList(DesktopSession& session, uint32_t serial)
 }
 
 // The status bar, text, options, radar and ability-book windows.
+bool isReopenedType(uint8_t type)
+{
+    return type == Type::kContainer || type == Type::kSizedContainer || type == Type::kSpellbook;
+}
+
+// A first-time layout's container records read before the player's backpack
+// was known take it once it is.
+void placeOnKnownBackpack(DesktopSession& session)
+{
+    const uint32_t pack = session.login.firstTimeLayout ? backpackSerial() : 0;
+    if (pack == 0)
+        return;
+    std::replace(session.reopenList.begin(), session.reopenList.end(), uint32_t(0), pack);
+    for (DesktopPendingSlot& slot : session.pending) {
+        const bool container = slot.entry.type == Type::kContainer || slot.entry.type == Type::kSizedContainer;
+        if (!container || slot.entry.serial != 0)
+            continue;
+        slot.entry.serial = pack;
+        if (slot.keptIndex < 0 || size_t(slot.keptIndex) >= session.kept.size())
+            continue;
+        DesktopRecord& record = session.kept[size_t(slot.keptIndex)].record;
+        DesktopEntry entry;
+        if (decodeDesktopRecord(record, entry)) {
+            entry.serial = pack;
+            record = encodeDesktopRecord(entry);
+        }
+    }
+}
+
 bool restoreStatusBar(DesktopSession& session, const DesktopEntry& entry)
 {
     CGump* bar = service<StatusBarFactory>().createStatusBar(player(), true);
@@ -238,11 +267,10 @@ Applied applyRecord(DesktopSession& session, DesktopRecord& record, DesktopEntry
     case Type::kSizedContainer:
         if (session.login.firstTimeLayout) {
             // A first-time layout puts its containers on the player's own
-            // backpack; without one there is nothing to put them on.
-            uint32_t pack = backpackSerial();
-            if (pack == 0)
-                return Applied::Stop;
-            entry.serial = pack;
+            // backpack. A server may tell the layout's reading of the world
+            // before the backpack: the record then waits for it (serial 0)
+            // rather than costing the windows after it.
+            entry.serial = backpackSerial();
             record = encodeDesktopRecord(entry);
         }
         pendingSerial = entry.serial;
@@ -516,6 +544,7 @@ void desktopReopenPending()
         session.reopenFinished = true;
         return;
     }
+    placeOnKnownBackpack(session);
     if (session.reopenList.empty())
         return;
     const uint32_t serial = session.reopenList.front();
@@ -525,7 +554,7 @@ void desktopReopenPending()
         // Gone, or no longer carried: not asked for, and not kept either.
         session.reopenList.erase(session.reopenList.begin());
         for (DesktopPendingSlot& slot : session.pending) {
-            if (slot.entry.serial == serial && slot.entry.type != Type::kPaperdoll)
+            if (slot.entry.serial == serial && isReopenedType(slot.entry.type))
                 session.release(slot.keptIndex);
         }
         return;
@@ -537,6 +566,7 @@ void desktopReopenPending()
 void desktopOnContainerOpened(uint32_t serial, CGump* containerGump, CGump* spellbookGump)
 {
     DesktopSession& session = desktopSession();
+    placeOnKnownBackpack(session);
     if (serial != 0 && serial == backpackSerial())
         session.backpackReopened = true;
     auto listed = std::find(session.reopenList.begin(), session.reopenList.end(), serial);

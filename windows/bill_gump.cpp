@@ -395,5 +395,5 @@ void BillGump::onDrag(int32_t x, int32_t y)
     }
     DialogWindow::onDrag(x, y);
     if (ShopGump* owner = shop())
-        owner->moveTo(this->x() - ShopGump::kBillOffsetX, this->y() - ShopGump::kBillOffsetY, true, nullptr, false);
+        ShopGump::moveTogether(*this, *owner, -ShopGump::kBillOffsetX, -ShopGump::kBillOffsetY);
 }

@@ -499,7 +499,18 @@ void ShopGump::onDrag(int32_t x, int32_t y)
     }
     DialogWindow::onDrag(x, y);
     if (BillGump* shown = bill())
-        shown->moveTo(this->x() + kBillOffsetX, this->y() + kBillOffsetY, true, nullptr, false);
+        moveTogether(*this, *shown, kBillOffsetX, kBillOffsetY);
+}
+
+void ShopGump::moveTogether(CGump& moved, CGump& partner, int32_t offsetX, int32_t offsetY)
+{
+    // The partner keeps its own grip on the screen; where it could not
+    // follow all the way, the moved window comes back by as much, so neither
+    // is carried out of the player's reach.
+    const int32_t toX = moved.x() + offsetX;
+    const int32_t toY = moved.y() + offsetY;
+    partner.moveTo(toX, toY, true, nullptr, true);
+    moved.moveBy(partner.x() - toX, partner.y() - toY, true, nullptr, false);
 }
 
 ShopGump* findShopGump(uint32_t vendorSerial)

@@ -62,6 +62,9 @@ public:
     ShopGump(int32_t x, int32_t y, Mobile& vendor, std::vector<SellRecord> records);
     ~ShopGump() override;
 
+    // A window dragged (the shop or its bill) takes its partner along at
+    // the offset, both kept within the player's reach.
+    static void moveTogether(CGump& moved, CGump& partner, int32_t offsetX, int32_t offsetY);
     // Draws the list from the first visible row again.
     void refreshRows();
     // A vendor item changed or went away (buy mode): its row of the shopping

@@ -3,9 +3,10 @@
 // every type of the desktop file's table, each at a place of a larger
 // screen (far right and far down of 1600 x 1200), read at the login as the
 // first-time layout on a 1024 x 768 desktop (whose work area the window
-// then fills; it holds no container, whose record would end its reading)
-// and as the character's saved layout on the 640 x 480 window, minimised
-// where the record keeps that. Once every window the layout
+// then fills; its container records, read before the player's backpack is
+// known, put their windows on that backpack once it is) and as the
+// character's saved layout on the 640 x 480 window, minimised where the
+// record keeps that. Once every window the layout
 // brings back stands (the ones the server opens too), each must lie whole
 // on the screen, its title in reach, and a minimised one must come back
 // from its icon whole on the screen as well. Each record type names the
@@ -107,11 +108,10 @@ const std::vector<StoredRecord>& storedRecords()
             [] { return topLevel([](const CGump& gump) { return gump.is(GumpKind::StatusGump) && isOwn(gump); }); },
             nullptr },
         { Type::kTextWindow, "journal", [] { return windowOf(GumpKind::TextWindow); }, nullptr },
-        { Type::kContainer, "backpack", [] { return containerWindow(fixture::kSceneBackpackSerial); }, nullptr,
-            "a first-time layout's container record ends its reading: it holds none" },
+        { Type::kContainer, "backpack", [] { return containerWindow(fixture::kSceneBackpackSerial); }, nullptr },
         { Type::kSkillWindow, "skills", [] { return static_cast<CGump*>(playerSkillGump()); }, nullptr },
         { Type::kSpellbook, "spellbook", [] { return static_cast<CGump*>(SpellbookGump::findFor(test::kStageSpellbookSerial)); },
-            nullptr, "asked for only once the backpack is back, which the first-time layout does not hold" },
+            nullptr },
         { Type::kOptions, "options", [] { return windowOf(GumpKind::OptionsGump); }, nullptr },
         { Type::kFightingStyle, "fighting style", [] { return windowOf(GumpKind::FightingStyle); }, nullptr },
         { Type::kOldSpellIcon, "spell icon of the older record", [] { return iconOf(GumpKind::SpellIcon, kOldSpellIcon + 1); },
@@ -132,7 +132,7 @@ const std::vector<StoredRecord>& storedRecords()
                 CGump* pouch = containerWindow(fixture::kScenePouchSerial);
                 return pouch ? pouch : containerWindow(fixture::kSceneBackpackSerial);
             },
-            nullptr, "a first-time layout's container record ends its reading: it holds none" },
+            nullptr },
         { Type::kInvalid, "invalid", nullptr, "ends the reading: not written" },
         { Type::kSkipped, "skipped", nullptr, "dropped where it is read" },
         { Type::kSkillIcon, "skill icon", [] { return iconOf(GumpKind::SkillIcon, kSkillIcon); }, nullptr },
@@ -153,22 +153,18 @@ bool keepsMinimised(uint8_t type)
         || type == Type::kSizedContainer || type == Type::kAbilityBook || type == Type::kPaperdoll;
 }
 
-bool isContainerRecord(uint8_t type) { return type == Type::kContainer || type == Type::kSizedContainer; }
-
 // Whether the run of that layout waits for the row's window and reads its
 // place.
 bool isWalked(const StoredRecord& row, bool firstTime) { return row.find && !(firstTime && row.notFirstTime); }
 
 // The layout: every record type at a place far right and down of the larger
 // screen, minimised where `minimised` and the record keeps it. A first-time
-// layout is read before the backpack it would put containers on is known,
-// and its reading stops at a container record: it holds none (the saved
-// layout walks them).
-std::vector<uint8_t> largerScreensLayout(bool minimised, bool firstTime)
+// layout is read before the backpack it puts containers on is known.
+std::vector<uint8_t> largerScreensLayout(bool minimised)
 {
     std::vector<DesktopRecord> records;
     for (const StoredRecord& row : storedRecords()) {
-        if (row.type == Type::kInvalid || (firstTime && isContainerRecord(row.type)))
+        if (row.type == Type::kInvalid)
             continue;
         DesktopEntry entry;
         entry.type = row.type;
@@ -329,14 +325,14 @@ TEST(StoredPlaces, EveryRecordTypeNamesItsWindowOrWhyNone)
 
 TEST_F(HeadlessPlacement, AFirstTimeLayoutOfALargerScreenOpensEveryWindowWholeOnTheWorkArea)
 {
-    const std::vector<uint8_t> layout = largerScreensLayout(false, true);
+    const std::vector<uint8_t> layout = largerScreensLayout(false);
     client.write(kFirstTimeDesktopFile, std::string(layout.begin(), layout.end()));
     EXPECT_EXIT(play(1024, 768, true), ::testing::ExitedWithCode(0), everyWindowWhole("1024x740", true) + "$");
 }
 
 TEST_F(HeadlessPlacement, ALayoutSavedOnALargerScreenOpensEveryWindowWholeOnTheSmallestWindow)
 {
-    const std::vector<uint8_t> layout = largerScreensLayout(true, false);
+    const std::vector<uint8_t> layout = largerScreensLayout(true);
     // The slot's layout, which a character without one of its own takes.
     for (int32_t slot = 0; !desktopSlotFileName(slot).empty(); ++slot)
         client.write(desktopSlotFileName(slot), std::string(layout.begin(), layout.end()));

@@ -508,14 +508,54 @@ TEST_F(DesktopLayout, FirstTimeLayoutPutsContainersOnTheOwnBackpack)
     EXPECT_EQ(desktopPendingEntries()[1].x, 20);
 }
 
-TEST_F(DesktopLayout, FirstTimeLayoutWithoutABackpackStopsAtItsFirstContainer)
+// A server may tell of the player's backpack after the layout is read: the
+// first-time layout's containers wait for it, and the records after them
+// are read all the same.
+TEST_F(DesktopLayout, FirstTimeLayoutReadBeforeTheBackpackPutsItsContainersOnItOnceKnown)
 {
+    gump_test::LoopbackServer server;
+    ASSERT_TRUE(server.isReady());
+    desktopLoginFlags().firstTimeLayout = true;
+    deleteObjectBySerial(kBackpack);
+    LayoutFile file(0x00000999);
+    file.options(1, 1).container(10, 10, 0x40000777).type(Type::kHelpPopup).xy(2, 2);
+    ASSERT_TRUE(desktopRead(file.bytes));
+    int32_t x = 0, y = 0;
+    desktopHelpPopupPosition(x, y);
+    EXPECT_EQ(x, 2) << "the record after the container";
+    ASSERT_EQ(desktopPendingEntries().size(), 1u);
+
+    EXPECT_TRUE(equipItemOnMobile(kPlayer, kBackpack, kBackpackGraphic, Mobile::kBackpackLayer, 0));
+    clock.advance(3000);
+    desktopReopenPending();
+    EXPECT_EQ(server.sent(5), (Bytes { 0x06, 0x40, 0x00, 0x00, 0x20 })) << "the backpack asked for";
+    EXPECT_EQ(desktopPendingEntries()[0].serial, kBackpack);
+    DesktopFileImage image;
+    ASSERT_TRUE(splitDesktopFile(write(), image));
+    bool written = false;
+    for (const DesktopRecord& record : image.records) {
+        DesktopEntry entry;
+        if (record.type == Type::kContainer && decodeDesktopRecord(record, entry))
+            written = written || (entry.serial == kBackpack && entry.x == 10);
+    }
+    EXPECT_TRUE(written) << "the waiting record is written back on the backpack";
+}
+
+TEST_F(DesktopLayout, FirstTimeLayoutContainersWhoseBackpackNeverCameAreDroppedAtTheirTurn)
+{
+    gump_test::LoopbackServer server;
+    ASSERT_TRUE(server.isReady());
     desktopLoginFlags().firstTimeLayout = true;
     deleteObjectBySerial(kBackpack);
     LayoutFile file(0x00000999);
     file.options(1, 1).container(10, 10, 0x40000777).options(2, 2);
     ASSERT_TRUE(desktopRead(file.bytes));
-    EXPECT_EQ(desktopKeptRecords().size(), 1u) << "only the record before the container";
+    clock.advance(3000);
+    desktopReopenPending();
+    EXPECT_TRUE(server.sentWithin(20).empty());
+    EXPECT_TRUE(desktopReopenList().empty());
+    for (const DesktopRecord& record : desktopKeptRecords())
+        EXPECT_NE(record.type, Type::kContainer) << "not written back";
 }
 
 TEST_F(DesktopLayout, WindowsTheFactoryMakesAreRestoredAndAskedFor)

@@ -8,6 +8,7 @@
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,28 @@ inline std::string partOffScreen(CGump& window, int32_t width, int32_t height)
         add("right edge at " + std::to_string(right) + " of " + std::to_string(width));
     if (bottom > height && top > 0)
         add("bottom edge at " + std::to_string(bottom) + " of " + std::to_string(height));
+    return off;
+}
+
+// What of a window moved by the player lies out of his reach on a screen of
+// width x height: empty when a grip of it, 50 pixels each way (the whole
+// where it is smaller), lies on the screen, by which it is taken again.
+inline std::string partOutOfReach(CGump& window, int32_t width, int32_t height)
+{
+    constexpr int64_t kGrip = 50;
+    int32_t left = 0;
+    int32_t top = 0;
+    window.localToScreen(left, top);
+    const int64_t wide = window.isMinimised() ? window.minimisedWidth() : window.width();
+    const int64_t high = window.isMinimised() ? window.minimisedHeight() : window.height();
+    const int64_t shownWide = std::min<int64_t>(int64_t(left) + wide, width) - std::max<int64_t>(left, 0);
+    const int64_t shownHigh = std::min<int64_t>(int64_t(top) + high, height) - std::max<int64_t>(top, 0);
+    std::string off;
+    if (shownWide < std::min(wide, kGrip))
+        off += "shown " + std::to_string(std::max<int64_t>(shownWide, 0)) + " of its width at " + std::to_string(left);
+    if (shownHigh < std::min(high, kGrip))
+        off += std::string(off.empty() ? "" : ", ") + "shown " + std::to_string(std::max<int64_t>(shownHigh, 0))
+            + " of its height at " + std::to_string(top);
     return off;
 }
 

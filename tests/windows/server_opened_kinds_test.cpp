@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,76 @@ TEST_P(ServerOpenedKinds, OpenWholeOnTheScreenWithWhatTheyOpenBesideThem)
     const GumpScreen& screen = gumpScreen();
     for (CGump* window : opened)
         EXPECT_EQ(test::partOffScreen(*window, screen.width, screen.height), "") << window->typeName();
+}
+
+// A point of the window's own face on the screen, where a press takes the
+// window itself rather than one of its controls; none when it has no such
+// point on the screen.
+std::optional<std::pair<int32_t, int32_t>> facePoint(CGump& window)
+{
+    const GumpScreen& screen = gumpScreen();
+    for (int32_t y = 2; y < window.height(); y += 3) {
+        for (int32_t x = 2; x < window.width(); x += 3) {
+            int32_t screenX = x;
+            int32_t screenY = y;
+            window.localToScreen(screenX, screenY);
+            const bool onScreen = screenX >= 0 && screenY >= 0 && screenX < screen.width && screenY < screen.height;
+            if (onScreen && gumpHitTest(screenX, screenY, nullptr, true) == &window)
+                return std::make_pair(screenX, screenY);
+        }
+    }
+    return std::nullopt;
+}
+
+// The window of each kind the server may open, and each window it opens
+// beside itself, dragged by its face far past each corner of the screen (a
+// press, the pointer's moves, a release): every one of them, the one
+// dragged and what moves with it, is left where the player can take it
+// again.
+TEST_P(ServerOpenedKinds, DraggedPastEachCornerLeaveWhatMovesWithThemWithinReach)
+{
+    const KindRow& row = GetParam();
+    SpellWindowServices spellServices;
+    addVendor();
+    const uint32_t serial = row.withoutOwner ? kNoOwner : row.containerArt ? kChest : windows_test::kVendor;
+    const GumpScreen& screen = gumpScreen();
+    const std::pair<int32_t, int32_t> corners[] = { { -3000, -3000 }, { screen.width + 3000, -3000 },
+        { -3000, screen.height + 3000 }, { screen.width + 3000, screen.height + 3000 } };
+    int32_t dragged = 0;
+    for (size_t which = 0;; ++which) {
+        while (CGump* gump = gumpListHead())
+            closeGump(gump);
+        dispatch(test::openContainerPacket(serial, uint16_t(row.kind)));
+        std::vector<GumpHandle> opened;
+        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
+            opened.emplace_back(gump);
+        if (which >= opened.size())
+            break;
+        CGump* window = opened[which].get();
+        for (const auto& [toX, toY] : corners) {
+            SCOPED_TRACE(std::string(window->typeName()) + " to " + std::to_string(toX) + "," + std::to_string(toY));
+            const std::optional<std::pair<int32_t, int32_t>> face = facePoint(*window);
+            if (!face)
+                break;
+            ++dragged;
+            advance(1000);
+            auto [x, y] = *face;
+            pointAt(x, y);
+            pressLeft(x, y);
+            for (int32_t step = 1; step <= 8; ++step)
+                pointAt(x + (toX - x) * step / 8, y + (toY - y) * step / 8);
+            releaseLeft(toX, toY);
+            for (const GumpHandle& kept : opened) {
+                if (CGump* shown = kept.get()) {
+                    EXPECT_EQ(test::partOutOfReach(*shown, screen.width, screen.height), "") << shown->typeName();
+                }
+            }
+            if (!opened[which].get())
+                break;
+        }
+    }
+    if (dragged == 0)
+        GTEST_SKIP() << "the server opens no window of the kind a press on its face drags";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ServerOpenedKinds, testing::ValuesIn(kindRows()),

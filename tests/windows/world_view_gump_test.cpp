@@ -9,6 +9,7 @@
 #include "data/targeting.h"
 #include "text/localization.h"
 #include "fixtures/sample_window_art.h"
+#include "support/window_placement.h"
 #include "support/world_packets.h"
 #include "platform/sockets.h"
 #include "windows/drag_gump.h"
@@ -551,6 +552,41 @@ TEST_F(WorldView, DraggingAMobilePullsItsStatusBarOff)
     releaseLeft(320, 260);
     EXPECT_EQ(capture(), nullptr);
     EXPECT_EQ(bar->x() + bar->minimisedWidth() / 2, 320) << "left where it was let go";
+}
+
+// A status bar pulled off a mobile (the player's own too) and let go far past
+// each corner of the screen, the pointer held by the bar outside the window:
+// the bar is left where the player takes it again.
+TEST_F(WorldView, AStatusBarPulledOffAndLetGoPastEachCornerStaysWithinReach)
+{
+    StatusWindowServices statusServices;
+    Mobile* other = addMobile(0x00000901, player()->x + 2, player()->y + 2);
+    const GumpScreen& screen = gumpScreen();
+    const std::pair<int32_t, int32_t> corners[] = { { -3000, -3000 }, { screen.width + 3000, -3000 },
+        { -3000, screen.height + 3000 }, { screen.width + 3000, screen.height + 3000 } };
+    for (Mobile* mobile : { other, static_cast<Mobile*>(player()) }) {
+        for (const auto& [toX, toY] : corners) {
+            SCOPED_TRACE(std::to_string(mobile->serial) + " to " + std::to_string(toX) + "," + std::to_string(toY));
+            std::vector<CGump*> bars;
+            test::collectWindows(gumpListHead(), [](CGump& gump) { return gump.is(GumpKind::StatusGump); }, bars);
+            for (CGump* open : bars)
+                closeGump(open);
+            advance(1000);
+            int32_t x = 0, y = 0;
+            ASSERT_TRUE(pointOn(*mobile, x, y));
+            pointAt(x, y);
+            pressLeft(x, y);
+            pointAt(x + 5, y);
+            CGump* bar = capture();
+            ASSERT_TRUE(bar && bar->is(GumpKind::StatusGump));
+            const GumpHandle kept(bar);
+            for (int32_t step = 1; step <= 8; ++step)
+                pointAt(x + (toX - x) * step / 8, y + (toY - y) * step / 8);
+            releaseLeft(toX, toY);
+            ASSERT_TRUE(kept.get());
+            EXPECT_EQ(test::partOutOfReach(*bar, screen.width, screen.height), "");
+        }
+    }
 }
 
 TEST_F(WorldView, TheLiftableItemUnderThePointerIsHighlighted)
