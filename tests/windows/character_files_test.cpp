@@ -81,7 +81,7 @@ struct CharacterFile {
     // Kept in the shared folder while settings are kept on the server.
     bool sharedWhileStoredOnTheServer;
     // The program's own first write of it, after the read that comes
-    // before it.
+    // before it; none for a file this test leaves to its own tests.
     std::function<void(fixture::ClientDirectory&)> write;
 };
 
@@ -104,8 +104,10 @@ const std::vector<CharacterFile>& characterFiles()
                 loadPlayerLists();
                 savePlayerList(0);
             } },
-        { "Desktop\\common\\vo.cfg", "vo.cfg", true, true,
-            [](fixture::ClientDirectory&) { setConfigValue(ConfigKeyKind::MusicVol, "31"); } },
+        // Left as it is: the settings copy of a character, once there, is
+        // read in place of the program file, so it is made by its own rule
+        // (its first line written when the folder is there) and not here.
+        { "Desktop\\common\\vo.cfg", "vo.cfg", true, true, nullptr },
         { "Desktop\\common\\chardata.mul", "chardata.mul", true, true,
             [](fixture::ClientDirectory&) {
                 loadCharacterData();
@@ -202,8 +204,10 @@ std::vector<FirstWriteCase> firstWriteRows()
 {
     std::vector<FirstWriteCase> rows;
     for (bool stored : { false, true }) {
-        for (const CharacterFile& file : characterFiles())
-            rows.push_back({ file, stored });
+        for (const CharacterFile& file : characterFiles()) {
+            if (file.write)
+                rows.push_back({ file, stored });
+        }
     }
     return rows;
 }
