@@ -5,6 +5,7 @@
 #include "data/settings_registry.h"
 #include "gump/generic_gump_packets.h"
 #include "gump/gump.h"
+#include "gump/gump_list_targets.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
 #include "gump/property_cache.h"
@@ -43,74 +44,19 @@ void readGumpSettings(GumpSettings& settings)
         settings.itemPropsMode = mode;
 }
 
-// The mouse-button code's view of the gump list.
-class GumpDesktop::Targets final : public PointerTargets {
+// The mouse-button code's view of the gump list, with the pointer's place,
+// the keyboard and the server of the running program.
+class GumpDesktop::Targets final : public GumpListTargets {
 public:
     explicit Targets(platform::Window& window)
         : m_window(window)
     {
     }
 
-    bool isValid(CGump* gump) override { return isValidGump(gump); }
-    uint64_t lifeMark(CGump* gump) override { return isValidGump(gump) ? gump->instanceId() : 0; }
-    void toLocal(CGump* gump, int32_t& x, int32_t& y) override
-    {
-        if (isValidGump(gump))
-            gump->screenToLocal(x, y);
-    }
-    CGump* parentOf(CGump* gump) override { return isValidGump(gump) ? gump->parent() : nullptr; }
-    CGump* hitTest(int32_t x, int32_t y, GumpHitMode mode) override
-    {
-        return gumpHitTest(x, y, nullptr, mode == GumpHitMode::SkipBarks);
-    }
-    CGump* modalGump() override { return gumpModal(); }
-    std::vector<CGump*> topLevelGumps() override
-    {
-        std::vector<CGump*> gumps;
-        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
-            gumps.push_back(gump);
-        return gumps;
-    }
-    bool isVisible(CGump* gump) override { return isValidGump(gump) && gump->isVisible(); }
-    bool containsPoint(CGump* gump, int32_t x, int32_t y) override
-    {
-        if (!isValidGump(gump))
-            return false;
-        gump->screenToLocal(x, y);
-        return gump->containsPoint(x, y);
-    }
-    bool isBark(CGump* gump) override
-    {
-        return isValidGump(gump) && gump->is(GumpKind::OverheadText) && !gump->is(GumpKind::EquipInfo);
-    }
-    CGump* childAt(CGump* gump, int32_t x, int32_t y) override
-    {
-        if (!isValidGump(gump))
-            return nullptr;
-        gump->screenToLocal(x, y);
-        return gump->findChildAt(x, y, nullptr);
-    }
-    bool wantsLeaveNotice(CGump* gump) override { return isValidGump(gump) && gump->wantsLeaveNotice(); }
-    bool keepsCapture(CGump* gump) override { return isValidGump(gump) && gump->keepsPointerCapture(); }
-    uint32_t containerItemAt(CGump* gump, int32_t x, int32_t y) override
-    {
-        return isValidGump(gump) && gump->is(GumpKind::ContainerGump) ? gump->itemSerialAt(x, y) : 0;
-    }
-    CGump* hoveredGump() override { return gumpHovered(); }
-    void setHoveredGump(CGump* gump) override { gumpSetHovered(gump); }
-
-    void leftDown(CGump* gump, int32_t x, int32_t y) override { gump->onLeftDown(x, y); }
-    void leftUp(CGump* gump, int32_t x, int32_t y) override { gump->onLeftUp(x, y); }
-    void rightDown(CGump* gump, int32_t x, int32_t y) override { gump->onRightDown(x, y); }
-    void rightUp(CGump* gump, int32_t x, int32_t y) override { gump->onRightUp(x, y); }
-    void drag(CGump* gump, int32_t x, int32_t y) override { gump->onDrag(x, y); }
-    void mouseOver(CGump* gump, int32_t x, int32_t y) override { gump->onMouseOver(x, y); }
-    void mouseLeave(CGump* gump) override { gump->onMouseLeave(); }
-    void hoverTick(CGump* gump) override { gumpHoverTick(gump); }
-
     void sendObjectHelpRequest(uint32_t serial) override { ::sendObjectHelpRequest(serial); }
-
     bool isShiftHeld() override { return m_window.isKeyHeld(platform::vk::kShift); }
+    void pointerPosition(int32_t& x, int32_t& y) override { getPointerPosition(x, y); }
+    void movePointer(int32_t x, int32_t y) override { movePointerTo(x, y); }
 
 private:
     platform::Window& m_window;

@@ -8,7 +8,7 @@
 
 #include "app/frame_present.h"
 #include "app/main_window.h"
-#include "app/mouse_buttons.h"
+#include "gump/mouse_buttons.h"
 #include "core/installed_service.h"
 
 #include <cstdint>

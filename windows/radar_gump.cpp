@@ -34,6 +34,14 @@ constexpr uint16_t kOpaqueBlack565 = 0x0020;
 
 RadarGump* g_openRadar = nullptr;
 
+// `position` moved by `delta` and held inside [low, high], where a side the
+// window stands past already holds at where it stands.
+int32_t boundedMove(int32_t position, int32_t delta, int32_t low, int32_t high)
+{
+    const int64_t moved = int64_t(position) + delta;
+    return int32_t(std::clamp<int64_t>(moved, std::min<int64_t>(low, position), std::max<int64_t>(high, position)));
+}
+
 // The blob a tree's foliage leaves on the radar, three shapes.
 struct RadarOffset {
     int8_t dx;
@@ -205,11 +213,13 @@ void RadarGump::onDrag(int32_t x, int32_t y)
         m_clicks.clickState = 0;
     }
     // Dragged anywhere, but never so far that less than 160 pixels show.
+    // The bound holds a move back; it never pushes a radar that stands
+    // (the small one at the screen's corner shows less than that), so a
+    // press without motion leaves it where it is.
     const GumpScreen& screen = gumpScreen();
-    int32_t newX = this->x() + x - dragAnchorX();
-    int32_t newY = this->y() + y - dragAnchorY();
-    newX = std::min(std::max(newX, kKeepOnScreen - width()), screen.width - kKeepOnScreen);
-    newY = std::min(std::max(newY, kKeepOnScreen - height()), screen.height - kKeepOnScreen);
+    const int32_t newX = boundedMove(this->x(), x - dragAnchorX(), kKeepOnScreen - width(), screen.width - kKeepOnScreen);
+    const int32_t newY
+        = boundedMove(this->y(), y - dragAnchorY(), kKeepOnScreen - height(), screen.height - kKeepOnScreen);
     moveBy(newX - this->x(), newY - this->y(), true, nullptr, false);
 }
 

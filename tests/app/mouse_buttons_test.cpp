@@ -1,4 +1,4 @@
-#include "app/mouse_buttons.h"
+#include "gump/mouse_buttons.h"
 #include "app/pointer.h"
 #include "platform/clock.h"
 
@@ -142,6 +142,9 @@ public:
     CGump* highlightedWindow() override { return nullptr; }
     void clearHighlight() override { }
     bool isShiftHeld() override { return shift; }
+    // The pointer's place is the program's own pointer.
+    void pointerPosition(int32_t& x, int32_t& y) override { getPointerPosition(x, y); }
+    void movePointer(int32_t x, int32_t y) override { movePointerTo(x, y); }
 
     static bool inside(const FakeGump& g, int32_t x, int32_t y)
     {

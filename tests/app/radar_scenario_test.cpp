@@ -2,7 +2,9 @@
 // sample data against the test server's stage. Alt+R opens the small radar
 // at the top left, just below the menubar, with the land round the player;
 // a double click on it gives the large one in its place, the menubar's map
-// button the small one again; a right click closes it and the program ends
+// button the small one again; a double click at its middle with the loop
+// running between press and release gives the large one in place and
+// another the small one; a right click closes it and the program ends
 // cleanly.
 
 #include "app/client_scenario.h"
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -39,6 +42,19 @@ constexpr int32_t kMapButton = 0;
 
 class RadarSession final : public app_test::SteppedScenario {
 private:
+    // Where the radar stood before the last double click.
+    std::pair<int32_t, int32_t> m_radarAt;
+    // A few updates pass after the clicks, so that a radar moved by them
+    // shows where it went.
+    int32_t m_updatesAfterClicks = 0;
+    bool settleAfterClicks()
+    {
+        if (++m_updatesAfterClicks < 20)
+            return true;
+        m_updatesAfterClicks = 0;
+        return false;
+    }
+    void heldDoubleClick(int32_t x, int32_t y) { test::heldDoubleClickAt(window(), x, y); }
     static Menubar* menubar()
     {
         CGump* bar = gumpManager().menubar;
@@ -118,6 +134,24 @@ private:
                 std::fprintf(stderr, "small radar again\n");
                 return true;
             });
+        for (const int32_t face : { RadarGump::kLargeFace, RadarGump::kSmallFace }) {
+            step(
+                "a held double click at its middle",
+                [this] {
+                    RadarGump* radar = openRadarGump();
+                    m_radarAt = { radar->x(), radar->y() };
+                    heldDoubleClick(radar->x() + radar->width() / 2, radar->y() + radar->height() / 2);
+                },
+                [this, face] {
+                    RadarGump* radar = openRadarGump();
+                    if (!radar || radar->face() != face || settleAfterClicks())
+                        return false;
+                    std::fprintf(stderr, "%s radar at %d,%d after a held double click where it stood at %d,%d\n",
+                        face == RadarGump::kLargeFace ? "large" : "small", radar->x(), radar->y(), m_radarAt.first,
+                        m_radarAt.second);
+                    return true;
+                });
+        }
         step(
             "a right click",
             [this] {
@@ -157,6 +191,8 @@ TEST_F(HeadlessRadar, AltROpensTheRadarWhichSwapsItsFacesAndCloses)
         "small radar at 0,27 showing the land, its top clear of the menubar: yes\n"
         "large radar at 0,27, its top clear of the menubar: yes\n"
         "small radar again\n"
+        "large radar at 0,27 after a held double click where it stood at 0,27\n"
+        "small radar at 0,27 after a held double click where it stood at 0,27\n"
         "radar closed\n");
 }
 

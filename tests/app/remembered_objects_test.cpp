@@ -7,7 +7,7 @@
 
 #include "windows/windows_test_support.h"
 
-#include "app/mouse_buttons.h"
+#include "gump/mouse_buttons.h"
 #include "app/pointer.h"
 #include "fixtures/sample_window_art.h"
 #include "gump/gump.h"
@@ -75,6 +75,9 @@ public:
     void hoverTick(CGump*) override { }
     void sendObjectHelpRequest(uint32_t serial) override { requests.push_back(serial); }
     bool isShiftHeld() override { return false; }
+    // The pointer's place is the program's own pointer.
+    void pointerPosition(int32_t& x, int32_t& y) override { getPointerPosition(x, y); }
+    void movePointer(int32_t x, int32_t y) override { movePointerTo(x, y); }
 
     CGump* helpPopup() override { return nullptr; }
     void helpPopupRect(int32_t& l, int32_t& t, int32_t& w, int32_t& h) override { l = t = w = h = 0; }

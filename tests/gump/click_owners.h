@@ -6,16 +6,18 @@
 // There two clicks farther apart than the double-click time must stay two
 // single clicks (no counter of the window at a second press), and two
 // within it must make a double click (the counter at its second press),
-// which shows the point reaches the counter. The pointer goes the program's
-// way: the gump under a press takes the capture, the release goes to the
-// capture and gives it back (unless the gump keeps or took it), and every
-// 20 ms of the fake clock a pointer update moves over the gump under the
-// pointer and gives it and the capture their hover ticks (gumpHoverTick).
-// Main thread only.
+// which shows the point reaches the counter. The pointer is the program's
+// own mouse-button code (MouseButtons over the gump list): the gump under a
+// press takes the capture, the release goes to the capture and gives it back
+// (unless the gump keeps or took it), and every 20 ms of the fake clock its
+// pointer step runs: the capture's drag handler, the leave and over notices
+// and the hover ticks. Main thread only.
 
 #include "gump/click_counter.h"
 #include "gump/gump.h"
+#include "gump/gump_list_targets.h"
 #include "gump/gump_manager.h"
+#include "gump/mouse_buttons.h"
 #include "gump/gump_test_support.h"
 #include "platform/clock.h"
 
@@ -56,6 +58,9 @@ inline bool isLiveCounter(const ClickCounter* counter)
     return std::find(live.begin(), live.end(), counter) != live.end();
 }
 
+// The program's mouse buttons over the gump list, the pointer placed by the
+// test: the buttons' capture, press point and held state are the test
+// pointer's for the driver's life.
 class ClickDriver {
 public:
     static constexpr uint32_t kUpdateMs = 20;
@@ -64,32 +69,30 @@ public:
     ClickDriver(TestPointer& pointer, platform::FakeClock& clock)
         : m_pointer(pointer)
         , m_clock(clock)
+        , m_targets(pointer)
+        , m_buttons(m_targets)
     {
+        adoptTestCapture();
+        m_pointer.buttons = &m_buttons;
     }
+    ~ClickDriver()
+    {
+        m_pointer.buttons = nullptr;
+        show();
+    }
+    ClickDriver(const ClickDriver&) = delete;
+    ClickDriver& operator=(const ClickDriver&) = delete;
 
-    // One pointer update at (x, y).
+    // One pointer step at (x, y), as the program runs it each input tick.
     void moveTo(int32_t x, int32_t y)
     {
+        adoptTestCapture();
         m_pointer.x = x;
         m_pointer.y = y;
-        CGump* current = gumpHitTest(x, y, nullptr, false);
-        CGump* hovered = gumpHovered();
-        if (hovered && hovered != current)
-            hovered->onMouseLeave();
-        if (current && isValidGump(current)) {
-            gumpSetHovered(current);
-            int32_t localX = x;
-            int32_t localY = y;
-            current->screenToLocal(localX, localY);
-            current->onMouseOver(localX, localY);
-            gumpHoverTick(current);
-        } else {
-            gumpSetHovered(nullptr);
-        }
-        if (isValidGump(m_pointer.capture))
-            gumpHoverTick(m_pointer.capture);
+        m_buttons.updatePointer();
+        show();
     }
-    // The fake clock runs on, a pointer update each 20 ms.
+    // The fake clock runs on, a pointer step each 20 ms.
     void wait(uint32_t milliseconds)
     {
         while (milliseconds > 0) {
@@ -101,22 +104,21 @@ public:
     }
     void press(int32_t x, int32_t y, ClickCounter::Button button)
     {
-        m_pointer.pressX = x;
-        m_pointer.pressY = y;
-        m_pointer.held = true;
-        if (!isValidGump(m_pointer.capture))
-            m_pointer.capture = gumpHitTest(x, y, nullptr, true);
-        deliver(x, y, button == ClickCounter::Button::Left ? &CGump::onLeftDown : &CGump::onRightDown);
+        adoptTestCapture();
+        if (button == ClickCounter::Button::Left)
+            m_buttons.onLeftButtonDown(x, y);
+        else
+            m_buttons.onRightButtonDown(x, y);
+        show();
     }
     void release(int32_t x, int32_t y, ClickCounter::Button button)
     {
-        m_pointer.held = false;
-        CGump* held = m_pointer.capture;
-        const int32_t changes = m_pointer.captureChanges;
-        deliver(x, y, button == ClickCounter::Button::Left ? &CGump::onLeftUp : &CGump::onRightUp);
-        if (m_pointer.captureChanges == changes && m_pointer.capture == held && isValidGump(held)
-            && !held->keepsPointerCapture())
-            m_pointer.capture = nullptr;
+        adoptTestCapture();
+        if (button == ClickCounter::Button::Left)
+            m_buttons.onLeftButtonUp(x, y);
+        else
+            m_buttons.onRightButtonUp(x, y);
+        show();
     }
     // A press, held a moment, and its release.
     void click(int32_t x, int32_t y, ClickCounter::Button button)
@@ -125,25 +127,53 @@ public:
         wait(kHoldMs);
         release(x, y, button);
     }
+    // Two clicks at a point, the second press `gapMs` after the first.
+    void doubleClick(int32_t x, int32_t y, ClickCounter::Button button, uint32_t gapMs = kHoldMs * 3)
+    {
+        click(x, y, button);
+        wait(gapMs - kHoldMs);
+        click(x, y, button);
+    }
+    MouseButtons& buttons() { return m_buttons; }
+    // The object help requests the pointer step sent (serials).
+    const std::vector<uint32_t>& helpRequests() const { return m_targets.helpRequests; }
 
 private:
-    // A button event for the gump holding the pointer, in its own
-    // coordinates.
-    void deliver(int32_t x, int32_t y, void (CGump::*handler)(int32_t, int32_t))
+    class Targets final : public GumpListTargets {
+    public:
+        explicit Targets(TestPointer& pointer)
+            : m_pointer(pointer)
+        {
+        }
+        void sendObjectHelpRequest(uint32_t serial) override { helpRequests.push_back(serial); }
+        bool isShiftHeld() override { return m_pointer.shift; }
+        void pointerPosition(int32_t& x, int32_t& y) override { x = m_pointer.x, y = m_pointer.y; }
+        void movePointer(int32_t x, int32_t y) override { m_pointer.x = x, m_pointer.y = y; }
+
+        std::vector<uint32_t> helpRequests;
+
+    private:
+        TestPointer& m_pointer;
+    };
+
+    // A capture the test set on the pointer by hand becomes the buttons'.
+    void adoptTestCapture()
     {
-        m_pointer.x = x;
-        m_pointer.y = y;
-        CGump* held = m_pointer.capture;
-        if (!isValidGump(held))
-            return;
-        int32_t localX = x;
-        int32_t localY = y;
-        held->screenToLocal(localX, localY);
-        (held->*handler)(localX, localY);
+        if (m_pointer.capture != m_buttons.captureGump())
+            m_buttons.setPointerCapture(m_pointer.capture);
+    }
+    // The buttons' state on the test pointer's fields.
+    void show()
+    {
+        m_pointer.capture = m_buttons.captureGump();
+        m_buttons.getPressPosition(m_pointer.pressX, m_pointer.pressY);
+        m_pointer.held = m_buttons.leftButtonDown() || m_buttons.rightButtonDown();
     }
 
     TestPointer& m_pointer;
     platform::FakeClock& m_clock;
+    Targets m_targets;
+    MouseButtons m_buttons;
 };
 
 // What the check found of a window's counters.

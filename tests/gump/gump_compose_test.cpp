@@ -2,6 +2,8 @@
 // from-scratch painter's-order redraw of a plain screen picture.
 #include "gump_test_support.h"
 
+#include "gump/click_owners.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -368,6 +370,51 @@ TEST_F(ChangedComposition, ShowsWhatAWholeCompositionShows)
         ASSERT_EQ(m_shown, painted()) << "step " << step;
         ASSERT_EQ(std::vector<uint16_t>(buffer.pixels(), buffer.pixels() + buffer.pixelCount()), m_world)
             << "the world comes back";
+    }
+}
+
+// A keyed window that comes to the front when pressed, as the program's
+// windows do.
+class RaisedWhenPressed final : public PageGump {
+public:
+    using PageGump::PageGump;
+    bool lookKey(uint64_t& key) override
+    {
+        key = faceLookKey();
+        return true;
+    }
+    void onLeftDown(int32_t, int32_t) override { bringToFront(false); }
+};
+
+// Two keyed windows lying over each other, the one beneath clicked: only
+// their order changed, and the changes composed show it above the other as
+// a whole composition does.
+TEST_F(ChangedComposition, AKeyedWindowClickedOverAnotherShowsAbove)
+{
+    struct Case {
+        bool keyedColour;
+        int32_t hole;
+    };
+    for (const Case c : { Case { false, 0 }, Case { true, 0 }, Case { true, 6 } }) {
+        auto* beneath = new RaisedWhenPressed(100, 100, 120, 90, 0x0123, c.hole);
+        auto* above = new RaisedWhenPressed(160, 140, 120, 90, 0x7C00, c.hole);
+        beneath->colourKeyed = above->colourKeyed = c.keyedColour;
+        gumpLink(beneath, nullptr);
+        gumpLink(above, nullptr);
+        gumpRedrawChanged({});
+        ASSERT_EQ(m_shown, painted());
+        ASSERT_EQ(gumpListHead(), above);
+        gump_test::ClickDriver driver(pointer, clock);
+        driver.moveTo(120, 120);
+        driver.click(120, 120, ClickCounter::Button::Left);
+        ASSERT_EQ(gumpListHead(), beneath) << "the click raises it";
+        gumpRedrawChanged({});
+        EXPECT_EQ(m_shown, painted()) << "keyed colour " << c.keyedColour << ", hole " << c.hole;
+        // Where they overlap the raised window shows.
+        EXPECT_EQ(m_shown[size_t(170) * 800 + 200], 0x0123);
+        closeGump(beneath);
+        closeGump(above);
+        gumpRedrawChanged({});
     }
 }
 

@@ -7,6 +7,7 @@
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
+#include "gump/mouse_buttons.h"
 #include "platform/clock.h"
 
 #include "fixtures/client_directory.h"
@@ -23,22 +24,35 @@
 
 namespace gump_test {
 
-// The pointer as a test sets it; capture and busy cursor recorded.
+// The pointer as a test sets it; capture and busy cursor recorded. While a
+// driver runs the program's mouse buttons over it (`buttons` set), the
+// capture, the press point and the held buttons are theirs, and the fields
+// show them after each step of the driver.
 class TestPointer final : public GumpPointer {
 public:
     void setPointerCapture(CGump* gump) override
     {
-        capture = gump;
+        if (buttons) {
+            buttons->setPointerCapture(gump);
+            capture = buttons->captureGump();
+        } else {
+            capture = gump;
+        }
         ++captureChanges;
     }
     void clearPointerCaptureIf(CGump* gump) override
     {
-        if (capture == gump) {
+        if (buttons) {
+            buttons->releasePointerCaptureIf(gump);
+            if (capture == gump)
+                ++captureChanges;
+            capture = buttons->captureGump();
+        } else if (capture == gump) {
             capture = nullptr;
             ++captureChanges;
         }
     }
-    CGump* pointerCapture() override { return capture; }
+    CGump* pointerCapture() override { return buttons ? buttons->captureGump() : capture; }
     void forgetPressedGump(CGump*) override { }
     void pointerPosition(int32_t& px, int32_t& py) override { px = x, py = y; }
     void cursorOffsets(int32_t& first, int32_t& second) override { first = cursorWidth, second = 0; }
@@ -49,10 +63,20 @@ public:
     bool isControlHeld() override { return control; }
     bool isShiftHeld() override { return shift; }
     bool isAltHeld() override { return alt; }
-    void pressPosition(int32_t& px, int32_t& py) override { px = pressX, py = pressY; }
-    uint32_t pressedObjectSerial() override { return pressedSerial; }
-    bool isButtonHeld() override { return held; }
+    void pressPosition(int32_t& px, int32_t& py) override
+    {
+        if (buttons)
+            buttons->getPressPosition(px, py);
+        else
+            px = pressX, py = pressY;
+    }
+    uint32_t pressedObjectSerial() override { return buttons ? buttons->getPressedObject() : pressedSerial; }
+    bool isButtonHeld() override
+    {
+        return buttons ? buttons->leftButtonDown() || buttons->rightButtonDown() : held;
+    }
 
+    MouseButtons* buttons = nullptr;
     CGump* capture = nullptr;
     // Every set and release of the capture by the gumps.
     int32_t captureChanges = 0;

@@ -50,6 +50,20 @@ inline void doubleClickAt(platform::HeadlessWindow& window, int32_t x, int32_t y
     }
 }
 
+// A double click as a hand makes it: each press held a moment and the
+// loop running its passes between the four button messages, the pointer
+// still throughout.
+inline void heldDoubleClickAt(platform::HeadlessWindow& window, int32_t x, int32_t y)
+{
+    using platform::MessageKind;
+    const uint32_t now = platform::clock().tickMs();
+    window.postMessage({ MessageKind::MouseMove, 0, 0, x, y });
+    window.postMessage({ MessageKind::LeftButtonDown, 1, 0, x, y });
+    window.scheduleMessage(now + 60, { MessageKind::LeftButtonUp, 0, 0, x, y });
+    window.scheduleMessage(now + 180, { MessageKind::LeftButtonDown, 1, 0, x, y });
+    window.scheduleMessage(now + 240, { MessageKind::LeftButtonUp, 0, 0, x, y });
+}
+
 // A drag as a hand makes it: the left button pressed at (x, y), the pointer
 // moved through (viaX, viaY) to (toX, toY) and let go there, a tenth of a
 // second apart each. Returns the client time the button goes up.

@@ -13,9 +13,12 @@
 #include "gfx/colour_tables.h"
 #include "gfx/gump_art.h"
 #include "gump/desktop_file.h"
+#include "gump/click_owners.h"
 #include "gump/gump_factory.h"
 #include "support/png_writer.h"
+#include "windows/own_character_actions.h"
 #include "windows/radar_gump.h"
+#include "windows/status_window_services.h"
 #include "world/item.h"
 #include "world/light_pass.h"
 #include "world/map_view.h"
@@ -410,6 +413,41 @@ TEST_F(RadarTest, ADoubleClickSwapsTheFacesInPlaceAndTheDesktopKeepsThem)
     pressRight(kSide / 2, 10);
     releaseRight(kSide / 2, 10);
     EXPECT_EQ(openRadarGump(), nullptr);
+}
+
+// The map button and Alt+R open the small radar at the top left, below the
+// menubar, where it shows less than the 160 pixels a drag keeps on the
+// screen. A double click at its middle, through the program's pointer step
+// with its passes between press and release, gives the large one in its
+// place, and another the small one again.
+TEST_F(RadarTest, AtTheMapsPlaceADoubleClickSwapsTheFacesInPlace)
+{
+    StatusWindowServices statusServices;
+    InWorldSession session;
+    ScopedService<GameSession> scopedSession { session };
+    composeAll();
+    ASSERT_NE(gumpManager().menubar, nullptr);
+    own_actions::openMap();
+    RadarGump* radar = openRadarGump();
+    ASSERT_NE(radar, nullptr);
+    ASSERT_EQ(radar->face(), RadarGump::kSmallFace);
+    EXPECT_EQ(radar->x(), 0);
+    EXPECT_EQ(radar->y(), 27);
+    composeAll();
+    gump_test::ClickDriver driver(pointer, clock);
+    for (const int32_t face : { RadarGump::kLargeFace, RadarGump::kSmallFace }) {
+        const int32_t x = radar->x() + radar->width() / 2;
+        const int32_t y = radar->y() + radar->height() / 2;
+        driver.moveTo(x, y);
+        driver.doubleClick(x, y, ClickCounter::Button::Left);
+        driver.wait(kDoubleClickMs);
+        radar = openRadarGump();
+        ASSERT_NE(radar, nullptr);
+        EXPECT_EQ(radar->face(), face);
+        EXPECT_EQ(radar->x(), 0);
+        EXPECT_EQ(radar->y(), 27);
+        composeAll();
+    }
 }
 
 TEST_F(RadarTest, ADraggedRadarKeepsAtLeast160PixelsOnTheScreen)

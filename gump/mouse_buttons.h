@@ -11,7 +11,7 @@
 // the pointer from every other window. When the pointer rests on an item
 // in the world for the pre-delay, the server is asked for that item's help
 // text (once per item until the pointer leaves it). Gumps are reached through
-// PointerTargets, which the gump framework provides, the popups and world
+// PointerTargets (GumpListTargets over the gump list), the popups and world
 // objects through the PointerWorld service the game windows install; this
 // code never dereferences them. Main thread only.
 
@@ -120,6 +120,11 @@ public:
     // Packet 0xB6 for the object's serial.
     virtual void sendObjectHelpRequest(uint32_t serial) = 0;
     virtual bool isShiftHeld() = 0;
+
+    // The pointer's place in client coordinates: where the newest input put
+    // it, and putting it where a button message says it is.
+    virtual void pointerPosition(int32_t& x, int32_t& y) = 0;
+    virtual void movePointer(int32_t x, int32_t y) = 0;
 };
 
 struct HoverHelpSettings {

@@ -1,6 +1,5 @@
-#include "app/mouse_buttons.h"
+#include "gump/mouse_buttons.h"
 
-#include "app/pointer.h"
 #include "platform/clock.h"
 
 MouseButtons::MouseButtons(PointerTargets& targets)
@@ -52,7 +51,7 @@ CGump* MouseButtons::validCapture()
 
 void MouseButtons::commonFirstSteps(int32_t x, int32_t y)
 {
-    movePointerTo(x, y);
+    m_targets.movePointer(x, y);
     service<PointerWorld>().closeContextPopupUnlessOn(x, y);
 }
 
@@ -152,7 +151,7 @@ void MouseButtons::onRightButtonUp(int32_t x, int32_t y)
     if (service<PointerWorld>().helpPopup()) {
         int32_t px = 0;
         int32_t py = 0;
-        getPointerPosition(px, py);
+        m_targets.pointerPosition(px, py);
         if (insideHelpPopup(px, py))
             service<PointerWorld>().closeHelpPopup();
     }
@@ -173,7 +172,7 @@ void MouseButtons::updatePointer()
 {
     int32_t x = 0;
     int32_t y = 0;
-    getPointerPosition(x, y);
+    m_targets.pointerPosition(x, y);
     updateHoverHelp(x, y);
 
     if (CGump* capture = validCapture()) {
