@@ -37,13 +37,16 @@ TEST(LoopWatchdog, ALoopThatSpinsWithoutAPassIsAHang)
 TEST(LoopWatchdog, ALoopThatWaitsPastItsStallTimeIsNoHangUntilTheClockRunsFar)
 {
     // Three stall times of waiting, as a pass held off the cores waits: the
-    // loop goes on.
+    // loop goes on. The watch ends before the process does: the sanitizer's
+    // clean-up at exit alone can take a stall time of processor time.
     EXPECT_EXIT(
         {
-            LoopWatchdog watchdog(kStallMs, "the waiting loop");
-            watchdog.beat();
-            sleepMs(3 * kStallMs);
-            watchdog.beat();
+            {
+                LoopWatchdog watchdog(kStallMs, "the waiting loop");
+                watchdog.beat();
+                sleepMs(3 * kStallMs);
+                watchdog.beat();
+            }
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
