@@ -3,7 +3,8 @@
 # once as a normal build (build/) and once under AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/). Fails when either run fails.
 # With VARDUN_PHASE_LOG set, each phase appends "phase NAME SECONDS STATUS" to
-# that file (tools/measure_test_budget.sh reads it).
+# that file, with "together" after it for the phases that run side by side
+# (tools/measure_test_budget.sh reads it).
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup_common.sh
@@ -25,7 +26,42 @@ phase() {
     [ $rc -eq 0 ] || status=1
     return 0
 }
-run_ctest() { (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout "$2"); }
+
+# together NAME COMMAND...: starts a phase beside the others started so, its
+# output kept apart; all_together waits for them all and prints each one's
+# output in the order they were started. For runs that mostly wait on their
+# own clock and on loopback, none of which measures the machine's share.
+together_pids=()
+together_outputs=()
+together() {
+    local name="$1" output
+    shift
+    output=$(mktemp)
+    (
+        start=$SECONDS rc=0
+        "$@" >"$output" 2>&1 || rc=$?
+        [ -n "${VARDUN_PHASE_LOG:-}" ] && echo "phase $name $((SECONDS - start)) $rc together" >>"$VARDUN_PHASE_LOG"
+        exit $rc
+    ) &
+    together_pids+=($!)
+    together_outputs+=("$output")
+}
+all_together() {
+    local index rc
+    for index in "${!together_pids[@]}"; do
+        rc=0
+        wait "${together_pids[$index]}" || rc=$?
+        cat "${together_outputs[$index]}"
+        rm -f "${together_outputs[$index]}"
+        [ $rc -eq 0 ] || status=1
+    done
+    together_pids=()
+    together_outputs=()
+}
+
+# Most tests wait on loopback and on their program's clock far more than they
+# compute, so twice as many run at once as there are processors.
+run_ctest() { (cd "$1" && ctest --output-on-failure -j "$((jobs * 2))" --timeout "$2"); }
 
 # Line tables (-g1) are all a failing test's stack trace needs; full debug
 # information is much of what the compiler writes and the linker reads.
@@ -42,14 +78,23 @@ phase asan_tests run_ctest build-asan 600
 
 # A minute of a hostile server against the client under AddressSanitizer
 # for each of two seeds (the second ends connections in the world by
-# refusals), its flood phase (every opener and every messenger command many
-# times in a row, with the windows of each family and the memory bounded),
-# and a minute of a busy shard against the normal build (README gives the
-# full ten-minute runs).
-phase hostile ./build-asan/tests/hostile_server --seconds 60 --seed 1
-phase hostile_seed2 ./build-asan/tests/hostile_server --seconds 60 --seed 2
+# refusals), a minute of a busy shard against the normal build (README gives
+# the full ten-minute runs) and a minute of a seeded random player of the
+# whole client on the stage under AddressSanitizer for each of two seeds
+# (the first has the server grant property lists, the item property windows,
+# the second not), side by side: each bounds its main loop's gaps by its own
+# clock or by seconds, and none takes a full processor.
+together hostile ./build-asan/tests/hostile_server --seconds 60 --seed 1
+together hostile_seed2 ./build-asan/tests/hostile_server --seconds 60 --seed 2
+together soak ./build/tests/soak_run --seconds 60
+together random_player ./build-asan/tests/random_player --seconds 60 --seed 1
+together random_player_seed2 ./build-asan/tests/random_player --seconds 60 --seed 2
+all_together
+
+# The hostile server's flood phase alone, as it times each burst against the
+# main loop: every opener and every messenger command many times in a row,
+# with the windows of each family and the memory bounded.
 phase hostile_flood ./build-asan/tests/hostile_server --flood --seed 1
-phase soak ./build/tests/soak_run --seconds 60
 
 # The client idle in the world in its real window on a virtual X display,
 # with four windows open, mapped and then unmapped: the main loop's passes
@@ -61,11 +106,5 @@ idle_window() {
 }
 phase idle_window idle_window --windows 4 --seconds 21 --max-passes 13 --max-frames 4 --max-percent 1.0
 phase idle_unmapped idle_window --unmapped --windows 4 --seconds 15 --max-passes 13 --max-frames 0 --max-percent 1.0
-
-# A minute of a seeded random player of the whole client on the stage under
-# AddressSanitizer for each of two seeds: the first has the server grant
-# property lists (the item property windows), the second not (README).
-phase random_player ./build-asan/tests/random_player --seconds 60 --seed 1
-phase random_player_seed2 ./build-asan/tests/random_player --seconds 60 --seed 2
 
 exit $status

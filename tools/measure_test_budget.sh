@@ -33,13 +33,22 @@ total=$((SECONDS - start))
 printf 'revision %s on cores %s (%s jobs)\n' "$(git -C "$work/src" rev-parse --short HEAD)" "$cores" \
     "$(taskset -c "$cores" nproc)"
 fmt() { printf '%-16s %4d min %02d s%s\n' "$1" $(($2 / 60)) $(($2 % 60)) "$3"; }
+# Phases run side by side count once in the sum, as the longest of them.
 sum=0
-while read -r _ name seconds status; do
+side=0
+while read -r _ name seconds status together; do
     mark=""
-    [ "$status" = 0 ] || mark="   FAILED ($status)"
+    [ -n "$together" ] && mark="   (side by side)"
+    [ "$status" = 0 ] || mark="$mark   FAILED ($status)"
     fmt "$name" "$seconds" "$mark"
-    sum=$((sum + seconds))
+    if [ -n "$together" ]; then
+        side=$((seconds > side ? seconds : side))
+    else
+        sum=$((sum + side + seconds))
+        side=0
+    fi
 done <"$log"
+sum=$((sum + side))
 fmt "sum of phases" "$sum" ""
 fmt total "$total" ""
 for tree in build build-asan; do

@@ -37,9 +37,8 @@ TEST(LoopWatchdog, ALoopThatSpinsWithoutAPassIsAHang)
 TEST(LoopWatchdog, ALoopThatWaitsPastItsStallTimeIsNoHangUntilTheClockRunsFar)
 {
     // Three stall times of waiting, as a pass held off the cores waits: the
-    // loop goes on. The watchdog ends before the process does, as a long
-    // run's does: the exit's own teardown (a sanitized build unregisters its
-    // globals for a good part of a second) is no pass of the loop.
+    // loop goes on. The watch ends before the process does: the sanitizer's
+    // clean-up at exit alone can take a stall time of processor time.
     EXPECT_EXIT(
         {
             {
