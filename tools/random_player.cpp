@@ -317,6 +317,8 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
     playerOptions.gmAccount = test::kStageGmAccount;
     playerOptions.showWindowsFrom = options.showWindowsFrom;
     test::HandlerTally tally;
+    uint64_t stageMs = 0;
+    uint32_t lastTick = clock.tickMs();
     test::RandomPlayer player(playerOptions,
         [&] {
             tally.wrap();
@@ -326,6 +328,12 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
             // by the second, and the messenger sends what it answered then.
             test::awaitLoopbackDelivery(kDeliveryLimitMs);
             server.pump(0);
+            // The shard lives on round the player, on the client's clock
+            // (counted past the tick's wrap).
+            const uint32_t tick = clock.tickMs();
+            stageMs += tick - lastTick;
+            lastTick = tick;
+            server.sendToWorld(stage.play(stageMs));
             server.pump(0);
             messenger.pump();
             messenger.pump();

@@ -41,6 +41,9 @@ protected:
 
 private:
     std::string m_request;
+    // Between a left press on the window and its release: only then does the
+    // pointer move the window (a right press anchors nothing).
+    bool m_dragging = false;
 };
 
 // The baseline offset of an ASCII font: where text whose top is at 0 has its
