@@ -92,10 +92,45 @@ bool containsPoint(CGump& gump, int32_t x, int32_t y)
 
 // A window the program lays out beside another and never alone: the
 // mahjong table's panel of actions stands right of the 670-pixel board, out
-// of a small client area with it.
+// of a small client area with it. (A drop-down list likewise opens at its
+// field, wherever the field's window stands, and goes with the next click.)
 bool standsBesideOwner(CGump& gump)
 {
     return std::string_view(gump.typeName()) == "mahjong board gump" && !gump.is(GumpKind::MahjongBoard);
+}
+
+bool isBar(CGump& gump) { return gump.is(GumpKind::StatusGump) && gump.isMinimised() && gump.isVisible(); }
+
+bool touches(const ScreenRect& a, const ScreenRect& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Whether the window, or a window that moves with it, shows a grab: a shop
+// and its bill go together, and status bars docked edge to edge (or flush
+// to the bar they snap to) move as one group.
+bool reachable(CGump& gump, int32_t clientWidth, int32_t clientHeight, int32_t grab)
+{
+    if (showsGrab(gump, clientWidth, clientHeight, grab))
+        return true;
+    CGump* partner = gump.partnerGump();
+    if (partner && isValidGump(partner) && showsGrab(*partner, clientWidth, clientHeight, grab))
+        return true;
+    if (!isBar(gump))
+        return false;
+    std::vector<CGump*> group { &gump };
+    for (size_t i = 0; i < group.size(); ++i) {
+        const ScreenRect rect = group[i]->screenRect();
+        for (CGump* other = gumpListHead(); other && isValidGump(other); other = other->next()) {
+            if (!isBar(*other) || std::find(group.begin(), group.end(), other) != group.end()
+                || !touches(rect, other->screenRect()))
+                continue;
+            if (showsGrab(*other, clientWidth, clientHeight, grab))
+                return true;
+            group.push_back(other);
+        }
+    }
+    return false;
 }
 
 CGump* topLevel(CGump* gump)
@@ -122,17 +157,20 @@ const char* playerCheckName(PlayerCheck check)
     return "?";
 }
 
-std::vector<PlayerChecks::Placed> PlayerChecks::placeWindows()
+std::vector<PlayerChecks::Placed> PlayerChecks::placeWindows(bool standing)
 {
     std::vector<Placed> placed;
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (!isPlayerWindow(*gump))
+            continue;
         // The speech line sits on the game area's edge as its text grows and
         // the game area moves, and the property list shows by the pointer
         // where the player clicks or rests: they stand nowhere of their own.
-        if (isPlayerWindow(*gump) && !hangsOnWorld(*gump) && !gump->is(GumpKind::SpeechLine)
-            && !gump->is(GumpKind::ItemProperties))
-            placed.push_back({ GumpHandle(gump), gump->x(), gump->y(), gump->isMinimised(),
-                showsGrab(*gump, gumpScreen().width, gumpScreen().height, std::max(gump->width(), gump->height())) });
+        if (standing
+            && (hangsOnWorld(*gump) || gump->is(GumpKind::SpeechLine) || gump->is(GumpKind::ItemProperties)))
+            continue;
+        placed.push_back({ GumpHandle(gump), gump->x(), gump->y(), gump->isMinimised(),
+            showsGrab(*gump, gumpScreen().width, gumpScreen().height, std::max(gump->width(), gump->height())) });
     }
     return placed;
 }
@@ -141,6 +179,8 @@ void PlayerChecks::pointerHandedOver(const platform::WindowMessage& message)
 {
     bool down = false;
     const int32_t button = buttonOf(message.kind, down);
+    m_pointerX = message.x;
+    m_pointerY = message.y;
     if (message.kind == MessageKind::MouseMove) {
         if (m_pressButton && (message.x != m_pressX || message.y != m_pressY))
             m_still = false;
@@ -149,6 +189,12 @@ void PlayerChecks::pointerHandedOver(const platform::WindowMessage& message)
     if (!button)
         return;
     if (down) {
+        // A pointer outside the client area presses nothing a hand could.
+        if (message.x < 0 || message.y < 0 || message.x >= m_clientWidth || message.y >= m_clientHeight) {
+            m_still = false;
+            m_pressButton = m_pressButton ? m_pressButton : button;
+            return;
+        }
         if (m_pressButton) {
             // A second button while one is held: no press of its own.
             m_still = false;
@@ -158,7 +204,7 @@ void PlayerChecks::pointerHandedOver(const platform::WindowMessage& message)
         m_pressX = message.x;
         m_pressY = message.y;
         m_still = true;
-        m_beforePress = placeWindows();
+        m_beforePress = placeWindows(true);
         m_pressed = GumpHandle(topLevel(gumpHitTest(message.x, message.y, nullptr, false)));
         return;
     }
@@ -279,38 +325,48 @@ std::string PlayerChecks::checkReach(int32_t clientWidth, int32_t clientHeight)
     }
     m_clientWidth = clientWidth;
     m_clientHeight = clientHeight;
+    const bool pointerInside = m_pointerX >= 0 && m_pointerY >= 0 && m_pointerX < clientWidth && m_pointerY < clientHeight;
     std::string failure;
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump) && failure.empty(); gump = gump->next()) {
         // The rims round the game area are its frame, not windows a hand
         // moves: with the client area no larger than the game area they lie
         // outside it.
         if (!isPlayerWindow(*gump) || gump->is(GumpKind::GameAreaEdge) || hangsOnWorld(*gump)
-            || standsBesideOwner(*gump))
+            || standsBesideOwner(*gump) || gump->is(GumpKind::ListBox))
             continue;
         const ScreenRect rect = gump->screenRect();
-        if (rect.right <= rect.left || rect.bottom <= rect.top
-            || showsGrab(*gump, clientWidth, clientHeight, kGrabPixels))
-            continue;
-        // Two windows that move together (a shop and its bill) are had back
-        // by either.
-        CGump* partner = gump->partnerGump();
-        if (partner && isValidGump(partner) && showsGrab(*partner, clientWidth, clientHeight, kGrabPixels))
+        if (rect.right <= rect.left || rect.bottom <= rect.top || reachable(*gump, clientWidth, clientHeight, kGrabPixels))
             continue;
         const std::pair<int32_t, int32_t> place { gump->x(), gump->y() };
         if (std::find(m_placesBeyond.begin(), m_placesBeyond.end(), place) != m_placesBeyond.end())
             continue;
-        std::string before = "; it is new since the last look";
-        for (const Placed& placed : m_lastPlaces) {
-            if (placed.gump.get() == gump)
-                before = "; it stood at (" + std::to_string(placed.x) + "," + std::to_string(placed.y) + ") at the last look";
+        const auto last = std::find_if(m_lastPlaces.begin(), m_lastPlaces.end(),
+            [gump](const Placed& placed) { return placed.gump.get() == gump; });
+        const bool known = last != m_lastPlaces.end();
+        // Out of reach already at the last look (and let be then): it has not
+        // left the player's reach now.
+        if (known && !last->reachable)
+            continue;
+        // A window opened at the pointer (an amount chooser) while a held
+        // button carried the pointer out of the client area opens out there.
+        if (!known && !pointerInside) {
+            m_placesBeyond.push_back(place);
+            continue;
         }
+        const std::string before = known ? "; it stood at (" + std::to_string(last->x) + ","
+                + std::to_string(last->y) + ") in reach at the last look"
+                                         : std::string("; it is new since the last look");
         failure = fail(PlayerCheck::Reachable,
             describe(*gump) + " at (" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")-("
                 + std::to_string(rect.right) + "," + std::to_string(rect.bottom) + ") shows less than "
                 + std::to_string(kGrabPixels) + " pixels a side in the client area of " + std::to_string(clientWidth)
                 + " x " + std::to_string(clientHeight) + before);
     }
-    m_lastPlaces = placeWindows();
+    m_lastPlaces = placeWindows(false);
+    for (Placed& placed : m_lastPlaces) {
+        CGump* gump = placed.gump.get();
+        placed.reachable = gump && reachable(*gump, clientWidth, clientHeight, kGrabPixels);
+    }
     return failure;
 }
 

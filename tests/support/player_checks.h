@@ -68,6 +68,8 @@ private:
         bool minimised;
         // Wholly inside the client area.
         bool wholeShown;
+        // In reach (at a look of the reach).
+        bool reachable { true };
     };
     struct TypedInto {
         GumpHandle field;
@@ -78,7 +80,9 @@ private:
         bool canTake;
     };
 
-    static std::vector<Placed> placeWindows();
+    // The windows where they stand; `standing`: only those that stand where
+    // the player puts them.
+    static std::vector<Placed> placeWindows(bool standing);
     std::string checkStillPress();
     std::string checkTyped();
     std::string checkReach(int32_t clientWidth, int32_t clientHeight);
@@ -103,6 +107,9 @@ private:
     int32_t m_clientWidth { 0 };
     int32_t m_clientHeight { 0 };
     std::vector<std::pair<int32_t, int32_t>> m_placesBeyond;
+    // Where the pointer was last sent.
+    int32_t m_pointerX { 0 };
+    int32_t m_pointerY { 0 };
     // Where the windows stood at the last look, for a failure to tell.
     std::vector<Placed> m_lastPlaces;
     // Characters typed into a focused field: checked at the next update.
