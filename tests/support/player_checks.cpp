@@ -84,12 +84,6 @@ bool showsGrab(CGump& gump, int32_t clientWidth, int32_t clientHeight, int32_t g
 // of the client area with it): they stand nowhere of their own.
 bool hangsOnWorld(CGump& gump) { return gump.is(GumpKind::TargetGump) || gump.is(GumpKind::NamePlate); }
 
-bool containsPoint(CGump& gump, int32_t x, int32_t y)
-{
-    const ScreenRect rect = gump.screenRect();
-    return rect.left <= x && x < rect.right && rect.top <= y && y < rect.bottom;
-}
-
 // A window the program lays out beside another and never alone: the
 // mahjong table's panel of actions stands right of the 670-pixel board, out
 // of a small client area with it. (A drop-down list likewise opens at its
@@ -268,11 +262,11 @@ std::string PlayerChecks::checkStillPress()
         // pressed, and every window wholly shown, stand still.
         if (gump != m_releasedOn.get() && !before.wholeShown)
             continue;
-        // A press held on a figure pulls its status bar to the pointer (it
-        // comes to stand under it): that is the press's own doing.
-        if (gump != m_releasedOn.get() && containsPoint(*gump, m_pressX, m_pressY)
-            && !(before.x <= m_pressX && before.y <= m_pressY && m_pressX < before.x + gump->width()
-                && m_pressY < before.y + gump->height()))
+        // A press held on a figure of the world (or its name plate) pulls the
+        // figure's status bar out to the pointer, into the screen: that is
+        // the press's own doing.
+        CGump* pressed = m_releasedOn.get();
+        if (gump->is(GumpKind::StatusGump) && pressed && (pressed->is(GumpKind::WorldView) || pressed->is(GumpKind::NamePlate)))
             continue;
         if (gump->x() != before.x || gump->y() != before.y)
             return fail(PlayerCheck::StillPress,

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // The random player's keyboard: keys, chords, text, pastes and words.
 
@@ -164,9 +165,27 @@ void RandomActions::typeLetters(StepRandom& random, const StepScene& scene, Step
     static constexpr std::string_view kTyped = "abcdefghijklmnopqrstuvwxyzABCXYZ0123456789 ";
     for (int32_t i = 0; i < count; ++i)
         text.push_back(kTyped[random.below(uint32_t(kTyped.size()))]);
-    typeAscii(scene.now, text, uint32_t(random.between(20, 90)));
+    // Half the time into a field of a window, clicked first, as a player
+    // fills in a form.
+    std::vector<const ScreenRect*> fields;
+    for (const WindowTargets& window : scene.desktop.windows) {
+        for (const auto& [rect, type] : window.controls) {
+            const std::string_view name = type;
+            if (name.find("Input") != std::string_view::npos || name.find("Entry") != std::string_view::npos)
+                fields.push_back(&rect);
+        }
+    }
+    uint64_t at = scene.now;
+    std::string into;
+    if (!fields.empty() && random.chance(500)) {
+        const ScreenRect& field = *fields[random.below(uint32_t(fields.size()))];
+        const TargetPoint point = clickMiddle(at, field, true);
+        into = " into the field at (" + std::to_string(point.x) + "," + std::to_string(point.y) + ")";
+        at += 150;
+    }
+    typeAscii(at, text, uint32_t(random.between(20, 90)));
     plan.kind = "type";
-    plan.text = "type \"" + text + "\"";
+    plan.text = "type \"" + text + "\"" + into;
 }
 
 void RandomActions::specialKey(StepRandom& random, const StepScene& scene, StepPlan& plan)

@@ -12,7 +12,8 @@
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of the bytes the program holds.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace test {
