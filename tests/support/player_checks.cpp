@@ -100,6 +100,16 @@ bool touches(const ScreenRect& a, const ScreenRect& b)
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+bool flushToBar(CGump& bar)
+{
+    const ScreenRect rect = bar.screenRect();
+    for (CGump* other = gumpListHead(); other && isValidGump(other); other = other->next()) {
+        if (other != &bar && isBar(*other) && touches(rect, other->screenRect()))
+            return true;
+    }
+    return false;
+}
+
 // Whether the window, or a window that moves with it, shows a grab: a shop
 // and its bill go together, and status bars docked edge to edge (or flush
 // to the bar they snap to) move as one group.
@@ -268,6 +278,9 @@ std::string PlayerChecks::checkStillPress()
         CGump* pressed = m_releasedOn.get();
         if (gump->is(GumpKind::StatusGump) && pressed && (pressed->is(GumpKind::WorldView) || pressed->is(GumpKind::NamePlate)))
             continue;
+        // A bar held under the pointer snaps flush to a bar it overlaps.
+        if (isBar(*gump) && flushToBar(*gump))
+            continue;
         if (gump->x() != before.x || gump->y() != before.y)
             return fail(PlayerCheck::StillPress,
                 describe(*gump) + " moved from (" + std::to_string(before.x) + "," + std::to_string(before.y) + ") to ("
@@ -337,9 +350,12 @@ std::string PlayerChecks::checkReach(int32_t clientWidth, int32_t clientHeight)
         const auto last = std::find_if(m_lastPlaces.begin(), m_lastPlaces.end(),
             [gump](const Placed& placed) { return placed.gump.get() == gump; });
         const bool known = last != m_lastPlaces.end();
-        // Out of reach already at the last look (and let be then): it has not
-        // left the player's reach now.
-        if (known && !last->reachable)
+        // Out of reach already at the last look (and let be then), or had
+        // only through a partner that has gone since (a shop whose bill was
+        // closed where the bill's drag had taken it): it has not left the
+        // player's reach now, or not by anything the client did of itself.
+        CGump* partner = gump->partnerGump();
+        if (known && (!last->reachable || (!last->reachableAlone && !(partner && isValidGump(partner)))))
             continue;
         // A window opened at the pointer (an amount chooser) while a held
         // button carried the pointer out of the client area opens out there.
@@ -360,6 +376,7 @@ std::string PlayerChecks::checkReach(int32_t clientWidth, int32_t clientHeight)
     for (Placed& placed : m_lastPlaces) {
         CGump* gump = placed.gump.get();
         placed.reachable = gump && reachable(*gump, clientWidth, clientHeight, kGrabPixels);
+        placed.reachableAlone = gump && showsGrab(*gump, clientWidth, clientHeight, kGrabPixels);
     }
     return failure;
 }

@@ -68,8 +68,9 @@ private:
         bool minimised;
         // Wholly inside the client area.
         bool wholeShown;
-        // In reach (at a look of the reach).
+        // In reach (at a look of the reach), and in reach by itself.
         bool reachable { true };
+        bool reachableAlone { true };
     };
     struct TypedInto {
         GumpHandle field;
