@@ -21,6 +21,7 @@ public:
     void draw(GumpCanvas& canvas) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;
+    void onRightDown(int32_t x, int32_t y) override;
     void onRightUp(int32_t x, int32_t y) override;
     void onDrag(int32_t x, int32_t y) override;
 
@@ -41,9 +42,8 @@ protected:
 
 private:
     std::string m_request;
-    // Between a left press on the window and its release: only then does the
-    // pointer move the window (a right press anchors nothing).
-    bool m_dragging = false;
+    // Between a right press on the window and its release.
+    bool m_rightHeld = false;
 };
 
 // The baseline offset of an ASCII font: where text whose top is at 0 has its
