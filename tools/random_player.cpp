@@ -6,7 +6,10 @@
 // master and gives it random input through the window's event queue as the
 // SDL window delivers it, aiming mostly at the windows, controls, items and
 // world objects it sees, and saying the stage's words so that every window
-// the stage can open is opened and used. Odd seeds have the server grant
+// the stage can open is opened and used; the login is typed into the login
+// window. The stage lives on round the player as a shard does
+// (support/stage_life.h): a partner walks, fights, dies and comes back, the
+// light, weather, sound and music change. Odd seeds have the server grant
 // object property lists (the item property windows), even seeds not.
 //
 //   random_player --seconds S --seed N [--property-lists | --no-property-lists] [--stall-ms MS]
@@ -31,16 +34,21 @@
 // reports (the ASan build aborts on it), when its main loop makes no pass
 // in a second of the main thread's own time (or in ten seconds of real time:
 // a loaded machine's processor and disk are not the loop's), when it leaves
-// the world but by the player's own logout or does not come back,
-// when its peak resident memory at the
-// end is more than a quarter (plus 64 MiB) above the peak over its first
-// minute (its first tenth for a run shorter than ten minutes) or above
-// 3 GiB, or when it writes a file outside its own folders (the client
+// the world but by the player's own logout or does not come back, when
+// the player notices after an input what a player would
+// (support/player_checks.h: a window moved by a press in place, a window out
+// of reach, a typed character in the speech line as well as in a field, a
+// login window that does not read what was typed), when its live heap at the
+// end is more than a quarter (plus 32 MiB) above the live heap after its
+// first minute (its first tenth for a run shorter than ten minutes), or its
+// peak resident memory more than a quarter (plus 64 MiB) above that
+// reference's peak or above 3 GiB, or when it writes a file outside its own
+// folders (the client
 // directory, its configuration and instance-marker folders: the run's home,
 // working and temporary folders are watched). A failure prints the seed, the
 // step and the last 50 inputs, and the replay's command. At the end the run
-// prints what it reached: the windows opened by kind, and the packets each
-// handler of the dispatcher was given.
+// prints what it reached: the windows opened by kind, the packets each
+// handler of the dispatcher was given, and the checks' looks and failures.
 
 #include "app/client_entry.h"
 #include "fixtures/client_directory.h"
@@ -90,6 +98,10 @@ namespace {
 
 constexpr uint64_t kGrowthPercent = 25;
 constexpr uint64_t kGrowthSlackKb = 64 * 1024;
+// The live heap (what the client holds, without what the allocator keeps)
+// may grow this much over its reference: a leak of 100 MiB goes past it.
+constexpr uint64_t kHeapGrowthPercent = 25;
+constexpr uint64_t kHeapSlackKb = 32 * 1024;
 constexpr uint64_t kPeakCapKb = 3ull * 1024 * 1024;
 // The inputs a failure prints.
 constexpr size_t kShownInputs = 50;
@@ -251,6 +263,15 @@ void printReach(const test::RandomPlayer& player, const test::HandlerTally& tall
     std::printf("\nwords said:");
     for (const auto& [word, count] : reach.words)
         std::printf(" \"%s\" %llu", word.c_str(), static_cast<unsigned long long>(count));
+    std::printf("\nchecks after the inputs (looks / failed):");
+    for (int32_t check = 0; check < int32_t(test::PlayerCheck::Count); ++check) {
+        const test::PlayerCheckTally& checkTally = player.checks().tally(test::PlayerCheck(check));
+        std::printf(" [%s] %llu / %llu", test::playerCheckName(test::PlayerCheck(check)),
+            static_cast<unsigned long long>(checkTally.run), static_cast<unsigned long long>(checkTally.failed));
+    }
+    std::printf(" [the client stays in the world unless the player logged out] %llu / %d",
+        static_cast<unsigned long long>(player.worldLooks()),
+        player.failure().find("left the world") != std::string::npos ? 1 : 0);
     std::printf("\nlogins:");
     for (const auto& [who, count] : reach.logins)
         std::printf(" %s %llu", who.c_str(), static_cast<unsigned long long>(count));
@@ -317,6 +338,8 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
     playerOptions.gmAccount = test::kStageGmAccount;
     playerOptions.showWindowsFrom = options.showWindowsFrom;
     test::HandlerTally tally;
+    uint64_t stageMs = 0;
+    uint32_t lastTick = clock.tickMs();
     test::RandomPlayer player(playerOptions,
         [&] {
             tally.wrap();
@@ -326,6 +349,12 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
             // by the second, and the messenger sends what it answered then.
             test::awaitLoopbackDelivery(kDeliveryLimitMs);
             server.pump(0);
+            // The shard lives on round the player, on the client's clock
+            // (counted past the tick's wrap).
+            const uint32_t tick = clock.tickMs();
+            stageMs += tick - lastTick;
+            lastTick = tick;
+            server.sendToWorld(stage.play(stageMs));
             server.pump(0);
             messenger.pump();
             messenger.pump();
@@ -373,11 +402,17 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
         test::printMemory("at the end", end);
     if (failure.empty() && referenceTaken && endTaken) {
         const uint64_t bound = reference.peakKb * (100 + kGrowthPercent) / 100 + kGrowthSlackKb;
-        std::printf("memory bound: peak at the end within %llu KiB (%llu%% + %llu KiB over the reference), cap "
-                    "%llu KiB\n",
+        const uint64_t heapBound = reference.heapKb * (100 + kHeapGrowthPercent) / 100 + kHeapSlackKb;
+        std::printf("memory bound: peak at the end within %llu KiB (%llu%% + %llu KiB over the reference), live heap "
+                    "within %llu KiB (%llu%% + %llu KiB over the reference), cap %llu KiB\n",
             static_cast<unsigned long long>(bound), static_cast<unsigned long long>(kGrowthPercent),
-            static_cast<unsigned long long>(kGrowthSlackKb), static_cast<unsigned long long>(kPeakCapKb));
-        if (end.peakKb > bound)
+            static_cast<unsigned long long>(kGrowthSlackKb), static_cast<unsigned long long>(heapBound),
+            static_cast<unsigned long long>(kHeapGrowthPercent), static_cast<unsigned long long>(kHeapSlackKb),
+            static_cast<unsigned long long>(kPeakCapKb));
+        if (end.heapKb > heapBound)
+            failure = "memory grew: live heap " + std::to_string(end.heapKb) + " KiB at the end, bound "
+                + std::to_string(heapBound) + " KiB";
+        else if (end.peakKb > bound)
             failure = "memory grew: peak " + std::to_string(end.peakKb) + " KiB at the end, bound "
                 + std::to_string(bound) + " KiB";
         else if (end.peakKb > kPeakCapKb)

@@ -28,20 +28,28 @@ void DialogWindow::draw(GumpCanvas& canvas)
 void DialogWindow::onLeftDown(int32_t x, int32_t y)
 {
     setDragAnchor(x, y);
+    m_rightHeld = false;
     bringToFront(false);
 }
 
 void DialogWindow::onLeftUp(int32_t, int32_t) { releaseCapture(); }
 
+void DialogWindow::onRightDown(int32_t, int32_t) { m_rightHeld = true; }
+
 void DialogWindow::onRightUp(int32_t, int32_t)
 {
+    m_rightHeld = false;
     releaseCapture();
     closeGump(this);
 }
 
 void DialogWindow::onDrag(int32_t x, int32_t y)
 {
-    moveBy(x - dragAnchorX(), y - dragAnchorY(), true, nullptr, true);
+    // The window moves with the pointer: a pointer that has not moved leaves
+    // it standing (even where the screen rule would not put it), and a right
+    // press, which anchors nothing, moves nothing.
+    if (!m_rightHeld && (x != dragAnchorX() || y != dragAnchorY()))
+        moveBy(x - dragAnchorX(), y - dragAnchorY(), true, nullptr, true);
 }
 
 void DialogWindow::keepRequest(const uint8_t* packet)

@@ -21,6 +21,7 @@ public:
     void draw(GumpCanvas& canvas) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;
+    void onRightDown(int32_t x, int32_t y) override;
     void onRightUp(int32_t x, int32_t y) override;
     void onDrag(int32_t x, int32_t y) override;
 
@@ -41,6 +42,8 @@ protected:
 
 private:
     std::string m_request;
+    // Between a right press on the window and its release.
+    bool m_rightHeld = false;
 };
 
 // The baseline offset of an ASCII font: where text whose top is at 0 has its

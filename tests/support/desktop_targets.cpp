@@ -8,6 +8,7 @@
 
 #include <iterator>
 #include <map>
+#include <string_view>
 
 namespace test {
 
@@ -93,7 +94,8 @@ bool isPlayerWindow(CGump& gump)
         if (gump.is(kind))
             return false;
     }
-    return true;
+    // The rain and snow falling over the game area are no window either.
+    return std::string_view(gump.typeName()) != "weather gump";
 }
 
 DesktopView readDesktop(int32_t clientWidth, int32_t clientHeight, const ScreenRect& gameArea)

@@ -81,8 +81,9 @@ LongRunResult runClientLong(const LongRunOptions& options, TestShardServer& serv
 
 void printMemory(const char* name, const MemoryFigures& figures)
 {
-    std::printf("  %-28s resident %8llu KiB, peak %8llu KiB\n", name,
-        static_cast<unsigned long long>(figures.residentKb), static_cast<unsigned long long>(figures.peakKb));
+    std::printf("  %-28s resident %8llu KiB, peak %8llu KiB, live heap %8llu KiB\n", name,
+        static_cast<unsigned long long>(figures.residentKb), static_cast<unsigned long long>(figures.peakKb),
+        static_cast<unsigned long long>(figures.heapKb));
 }
 
 } // namespace test

@@ -79,14 +79,34 @@ void InputTimeline::call(uint64_t at, std::function<void()> work)
     m_entries[{ at, m_sequence++ }] = Entry { std::nullopt, std::move(work) };
 }
 
+void InputTimeline::typing(uint64_t at, std::function<void()> work, char16_t typed)
+{
+    m_entries[{ at, m_sequence++ }] = Entry { std::nullopt, std::move(work), true, typed };
+}
+
+void InputTimeline::handedOver(const Entry& entry)
+{
+    if (entry.typing) {
+        if (entry.typed)
+            m_batchTyped.push_back(entry.typed);
+    } else {
+        m_batchOther = true;
+    }
+    if (entry.message && m_pointerWatch)
+        m_pointerWatch(*entry.message);
+}
+
 void InputTimeline::run(uint64_t now, uint32_t tick, uint64_t nextUpdate)
 {
+    m_batchTyped.clear();
+    m_batchOther = false;
     while (!m_entries.empty()) {
         auto first = m_entries.begin();
         const uint64_t at = first->first.first;
         Entry entry = std::move(first->second);
         if (at <= now) {
             m_entries.erase(first);
+            handedOver(entry);
             if (entry.message)
                 m_window.postMessage(*entry.message);
             else if (entry.work)
@@ -100,6 +120,7 @@ void InputTimeline::run(uint64_t now, uint32_t tick, uint64_t nextUpdate)
             return;
         }
         m_entries.erase(first);
+        handedOver(entry);
         m_window.scheduleMessage(tick + uint32_t(at - now), *entry.message);
     }
 }

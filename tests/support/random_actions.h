@@ -38,6 +38,14 @@ public:
     void message(uint64_t at, const platform::WindowMessage& message);
     // Work that goes in at the first update at or after `at`.
     void call(uint64_t at, std::function<void()> work);
+    // Work that is part of typing text (a key of it, Shift, the character
+    // `typed` or none).
+    void typing(uint64_t at, std::function<void()> work, char16_t typed);
+    // Told of every pointer message as it is handed over.
+    void watchPointer(std::function<void(const platform::WindowMessage&)> watch) { m_pointerWatch = std::move(watch); }
+    // The characters handed over by the last run() when nothing but their
+    // typing was; empty otherwise.
+    std::u16string typedAlone() const { return m_batchOther ? std::u16string() : m_batchTyped; }
     // Hands over what is due by `now` (client time of this update, which
     // is `tick` on the clock) and schedules the pointer messages due before
     // `nextUpdate`.
@@ -51,10 +59,17 @@ private:
     struct Entry {
         std::optional<platform::WindowMessage> message;
         std::function<void()> work;
+        bool typing { false };
+        char16_t typed { 0 };
     };
+    void handedOver(const Entry& entry);
+
     platform::HeadlessWindow& m_window;
     std::map<std::pair<uint64_t, uint64_t>, Entry> m_entries;
     uint64_t m_sequence { 0 };
+    std::function<void(const platform::WindowMessage&)> m_pointerWatch;
+    std::u16string m_batchTyped;
+    bool m_batchOther { false };
 };
 
 // A generator of one step's numbers: made from the seed, a stream and the
@@ -101,6 +116,12 @@ public:
     void releaseAll(uint64_t now);
     // The world shown changed past what a scan keeps (a new login).
     void forgetWorld() { m_worldScannedAt = 0; }
+    // Clicks into a text field at `rect`, takes `clearCount` characters out
+    // of it from its end, and types `text` as a hand does, from `at`; gives
+    // the time after the last key.
+    uint64_t typeInto(uint64_t at, const ScreenRect& rect, size_t clearCount, const std::string& text);
+    // A key pressed and let go at `at`.
+    void pressKey(uint64_t at, int32_t code, uint8_t scancode);
 
 private:
     // A button or key held across steps is let go within this many steps.
@@ -147,8 +168,9 @@ private:
     void buttonAt(uint64_t at, bool left, bool down, TargetPoint point);
     // A click in the middle of the rectangle; gives the point.
     TargetPoint clickMiddle(uint64_t at, const ScreenRect& rect, bool left);
-    void keyAt(uint64_t at, bool down, int32_t code, uint8_t scancode);
-    void textAt(uint64_t at, const std::string& utf8);
+    // `typing` marks a key or text that is part of typing ASCII text.
+    void keyAt(uint64_t at, bool down, int32_t code, uint8_t scancode, bool typing = false);
+    void textAt(uint64_t at, const std::string& utf8, bool typing = false);
     // Types ASCII text key by key from `at`; gives the time after it.
     uint64_t typeAscii(uint64_t at, const std::string& text, uint32_t gapMs);
 

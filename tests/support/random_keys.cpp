@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // The random player's keyboard: keys, chords, text, pastes and words.
 
@@ -91,19 +92,48 @@ constexpr std::array<NamedKey, 14> kSpecialKeys = { { { sdl::kEscape, "Escape" }
 
 } // namespace
 
-void RandomActions::keyAt(uint64_t at, bool down, int32_t code, uint8_t scancode)
+void RandomActions::keyAt(uint64_t at, bool down, int32_t code, uint8_t scancode, bool typing)
 {
-    m_timeline.call(at, [this, down, code, scancode] {
+    auto work = [this, down, code, scancode] {
         if (down)
             m_keys.keyDown({ code, scancode });
         else
             m_keys.keyUp({ code, scancode });
-    });
+    };
+    if (typing)
+        m_timeline.typing(at, std::move(work), 0);
+    else
+        m_timeline.call(at, std::move(work));
 }
 
-void RandomActions::textAt(uint64_t at, const std::string& utf8)
+void RandomActions::textAt(uint64_t at, const std::string& utf8, bool typing)
 {
-    m_timeline.call(at, [this, utf8] { m_keys.textInput(utf8); });
+    auto work = [this, utf8] { m_keys.textInput(utf8); };
+    // Typed ASCII is one character.
+    if (typing && utf8.size() == 1)
+        m_timeline.typing(at, std::move(work), char16_t(utf8[0]));
+    else
+        m_timeline.call(at, std::move(work));
+}
+
+void RandomActions::pressKey(uint64_t at, int32_t code, uint8_t scancode)
+{
+    keyAt(at, true, code, scancode);
+    keyAt(at + 40, false, code, scancode);
+}
+
+uint64_t RandomActions::typeInto(uint64_t at, const ScreenRect& rect, size_t clearCount, const std::string& text)
+{
+    constexpr uint32_t kKeyGapMs = 60;
+    clickMiddle(at, rect, true);
+    at += 200;
+    // To the end of what the field holds, then Backspace over it.
+    pressKey(at, sdl::kEnd.code, sdl::kEnd.scancode);
+    for (size_t i = 0; i < clearCount; ++i) {
+        at += kKeyGapMs;
+        pressKey(at, sdl::kBackspace.code, sdl::kBackspace.scancode);
+    }
+    return typeAscii(at + kKeyGapMs, text, kKeyGapMs);
 }
 
 uint64_t RandomActions::typeAscii(uint64_t at, const std::string& text, uint32_t gapMs)
@@ -112,17 +142,17 @@ uint64_t RandomActions::typeAscii(uint64_t at, const std::string& text, uint32_t
         sdl::Key key {};
         bool shift = false;
         if (!asciiKey(c, key, shift)) {
-            textAt(at, std::string(1, c));
+            textAt(at, std::string(1, c), true);
             at += gapMs;
             continue;
         }
         if (shift)
-            keyAt(at, true, sdl::kLeftShift.code, sdl::kLeftShift.scancode);
-        keyAt(at + gapMs / 2, true, key.code, key.scancode);
-        textAt(at + gapMs / 2, std::string(1, c));
-        keyAt(at + gapMs / 2, false, key.code, key.scancode);
+            keyAt(at, true, sdl::kLeftShift.code, sdl::kLeftShift.scancode, true);
+        keyAt(at + gapMs / 2, true, key.code, key.scancode, true);
+        textAt(at + gapMs / 2, std::string(1, c), true);
+        keyAt(at + gapMs / 2, false, key.code, key.scancode, true);
         if (shift)
-            keyAt(at + gapMs, false, sdl::kLeftShift.code, sdl::kLeftShift.scancode);
+            keyAt(at + gapMs, false, sdl::kLeftShift.code, sdl::kLeftShift.scancode, true);
         at += gapMs + (shift ? gapMs / 2 : 0);
     }
     return at;
@@ -135,9 +165,27 @@ void RandomActions::typeLetters(StepRandom& random, const StepScene& scene, Step
     static constexpr std::string_view kTyped = "abcdefghijklmnopqrstuvwxyzABCXYZ0123456789 ";
     for (int32_t i = 0; i < count; ++i)
         text.push_back(kTyped[random.below(uint32_t(kTyped.size()))]);
-    typeAscii(scene.now, text, uint32_t(random.between(20, 90)));
+    // Half the time into a field of a window, clicked first, as a player
+    // fills in a form.
+    std::vector<const ScreenRect*> fields;
+    for (const WindowTargets& window : scene.desktop.windows) {
+        for (const auto& [rect, type] : window.controls) {
+            const std::string_view name = type;
+            if (name.find("Input") != std::string_view::npos || name.find("Entry") != std::string_view::npos)
+                fields.push_back(&rect);
+        }
+    }
+    uint64_t at = scene.now;
+    std::string into;
+    if (!fields.empty() && random.chance(500)) {
+        const ScreenRect& field = *fields[random.below(uint32_t(fields.size()))];
+        const TargetPoint point = clickMiddle(at, field, true);
+        into = " into the field at (" + std::to_string(point.x) + "," + std::to_string(point.y) + ")";
+        at += 150;
+    }
+    typeAscii(at, text, uint32_t(random.between(20, 90)));
     plan.kind = "type";
-    plan.text = "type \"" + text + "\"";
+    plan.text = "type \"" + text + "\"" + into;
 }
 
 void RandomActions::specialKey(StepRandom& random, const StepScene& scene, StepPlan& plan)

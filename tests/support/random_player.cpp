@@ -87,6 +87,7 @@ void RandomPlayer::started(ClientSession& session)
     m_mirror = std::make_unique<SdlInputMirror>(headless(session));
     m_timeline = std::make_unique<InputTimeline>(headless(session));
     m_actions = std::make_unique<RandomActions>(m_options.seed, headless(session), *m_mirror, *m_timeline);
+    m_timeline->watchPointer([this](const platform::WindowMessage& message) { m_checks.pointerHandedOver(message); });
     // The watch starts with the loop: start-up itself is not a pass.
     m_watchdog = std::make_unique<LoopWatchdog>(m_options.hangMs, "the client's main loop");
     m_watchdog->setState("starting up");
@@ -169,6 +170,17 @@ void RandomPlayer::updated()
     if (m_closing)
         return;
     noteWindows();
+    // What the input handed over at the last update did, as the player sees it.
+    // The client area is the client's own (a window made smaller than the
+    // game area is raised to it).
+    {
+        const int32_t width = m_session->mainWindow.clientWidth();
+        const int32_t height = m_session->mainWindow.clientHeight();
+        if (const std::string noticed = m_checks.updated(width, height); !noticed.empty()) {
+            fail(noticed);
+            return;
+        }
+    }
 
     const bool loggedIn = loginSession().loggedIn;
     if (loggedIn && !m_inWorld) {
@@ -205,13 +217,18 @@ void RandomPlayer::updated()
             return;
         }
     }
-    if (m_inWorld)
+    if (m_inWorld) {
+        ++m_worldLooks;
         worldStep();
-    else
+    } else {
         frontEndStep();
+    }
     m_questionShown = questionShown();
     // Everything due before the next update goes in now.
     m_timeline->run(m_now, tick, m_now + MainLoop::kTickIntervalMs);
+    // Characters typed with Ctrl or Alt held are chords, not text.
+    if (!(m_mirror->modifiers() & (sdl::kModControl | sdl::kModAlt)))
+        m_checks.typingHandedOver(m_timeline->typedAlone());
 }
 
 void RandomPlayer::leftTheWorld()
@@ -220,6 +237,7 @@ void RandomPlayer::leftTheWorld()
     m_leftWorldAt = m_now;
     m_timeline->clear();
     m_actions->releaseAll(m_now);
+    m_checks.forget();
     if (m_watchdog)
         m_watchdog->setState("outside the world");
     // The player's own logout answers the question just before; anything
@@ -361,17 +379,37 @@ void RandomPlayer::frontEndStep()
             return;
         if (m_watchdog)
             m_watchdog->setState("at the login window");
-        // Now and then the stage's game master, else the account with two
-        // characters.
-        const bool master = !m_options.gmAccount.empty() && random.chance(1000 / kGameMasterLogins);
-        m_journal.note(m_step, std::string("account ") + (master ? m_options.gmAccount : "tester"));
-        login->setAccountText(master ? m_options.gmAccount : "tester");
-        login->setPasswordText(master ? "any" : "secret");
-        ++m_logins;
-        m_mirror->keyDown(sdl::kReturn);
-        m_mirror->keyUp(sdl::kReturn);
-        m_nextFrontEndAt = m_now + kSettleMs * 3;
+        typeLogin(*login, random);
     }
+}
+
+void RandomPlayer::typeLogin(AcctLoginGump& login, StepRandom& random)
+{
+    TextEntry* accountEntry = login.accountEntry();
+    TextEntry* passwordEntry = login.passwordEntry();
+    if (!accountEntry || !passwordEntry)
+        return;
+    // Now and then the stage's game master, else the account with two
+    // characters: typed into the window's fields as a hand types them, over
+    // whatever the window remembered, and sent with Enter.
+    const bool master = !m_options.gmAccount.empty() && random.chance(1000 / kGameMasterLogins);
+    const std::string account = master ? m_options.gmAccount : "tester";
+    const std::string password = master ? "any" : "secret";
+    m_journal.note(m_step, "account " + account + ", typed");
+    ++m_logins;
+    uint64_t at = m_actions->typeInto(m_now, accountEntry->screenRect(), login.accountText().size(), account);
+    at = m_actions->typeInto(at + 150, passwordEntry->screenRect(), login.passwordText().size(), password);
+    // The player looks before pressing Enter: the fields read what he typed.
+    const GumpHandle window(&login);
+    m_timeline->call(at + 100, [this, window, account, password] {
+        auto* shown = static_cast<AcctLoginGump*>(window.get());
+        if (shown && (shown->accountText() != account || shown->passwordText() != password))
+            fail("the login window reads \"" + shown->accountText() + "\" and a password of "
+                + std::to_string(shown->passwordText().size()) + " characters after \"" + account
+                + "\" and a password of " + std::to_string(password.size()) + " were typed");
+    });
+    m_actions->pressKey(at + 200, sdl::kReturn.code, sdl::kReturn.scancode);
+    m_nextFrontEndAt = at + 200 + kSettleMs * 3;
 }
 
 } // namespace test

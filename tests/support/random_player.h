@@ -31,6 +31,7 @@
 
 #include "app/client_scenario.h"
 #include "support/desktop_targets.h"
+#include "support/player_checks.h"
 #include "support/run_watch.h"
 
 #include <chrono>
@@ -40,10 +41,13 @@
 #include <memory>
 #include <string>
 
+class AcctLoginGump;
+
 namespace test {
 
 class InputTimeline;
 class RandomActions;
+class StepRandom;
 class SdlInputMirror;
 
 struct RandomPlayerOptions {
@@ -122,6 +126,11 @@ public:
     uint32_t longestBusyMs() const { return m_longestBusyMs; }
     uint32_t worldEntries() const { return m_worldEntries; }
     const RandomPlayerReach& reach() const { return m_reach; }
+    // What the player noticed after the inputs (support/player_checks.h).
+    const PlayerChecks& checks() const { return m_checks; }
+    // The updates spent in the world, each a look at whether the client
+    // still is, and whether it left without the player's logout.
+    uint64_t worldLooks() const { return m_worldLooks; }
 
 private:
     void fail(const std::string& reason);
@@ -129,6 +138,7 @@ private:
     void noteWindows();
     void worldStep();
     void frontEndStep();
+    void typeLogin(AcctLoginGump& login, StepRandom& random);
     void leftTheWorld();
     void takeStep();
 
@@ -171,6 +181,8 @@ private:
     std::vector<GumpHandle> m_shownWindows;
     GumpHandle m_lastOpened;
     RandomPlayerReach m_reach;
+    PlayerChecks m_checks;
+    uint64_t m_worldLooks { 0 };
 };
 
 } // namespace test

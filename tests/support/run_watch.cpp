@@ -7,12 +7,29 @@
 #include <ctime>
 #include <execinfo.h>
 #include <fstream>
+#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of the bytes the program holds.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace test {
 
 namespace {
+
+uint64_t liveHeapKb()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return uint64_t(__sanitizer_get_current_allocated_bytes()) / 1024;
+#else
+    const struct mallinfo2 info = mallinfo2();
+    // Small chunks in use, and the large ones mapped on their own.
+    return uint64_t(info.uordblks + info.hblkhd) / 1024;
+#endif
+}
 
 pthread_t g_watchedThread;
 clockid_t g_watchedClock;
@@ -73,6 +90,7 @@ bool readOwnMemory(MemoryFigures& figures)
             sawPeak = true;
         }
     }
+    figures.heapKb = liveHeapKb();
     return sawResident && sawPeak;
 }
 

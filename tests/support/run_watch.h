@@ -30,6 +30,10 @@ inline constexpr char kWatchdogThreadName[] = "run watchdog";
 struct MemoryFigures {
     uint64_t residentKb = 0; // VmRSS
     uint64_t peakKb = 0; // VmHWM: the peak resident size so far
+    // What the allocator has handed out and not been given back: the
+    // program's own live memory, without what the allocator keeps (or, under
+    // AddressSanitizer, holds in quarantine).
+    uint64_t heapKb = 0;
 };
 
 // The figures of this process; false when /proc cannot be read.

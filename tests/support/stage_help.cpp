@@ -28,8 +28,6 @@ constexpr size_t kGumpReplyButtonAt = 11;
 // Where the menu stands: below the menubar, left of the first-time windows.
 constexpr uint32_t kMenuX = 60;
 constexpr uint32_t kMenuY = 60;
-constexpr uint16_t kSystemHue = 0x3B2;
-constexpr uint16_t kSystemFont = 3;
 
 // The menu on the dark frame, a right-pointing arrow before each choice; the
 // texts are the gump's lines, in order.
@@ -58,11 +56,6 @@ WirePacket helpMenuPacket(uint32_t player)
     return packet.bytes();
 }
 
-WirePacket systemLine(const std::string& text)
-{
-    return asciiSpeechPacket(0xFFFFFFFF, 0xFFFF, 0, kSystemHue, kSystemFont, "System", text);
-}
-
 class StageHelp final : public StagePart {
 public:
     bool answer(StageWorld& stage, const WirePacket& packet, std::vector<WirePacket>& out) override
@@ -76,14 +69,14 @@ public:
             return false;
         switch (be32At(packet, kGumpReplyButtonAt)) {
         case kStageHelpHowToPlay:
-            out.push_back(systemLine(kStageHelpHowToPlayLine));
+            out.push_back(systemLinePacket(kStageHelpHowToPlayLine));
             break;
         case kStageHelpStuck:
             stage.placePlayer(fixture::kSampleCentreX, fixture::kSampleCentreY, out);
-            out.push_back(systemLine(kStageHelpStuckLine));
+            out.push_back(systemLinePacket(kStageHelpStuckLine));
             break;
         case kStageHelpPage:
-            out.push_back(systemLine(kStageHelpPageLine));
+            out.push_back(systemLinePacket(kStageHelpPageLine));
             break;
         default:
             break;

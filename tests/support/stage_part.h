@@ -10,6 +10,7 @@
 
 #include "support/world_packets.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ public:
     // The answer to a packet of the client in the world; false leaves the
     // packet to the next part and then to the stage itself.
     virtual bool answer(StageWorld&, const WirePacket&, std::vector<WirePacket>&) { return false; }
+    // What the part does on its own as the shard's time passes, `nowMs` on
+    // the driver's clock (StageWorld::play): only a driver that plays the
+    // stage as a live shard asks, and only while a character is in it.
+    virtual void play(StageWorld&, uint64_t, std::vector<WirePacket>&) { }
     // The words a player says that the part answers (a window, a mode, an
     // invitation), for the tests that walk everything the stage opens.
     virtual std::vector<std::u16string> cueWords() const { return {}; }

@@ -8,6 +8,7 @@
 #include "support/stage_help.h"
 #include "support/stage_skills.h"
 #include "support/stage_journal.h"
+#include "support/stage_life.h"
 #include "support/stage_house.h"
 #include "support/stage_mahjong.h"
 #include "support/stage_spells.h"
@@ -37,6 +38,8 @@ std::vector<std::unique_ptr<StagePart>> stageParts()
     parts.push_back(makeStageCombat());
     parts.push_back(makeStageRaceChange());
     parts.push_back(makeStageHelp());
+    // Last: it answers nothing, and plays only when a driver plays the stage.
+    parts.push_back(makeStageLife());
     return parts;
 }
 

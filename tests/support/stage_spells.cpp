@@ -26,7 +26,6 @@ using fixture::ServerPacket;
 constexpr uint16_t kSpellbookGumpId = 0xFFFF;
 constexpr uint16_t kReagentGraphic = 0x1F2D;
 constexpr uint16_t kBoltGraphic = 0x36D4;
-constexpr uint16_t kSpellSystemHue = 0x3B2;
 constexpr uint8_t kCastWithoutBook = 0x56;
 constexpr uint8_t kCastFromBook = 0x27;
 constexpr uint8_t kOpenSpellbook = 0x43;
@@ -101,7 +100,7 @@ private:
         const int32_t spell = m_pendingSpell;
         m_pendingSpell = 0;
         if (serial == 0 && x == 0xFFFF) {
-            out.push_back(systemLine("The spell fizzles."));
+            out.push_back(systemLinePacket("The spell fizzles."));
             return true;
         }
         out.push_back(graphicalEffectPacket(
@@ -111,13 +110,8 @@ private:
             std::snprintf(line, sizeof line, "Spell %d strikes 0x%08X.", int(spell), unsigned(serial));
         else
             std::snprintf(line, sizeof line, "Spell %d strikes the ground at %u, %u.", int(spell), unsigned(x), unsigned(y));
-        out.push_back(systemLine(line));
+        out.push_back(systemLinePacket(line));
         return true;
-    }
-
-    static WirePacket systemLine(const std::string& text)
-    {
-        return asciiSpeechPacket(0xFFFFFFFF, 0xFFFF, 0, kSpellSystemHue, 3, "System", text);
     }
 
     int32_t m_pendingSpell = 0;

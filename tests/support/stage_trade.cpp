@@ -45,7 +45,6 @@ constexpr uint8_t kTradeClose = 1;
 constexpr uint8_t kTradeAccept = 2;
 constexpr uint16_t kBoardsPrice = 3;
 constexpr uint16_t kBoardsAmount = 5;
-constexpr uint16_t kSystemHue = 0x3B2;
 
 struct StageGood {
     uint16_t amount;
@@ -53,11 +52,6 @@ struct StageGood {
     const char* name;
 };
 constexpr std::array<StageGood, 3> kGoods { { { 20, 5, "fish steak" }, { 3, 12, "bottle" }, { 1, 100, "staff" } } };
-
-WirePacket systemLine(const std::string& text)
-{
-    return asciiSpeechPacket(0xFFFFFFFF, 0xFFFF, 0, kSystemHue, 3, "System", text);
-}
 
 class StageTrade final : public StagePart {
 public:
@@ -95,7 +89,7 @@ public:
         case 0x7D:
             if (packet.size() < 13 || be16At(packet, 5) != kStageSaddleMenu)
                 return false;
-            out.push_back(systemLine(be16At(packet, 7) == 0 ? "No saddle then."
+            out.push_back(systemLinePacket(be16At(packet, 7) == 0 ? "No saddle then."
                                                                : "Saddle " + std::to_string(be16At(packet, 7))
                         + " chosen."));
             return true;
@@ -104,7 +98,7 @@ public:
         case 0x95:
             if (packet.size() < 9 || be32At(packet, 1) != kStageDyeTubSerial)
                 return false;
-            out.push_back(systemLine("Dyed with hue " + std::to_string(be16At(packet, 7)) + "."));
+            out.push_back(systemLinePacket("Dyed with hue " + std::to_string(be16At(packet, 7)) + "."));
             return true;
         case 0xBF:
             return packet.size() >= 9 && contextMenu(packet, out);
@@ -204,7 +198,7 @@ private:
                 { serialBought, fixture::kSampleGoodsGraphics[index], quantity, uint16_t(x), 40 }, 0));
         }
         out.push_back(ServerPacket(0x3B).u32(kStageVendorSerial).u8(0).bytes());
-        out.push_back(systemLine("Bought " + std::to_string(bought) + " kinds for " + std::to_string(total) + " gold."));
+        out.push_back(systemLinePacket("Bought " + std::to_string(bought) + " kinds for " + std::to_string(total) + " gold."));
         return true;
     }
 
@@ -217,7 +211,7 @@ private:
                 sold += be16At(packet, 9 + 6 * i + 4);
         }
         out.push_back(ServerPacket(0x3B).u32(kStageVendorSerial).u8(0).bytes());
-        out.push_back(systemLine("Sold " + std::to_string(sold) + " boards for " + std::to_string(sold * kBoardsPrice)
+        out.push_back(systemLinePacket("Sold " + std::to_string(sold) + " boards for " + std::to_string(sold * kBoardsPrice)
             + " gold."));
         return true;
     }
@@ -241,7 +235,7 @@ private:
             line = text;
         } else
             line = "The boards are aimed at " + std::to_string(x) + ", " + std::to_string(y) + ".";
-        out.push_back(systemLine(line));
+        out.push_back(systemLinePacket(line));
         return true;
     }
 
@@ -250,7 +244,7 @@ private:
         if (be32At(packet, 3) != fixture::kSceneHorseSerial || be16At(packet, 7) != kStageNameQuery)
             return false;
         if (packet[9] == 0) {
-            out.push_back(systemLine("The horse keeps its name."));
+            out.push_back(systemLinePacket("The horse keeps its name."));
             return true;
         }
         const size_t length = be16At(packet, 10);
@@ -258,11 +252,11 @@ private:
         for (size_t i = 12; i < packet.size() && i < 12 + length && packet[i] != 0; ++i)
             name.push_back(char(packet[i]));
         if (name.empty()) {
-            out.push_back(systemLine("The horse needs a name; the answer held " + std::to_string(length) + " byte."));
+            out.push_back(systemLinePacket("The horse needs a name; the answer held " + std::to_string(length) + " byte."));
             out.push_back(nameQueryPacket(false));
             return true;
         }
-        out.push_back(systemLine("The horse is now called " + name + "."));
+        out.push_back(systemLinePacket("The horse is now called " + name + "."));
         return true;
     }
 
@@ -327,7 +321,7 @@ private:
         } else if (tag == kNameTag) {
             out.push_back(nameQueryPacket(true));
         } else if (tag == kBrushTag) {
-            out.push_back(systemLine("The horse's coat shines."));
+            out.push_back(systemLinePacket("The horse's coat shines."));
         }
         return true;
     }
@@ -383,11 +377,11 @@ private:
             out.push_back(tradeState(kTradeAccept, 1, 1));
             stage.moveContents(kStageMyTradeBoxSerial, 0, out);
             stage.moveContents(kStageHerTradeBoxSerial, fixture::kSceneBackpackSerial, out);
-            out.push_back(systemLine("The trade is done."));
+            out.push_back(systemLinePacket("The trade is done."));
         } else if (action == kTradeClose) {
             stage.moveContents(kStageMyTradeBoxSerial, fixture::kSceneBackpackSerial, out);
             stage.moveContents(kStageHerTradeBoxSerial, 0, out);
-            out.push_back(systemLine("The trade is cancelled."));
+            out.push_back(systemLinePacket("The trade is cancelled."));
         } else {
             return true;
         }

@@ -120,6 +120,7 @@ std::vector<WirePacket> StageWorld::enter(const std::string& character, const st
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_account = account;
+    m_entered = true;
     reset();
     m_figures.front().name = character;
     std::vector<WirePacket> out;
@@ -209,6 +210,17 @@ std::vector<WirePacket> StageWorld::answer(const WirePacket& packet)
     default:
         break;
     }
+    return out;
+}
+
+std::vector<WirePacket> StageWorld::play(uint64_t nowMs)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::vector<WirePacket> out;
+    if (!m_entered)
+        return out;
+    for (const std::unique_ptr<StagePart>& part : m_parts)
+        part->play(*this, nowMs, out);
     return out;
 }
 
@@ -526,6 +538,26 @@ void StageWorld::addContainedThing(
 void StageWorld::addWornThing(uint32_t serial, uint16_t graphic, uint8_t layer, uint32_t wearer)
 {
     m_things.push_back({ serial, graphic, 1, Place::Worn, wearer, 0, 0, 0, layer });
+}
+
+void StageWorld::moveFigure(uint32_t serial, int32_t x, int32_t y, uint8_t direction)
+{
+    for (Figure& one : m_figures) {
+        if (one.serial == serial) {
+            one.x = x;
+            one.y = y;
+            one.direction = direction;
+        }
+    }
+}
+
+void StageWorld::removeFigure(uint32_t serial)
+{
+    // The player stays: the stage always has him first.
+    if (serial == playerSerial())
+        return;
+    std::erase_if(m_figures, [serial](const Figure& one) { return one.serial == serial; });
+    std::erase_if(m_things, [serial](const Thing& thing) { return thing.place == Place::Worn && thing.holder == serial; });
 }
 
 bool StageWorld::cellOf(uint32_t serial, int32_t& x, int32_t& y) const

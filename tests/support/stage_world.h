@@ -86,6 +86,11 @@ public:
     std::vector<WirePacket> enter(const std::string& character, const std::string& account = {});
     // The stage's answer to a packet of the client in the world.
     std::vector<WirePacket> answer(const WirePacket& packet);
+    // What the stage does on its own by `nowMs` on the caller's clock, as a
+    // live shard does round the player (stage_life.cpp): for a driver that
+    // sends it to the client in the world. Nothing before a character
+    // entered.
+    std::vector<WirePacket> play(uint64_t nowMs);
 
     StageCounts counts() const;
     StagePosition playerPosition() const;
@@ -105,6 +110,12 @@ public:
     void addGroundThing(uint32_t serial, uint16_t graphic, uint16_t amount, int32_t dx, int32_t dy);
     void addContainedThing(uint32_t serial, uint16_t graphic, uint16_t amount, uint32_t container, int32_t x, int32_t y);
     void addWornThing(uint32_t serial, uint16_t graphic, uint8_t layer, uint32_t wearer);
+    // A figure takes a step (or turns) to the cell, or leaves the stage.
+    void moveFigure(uint32_t serial, int32_t x, int32_t y, uint8_t direction);
+    void removeFigure(uint32_t serial);
+    // The player faces the direction where he stands (a turn the server made).
+    void turnPlayer(uint8_t direction) { m_figures.front().direction = uint8_t(direction & 7); }
+    uint8_t playerDirection() const { return m_figures.front().direction; }
     // Puts the player on the cell (a server's teleport), at height z, with
     // the packet that tells the client.
     void placePlayer(int32_t x, int32_t y, std::vector<WirePacket>& out, int32_t z = 0);
@@ -130,6 +141,7 @@ public:
 
 private:
     bool m_greetingTip = false;
+    bool m_entered = false;
     StageMessenger* m_messenger = nullptr;
     std::string m_account;
     enum class Place : uint8_t { Ground, Contained, Worn, Held };

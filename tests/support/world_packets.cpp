@@ -292,6 +292,13 @@ WirePacket asciiSpeechPacket(uint32_t serial, uint16_t body, uint8_t type, uint1
     return packet.bytes();
 }
 
+WirePacket systemLinePacket(const std::string& text)
+{
+    constexpr uint16_t kSystemHue = 0x3B2;
+    constexpr uint16_t kSystemFont = 3;
+    return asciiSpeechPacket(0xFFFFFFFF, 0xFFFF, 0, kSystemHue, kSystemFont, "System", text);
+}
+
 WirePacket unicodeSpeechPacket(uint32_t serial, uint16_t body, uint8_t type, uint16_t hue, uint16_t font,
     const std::string& name, const std::u16string& text, const std::string& language)
 {

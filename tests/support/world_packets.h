@@ -111,6 +111,8 @@ WirePacket walkRefusedPacket(uint8_t sequence, uint16_t x, uint16_t y, uint8_t d
 // Speech in narrow or wide text, as the server repeats what was said.
 WirePacket asciiSpeechPacket(uint32_t serial, uint16_t body, uint8_t type, uint16_t hue, uint16_t font,
     const std::string& name, const std::string& text);
+// A line of the system in its own hue (no speaker).
+WirePacket systemLinePacket(const std::string& text);
 // Wide speech is in the language the server names (three letters).
 WirePacket unicodeSpeechPacket(uint32_t serial, uint16_t body, uint8_t type, uint16_t hue, uint16_t font,
     const std::string& name, const std::u16string& text, const std::string& language = "ENU");

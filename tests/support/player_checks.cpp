@@ -1,0 +1,394 @@
+#include "support/player_checks.h"
+
+#include "gump/entry_core.h"
+#include "gump/gump_manager.h"
+#include "support/desktop_targets.h"
+#include "windows/speech_entry.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace test {
+
+namespace {
+
+using platform::MessageKind;
+
+int32_t buttonOf(MessageKind kind, bool& down)
+{
+    down = kind == MessageKind::LeftButtonDown || kind == MessageKind::RightButtonDown;
+    switch (kind) {
+    case MessageKind::LeftButtonDown:
+    case MessageKind::LeftButtonUp:
+        return 1;
+    case MessageKind::RightButtonDown:
+    case MessageKind::RightButtonUp:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// A field of text the keyboard types into, or null.
+TextEntryCore* textField(CGump* gump)
+{
+    if (!gump || !isValidGump(gump))
+        return nullptr;
+    if (!gump->is(GumpKind::InputControl) && !gump->is(GumpKind::UnicodeInputControl))
+        return nullptr;
+    return static_cast<TextEntryCore*>(gump);
+}
+
+// Whether the field must take a small letter typed now: an editable text
+// field with room for it and no filter or box that could refuse it.
+bool takesLetter(const TextEntryCore& field)
+{
+    if (field.options.readOnly || field.isNumberMode() || field.options.multiLine || field.options.fitToWidth
+        || field.options.maxUtf8Bytes > 0)
+        return false;
+    return int32_t(field.text().size()) + 1 < std::min(field.maxLength(), field.textCapacity());
+}
+
+std::string describe(CGump& gump)
+{
+    std::string text = windowLabel(gump) + (gump.isMinimised() ? " (minimised)" : "");
+    CGump* top = &gump;
+    while (top->parent() && isValidGump(top->parent()))
+        top = top->parent();
+    if (top != &gump)
+        text += " of " + windowLabel(*top);
+    return text;
+}
+
+std::string narrow(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t unit : text)
+        out.push_back(unit < 0x80 ? char(unit) : '?');
+    return out;
+}
+
+// Whether at least `grab` pixels of the window (or all of it) on each axis
+// lie in the client area.
+bool showsGrab(CGump& gump, int32_t clientWidth, int32_t clientHeight, int32_t grab)
+{
+    const ScreenRect rect = gump.screenRect();
+    const int32_t width = rect.right - rect.left;
+    const int32_t height = rect.bottom - rect.top;
+    const int32_t shownX = std::min(rect.right, clientWidth) - std::max(rect.left, 0);
+    const int32_t shownY = std::min(rect.bottom, clientHeight) - std::max(rect.top, 0);
+    return shownX >= std::min(width, grab) && shownY >= std::min(height, grab);
+}
+
+// The bars and plates that hang on a thing of the world follow it about (out
+// of the client area with it): they stand nowhere of their own.
+bool hangsOnWorld(CGump& gump) { return gump.is(GumpKind::TargetGump) || gump.is(GumpKind::NamePlate); }
+
+// A window the program lays out beside another and never alone: the
+// mahjong table's panel of actions stands right of the 670-pixel board, out
+// of a small client area with it. (A drop-down list likewise opens at its
+// field, wherever the field's window stands, and goes with the next click.)
+bool standsBesideOwner(CGump& gump)
+{
+    return std::string_view(gump.typeName()) == "mahjong board gump" && !gump.is(GumpKind::MahjongBoard);
+}
+
+bool isBar(CGump& gump) { return gump.is(GumpKind::StatusGump) && gump.isMinimised() && gump.isVisible(); }
+
+bool touches(const ScreenRect& a, const ScreenRect& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+bool flushToBar(CGump& bar)
+{
+    const ScreenRect rect = bar.screenRect();
+    for (CGump* other = gumpListHead(); other && isValidGump(other); other = other->next()) {
+        if (other != &bar && isBar(*other) && touches(rect, other->screenRect()))
+            return true;
+    }
+    return false;
+}
+
+// Whether the window, or a window that moves with it, shows a grab: a shop
+// and its bill go together, and status bars docked edge to edge (or flush
+// to the bar they snap to) move as one group.
+bool reachable(CGump& gump, int32_t clientWidth, int32_t clientHeight, int32_t grab)
+{
+    if (showsGrab(gump, clientWidth, clientHeight, grab))
+        return true;
+    CGump* partner = gump.partnerGump();
+    if (partner && isValidGump(partner) && showsGrab(*partner, clientWidth, clientHeight, grab))
+        return true;
+    if (!isBar(gump))
+        return false;
+    std::vector<CGump*> group { &gump };
+    for (size_t i = 0; i < group.size(); ++i) {
+        const ScreenRect rect = group[i]->screenRect();
+        for (CGump* other = gumpListHead(); other && isValidGump(other); other = other->next()) {
+            if (!isBar(*other) || std::find(group.begin(), group.end(), other) != group.end()
+                || !touches(rect, other->screenRect()))
+                continue;
+            if (showsGrab(*other, clientWidth, clientHeight, grab))
+                return true;
+            group.push_back(other);
+        }
+    }
+    return false;
+}
+
+CGump* topLevel(CGump* gump)
+{
+    while (gump && isValidGump(gump) && gump->parent() && isValidGump(gump->parent()))
+        gump = gump->parent();
+    return gump;
+}
+
+} // namespace
+
+const char* playerCheckName(PlayerCheck check)
+{
+    switch (check) {
+    case PlayerCheck::StillPress:
+        return "a press and release in place move no window";
+    case PlayerCheck::Reachable:
+        return "every window can be grabbed in the client area";
+    case PlayerCheck::TypedCharacter:
+        return "a character typed into a field goes there alone";
+    case PlayerCheck::Count:
+        break;
+    }
+    return "?";
+}
+
+std::vector<PlayerChecks::Placed> PlayerChecks::placeWindows(bool standing)
+{
+    std::vector<Placed> placed;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (!isPlayerWindow(*gump))
+            continue;
+        // The speech line sits on the game area's edge as its text grows and
+        // the game area moves, and the property list shows by the pointer
+        // where the player clicks or rests: they stand nowhere of their own.
+        if (standing
+            && (hangsOnWorld(*gump) || gump->is(GumpKind::SpeechLine) || gump->is(GumpKind::ItemProperties)))
+            continue;
+        placed.push_back({ GumpHandle(gump), gump->x(), gump->y(), gump->isMinimised(),
+            showsGrab(*gump, gumpScreen().width, gumpScreen().height, std::max(gump->width(), gump->height())) });
+    }
+    return placed;
+}
+
+void PlayerChecks::pointerHandedOver(const platform::WindowMessage& message)
+{
+    bool down = false;
+    const int32_t button = buttonOf(message.kind, down);
+    m_pointerX = message.x;
+    m_pointerY = message.y;
+    if (message.kind == MessageKind::MouseMove) {
+        if (m_pressButton && (message.x != m_pressX || message.y != m_pressY))
+            m_still = false;
+        return;
+    }
+    if (!button)
+        return;
+    if (down) {
+        // A pointer outside the client area presses nothing a hand could.
+        if (message.x < 0 || message.y < 0 || message.x >= m_clientWidth || message.y >= m_clientHeight) {
+            m_still = false;
+            m_pressButton = m_pressButton ? m_pressButton : button;
+            return;
+        }
+        if (m_pressButton) {
+            // A second button while one is held: no press of its own.
+            m_still = false;
+            return;
+        }
+        m_pressButton = button;
+        m_pressX = message.x;
+        m_pressY = message.y;
+        m_still = true;
+        m_beforePress = placeWindows(true);
+        m_pressed = GumpHandle(topLevel(gumpHitTest(message.x, message.y, nullptr, false)));
+        return;
+    }
+    if (button != m_pressButton)
+        return;
+    if (m_still && message.x == m_pressX && message.y == m_pressY) {
+        m_releaseDue = true;
+        m_releasedFrom = std::move(m_beforePress);
+        m_releasedOn = m_pressed;
+    }
+    m_pressButton = 0;
+    m_beforePress.clear();
+}
+
+void PlayerChecks::typingHandedOver(const std::u16string& typed)
+{
+    TextEntryCore* field = textField(gumpFocus());
+    if (typed.empty() || !field)
+        return;
+    m_typedDue = true;
+    m_typed.field = GumpHandle(field);
+    m_typed.typed = typed;
+    m_typed.fieldText = field->text();
+    m_typed.fieldValue = field->value();
+    m_typed.speechLine = speechEntry().text();
+    const bool anyLetter = std::any_of(typed.begin(), typed.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; });
+    m_typed.canTake = anyLetter && takesLetter(*field);
+}
+
+void PlayerChecks::forget()
+{
+    m_pressButton = 0;
+    m_still = false;
+    m_beforePress.clear();
+    m_releaseDue = false;
+    m_releasedFrom.clear();
+    m_typedDue = false;
+    m_lastPlaces.clear();
+}
+
+std::string PlayerChecks::fail(PlayerCheck check, const std::string& what)
+{
+    ++m_tally[size_t(check)].failed;
+    return std::string(playerCheckName(check)) + ": " + what;
+}
+
+std::string PlayerChecks::checkStillPress()
+{
+    if (!m_releaseDue)
+        return {};
+    m_releaseDue = false;
+    ++m_tally[size_t(PlayerCheck::StillPress)].run;
+    for (const Placed& before : m_releasedFrom) {
+        CGump* gump = before.gump.get();
+        // A window closed, hidden, or made small or large again by the click
+        // is no window left standing.
+        if (!gump || !isPlayerWindow(*gump) || gump->isMinimised() != before.minimised)
+            continue;
+        // A window partly out of the client area may be brought back into it
+        // by a click that asks for it (a menubar button, a key): the window
+        // pressed, and every window wholly shown, stand still.
+        if (gump != m_releasedOn.get() && !before.wholeShown)
+            continue;
+        // A press held on a figure of the world (or its name plate) pulls the
+        // figure's status bar out to the pointer, into the screen: that is
+        // the press's own doing.
+        CGump* pressed = m_releasedOn.get();
+        if (gump->is(GumpKind::StatusGump) && pressed && (pressed->is(GumpKind::WorldView) || pressed->is(GumpKind::NamePlate)))
+            continue;
+        // A bar held under the pointer snaps flush to a bar it overlaps.
+        if (isBar(*gump) && flushToBar(*gump))
+            continue;
+        if (gump->x() != before.x || gump->y() != before.y)
+            return fail(PlayerCheck::StillPress,
+                describe(*gump) + " moved from (" + std::to_string(before.x) + "," + std::to_string(before.y) + ") to ("
+                    + std::to_string(gump->x()) + "," + std::to_string(gump->y()) + ") by a press and release at ("
+                    + std::to_string(m_pressX) + "," + std::to_string(m_pressY) + ") with no motion between");
+    }
+    return {};
+}
+
+std::string PlayerChecks::checkTyped()
+{
+    if (!m_typedDue)
+        return {};
+    m_typedDue = false;
+    TextEntryCore* field = textField(m_typed.field.get());
+    // A field closed meanwhile (by the server, or by its window) says nothing.
+    if (!field || gumpFocus() != field)
+        return {};
+    ++m_tally[size_t(PlayerCheck::TypedCharacter)].run;
+    const std::string what = "\"" + narrow(m_typed.typed) + "\" typed into " + describe(*field);
+    if (speechEntry().text() != m_typed.speechLine)
+        return fail(PlayerCheck::TypedCharacter,
+            what + " reached the speech line as well (it read \"" + narrow(m_typed.speechLine) + "\", now \""
+                + narrow(speechEntry().text()) + "\")");
+    if (m_typed.canTake && field->text() == m_typed.fieldText && field->value() == m_typed.fieldValue)
+        return fail(PlayerCheck::TypedCharacter,
+            what + " did not reach the field (it still reads \"" + narrow(field->text()) + "\")");
+    return {};
+}
+
+std::string PlayerChecks::checkReach(int32_t clientWidth, int32_t clientHeight)
+{
+    ++m_tally[size_t(PlayerCheck::Reachable)].run;
+    // The client leaves its windows where they stand when its window is made
+    // smaller, and keeps the place of each window's other face (minimised or
+    // not): what that puts out of reach is the player's own doing while it
+    // stands at such a place.
+    if (clientWidth < m_clientWidth || clientHeight < m_clientHeight) {
+        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+            if (!isPlayerWindow(*gump))
+                continue;
+            for (const std::pair<int32_t, int32_t>& place : { std::pair { gump->x(), gump->y() },
+                     std::pair { gump->restoreX(), gump->restoreY() },
+                     std::pair { gump->minimisedX(), gump->minimisedY() } }) {
+                if (std::find(m_placesBeyond.begin(), m_placesBeyond.end(), place) == m_placesBeyond.end())
+                    m_placesBeyond.push_back(place);
+            }
+        }
+    }
+    m_clientWidth = clientWidth;
+    m_clientHeight = clientHeight;
+    const bool pointerInside = m_pointerX >= 0 && m_pointerY >= 0 && m_pointerX < clientWidth && m_pointerY < clientHeight;
+    std::string failure;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump) && failure.empty(); gump = gump->next()) {
+        // The rims round the game area are its frame, not windows a hand
+        // moves: with the client area no larger than the game area they lie
+        // outside it.
+        if (!isPlayerWindow(*gump) || gump->is(GumpKind::GameAreaEdge) || hangsOnWorld(*gump)
+            || standsBesideOwner(*gump) || gump->is(GumpKind::ListBox))
+            continue;
+        const ScreenRect rect = gump->screenRect();
+        if (rect.right <= rect.left || rect.bottom <= rect.top || reachable(*gump, clientWidth, clientHeight, kGrabPixels))
+            continue;
+        const std::pair<int32_t, int32_t> place { gump->x(), gump->y() };
+        if (std::find(m_placesBeyond.begin(), m_placesBeyond.end(), place) != m_placesBeyond.end())
+            continue;
+        const auto last = std::find_if(m_lastPlaces.begin(), m_lastPlaces.end(),
+            [gump](const Placed& placed) { return placed.gump.get() == gump; });
+        const bool known = last != m_lastPlaces.end();
+        // Out of reach already at the last look (and let be then), or had
+        // only through a partner that has gone since (a shop whose bill was
+        // closed where the bill's drag had taken it): it has not left the
+        // player's reach now, or not by anything the client did of itself.
+        CGump* partner = gump->partnerGump();
+        if (known && (!last->reachable || (!last->reachableAlone && !(partner && isValidGump(partner)))))
+            continue;
+        // A window opened at the pointer (an amount chooser) while a held
+        // button carried the pointer out of the client area opens out there.
+        if (!known && !pointerInside) {
+            m_placesBeyond.push_back(place);
+            continue;
+        }
+        const std::string before = known ? "; it stood at (" + std::to_string(last->x) + ","
+                + std::to_string(last->y) + ") in reach at the last look"
+                                         : std::string("; it is new since the last look");
+        failure = fail(PlayerCheck::Reachable,
+            describe(*gump) + " at (" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")-("
+                + std::to_string(rect.right) + "," + std::to_string(rect.bottom) + ") shows less than "
+                + std::to_string(kGrabPixels) + " pixels a side in the client area of " + std::to_string(clientWidth)
+                + " x " + std::to_string(clientHeight) + before);
+    }
+    m_lastPlaces = placeWindows(false);
+    for (Placed& placed : m_lastPlaces) {
+        CGump* gump = placed.gump.get();
+        placed.reachable = gump && reachable(*gump, clientWidth, clientHeight, kGrabPixels);
+        placed.reachableAlone = gump && showsGrab(*gump, clientWidth, clientHeight, kGrabPixels);
+    }
+    return failure;
+}
+
+std::string PlayerChecks::updated(int32_t clientWidth, int32_t clientHeight)
+{
+    std::string failure = checkStillPress();
+    if (std::string typed = checkTyped(); failure.empty())
+        failure = std::move(typed);
+    if (std::string reach = checkReach(clientWidth, clientHeight); failure.empty())
+        failure = std::move(reach);
+    return failure;
+}
+
+} // namespace test
