@@ -10,7 +10,6 @@
 #include "text/unicode_font.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -79,6 +78,26 @@ int32_t JournalLogGump::entryHeight(const JournalEntry& entry) const
     return std::max(height, 1);
 }
 
+const std::deque<int32_t>& JournalLogGump::lineHeights() const
+{
+    const std::deque<JournalEntry>& entries = journal().entries();
+    // The journal numbers its lines one after another and never again, so a
+    // line's place in the journal follows from its sequence number.
+    if (entries.empty() || m_area.width() != m_heightsWidth || m_heightsFrom > entries.front().sequence
+        || m_heightsFrom + m_heights.size() > entries.back().sequence + 1)
+        m_heights.clear();
+    m_heightsWidth = m_area.width();
+    while (!m_heights.empty() && m_heightsFrom < entries.front().sequence) {
+        m_heights.pop_front();
+        ++m_heightsFrom;
+    }
+    if (m_heights.empty())
+        m_heightsFrom = entries.empty() ? 0 : entries.front().sequence;
+    for (size_t i = m_heights.size(); i < entries.size(); ++i)
+        m_heights.push_back(entryHeight(entries[i]));
+    return m_heights;
+}
+
 size_t JournalLogGump::firstIndex() const
 {
     const std::deque<JournalEntry>& entries = journal().entries();
@@ -138,17 +157,16 @@ void JournalLogGump::syncThumb()
     Thumb* knob = thumb();
     if (!knob)
         return;
-    const std::deque<JournalEntry>& entries = journal().entries();
+    const std::deque<int32_t>& heights = lineHeights();
     const size_t first = firstIndex();
     int64_t above = 0;
     int64_t total = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const int32_t height = entryHeight(entries[i]);
+    for (size_t i = 0; i < heights.size(); ++i) {
         if (i < first)
-            above += height;
-        total += height;
+            above += heights[i];
+        total += heights[i];
     }
-    if (!entries.empty())
+    if (!heights.empty())
         above += m_offset;
     // Heights are bounded (100 lines of at most a few thousand rows).
     knob->setPosition(int32_t(std::min<int64_t>(above, total)), int32_t(total));
@@ -194,13 +212,11 @@ void JournalLogGump::onSlider(int32_t position, int32_t range, CGump*)
     } else if (position >= range) {
         setFirst(entries.size() - 1, entryHeight(entries.back()) - 1);
     } else {
-        std::array<int32_t, kMaxJournalEntries> heights {};
+        const std::deque<int32_t>& heights = lineHeights();
         int64_t sum = 0;
-        const size_t count = std::min(entries.size(), heights.size());
-        for (size_t i = 0; i < count; ++i) {
-            heights[i] = entryHeight(entries[i]);
+        const size_t count = heights.size();
+        for (size_t i = 0; i < count; ++i)
             sum += heights[i];
-        }
         int64_t target = int64_t(position) * sum / range;
         size_t index = 0;
         int32_t offset = 0;

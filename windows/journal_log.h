@@ -14,6 +14,7 @@
 #include "windows/text_window_presses.h"
 
 #include <cstdint>
+#include <deque>
 
 class Button;
 class Thumb;
@@ -84,8 +85,18 @@ private:
     void setFirst(size_t index, int32_t offset);
     // Index of the first visible line in the journal; 0 when it is empty.
     size_t firstIndex() const;
+    // Every line's height, in the journal's order. A line is measured once
+    // for the text area's width: each line arriving while the window is open
+    // moves the thumb, and measuring the whole journal again for it made a
+    // busy shard's speech cost a hundred wraps a line.
+    const std::deque<int32_t>& lineHeights() const;
 
     TextArea m_area;
+    // The heights of the lines from sequence m_heightsFrom on, measured for a
+    // text area m_heightsWidth wide.
+    mutable std::deque<int32_t> m_heights;
+    mutable uint64_t m_heightsFrom = 0;
+    mutable int32_t m_heightsWidth = -1;
     uint64_t m_firstSequence = 0;
     int32_t m_offset = 0;
     TextWindowPresses m_presses { *this };

@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -175,6 +176,56 @@ TEST_F(JournalWindows, TheThumbMapsToTheOldestAndTheNewestAndThroughTallLines)
     for (const JournalEntry& entry : entries)
         total += window->entryHeight(entry);
     for (int32_t position : { 37, 100, 163 }) {
+        window->onSlider(position, 200, window->thumb());
+        int64_t target = int64_t(position) * total / 200;
+        size_t index = 0;
+        while (target >= window->entryHeight(entries[index])) {
+            target -= window->entryHeight(entries[index]);
+            ++index;
+        }
+        EXPECT_EQ(window->firstVisible(), &entries[index]) << position;
+        EXPECT_EQ(window->offset(), int32_t(target)) << position;
+    }
+}
+
+TEST_F(JournalWindows, TheThumbSpansEveryLineAsLinesComeAndGoPastAFullJournal)
+{
+    JournalGump* window = openFromMenubar();
+    ASSERT_NE(window, nullptr);
+    const auto& entries = journal().entries();
+    // The knob's place for the rows above the first visible one, out of all.
+    const auto expectedKnobY = [&] {
+        int64_t above = window->offset();
+        int64_t total = 0;
+        for (const JournalEntry& entry : entries) {
+            if (entry.sequence < window->firstVisible()->sequence)
+                above += window->entryHeight(entry);
+            total += window->entryHeight(entry);
+        }
+        const Thumb* knob = window->thumb();
+        return int32_t(std::clamp<int64_t>(
+            knob->minY() + (int64_t(knob->maxY()) - knob->minY() + 1) * above / total, knob->minY(), knob->maxY()));
+    };
+    // Lines of differing heights, one row, a few and many, narrow and wide,
+    // past a full journal: the oldest goes as each arrives, so a height kept
+    // for the wrong line shows in the total.
+    for (int32_t i = 0; i < int32_t(kMaxJournalEntries) + 60; ++i) {
+        std::string line;
+        for (int32_t n = 0; n < (i % 3 == 0 ? 1 : i % 3 == 1 ? 12 : 40 + i % 7); ++n)
+            line += "word ";
+        if (i % 2 == 0)
+            journal().addText(line + std::to_string(i), 0);
+        else
+            journal().addTextWide(std::u16string(line.begin(), line.end()), 0);
+        ASSERT_EQ(window->thumb()->y(), expectedKnobY()) << "line " << i;
+    }
+    ASSERT_EQ(entries.size(), kMaxJournalEntries);
+    // The slider maps its place to the row p * total / range of what the
+    // journal holds now, found independently.
+    int64_t total = 0;
+    for (const JournalEntry& entry : entries)
+        total += window->entryHeight(entry);
+    for (int32_t position : { 23, 100, 181 }) {
         window->onSlider(position, 200, window->thumb());
         int64_t target = int64_t(position) * total / 200;
         size_t index = 0;
