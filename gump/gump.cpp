@@ -470,6 +470,18 @@ void CGump::bringToFront(bool keepFocus)
 
 void CGump::keepOnScreen(const ScreenRect& before, int32_t& dx, int32_t& dy)
 {
+    // An axis the move leaves alone stays as it is: a window standing past
+    // its bound (a smaller screen, a server's place) is not pulled in by a
+    // press that did not move it, only by a move along that axis.
+    const bool moveX = dx != 0;
+    const bool moveY = dy != 0;
+    keepMovedOnScreen(before, dx, dy);
+    dx = moveX ? dx : 0;
+    dy = moveY ? dy : 0;
+}
+
+void CGump::keepMovedOnScreen(const ScreenRect& before, int32_t& dx, int32_t& dy)
+{
     const GumpScreen& screen = gumpScreen();
     ScreenRect bars;
     if (attachedBarBounds(bars)) {

@@ -469,6 +469,7 @@ private:
     friend bool gumpLink(CGump* gump, CGump* parent);
     friend void gumpUnlink(CGump* gump);
     void keepOnScreen(const ScreenRect& before, int32_t& dx, int32_t& dy);
+    void keepMovedOnScreen(const ScreenRect& before, int32_t& dx, int32_t& dy);
 
     friend void gumpFileKind(CGump* gump, GumpKind kind);
 

@@ -1,6 +1,7 @@
 // A press without pointer motion never moves a window. Every window of the
 // table below is opened as the program opens it, then stands where it was
-// opened and at each corner and the middle of each edge of the screen; at
+// opened, at each corner and the middle of each edge of the screen, and
+// hanging past each edge further than a move would put it; at
 // each place a single click and then a double click reach it through the
 // program's own mouse buttons (its pointer step runs every 20 ms between
 // press and release, giving the captured window its drag handler as the
@@ -226,6 +227,11 @@ struct Place {
 int32_t nearSide(int32_t, int32_t) { return 0; }
 int32_t middle(int32_t screen, int32_t side) { return (screen - side) / 2; }
 int32_t farSide(int32_t screen, int32_t side) { return screen - side; }
+// Past the bound a move keeps a window within (50 pixels of it, or all of a
+// smaller one, on the screen): half of that shows, as a window a server
+// placed there, or one left on a larger screen, stands.
+int32_t pastNearSide(int32_t, int32_t side) { return std::min(side, 50) / 2 - side; }
+int32_t pastFarSide(int32_t screen, int32_t side) { return screen - std::min(side, 50) / 2; }
 
 const Place kPlaces[] = {
     { "as opened", nullptr, nullptr },
@@ -237,6 +243,11 @@ const Place kPlaces[] = {
     { "bottom", middle, farSide },
     { "bottom left", nearSide, farSide },
     { "left", nearSide, middle },
+    { "hanging past the right", pastFarSide, middle },
+    { "hanging past the bottom", middle, pastFarSide },
+    { "hanging past the left", pastNearSide, middle },
+    { "hanging past the top", middle, pastNearSide },
+    { "hanging past the bottom right", pastFarSide, pastFarSide },
 };
 
 // The point a press takes to reach the window itself, nearest its middle; a
@@ -365,10 +376,14 @@ TEST_P(EachPressedWindow, StandsWhereItStoodThroughAClickAndADoubleClick)
             continue;
         }
         if (radar) {
-            // The other face, at the same place.
+            // The other face, at the same place; where that lies past the
+            // left or the top of the screen, at its edge (the top clear of a
+            // title line).
             EXPECT_NE(after->width(), before.width) << where << ": a double click kept the face";
-            EXPECT_EQ(after->x(), before.x) << where;
-            EXPECT_EQ(after->y(), before.y) << where;
+            const int32_t wholeX = std::max(before.x, 0);
+            const int32_t wholeY = before.y < 0 ? 20 : before.y;
+            EXPECT_EQ(after->x(), wholeX) << where;
+            EXPECT_EQ(after->y(), wholeY) << where;
             found += "\n  " + where + ": the other face at (" + std::to_string(after->x()) + ","
                 + std::to_string(after->y()) + ")";
         } else if (after->isMinimised() != minimised) {
