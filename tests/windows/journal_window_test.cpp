@@ -85,6 +85,25 @@ protected:
         return rows;
     }
 
+    // The slider at `position` of 200 shows the row position * total / 200
+    // of the journal's lines first, found independently.
+    static void expectSliderReachesItsRow(JournalGump& window, int32_t position)
+    {
+        const auto& entries = journal().entries();
+        int64_t total = 0;
+        for (const JournalEntry& entry : entries)
+            total += window.entryHeight(entry);
+        window.onSlider(position, 200, window.thumb());
+        int64_t target = int64_t(position) * total / 200;
+        size_t index = 0;
+        while (target >= window.entryHeight(entries[index])) {
+            target -= window.entryHeight(entries[index]);
+            ++index;
+        }
+        EXPECT_EQ(window.firstVisible(), &entries[index]) << position;
+        EXPECT_EQ(window.offset(), int32_t(target)) << position;
+    }
+
     TextWindowServices textServices;
 };
 
@@ -172,20 +191,8 @@ TEST_F(JournalWindows, TheThumbMapsToTheOldestAndTheNewestAndThroughTallLines)
     EXPECT_EQ(window->offset(), window->entryHeight(entries.back()) - 1);
 
     // In between: the row p * total / range, found independently.
-    int64_t total = 0;
-    for (const JournalEntry& entry : entries)
-        total += window->entryHeight(entry);
-    for (int32_t position : { 37, 100, 163 }) {
-        window->onSlider(position, 200, window->thumb());
-        int64_t target = int64_t(position) * total / 200;
-        size_t index = 0;
-        while (target >= window->entryHeight(entries[index])) {
-            target -= window->entryHeight(entries[index]);
-            ++index;
-        }
-        EXPECT_EQ(window->firstVisible(), &entries[index]) << position;
-        EXPECT_EQ(window->offset(), int32_t(target)) << position;
-    }
+    for (int32_t position : { 37, 100, 163 })
+        expectSliderReachesItsRow(*window, position);
 }
 
 TEST_F(JournalWindows, TheThumbSpansEveryLineAsLinesComeAndGoPastAFullJournal)
@@ -220,22 +227,9 @@ TEST_F(JournalWindows, TheThumbSpansEveryLineAsLinesComeAndGoPastAFullJournal)
         ASSERT_EQ(window->thumb()->y(), expectedKnobY()) << "line " << i;
     }
     ASSERT_EQ(entries.size(), kMaxJournalEntries);
-    // The slider maps its place to the row p * total / range of what the
-    // journal holds now, found independently.
-    int64_t total = 0;
-    for (const JournalEntry& entry : entries)
-        total += window->entryHeight(entry);
-    for (int32_t position : { 23, 100, 181 }) {
-        window->onSlider(position, 200, window->thumb());
-        int64_t target = int64_t(position) * total / 200;
-        size_t index = 0;
-        while (target >= window->entryHeight(entries[index])) {
-            target -= window->entryHeight(entries[index]);
-            ++index;
-        }
-        EXPECT_EQ(window->firstVisible(), &entries[index]) << position;
-        EXPECT_EQ(window->offset(), int32_t(target)) << position;
-    }
+    // The slider maps its place to a row of what the journal holds now.
+    for (int32_t position : { 23, 100, 181 })
+        expectSliderReachesItsRow(*window, position);
 }
 
 TEST_F(JournalWindows, TheHundredAndFirstLineMovesALockedViewOffTheDroppedLine)
