@@ -86,6 +86,9 @@ ChatDialog::ChatDialog(ChatWindow* parent, int32_t request, std::u16string_view 
     m_owner = GumpHandle(parent);
     m_hasOwner = parent != nullptr;
     gumpLink(this, nullptr);
+    // A dialog waits for an answer: centred on a chat window that stands
+    // mostly past an edge it would open where no pointer reaches it.
+    placeWholeOnScreen();
     gumpSetFocus(input(0));
     input(0)->syncEditCursor();
 }

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
 
 using fixture::ServerPacket;
@@ -511,6 +513,44 @@ TEST_F(ChatWindowTest, TypingAndChoosingFromTheMenusSendLines)
         gumpFocus()->onKey(c);
     gumpFocus()->onKey(13);
     EXPECT_EQ(sentLines(), std::vector<std::u16string> { u"hPest" }) << "the argument ends the command";
+}
+
+TEST_F(ChatWindowTest, ADialogOpensCentredOnItsWindowAndWholeOnTheScreenWhereverTheWindowStands)
+{
+    ChatWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    const GumpScreen& screen = gumpScreen();
+    struct Stand {
+        const char* name;
+        int32_t x;
+        int32_t y;
+    };
+    // In the middle, then all but 20 pixels past each corner.
+    const Stand stands[] = {
+        { "middle", (screen.width - window->width()) / 2, (screen.height - window->height()) / 2 },
+        { "past the bottom right", screen.width - 20, screen.height - 20 },
+        { "past the top left", 20 - window->width(), 20 - window->height() },
+        { "past the top right", screen.width - 20, 20 - window->height() },
+        { "past the bottom left", 20 - window->width(), screen.height - 20 },
+    };
+    for (const Stand& stand : stands) {
+        window->moveTo(stand.x, stand.y, true, nullptr, false);
+        window->openPopup(0);
+        window->popup(0)->list()->notify(chatEntry(0), window->popup(0)->list());
+        ASSERT_NE(gumpFocus(), nullptr) << stand.name;
+        auto* dialog = static_cast<ChatDialog*>(gumpFocus()->parent());
+        ASSERT_NE(dialog, nullptr) << stand.name;
+        const ScreenRect rect = dialog->screenRect();
+        if (std::string_view(stand.name) == "middle") {
+            EXPECT_EQ(rect.left + dialog->width() / 2, stand.x + window->width() / 2);
+            EXPECT_EQ(rect.top + dialog->height() / 2, stand.y + window->height() / 2);
+        }
+        EXPECT_GE(rect.left, 0) << stand.name;
+        EXPECT_GE(rect.top, 0) << stand.name;
+        EXPECT_LE(rect.right, screen.width) << stand.name;
+        EXPECT_LE(rect.bottom, screen.height) << stand.name;
+        closeGump(dialog);
+    }
 }
 
 TEST_F(ChatWindowTest, TheNewConferenceDialogSendsItsNameAndPassword)
