@@ -6,6 +6,7 @@
 
 #include "windows/windows_test_support.h"
 
+#include "data/client_services.h"
 #include "data/server_features.h"
 #include "data/skill_groups.h"
 #include "data/skill_names.h"
@@ -812,6 +813,22 @@ TEST_F(SkillWindows, TheNextLoginReadsTheSkillNamesOfTheDataFilesAgain)
     EXPECT_EQ(skillNameTable().count, fromFiles.count);
     EXPECT_EQ(skillNameTable().names, fromFiles.names);
     EXPECT_EQ(skillNameTable().alphabetical, fromFiles.alphabetical);
+}
+
+// A server's settings reload reads the skill groups again and not the
+// names: the open window goes on showing every name of the data files
+// (nine placeholder names left in the table would stay, since no reading
+// of the names follows a reload).
+TEST_F(SkillWindows, AServersSettingsReloadOfTheGroupsKeepsTheSkillNames)
+{
+    loadSkillNames();
+    SkillGump* window = openPlayerWindow();
+    ASSERT_NE(window, nullptr);
+    const SkillNameTable fromFiles = skillNameTable();
+    ASSERT_GT(fromFiles.count, 9);
+    windowNotices().reloadSkillGroups();
+    EXPECT_EQ(skillNameTable().count, fromFiles.count);
+    EXPECT_EQ(skillNameTable().names, fromFiles.names);
 }
 
 TEST_F(SkillWindows, TheDesktopFileKeepsThePlaceSizeAndMinimisedFaceForTheNextList)
