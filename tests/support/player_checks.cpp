@@ -338,8 +338,11 @@ std::string PlayerChecks::checkReach(int32_t clientWidth, int32_t clientHeight)
         // The rims round the game area are its frame, not windows a hand
         // moves: with the client area no larger than the game area they lie
         // outside it.
+        // A resize outline's corner is the pointer until the next click ends
+        // it; the window it sizes is the one a hand grabs.
         if (!isPlayerWindow(*gump) || gump->is(GumpKind::GameAreaEdge) || hangsOnWorld(*gump)
-            || standsBesideOwner(*gump) || gump->is(GumpKind::ListBox))
+            || standsBesideOwner(*gump) || gump->is(GumpKind::ListBox)
+            || std::string_view(gump->typeName()) == "resize gump")
             continue;
         const ScreenRect rect = gump->screenRect();
         if (rect.right <= rect.left || rect.bottom <= rect.top || reachable(*gump, clientWidth, clientHeight, kGrabPixels))
