@@ -48,6 +48,13 @@ void clampGumpSize(CGump& gump, int32_t& width, int32_t& height)
     } else {
         getGumpArtSize(gump.artId(), width, height);
     }
+    // A window with no art of its size (the radar, drawn from the map) is
+    // held by its own size: by none it could be clamped wholly off the
+    // screen.
+    if (width <= 0 || height <= 0) {
+        width = gump.width();
+        height = gump.height();
+    }
 }
 
 // A page row onto the back buffer, skipping 0. Page rows are the bulk of

@@ -376,12 +376,12 @@ TEST_P(EachPressedWindow, StandsWhereItStoodThroughAClickAndADoubleClick)
             continue;
         }
         if (radar) {
-            // The other face, at the same place; where that lies past the
-            // left or the top of the screen, at its edge (the top clear of a
+            // The other face, at the same place, brought whole onto the
+            // screen where it would stand past an edge (the top clear of a
             // title line).
             EXPECT_NE(after->width(), before.width) << where << ": a double click kept the face";
-            const int32_t wholeX = std::max(before.x, 0);
-            const int32_t wholeY = before.y < 0 ? 20 : before.y;
+            const int32_t wholeX = before.x < 0 ? 0 : std::min(before.x, screen.width - after->width());
+            const int32_t wholeY = before.y < 0 ? 20 : std::min(before.y, screen.height - after->height());
             EXPECT_EQ(after->x(), wholeX) << where;
             EXPECT_EQ(after->y(), wholeY) << where;
             found += "\n  " + where + ": the other face at (" + std::to_string(after->x()) + ","
