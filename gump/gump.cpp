@@ -49,11 +49,11 @@ void clampGumpSize(CGump& gump, int32_t& width, int32_t& height)
         getGumpArtSize(gump.artId(), width, height);
     }
     // A window with no art of its size (the radar, drawn from the map) is
-    // held by its own size: by none it could be clamped wholly off the
+    // held by the size it shows: by none it could be clamped wholly off the
     // screen.
     if (width <= 0 || height <= 0) {
-        width = gump.width();
-        height = gump.height();
+        width = gump.isMinimised() ? gump.minimisedWidth() : gump.width();
+        height = gump.isMinimised() ? gump.minimisedHeight() : gump.height();
     }
 }
 
