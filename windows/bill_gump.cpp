@@ -393,10 +393,7 @@ void BillGump::onDrag(int32_t x, int32_t y)
         m_clicks.clickState = 0;
         m_clickSuppressed = true;
     }
-    const int32_t fromX = this->x();
-    const int32_t fromY = this->y();
-    DialogWindow::onDrag(x, y);
     // Only a move carries the partner (see ShopGump::onDrag).
-    if (ShopGump* owner = shop(); owner && (this->x() != fromX || this->y() != fromY))
+    if (ShopGump* owner = shop(); dragWithPointer(x, y) && owner)
         ShopGump::moveTogether(*this, *owner, -ShopGump::kBillOffsetX, -ShopGump::kBillOffsetY);
 }

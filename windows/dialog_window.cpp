@@ -43,13 +43,19 @@ void DialogWindow::onRightUp(int32_t, int32_t)
     closeGump(this);
 }
 
-void DialogWindow::onDrag(int32_t x, int32_t y)
+void DialogWindow::onDrag(int32_t x, int32_t y) { dragWithPointer(x, y); }
+
+bool DialogWindow::dragWithPointer(int32_t x, int32_t y)
 {
-    // The window moves with the pointer: a pointer that has not moved leaves
-    // it standing (even where the screen rule would not put it), and a right
-    // press, which anchors nothing, moves nothing.
-    if (!m_rightHeld && (x != dragAnchorX() || y != dragAnchorY()))
-        moveBy(x - dragAnchorX(), y - dragAnchorY(), true, nullptr, true);
+    // A right press anchors nothing, so it moves nothing; a pointer that has
+    // not moved leaves the window standing (the screen rule bounds a move,
+    // never adds one).
+    if (m_rightHeld)
+        return false;
+    const int32_t fromX = this->x();
+    const int32_t fromY = this->y();
+    moveBy(x - dragAnchorX(), y - dragAnchorY(), true, nullptr, true);
+    return this->x() != fromX || this->y() != fromY;
 }
 
 void DialogWindow::keepRequest(const uint8_t* packet)

@@ -32,6 +32,9 @@ public:
     bool isFromRequest(const uint8_t* packet) const;
 
 protected:
+    // The window follows the pointer from its drag anchor; true when it moved.
+    bool dragWithPointer(int32_t x, int32_t y);
+
     // Page 0 of the art's size with the art drawn in it, and the window of
     // that size; false (no page) when the art is missing.
     bool makePageFromArt(int32_t art);

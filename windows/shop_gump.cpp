@@ -497,12 +497,9 @@ void ShopGump::onDrag(int32_t x, int32_t y)
         m_clicks.clickState = 0;
         m_clickSuppressed = true;
     }
-    const int32_t fromX = this->x();
-    const int32_t fromY = this->y();
-    DialogWindow::onDrag(x, y);
     // Only a move carries the partner: a press without motion leaves the
     // pair standing, even where the partner stands past its own bound.
-    if (BillGump* shown = bill(); shown && (this->x() != fromX || this->y() != fromY))
+    if (BillGump* shown = bill(); dragWithPointer(x, y) && shown)
         moveTogether(*this, *shown, kBillOffsetX, kBillOffsetY);
 }
 
