@@ -285,15 +285,17 @@ void StageScenario::addLogOutSteps()
 
 void StageScenario::addLogOutQuestionSteps()
 {
-    step("the paperdoll for the log-out",
-        [this] {
-            if (player() && findPaperdoll(*player()))
-                return;
-            CGump* bar = gumpManager().menubar;
-            if (isValidGump(bar))
-                clickMiddleOf(static_cast<Menubar*>(bar)->button(kMenubarPaperdoll));
-        },
-        [] { return player() && findPaperdoll(*player()); });
+    // Clicked again now and then, as a player would, until the paperdoll
+    // stands: a machine loaded to its limit once let a single click pass
+    // with no paperdoll in the step's time.
+    step("the paperdoll for the log-out", nullptr, [this] {
+        if (player() && findPaperdoll(*player()))
+            return true;
+        CGump* bar = gumpManager().menubar;
+        actOnScreen(isValidGump(bar),
+            [this, bar] { clickMiddleOf(static_cast<Menubar*>(bar)->button(kMenubarPaperdoll)); });
+        return false;
+    });
     step("the log-out question",
         [this] { clickMiddleOf(childButtonWithArt(findPaperdoll(*player()), kLogoutArt)); },
         [] { return findShownGumpNamed("YesNo gump") != nullptr; });
