@@ -291,6 +291,8 @@ void OptionsGump::onLeftDown(int32_t x, int32_t y)
                     });
                 m_huePicker->previewItem(kHuePreviewGraphic);
                 gumpLink(m_huePicker, nullptr);
+                // Its fixed place can lie past a client area made small.
+                m_huePicker->placeWholeOnScreen();
             }
             return true;
         }

@@ -160,6 +160,24 @@ TEST_P(HuePickerResults, StayHuesOfTheGridAtEveryStep)
     EXPECT_EQ(m_settings.getColourSetting(WString(key.c_str())), expected);
 }
 
+// The client area can be made smaller than the place a picker opens at:
+// every opener's picker still opens whole on it, its title in reach.
+TEST_P(HuePickerResults, OpenWholeOnAClientAreaSmallerThanTheirPlace)
+{
+    GumpScreen screen = gumpScreen();
+    screen.width = 260;
+    screen.height = 300;
+    screen.gameWidth = screen.width;
+    screen.gameHeight = screen.height;
+    gumpSetScreen(screen);
+    HueGump* picker = open();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_GE(picker->x(), 0);
+    EXPECT_GE(picker->y(), 0);
+    EXPECT_LE(picker->x() + picker->width(), screen.width) << "at x " << picker->x();
+    EXPECT_LE(picker->y() + picker->height(), screen.height) << "at y " << picker->y();
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryOpener, HuePickerResults, testing::ValuesIn(openers()),
     [](const testing::TestParamInfo<PickerOpener>& row) { return row.param.name; });
 
