@@ -16,11 +16,11 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VARDUN_HEADLESS=1
 jobs=$(build_jobs)
 status=0
 
-# The two trees take about 3 GB; a disk that fills mid-build fails a link with
+# The two trees take about 3.5 GB; a disk that fills mid-build fails a link with
 # little said, so say it first.
 free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
 if [ "${free_kb:-0}" -lt $((4 * 1024 * 1024)) ]; then
-    echo "test.sh: only $((free_kb / 1024)) MB free here; the build trees need about 3 GB" >&2
+    echo "test.sh: only $((free_kb / 1024)) MB free here; the build trees need about 3.5 GB" >&2
 fi
 
 # phase NAME COMMAND...: runs the command, records its time, and marks the
