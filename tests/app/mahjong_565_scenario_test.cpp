@@ -52,11 +52,11 @@ private:
         return test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
     }
 
-    // What the screen shows at a point of a gump, none off the screen.
-    std::optional<uint16_t> shownAt(CGump* gump, int32_t x, int32_t y) const
+    // What a picture of the screen shows at a point of a gump, none off the
+    // screen.
+    static std::optional<uint16_t> shownAt(const test::ShownPicture& shown, CGump* gump, int32_t x, int32_t y)
     {
         gump->localToScreen(x, y);
-        const test::ShownPicture shown = picture();
         if (x < 0 || y < 0 || x >= shown.width || y >= shown.height)
             return std::nullopt;
         return shown.at(x, y);
@@ -66,7 +66,7 @@ private:
     void compare(const char* what, CGump* gump, int32_t x, int32_t y, int32_t art, int32_t artX, int32_t artY)
     {
         const std::optional<GumpArtImage> image = GumpArtImage::find(art);
-        const std::optional<uint16_t> shown = gump ? shownAt(gump, x, y) : std::nullopt;
+        const std::optional<uint16_t> shown = gump ? shownAt(picture(), gump, x, y) : std::nullopt;
         if (!image || !shown) {
             say(std::string(what) + " is not in sight");
             return;
@@ -85,9 +85,10 @@ private:
         const uint16_t stored = mahjong::kSeatTextColour;
         int32_t converted = 0;
         int32_t asStored = 0;
+        const test::ShownPicture picture = this->picture();
         for (int32_t y = kTopStripY; y < kTopStripY + 18; ++y) {
             for (int32_t x = kTopStripX; x < kTopStripX + mahjong::kSeatStripWidth; ++x) {
-                const std::optional<uint16_t> shown = shownAt(board(), x, y);
+                const std::optional<uint16_t> shown = shownAt(picture, board(), x, y);
                 converted += shown && *shown == convert555To565(stored) ? 1 : 0;
                 asStored += shown && *shown == stored ? 1 : 0;
             }
