@@ -158,6 +158,25 @@ void BM_HtmlCentredIdeographs(benchmark::State& state)
     state.SetComplexityN(int64_t(units));
 }
 
+// A page of titles none of which ends, as a hostile server may send it: the
+// head's scan grows with the page, not with its square.
+void BM_HtmlUnclosedTitles(benchmark::State& state)
+{
+    std::u16string markup;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        markup += u"<TITLE>";
+    for (auto _ : state) {
+        HtmlDocument document(markup, 0, 0x7FFF);
+        benchmark::DoNotOptimize(document.title);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_HtmlUnclosedTitles)
+    ->RangeMultiplier(4)
+    ->Range(4 << 10, 64 << 10)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_HtmlLayout)->RangeMultiplier(2)->Range(8 << 10, 64 << 10)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_HtmlCentredIdeographs)
     ->Arg(8000)

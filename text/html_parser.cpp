@@ -173,6 +173,9 @@ private:
 void HtmlParser::parseHead()
 {
     bool bodySeen = false;
+    // Once no title's end follows a title, none follows a later one: the
+    // search is not made again for each of a hostile page's many titles.
+    bool titleEndMissing = false;
     for (size_t i = 0; i < m_text.size(); ++i) {
         if (m_text[i] == u'\\') {
             ++i;
@@ -185,8 +188,10 @@ void HtmlParser::parseHead()
         if (close == std::u16string_view::npos)
             break;
         if (beginsWithNoCase(rest, u"TITLE")) {
-            size_t end = findHtmlNoCase(m_text, u"</TITLE", close + 1);
+            const size_t end
+                = titleEndMissing ? std::u16string_view::npos : findHtmlNoCase(m_text, u"</TITLE", close + 1);
             if (end == std::u16string_view::npos) {
+                titleEndMissing = true;
                 // An unclosed title leaves the default one; a BODY after it
                 // is still read.
                 i = close;
