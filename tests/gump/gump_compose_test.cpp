@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -47,13 +48,20 @@ void paintReference(CGump* gump, std::vector<uint16_t>& picture, int32_t width, 
     ScreenRect rect = gump->screenRect();
     GumpPage* shown = gump->page(gump->currentPage());
     if (shown && shown->isAllocated()) {
-        for (int32_t y = std::max(rect.top, area.top); y < std::min(rect.bottom, area.bottom); ++y) {
-            for (int32_t x = std::max(rect.left, area.left); x < std::min(rect.right, area.right); ++x) {
-                if (x - rect.left >= shown->width || y - rect.top >= shown->height)
-                    continue;
-                uint16_t pixel = shown->pixel(x - rect.left, y - rect.top);
-                if (pixel != 0 || !gump->isColourKeyed())
-                    picture[size_t(y) * size_t(width) + size_t(x)] = pixel;
+        // Rows and bounds are worked out once per row, and the pixels read
+        // through pointers: this source is not optimised, and the
+        // reference is painted for every step of a long run.
+        const bool keyed = gump->isColourKeyed();
+        const int32_t bottom = std::min({ rect.bottom, area.bottom, rect.top + shown->height });
+        const int32_t left = std::max(rect.left, area.left);
+        const int32_t right = std::min({ rect.right, area.right, rect.left + shown->width });
+        for (int32_t y = std::max(rect.top, area.top); y < bottom; ++y) {
+            const uint16_t* source = shown->pixels.data() + size_t(y - rect.top) * size_t(shown->width);
+            uint16_t* target = picture.data() + size_t(y) * size_t(width);
+            for (int32_t x = left; x < right; ++x) {
+                const uint16_t pixel = source[x - rect.left];
+                if (pixel != 0 || !keyed)
+                    target[x] = pixel;
             }
         }
     }

@@ -66,7 +66,9 @@ Desktop::Desktop(int32_t width, int32_t height)
 {
     addStandardArt(art);
     art.install();
-    unicodeFace = fixture::UnicodeFontWriter().addTestFace().bytes();
+    // Every test reads the same face: it is written once per program.
+    static const std::string testFace = fixture::UnicodeFontWriter().addTestFace().bytes();
+    unicodeFace = testFace;
     for (int32_t font = 0; font < 2; ++font)
         installUnicodeFont(font, reinterpret_cast<const uint8_t*>(unicodeFace.data()), unicodeFace.size());
     fixture::AsciiFontFileWriter ascii;
@@ -97,8 +99,11 @@ void Desktop::resizeScreen(int32_t width, int32_t height)
 
 void Desktop::fillWorld()
 {
-    for (int64_t i = 0; i < buffer.pixelCount(); ++i)
-        buffer.pixels()[i] = uint16_t((i * 13 + 7) & 0x7FFF);
+    // The pixels and their count are read once: this source is not optimised.
+    uint16_t* const pixels = buffer.pixels();
+    const int64_t count = buffer.pixelCount();
+    for (int64_t i = 0; i < count; ++i)
+        pixels[i] = uint16_t((i * 13 + 7) & 0x7FFF);
     m_world.assign(buffer.pixels(), buffer.pixels() + buffer.pixelCount());
 }
 

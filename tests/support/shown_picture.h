@@ -23,22 +23,14 @@ struct ShownPicture {
     uint16_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-inline ShownPicture shownPicture(const platform::HeadlessDisplay& display)
-{
-    ShownPicture picture { display.frameWidth(), display.frameHeight(), {} };
-    picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
-    for (int32_t y = 0; y < picture.height; ++y)
-        for (int32_t x = 0; x < picture.width; ++x)
-            picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] = uint16_t(display.pixel(x, y));
-    return picture;
-}
+// Reads the picture back. The reading and the helpers below that go over
+// every pixel live in the support library, which is optimised as the client
+// code is: the test programs' own sources are not, and a whole-screen pass
+// compiled unoptimised costs a headless session more than the program does.
+ShownPicture shownPicture(const platform::HeadlessDisplay& display);
 
 // Writes the picture as `fileName` in the pictures folder and returns its hash.
-inline uint64_t keepPicture(const ShownPicture& picture, const std::string& fileName)
-{
-    writeSurfacePng(picturePath(fileName), picture.pixels.data(), picture.width, picture.height, picture.width);
-    return surfaceHash(picture.pixels.data(), picture.width, picture.height, picture.width);
-}
+uint64_t keepPicture(const ShownPicture& picture, const std::string& fileName);
 
 // The contrast ratio from which text reads well.
 inline constexpr double kReadableContrast = 3.0;
@@ -48,35 +40,8 @@ inline constexpr double kReadableContrast = 3.0;
 // between the colour's luminance and that of the rectangle's commonest other
 // colour, the background the text stands on. 0 when the rectangle holds no
 // pixel of the colour.
-inline double textContrast(
-    const ShownPicture& picture, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t textColour)
-{
-    const auto luminance = [](uint16_t colour) {
-        const auto linear = [](int32_t level) {
-            const double value = level / 31.0;
-            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(colour >> 10 & 31) + 0.7152 * linear(colour >> 5 & 31) + 0.0722 * linear(colour & 31);
-    };
-    std::map<uint16_t, int32_t> counts;
-    for (int32_t y = std::max(top, 0); y < std::min(bottom, picture.height); ++y)
-        for (int32_t x = std::max(left, 0); x < std::min(right, picture.width); ++x)
-            ++counts[uint16_t(picture.at(x, y) & 0x7FFF)];
-    const uint16_t text = uint16_t(textColour & 0x7FFF);
-    if (!counts.count(text))
-        return 0;
-    uint16_t background = text;
-    int32_t most = 0;
-    for (const auto& [colour, count] : counts) {
-        if (colour != text && count > most) {
-            most = count;
-            background = colour;
-        }
-    }
-    const double a = luminance(text) + 0.05;
-    const double b = luminance(background) + 0.05;
-    return a > b ? a / b : b / a;
-}
+double textContrast(
+    const ShownPicture& picture, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t textColour);
 
 // Whether a screen a test waits for has settled, judged by what the display
 // shows rather than by a count of updates: once the awaited state holds, the
@@ -85,31 +50,7 @@ inline double textContrast(
 // does not count, however slowly the frames come. Main thread only.
 class ScreenSettle {
 public:
-    bool settled(bool state, const platform::HeadlessDisplay& display)
-    {
-        if (!state) {
-            m_seenPresent = -1;
-            m_hasHash = false;
-            return false;
-        }
-        if (m_seenPresent < 0) {
-            m_seenPresent = display.presentCount();
-            return false;
-        }
-        if (display.presentCount() == m_seenPresent)
-            return false;
-        m_seenPresent = display.presentCount();
-        const ShownPicture picture = shownPicture(display);
-        const uint64_t hash = surfaceHash(picture.pixels.data(), picture.width, picture.height, picture.width);
-        if (m_hasHash && hash == m_hash) {
-            m_seenPresent = -1;
-            m_hasHash = false;
-            return true;
-        }
-        m_hash = hash;
-        m_hasHash = true;
-        return false;
-    }
+    bool settled(bool state, const platform::HeadlessDisplay& display);
 
 private:
     int32_t m_seenPresent = -1;

@@ -99,7 +99,9 @@ std::optional<std::string> KeptSettingsFile::read()
 WindowDesktop::WindowDesktop()
 {
     readAsciiFontFile();
-    unicodeFace = fixture::UnicodeFontWriter().addTestFace().bytes();
+    // Every test reads the same face: it is written once per program.
+    static const std::string testFace = fixture::UnicodeFontWriter().addTestFace().bytes();
+    unicodeFace = testFace;
     for (int32_t font = 0; font < 2; ++font)
         installUnicodeFont(font, reinterpret_cast<const uint8_t*>(unicodeFace.data()), unicodeFace.size());
     // A game connection that never connects: what is sent stays queued.
@@ -126,8 +128,11 @@ WindowDesktop::~WindowDesktop()
 
 void WindowDesktop::fillWorld()
 {
-    for (int64_t i = 0; i < buffer.pixelCount(); ++i)
-        buffer.pixels()[i] = uint16_t((i * 13 + 7) & 0x7FFF);
+    // The pixels and their count are read once: this source is not optimised.
+    uint16_t* const pixels = buffer.pixels();
+    const int64_t count = buffer.pixelCount();
+    for (int64_t i = 0; i < count; ++i)
+        pixels[i] = uint16_t((i * 13 + 7) & 0x7FFF);
 }
 
 uint16_t WindowDesktop::screenPixel(int32_t x, int32_t y) const { return buffer.pixels()[buffer.ringIndex(x, y)]; }
