@@ -457,7 +457,13 @@ void HtmlView::onRightDown(int32_t x, int32_t y)
         service<GumpPointer>().clearPointerCaptureIf(this);
         localToScreen(x, y);
         service<HtmlViewGmTools>().showGmPlayerMenu(x, y);
+        return;
     }
+    // The window hears of the right press as it hears of the pointer's moves
+    // and the release that follow it: told only of the moves, a window that
+    // moves with a left press's drag would take them for one, from the
+    // anchor of the last left press it had.
+    passToParent(&CGump::onRightDown, x, y);
 }
 
 void HtmlView::onRightUp(int32_t x, int32_t y) { passToParent(&CGump::onRightUp, x, y); }

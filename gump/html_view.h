@@ -11,8 +11,10 @@
 //
 // The view owns its document (rebuilt by setText) and its scroll bar (a
 // child). Every press, release and drag is passed on to the parent after
-// the view handled it, and any of those may close the parent and the view:
-// nothing of the view is touched after such a call unless it still lives.
+// the view handled it (but for a right press that opens the GM menu, which
+// holds the clicks from then on), and any of those may close the parent and
+// the view: nothing of the view is touched after such a call unless it still
+// lives.
 // Pixels are its own page 0, drawn colour-keyed. Main thread only.
 
 #include "core/installed_service.h"

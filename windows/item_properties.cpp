@@ -59,10 +59,13 @@ void removeItemPropertyIcon(ItemPropertyGump& window)
     ItemPropertiesIconGump* icon = window.icon();
     if (!icon)
         return;
-    window.setLocation(icon->x(), icon->y());
+    // The window comes back to the icon's place held by its own face: the
+    // icon may be larger than that face (and so keep less of it on the
+    // screen), or stand where a smaller client area left it.
+    window.moveTo(icon->x(), icon->y(), true, nullptr, true);
     ItemPropertyState& state = itemPropertyState();
-    state.savedX = icon->x();
-    state.savedY = icon->y();
+    state.savedX = window.x();
+    state.savedY = window.y();
     window.setIcon(nullptr);
     closeGump(icon);
 }

@@ -7,9 +7,10 @@
 // press and release, giving the captured window its drag handler as the
 // game loop does). The window stands where it stood, the same size; a
 // double click does what the window's own row says (the radar takes its
-// other face in place, and back). Which kinds of window are walked is said
-// for every kind of the framework's list, so a new kind must say which rows
-// open it.
+// other face in place, and back). A right click on any part of the window,
+// after a left click left a drag's anchor on it, moves no window either.
+// Which kinds of window are walked is said for every kind of the
+// framework's list, so a new kind must say which rows open it.
 
 #include "windows/click_owner_rows.h"
 
@@ -398,6 +399,117 @@ TEST_P(EachPressedWindow, StandsWhereItStoodThroughAClickAndADoubleClick)
     EXPECT_GT(pressed, 0) << row.name << ": no press reached it anywhere";
     std::printf("%s [%s]: stood through every press%s%s\n", row.name, typeName.c_str(),
         placed ? "" : " (where opened only)", found.c_str());
+}
+
+// The window's parts, its own face and each control the hit test gives a
+// point of: the point of each nearest the part's middle, from the window's
+// top left.
+std::vector<std::pair<int32_t, int32_t>> partOffsets(CGump& window)
+{
+    ScreenRect rect = window.screenRect();
+    if (rect.width() <= 0 || rect.height() <= 0)
+        rect = { 0, 0, gumpScreen().width, gumpScreen().height };
+    rect = rect.intersected({ 0, 0, gumpScreen().width, gumpScreen().height });
+    std::vector<CGump*> parts;
+    std::vector<std::pair<int32_t, int32_t>> offsets;
+    std::vector<int64_t> distances;
+    for (int32_t py = rect.top; py < rect.bottom; ++py) {
+        for (int32_t px = rect.left; px < rect.right; ++px) {
+            CGump* hit = gumpHitTest(px, py, nullptr, true);
+            if (!gump_test::isWithin(window, hit))
+                continue;
+            const ScreenRect own = hit->screenRect();
+            const int64_t distance
+                = int64_t(std::abs(px - (own.left + own.right) / 2)) + std::abs(py - (own.top + own.bottom) / 2);
+            const size_t at = size_t(std::find(parts.begin(), parts.end(), hit) - parts.begin());
+            if (at == parts.size()) {
+                parts.push_back(hit);
+                offsets.emplace_back(px - window.x(), py - window.y());
+                distances.push_back(distance);
+            } else if (distance < distances[at]) {
+                offsets[at] = { px - window.x(), py - window.y() };
+                distances[at] = distance;
+            }
+        }
+    }
+    return offsets;
+}
+
+// Every window on the desktop where it stands.
+std::vector<std::pair<GumpHandle, Stand>> desktopStands()
+{
+    std::vector<std::pair<GumpHandle, Stand>> stands;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
+        stands.emplace_back(GumpHandle(gump), standOf(*gump));
+    return stands;
+}
+
+// A right click is no drag: with a left click's anchor left on the window
+// (at its own point nearest its middle), a right press on any part of it
+// (its face, or a control that hands its pointer on to the window) and the
+// pointer steps while it is held move no window, and nor does its release
+// (which closes many windows; the window is opened again for its next part).
+TEST_P(EachPressedWindow, NoRightClickOnAnyPartOfItMovesAWindow)
+{
+    const OwnerRow& row = GetParam();
+    gump_test::ClickDriver driver(pointer, clock);
+    CGump* opened = row.open(*this);
+    ASSERT_NE(opened, nullptr);
+    const std::string typeName = opened->typeName();
+    driver.wait(kSettleMs);
+    opened->bringToFront(false);
+    composeAll();
+    GumpHandle held(opened);
+    const std::vector<std::pair<int32_t, int32_t>> offsets = partOffsets(*opened);
+    // (The quest pointer, as opened, stands where no point reaches it.)
+    std::string found = offsets.empty() ? "\n  no point reaches it as opened" : "";
+    for (const auto& [offsetX, offsetY] : offsets) {
+        CGump* window = windowNow(held, typeName);
+        if (!window) {
+            driver.wait(kSettleMs);
+            CGump* again = row.open(*this);
+            window = again ? again : windowNow(GumpHandle(), typeName);
+            driver.wait(kSettleMs);
+        }
+        if (!window) {
+            found += "\n  not open again for its next part";
+            break;
+        }
+        held = GumpHandle(window);
+        window->bringToFront(false);
+        composeAll();
+        int32_t x = 0, y = 0;
+        if (!pressPoint(*window, x, y))
+            break;
+        driver.moveTo(x, y);
+        driver.click(x, y, ClickCounter::Button::Left);
+        driver.wait(kSettleMs);
+        window = windowNow(held, typeName);
+        if (!window)
+            continue;
+        const int32_t rightX = window->x() + offsetX;
+        const int32_t rightY = window->y() + offsetY;
+        const std::string where = std::string(row.name) + ": a right click at (" + std::to_string(rightX) + ","
+            + std::to_string(rightY) + ") after a left click at (" + std::to_string(x) + "," + std::to_string(y)
+            + ")";
+        const std::vector<std::pair<GumpHandle, Stand>> before = desktopStands();
+        const auto expectStanding = [&before, &where](const char* when) {
+            for (const auto& [gump, stand] : before) {
+                CGump* still = gump.get();
+                if (still && !still->isInGameView()) {
+                    EXPECT_EQ(standOf(*still), stand) << where << " moved " << still->typeName() << " " << when;
+                }
+            }
+        };
+        driver.moveTo(rightX, rightY);
+        driver.press(rightX, rightY, ClickCounter::Button::Right);
+        driver.wait(gump_test::ClickDriver::kHoldMs);
+        expectStanding("while held");
+        driver.release(rightX, rightY, ClickCounter::Button::Right);
+        driver.wait(kSettleMs);
+        expectStanding("by its release");
+    }
+    std::printf("%s [%s]: %zu parts right-clicked%s\n", row.name, typeName.c_str(), offsets.size(), found.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, EachPressedWindow, testing::ValuesIn(allRows()),

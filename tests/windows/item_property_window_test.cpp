@@ -308,6 +308,37 @@ TEST_F(PropertyWindows, TheIconKeepsItsPlaceAtItsOwnSize)
     EXPECT_EQ(window()->height(), icon.height);
 }
 
+// The single-click icon is taller than the window's face: dragged up to its
+// own bound it stands partly above the screen. Taken down, the window comes
+// back to the icon's place as far as its own face stays whole on the screen.
+TEST_F(PropertyWindows, TheWindowBackAtTheIconsPlaceStaysWholeOnTheScreen)
+{
+    useMode(item_props::kSingleClick);
+    window()->moveTo(300, 200, true, nullptr, false);
+    pointer.pressX = 600;
+    pointer.pressY = 460;
+    properties.showItemProperties(kPropsItem, true, true);
+    ASSERT_TRUE(expanded());
+    ItemPropertiesIconGump* icon = window()->icon();
+    ASSERT_NE(icon, nullptr);
+    ASSERT_EQ(icon->y(), 200);
+    ASSERT_GT(icon->height(), window()->minimisedHeight());
+
+    pressLeft(305, 205);
+    pointAt(305, 100);
+    pointAt(305, -300);
+    releaseLeft(305, -300);
+    ASSERT_LT(icon->y(), 0) << "the icon keeps part of itself on the screen, not all";
+
+    frame(item_props::kClickShowMs + item_props::kClickShowPerLineMs * 2);
+    ASSERT_FALSE(expanded());
+    EXPECT_EQ(window()->icon(), nullptr);
+    EXPECT_EQ(window()->x(), 300);
+    EXPECT_EQ(window()->y(), 0);
+    EXPECT_EQ(itemPropertyState().savedX, window()->x());
+    EXPECT_EQ(itemPropertyState().savedY, window()->y());
+}
+
 // The modes row by row: the setting's text chooses its mode and is what
 // choosing the mode stores; the minimised window shows the row's icon art;
 // the expanded face is framed (edge art in its corner) or plain (the fill).
