@@ -19,14 +19,15 @@ constexpr int32_t kGridStart = 16;
 constexpr int32_t kOptionsArtFirst = 5000;
 constexpr int32_t kOptionsArtSecond = 5001;
 
-// Raised, restored when minimised and kept on screen: an existing window the
-// player asked for again.
+// Raised and restored when minimised, where it stands: an existing window
+// asked for again. The server shows an open window again whenever what it
+// shows changes (a paperdoll after its war button, a container after a drop),
+// so the asking need not move it, and a window the player left hanging past
+// an edge keeps its place (every move kept a grip of it on the screen).
 CGump* reuse(CGump* gump)
 {
     GumpHandle handle(gump);
     gump->raiseReopened(false);
-    if (handle.get())
-        gump->clampToScreen();
     return handle.get();
 }
 

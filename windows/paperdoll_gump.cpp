@@ -704,7 +704,7 @@ PaperdollGump* openPaperdoll(uint32_t serial, std::string_view title, uint8_t fl
     auto& shown = static_cast<Mobile&>(*object);
     PaperdollGump* doll = nullptr;
     if (findPaperdoll(shown)) {
-        // The open one is raised, restored and kept on the screen.
+        // The open one is raised and restored where it stands.
         CGump* opened = gumpOpenByKind(object, gump_kind::kPaperdoll, nullptr, false, false);
         if (!opened || !opened->is(GumpKind::Paperdoll))
             return nullptr;

@@ -395,6 +395,19 @@ TEST_P(EachPressedWindow, StandsWhereItStoodThroughAClickAndADoubleClick)
             EXPECT_EQ(after->y(), before.y) << where << ": a double click moved it";
         }
         held = GumpHandle(after);
+
+        // The server shows an open paperdoll or container again when what
+        // it shows changes (a paperdoll after its war button, a container
+        // after a drop into it), however the press that asked for the change
+        // stood: it is raised where it stands, not pulled in past the edge
+        // it hangs over.
+        const bool shownAgain = after->is(GumpKind::Paperdoll) || after->is(GumpKind::ContainerGump);
+        if (!place.left || !shownAgain || after->isMinimised())
+            continue;
+        const Stand shown = standOf(*after);
+        CGump* again = row.open(*this);
+        ASSERT_EQ(again, after) << row.name << " " << place.name << ": shown again, another window opened";
+        EXPECT_EQ(standOf(*after), shown) << row.name << " " << place.name << ": shown again, it moved";
     }
     EXPECT_GT(pressed, 0) << row.name << ": no press reached it anywhere";
     std::printf("%s [%s]: stood through every press%s%s\n", row.name, typeName.c_str(),
