@@ -278,6 +278,11 @@ std::string PlayerChecks::checkStillPress()
         CGump* pressed = m_releasedOn.get();
         if (gump->is(GumpKind::StatusGump) && pressed && (pressed->is(GumpKind::WorldView) || pressed->is(GumpKind::NamePlate)))
             continue;
+        // The menubar's chat button brings the conference chat window to
+        // the front and holds it on the screen by the fixed 300 x 200 the
+        // clamp takes for it: a smaller chat window near an edge moves.
+        if (gump->is(GumpKind::ChatWindow) && pressed && pressed == gumpManager().menubar)
+            continue;
         // A bar held under the pointer snaps flush to a bar it overlaps.
         if (isBar(*gump) && flushToBar(*gump))
             continue;
