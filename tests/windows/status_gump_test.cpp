@@ -766,6 +766,20 @@ TEST_F(StatusBars, ARenameOpensTheEntryAndEnterSendsTheNewName)
     EXPECT_EQ(hexOf(sent[0]), hexOf(expected));
 }
 
+// The player's own page left past the bottom left corner of the screen (a
+// smaller screen leaves it there), raised again from the paperdoll: it comes
+// back where the player takes it again.
+TEST_F(StatusBars, TheOwnPageRaisedFromThePaperdollPastTheCornerComesBackWithinReach)
+{
+    StatusGump* page = openStatusFromPaperdoll(*player());
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->isMinimised());
+    const GumpScreen& screen = gumpScreen();
+    page->moveTo(-30, screen.height + 120, true, nullptr, false);
+    ASSERT_EQ(openStatusFromPaperdoll(*player()), page);
+    EXPECT_EQ(test::partOutOfReach(*page, screen.width, screen.height), "");
+}
+
 // Docking: three bars in an L, the group moving and closing together.
 class Docking : public StatusBars {
 protected:
