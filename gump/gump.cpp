@@ -41,6 +41,11 @@ void clampGumpSize(CGump& gump, int32_t& width, int32_t& height)
     } else if (gump.is(GumpKind::ContextHelp)) {
         width = 400;
         height = 300;
+    } else if (gump.is(GumpKind::StatusGump)) {
+        // Its page or its bar: the player's own carries art number 0, which
+        // is no picture of it.
+        width = gump.isMinimised() ? gump.minimisedWidth() : gump.width();
+        height = gump.isMinimised() ? gump.minimisedHeight() : gump.height();
     } else if (gump.is(GumpKind::ItemProperties) || gump.is(GumpKind::TipsWindow)) {
         // Windows drawn from pieces have no art of their size.
         width = gump.width();

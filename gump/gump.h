@@ -387,6 +387,10 @@ public:
     // keepOnScreen keeps at least 50 pixels (or the whole gump) on screen.
     void moveBy(int32_t dx, int32_t dy, bool moveSelf, ScreenRect* dirty, bool keepOnScreen);
     void moveTo(int32_t x, int32_t y, bool moveSelf, ScreenRect* dirty, bool keepOnScreen);
+    // Narrows a move by (dx, dy) to what moveBy's keepOnScreen lets this
+    // gump go: windows dragged together (a docked group) each bound the
+    // move of them all.
+    void boundMoveToReach(int32_t& dx, int32_t& dy) { keepOnScreen(screenRect(), dx, dy); }
     void keepInsideParent();
     void clampToScreen();
     // Where a window opens (another window's place, a stored layout, a

@@ -17,6 +17,9 @@ constexpr int32_t kBoardMessageMinHeight = 260;
 constexpr int32_t kScreenBottomMargin = 20;
 constexpr int32_t kResizeChatMinWidth = 93;
 constexpr int32_t kResizeChatMinHeight = 98;
+// What of a window a drag leaves on the screen (CGump::moveBy): a window
+// made smaller keeps it too.
+constexpr int32_t kKeptOnScreen = 50;
 
 // White in the screen's own pixel format.
 uint16_t outlineColour() { return isTextPixelFormat565() ? uint16_t(0xFFFF) : packRgb(255, 255, 255); }
@@ -76,6 +79,18 @@ ResizeGump::ResizeGump(CGump& target, int32_t width, int32_t height, const Resiz
     , m_value(value)
 {
     setTypeName("resize gump");
+    if (m_value == 0) {
+        // A window dragged partly past the left or top edge keeps its grip
+        // there only by its size: made smaller from its right and bottom
+        // edges, it would be taken wholly off the screen.
+        int32_t left = 0;
+        int32_t top = 0;
+        target.localToScreen(left, top);
+        if (left < 0)
+            m_limits.minWidth = std::max(m_limits.minWidth, evenUp(kKeptOnScreen - left));
+        if (top < 0)
+            m_limits.minHeight = std::max(m_limits.minHeight, kKeptOnScreen - top);
+    }
     // It starts at the window's size; the pointer moves it from the next
     // frame on (the window's own press point is not the grip's).
     setOutlineSize(width, height);

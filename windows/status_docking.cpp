@@ -84,18 +84,24 @@ std::vector<StatusGump*> StatusGump::groupMembers()
 
 void StatusGump::dragTo(int32_t x, int32_t y)
 {
-    const int32_t beforeX = this->x();
-    const int32_t beforeY = this->y();
-    moveBy(x - dragAnchorX(), y - dragAnchorY(), true, nullptr, true);
     if (m_groupHead) {
-        const int32_t movedX = this->x() - beforeX;
-        const int32_t movedY = this->y() - beforeY;
-        for (StatusGump* member : groupMembers()) {
+        // Every bar of the group is a window of its own, and not all of them
+        // need touch the one dragged (a bar placed anew while docked): each
+        // bounds the move, the dragged one last, so that it keeps its grip
+        // under the pointer whatever the others ask.
+        int32_t dx = x - dragAnchorX();
+        int32_t dy = y - dragAnchorY();
+        const std::vector<StatusGump*> members = groupMembers();
+        for (StatusGump* member : members) {
             if (member != this)
-                member->moveBy(movedX, movedY, true, nullptr, false);
+                member->boundMoveToReach(dx, dy);
         }
+        boundMoveToReach(dx, dy);
+        for (StatusGump* member : members)
+            member->moveBy(dx, dy, true, nullptr, false);
         return;
     }
+    moveBy(x - dragAnchorX(), y - dragAnchorY(), true, nullptr, true);
     if (isMinimised())
         findSnapCandidate();
 }

@@ -6,6 +6,7 @@
 
 #include "gump/button.h"
 #include "gump/gump_manager.h"
+#include "support/window_placement.h"
 #include "windows/bulletin_message.h"
 #include "windows/escalate_gump.h"
 #include "windows/journal_gump.h"
@@ -22,6 +23,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,35 +56,41 @@ private:
     ResizeFrames* m_previousFrames = nullptr;
 };
 
-TEST_F(ResizeGrips, EveryWindowsGripMakesTheOutlineItsRowSays)
+struct GripRow {
+    const char* name;
+    std::function<CGump*()> open;
+    int32_t grip;
+    // The limits from the window: true for the framed text windows (the
+    // window's width, the least height, 20 above the screen's bottom),
+    // false for the chat windows (93 x 98 up to the screen's edges).
+    bool framed;
+    int32_t minHeight;
+};
+
+// Each window that makes an outline from its grip, opened at (60, 40).
+std::vector<GripRow> gripRows()
 {
-    struct GripRow {
-        const char* name;
-        std::function<CGump*()> open;
-        int32_t grip;
-        // The limits from the window: true for the framed text windows (the
-        // window's width, the least height, 20 above the screen's bottom),
-        // false for the chat windows (93 x 98 up to the screen's edges).
-        bool framed;
-        int32_t minHeight;
-    };
     auto linked = [](CGump* window) {
         gumpLink(window, nullptr);
         window->moveTo(60, 40, true, nullptr, false);
         return window;
     };
-    const GripRow rows[] = {
-        { "skill window", [&] { return linked(new SkillGump(60, 40, false)); }, 2094, true, 220 },
-        { "journal window", [&] { return linked(new JournalGump(60, 40)); }, 2094, true, 220 },
-        { "tips window", [&] { return linked(new TipsGump(60, 40, { "A tip." }, true)); }, 2094, true, 220 },
-        { "escalation window", [&] { return static_cast<CGump*>(openEscalateGump(14)); }, 2094, true, 220 },
-        { "profile window", [&] { return linked(new ProfileGump(0x1234, u"Title", u"", u"Text")); }, 2094, true, 220 },
+    return {
+        { "skill window", [=] { return linked(new SkillGump(60, 40, false)); }, 2094, true, 220 },
+        { "journal window", [=] { return linked(new JournalGump(60, 40)); }, 2094, true, 220 },
+        { "tips window", [=] { return linked(new TipsGump(60, 40, { "A tip." }, true)); }, 2094, true, 220 },
+        { "escalation window", [] { return static_cast<CGump*>(openEscalateGump(14)); }, 2094, true, 220 },
+        { "profile window", [=] { return linked(new ProfileGump(0x1234, u"Title", u"", u"Text")); }, 2094, true, 220 },
         { "board message",
-            [&] { return linked(new BBMessageGump(0x40000999, 0, u"Anna", u"Subject", u"Today", false)); },
+            [=] { return linked(new BBMessageGump(0x40000999, 0, u"Anna", u"Subject", u"Today", false)); },
             BBMessageGump::kGripArt, true, 260 },
-        { "party chat", [&] { return linked(new PartyChatGump(60, 40, 200, 100, u"Party Chat")); }, 2703, false, 98 },
+        { "party chat", [=] { return linked(new PartyChatGump(60, 40, 200, 100, u"Party Chat")); }, 2703, false, 98 },
     };
-    for (const GripRow& row : rows) {
+}
+
+TEST_F(ResizeGrips, EveryWindowsGripMakesTheOutlineItsRowSays)
+{
+    for (const GripRow& row : gripRows()) {
         SCOPED_TRACE(row.name);
         CGump* window = row.open();
         ASSERT_NE(window, nullptr);
@@ -111,6 +119,58 @@ TEST_F(ResizeGrips, EveryWindowsGripMakesTheOutlineItsRowSays)
             EXPECT_EQ(limits.maxHeight, 480 - window->y());
         }
         closeGump(made);
+        closeGump(window);
+    }
+}
+
+// Each window dragged up and left until its grip stands by the screen's
+// corner, then made as small as it goes by its grip (the outline taken by
+// the grip, the pointer's moves past the screen's top left corner, the
+// outline let go there): it is left where the player takes it again.
+TEST_F(ResizeGrips, EveryWindowDraggedPastTheTopLeftAndShrunkByItsGripStaysWithinReach)
+{
+    const GumpScreen& screen = gumpScreen();
+    for (const GripRow& row : gripRows()) {
+        SCOPED_TRACE(row.name);
+        CGump* window = row.open();
+        ASSERT_NE(window, nullptr);
+        GumpHandle held(window);
+        Button* grip = gripOf(window, row.grip);
+        ASSERT_NE(grip, nullptr);
+        int32_t x = grip->width() / 2;
+        int32_t y = grip->height() / 2;
+        grip->localToScreen(x, y);
+        // Up and left until the grip stands by the screen's corner.
+        window->moveBy(10 - x, 10 - y, true, nullptr, true);
+        x = grip->width() / 2;
+        y = grip->height() / 2;
+        grip->localToScreen(x, y);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < screen.width && y < screen.height) << "the grip lies off the screen";
+        // The party chat's list, laid out over the grip of so small a
+        // window, takes a press there: that row's grip is pressed as itself.
+        const bool gripTakesPress = gumpHitTest(x, y, nullptr, true) == grip;
+        advance(1000);
+        pointAt(x, y);
+        if (gripTakesPress) {
+            pressLeft(x, y);
+        } else {
+            grip->onLeftDown(1, 1);
+            grip->onLeftUp(1, 1);
+        }
+        // Some grips put the outline up as they are pressed, and the release
+        // ends it; the others as they are let go, and the next click does.
+        const bool heldOutline = gripTakesPress && outline() != nullptr;
+        if (gripTakesPress && !heldOutline)
+            releaseLeft(x, y);
+        ASSERT_NE(outline(), nullptr);
+        for (int32_t step = 1; step <= 8; ++step)
+            pointAt(x + (-80 - x) * step / 8, y + (-80 - y) * step / 8);
+        if (!heldOutline)
+            pressLeft(-80, -80);
+        releaseLeft(-80, -80);
+        EXPECT_EQ(outline(), nullptr);
+        ASSERT_TRUE(held.get());
+        EXPECT_EQ(test::partOutOfReach(*window, screen.width, screen.height), "");
         closeGump(window);
     }
 }

@@ -23,6 +23,7 @@
 #include "protocol/mobile_status_packets.h"
 #include "protocol/protocol_handlers.h"
 #include "support/png_writer.h"
+#include "support/window_placement.h"
 #include "text/text_surface.h"
 #include "windows/party_table.h"
 #include "windows/speech_services.h"
@@ -765,6 +766,20 @@ TEST_F(StatusBars, ARenameOpensTheEntryAndEnterSendsTheNewName)
     EXPECT_EQ(hexOf(sent[0]), hexOf(expected));
 }
 
+// The player's own page left past the bottom left corner of the screen (a
+// smaller screen leaves it there), raised again from the paperdoll: it comes
+// back where the player takes it again.
+TEST_F(StatusBars, TheOwnPageRaisedFromThePaperdollPastTheCornerComesBackWithinReach)
+{
+    StatusGump* page = openStatusFromPaperdoll(*player());
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->isMinimised());
+    const GumpScreen& screen = gumpScreen();
+    page->moveTo(-30, screen.height + 120, true, nullptr, false);
+    ASSERT_EQ(openStatusFromPaperdoll(*player()), page);
+    EXPECT_EQ(test::partOutOfReach(*page, screen.width, screen.height), "");
+}
+
 // Docking: three bars in an L, the group moving and closing together.
 class Docking : public StatusBars {
 protected:
@@ -872,6 +887,46 @@ TEST_F(Docking, BarsDockedInAnLShapeFindTheirDiagonalAndMoveAndCloseTogether)
     EXPECT_EQ(findStatusGumpOf(kStranger + 2), nullptr);
     EXPECT_EQ(findStatusGumpOf(kStranger + 3), nullptr);
     EXPECT_TRUE(aliveA.get()) << "the bar that left stays";
+}
+
+// Three bars docked in a row, each dragged by its middle far past each
+// corner of the screen (a press, the pointer's moves, a release): every bar
+// of the group, not the dragged one alone, is left where the player takes it
+// again.
+TEST_F(Docking, AGroupDraggedPastEachCornerByAnyOfItsBarsLeavesEachBarWithinReach)
+{
+    StatusGump* a = barAt(kStranger, 200, 200);
+    StatusGump* b = barAt(kStranger + 1, 400, 100);
+    StatusGump* c = barAt(kStranger + 2, 400, 300);
+    ASSERT_TRUE(a && b && c);
+    dragBarTo(b, 200 + 145, 205);
+    advance(1000);
+    dragBarTo(c, b->x() + 145, 205);
+    ASSERT_EQ(a->groupMembers(), (std::vector<StatusGump*> { a, b, c }));
+    ASSERT_EQ(c->x(), a->x() + 2 * a->minimisedWidth()) << "docked in a row";
+    const GumpScreen& screen = gumpScreen();
+    const std::pair<int32_t, int32_t> corners[] = { { -3000, -3000 }, { screen.width + 3000, -3000 },
+        { -3000, screen.height + 3000 }, { screen.width + 3000, screen.height + 3000 } };
+    for (StatusGump* dragged : { a, b, c }) {
+        for (const auto& [toX, toY] : corners) {
+            SCOPED_TRACE(std::to_string(dragged->ownerSerial()) + " to " + std::to_string(toX) + ","
+                + std::to_string(toY));
+            // Back in the middle first, so that each corner is reached from it.
+            advance(1000);
+            dragBarTo(dragged, 300, 250);
+            advance(1000);
+            const int32_t x = dragged->x() + dragged->minimisedWidth() / 2;
+            const int32_t y = dragged->y() + dragged->minimisedHeight() / 2;
+            pointAt(x, y);
+            pressLeft(x, y);
+            for (int32_t step = 1; step <= 8; ++step)
+                pointAt(x + (toX - x) * step / 8, y + (toY - y) * step / 8);
+            releaseLeft(toX, toY);
+            ASSERT_EQ(a->groupMembers(), (std::vector<StatusGump*> { a, b, c }));
+            for (StatusGump* bar : { a, b, c })
+                EXPECT_EQ(test::partOutOfReach(*bar, screen.width, screen.height), "") << bar->ownerSerial();
+        }
+    }
 }
 
 } // namespace
