@@ -278,6 +278,10 @@ std::string PlayerChecks::checkStillPress()
         CGump* pressed = m_releasedOn.get();
         if (gump->is(GumpKind::StatusGump) && pressed && (pressed->is(GumpKind::WorldView) || pressed->is(GumpKind::NamePlate)))
             continue;
+        // A topic link in the help window shows its page and holds the
+        // window on the screen.
+        if (gump->is(GumpKind::ContextHelp) && pressed == gump)
+            continue;
         // The menubar's chat button brings the conference chat window to
         // the front and holds it on the screen by the fixed 300 x 200 the
         // clamp takes for it: a smaller chat window near an edge moves.
