@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <set>
@@ -240,8 +241,11 @@ bool pointOn(CGump* window, bool exactly, int32_t& x, int32_t& y)
 
 class ClosingHandlersSession final : public app_test::StageScenario {
 public:
-    explicit ClosingHandlersSession(test::StageWorld& stage)
+    // Plays the subjects [first, end) of the list below.
+    ClosingHandlersSession(test::StageWorld& stage, size_t first, size_t end)
         : StageScenario(stage)
+        , m_first(first)
+        , m_end(end)
     {
         for (int32_t index = 0; index < macro::kWindowNameCount; ++index) {
             Subject subject;
@@ -619,7 +623,7 @@ private:
         step("the world with property lists", nullptr, [this] {
             return settled(findItemPropertyGump() && findObjectBySerial(fixture::kSceneWomanSerial) && worldViewGump());
         });
-        for (size_t subject = 0; subject < m_subjects.size(); ++subject) {
+        for (size_t subject = m_first; subject < std::min(m_end, m_subjects.size()); ++subject) {
             // The session keeps the windows the world starts with: only the
             // others close around them.
             const bool keptOpen = m_subjects[subject].macroIndex < 0;
@@ -629,7 +633,8 @@ private:
                         addRound(subject, Notice(notice), closes);
         }
         step("the report", nullptr, [this] {
-            for (const Subject& subject : m_subjects) {
+            for (size_t index = m_first; index < std::min(m_end, m_subjects.size()); ++index) {
+                const Subject& subject = m_subjects[index];
                 if (!subject.opened) {
                     say(subject.name + ": not opened on the stage");
                     continue;
@@ -647,6 +652,8 @@ private:
         addQuitStep();
     }
 
+    size_t m_first = 0;
+    size_t m_end = 0;
     std::vector<Subject> m_subjects;
     std::deque<Round> m_rounds;
     std::deque<std::string> m_names;
@@ -662,13 +669,13 @@ protected:
     }
 };
 
-[[noreturn]] void playClosingHandlers(const std::string& directory)
+[[noreturn]] void playClosingHandlers(const std::string& directory, size_t first, size_t end)
 {
     test::TestShardConfig config = test::stageShardConfig();
     config.characterListFlags |= test::kStagePropertyListsFlag;
     test::StageWorld stage;
     app_test::StageLog log;
-    ClosingHandlersSession session(stage);
+    ClosingHandlersSession session(stage, first, end);
     app_test::playStageScenario(directory, stage, log, session, config);
 }
 
@@ -676,25 +683,46 @@ protected:
 // 3 closings; the macro's spellbooks of schools the stage gives no book of,
 // the party chat (no party), the guild and the quest log (the stage answers
 // neither request) open nothing. The windows the session keeps hear only the
-// others close.
-TEST_F(HeadlessClosingHandlers, EveryWindowSurvivesEveryNoticeWhoseHandlerClosesWindows)
+// others close. The list is played in five runs, each a process of its own, side by
+// side.
+TEST_F(HeadlessClosingHandlers, TheOptionsThePaperdollAndTheStatusSurviveEveryNoticeWhoseHandlerClosesWindows)
 {
-    EXPECT_EXIT(playClosingHandlers(client.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(playClosingHandlers(client.path(), 0, 3), ::testing::ExitedWithCode(0),
         "Configuration \\(OptionsGump\\): 39 rounds, every notice reached its handler\n"
         "Paperdoll \\(paperdoll gump\\): 39 rounds, every notice reached its handler\n"
-        "Status \\(status gump\\): 39 rounds, every notice reached its handler\n"
+        "Status \\(status gump\\): 39 rounds, every notice reached its handler\n");
+}
+
+TEST_F(HeadlessClosingHandlers, TheJournalTheSkillsAndTheSpellbookSurviveEveryNoticeWhoseHandlerClosesWindows)
+{
+    EXPECT_EXIT(playClosingHandlers(client.path(), 3, 6), ::testing::ExitedWithCode(0),
         "Journal \\(text gump\\): 39 rounds, every notice reached its handler\n"
         "Skills \\(skill gump\\): 39 rounds, every notice reached its handler\n"
-        "MageSpellbook \\(spellbook gump\\): 39 rounds, every notice reached its handler\n"
+        "MageSpellbook \\(spellbook gump\\): 39 rounds, every notice reached its handler\n");
+}
+
+TEST_F(HeadlessClosingHandlers, TheChatTheBackpackTheRadarAndTheMailSurviveEveryNoticeWhoseHandlerClosesWindows)
+{
+    EXPECT_EXIT(playClosingHandlers(client.path(), 6, 10), ::testing::ExitedWithCode(0),
         "Chat \\(normal gump\\): 39 rounds, every notice reached its handler\n"
         "Backpack \\(container gump\\): 39 rounds, every notice reached its handler\n"
         "Overview \\(radar gump\\): 39 rounds, every notice reached its handler\n"
-        "Mail \\(messages gump\\): 39 rounds, every notice reached its handler\n"
+        "Mail \\(messages gump\\): 39 rounds, every notice reached its handler\n");
+}
+
+TEST_F(HeadlessClosingHandlers, ThePartyTheCombatBookAndTheSpellbooksBeforeItSurviveEveryNoticeWhoseHandlerClosesWindows)
+{
+    EXPECT_EXIT(playClosingHandlers(client.path(), 10, 15), ::testing::ExitedWithCode(0),
         "PartyManifest \\(PartyGump\\): 39 rounds, every notice reached its handler\n"
         "PartyChat: not opened on the stage\n"
         "NecroSpellbook: not opened on the stage\n"
         "PaladinSpellbook: not opened on the stage\n"
-        "CombatBook \\(combat ability book gump\\): 39 rounds, every notice reached its handler\n"
+        "CombatBook \\(combat ability book gump\\): 39 rounds, every notice reached its handler\n");
+}
+
+TEST_F(HeadlessClosingHandlers, TheLastOfTheMacroAndTheWindowsTheSessionKeepsSurviveEveryNoticeWhoseHandlerClosesWindows)
+{
+    EXPECT_EXIT(playClosingHandlers(client.path(), 15, size_t(-1)), ::testing::ExitedWithCode(0),
         "BushidoSpellbook: not opened on the stage\n"
         "NinjitsuSpellbook: not opened on the stage\n"
         "Guild: not opened on the stage\n"
