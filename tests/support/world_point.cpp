@@ -5,7 +5,10 @@
 #include "world/cell_picking.h"
 #include "world/container_item.h"
 #include "world/object_manager.h"
+#include "world/world_object.h"
+#include "world/world_screen.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -16,11 +19,22 @@ bool worldObjectPoint(const WorldObject* wanted, int32_t width, int32_t height, 
     x = y = -1;
     if (!wanted || step <= 0)
         return false;
+    // Picking finds an object only where its drawn box covers the point, so
+    // only the grid's points in that box are asked (the same points, and the
+    // same answer, as a walk over the whole game area, which under the
+    // address sanitizer took most of a whole-client test's time).
+    const WorldScreen& screen = worldScreen();
+    const ScreenRect& box = wanted->screenRect;
+    const auto firstOnGrid = [step](int32_t from) { return from <= 0 ? 0 : (from + step - 1) / step * step; };
+    const int32_t top = firstOnGrid(box.top - screen.viewPixelY);
+    const int32_t left = firstOnGrid(box.left - screen.viewPixelX);
+    const int32_t bottom = std::min(height, box.bottom - screen.viewPixelY);
+    const int32_t right = std::min(width, box.right - screen.viewPixelX);
     std::vector<std::pair<int32_t, int32_t>> points;
     int64_t sumX = 0;
     int64_t sumY = 0;
-    for (int32_t py = 0; py < height; py += step) {
-        for (int32_t px = 0; px < width; px += step) {
+    for (int32_t py = top; py < bottom; py += step) {
+        for (int32_t px = left; px < right; px += step) {
             if (pickWorldObjectAt(px, py) == wanted) {
                 points.push_back({ px, py });
                 sumX += px;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+namespace anim_data_fuzz {
 namespace {
 
 void stepTable(std::span<const uint8_t> bytes)
@@ -65,3 +66,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     readFrames(record);
     return 0;
 }
+
+} // namespace anim_data_fuzz

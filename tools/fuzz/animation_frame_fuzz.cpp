@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+namespace animation_frame_fuzz {
 namespace {
 
 constexpr int32_t kWidth = 48;
@@ -103,3 +104,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     resolve(settings);
     return 0;
 }
+
+} // namespace animation_frame_fuzz

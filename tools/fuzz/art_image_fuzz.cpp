@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+namespace art_image_fuzz {
 namespace {
 
 constexpr int32_t kWidth = 24;
@@ -56,3 +57,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 abort();
     return 0;
 }
+
+} // namespace art_image_fuzz

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+namespace cliloc_table_fuzz {
 namespace {
 
 constexpr int32_t kFilteredId = 1072305;
@@ -63,3 +64,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     setClilocTable(nullptr);
     return 0;
 }
+
+} // namespace cliloc_table_fuzz

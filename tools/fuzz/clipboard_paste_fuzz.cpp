@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 
+namespace clipboard_paste_fuzz {
 namespace {
 
 // The text without unpaired surrogates, cut at the first NUL (UTF-8 text from
@@ -106,3 +107,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace clipboard_paste_fuzz

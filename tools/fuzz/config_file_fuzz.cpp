@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+namespace config_file_fuzz {
 namespace {
 
 class CountingRules final : public ConfigKeyRules {
@@ -118,3 +119,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     return 0;
 }
+
+} // namespace config_file_fuzz

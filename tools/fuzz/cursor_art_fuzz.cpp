@@ -13,6 +13,7 @@
 #include <map>
 #include <vector>
 
+namespace cursor_art_fuzz {
 namespace {
 
 class FuzzArt final : public CursorArtSource {
@@ -87,3 +88,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     releasePointerState();
     return 0;
 }
+
+} // namespace cursor_art_fuzz

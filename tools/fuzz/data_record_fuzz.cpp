@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+namespace data_record_fuzz {
 namespace {
 
 volatile uint32_t g_sink;
@@ -172,3 +173,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace data_record_fuzz

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+namespace dirty_rect_list_fuzz {
 namespace {
 
 // Mostly values around a small game area; now and then any 32-bit value.
@@ -177,3 +178,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace dirty_rect_list_fuzz

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+namespace generic_gump_fuzz {
 namespace {
 
 void checkElement(const GenericGumpElement& element)
@@ -138,3 +139,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gumpSystemStartup();
     return 0;
 }
+
+} // namespace generic_gump_fuzz

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+namespace gump_art_fuzz {
 namespace {
 
 constexpr int32_t kWidth = 24;
@@ -64,3 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 abort();
     return 0;
 }
+
+} // namespace gump_art_fuzz

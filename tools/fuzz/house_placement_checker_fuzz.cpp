@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+namespace house_placement_checker_fuzz {
 namespace {
 
 constexpr uint16_t kFirstPiece = 6170; // the sixteen ids reach over the surface markers
@@ -82,3 +83,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checker.isSupported(piece.id, frame.x + piece.x, frame.y + piece.y, frame.z + piece.z);
     return 0;
 }
+
+} // namespace house_placement_checker_fuzz

@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 
+namespace house_tables_fuzz {
 namespace {
 
 void checkCells(int32_t count)
@@ -82,3 +83,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pageThrough(catalogue, kind);
     return 0;
 }
+
+} // namespace house_tables_fuzz

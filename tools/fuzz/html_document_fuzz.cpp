@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+namespace html_document_fuzz {
 namespace {
 
 constexpr const char16_t* kTokens[] = {
@@ -98,3 +99,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace html_document_fuzz

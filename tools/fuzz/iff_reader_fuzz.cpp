@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace iff_reader_fuzz {
 namespace {
 
 constexpr int kMaxDepth = 80; // past the first stack growth at 64
@@ -100,3 +101,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     generic.exitChunk(0, true); // no level open
     return 0;
 }
+
+} // namespace iff_reader_fuzz

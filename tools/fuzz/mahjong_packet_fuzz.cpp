@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+namespace mahjong_packet_fuzz {
 namespace {
 
 constexpr uint32_t kTable = 0x40000F00;
@@ -154,3 +155,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace mahjong_packet_fuzz

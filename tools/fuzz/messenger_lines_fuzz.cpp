@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+namespace messenger_lines_fuzz {
 namespace {
 
 // The store's bound (the 2000th block ends a list).
@@ -47,3 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     clearAddressBook();
     return 0;
 }
+
+} // namespace messenger_lines_fuzz

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+namespace net_builders_fuzz {
 namespace {
 
 using fuzz::require;
@@ -233,3 +234,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(connection->sendFill() == fill + (queued ? buffer.length() : 0));
     return 0;
 }
+
+} // namespace net_builders_fuzz

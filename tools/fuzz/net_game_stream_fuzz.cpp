@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+namespace net_game_stream_fuzz {
 namespace {
 
 using fuzz::require;
@@ -122,3 +123,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace net_game_stream_fuzz

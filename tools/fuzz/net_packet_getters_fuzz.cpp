@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+namespace net_packet_getters_fuzz {
 namespace {
 
 using fuzz::require;
@@ -156,3 +157,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } while (!script.empty());
     return 0;
 }
+
+} // namespace net_packet_getters_fuzz

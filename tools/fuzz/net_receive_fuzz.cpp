@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace net_receive_fuzz {
 namespace {
 
 class ReadingHandler final : public GameConnectionHandler {
@@ -62,3 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace net_receive_fuzz

@@ -68,6 +68,7 @@
 #include <string>
 #include <vector>
 
+namespace packet_dispatcher_fuzz {
 namespace {
 
 // The item whose context menu is asked for before each input, the
@@ -258,3 +259,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     initWorldObjects();
     return 0;
 }
+
+} // namespace packet_dispatcher_fuzz

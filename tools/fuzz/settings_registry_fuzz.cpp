@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+namespace settings_registry_fuzz {
 namespace {
 
 // Lines of the saved file (all end in CR LF) equal to the separator.
@@ -77,3 +78,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     resetConfigValues();
     return 0;
 }
+
+} // namespace settings_registry_fuzz

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+namespace speech_handlers_fuzz {
 namespace {
 
 constexpr uint8_t kIds[] = { 0x1C, 0xAE, 0xC1, 0xCC, 0x9A, 0xC2, 0xAE, 0x1C };
@@ -143,3 +144,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     return 0;
 }
+
+} // namespace speech_handlers_fuzz

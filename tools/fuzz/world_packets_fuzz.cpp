@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+namespace world_packets_fuzz {
 namespace {
 
 constexpr uint32_t kPlayerSerial = 0x00000AA1;
@@ -199,3 +200,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     initWorldObjects();
     return 0;
 }
+
+} // namespace world_packets_fuzz
