@@ -67,51 +67,61 @@ all_together() {
 }
 
 # Most tests wait on loopback and on their program's clock far more than they
-# compute, so twice as many run at once as there are processors.
-run_ctest() { (cd "$1" && ctest --output-on-failure -j "$((jobs * 2))" --timeout "$2"); }
+# compute, so more run at once than there are processors: three times as many
+# in the normal build (two processors stayed a third idle at twice as many),
+# twice as many under the sanitizers, which keep the processors busy.
+run_ctest() { (cd "$1" && ctest --output-on-failure -j "$((jobs * $3))" --timeout "$2"); }
 
 # Line tables (-g1) are all a failing test's stack trace needs; full debug
 # information is much of what the compiler writes and the linker reads.
 phase configure configure_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDUN_TEST_EACH_CASE=OFF \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 phase normal_build cmake --build build -j "$jobs"
-phase normal_tests run_ctest build 300
+phase normal_tests run_ctest build 300 3
 
 phase configure_asan configure_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DVARDUN_SANITIZE=ON -DVARDUN_TEST_EACH_CASE=OFF \
     -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 phase asan_build cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-phase asan_tests run_ctest build-asan 600
+phase asan_tests run_ctest build-asan 600 2
+
+# The client idle in the world in its real window on a virtual X display,
+# with four windows open, mapped and then unmapped: the main loop's passes
+# and the frames sent a second are counts that load does not change; the
+# main thread's share is the median of 3-second slices, with room for a
+# loaded machine. An unmapped window is sent no frame at all. The two runs
+# follow each other: two virtual displays started at once may both take the
+# first free number.
+idle_window() {
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ./build/tests/idle_world_cpu --window "$@"
+}
+idle_windows() {
+    local rc=0
+    idle_window --windows 4 --seconds 21 --max-passes 13 --max-frames 4 --max-percent 1.0 || rc=1
+    idle_window --unmapped --windows 4 --seconds 15 --max-passes 13 --max-frames 0 --max-percent 1.0 || rc=1
+    return $rc
+}
 
 # A minute of a hostile server against the client under AddressSanitizer
 # for each of two seeds (the second ends connections in the world by
 # refusals), a minute of a busy shard against the normal build (README gives
-# the full ten-minute runs) and a minute of a seeded random player of the
+# the full ten-minute runs), a minute of a seeded random player of the
 # whole client on the stage under AddressSanitizer for each of two seeds
 # (the first has the server grant property lists, the item property windows,
-# the second not), side by side: each bounds its main loop's gaps by its own
-# clock or by seconds, and none takes a full processor.
+# the second not) and the idle client, side by side: each bounds its main
+# loop's gaps by its own clock or by seconds, and none takes a full
+# processor.
 together hostile ./build-asan/tests/hostile_server --seconds 60 --seed 1
 together hostile_seed2 ./build-asan/tests/hostile_server --seconds 60 --seed 2
 together soak ./build/tests/soak_run --seconds 60
 together random_player ./build-asan/tests/random_player --seconds 60 --seed 1
 together random_player_seed2 ./build-asan/tests/random_player --seconds 60 --seed 2
+together idle_window idle_windows
 all_together
 
 # The hostile server's flood phase alone, as it times each burst against the
 # main loop: every opener and every messenger command many times in a row,
 # with the windows of each family and the memory bounded.
 phase hostile_flood ./build-asan/tests/hostile_server --flood --seed 1
-
-# The client idle in the world in its real window on a virtual X display,
-# with four windows open, mapped and then unmapped: the main loop's passes
-# and the frames sent a second are counts that load does not change; the
-# main thread's share is the median of 3-second slices, with room for a
-# loaded machine. An unmapped window is sent no frame at all.
-idle_window() {
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ./build/tests/idle_world_cpu --window "$@"
-}
-phase idle_window idle_window --windows 4 --seconds 21 --max-passes 13 --max-frames 4 --max-percent 1.0
-phase idle_unmapped idle_window --unmapped --windows 4 --seconds 15 --max-passes 13 --max-frames 0 --max-percent 1.0
 
 exit $status
