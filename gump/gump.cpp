@@ -17,8 +17,6 @@
 namespace {
 
 constexpr int32_t kMaxPageCount = 256;
-// A moved gump keeps at least this much of itself on the screen.
-constexpr int32_t kKeepOnScreen = 50;
 
 uint64_t nextInstanceId()
 {
@@ -501,14 +499,14 @@ void CGump::keepMovedOnScreen(const ScreenRect& before, int32_t& dx, int32_t& dy
         // on the left and top.
         dx = std::min<int64_t>(dx, int64_t(screen.width) - 51 - bars.right);
         dy = std::min<int64_t>(dy, int64_t(screen.height) - 51 - bars.bottom);
-        dx = std::max<int64_t>(dx, int64_t(kKeepOnScreen) - before.right);
-        dy = std::max<int64_t>(dy, int64_t(kKeepOnScreen) - before.bottom);
+        dx = std::max<int64_t>(dx, int64_t(kKeptOnScreen) - before.right);
+        dy = std::max<int64_t>(dy, int64_t(kKeptOnScreen) - before.bottom);
         return;
     }
     const int32_t width = m_minimised ? m_minimisedWidth : m_width;
     const int32_t height = m_minimised ? m_minimisedHeight : m_height;
-    const int32_t keepX = std::min(width, kKeepOnScreen);
-    const int32_t keepY = std::min(height, kKeepOnScreen);
+    const int32_t keepX = std::min(width, kKeptOnScreen);
+    const int32_t keepY = std::min(height, kKeptOnScreen);
     int64_t x = int64_t(m_x) + dx;
     int64_t y = int64_t(m_y) + dy;
     x = std::max<int64_t>(std::min<int64_t>(x, int64_t(screen.width) - keepX), int64_t(keepX) - width);

@@ -113,6 +113,9 @@ enum class GumpKind : uint8_t {
 };
 
 inline constexpr int32_t kNoTooltip = -123;
+// What of a window a move with keep-on-screen leaves on the screen (or the
+// whole window, when smaller); a window made smaller keeps it too.
+inline constexpr int32_t kKeptOnScreen = 50;
 
 // One pixel page: width x height pixels, rows `width` apart (the page's row
 // stride is always its width, so drawing and hit tests read the same pixel).

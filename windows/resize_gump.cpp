@@ -17,9 +17,6 @@ constexpr int32_t kBoardMessageMinHeight = 260;
 constexpr int32_t kScreenBottomMargin = 20;
 constexpr int32_t kResizeChatMinWidth = 93;
 constexpr int32_t kResizeChatMinHeight = 98;
-// What of a window a drag leaves on the screen (CGump::moveBy): a window
-// made smaller keeps it too.
-constexpr int32_t kKeptOnScreen = 50;
 
 // White in the screen's own pixel format.
 uint16_t outlineColour() { return isTextPixelFormat565() ? uint16_t(0xFFFF) : packRgb(255, 255, 255); }
