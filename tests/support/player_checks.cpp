@@ -161,6 +161,26 @@ const char* playerCheckName(PlayerCheck check)
     return "?";
 }
 
+namespace {
+
+// Where a window stands as the player sees it: its place, but for a pointer
+// menu, the box round its lists, whose corner moves when a submenu opens on
+// the left of the top list while that list stays where it is: the top list's
+// place on the screen.
+void standingPlace(CGump& gump, int32_t& x, int32_t& y)
+{
+    x = gump.x();
+    y = gump.y();
+    CGump* top = gump.lastChild();
+    if (std::string_view(gump.typeName()) == "pointer menu" && top && isValidGump(top)) {
+        x = 0;
+        y = 0;
+        top->localToScreen(x, y);
+    }
+}
+
+} // namespace
+
 std::vector<PlayerChecks::Placed> PlayerChecks::placeWindows(bool standing)
 {
     std::vector<Placed> placed;
@@ -173,7 +193,10 @@ std::vector<PlayerChecks::Placed> PlayerChecks::placeWindows(bool standing)
         if (standing
             && (hangsOnWorld(*gump) || gump->is(GumpKind::SpeechLine) || gump->is(GumpKind::ItemProperties)))
             continue;
-        placed.push_back({ GumpHandle(gump), gump->x(), gump->y(), gump->isMinimised(),
+        int32_t x = 0;
+        int32_t y = 0;
+        standingPlace(*gump, x, y);
+        placed.push_back({ GumpHandle(gump), x, y, gump->isMinimised(),
             showsGrab(*gump, gumpScreen().width, gumpScreen().height, std::max(gump->width(), gump->height())) });
     }
     return placed;
@@ -290,10 +313,13 @@ std::string PlayerChecks::checkStillPress()
         // A bar held under the pointer snaps flush to a bar it overlaps.
         if (isBar(*gump) && flushToBar(*gump))
             continue;
-        if (gump->x() != before.x || gump->y() != before.y)
+        int32_t x = 0;
+        int32_t y = 0;
+        standingPlace(*gump, x, y);
+        if (x != before.x || y != before.y)
             return fail(PlayerCheck::StillPress,
                 describe(*gump) + " moved from (" + std::to_string(before.x) + "," + std::to_string(before.y) + ") to ("
-                    + std::to_string(gump->x()) + "," + std::to_string(gump->y()) + ") by a press and release at ("
+                    + std::to_string(x) + "," + std::to_string(y) + ") by a press and release at ("
                     + std::to_string(m_pressX) + "," + std::to_string(m_pressY) + ") with no motion between");
     }
     return {};
