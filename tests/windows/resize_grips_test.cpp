@@ -27,6 +27,17 @@
 
 namespace {
 
+struct GripRow {
+    const char* name;
+    std::function<CGump*()> open;
+    int32_t grip;
+    // The limits from the window: true for the framed text windows (the
+    // window's width, the least height, 20 above the screen's bottom),
+    // false for the chat windows (93 x 98 up to the screen's edges).
+    bool framed;
+    int32_t minHeight;
+};
+
 class ResizeGrips : public windows_test::WindowDesktop {
 protected:
     // The outline the program puts up for the windows that ask for one.
@@ -40,6 +51,43 @@ protected:
             if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == art)
                 return static_cast<Button*>(child);
         return nullptr;
+    }
+    // Opens the row's window and finds its grip.
+    static ::testing::AssertionResult openRow(const GripRow& row, CGump*& window, Button*& grip)
+    {
+        window = row.open();
+        if (!window)
+            return ::testing::AssertionFailure() << "the window did not open";
+        grip = gripOf(window, row.grip);
+        if (!grip)
+            return ::testing::AssertionFailure() << "the window has no grip of art " << row.grip;
+        return ::testing::AssertionSuccess();
+    }
+    // A point of the screen where the hit test gives the pointer to `grip`
+    // (a button takes presses on its drawn pixels), the one nearest its
+    // middle; false when none of its pixels on the screen does.
+    static bool gripPoint(Button& grip, int32_t& x, int32_t& y)
+    {
+        const GumpScreen& screen = gumpScreen();
+        int64_t nearest = -1;
+        for (int32_t gy = 0; gy < grip.height(); ++gy) {
+            for (int32_t gx = 0; gx < grip.width(); ++gx) {
+                int32_t sx = gx;
+                int32_t sy = gy;
+                grip.localToScreen(sx, sy);
+                if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height
+                    || gumpHitTest(sx, sy, nullptr, true) != &grip)
+                    continue;
+                const int64_t dx = gx - grip.width() / 2;
+                const int64_t dy = gy - grip.height() / 2;
+                if (nearest < 0 || dx * dx + dy * dy < nearest) {
+                    nearest = dx * dx + dy * dy;
+                    x = sx;
+                    y = sy;
+                }
+            }
+        }
+        return nearest >= 0;
     }
     static ResizeGump* outline()
     {
@@ -56,16 +104,6 @@ private:
     ResizeFrames* m_previousFrames = nullptr;
 };
 
-struct GripRow {
-    const char* name;
-    std::function<CGump*()> open;
-    int32_t grip;
-    // The limits from the window: true for the framed text windows (the
-    // window's width, the least height, 20 above the screen's bottom),
-    // false for the chat windows (93 x 98 up to the screen's edges).
-    bool framed;
-    int32_t minHeight;
-};
 
 // Each window that makes an outline from its grip, opened at (60, 40).
 std::vector<GripRow> gripRows()
@@ -92,11 +130,10 @@ TEST_F(ResizeGrips, EveryWindowsGripMakesTheOutlineItsRowSays)
 {
     for (const GripRow& row : gripRows()) {
         SCOPED_TRACE(row.name);
-        CGump* window = row.open();
-        ASSERT_NE(window, nullptr);
+        CGump* window = nullptr;
+        Button* grip = nullptr;
+        ASSERT_TRUE(openRow(row, window, grip));
         GumpHandle held(window);
-        Button* grip = gripOf(window, row.grip);
-        ASSERT_NE(grip, nullptr);
         grip->onLeftDown(1, 1);
         grip->onLeftUp(1, 1);
         ResizeGump* made = outline();
@@ -132,35 +169,23 @@ TEST_F(ResizeGrips, EveryWindowDraggedPastTheTopLeftAndShrunkByItsGripStaysWithi
     const GumpScreen& screen = gumpScreen();
     for (const GripRow& row : gripRows()) {
         SCOPED_TRACE(row.name);
-        CGump* window = row.open();
-        ASSERT_NE(window, nullptr);
+        CGump* window = nullptr;
+        Button* grip = nullptr;
+        ASSERT_TRUE(openRow(row, window, grip));
         GumpHandle held(window);
-        Button* grip = gripOf(window, row.grip);
-        ASSERT_NE(grip, nullptr);
         int32_t x = grip->width() / 2;
         int32_t y = grip->height() / 2;
         grip->localToScreen(x, y);
         // Up and left until the grip stands by the screen's corner.
         window->moveBy(10 - x, 10 - y, true, nullptr, true);
-        x = grip->width() / 2;
-        y = grip->height() / 2;
-        grip->localToScreen(x, y);
-        ASSERT_TRUE(x >= 0 && y >= 0 && x < screen.width && y < screen.height) << "the grip lies off the screen";
-        // The party chat's list, laid out over the grip of so small a
-        // window, takes a press there: that row's grip is pressed as itself.
-        const bool gripTakesPress = gumpHitTest(x, y, nullptr, true) == grip;
+        ASSERT_TRUE(gripPoint(*grip, x, y)) << "no pixel of the grip on the screen takes the pointer";
         advance(1000);
         pointAt(x, y);
-        if (gripTakesPress) {
-            pressLeft(x, y);
-        } else {
-            grip->onLeftDown(1, 1);
-            grip->onLeftUp(1, 1);
-        }
+        pressLeft(x, y);
         // Some grips put the outline up as they are pressed, and the release
         // ends it; the others as they are let go, and the next click does.
-        const bool heldOutline = gripTakesPress && outline() != nullptr;
-        if (gripTakesPress && !heldOutline)
+        const bool heldOutline = outline() != nullptr;
+        if (!heldOutline)
             releaseLeft(x, y);
         ASSERT_NE(outline(), nullptr);
         for (int32_t step = 1; step <= 8; ++step)
