@@ -74,14 +74,27 @@ run_ctest() { (cd "$1" && ctest --output-on-failure -j "$((jobs * $3))" --timeou
 
 # Line tables (-g1) are all a failing test's stack trace needs; full debug
 # information is much of what the compiler writes and the linker reads.
+# The compiler's own allocations on transparent huge pages: fewer page faults,
+# which cost much on virtual machines (a build spends about a tenth of its
+# time in them); unknown to an older C library, which ignores it.
+# build_tree DIR [NICENESS]
+build_tree() {
+    GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1" \
+        nice -n "${2:-0}" cmake --build "$1" -j "$jobs"
+}
+
 phase configure configure_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDUN_TEST_EACH_CASE=OFF \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
-phase normal_build cmake --build build -j "$jobs"
-phase normal_tests run_ctest build 300 3
-
+phase normal_build build_tree build
 phase configure_asan configure_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DVARDUN_SANITIZE=ON -DVARDUN_TEST_EACH_CASE=OFF \
     -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
-phase asan_build cmake --build build-asan -j "$jobs"
+
+# The sanitizer tree builds while the normal suite runs, at the lowest
+# priority: the suite leaves the processors partly idle while its tests wait,
+# and the build takes only that.
+together normal_tests run_ctest build 300 3
+together asan_build build_tree build-asan 19
+all_together
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 phase asan_tests run_ctest build-asan 600 2
 
@@ -110,7 +123,12 @@ idle_windows() {
 # (the first has the server grant property lists, the item property windows,
 # the second not) and the idle client, side by side: each bounds its main
 # loop's gaps by its own clock or by seconds, and none takes a full
-# processor.
+# processor. Beside them the hostile server's flood phase: every opener and
+# every messenger command many times in a row, with the windows of each
+# family and the memory bounded; it times each burst against a reference
+# of the loop's work taken in the same run, so the load of the others moves
+# both alike.
+together hostile_flood ./build-asan/tests/hostile_server --flood --seed 1
 together hostile ./build-asan/tests/hostile_server --seconds 60 --seed 1
 together hostile_seed2 ./build-asan/tests/hostile_server --seconds 60 --seed 2
 together soak ./build/tests/soak_run --seconds 60
@@ -118,10 +136,5 @@ together random_player ./build-asan/tests/random_player --seconds 60 --seed 1
 together random_player_seed2 ./build-asan/tests/random_player --seconds 60 --seed 2
 together idle_window idle_windows
 all_together
-
-# The hostile server's flood phase alone, as it times each burst against the
-# main loop: every opener and every messenger command many times in a row,
-# with the windows of each family and the memory bounded.
-phase hostile_flood ./build-asan/tests/hostile_server --flood --seed 1
 
 exit $status

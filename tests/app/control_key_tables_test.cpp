@@ -15,6 +15,7 @@
 #include "platform/headless/headless_window.h"
 #include "platform/key_strokes.h"
 #include "platform/virtual_keys.h"
+#include "support/narrow_text.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,7 @@ protected:
     KeyWindow* parent = nullptr;
 };
 
-std::string narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+using test::narrow;
 
 // The text entry's table: each row on an entry of its mode (0 text, 1
 // number, 2 combo) holding "abcdef" (or the number 123) with the caret at 4

@@ -34,6 +34,7 @@
 #include "protocol/login_state.h"
 #include "platform/virtual_keys.h"
 #include "support/reading_window_packets.h"
+#include "support/narrow_text.h"
 #include "windows/amount_chooser.h"
 #include "windows/book_gump.h"
 #include "windows/bulletin_board.h"
@@ -70,7 +71,7 @@ constexpr uint32_t kBoard = 0x40000503;
 constexpr uint32_t kQuerySerial = 0x40000001;
 constexpr uint32_t kGumpSender = 0x01020304;
 
-std::string narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+using test::narrow;
 
 // Words of `letter` five long, a blank between them: text that wraps.
 std::u16string words(size_t count, char16_t letter)

@@ -18,6 +18,7 @@
 #include "fixtures/client_directory.h"
 #include "fixtures/facet_writer.h"
 #include "fixtures/sample_window_art.h"
+#include "gump/button.h"
 #include "gump/gump.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
@@ -29,6 +30,7 @@
 #include "windows/container_gump.h"
 #include "windows/menubar.h"
 #include "windows/quest_pointer.h"
+#include "world/container_item.h"
 #include "world/object_manager.h"
 
 #include "headless_client_fixture.h"
