@@ -89,6 +89,27 @@ protected:
         }
         return nearest >= 0;
     }
+    // Clicks the grip at (x, y) through the pointer: some grips put the
+    // outline up as they are pressed, and the release ends it; the others as
+    // they are let go, and the next click ends it. True when the button is
+    // still held.
+    bool takeOutline(int32_t x, int32_t y)
+    {
+        advance(1000);
+        pointAt(x, y);
+        pressLeft(x, y);
+        const bool held = outline() != nullptr;
+        if (!held)
+            releaseLeft(x, y);
+        return held;
+    }
+    // Lets the outline go at (x, y), where the pointer stands.
+    void letOutlineGo(int32_t x, int32_t y, bool held)
+    {
+        if (!held)
+            pressLeft(x, y);
+        releaseLeft(x, y);
+    }
     static ResizeGump* outline()
     {
         for (CGump* gump = gumpListHead(); gump; gump = gump->next())
@@ -134,8 +155,10 @@ TEST_F(ResizeGrips, EveryWindowsGripMakesTheOutlineItsRowSays)
         Button* grip = nullptr;
         ASSERT_TRUE(openRow(row, window, grip));
         GumpHandle held(window);
-        grip->onLeftDown(1, 1);
-        grip->onLeftUp(1, 1);
+        int32_t x = 0;
+        int32_t y = 0;
+        ASSERT_TRUE(gripPoint(*grip, x, y)) << "no pixel of the grip on the screen takes the pointer";
+        const bool heldOutline = takeOutline(x, y);
         ResizeGump* made = outline();
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->target(), window);
@@ -155,7 +178,9 @@ TEST_F(ResizeGrips, EveryWindowsGripMakesTheOutlineItsRowSays)
             EXPECT_EQ(limits.maxWidth, 640 - window->x());
             EXPECT_EQ(limits.maxHeight, 480 - window->y());
         }
-        closeGump(made);
+        letOutlineGo(x, y, heldOutline);
+        EXPECT_EQ(outline(), nullptr);
+        ASSERT_TRUE(held.get());
         closeGump(window);
     }
 }
@@ -179,20 +204,11 @@ TEST_F(ResizeGrips, EveryWindowDraggedPastTheTopLeftAndShrunkByItsGripStaysWithi
         // Up and left until the grip stands by the screen's corner.
         window->moveBy(10 - x, 10 - y, true, nullptr, true);
         ASSERT_TRUE(gripPoint(*grip, x, y)) << "no pixel of the grip on the screen takes the pointer";
-        advance(1000);
-        pointAt(x, y);
-        pressLeft(x, y);
-        // Some grips put the outline up as they are pressed, and the release
-        // ends it; the others as they are let go, and the next click does.
-        const bool heldOutline = outline() != nullptr;
-        if (!heldOutline)
-            releaseLeft(x, y);
+        const bool heldOutline = takeOutline(x, y);
         ASSERT_NE(outline(), nullptr);
         for (int32_t step = 1; step <= 8; ++step)
             pointAt(x + (-80 - x) * step / 8, y + (-80 - y) * step / 8);
-        if (!heldOutline)
-            pressLeft(-80, -80);
-        releaseLeft(-80, -80);
+        letOutlineGo(-80, -80, heldOutline);
         EXPECT_EQ(outline(), nullptr);
         ASSERT_TRUE(held.get());
         EXPECT_EQ(test::partOutOfReach(*window, screen.width, screen.height), "");
