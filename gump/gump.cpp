@@ -507,12 +507,25 @@ void CGump::keepMovedOnScreen(const ScreenRect& before, int32_t& dx, int32_t& dy
     const int32_t height = m_minimised ? m_minimisedHeight : m_height;
     const int32_t keepX = std::min(width, kKeptOnScreen);
     const int32_t keepY = std::min(height, kKeptOnScreen);
-    int64_t x = int64_t(m_x) + dx;
-    int64_t y = int64_t(m_y) + dy;
+    // A window of the game area stands at its place plus the game area's
+    // offset in the client area: the bound is on the screen.
+    const int64_t left = m_parent ? m_x : before.left;
+    const int64_t top = m_parent ? m_y : before.top;
+    int64_t x = left + dx;
+    int64_t y = top + dy;
     x = std::max<int64_t>(std::min<int64_t>(x, int64_t(screen.width) - keepX), int64_t(keepX) - width);
     y = std::max<int64_t>(std::min<int64_t>(y, int64_t(screen.height) - keepY), int64_t(keepY) - height);
-    dx = int32_t(x - m_x);
-    dy = int32_t(y - m_y);
+    dx = int32_t(x - left);
+    dy = int32_t(y - top);
+}
+
+void CGump::pullWithinReach()
+{
+    int32_t dx = 0;
+    int32_t dy = 0;
+    keepMovedOnScreen(screenRect(), dx, dy);
+    if (dx != 0 || dy != 0)
+        moveBy(dx, dy, true, nullptr, false);
 }
 
 void CGump::moveBy(int32_t dx, int32_t dy, bool moveSelf, ScreenRect* dirty, bool keepOnScreenFlag)

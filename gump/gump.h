@@ -394,6 +394,9 @@ public:
     // gump go: windows dragged together (a docked group) each bound the
     // move of them all.
     void boundMoveToReach(int32_t& dx, int32_t& dy) { keepOnScreen(screenRect(), dx, dy); }
+    // Moves a window that stands out of the player's reach back to the bound
+    // a move keeps; one within reach stays where it is.
+    void pullWithinReach();
     void keepInsideParent();
     void clampToScreen();
     // Where a window opens (another window's place, a stored layout, a

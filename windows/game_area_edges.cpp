@@ -107,6 +107,13 @@ void GameAreaEdgeGump::onDrag(int32_t x, int32_t y)
     screen.gameViewY += dy;
     gumpSetScreen(screen);
     service<GameViewPlacement>().setGameViewOffset(screen.gameViewX, screen.gameViewY);
+    // The windows placed in the game area move with it; one that stood past
+    // the game area's side (a race change window dragged there) may be carried
+    // past the client area's and is brought back within reach.
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+        if (gump->isInGameView() && !gump->is(GumpKind::GameAreaEdge))
+            gump->pullWithinReach();
+    }
     invalidateWholeScreen();
 }
 

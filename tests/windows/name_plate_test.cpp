@@ -7,9 +7,11 @@
 #include "fixtures/font_writers.h"
 #include "fixtures/sample_window_art.h"
 #include "gfx/colour_tables.h"
+#include "support/window_placement.h"
 #include "text/unicode_font.h"
 #include "windows/game_area_edges.h"
 #include "windows/name_plate_gump.h"
+#include "windows/race_change_gump.h"
 #include "windows/window_services.h"
 #include "windows/world_view_gump.h"
 #include "world/mobile.h"
@@ -86,6 +88,49 @@ TEST_F(Edges, DraggingMovesTheGameAreaKeptInsideTheClientArea)
     right->onRightDown(2, 100);
     right->onDrag(2 - 200, 100);
     EXPECT_EQ(gumpScreen().gameViewX, 160);
+}
+
+// A race change window stands in the game area's coordinates: dragged past
+// the game area's right side, then carried by the game area moved to the
+// client area's right through the pointer, it is left within reach, and a
+// drag of it is bounded by where it stands on the screen.
+TEST_F(Edges, AWindowOfTheGameAreaMovedWithItStaysWithinReach)
+{
+    auto* race = new RaceChangeGump(false, false);
+    gumpLink(race, nullptr);
+    race->moveTo(650, 40, true, nullptr, false);
+    ASSERT_TRUE(race->isInGameView());
+    ASSERT_EQ(test::partOutOfReach(*race, 800, 600), "");
+    GameAreaEdgeGump* right = gameAreaEdge(GameAreaEdgeGump::Right);
+    ASSERT_NE(right, nullptr);
+    int32_t x = 2;
+    int32_t y = 100;
+    right->localToScreen(x, y);
+    ASSERT_EQ(gumpHitTest(x, y, nullptr, true), right);
+    pointAt(x, y);
+    pressLeft(x, y);
+    for (int32_t step = 1; step <= 4; ++step)
+        pointAt(x + 100 * step, y);
+    releaseLeft(x + 400, y);
+    ASSERT_EQ(gumpScreen().gameViewX, 160);
+    EXPECT_EQ(test::partOutOfReach(*race, 800, 600), "");
+    int32_t left = 0;
+    int32_t top = 0;
+    race->localToScreen(left, top);
+    EXPECT_EQ(left, 750) << "pulled back to the 50 pixels a move keeps";
+    EXPECT_EQ(top, 40);
+    // Dragged further right by its face: held at the same bound.
+    int32_t faceX = 20;
+    int32_t faceY = 20;
+    race->localToScreen(faceX, faceY);
+    ASSERT_EQ(gumpHitTest(faceX, faceY, nullptr, true), race);
+    pointAt(faceX, faceY);
+    pressLeft(faceX, faceY);
+    pointAt(faceX + 40, faceY);
+    pointAt(faceX + 200, faceY);
+    releaseLeft(faceX + 200, faceY);
+    EXPECT_EQ(test::partOutOfReach(*race, 800, 600), "");
+    closeGump(race);
 }
 
 TEST(NameFitting, ShortensWithAnEllipsisButKeepsFourCharactersWhole)
