@@ -101,17 +101,22 @@ TEST_F(Edges, AWindowOfTheGameAreaMovedWithItStaysWithinReach)
     race->moveTo(650, 40, true, nullptr, false);
     ASSERT_TRUE(race->isInGameView());
     ASSERT_EQ(test::partOutOfReach(*race, 800, 600), "");
+    // Presses `gump` at its point (localX, localY) through the pointer,
+    // carries it dx pixels right in four moves and lets go.
+    auto dragRight = [this](CGump& gump, int32_t localX, int32_t localY, int32_t dx) {
+        int32_t x = localX;
+        int32_t y = localY;
+        gump.localToScreen(x, y);
+        ASSERT_EQ(gumpHitTest(x, y, nullptr, true), &gump);
+        pointAt(x, y);
+        pressLeft(x, y);
+        for (int32_t step = 1; step <= 4; ++step)
+            pointAt(x + dx * step / 4, y);
+        releaseLeft(x + dx, y);
+    };
     GameAreaEdgeGump* right = gameAreaEdge(GameAreaEdgeGump::Right);
     ASSERT_NE(right, nullptr);
-    int32_t x = 2;
-    int32_t y = 100;
-    right->localToScreen(x, y);
-    ASSERT_EQ(gumpHitTest(x, y, nullptr, true), right);
-    pointAt(x, y);
-    pressLeft(x, y);
-    for (int32_t step = 1; step <= 4; ++step)
-        pointAt(x + 100 * step, y);
-    releaseLeft(x + 400, y);
+    dragRight(*right, 2, 100, 400);
     ASSERT_EQ(gumpScreen().gameViewX, 160);
     EXPECT_EQ(test::partOutOfReach(*race, 800, 600), "");
     int32_t left = 0;
@@ -120,15 +125,7 @@ TEST_F(Edges, AWindowOfTheGameAreaMovedWithItStaysWithinReach)
     EXPECT_EQ(left, 750) << "pulled back to the 50 pixels a move keeps";
     EXPECT_EQ(top, 40);
     // Dragged further right by its face: held at the same bound.
-    int32_t faceX = 20;
-    int32_t faceY = 20;
-    race->localToScreen(faceX, faceY);
-    ASSERT_EQ(gumpHitTest(faceX, faceY, nullptr, true), race);
-    pointAt(faceX, faceY);
-    pressLeft(faceX, faceY);
-    pointAt(faceX + 40, faceY);
-    pointAt(faceX + 200, faceY);
-    releaseLeft(faceX + 200, faceY);
+    dragRight(*race, 20, 20, 200);
     EXPECT_EQ(test::partOutOfReach(*race, 800, 600), "");
     closeGump(race);
 }
