@@ -90,17 +90,13 @@ TEST_F(Edges, DraggingMovesTheGameAreaKeptInsideTheClientArea)
     EXPECT_EQ(gumpScreen().gameViewX, 160);
 }
 
-// A race change window stands in the game area's coordinates: dragged past
-// the game area's right side, then carried by the game area moved to the
-// client area's right through the pointer, it is left within reach, and a
-// drag of it is bounded by where it stands on the screen.
+// A race change window stands in the game area's coordinates: opened as the
+// server's request opens it and dragged through the pointer past the game
+// area's right side, then carried by the game area moved to the client
+// area's right, it is left within reach, and a drag of it is bounded by where
+// it stands on the screen.
 TEST_F(Edges, AWindowOfTheGameAreaMovedWithItStaysWithinReach)
 {
-    auto* race = new RaceChangeGump(false, false);
-    gumpLink(race, nullptr);
-    race->moveTo(650, 40, true, nullptr, false);
-    ASSERT_TRUE(race->isInGameView());
-    ASSERT_EQ(test::partOutOfReach(*race, 800, 600), "");
     // Presses `gump` at its point (localX, localY) through the pointer,
     // carries it dx pixels right in four moves and lets go.
     auto dragRight = [this](CGump& gump, int32_t localX, int32_t localY, int32_t dx) {
@@ -114,6 +110,13 @@ TEST_F(Edges, AWindowOfTheGameAreaMovedWithItStaysWithinReach)
             pointAt(x + dx * step / 4, y);
         releaseLeft(x + dx, y);
     };
+    RaceChangeGump* race = openRaceChange(true, 0, 0);
+    ASSERT_NE(race, nullptr);
+    ASSERT_TRUE(race->isInGameView());
+    dragRight(*race, 20, 20, 650 - race->x());
+    ASSERT_EQ(race->x(), 650) << "past the game area's right side, within the client area";
+    ASSERT_EQ(test::partOutOfReach(*race, 800, 600), "");
+    const int32_t topBefore = race->y();
     GameAreaEdgeGump* right = gameAreaEdge(GameAreaEdgeGump::Right);
     ASSERT_NE(right, nullptr);
     dragRight(*right, 2, 100, 400);
@@ -123,7 +126,7 @@ TEST_F(Edges, AWindowOfTheGameAreaMovedWithItStaysWithinReach)
     int32_t top = 0;
     race->localToScreen(left, top);
     EXPECT_EQ(left, 750) << "pulled back to the 50 pixels a move keeps";
-    EXPECT_EQ(top, 40);
+    EXPECT_EQ(top, topBefore) << "the game area moved along x alone";
     // Dragged further right by its face: held at the same bound.
     dragRight(*race, 20, 20, 200);
     EXPECT_EQ(test::partOutOfReach(*race, 800, 600), "");
