@@ -125,10 +125,12 @@ int runFlood(uint64_t seed, uint32_t copies, const std::string& only, uint32_t s
     uint32_t longestGapMs = 0;
     uint32_t mostOfBound = 0;
     for (const test::FloodBurstReport& report : flood.reports()) {
-        std::printf("%-20s %8d %8d %-22s %+5d %8llu KiB %8llu KiB %5u ms %7u ms %7u ms %7u ms %7u ms\n",
+        // No sample after a burst well within its bound: "-".
+        const std::string sample = report.sampleMs > 0 ? std::to_string(report.sampleMs) + " ms" : "-";
+        std::printf("%-20s %8d %8d %-22s %+5d %8llu KiB %8llu KiB %5u ms %7u ms %10s %7u ms %7u ms\n",
             report.name.c_str(), report.windowsBefore, report.windowsAfter, report.grownFamily.c_str(),
             report.familyGrowth, static_cast<unsigned long long>(report.residentKb),
-            static_cast<unsigned long long>(report.peakKb), report.takenMs, report.loopGapMs, report.sampleMs,
+            static_cast<unsigned long long>(report.peakKb), report.takenMs, report.loopGapMs, sample.c_str(),
             report.referenceMs, report.boundMs);
         longestGapMs = std::max(longestGapMs, report.loopGapMs);
         if (report.boundMs > 0)

@@ -399,8 +399,17 @@ void HostileFlood::checkTotals(const FloodBurstReport& report)
 
 void HostileFlood::checkLoopGap(FloodBurstReport& report)
 {
-    report.sampleMs = referenceWorkMs();
-    m_referenceMs = std::max(m_referenceMs, report.sampleMs);
+    // A gap within the floor passes whatever the reference: the sample
+    // is taken for a burst whose verdict rests on it, and otherwise only
+    // every kSampleEveryMs, so that the slowest sample still follows the
+    // load. Each sample holds the main thread for three runs of the work,
+    // a fifth of the phase's time when taken after every burst.
+    const uint32_t now = steadyMs();
+    if (report.loopGapMs > kMaxLoopGapMs || now - m_sampledAtMs >= kSampleEveryMs) {
+        report.sampleMs = referenceWorkMs();
+        m_referenceMs = std::max(m_referenceMs, report.sampleMs);
+        m_sampledAtMs = steadyMs();
+    }
     report.referenceMs = m_referenceMs;
     report.boundMs = std::min(std::max(kMaxLoopGapMs, kGapRatio * report.referenceMs), kGapCeilingMs);
     if (report.loopGapMs > report.boundMs)
@@ -431,6 +440,7 @@ void HostileFlood::inWorld(WorldPlayer& player)
         // the first burst, so that its bound does not rest on one.
         for (int32_t sample = 0; sample < 3; ++sample)
             m_referenceMs = std::max(m_referenceMs, referenceWorkMs());
+        m_sampledAtMs = steadyMs();
         player.takeLongestGapMs();
         readOwnMemory(m_start);
         resetPeakMemory();

@@ -26,8 +26,9 @@
 // main loop made no pass for longer than its bound fails the phase.
 //
 // The loop's bound is measured against a reference taken in the same run:
-// before the first burst and right after each burst's count the main thread
-// times a fixed piece of work of the kinds the loop does (blocks linked in a
+// before the first burst, right after the count of each burst whose gap
+// passed the floor, and every two seconds between, the main thread times a
+// fixed piece of work of the kinds the loop does (blocks linked in a
 // scattered order and walked; rows of pixels blended). It takes what the
 // loop's own work takes on this machine, under this build and whatever else
 // the cores run, so a loaded machine raises the bound with it, while a path
@@ -71,8 +72,9 @@ struct FloodBurstReport {
     uint32_t takenMs { 0 };
     // The main loop's longest time between two passes over that span.
     uint32_t loopGapMs { 0 };
-    // The reference sampled after the burst, the run's slowest sample so
-    // far (the reference), and the gap's bound it gave.
+    // The reference sampled after the burst (0 when none was: the gap was
+    // within the floor and the last sample recent), the run's slowest
+    // sample so far (the reference), and the gap's bound it gave.
     uint32_t sampleMs { 0 };
     uint32_t referenceMs { 0 };
     uint32_t boundMs { 0 };
@@ -98,6 +100,9 @@ public:
     static constexpr uint32_t kMaxLoopGapMs = 1000;
     static constexpr uint32_t kGapRatio = 40;
     static constexpr uint32_t kGapCeilingMs = 8000;
+    // A burst whose gap stays within kMaxLoopGapMs samples the reference
+    // only when this long has passed since the last sample.
+    static constexpr uint32_t kSampleEveryMs = 2000;
     // Nothing answered for this long fails the phase.
     static constexpr uint32_t kMarkerWaitMs = 60000;
     // How long the loop runs on after a depth or density family's burst was
@@ -204,6 +209,7 @@ private:
     uint64_t m_peakKb { 0 };
     // The slowest sample of the loop's reference so far.
     uint32_t m_referenceMs { 0 };
+    uint32_t m_sampledAtMs { 0 };
     size_t m_mostStreams { 0 };
     std::string m_failure;
 };
