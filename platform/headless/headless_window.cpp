@@ -62,15 +62,19 @@ void HeadlessWindow::releaseDueMessages()
 
 bool HeadlessWindow::peekMessage(WindowMessage& message)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    // A termination request from outside is the window's close request.
-    if (takeCloseSignal())
-        m_queue.push_back({ MessageKind::Close, 0, 0, 0, 0 });
-    releaseDueMessages();
-    if (m_queue.empty())
-        return false;
-    message = m_queue.front();
-    m_queue.pop_front();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // A termination request from outside is the window's close request.
+        if (takeCloseSignal())
+            m_queue.push_back({ MessageKind::Close, 0, 0, 0, 0 });
+        releaseDueMessages();
+        if (m_queue.empty())
+            return false;
+        message = m_queue.front();
+        m_queue.pop_front();
+    }
+    if (m_takenWatch)
+        m_takenWatch(message);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/window.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -69,6 +70,10 @@ public:
     void setKeyHeld(uint16_t virtualKey, bool held);
     void setScreen(int32_t width, int32_t height, int32_t bitsPerPixel);
     void clearClipboard() { m_hasClipboard = false; }
+    // Called with each message as the program takes it from the queue, on
+    // the main thread: what the window looked like right before the
+    // program acted on it, whatever ran between the post and the take.
+    void watchTaken(std::function<void(const WindowMessage&)> watch) { m_takenWatch = std::move(watch); }
     const std::u16string& title() const { return m_title; }
     bool captured() const { return m_captured; }
     bool systemCursorShown() const { return m_systemCursorShown; }
@@ -104,6 +109,7 @@ private:
     std::u16string m_clipboard;
     std::set<uint16_t> m_heldKeys;
     KeyStrokeTranslator m_keys;
+    std::function<void(const WindowMessage&)> m_takenWatch;
 };
 
 } // namespace platform

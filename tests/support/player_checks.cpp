@@ -202,7 +202,7 @@ std::vector<PlayerChecks::Placed> PlayerChecks::placeWindows(bool standing)
     return placed;
 }
 
-void PlayerChecks::pointerHandedOver(const platform::WindowMessage& message)
+void PlayerChecks::pointerTaken(const platform::WindowMessage& message)
 {
     bool down = false;
     const int32_t button = buttonOf(message.kind, down);

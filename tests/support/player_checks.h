@@ -15,10 +15,11 @@
 // (That the client stays in the world unless the player logged out is the
 // random player's own watch.)
 //
-// The checks see the input as the timeline hands it over to the window and
-// the desktop at the player's updates: what is handed over at one update has
-// been taken by the client at the next (support/random_actions.h). Main
-// thread only.
+// The checks see the pointer's input as the client takes it from the window
+// (the window before the client acted on it), the typing as the timeline
+// hands it over, and the desktop at the player's updates: what is handed
+// over at one update has been taken by the client at the next
+// (support/random_actions.h). Main thread only.
 
 #include "gump/gump.h"
 #include "platform/window.h"
@@ -44,9 +45,9 @@ public:
     // The least of a window (on each axis) that must lie in the client area.
     static constexpr int32_t kGrabPixels = 16;
 
-    // A pointer message handed over to the window (in the order of its
-    // time).
-    void pointerHandedOver(const platform::WindowMessage& message);
+    // A pointer message as the program takes it from the window's queue,
+    // before it acts on it.
+    void pointerTaken(const platform::WindowMessage& message);
     // At an update: `typed` holds the characters handed over since the last
     // update when nothing but their typing was (else empty).
     void typingHandedOver(const std::u16string& typed);
@@ -91,7 +92,7 @@ private:
 
     PlayerCheckTally m_tally[size_t(PlayerCheck::Count)];
     // The press under watch: its button and point, the windows' places
-    // when it was handed over, and whether the pointer has stayed put.
+    // when the client took it, and whether the pointer has stayed put.
     int32_t m_pressButton { 0 };
     int32_t m_pressX { 0 };
     int32_t m_pressY { 0 };

@@ -92,8 +92,6 @@ void InputTimeline::handedOver(const Entry& entry)
     } else {
         m_batchOther = true;
     }
-    if (entry.message && m_pointerWatch)
-        m_pointerWatch(*entry.message);
 }
 
 void InputTimeline::run(uint64_t now, uint32_t tick, uint64_t nextUpdate)

@@ -41,8 +41,6 @@ public:
     // Work that is part of typing text (a key of it, Shift, the character
     // `typed` or none).
     void typing(uint64_t at, std::function<void()> work, char16_t typed);
-    // Told of every pointer message as it is handed over.
-    void watchPointer(std::function<void(const platform::WindowMessage&)> watch) { m_pointerWatch = std::move(watch); }
     // The characters handed over by the last run() when nothing but their
     // typing was; empty otherwise.
     std::u16string typedAlone() const { return m_batchOther ? std::u16string() : m_batchTyped; }
@@ -67,7 +65,6 @@ private:
     platform::HeadlessWindow& m_window;
     std::map<std::pair<uint64_t, uint64_t>, Entry> m_entries;
     uint64_t m_sequence { 0 };
-    std::function<void(const platform::WindowMessage&)> m_pointerWatch;
     std::u16string m_batchTyped;
     bool m_batchOther { false };
 };

@@ -87,7 +87,15 @@ void RandomPlayer::started(ClientSession& session)
     m_mirror = std::make_unique<SdlInputMirror>(headless(session));
     m_timeline = std::make_unique<InputTimeline>(headless(session));
     m_actions = std::make_unique<RandomActions>(m_options.seed, headless(session), *m_mirror, *m_timeline);
-    m_timeline->watchPointer([this](const platform::WindowMessage& message) { m_checks.pointerHandedOver(message); });
+    // The pointer's messages are watched as the program takes them, not as
+    // they are posted: between the two a pass draws its frame, which puts
+    // the menubar back above a window raised since the last one, and the
+    // server's answers come in, so the window pressed is the one under the
+    // pointer at the take.
+    headless(session).watchTaken([this](const platform::WindowMessage& message) {
+        if (message.kind >= platform::MessageKind::LeftButtonDown && message.kind <= platform::MessageKind::MouseMove)
+            m_checks.pointerTaken(message);
+    });
     // The watch starts with the loop: start-up itself is not a pass.
     m_watchdog = std::make_unique<LoopWatchdog>(m_options.hangMs, "the client's main loop");
     m_watchdog->setState("starting up");
