@@ -7,6 +7,7 @@
 #include "fixtures/font_writers.h"
 #include "fixtures/sample_window_art.h"
 #include "gfx/colour_tables.h"
+#include "gump/click_owners.h"
 #include "support/window_placement.h"
 #include "text/unicode_font.h"
 #include "windows/game_area_edges.h"
@@ -97,18 +98,23 @@ TEST_F(Edges, DraggingMovesTheGameAreaKeptInsideTheClientArea)
 // it stands on the screen.
 TEST_F(Edges, AWindowOfTheGameAreaMovedWithItStaysWithinReach)
 {
-    // Presses `gump` at its point (localX, localY) through the pointer,
-    // carries it dx pixels right in four moves and lets go.
-    auto dragRight = [this](CGump& gump, int32_t localX, int32_t localY, int32_t dx) {
+    // Presses `gump` at its point (localX, localY) through the program's
+    // pointer step, carries it dx pixels right in four moves with a step
+    // between each, and lets go.
+    gump_test::ClickDriver driver(pointer, clock);
+    auto dragRight = [&driver](CGump& gump, int32_t localX, int32_t localY, int32_t dx) {
         int32_t x = localX;
         int32_t y = localY;
         gump.localToScreen(x, y);
         ASSERT_EQ(gumpHitTest(x, y, nullptr, true), &gump);
-        pointAt(x, y);
-        pressLeft(x, y);
+        driver.moveTo(x, y);
+        driver.press(x, y, ClickCounter::Button::Left);
+        driver.wait(gump_test::ClickDriver::kUpdateMs);
         for (int32_t step = 1; step <= 4; ++step)
-            pointAt(x + dx * step / 4, y);
-        releaseLeft(x + dx, y);
+            driver.moveTo(x + dx * step / 4, y);
+        driver.wait(gump_test::ClickDriver::kUpdateMs);
+        driver.release(x + dx, y, ClickCounter::Button::Left);
+        driver.wait(gump_test::ClickDriver::kUpdateMs);
     };
     RaceChangeGump* race = openRaceChange(true, 0, 0);
     ASSERT_NE(race, nullptr);
