@@ -209,6 +209,7 @@ private:
     uint64_t m_peakKb { 0 };
     // The slowest sample of the loop's reference so far.
     uint32_t m_referenceMs { 0 };
+    // When the last sample was taken (steadyMs).
     uint32_t m_sampledAtMs { 0 };
     size_t m_mostStreams { 0 };
     std::string m_failure;
