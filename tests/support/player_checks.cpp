@@ -3,6 +3,7 @@
 #include "gump/entry_core.h"
 #include "gump/gump_manager.h"
 #include "support/desktop_targets.h"
+#include "windows/options_gump.h"
 #include "windows/speech_entry.h"
 
 #include <algorithm>
@@ -258,7 +259,12 @@ void PlayerChecks::typingHandedOver(const std::u16string& typed)
     m_typed.fieldValue = field->value();
     m_typed.speechLine = speechEntry().text();
     const bool anyLetter = std::any_of(typed.begin(), typed.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; });
-    m_typed.canTake = anyLetter && takesLetter(*field);
+    // The macro page's key entry takes the key, not the character: it shows
+    // the key's name, which a letter in either case and the letter before it
+    // may share ("Z", then "z": still "Z").
+    const OptionsGump* options = openOptionsWindow();
+    const bool capturesKey = options && options->keyEntryFocused();
+    m_typed.canTake = anyLetter && !capturesKey && takesLetter(*field);
 }
 
 void PlayerChecks::forget()
