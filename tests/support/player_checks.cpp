@@ -47,6 +47,12 @@ bool takesLetter(const TextEntryCore& field)
     if (field.options.readOnly || field.isNumberMode() || field.options.multiLine || field.options.fitToWidth
         || field.options.maxUtf8Bytes > 0)
         return false;
+    // The macro page's key entry takes the key, not the character: it shows
+    // the key's name, which a letter in either case and the letter before it
+    // may share ("Z", then "z": still "Z").
+    const OptionsGump* options = openOptionsWindow();
+    if (options && options->keyEntryFocused() && gumpFocus() == &field)
+        return false;
     return int32_t(field.text().size()) + 1 < std::min(field.maxLength(), field.textCapacity());
 }
 
@@ -207,6 +213,9 @@ void PlayerChecks::pointerTaken(const platform::WindowMessage& message)
 {
     bool down = false;
     const int32_t button = buttonOf(message.kind, down);
+    // Only the pointer's messages carry its place.
+    if (!button && message.kind != MessageKind::MouseMove)
+        return;
     m_pointerX = message.x;
     m_pointerY = message.y;
     if (message.kind == MessageKind::MouseMove) {
@@ -214,8 +223,6 @@ void PlayerChecks::pointerTaken(const platform::WindowMessage& message)
             m_still = false;
         return;
     }
-    if (!button)
-        return;
     if (down) {
         // A pointer outside the client area presses nothing a hand could.
         if (message.x < 0 || message.y < 0 || message.x >= m_clientWidth || message.y >= m_clientHeight) {
@@ -259,12 +266,7 @@ void PlayerChecks::typingHandedOver(const std::u16string& typed)
     m_typed.fieldValue = field->value();
     m_typed.speechLine = speechEntry().text();
     const bool anyLetter = std::any_of(typed.begin(), typed.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; });
-    // The macro page's key entry takes the key, not the character: it shows
-    // the key's name, which a letter in either case and the letter before it
-    // may share ("Z", then "z": still "Z").
-    const OptionsGump* options = openOptionsWindow();
-    const bool capturesKey = options && options->keyEntryFocused();
-    m_typed.canTake = anyLetter && !capturesKey && takesLetter(*field);
+    m_typed.canTake = anyLetter && takesLetter(*field);
 }
 
 void PlayerChecks::forget()

@@ -45,8 +45,8 @@ public:
     // The least of a window (on each axis) that must lie in the client area.
     static constexpr int32_t kGrabPixels = 16;
 
-    // A pointer message as the program takes it from the window's queue,
-    // before it acts on it.
+    // A message as the program takes it from the window's queue, before it
+    // acts on it: the pointer's are watched, the others ignored.
     void pointerTaken(const platform::WindowMessage& message);
     // At an update: `typed` holds the characters handed over since the last
     // update when nothing but their typing was (else empty).

@@ -92,10 +92,7 @@ void RandomPlayer::started(ClientSession& session)
     // the menubar back above a window raised since the last one, and the
     // server's answers come in, so the window pressed is the one under the
     // pointer at the take.
-    headless(session).watchTaken([this](const platform::WindowMessage& message) {
-        if (message.kind >= platform::MessageKind::LeftButtonDown && message.kind <= platform::MessageKind::MouseMove)
-            m_checks.pointerTaken(message);
-    });
+    headless(session).watchTaken([this](const platform::WindowMessage& message) { m_checks.pointerTaken(message); });
     // The watch starts with the loop: start-up itself is not a pass.
     m_watchdog = std::make_unique<LoopWatchdog>(m_options.hangMs, "the client's main loop");
     m_watchdog->setState("starting up");
