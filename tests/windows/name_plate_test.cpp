@@ -139,6 +139,100 @@ TEST_F(Edges, AWindowOfTheGameAreaMovedWithItStaysWithinReach)
     closeGump(race);
 }
 
+// A game area half the client area's size each way, in the middle of it:
+// the game area can be carried 200 pixels either way along x and 150 along y.
+class SmallGameArea : public windows_test::WindowDesktop {
+protected:
+    SmallGameArea()
+    {
+        GumpScreen screen = gumpScreen();
+        screen.width = 800;
+        screen.height = 600;
+        screen.gameWidth = 400;
+        screen.gameHeight = 300;
+        screen.gameViewX = 200;
+        screen.gameViewY = 150;
+        gumpSetScreen(screen);
+        new WorldViewGump(true);
+    }
+
+    // Presses `gump` at its point (localX, localY) through the program's
+    // pointer step, carries it by (dx, dy) in four moves with a step between
+    // each, and lets go.
+    void drag(CGump& gump, int32_t localX, int32_t localY, int32_t dx, int32_t dy)
+    {
+        gump_test::ClickDriver driver(pointer, clock);
+        int32_t x = localX;
+        int32_t y = localY;
+        gump.localToScreen(x, y);
+        ASSERT_EQ(gumpHitTest(x, y, nullptr, true), &gump) << "(" << x << "," << y << ")";
+        driver.moveTo(x, y);
+        driver.press(x, y, ClickCounter::Button::Left);
+        driver.wait(gump_test::ClickDriver::kUpdateMs);
+        for (int32_t step = 1; step <= 4; ++step)
+            driver.moveTo(x + dx * step / 4, y + dy * step / 4);
+        driver.wait(gump_test::ClickDriver::kUpdateMs);
+        driver.release(x + dx, y + dy, ClickCounter::Button::Left);
+        driver.wait(gump_test::ClickDriver::kUpdateMs);
+    }
+
+    RecordingPlacement placement;
+    ScopedService<GameViewPlacement> scopedPlacement { placement };
+};
+
+// A race change window dragged to each corner of the client area, outside
+// the game area, and the game area then carried by its edge to each corner
+// of the client area, along both axes at once: the window goes with the game
+// area and stays within the player's reach (a random player's run saw one
+// carried from (548,34) to (811,135), past the right of an 800 x 600 client
+// area).
+TEST_F(SmallGameArea, AWindowOfTheGameAreaStaysWithinReachWhereverTheGameAreaIsCarried)
+{
+    struct Corner {
+        const char* name;
+        bool right;
+        bool bottom;
+    };
+    const Corner kCorners[] = {
+        { "top left", false, false },
+        { "top right", true, false },
+        { "bottom left", false, true },
+        { "bottom right", true, true },
+    };
+    for (const Corner& windowCorner : kCorners) {
+        for (const Corner& areaCorner : kCorners) {
+            SCOPED_TRACE(std::string("window at the ") + windowCorner.name + ", game area carried to the "
+                + areaCorner.name);
+            GumpScreen screen = gumpScreen();
+            screen.gameViewX = 200;
+            screen.gameViewY = 150;
+            gumpSetScreen(screen);
+            RaceChangeGump* race = openRaceChange(true, 0, 0);
+            ASSERT_NE(race, nullptr);
+            ASSERT_TRUE(race->isInGameView());
+            // Within the client area, 60 pixels of it showing past the
+            // corner's two sides.
+            int32_t left = 0;
+            int32_t top = 0;
+            race->localToScreen(left, top);
+            const int32_t toX = windowCorner.right ? 800 - 60 : 60 - race->width();
+            const int32_t toY = windowCorner.bottom ? 600 - 60 : 60 - race->height();
+            drag(*race, 20, 20, toX - left, toY - top);
+            left = top = 0;
+            race->localToScreen(left, top);
+            ASSERT_EQ(left, toX);
+            ASSERT_EQ(top, toY);
+            GameAreaEdgeGump* edge = gameAreaEdge(GameAreaEdgeGump::Right);
+            ASSERT_NE(edge, nullptr);
+            drag(*edge, 2, 100, areaCorner.right ? 300 : -300, areaCorner.bottom ? 200 : -200);
+            EXPECT_EQ(gumpScreen().gameViewX, areaCorner.right ? 400 : 0);
+            EXPECT_EQ(gumpScreen().gameViewY, areaCorner.bottom ? 300 : 0);
+            EXPECT_EQ(test::partOutOfReach(*race, 800, 600), "");
+            closeGump(race);
+        }
+    }
+}
+
 TEST(NameFitting, ShortensWithAnEllipsisButKeepsFourCharactersWhole)
 {
     std::string face = fixture::UnicodeFontWriter().addTestFace().bytes();
