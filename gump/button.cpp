@@ -87,6 +87,14 @@ bool Button::fire()
     return self.get() != nullptr;
 }
 
+bool Button::pressFromKey()
+{
+    if (!isVisible() || m_disabled)
+        return false;
+    fire();
+    return true;
+}
+
 void Button::onLeftDown(int32_t, int32_t)
 {
     GumpHandle self(this);

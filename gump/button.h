@@ -103,6 +103,10 @@ public:
     // The button shows the pixels of its own current page instead of art.
     void setDrawsOwnBuffer(bool ownBuffer) { m_drawsOwnBuffer = ownBuffer; }
     void setCallback(GumpCallback callback) { m_callback = callback; }
+    // A key that stands for the button (Enter in a message box) fires it as
+    // its release does, whatever action it has by then; a hidden or disabled
+    // button cannot be pressed. False when nothing fired.
+    bool pressFromKey();
     // When the press that holds a repeating button went down.
     uint32_t pressedAtMs() const { return m_pressedAtMs; }
 

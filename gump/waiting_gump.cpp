@@ -122,6 +122,7 @@ void WaitingGump::build(const Options& options)
         0, onParent<&WaitingGump::onCancel>, firstArt, firstArt + 1, false);
     button->setHoverArt(firstArt + 2);
     gumpLink(button, this);
+    m_button = GumpHandle(button);
 
     if (options.busy && m_large) {
         service<GumpPointer>().beginBusyCursor();
@@ -227,8 +228,13 @@ void WaitingGump::onDrag(int32_t x, int32_t y)
 
 void WaitingGump::onKey(uint32_t code)
 {
-    if (code == kEnterKey)
-        onCancel();
+    // Enter presses the button: a login step may have given it another
+    // action (entering the world), and a box whose button was hidden is one
+    // the player may not dismiss.
+    if (code != kEnterKey)
+        return;
+    if (auto* button = static_cast<Button*>(m_button.get()))
+        button->pressFromKey();
 }
 
 void WaitingGump::forgetGump(CGump* dying)

@@ -77,6 +77,8 @@ private:
     std::string m_narrowText;
     CGump* m_covered;
     GumpHandle m_previousFocus;
+    // The one button, which Enter presses.
+    GumpHandle m_button;
     bool m_busy = false;
     bool m_unicode;
 };

@@ -397,6 +397,26 @@ TEST_F(Selection, DeletingAsksThenSendsTheRequest)
     EXPECT_FALSE(window->isVisible());
 }
 
+// The player confirms and presses Enter (or holds it until it repeats): the
+// box of the deletion under way has the keyboard but no button to press, so
+// it stays, and the selection stays hidden until the server answers.
+TEST_F(Selection, EnterLeavesTheDeletingBoxUp)
+{
+    test::PacketTap tap;
+    CharacterSelectionGump* window = open({ "Aldric", "Brenna" });
+    window->selectPosition(1);
+    window->onDelete();
+    auto* dialog = static_cast<DeleteCharGump*>(findGump("DeleteChar gump"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->onEnter();
+    ASSERT_NE(findMessage(), nullptr);
+    ASSERT_EQ(gumpFocus(), static_cast<CGump*>(findMessage()));
+    gumpFocus()->onKey(GumpKey::kEnter);
+    EXPECT_EQ(messageText(), kDeletingText);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(tap.take().size(), 1u) << "one delete request";
+}
+
 TEST_F(Selection, ADoubleClickOnAnEmptySlotStartsCreatingACharacter)
 {
     CharacterSelectionGump* window = open({ "Aldric" });

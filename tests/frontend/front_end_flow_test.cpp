@@ -263,6 +263,19 @@ TEST_F(Flow, AfterTheLoginCompletedTheBoxsButtonEntersTheWorld)
     EXPECT_EQ(currentWaiting(), nullptr);
 }
 
+// Enter presses the box's button, whatever the button does by then.
+TEST_F(Flow, AfterTheLoginCompletedEnterInTheBoxEntersTheWorld)
+{
+    test::PacketTap tap;
+    sendPlayCharacter("Aldric", 0);
+    ASSERT_TRUE(loginScreens().isWaitingShown());
+    loginScreens().enterWorldOnWaitingButton();
+    ASSERT_EQ(gumpFocus(), static_cast<CGump*>(currentWaiting()));
+    gumpFocus()->onKey(GumpKey::kEnter);
+    EXPECT_TRUE(loginSession().loggedIn);
+    EXPECT_EQ(currentWaiting(), nullptr);
+}
+
 // The login completed: the waiting box, a question and a notice still up all
 // close, so that none stays over the world swallowing its clicks.
 TEST_F(Flow, TheLoginConfirmationClosesEveryFrontEndBox)

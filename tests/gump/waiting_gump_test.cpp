@@ -80,6 +80,26 @@ TEST_F(WaitingBox, EnterClosesTheBoxAndShowsTheCoveredGumpAgain)
     EXPECT_EQ(frontEnd.forgotten.front(), box);
 }
 
+// Enter is the button: a box whose button a step hid stays, and a button
+// given another action does that one.
+TEST_F(WaitingBox, EnterPressesTheButtonAsItIsNow)
+{
+    WaitingGump* box = gumpShowWaiting(std::string("Deleting character... "), nullptr, true, false, false);
+    GumpHandle handle(box);
+    auto* button = static_cast<Button*>(box->firstChild());
+    ASSERT_NE(button, nullptr);
+    button->setVisible(false);
+    box->onKey(13);
+    EXPECT_TRUE(handle) << "a hidden button is not pressed";
+    static int pressed = 0;
+    pressed = 0;
+    button->setVisible(true);
+    button->setCallback([](CGump*) { ++pressed; });
+    box->onKey(13);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(handle) << "the button's own action ran, not the box's";
+}
+
 TEST_F(WaitingBox, EnterWithReturnToMenuLogsOut)
 {
     WaitingGump* box = gumpShowWaiting(std::string("Login failed"), nullptr, false, true, false);
