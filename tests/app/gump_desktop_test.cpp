@@ -10,6 +10,7 @@
 #include "fixtures/client_directory.h"
 #include "fixtures/gump_art_writer.h"
 #include "fixtures/sample_data_writer.h"
+#include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/html_view.h"
@@ -151,6 +152,63 @@ public:
     GumpHandle loginHandle;
 };
 
+// A box whose button a login step hid (a deletion under way): Enter, typed
+// into the main window, leaves it up. Once the button is shown again with
+// another action (as the login's completion gives it), Enter does that one.
+class HiddenButtonBoxScenario final : public ClientScenario {
+public:
+    void started(ClientSession& session) override
+    {
+        app_test::closeStartupScreens();
+        WaitingGump* shown = gumpShowWaiting(std::string("Deleting character... "), nullptr, true, false, false);
+        box = GumpHandle(shown);
+        button = GumpHandle(shown->firstChild());
+        button.get()->setVisible(false);
+        window = &static_cast<platform::HeadlessWindow&>(session.window);
+        start = platform::clock().tickMs();
+        pressEnter(start + 300);
+    }
+
+    void updated() override
+    {
+        if (buttonShown || platform::clock().tickMs() - start < 500)
+            return;
+        buttonShown = true;
+        stayedUp = box.get() != nullptr;
+        if (auto* shownButton = static_cast<Button*>(button.get())) {
+            shownButton->setCallback([](CGump*) { ++actionsRun; });
+            shownButton->setVisible(true);
+        }
+        pressEnter(platform::clock().tickMs() + 100);
+    }
+
+    void finished(ClientSession&) override
+    {
+        std::fprintf(stderr, "stayed up %s\n", stayedUp ? "yes" : "no");
+        std::fprintf(stderr, "button's action ran %d\n", actionsRun);
+        std::fflush(nullptr);
+    }
+
+    static inline int actionsRun = 0;
+
+private:
+    // As the keyboard sends Enter: the key, then its character.
+    void pressEnter(uint32_t at)
+    {
+        using platform::MessageKind;
+        window->scheduleMessage(at, { MessageKind::KeyDown, platform::vk::kReturn, 1, 0, 0 });
+        window->scheduleMessage(at, { MessageKind::Char, 13, 0, 0, 0 });
+        window->scheduleMessage(at + 50, { MessageKind::KeyUp, platform::vk::kReturn, 0, 0, 0 });
+    }
+
+    platform::HeadlessWindow* window = nullptr;
+    GumpHandle box;
+    GumpHandle button;
+    uint32_t start = 0;
+    bool buttonShown = false;
+    bool stayedUp = false;
+};
+
 // A window with a Unicode text entry and an HTML view. The player clicks
 // into the entry, types "Hi", then pastes a hundred characters with Ctrl+V:
 // one line of an entry takes at most eighty.
@@ -244,6 +302,14 @@ TEST_F(HeadlessDesktop, TheWaitingBoxTakesTheKeysAndHoldsThePointer)
         "box closed yes\n"
         "window shown again yes\n"
         "modal none\n");
+}
+
+TEST_F(HeadlessDesktop, EnterPressesTheWaitingBoxsButtonOnlyWhileItIsShown)
+{
+    HiddenButtonBoxScenario scenario;
+    EXPECT_EXIT(test::runScenarioAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
+        "stayed up yes\n"
+        "button's action ran 1\n");
 }
 
 } // namespace
