@@ -117,22 +117,44 @@ void resetWorldSessionForConnect()
     gameState().requestStopAllIgrSessions();
 }
 
-// Only web pages reach the browser: a link from the server must not start
-// another program or open a local file.
-bool isWebLink(std::string_view url)
+namespace {
+
+// A link as the browser is given it: without the blanks and line end a
+// server's text may carry around it, and a bare "www." host as the web page
+// it names. Empty when it is no web page: a link from the server must not
+// start another program or open a local file, and a control character
+// inside it is no part of an address.
+std::string webLinkOf(std::string_view url)
 {
+    constexpr std::string_view kBlanks = " \t\r\n";
+    const size_t first = url.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    url = url.substr(first, url.find_last_not_of(kBlanks) - first + 1);
+    for (unsigned char c : url) {
+        if (c < 0x20 || c == 0x7F)
+            return {};
+    }
+    constexpr std::string_view kBareHost = "www.";
+    if (url.size() > kBareHost.size() && platform::equalIgnoringAsciiCase(url.substr(0, kBareHost.size()), kBareHost))
+        return "http://" + std::string(url);
     for (std::string_view scheme : { "http://", "https://" }) {
         if (url.size() > scheme.size() && platform::equalIgnoringAsciiCase(url.substr(0, scheme.size()), scheme))
-            return true;
+            return std::string(url);
     }
-    return false;
+    return {};
 }
+
+} // namespace
+
+bool isWebLink(std::string_view url) { return !webLinkOf(url).empty(); }
 
 bool openUrlInBrowser(std::string_view url)
 {
-    if (!isWebLink(url))
+    const std::string link = webLinkOf(url);
+    if (link.empty())
         return false;
-    if (!urlOpener()(std::string(url))) {
+    if (!urlOpener()(link)) {
         windowNotices().showWaitingBox("Web browser not found!");
         return false;
     }

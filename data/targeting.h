@@ -88,10 +88,11 @@ void sendTextCommand(uint8_t type, std::string_view text);
 void resetWorldForLogin();
 void resetWorldSessionForConnect();
 
-// Whether a link is one the browser is given: http or https, nothing else.
+// Whether a link is one the browser is given: http or https, or a bare
+// "www." host (taken as http), with blanks and a line end around it left
+// out; nothing else.
 bool isWebLink(std::string_view url);
-// Opens an http or https link in the desktop's browser; anything else is
-// refused. False (with the waiting box "Web browser not found!") when no
+// Opens such a link in the desktop's browser; anything else is refused. False (with the waiting box "Web browser not found!") when no
 // browser could be started.
 bool openUrlInBrowser(std::string_view url);
 // Starts a browser on a link; the desktop's opener unless tests put another.

@@ -296,6 +296,8 @@ struct WebPageCase {
     const char* name;
     const char* url;
     bool opened;
+    // What the browser is given; null: the address as the server sent it.
+    const char* given = nullptr;
 };
 
 class FullScreenDisplay final : public DisplaySettingsService {
@@ -332,10 +334,10 @@ TEST_P(WebPages, OnlyWebAddressesReachTheBrowserAndLeaveFullScreen)
 {
     const WebPageCase& c = GetParam();
     dispatch(test::webPagePacket(c.url));
-    EXPECT_EQ(opened.size(), c.opened ? 1u : 0u);
-    if (c.opened) {
-        EXPECT_EQ(opened.front(), c.url);
-    }
+    std::vector<std::string> expected;
+    if (c.opened)
+        expected.push_back(c.given ? c.given : c.url);
+    EXPECT_EQ(opened, expected);
     EXPECT_EQ(display.fullScreen, !c.opened);
 }
 
@@ -344,7 +346,14 @@ INSTANTIATE_TEST_SUITE_P(Addresses, WebPages,
         WebPageCase { "HttpsInCapitals", "HTTPS://EXAMPLE.COM", true },
         WebPageCase { "LocalFile", "file:///etc/passwd", false }, WebPageCase { "Script", "javascript:alert(1)", false },
         WebPageCase { "Program", "steam://run/1", false }, WebPageCase { "Option", "--help http://x", false },
-        WebPageCase { "SchemeAlone", "http://", false }, WebPageCase { "Empty", "", false }),
+        WebPageCase { "SchemeAlone", "http://", false }, WebPageCase { "Empty", "", false },
+        // A server's text may end its line or carry blanks around the
+        // address, and name a site by its bare "www." host.
+        WebPageCase { "LineEnded", "http://example.com/\r\n", true, "http://example.com/" },
+        WebPageCase { "Blanks", " https://example.com\t", true, "https://example.com" },
+        WebPageCase { "BareHost", "www.example.com/news", true, "http://www.example.com/news" },
+        WebPageCase { "BareHostInCapitals", "WWW.EXAMPLE.COM\n", true, "http://WWW.EXAMPLE.COM" },
+        WebPageCase { "WwwAlone", "www.", false }, WebPageCase { "LineEndInside", "http://exa\nmple.com", false }),
     [](const testing::TestParamInfo<WebPageCase>& row) { return std::string(row.param.name); });
 
 // A server sending pages again and again starts no browser per packet: the
