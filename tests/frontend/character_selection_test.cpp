@@ -395,26 +395,14 @@ TEST_F(Selection, DeletingAsksThenSendsTheRequest)
     EXPECT_EQ(big32(request, 35), platform::localIPv4Address());
     EXPECT_EQ(messageText(), kDeletingText);
     EXPECT_FALSE(window->isVisible());
-}
-
-// The player confirms and presses Enter (or holds it until it repeats): the
-// box of the deletion under way has the keyboard but no button to press, so
-// it stays, and the selection stays hidden until the server answers.
-TEST_F(Selection, EnterLeavesTheDeletingBoxUp)
-{
-    test::PacketTap tap;
-    CharacterSelectionGump* window = open({ "Aldric", "Brenna" });
-    window->selectPosition(1);
-    window->onDelete();
-    auto* dialog = static_cast<DeleteCharGump*>(findGump("DeleteChar gump"));
-    ASSERT_NE(dialog, nullptr);
-    dialog->onEnter();
-    ASSERT_NE(findMessage(), nullptr);
+    // Enter again (or held until it repeats): the box of the deletion under
+    // way has the keyboard but no button to press, so it stays, and the
+    // selection stays hidden until the server answers.
     ASSERT_EQ(gumpFocus(), static_cast<CGump*>(findMessage()));
     gumpFocus()->onKey(GumpKey::kEnter);
     EXPECT_EQ(messageText(), kDeletingText);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(tap.take().size(), 1u) << "one delete request";
+    EXPECT_TRUE(tap.take().empty()) << "no second request";
 }
 
 TEST_F(Selection, ADoubleClickOnAnEmptySlotStartsCreatingACharacter)
