@@ -6,6 +6,8 @@
 #include "gump/gump_services.h"
 #include "net/game_connection.h"
 #include "net/packet_table.h"
+#include "net/shard_sessions.h"
+#include "world/object_manager.h"
 
 #include <algorithm>
 #include <functional>
@@ -71,6 +73,9 @@ GenericGump::GenericGump(int32_t x, int32_t y, std::string_view layoutText, std:
     , m_typeId(typeId)
     , m_lines(std::move(lines))
 {
+    // The session of the packet being handled: the shard that asks.
+    if (const ShardSession* session = currentSession())
+        m_sessionId = session->menuId;
     setTypeName("generic gump");
     addKind(GumpKind::GenericGump);
     parseLayout(layoutText);
@@ -304,7 +309,9 @@ void GenericGump::replyBeforeCloseAll() { sendReply(0); }
 
 bool GenericGump::closeIfMatches(uint32_t typeId)
 {
-    if (typeId != m_typeId)
+    // A shard closes its own gumps: another shard's may share the type id.
+    const ShardSession* asking = currentSession();
+    if (typeId != m_typeId || (asking && m_sessionId != 0 && asking->menuId != m_sessionId))
         return false;
     closeGump(this);
     return true;
@@ -357,9 +364,25 @@ std::vector<uint8_t> GenericGump::replyPacket(uint32_t buttonId) const
     return std::vector<uint8_t>(storage.begin(), storage.begin() + packet.length());
 }
 
+GameConnection* GenericGump::replyConnection() const
+{
+    if (m_sessionId == 0)
+        return currentGameConnection();
+    const ShardSession* session = sessionForMenuId(m_sessionId);
+    return session ? session->connection : nullptr;
+}
+
+uint32_t GenericGump::replyPlayerSerial() const
+{
+    // The shard shown has the player's serial restored from its session.
+    const ShardSession* session = m_sessionId != 0 ? sessionForMenuId(m_sessionId) : nullptr;
+    return session && session->connection != currentGameConnection() ? session->playerSerial : playerSerial();
+}
+
 void GenericGump::sendReply(uint32_t buttonId)
 {
-    if (!currentGameConnection())
+    GameConnection* connection = replyConnection();
+    if (!connection)
         return;
     std::vector<uint8_t> bytes = replyPacket(buttonId);
     if (bytes.empty())
@@ -368,7 +391,7 @@ void GenericGump::sendReply(uint32_t buttonId)
     std::vector<uint8_t> storage(bytes.size());
     PacketBuffer packet(storage.data(), storage.size());
     if (packetBegin(packet, 0xB1) && packetPutBytes(packet, bytes.data() + 3, bytes.size() - 3))
-        sendPacket(packet);
+        connection->queuePacket(packet);
 }
 
 GenericGump* openGenericGump(int32_t x, int32_t y, std::string_view layoutText, std::vector<std::u16string> lines,

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+class GameConnection;
 class GenericGump;
 class HtmlView;
 
@@ -247,6 +248,13 @@ public:
     std::vector<uint8_t> replyPacket(uint32_t buttonId) const;
     // Queues the reply; nothing without a sender serial or a connection.
     void sendReply(uint32_t buttonId);
+    // Where the gump's answers go: the connection of the shard whose packet
+    // opened it, whichever shard is shown by then; null once that shard's
+    // session has ended. A gump opened outside a session answers on the
+    // current connection.
+    GameConnection* replyConnection() const;
+    // The player the gump's shard knows him as.
+    uint32_t replyPlayerSerial() const;
 
     CGump* findChildAt(int32_t x, int32_t y, CGump* excluded) override;
     bool containsPoint(int32_t x, int32_t y) override;
@@ -305,6 +313,8 @@ private:
     bool m_closable = true;
     uint32_t m_senderSerial;
     uint32_t m_typeId;
+    // The number of the shard session the gump came from; 0 for none.
+    int32_t m_sessionId = 0;
     std::vector<std::unique_ptr<GenericGumpElement>> m_elements;
     GenericGumpElement* m_pressed = nullptr;
     GenericGumpElement* m_focusedEntry = nullptr;

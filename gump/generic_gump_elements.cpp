@@ -480,14 +480,15 @@ VirtueItem::VirtueItem(GenericGump& gump)
 {
 }
 
-bool VirtueItem::onPress(int32_t, int32_t, GenericGump&)
+bool VirtueItem::onPress(int32_t, int32_t, GenericGump& gump)
 {
     m_clicks.press();
-    if (m_clicks.clickState == 2) {
+    GameConnection* connection = gump.replyConnection();
+    if (m_clicks.clickState == 2 && connection) {
         PacketStorage<15> packet;
-        if (packetBegin(packet, 0xB1) && packetPutLong(packet, playerSerial())
+        if (packetBegin(packet, 0xB1) && packetPutLong(packet, gump.replyPlayerSerial())
             && packetPutLong(packet, uint32_t(GenericGump::kVirtueTypeId)) && packetPutLong(packet, uint32_t(art)))
-            sendPacket(packet);
+            connection->queuePacket(packet);
     }
     return false;
 }

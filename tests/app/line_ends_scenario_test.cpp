@@ -244,6 +244,18 @@ const std::vector<TextPlace>& textPlaces()
                     "{resizepic 0 0 5054 300 200}{text 20 20 0 0}", { wide(text) }) };
             },
             { GumpKind::GenericGump } },
+        { "0xB0 server gump's cropped text", 0xB0,
+            [](const Things& things, const std::string& text) {
+                return Packets { test::genericGumpPacket(things.woman, 0x4C450003, 40, 40,
+                    "{resizepic 0 0 5054 300 200}{croppedtext 20 20 260 160 0 0}", { wide(text) }) };
+            },
+            { GumpKind::GenericGump } },
+        { "0xB0 server gump's text entry", 0xB0,
+            [](const Things& things, const std::string& text) {
+                return Packets { test::genericGumpPacket(things.woman, 0x4C450004, 40, 40,
+                    "{resizepic 0 0 5054 300 200}{textentry 20 20 260 160 0 1 0}", { wide(text) }) };
+            },
+            { GumpKind::GenericGump } },
         { "0xB0 server gump's HTML", 0xB0,
             [](const Things& things, const std::string& text) {
                 return Packets { test::genericGumpPacket(things.woman, 0x4C450002, 40, 40,

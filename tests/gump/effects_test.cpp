@@ -217,6 +217,32 @@ TEST_F(Effects, AHomingFlightEndsOnlyWithin24PixelsOfItsTarget)
     EXPECT_GT(ticks, 10) << "a homing flight never runs out of ticks";
 }
 
+// The arrival test's edge: a target 24 pixels away along either axis is
+// reached on the first tick, one 25 away is flown at first.
+TEST_F(Effects, AHomingFlightArrivesWithin24PixelsAndNotAt25)
+{
+    struct Case {
+        int32_t dx;
+        int32_t dy;
+        bool arrivesAtOnce;
+    };
+    for (Case c : { Case { 24, 0, true }, { -24, 24, true }, { 0, -24, true }, { 25, 0, false }, { 0, 25, false },
+             { -25, 24, false } }) {
+        Mobile* source = mobileAt(kRiderSerial, kCentreX + 2, kCentreY);
+        Mobile* target = mobileAt(kTargetSerial, kCentreX + 4, kCentreY);
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(target, nullptr);
+        const int32_t centreX = (source->screenRect.left + source->screenRect.right) / 2 + c.dx;
+        const int32_t centreY = (source->screenRect.top + source->screenRect.bottom) / 2 + c.dy;
+        target->screenRect = { centreX - 10, centreY - 10, centreX + 10, centreY + 10 };
+        createEffectEx(0, source, target, kRangeArt, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        ASSERT_EQ(missiles().size(), 1u);
+        tick();
+        EXPECT_EQ(missiles().empty(), c.arrivesAtOnce) << c.dx << "," << c.dy;
+        missileGumpsCloseAll();
+    }
+}
+
 TEST_F(Effects, AHomingFlightTurnsWhenItsTargetMoves)
 {
     Mobile* target = mobileAt(kTargetSerial, kCentreX + 8, kCentreY);

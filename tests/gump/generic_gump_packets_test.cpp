@@ -8,6 +8,8 @@
 #include "gump/generic_gump_packets.h"
 #include "gump/html_view.h"
 #include "net/packet_dispatcher.h"
+#include "net/shard_sessions.h"
+#include "world/object_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,131 @@ TEST_F(GumpPackets, ThroughTheConnectionAndBackAsAReply)
     EXPECT_EQ(server.sent(expected.size()), expected);
     EXPECT_EQ(openGenericGumps().size(), 1u);
 }
+
+// Two shards are logged in and the player sees the first when its gump
+// opens; then he switches to the second, and answers the gump. Every way a
+// gump answers goes to the shard that sent it, with that shard's serials,
+// never to the shard shown by then; once that shard's session has ended,
+// the answer goes nowhere. A close command from the shard shown closes
+// only its own gumps.
+struct AnswerRow {
+    const char* name;
+    std::string layout;
+    // The sender serial the answer names: the gump's, or the player's.
+    uint32_t serial;
+    void (*answer)(GenericGump& gump, platform::FakeClock& clock);
+};
+
+void PrintTo(const AnswerRow& row, std::ostream* out) { *out << row.name; }
+
+class GumpOfAnotherShard : public GumpPackets, public testing::WithParamInterface<AnswerRow> {
+protected:
+    GumpOfAnotherShard()
+    {
+        destroyAllConnections();
+        first = addShardSession("First", queueOnly());
+        second = addShardSession("Second", queueOnly());
+        first->playerSerial = 0x0F01;
+        second->playerSerial = 0x0F02;
+        setCurrentGameConnection(first->connection);
+        setPlayerSerial(first->playerSerial);
+    }
+    ~GumpOfAnotherShard() override
+    {
+        setCurrentSession(nullptr);
+        setPlayerSerial(0);
+        destroyAllSessions();
+    }
+
+    static GameConnection* queueOnly()
+    {
+        auto* connection = new GameConnection;
+        connection->setCompressed(true);
+        return connection;
+    }
+    // The gump as the first shard's packet opens it, then the switch to
+    // the second shard as the program makes it.
+    GenericGump* openOnFirstThenSwitch(const std::string& layout)
+    {
+        dispatchGamePacket(*first->connection, plainPacket(layout, {}).data());
+        setCurrentSession(nullptr);
+        EXPECT_EQ(openGenericGumps().size(), 1u);
+        leaveShardWorld();
+        activateSession(*second);
+        setPlayerSerial(second->playerSerial);
+        return openGenericGumps().empty() ? nullptr : openGenericGumps()[0];
+    }
+    static Bytes queued(const GameConnection& connection)
+    {
+        return Bytes(connection.queuedBytes(), connection.queuedBytes() + connection.sendFill());
+    }
+
+    ShardSession* first = nullptr;
+    ShardSession* second = nullptr;
+};
+
+TEST_P(GumpOfAnotherShard, TheAnswerGoesToTheShardThatSentIt)
+{
+    GenericGump* gump = openOnFirstThenSwitch(GetParam().layout);
+    ASSERT_NE(gump, nullptr);
+    ASSERT_EQ(currentGameConnection(), second->connection);
+    GetParam().answer(*gump, clock);
+    EXPECT_EQ(queued(*second->connection), Bytes()) << "nothing goes to the shard shown";
+    const Bytes sent = queued(*first->connection);
+    ASSERT_GE(sent.size(), 7u);
+    EXPECT_EQ(sent[0], 0xB1);
+    const uint32_t serial = uint32_t(sent[3]) << 24 | uint32_t(sent[4]) << 16 | uint32_t(sent[5]) << 8 | sent[6];
+    EXPECT_EQ(serial, GetParam().serial);
+}
+
+TEST_P(GumpOfAnotherShard, AnAnswerAfterThatShardIsGoneGoesNowhere)
+{
+    GenericGump* gump = openOnFirstThenSwitch(GetParam().layout);
+    ASSERT_NE(gump, nullptr);
+    GameConnection* gone = first->connection;
+    discardSession(first);
+    first = nullptr;
+    GetParam().answer(*gump, clock);
+    EXPECT_EQ(queued(*second->connection), Bytes());
+    EXPECT_EQ(gone->sendFill(), 0u);
+}
+
+TEST_F(GumpOfAnotherShard, TheShownShardsCloseCommandLeavesTheOtherShardsGumps)
+{
+    ASSERT_NE(openOnFirstThenSwitch("{resizepic 0 0 300 60 40}"), nullptr);
+    dispatchGamePacket(*second->connection, plainPacket("{resizepic 0 0 300 60 40}", {}).data());
+    ASSERT_EQ(openGenericGumps().size(), 2u);
+    setCurrentSession(second);
+    genericGumpCloseById(0xABCD);
+    setCurrentSession(nullptr);
+    ASSERT_EQ(openGenericGumps().size(), 1u);
+    EXPECT_EQ(openGenericGumps()[0]->senderSerial(), 0x01020304u);
+    EXPECT_EQ(queued(*first->connection), Bytes());
+}
+
+void pressAndRelease(GenericGump& gump, int32_t x, int32_t y)
+{
+    GumpHandle alive(&gump);
+    gump.onLeftDown(x, y);
+    if (alive)
+        gump.onLeftUp(x, y);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAnswer, GumpOfAnotherShard,
+    testing::Values(
+        AnswerRow { "ReplyButton", "{button 0 0 100 101 1 0 9}", 0x01020304,
+            [](GenericGump& gump, platform::FakeClock&) { pressAndRelease(gump, 1, 1); } },
+        AnswerRow { "RightClick", "{resizepic 0 0 300 60 40}", 0x01020304,
+            [](GenericGump& gump, platform::FakeClock&) { gump.onRightUp(1, 1); } },
+        AnswerRow { "CloseAll", "{resizepic 0 0 300 60 40}", 0x01020304,
+            [](GenericGump&, platform::FakeClock&) { gumpCloseAllClosable(); } },
+        AnswerRow { "VirtueDoubleClick", "{gumppic 0 0 108 hue=1153 class=VirtueGumpItem}", 0x0F01,
+            [](GenericGump& gump, platform::FakeClock& clock) {
+                pressAndRelease(gump, 1, 1);
+                clock.advance(50);
+                pressAndRelease(gump, 1, 1);
+            } }),
+    [](const testing::TestParamInfo<AnswerRow>& row) { return std::string(row.param.name); });
 
 // A server may open gumps without end: past sixteen the one lowest on the
 // desktop closes, answering with button 0 as a close-all would; the gump the

@@ -126,17 +126,22 @@ TEST_F(Weather, SnowNeedsItsGumpArt)
 
 TEST_F(Weather, TheWeatherFadesAndEnds)
 {
-    onWeatherPacket(1, 3);
-    for (int32_t frame = 0; frame < 361; ++frame)
+    // A storm of 3 fades below 0 (counted as 0), one of 4 reaches 0 itself:
+    // either ends with the second fading step.
+    for (int32_t count : { 3, 4 }) {
+        stopWeather();
+        onWeatherPacket(1, count);
+        for (int32_t frame = 0; frame < 361; ++frame)
+            updateWeather();
+        EXPECT_EQ(weatherState().intensity, count - 2);
+        EXPECT_EQ(weatherState().mode, WeatherMode::Storm);
+        for (int32_t frame = 0; frame < 361; ++frame)
+            updateWeather();
+        EXPECT_EQ(weatherState().mode, WeatherMode::None) << "a storm of " << count << " has ended";
+        EXPECT_EQ(weatherState().intensity, 0);
         updateWeather();
-    EXPECT_EQ(weatherState().intensity, 1);
-    EXPECT_EQ(weatherState().mode, WeatherMode::Storm);
-    for (int32_t frame = 0; frame < 361; ++frame)
-        updateWeather();
-    EXPECT_EQ(weatherState().mode, WeatherMode::None) << "below 0 counts as 0: the end";
-    EXPECT_EQ(weatherState().intensity, 0);
-    updateWeather();
-    EXPECT_EQ(weatherParticleCount(), 0);
+        EXPECT_EQ(weatherParticleCount(), 0);
+    }
 }
 
 TEST_F(Weather, ABrewingStormOnlyThundersAndAStormStrikes)
