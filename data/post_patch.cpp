@@ -241,8 +241,14 @@ bool runPostPatchStep(PostPatchEnvironment& environment)
     if (!stream)
         return false;
     // The command file is gone whatever follows, even when it cannot be
-    // read: a patch runs once. The open stream still reads it.
-    std::remove(kPostPatchFile);
+    // read: a patch runs once. The open stream still reads it. A file this
+    // user cannot delete is left alone and start-up goes on: carried out, it
+    // would be carried out again by every start, each handing over to the
+    // launcher, and the client would never start.
+    if (std::remove(kPostPatchFile) != 0) {
+        std::fclose(stream);
+        return false;
+    }
     if (!waitForLauncherExit(environment))
         reportFatal("%s", "");
     // The size is checked before anything is read: a damaged or hostile file

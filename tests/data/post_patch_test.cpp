@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,33 @@ TEST_F(PostPatch, HugeCommandFileIsRefusedByItsSizeAlone)
             std::exit(refused ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A command file the client may read but not delete (the patcher ran as
+// another user and left it in a folder the player cannot write): were its
+// commands carried out, the launcher would start the client again, which
+// would find the file again, and the client would never start. The step
+// stands aside and start-up goes on. The run is a child that gives up
+// root, whom a read-only folder would not stop.
+TEST_F(PostPatch, ACommandFileThatCannotBeDeletedLeavesStartUpToGoOn)
+{
+    write("a.dat", "old");
+    write("a.new", "new");
+    write(kPostPatchFile, "moveandreplacefile a.dat a.new\n");
+    std::filesystem::permissions(m_root.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read
+            | std::filesystem::perms::group_exec | std::filesystem::perms::others_read
+            | std::filesystem::perms::others_exec);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            constexpr uid_t kNobody = 65534;
+            if (geteuid() == 0 && (setegid(kNobody) != 0 || seteuid(kNobody) != 0))
+                std::exit(3);
+            const bool tookOver = runPostPatchStep(m_environment);
+            std::exit(!tookOver && started.empty() && read("a.dat") == "old" ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(std::filesystem::exists(kPostPatchFile));
 }
 
 TEST_F(PostPatch, LauncherThatDoesNotEndIsAskedAfter15TicksThenForced)
