@@ -40,7 +40,7 @@ ReporterState& reporter()
 
 [[noreturn]] void endFatally(const char* text)
 {
-    platform::showMessageBox("fatal: ", narrowToUtf8String(text), platform::MessageBoxIcon::Error);
+    platform::showMessageBox("fatal: ", reportTextToUtf8String(text), platform::MessageBoxIcon::Error);
     platform::orderlyExit(kFatalExitCode);
 }
 
@@ -57,7 +57,7 @@ void report(uint8_t level, const char* caption, const char* format, va_list argu
     if (!state.opened)
         reporterOpen();
     if ((level & kShowBoxBits) == kShowBoxBits)
-        platform::showMessageBox(caption, narrowToUtf8String(state.text), platform::MessageBoxIcon::Error);
+        platform::showMessageBox(caption, reportTextToUtf8String(state.text), platform::MessageBoxIcon::Error);
     if (level == kFatalLevel)
         platform::orderlyExit(kFatalExitCode);
 }
