@@ -453,19 +453,22 @@ std::string reportTextToUtf8String(const char* bytes)
     for (size_t at = 0; at < text.size();) {
         uint32_t codePoint = 0;
         const size_t length = utf8SequenceAt(text, at, codePoint);
-        if (length != 0) {
-            at += length;
-            continue;
-        }
-        // The start of a sequence that the text's length limit cut off.
-        const uint8_t lead = uint8_t(text[at]);
-        const size_t needed = lead >= 0xF0 ? 4 : (lead >= 0xE0 ? 3 : 2);
-        bool cut = lead >= 0xC2 && lead <= 0xF4 && text.size() - at < needed;
-        for (size_t i = at + 1; cut && i < text.size(); ++i)
-            cut = (uint8_t(text[i]) & 0xC0) == 0x80;
-        if (cut)
-            return std::string(text.substr(0, at));
-        return narrowToUtf8String(bytes);
+        if (length == 0)
+            return narrowToUtf8String(bytes);
+        at += length;
     }
     return std::string(text);
+}
+
+size_t utf8CutSequenceStart(std::string_view text)
+{
+    // A sequence is at most 4 bytes: its lead lies among the last 3.
+    for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const uint8_t byte = uint8_t(text[text.size() - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const size_t needed = byte >= 0xF0 ? 4 : (byte >= 0xE0 ? 3 : 2);
+        return byte >= 0xC2 && byte <= 0xF4 && back < needed ? text.size() - back : text.size();
+    }
+    return text.size();
 }

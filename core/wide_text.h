@@ -98,7 +98,9 @@ std::string narrowToUtf8String(const char* bytes);
 // 0 when the bytes there are not one.
 size_t utf8SequenceAt(std::string_view text, size_t at, uint32_t& codePoint);
 // Narrow text that may carry names of this system's files and folders, which
-// are UTF-8: kept as it is when it is well-formed UTF-8 (a sequence cut off
-// at its very end dropped), else widened byte by byte as narrowToUtf8String
-// does.
+// are UTF-8: kept as it is when it is well-formed UTF-8, else widened byte by
+// byte as narrowToUtf8String does.
 std::string reportTextToUtf8String(const char* bytes);
+// Where a UTF-8 sequence that a length limit cut off starts at the end of
+// the text; the text's size when none was cut.
+size_t utf8CutSequenceStart(std::string_view text);

@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, FatalReportText,
     ::testing::Values(FatalTextCase { "FolderNameInUtf8", "The data directory searched was /home/j\xC3\xBCrgen/vo/.",
                           "The data directory searched was /home/j\xC3\xBCrgen/vo/." },
         FatalTextCase { "CodePageText", "\xE9t\xE9", "\xC3\xA9t\xC3\xA9" },
+        FatalTextCase { "CodePageTextEndingInALetter", "Caf\xE9", "Caf\xC3\xA9" },
         FatalTextCase { "FolderNameCutByTheLimit", std::string(2046, 'x') + "\xC3\xBC", std::string(2046, 'x') }),
     [](const ::testing::TestParamInfo<FatalTextCase>& row) { return std::string(row.param.name); });
 
