@@ -158,6 +158,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PostPatchCommands,
             { { "verinfo", "Win32_client_555 42\nother 7\nWin32_client_555 42\n" } } },
         PatchCommandCase { "PatchNumberKeepsEveryPairOfALongList", "changepatchnumber file599 42\n",
             { { "verinfo", longVersionList(600) } }, { { "verinfo", longVersionList(42) } } },
+        // An installation copied from a system that ignores case may name
+        // the list in capitals: it is that file that changes, and no second
+        // list appears beside it.
+        PatchCommandCase { "PatchNumberInAListNamedInCapitals", "changepatchnumber a 5\n",
+            { { "VERINFO", "a 1\nb 2\n" } }, { { "VERINFO", "a 5\nb 2\n" }, { "verinfo", "" } } },
         PatchCommandCase { "PatchNumberWithoutMatchKeepsTheFile", "changepatchnumber nobody 9\n",
             { { "verinfo", "0 hdr x 1 2 3 4 5 a 1\n" } }, { { "verinfo", "0 hdr x 1 2 3 4 5 a 1\n" } } },
         PatchCommandCase { "UnknownCommandsAreSkipped", "format c:\nmoveandreplacefile a.dat a.new\n",
