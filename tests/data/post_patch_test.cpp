@@ -241,9 +241,11 @@ TEST_F(PostPatch, ACommandFileThatCannotBeDeletedLeavesStartUpToGoOn)
         {
             constexpr uid_t kNobody = 65534;
             if (geteuid() == 0 && (setegid(kNobody) != 0 || seteuid(kNobody) != 0))
-                std::exit(3);
+                std::_Exit(3);
             const bool tookOver = runPostPatchStep(m_environment);
-            std::exit(!tookOver && started.empty() && read("a.dat") == "old" ? 0 : 2);
+            // Out at once: the leak check at a normal exit cannot read this
+            // process any more once it gave up root.
+            std::_Exit(!tookOver && started.empty() && read("a.dat") == "old" ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_TRUE(std::filesystem::exists(kPostPatchFile));
