@@ -50,9 +50,12 @@ public:
             return true;
         }
         m_mainWindow->setGameViewOffset(geometry.viewX, geometry.viewY);
+        int32_t left = geometry.left;
+        int32_t top = geometry.top;
+        keepOnADisplay(left, top, geometry.screenWidth, geometry.screenHeight);
         // The window's new size comes back as a Size message, which makes
         // the back buffer again.
-        m_mainWindow->setMainWindowRect(geometry.left, geometry.top, geometry.screenWidth, geometry.screenHeight);
+        m_mainWindow->setMainWindowRect(left, top, geometry.screenWidth, geometry.screenHeight);
         if (geometry.maximised)
             m_window->maximise();
         return true;
@@ -69,6 +72,24 @@ public:
     }
 
 private:
+    // A layout saved with the window on a display that is gone now (a
+    // second monitor unplugged, a larger desktop) would put the window
+    // where nothing shows it: it goes whole onto the display its stored
+    // corner is on, else the one it is on now.
+    void keepOnADisplay(int32_t& left, int32_t& top, int32_t width, int32_t height) const
+    {
+        platform::ScreenRect area;
+        if (!m_window->displayArea(left, top, area)) {
+            int32_t x = 0;
+            int32_t y = 0;
+            m_window->windowPosition(x, y);
+            if (!m_window->displayArea(x, y, area) && area.isEmpty())
+                return;
+        }
+        left = std::max(area.left, std::min(left, area.right - width));
+        top = std::max(area.top, std::min(top, area.bottom - height));
+    }
+
     MainWindow* m_mainWindow = nullptr;
     platform::Window* m_window = nullptr;
 };

@@ -40,7 +40,7 @@ ReporterState& reporter()
 
 [[noreturn]] void endFatally(const char* text)
 {
-    platform::showMessageBox("fatal: ", narrowToUtf8String(text), platform::MessageBoxIcon::Error);
+    platform::showMessageBox("fatal: ", reportTextToUtf8String(text), platform::MessageBoxIcon::Error);
     platform::orderlyExit(kFatalExitCode);
 }
 
@@ -52,12 +52,16 @@ void report(uint8_t level, const char* caption, const char* format, va_list argu
     state.text[0] = '\0';
     if (format) {
         // vsnprintf cuts the text at 2047 characters and always terminates it.
-        std::vsnprintf(state.text, sizeof state.text, format, arguments);
+        const int length = std::vsnprintf(state.text, sizeof state.text, format, arguments);
+        // A folder name in UTF-8 that the cut splits loses the letter split
+        // in two, not the way its other letters are shown.
+        if (length >= int(sizeof state.text))
+            state.text[utf8CutSequenceStart(state.text)] = '\0';
     }
     if (!state.opened)
         reporterOpen();
     if ((level & kShowBoxBits) == kShowBoxBits)
-        platform::showMessageBox(caption, narrowToUtf8String(state.text), platform::MessageBoxIcon::Error);
+        platform::showMessageBox(caption, reportTextToUtf8String(state.text), platform::MessageBoxIcon::Error);
     if (level == kFatalLevel)
         platform::orderlyExit(kFatalExitCode);
 }

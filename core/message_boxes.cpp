@@ -8,7 +8,8 @@
 
 void showMessageBox(const char* text, const char* caption, AfterBox after)
 {
-    platform::showMessageBox(narrowToUtf8String(caption), narrowToUtf8String(text));
+    // The text may name a file or folder of the player's, in UTF-8.
+    platform::showMessageBox(narrowToUtf8String(caption), reportTextToUtf8String(text));
     if (after == AfterBox::ExitProcess)
         platform::orderlyExit(1);
 }

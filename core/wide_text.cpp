@@ -408,3 +408,67 @@ std::string narrowToUtf8String(const char* bytes)
         appendUtf8(out, static_cast<unsigned char>(*bytes));
     return out;
 }
+
+size_t utf8SequenceAt(std::string_view text, size_t at, uint32_t& codePoint)
+{
+    const uint8_t lead = uint8_t(text[at]);
+    size_t length = 0;
+    uint32_t lowest = 0;
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1Fu;
+        lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0Fu;
+        lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07u;
+        lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        const uint8_t next = uint8_t(text[at + i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        codePoint = codePoint << 6 | (next & 0x3Fu);
+    }
+    // Overlong forms, surrogates and code points past the last one.
+    if (codePoint < lowest || (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF)
+        return 0;
+    return length;
+}
+
+std::string reportTextToUtf8String(const char* bytes)
+{
+    const std::string_view text = bytes ? bytes : "";
+    for (size_t at = 0; at < text.size();) {
+        uint32_t codePoint = 0;
+        const size_t length = utf8SequenceAt(text, at, codePoint);
+        if (length == 0)
+            return narrowToUtf8String(bytes);
+        at += length;
+    }
+    return std::string(text);
+}
+
+size_t utf8CutSequenceStart(std::string_view text)
+{
+    // A sequence is at most 4 bytes: its lead lies among the last 3.
+    for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const uint8_t byte = uint8_t(text[text.size() - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const size_t needed = byte >= 0xF0 ? 4 : (byte >= 0xE0 ? 3 : 2);
+        return byte >= 0xC2 && byte <= 0xF4 && back < needed ? text.size() - back : text.size();
+    }
+    return text.size();
+}

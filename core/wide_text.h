@@ -94,3 +94,13 @@ int32_t wstrFindNoCase(const char16_t* pattern, const char16_t* text);
 // surrogate pairs are joined and a lone surrogate becomes U+FFFD.
 std::string wideToUtf8String(const char16_t* text);
 std::string narrowToUtf8String(const char* bytes);
+// The length of the well-formed UTF-8 sequence at `at` with its code point;
+// 0 when the bytes there are not one.
+size_t utf8SequenceAt(std::string_view text, size_t at, uint32_t& codePoint);
+// Narrow text that may carry names of this system's files and folders, which
+// are UTF-8: kept as it is when it is well-formed UTF-8, else widened byte by
+// byte as narrowToUtf8String does.
+std::string reportTextToUtf8String(const char* bytes);
+// Where a UTF-8 sequence that a length limit cut off starts at the end of
+// the text; the text's size when none was cut.
+size_t utf8CutSequenceStart(std::string_view text);

@@ -109,6 +109,8 @@ void moveAndReplaceFile(const std::string& target, const std::string& source)
     if (!platform::fileExists(targetPath) || platform::isDirectory(targetPath))
         return;
     std::rename(sourcePath.c_str(), targetPath.c_str());
+    // The folder changed behind the names' resolver.
+    platform::forgetDirectoryCache();
 }
 
 void changePatchNumber(const std::string& name, long number)
@@ -116,7 +118,8 @@ void changePatchNumber(const std::string& name, long number)
     // Every pair is read, however many: the list is written back whole, and
     // a pair left unread would be deleted by the rewrite.
     std::vector<VersionEntry> entries;
-    if (!readVersionInfo(kVersionInfoFile, entries, std::numeric_limits<size_t>::max()))
+    const std::string path = localPath(kVersionInfoFile);
+    if (!readVersionInfo(path, entries, std::numeric_limits<size_t>::max()))
         return;
     bool matched = false;
     for (VersionEntry& entry : entries) {
@@ -126,7 +129,7 @@ void changePatchNumber(const std::string& name, long number)
         }
     }
     if (matched)
-        writeVersionInfo(kVersionInfoFile, entries);
+        writeVersionInfo(path, entries);
 }
 
 std::optional<int32_t> findProcess(platform::ProcessTable& processes, const std::string& wanted, bool& listed)
@@ -216,6 +219,8 @@ bool waitForLauncherExit(PostPatchEnvironment& environment)
 
 void runPostPatchCommands(std::string_view text)
 {
+    // The names are looked up in the working folder as it is now.
+    platform::forgetDirectoryCache();
     for (const std::string_view line : cutAtLineEnds(text)) {
         WordScanner words(line);
         std::string command;
@@ -241,8 +246,14 @@ bool runPostPatchStep(PostPatchEnvironment& environment)
     if (!stream)
         return false;
     // The command file is gone whatever follows, even when it cannot be
-    // read: a patch runs once. The open stream still reads it.
-    std::remove(kPostPatchFile);
+    // read: a patch runs once. The open stream still reads it. A file this
+    // user cannot delete is left alone and start-up goes on: carried out, it
+    // would be carried out again by every start, each handing over to the
+    // launcher, and the client would never start.
+    if (std::remove(kPostPatchFile) != 0) {
+        std::fclose(stream);
+        return false;
+    }
     if (!waitForLauncherExit(environment))
         reportFatal("%s", "");
     // The size is checked before anything is read: a damaged or hostile file

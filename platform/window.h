@@ -8,6 +8,8 @@
 // Everything here runs on the main thread; postMessage may be called from any
 // thread and wakes a waiting waitForMessage.
 
+#include "platform/screen_rect.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -122,6 +124,18 @@ public:
     // The top-left of the window on the screen.
     virtual void windowPosition(int32_t& x, int32_t& y) const = 0;
     virtual void screenSize(int32_t& width, int32_t& height) const = 0;
+    // The desktop area, in screen coordinates, of the display that shows the
+    // point (x, y); false when no display shows it (a display that was there
+    // is gone, or the desktop shrank). A backend that knows one display only
+    // has it at (0, 0) with the size screenSize gives.
+    virtual bool displayArea(int32_t x, int32_t y, ScreenRect& area) const
+    {
+        int32_t width = 0;
+        int32_t height = 0;
+        screenSize(width, height);
+        area = { 0, 0, width, height };
+        return area.contains(x, y);
+    }
     // Whether the window fills the screen as the desktop's maximise leaves
     // it, and the way there. A backend without the notion is never maximised.
     virtual bool isMaximised() const { return false; }

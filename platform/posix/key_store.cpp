@@ -156,19 +156,22 @@ bool loadDocument(const std::string& path, Document& document)
 
     size_t start = 0;
     while (start < content.size()) {
-        size_t end = content.find('\n', start);
+        // CR, LF and CR LF each end one line, whatever editor wrote the file:
+        // it is written back with "\n" alone, and reads the same then.
+        size_t end = content.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = content.size();
         std::string line = content.substr(start, end - start);
         start = end + 1;
-        // Every carriage return before the line feed goes: the file is
-        // written back with "\n" alone, and a line that kept one of several
-        // would read differently next time ("[x]\r" would become a section).
-        while (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+        if (end + 1 < content.size() && content[end] == '\r' && content[end + 1] == '\n')
+            ++start;
+        // A key's line typed by hand may have blanks around it.
+        const size_t first = line.find_first_not_of(" \t");
+        const size_t last = line.find_last_not_of(" \t");
+        const std::string trimmed = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+        if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
             std::string keyPath;
-            if (normalizeKeyPath(line.substr(1, line.size() - 2), keyPath)) {
+            if (normalizeKeyPath(trimmed.substr(1, trimmed.size() - 2), keyPath)) {
                 document.sections.push_back({ keyPath, {} });
                 continue;
             }

@@ -212,6 +212,22 @@ public:
         height = mode.h;
     }
 
+    bool displayArea(int32_t x, int32_t y, ScreenRect& area) const override
+    {
+        const int displays = SDL_GetNumVideoDisplays();
+        for (int index = 0; index < displays; ++index) {
+            SDL_Rect bounds {};
+            if (SDL_GetDisplayBounds(index, &bounds) != 0)
+                continue;
+            ScreenRect candidate { bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h };
+            if (candidate.contains(x, y)) {
+                area = candidate;
+                return true;
+            }
+        }
+        return Window::displayArea(x, y, area);
+    }
+
     int32_t desktopBitsPerPixel() const override
     {
         SDL_DisplayMode mode {};

@@ -84,6 +84,47 @@ TEST_F(DesktopShellOfTheMainWindow, TakesASupportedGeometryAndRefusesAnOther)
     EXPECT_TRUE(geometry.maximised);
 }
 
+// A layout saved with the window on a display that is not there any more (a
+// second monitor to the right or left, a desktop larger than this one) puts
+// the window whole on the display; one saved on this display stays where it
+// was.
+struct StoredPlaceCase {
+    const char* name;
+    int32_t left;
+    int32_t top;
+    int32_t wantLeft;
+    int32_t wantTop;
+};
+
+class StoredWindowPlace : public DesktopShellOfTheMainWindow,
+                          public testing::WithParamInterface<StoredPlaceCase> { };
+
+TEST_P(StoredWindowPlace, LiesWholeOnTheDisplay)
+{
+    const StoredPlaceCase& row = GetParam();
+    ASSERT_TRUE(service<DesktopShell>().applyWindowGeometry({ 0, 0, row.left, row.top, 800, 600, false }));
+    int32_t left = 0;
+    int32_t top = 0;
+    window.windowPosition(left, top);
+    EXPECT_EQ(left, row.wantLeft);
+    EXPECT_EQ(top, row.wantTop);
+    int32_t width = 0;
+    int32_t height = 0;
+    window.clientSize(width, height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, StoredWindowPlace,
+    testing::Values(StoredPlaceCase { "OnTheDisplay", 30, 40, 30, 40 },
+        StoredPlaceCase { "AtTheFarCorner", 1120, 480, 1120, 480 },
+        StoredPlaceCase { "OnAMonitorToTheRight", 2500, 100, 1120, 100 },
+        StoredPlaceCase { "OnAMonitorToTheLeft", -1700, 200, 0, 200 },
+        StoredPlaceCase { "BelowALargerDesktop", 100, 1500, 100, 480 },
+        StoredPlaceCase { "HangingOverTheEdges", 1500, 900, 1120, 480 },
+        StoredPlaceCase { "AboveAndLeft", -5, -5, 0, 0 }),
+    [](const testing::TestParamInfo<StoredPlaceCase>& row) { return std::string(row.param.name); });
+
 // The first world entry docks windows outside the game area right after the
 // window fills the work area, and a tip of the day in the packets that
 // follow is docked by the screen's size: the new size holds before any

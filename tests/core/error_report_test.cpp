@@ -58,6 +58,44 @@ TEST_F(ReporterDeathTest, TextIsCutAt2047Characters)
         ::testing::ExitedWithCode(1), "length=2047 text=\\[x*y\\]");
 }
 
+// A fatal report names the player's folders, whose names this system keeps
+// in UTF-8 ("/home/j\u00FCrgen"): the box shows them as they are. Text of the
+// client's own code page still shows its letters, and a folder name that the
+// 2047-character cut splits loses only the letter cut in two.
+struct FatalTextCase {
+    const char* name;
+    std::string formatted;
+    std::string shown;
+};
+
+class FatalReportText : public ReporterDeathTest, public ::testing::WithParamInterface<FatalTextCase> { };
+
+TEST_P(FatalReportText, ShowsEachLetterOnce)
+{
+    const FatalTextCase& row = GetParam();
+    EXPECT_EXIT(
+        {
+            static platform::RecordingMessageBoxSink boxes;
+            static platform::ScopedMessageBoxSink guard(boxes);
+            static std::string wanted;
+            wanted = row.shown;
+            platform::atExit([] {
+                const bool shown = boxes.boxes.size() == 1 && boxes.boxes[0].text == wanted;
+                std::_Exit(shown ? 42 : 2);
+            });
+            reportFatal("%s", row.formatted.c_str());
+        },
+        ::testing::ExitedWithCode(42), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FatalReportText,
+    ::testing::Values(FatalTextCase { "FolderNameInUtf8", "The data directory searched was /home/j\xC3\xBCrgen/vo/.",
+                          "The data directory searched was /home/j\xC3\xBCrgen/vo/." },
+        FatalTextCase { "CodePageText", "\xE9t\xE9", "\xC3\xA9t\xC3\xA9" },
+        FatalTextCase { "CodePageTextEndingInALetter", "Caf\xE9", "Caf\xC3\xA9" },
+        FatalTextCase { "FolderNameCutByTheLimit", std::string(2046, 'x') + "\xC3\xBC", std::string(2046, 'x') }),
+    [](const ::testing::TestParamInfo<FatalTextCase>& row) { return std::string(row.param.name); });
+
 TEST_F(ReporterDeathTest, LesserReportsNeverShowABox)
 {
     EXPECT_EXIT(

@@ -413,6 +413,18 @@ TEST_F(DataFilesTest, AMissingFileToMapSaysSoWhenAsked)
     EXPECT_EQ(m_boxes.boxes[0].text, "Failed to open file " + m_client.path() + "/none.mul: Error 2.");
 }
 
+// The player's folders are named in UTF-8 on this system: the box names
+// them as they are.
+TEST_F(DataFilesTest, TheBoxNamesAFolderOfUtf8AsItIs)
+{
+    platform::ScopedMessageBoxSink sink(m_boxes);
+    const std::string folder = m_client.path() + "/J\xC3\xBCrgen";
+    MappedFile loud(folder + "/none.mul");
+    EXPECT_EQ(loud.map(true), nullptr);
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].text, "Failed to open file " + folder + "/none.mul: Error 2.");
+}
+
 using DataFilesDeathTest = DataFilesTest;
 
 // Shows boxes on standard error, where a death test can see them.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PostPatchCommands,
             { { "verinfo", "Win32_client_555 42\nother 7\nWin32_client_555 42\n" } } },
         PatchCommandCase { "PatchNumberKeepsEveryPairOfALongList", "changepatchnumber file599 42\n",
             { { "verinfo", longVersionList(600) } }, { { "verinfo", longVersionList(42) } } },
+        // An installation copied from a system that ignores case may name
+        // the list in capitals: it is that file that changes, and no second
+        // list appears beside it.
+        PatchCommandCase { "PatchNumberInAListNamedInCapitals", "changepatchnumber a 5\n",
+            { { "VERINFO", "a 1\nb 2\n" } }, { { "VERINFO", "a 5\nb 2\n" }, { "verinfo", "" } } },
         PatchCommandCase { "PatchNumberWithoutMatchKeepsTheFile", "changepatchnumber nobody 9\n",
             { { "verinfo", "0 hdr x 1 2 3 4 5 a 1\n" } }, { { "verinfo", "0 hdr x 1 2 3 4 5 a 1\n" } } },
         PatchCommandCase { "UnknownCommandsAreSkipped", "format c:\nmoveandreplacefile a.dat a.new\n",
@@ -214,6 +220,35 @@ TEST_F(PostPatch, HugeCommandFileIsRefusedByItsSizeAlone)
             std::exit(refused ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A command file the client may read but not delete (the patcher ran as
+// another user and left it in a folder the player cannot write): were its
+// commands carried out, the launcher would start the client again, which
+// would find the file again, and the client would never start. The step
+// stands aside and start-up goes on. The run is a child that gives up
+// root, whom a read-only folder would not stop.
+TEST_F(PostPatch, ACommandFileThatCannotBeDeletedLeavesStartUpToGoOn)
+{
+    write("a.dat", "old");
+    write("a.new", "new");
+    write(kPostPatchFile, "moveandreplacefile a.dat a.new\n");
+    std::filesystem::permissions(m_root.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read
+            | std::filesystem::perms::group_exec | std::filesystem::perms::others_read
+            | std::filesystem::perms::others_exec);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            constexpr uid_t kNobody = 65534;
+            if (geteuid() == 0 && (setegid(kNobody) != 0 || seteuid(kNobody) != 0))
+                std::_Exit(3);
+            const bool tookOver = runPostPatchStep(m_environment);
+            // Out at once: the leak check at a normal exit cannot read this
+            // process any more once it gave up root.
+            std::_Exit(!tookOver && started.empty() && read("a.dat") == "old" ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(std::filesystem::exists(kPostPatchFile));
 }
 
 TEST_F(PostPatch, LauncherThatDoesNotEndIsAskedAfter15TicksThenForced)

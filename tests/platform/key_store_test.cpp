@@ -1,5 +1,6 @@
 #include "platform/key_store.h"
 
+#include "support/line_end_rows.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
@@ -150,6 +151,33 @@ TEST_F(KeyStoreTest, ALineEndingInSeveralCarriageReturnsReadsTheSameAfterARewrit
     EXPECT_TRUE(m_store.readDword(kProductKey, "HarvestStage", number));
     EXPECT_EQ(number, 2u);
 }
+
+// The maker's key is typed into the file by hand, with whatever line ends
+// the editor uses and perhaps a blank or a tab around it; the values the
+// client writes then land under it, and the other key keeps its value.
+class KeyStoreLineEnds : public KeyStoreTest, public ::testing::WithParamInterface<test::LineEndRow> { };
+
+TEST_P(KeyStoreLineEnds, EachEndsOneLineOfAHandWrittenFile)
+{
+    const std::string end = GetParam().lineEnd;
+    m_directory.write("config/registry.ini",
+        "; by hand" + end + " [SOFTWARE\\Halcyr Worlds Online]\t" + end + "UniqueInstanceId=dword:0000002a" + end
+            + "[Other]" + end + "Kept=dword:00000007");
+    ASSERT_TRUE(m_store.keyExists(kMakerKey));
+    uint32_t number = 0;
+    EXPECT_TRUE(m_store.readDword(kMakerKey, "UniqueInstanceId", number));
+    EXPECT_EQ(number, 42u);
+    ASSERT_TRUE(m_store.writeDword(kMakerKey, "HarvestStage", 21));
+    EXPECT_TRUE(m_store.readDword(kMakerKey, "HarvestStage", number));
+    EXPECT_EQ(number, 21u);
+    EXPECT_TRUE(m_store.readDword(kMakerKey, "UniqueInstanceId", number));
+    EXPECT_EQ(number, 42u);
+    EXPECT_TRUE(m_store.readDword("Other", "Kept", number));
+    EXPECT_EQ(number, 7u);
+    EXPECT_FALSE(m_store.readDword("Other", "HarvestStage", number));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KeyStoreLineEnds, ::testing::ValuesIn(test::lineEndRows()), test::lineEndRowName);
 
 TEST_F(KeyStoreTest, AnOversizedFileIsNeitherReadNorReplaced)
 {
