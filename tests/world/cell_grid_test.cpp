@@ -4,8 +4,6 @@
 #include "world_fixture.h"
 
 #include "fixtures/art_writer.h"
-#include "fixtures/byte_writer.h"
-#include "fixtures/data_file_writer.h"
 #include "gfx/art_cache.h"
 #include "gfx/back_buffer.h"
 #include "world/cell_picking.h"
@@ -270,19 +268,9 @@ TEST_F(CellGridTest, EveryPixelPicksTheItemWhoseColourShowsThere)
                     pixels[size_t(y * look.width + x)] = 0;
         arts[0x4000 + look.graphic] = fixture::artRecordFromPixels(uint16_t(look.width), uint16_t(look.height), pixels);
     }
-    std::string index;
-    std::string data;
-    for (int32_t id = 0; id <= arts.rbegin()->first; ++id) {
-        auto found = arts.find(id);
-        index += found == arts.end() ? fixture::idxEntry(-1, 0, 0)
-                                     : fixture::idxEntry(int32_t(data.size()), int32_t(found->second.size()), 0);
-        if (found != arts.end())
-            data += fixture::asString(found->second);
-    }
     fixture::AnimationFileWriter animations;
     animations.setRecord(0, fixture::blockRecord(1, 2, 2));
-    InstalledAnimations installed(animations, "",
-        std::map<std::string, std::string> { { "artidx.mul", index }, { "art.mul", data } });
+    InstalledAnimations installed(animations, "", artFiles(arts));
     grid().follow();
     struct Placed {
         uint32_t serial;

@@ -218,22 +218,11 @@ TEST_F(VisibilityTest, AHiddenTreeIsDrawnSeeThroughByItsOwnTileRecord)
     constexpr uint16_t kArtColour = 0x7C00;
     constexpr uint16_t kOffsetTreeGraphic = 3396;
     setItemTile(kOffsetTreeGraphic, 0, 20);
-    std::string index;
-    std::string data;
     const std::vector<uint8_t> art = fixture::artRecordFromPixels(44, 60, std::vector<uint16_t>(44 * 60, kArtColour));
-    // The picture, like the tile record, is the graphic's plus the offset.
-    for (int32_t id = 0; id <= 0x4000 + kOffsetTreeGraphic + 1; ++id) {
-        if (id == 0x4000 + kOffsetTreeGraphic + 1) {
-            index += fixture::idxEntry(int32_t(data.size()), int32_t(art.size()), 0);
-            data += fixture::asString(art);
-        } else {
-            index += fixture::idxEntry(-1, 0, 0);
-        }
-    }
     fixture::AnimationFileWriter animations;
     animations.setRecord(0, fixture::blockRecord(1, 2, 2));
-    InstalledAnimations installed(animations, "",
-        std::map<std::string, std::string> { { "artidx.mul", index }, { "art.mul", data } });
+    // The picture, like the tile record, is the graphic's plus the offset.
+    InstalledAnimations installed(animations, "", artFiles({ { 0x4000 + kOffsetTreeGraphic + 1, art } }));
     if (worldCellGrid().drawOrder().empty())
         worldCellGrid().buildDrawOrder();
     worldCellGrid().follow();
@@ -480,17 +469,9 @@ TEST_F(CircleTest, AStaticInTheCircleMatchesThePerPixelBlend)
     setItemTile(kHeavyGraphic, 0, 5);
     const std::vector<uint8_t> art = fixture::artRecordFromPixels(
         kArtWidth, kArtHeight, std::vector<uint16_t>(size_t(kArtWidth * kArtHeight), kColour));
-    std::string index;
-    std::string data;
-    for (int32_t id = 0; id <= 0x4000 + kHeavyGraphic; ++id) {
-        index += id == 0x4000 + kHeavyGraphic ? fixture::idxEntry(0, int32_t(art.size()), 0) : fixture::idxEntry(-1, 0, 0);
-        if (id == 0x4000 + kHeavyGraphic)
-            data = fixture::asString(art);
-    }
     fixture::AnimationFileWriter animations;
     animations.setRecord(0, fixture::blockRecord(1, 2, 2));
-    InstalledAnimations installed(animations, "",
-        std::map<std::string, std::string> { { "artidx.mul", index }, { "art.mul", data } });
+    InstalledAnimations installed(animations, "", artFiles({ { 0x4000 + kHeavyGraphic, art } }));
     if (worldCellGrid().drawOrder().empty())
         worldCellGrid().buildDrawOrder();
     worldCellGrid().follow();
