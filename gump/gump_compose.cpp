@@ -9,6 +9,7 @@
 #include "gump/gump_services.h"
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -99,7 +100,9 @@ void showHoverTooltip(int32_t screenWidth, int32_t screenHeight)
         placedX -= placedX + tooltip->width() - screenWidth;
     if (placedY + tooltip->height() > screenHeight)
         placedY -= placedY + tooltip->height() - screenHeight;
-    tooltip->setLocation(placedX, placedY);
+    // A long text may make the tip wider than the room left of the pointer,
+    // or taller than the room above it: its start stays on the screen.
+    tooltip->setLocation(std::max(placedX, 0), std::max(placedY, 0));
 }
 
 // Draws `gump` into the piece where it meets `rect`: nothing it draws can

@@ -193,6 +193,7 @@ private:
         bool playerUnderground = false;
         int32_t undergroundCeilingZ = 0;
         bool circleOfTransparency = false;
+        ScreenRect circleBounds;
         bool playerInDesign = false;
         WorldObject* found = nullptr;
         bool operator==(const PickMemo&) const = default;

@@ -77,6 +77,7 @@ WorldObject* WorldCellGrid::pickAt(int32_t x, int32_t y, bool ignoreLand) const
     now.playerUnderground = view.playerUnderground;
     now.undergroundCeilingZ = view.undergroundCeilingZ;
     now.circleOfTransparency = worldObjectSettings().useCircleTrans;
+    now.circleBounds = circleOfTransparency().bounds();
     now.playerInDesign = worldService<HouseDesignerView>().isPlayerInDesign();
     now.found = m_pickMemo.found;
     // Without a back buffer no redraw request is counted: nothing tells

@@ -41,6 +41,17 @@ uint16_t blendChannels(uint16_t over, uint16_t behind, int32_t d2, int32_t r2, i
     return uint16_t((red << 10) | (green << 5) | blue);
 }
 
+// Asks for the circle's box `box` (game-area pixels) to be redrawn while the
+// circle is in use.
+void invalidateCircleBox(const ScreenRect& box)
+{
+    if (!worldObjectSettings().useCircleTrans || box.isEmpty())
+        return;
+    const WorldScreen& screen = worldScreen();
+    invalidateWorldRect({ box.left + screen.viewPixelX, box.top + screen.viewPixelY, box.right + screen.viewPixelX,
+        box.bottom + screen.viewPixelY });
+}
+
 } // namespace
 
 CircleOfTransparency& circleOfTransparency()
@@ -79,6 +90,7 @@ void CircleOfTransparency::setGameAreaSize(int32_t width, int32_t height)
 
 void CircleOfTransparency::rebuild()
 {
+    const ScreenRect before = m_bounds;
     m_r2 = m_radius * m_radius;
     m_shift = 0;
     if ((m_r2 & (m_r2 - 1)) == 0) {
@@ -87,6 +99,12 @@ void CircleOfTransparency::rebuild()
     }
     m_bounds = { m_centreX - m_radius - 1, m_centreY - m_radius - 1, m_centreX + m_radius + 1,
         m_centreY + m_radius + 1 };
+    // A circle moved or resized (the settings, entering the world) fades
+    // other pixels: where it was and where it is now are drawn again.
+    if (m_bounds != before) {
+        invalidateCircleBox(before);
+        invalidateCircleBox(m_bounds);
+    }
 }
 
 uint16_t CircleOfTransparency::blendShift(uint16_t over, uint16_t behind, int32_t d2, int32_t r2, int32_t shift)
@@ -121,15 +139,7 @@ bool isInCircleOfTransparency(const WorldObject& object)
     return box.overlaps(circleOfTransparency().bounds());
 }
 
-void invalidateCircleOfTransparency()
-{
-    if (!worldObjectSettings().useCircleTrans)
-        return;
-    const ScreenRect& box = circleOfTransparency().bounds();
-    const WorldScreen& screen = worldScreen();
-    invalidateWorldRect({ box.left + screen.viewPixelX, box.top + screen.viewPixelY, box.right + screen.viewPixelX,
-        box.bottom + screen.viewPixelY });
-}
+void invalidateCircleOfTransparency() { invalidateCircleBox(circleOfTransparency().bounds()); }
 
 void circleSpan(PixelSpanFn fn, uint16_t* destination, const uint16_t* source, int32_t count, int32_t x, int32_t y)
 {

@@ -231,6 +231,8 @@ struct PlacementCase {
     int32_t cursorWidth;
     int32_t expectedX;
     int32_t expectedY;
+    int32_t tipWidth = 60;
+    int32_t tipHeight = 20;
 };
 
 class TooltipPlacement : public TooltipTest, public testing::WithParamInterface<PlacementCase> { };
@@ -244,18 +246,23 @@ TEST_P(TooltipPlacement, SidesTurnAtThreeHundredTwentyAndTwoHundredForty)
     // The tooltip is placed before it is drawn and destroyed after the frame:
     // its last position is where it was shown.
     struct Keeper : TooltipWindow {
+        explicit Keeper(const PlacementCase& row)
+            : c(row)
+        {
+        }
         CGump* createTooltip(int32_t x, int32_t y, const WString&) override
         {
-            auto* made = new PageGump(x, y, 60, 20, 0x7FFF);
+            auto* made = new PageGump(x, y, c.tipWidth, c.tipHeight, 0x7FFF);
             made->onDestroy = [this](PageGump* gone) {
                 shownX = gone->x();
                 shownY = gone->y();
             };
             return made;
         }
+        const PlacementCase& c;
         int32_t shownX = -1;
         int32_t shownY = -1;
-    } keeper;
+    } keeper(c);
     ScopedService<TooltipWindow> scoped(keeper);
     pointer.x = c.x;
     pointer.y = c.y;
@@ -274,7 +281,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TooltipPlacement,
         PlacementCase { "LowerHalfGoesAbove", 640, 480, 100, 300, 12, 112, 280 },
         PlacementCase { "AtThreeHundredTwentyStillRight", 800, 600, 320, 240, 12, 332, 240 },
         PlacementCase { "PastThreeHundredTwentyLeftOnALargerScreen", 800, 600, 350, 260, 12, 290, 240 },
-        PlacementCase { "PastTheTurnOnAWideScreenGoesLeftAndAbove", 1920, 1080, 700, 500, 16, 640, 480 }),
+        PlacementCase { "PastTheTurnOnAWideScreenGoesLeftAndAbove", 1920, 1080, 700, 500, 16, 640, 480 },
+        // A long text makes a tooltip wider or taller than the room left of
+        // or above the pointer: it stays whole on the screen.
+        PlacementCase { "AWideTipLeftOfThePointerStopsAtTheLeftEdge", 640, 480, 330, 100, 12, 0, 100, 400, 20 },
+        PlacementCase { "ATallTipAboveThePointerStopsAtTheTopEdge", 640, 480, 100, 250, 12, 112, 0, 60, 300 }),
     [](const testing::TestParamInfo<PlacementCase>& param) { return std::string(param.param.name); });
 
 class TooltipTables : public Desktop {

@@ -5,6 +5,8 @@
 // that shows an object's anchor at a chosen point.
 
 #include "data/data_files.h"
+#include "fixtures/byte_writer.h"
+#include "fixtures/data_file_writer.h"
 #include "data/def_tables.h"
 #include "fixtures/animation_writer.h"
 #include "fixtures/hue_writer.h"
@@ -61,6 +63,23 @@ struct TestCanvas {
     // Keeps the picture beside the test program for a person to look at.
     void save(const std::string& name) const { writeSurfacePng(picturePath(name), pixels.data(), width, height, width); }
 };
+
+// The art index and data files holding `records` (art id to record) and no
+// other picture, to install beside the animations.
+inline std::map<std::string, std::string> artFiles(const std::map<int32_t, std::vector<uint8_t>>& records)
+{
+    std::string index;
+    std::string data;
+    const int32_t last = records.empty() ? -1 : records.rbegin()->first;
+    for (int32_t id = 0; id <= last; ++id) {
+        auto found = records.find(id);
+        index += found == records.end() ? fixture::idxEntry(-1, 0, 0)
+                                        : fixture::idxEntry(int32_t(data.size()), int32_t(found->second.size()), 0);
+        if (found != records.end())
+            data += fixture::asString(found->second);
+    }
+    return { { "artidx.mul", index }, { "art.mul", data } };
+}
 
 // Moves the view so that the object's anchor shows at (x, y).
 inline void showAnchorAt(const StaticObject& object, int32_t x, int32_t y)

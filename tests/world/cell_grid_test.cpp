@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -237,6 +240,84 @@ TEST_F(CellGridTest, TheLaterObjectOfACellIsPickedAndAStackIsHitOnItsSecondCopy)
     EXPECT_EQ(picked, second->cellNext() ? second->cellNext() : second);
     EXPECT_TRUE(picked == first || picked == second);
     EXPECT_EQ(picked->cellNext(), nullptr) << "the last of the list";
+}
+
+// What the player sees is what the pointer takes, pixel for pixel: items of
+// one solid colour each, overlapping across cells and within one, raised,
+// stacked (a second copy 5 pixels right and down) and one with a hole in
+// its picture, are drawn through the grid; at every pixel of the picture the
+// object whose colour shows there is the one picked, and where only the
+// ground shows nothing is.
+TEST_F(CellGridTest, EveryPixelPicksTheItemWhoseColourShowsThere)
+{
+    struct Look {
+        uint16_t graphic;
+        int32_t width;
+        int32_t height;
+        uint16_t colour;
+    };
+    const std::vector<Look> looks { { kPlainGraphic, 30, 40, 0x7C00 }, { kHeavyGraphic, 44, 50, 0x03E0 },
+        { kStackGraphic, 20, 20, 0x001F }, { kLampGraphic, 12, 70, 0x7FE0 } };
+    std::map<int32_t, std::vector<uint8_t>> arts;
+    for (const Look& look : looks) {
+        std::vector<uint16_t> pixels(size_t(look.width * look.height), look.colour);
+        // A hole through the plain item's middle shows what lies behind.
+        if (look.graphic == kPlainGraphic)
+            for (int32_t y = 15; y < 25; ++y)
+                for (int32_t x = 10; x < 20; ++x)
+                    pixels[size_t(y * look.width + x)] = 0;
+        arts[0x4000 + look.graphic] = fixture::artRecordFromPixels(uint16_t(look.width), uint16_t(look.height), pixels);
+    }
+    fixture::AnimationFileWriter animations;
+    animations.setRecord(0, fixture::blockRecord(1, 2, 2));
+    InstalledAnimations installed(animations, "", artFiles(arts));
+    grid().follow();
+    struct Placed {
+        uint32_t serial;
+        uint16_t graphic;
+        int32_t dx;
+        int32_t dy;
+        int32_t z;
+        uint16_t amount;
+    };
+    const std::vector<Placed> scene { { 0x40000001, kHeavyGraphic, 3, 0, 0, 1 },
+        { 0x40000002, kPlainGraphic, 3, 0, 0, 1 }, { 0x40000003, kStackGraphic, 3, 1, 0, 3 },
+        { 0x40000004, kLampGraphic, 4, 0, 5, 1 } };
+    std::map<uint16_t, WorldObject*> byColour;
+    ScreenRect around { INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN };
+    for (const Placed& placed : scene) {
+        onObjectPacket(placed.serial, placed.graphic, 0, placed.amount, kCentreX + placed.dx, kCentreY + placed.dy,
+            int8_t(placed.z), 0, 0, 0);
+        Item* item = findItemBySerial(placed.serial);
+        ASSERT_TRUE(item && item->isPlaced());
+        for (const Look& look : looks)
+            if (look.graphic == placed.graphic)
+                byColour[look.colour] = item;
+        around = { std::min(around.left, item->screenRect.left), std::min(around.top, item->screenRect.top),
+            std::max(around.right, item->screenRect.right), std::max(around.bottom, item->screenRect.bottom) };
+    }
+    ASSERT_TRUE(findItemBySerial(0x40000003)->isDrawnDoubled());
+    worldScreen().viewPixelX = around.left - 4;
+    worldScreen().viewPixelY = around.top - 4;
+    TestCanvas canvas(around.width() + 8, around.height() + 8);
+    drawCellsInRect(canvas.target(), canvas.whole());
+    std::map<const WorldObject*, int32_t> shown;
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < canvas.height; ++y) {
+        for (int32_t x = 0; x < canvas.width; ++x) {
+            auto found = byColour.find(canvas.at(x, y));
+            const WorldObject* expected = found == byColour.end() ? nullptr : found->second;
+            if (expected)
+                ++shown[expected];
+            else
+                ASSERT_EQ(canvas.at(x, y), TestCanvas::background(x, y)) << "only the items draw";
+            const WorldObject* picked = grid().pickAt(x, y, true);
+            if (picked != expected && wrong++ < 8)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << expected << " but picks " << picked;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(shown.size(), scene.size()) << "every item shows somewhere";
 }
 
 // The graphics the world never shows: an item of one of them is passed over

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -119,7 +120,8 @@ void writeStaticArt(int32_t artId, int32_t width, int32_t height, uint16_t colou
     ASSERT_TRUE(dataFiles().writeArtRecord(art.data(), art.size(), artId, 0, 0));
 }
 
-class DrawingSwitch : public testing::TestWithParam<Switch> {
+// A small world drawn into a back buffer of its own.
+class DrawnWorld : public testing::Test {
 protected:
     // The world objects' copy of their switches follows every change, as the
     // program's world view sets it up.
@@ -174,6 +176,8 @@ protected:
     WorldFrameDrawer drawer;
 };
 
+class DrawingSwitch : public DrawnWorld, public testing::WithParamInterface<Switch> { };
+
 TEST_P(DrawingSwitch, TurnedOnAndOffTheFrameAndTheRectanglesFollow)
 {
     const Switch& entry = GetParam();
@@ -208,6 +212,75 @@ TEST_P(DrawingSwitch, TurnedOnAndOffTheFrameAndTheRectanglesFollow)
 
 INSTANTIATE_TEST_SUITE_P(WorldSettings, DrawingSwitch, testing::ValuesIn(switches()),
     [](const testing::TestParamInfo<Switch>& row) { return std::string(row.param.name); });
+
+// The circle's own values, as the settings and entering the world give
+// them: a change is shown at once, without waiting for something else to
+// redraw the walls it fades, and the pointer takes what is then shown.
+struct CircleChange {
+    const char* name;
+    std::function<void()> change;
+};
+
+class CircleChanges : public DrawnWorld, public testing::WithParamInterface<CircleChange> { };
+
+TEST_P(CircleChanges, AreShownAtOnceAndPickedAsShown)
+{
+    const int32_t px = player()->x;
+    const int32_t py = player()->y;
+    // Tall walls across the circle's middle, rising above the player.
+    std::vector<StaticObject*> walls;
+    for (int32_t i = -3; i <= 3; ++i) {
+        walls.push_back(allocStatic(fixture::kSampleWallA));
+        walls.back()->enterWorldAt(px + i, py + 1, 20);
+    }
+    world.centreView(kWidth, kHeight);
+    CircleOfTransparency& circle = circleOfTransparency();
+    circle.setRadius(16);
+    circle.setCentre(kWidth / 2, kHeight / 2);
+    settings().setBoolSetting(u"UseCircleTrans", true);
+    BackBuffer buffer;
+    buffer.create(kWidth, kHeight, BufferFormat::Rgb555);
+    setWorldBackBuffer(&buffer);
+    buffer.renderWorldDirtyRects(&drawer);
+    // What the pointer takes at each point, asked afresh (the pointer moves
+    // between the questions), with the circle as it is and as it will be.
+    auto picks = [] {
+        std::vector<const WorldObject*> taken;
+        for (int32_t y = 0; y < kHeight; y += 2)
+            for (int32_t x = 0; x < kWidth; x += 2)
+                taken.push_back(worldCellGrid().pickAt(x, y, true));
+        return taken;
+    };
+    const std::vector<const WorldObject*> before = picks();
+    const int32_t radius = circle.radius();
+    GetParam().change();
+    const std::vector<const WorldObject*> after = picks();
+    circle.setRadius(radius);
+    circle.setCentre(kWidth / 2, kHeight / 2);
+    buffer.renderWorldDirtyRects(&drawer);
+    // The pointer rests where the change decides what it takes.
+    size_t at = 0;
+    while (at < before.size() && before[at] == after[at])
+        ++at;
+    ASSERT_LT(at, before.size()) << "the change moves a wall in or out of the circle";
+    const int32_t atX = int32_t(at % size_t(kWidth / 2)) * 2;
+    const int32_t atY = int32_t(at / size_t(kWidth / 2)) * 2;
+    ASSERT_EQ(worldCellGrid().pickAt(atX, atY, true), before[at]);
+    GetParam().change();
+    buffer.renderWorldDirtyRects(&drawer);
+    EXPECT_EQ(differing(fixture::unrollGameArea(buffer), fullRedraw()), 0u) << GetParam().name;
+    EXPECT_EQ(worldCellGrid().pickAt(atX, atY, true), after[at])
+        << GetParam().name << ": the resting pointer takes what the circle now leaves";
+    settings().setBoolSetting(u"UseCircleTrans", false);
+    circle.setRadius(CircleOfTransparency::kDefaultRadius);
+    circle.setCentre(kWidth / 2, kHeight / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Circle, CircleChanges,
+    testing::Values(CircleChange { "Wider", [] { circleOfTransparency().setRadius(60); } },
+        CircleChange { "Narrower", [] { circleOfTransparency().setRadius(2); } },
+        CircleChange { "Moved", [] { circleOfTransparency().setCentre(kWidth / 2 + 50, kHeight / 2 + 30); } }),
+    [](const testing::TestParamInfo<CircleChange>& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace drawing_switches

@@ -659,6 +659,73 @@ TEST_F(MobileDrawingTest, PickingFollowsThePixels)
     EXPECT_FALSE(man->hitTest(anchorX, anchorY - 1));
 }
 
+// What a player sees is what the pointer takes: over a dressed rider in
+// every facing and a corpse, every pixel the picture's body, mount or
+// garments cover picks the figure through the grid, and no other pixel does
+// (the shadow included). The covered pixels are read off the picture itself:
+// drawn over two backgrounds that differ everywhere, a pixel the figure
+// covers is the same in both.
+TEST_F(MobileDrawingTest, EveryCoveredPixelAndNoOtherPicksTheFigure)
+{
+    if (worldCellGrid().drawOrder().empty())
+        worldCellGrid().buildDrawOrder();
+    worldCellGrid().follow();
+    constexpr int32_t kSide = 120;
+    auto covered = [](WorldObject& object) {
+        TestCanvas first(kSide, kSide);
+        TestCanvas second(kSide, kSide);
+        for (uint16_t& pixel : second.pixels)
+            pixel = uint16_t(pixel ^ 0x7FFF);
+        object.draw(first.target(), first.whole());
+        object.draw(second.target(), second.whole());
+        std::vector<bool> mask(first.pixels.size());
+        for (size_t i = 0; i < mask.size(); ++i)
+            mask[i] = first.pixels[i] == second.pixels[i];
+        return mask;
+    };
+    auto expectPickedWhereCovered = [&](WorldObject& object, const std::string& what) {
+        const std::vector<bool> mask = covered(object);
+        int32_t coveredCount = 0;
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < kSide; ++y) {
+            for (int32_t x = 0; x < kSide; ++x) {
+                const bool drawn = mask[size_t(y * kSide + x)];
+                coveredCount += drawn ? 1 : 0;
+                const bool picked = worldCellGrid().pickAt(x, y, true) == &object;
+                if (drawn != picked && wrong++ < 5)
+                    ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") " << (drawn ? "drawn" : "not drawn")
+                                  << " but " << (picked ? "picked" : "not picked");
+            }
+        }
+        EXPECT_GT(coveredCount, 200) << what;
+        EXPECT_EQ(wrong, 0) << what;
+    };
+    Mobile* man = figure(fixture::kSampleManBody, 0);
+    ASSERT_TRUE(man);
+    dress(*man);
+    wear(*man, fixture::kSampleMountGraphic, Mobile::kMountLayer, 0x0005);
+    man->frameCounter = 1;
+    for (uint8_t facing = 0; facing < 8; ++facing) {
+        man->direction = facing;
+        man->place();
+        showAnchorAt(*man, kSide / 2, kSide - 10);
+        expectPickedWhereCovered(*man, "rider facing " + std::to_string(facing));
+    }
+    man->destroy();
+    for (uint8_t direction : { 0x00, 0x04, 0x81 }) {
+        onObjectPacket(0x40000700, Corpse::kCorpseGraphic, 0, uint16_t(fixture::kSampleManBody), kCentreX + 3,
+            kCentreY + 3, 0, direction, 0, 0);
+        auto* corpse = static_cast<Corpse*>(findItemBySerial(0x40000700));
+        ASSERT_TRUE(corpse && corpse->isCorpse());
+        int32_t anchorX = (corpse->x - corpse->y + mapView().mapWidth) * 22 + 1;
+        int32_t anchorY = (corpse->x + corpse->y) * 22 - corpse->z * 4 + 20;
+        worldScreen().viewPixelX = anchorX - kSide / 2;
+        worldScreen().viewPixelY = anchorY - kSide / 2;
+        expectPickedWhereCovered(*corpse, "corpse direction " + std::to_string(direction));
+        corpse->destroy();
+    }
+}
+
 TEST_F(MobileDrawingTest, CorpsesWaitForTheDeathActionAndGreyForADeadPlayer)
 {
     Mobile* dying = figure(kBlockBody, 4);

@@ -218,22 +218,11 @@ TEST_F(VisibilityTest, AHiddenTreeIsDrawnSeeThroughByItsOwnTileRecord)
     constexpr uint16_t kArtColour = 0x7C00;
     constexpr uint16_t kOffsetTreeGraphic = 3396;
     setItemTile(kOffsetTreeGraphic, 0, 20);
-    std::string index;
-    std::string data;
     const std::vector<uint8_t> art = fixture::artRecordFromPixels(44, 60, std::vector<uint16_t>(44 * 60, kArtColour));
-    // The picture, like the tile record, is the graphic's plus the offset.
-    for (int32_t id = 0; id <= 0x4000 + kOffsetTreeGraphic + 1; ++id) {
-        if (id == 0x4000 + kOffsetTreeGraphic + 1) {
-            index += fixture::idxEntry(int32_t(data.size()), int32_t(art.size()), 0);
-            data += fixture::asString(art);
-        } else {
-            index += fixture::idxEntry(-1, 0, 0);
-        }
-    }
     fixture::AnimationFileWriter animations;
     animations.setRecord(0, fixture::blockRecord(1, 2, 2));
-    InstalledAnimations installed(animations, "",
-        std::map<std::string, std::string> { { "artidx.mul", index }, { "art.mul", data } });
+    // The picture, like the tile record, is the graphic's plus the offset.
+    InstalledAnimations installed(animations, "", artFiles({ { 0x4000 + kOffsetTreeGraphic + 1, art } }));
     if (worldCellGrid().drawOrder().empty())
         worldCellGrid().buildDrawOrder();
     worldCellGrid().follow();
@@ -464,6 +453,72 @@ TEST_F(CircleTest, ARowOutsideTheCircleIsOneCall)
     EXPECT_EQ(middle[20], 0x1111);
     // 20 pixels left of the centre: d2 = 400 of 4096.
     EXPECT_EQ(middle[0], CircleOfTransparency::blendShift(0x7FFF, 0x1111, 400, 4096, 12));
+}
+
+// A tall static over the circle drawn through the grid, pixel by pixel
+// against the blend worked out here: each 5-bit channel is the object's
+// weighted by the squared distance from the centre and the pixel behind by
+// what is left of the squared radius; outside the rim the object alone. For
+// a radius whose square is a power of two and for one whose square is not.
+TEST_F(CircleTest, AStaticInTheCircleMatchesThePerPixelBlend)
+{
+    constexpr int32_t kArtWidth = 44;
+    constexpr int32_t kArtHeight = 150;
+    constexpr uint16_t kColour = 0x7E1F;
+    constexpr int32_t kSide = 200;
+    setItemTile(kHeavyGraphic, 0, 5);
+    const std::vector<uint8_t> art = fixture::artRecordFromPixels(
+        kArtWidth, kArtHeight, std::vector<uint16_t>(size_t(kArtWidth * kArtHeight), kColour));
+    fixture::AnimationFileWriter animations;
+    animations.setRecord(0, fixture::blockRecord(1, 2, 2));
+    InstalledAnimations installed(animations, "", artFiles({ { 0x4000 + kHeavyGraphic, art } }));
+    if (worldCellGrid().drawOrder().empty())
+        worldCellGrid().buildDrawOrder();
+    worldCellGrid().follow();
+    worldObjectSettings().useCircleTrans = true;
+    StaticObject* pillar = allocStatic(kHeavyGraphic);
+    pillar->enterWorldAt(kCentreX + 1, kCentreY + 1, 10);
+    CircleOfTransparency& circle = circleOfTransparency();
+    circle.setGameAreaSize(kSide, kSide);
+    circle.setCentre(kSide / 2 + 7, kSide / 2 - 5);
+    const ScreenRect box = pillar->screenRect;
+    worldScreen().viewPixelX = box.left - (kSide / 2 - kArtWidth / 2);
+    worldScreen().viewPixelY = box.top - (kSide / 2 - kArtHeight / 2);
+    for (int32_t radius : { 64, 50, 2 }) {
+        circle.setRadius(radius);
+        ASSERT_TRUE(isInCircleOfTransparency(*pillar));
+        TestCanvas drawn(kSide, kSide);
+        drawCellsInRect(drawn.target(), drawn.whole());
+        const int32_t r2 = radius * radius;
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < kSide; ++y) {
+            for (int32_t x = 0; x < kSide; ++x) {
+                const uint16_t behind = TestCanvas::background(x, y);
+                uint16_t expected = behind;
+                const bool onArt = x >= box.left - worldScreen().viewPixelX && x < box.right - worldScreen().viewPixelX
+                    && y >= box.top - worldScreen().viewPixelY && y < box.bottom - worldScreen().viewPixelY;
+                if (onArt) {
+                    const int32_t d2 = (x - circle.centreX()) * (x - circle.centreX())
+                        + (y - circle.centreY()) * (y - circle.centreY());
+                    expected = kColour;
+                    if (d2 <= r2) {
+                        expected = 0;
+                        for (int32_t shift : { 10, 5, 0 }) {
+                            const int32_t o = (kColour >> shift) & 31;
+                            const int32_t b = (behind >> shift) & 31;
+                            expected = uint16_t(expected | ((o * d2 + b * (r2 - d2)) / r2) << shift);
+                        }
+                    }
+                }
+                if (drawn.at(x, y) != expected && wrong++ < 5)
+                    ADD_FAILURE() << "radius " << radius << ", pixel (" << x << ", " << y << "): drawn "
+                                  << drawn.at(x, y) << ", reference " << expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "radius " << radius;
+    }
+    worldObjectSettings().useCircleTrans = false;
+    pillar->destroy();
 }
 
 TEST_F(CircleTest, OnlyStaticsRisingMoreThanFiveAboveThePlayerFade)
