@@ -33,19 +33,62 @@ public:
     std::vector<std::pair<int32_t, int32_t>> offsets;
 };
 
+// A client area of 800 x 600, larger than the game area: the game area as
+// the desktop has it, or of the size and at the place given.
 class Edges : public windows_test::WindowDesktop {
 protected:
-    Edges()
+    Edges() = default;
+    Edges(int32_t gameWidth, int32_t gameHeight, int32_t gameViewX, int32_t gameViewY)
+        : m_gameWidth(gameWidth)
+        , m_gameHeight(gameHeight)
+        , m_gameViewX(gameViewX)
+        , m_gameViewY(gameViewY)
     {
-        // A client area larger than the game area.
+    }
+
+    void SetUp() override
+    {
         GumpScreen screen = gumpScreen();
         screen.width = 800;
         screen.height = 600;
+        if (m_gameWidth > 0) {
+            screen.gameWidth = m_gameWidth;
+            screen.gameHeight = m_gameHeight;
+            screen.gameViewX = m_gameViewX;
+            screen.gameViewY = m_gameViewY;
+        }
         gumpSetScreen(screen);
         new WorldViewGump(true);
     }
+
+    // Presses `gump` at its point (localX, localY) through the program's
+    // pointer step, carries it by (dx, dy) in four moves with a step between
+    // each, and lets go.
+    void drag(CGump& gump, int32_t localX, int32_t localY, int32_t dx, int32_t dy)
+    {
+        gump_test::ClickDriver driver(pointer, clock);
+        int32_t x = localX;
+        int32_t y = localY;
+        gump.localToScreen(x, y);
+        ASSERT_EQ(gumpHitTest(x, y, nullptr, true), &gump) << "(" << x << "," << y << ")";
+        driver.moveTo(x, y);
+        driver.press(x, y, ClickCounter::Button::Left);
+        driver.wait(gump_test::ClickDriver::kUpdateMs);
+        for (int32_t step = 1; step <= 4; ++step)
+            driver.moveTo(x + dx * step / 4, y + dy * step / 4);
+        driver.wait(gump_test::ClickDriver::kUpdateMs);
+        driver.release(x + dx, y + dy, ClickCounter::Button::Left);
+        driver.wait(gump_test::ClickDriver::kUpdateMs);
+    }
+
     RecordingPlacement placement;
     ScopedService<GameViewPlacement> scopedPlacement { placement };
+
+private:
+    int32_t m_gameWidth = 0;
+    int32_t m_gameHeight = 0;
+    int32_t m_gameViewX = 0;
+    int32_t m_gameViewY = 0;
 };
 
 TEST_F(Edges, FrameTheGameAreaFromOutside)
@@ -98,34 +141,16 @@ TEST_F(Edges, DraggingMovesTheGameAreaKeptInsideTheClientArea)
 // it stands on the screen.
 TEST_F(Edges, AWindowOfTheGameAreaMovedWithItStaysWithinReach)
 {
-    // Presses `gump` at its point (localX, localY) through the program's
-    // pointer step, carries it dx pixels right in four moves with a step
-    // between each, and lets go.
-    gump_test::ClickDriver driver(pointer, clock);
-    auto dragRight = [&driver](CGump& gump, int32_t localX, int32_t localY, int32_t dx) {
-        int32_t x = localX;
-        int32_t y = localY;
-        gump.localToScreen(x, y);
-        ASSERT_EQ(gumpHitTest(x, y, nullptr, true), &gump);
-        driver.moveTo(x, y);
-        driver.press(x, y, ClickCounter::Button::Left);
-        driver.wait(gump_test::ClickDriver::kUpdateMs);
-        for (int32_t step = 1; step <= 4; ++step)
-            driver.moveTo(x + dx * step / 4, y);
-        driver.wait(gump_test::ClickDriver::kUpdateMs);
-        driver.release(x + dx, y, ClickCounter::Button::Left);
-        driver.wait(gump_test::ClickDriver::kUpdateMs);
-    };
     RaceChangeGump* race = openRaceChange(true, 0, 0);
     ASSERT_NE(race, nullptr);
     ASSERT_TRUE(race->isInGameView());
-    dragRight(*race, 20, 20, 650 - race->x());
+    drag(*race, 20, 20, 650 - race->x(), 0);
     ASSERT_EQ(race->x(), 650) << "past the game area's right side, within the client area";
     ASSERT_EQ(test::partOutOfReach(*race, 800, 600), "");
     const int32_t topBefore = race->y();
     GameAreaEdgeGump* right = gameAreaEdge(GameAreaEdgeGump::Right);
     ASSERT_NE(right, nullptr);
-    dragRight(*right, 2, 100, 400);
+    drag(*right, 2, 100, 400, 0);
     ASSERT_EQ(gumpScreen().gameViewX, 160);
     EXPECT_EQ(test::partOutOfReach(*race, 800, 600), "");
     int32_t left = 0;
@@ -134,50 +159,19 @@ TEST_F(Edges, AWindowOfTheGameAreaMovedWithItStaysWithinReach)
     EXPECT_EQ(left, 750) << "pulled back to the 50 pixels a move keeps";
     EXPECT_EQ(top, topBefore) << "the game area moved along x alone";
     // Dragged further right by its face: held at the same bound.
-    dragRight(*race, 20, 20, 200);
+    drag(*race, 20, 20, 200, 0);
     EXPECT_EQ(test::partOutOfReach(*race, 800, 600), "");
     closeGump(race);
 }
 
 // A game area half the client area's size each way, in the middle of it:
 // the game area can be carried 200 pixels either way along x and 150 along y.
-class SmallGameArea : public windows_test::WindowDesktop {
+class SmallGameArea : public Edges {
 protected:
     SmallGameArea()
+        : Edges(400, 300, 200, 150)
     {
-        GumpScreen screen = gumpScreen();
-        screen.width = 800;
-        screen.height = 600;
-        screen.gameWidth = 400;
-        screen.gameHeight = 300;
-        screen.gameViewX = 200;
-        screen.gameViewY = 150;
-        gumpSetScreen(screen);
-        new WorldViewGump(true);
     }
-
-    // Presses `gump` at its point (localX, localY) through the program's
-    // pointer step, carries it by (dx, dy) in four moves with a step between
-    // each, and lets go.
-    void drag(CGump& gump, int32_t localX, int32_t localY, int32_t dx, int32_t dy)
-    {
-        gump_test::ClickDriver driver(pointer, clock);
-        int32_t x = localX;
-        int32_t y = localY;
-        gump.localToScreen(x, y);
-        ASSERT_EQ(gumpHitTest(x, y, nullptr, true), &gump) << "(" << x << "," << y << ")";
-        driver.moveTo(x, y);
-        driver.press(x, y, ClickCounter::Button::Left);
-        driver.wait(gump_test::ClickDriver::kUpdateMs);
-        for (int32_t step = 1; step <= 4; ++step)
-            driver.moveTo(x + dx * step / 4, y + dy * step / 4);
-        driver.wait(gump_test::ClickDriver::kUpdateMs);
-        driver.release(x + dx, y + dy, ClickCounter::Button::Left);
-        driver.wait(gump_test::ClickDriver::kUpdateMs);
-    }
-
-    RecordingPlacement placement;
-    ScopedService<GameViewPlacement> scopedPlacement { placement };
 };
 
 // A race change window dragged to each corner of the client area, outside
