@@ -24,6 +24,7 @@
 #include "windows/menu_pickers.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/profile_gump.h"
+#include "world/object_manager.h"
 #include "windows/server_window_packets.h"
 #include "windows/skill_packets.h"
 #include "windows/speech_entry.h"
@@ -199,6 +200,17 @@ const AnswerRow kAnswerRows[] = {
                 .bytes();
         },
         "generic gump", [](SwitchDesk& desk, CGump& window) { desk.rightClickIn(window); }, 0xB1 },
+    // The player's own profile, as the server answers his paperdoll's
+    // scroll: edited, then closed, it sends the new text.
+    { "OwnProfileEdited",
+        [] { return ServerPacket(0xB8).u32(playerSerial()).text("Me", 3).unicode(u"Mine").unicode(u"Old").bytes(); },
+        "profile gump",
+        [](SwitchDesk& desk, CGump& window) {
+            static_cast<ProfileGump&>(window).startEditing();
+            gumpFocus()->onKey(uint32_t('x'));
+            desk.rightClickIn(window);
+        },
+        0xB8 },
 };
 
 class AnsweredAfterASwitch : public SwitchDesk, public testing::WithParamInterface<AnswerRow> { };
@@ -228,23 +240,51 @@ INSTANTIATE_TEST_SUITE_P(EveryAnsweredWindow, AnsweredAfterASwitch, testing::Val
 
 // The ids of the dispatcher's table that open a window answering the
 // server: each has a row above.
-constexpr uint8_t kRowIds[] = { 0x7C, 0xAB, 0x95, 0xB0 };
+constexpr uint8_t kRowIds[] = { 0x7C, 0xAB, 0x95, 0xB0, 0xB8 };
 
 // The other ids, each with the reason it needs no row.
 struct NoRow {
-    uint8_t id;
+    std::vector<uint8_t> ids;
     const char* why;
+};
+
+const NoRow kNoRows[] = {
+    { { 0x0B, 0x11, 0x15, 0x16, 0x17, 0x1A, 0x1D, 0x20, 0x21, 0x22, 0x23, 0x25, 0x27, 0x28, 0x29, 0x2C, 0x2D, 0x2E,
+          0x2F, 0x30, 0x31, 0x38, 0x39, 0x4E, 0x4F, 0x54, 0x5B, 0x65, 0x6D, 0x6E, 0x70, 0x72, 0x77, 0x78, 0x89, 0x97,
+          0x98, 0xA1, 0xA2, 0xA3, 0xAA, 0xAF, 0xBC, 0xC0, 0xC4, 0xC7, 0xC8, 0xD2, 0xD3, 0xD6, 0xDC },
+        "the shown world's objects, status, effects and sounds: no window that answers" },
+    { { 0x1B, 0x53, 0x55, 0x76, 0x81, 0x82, 0x85, 0x86, 0x8C, 0xA8, 0xA9, 0xB9, 0xBD, 0xBE, 0xCE, 0xD0, 0xD1, 0xDB },
+        "the login road and the session: answered at once on the packet's own connection, or a box that answers "
+        "nothing" },
+    { { 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x57, 0x69, 0x6A, 0x73, 0x92, 0x94, 0xB5, 0xBB, 0xC6, 0xC9,
+          0xCA },
+        "data patches and packets read and dropped" },
+    { { 0x1C, 0xAE, 0xC1, 0xCC }, "speech: overhead texts and the journal answer nothing" },
+    { { 0x7B, 0x8B, 0xA5, 0xB7, 0xBA }, "a box, a sign, a web page, a help text, a quest pointer: they answer nothing" },
+    { { 0x6C, 0x99, 0xB4 }, "a target cursor or placement: the switch's target cursor reset ends it" },
+    { { 0x9A, 0xC2 }, "a prompt: the switch's prompt reset forgets it" },
+    { { 0xBF }, "its windows are context menus, which the switch's context menu reset closes" },
+    { { 0x3A }, "the player's own skill window: it shows and sets the skills of the shard shown" },
+    { { 0x88 }, "a paperdoll: its requests are the player's own, to the shard shown" },
+    { { 0xDD }, "the compressed form of 0xB0: the same window, walked by 0xB0's row" },
+    { { 0xC3, 0xCB }, "the GM page queue spans the shards, and a call names the server it is on" },
+    { { 0x24, 0x3C, 0x74, 0x9E, 0x3B, 0x6F, 0x66, 0x93, 0xD4, 0x71, 0x56, 0x90, 0xDA },
+        "a window of a world object (a container, a vendor's shop, a trade partner, a book, a board, a map, a "
+        "table): not walked yet" },
+    { { 0xA6, 0xB2, 0xB3, 0xD8 }, "the tip window, the chat, the house designer: not walked yet" },
 };
 
 TEST_F(SwitchDesk, EveryIdOfTheTableHasARowOrAReason)
 {
     std::string missing;
     for (uint8_t id : kHandledPacketIds) {
-        const bool hasRow = std::find(std::begin(kRowIds), std::end(kRowIds), id) != std::end(kRowIds);
-        if (!hasRow)
-            missing += " " + std::to_string(id);
+        int32_t entries = std::find(std::begin(kRowIds), std::end(kRowIds), id) != std::end(kRowIds) ? 1 : 0;
+        for (const NoRow& group : kNoRows)
+            entries += int32_t(std::count(group.ids.begin(), group.ids.end(), id));
+        if (entries != 1)
+            missing += " " + std::to_string(id) + "x" + std::to_string(entries);
     }
-    EXPECT_EQ(missing, "");
+    EXPECT_EQ(missing, "") << "every id has one row or one reason";
 }
 
 } // namespace shard_switch_answers
