@@ -235,6 +235,21 @@ TEST_P(AnsweredAfterASwitch, GoesToTheShardThatOpenedItOrIsClosed)
     EXPECT_FALSE(holdsPacketOf(*second->connection, secondBefore, row.replyId)) << "nothing goes to the shard shown";
 }
 
+TEST_P(AnsweredAfterASwitch, GoesNowhereOnceThatShardIsGone)
+{
+    const AnswerRow& row = GetParam();
+    fromFirst(row.packet());
+    switchToSecond();
+    GameConnection* gone = first->connection;
+    discardSession(first);
+    first = nullptr;
+    const size_t secondBefore = second->connection->sendFill();
+    if (CGump* window = openWindow(row.typeName))
+        row.answer(*this, *window);
+    EXPECT_FALSE(holdsPacketOf(*second->connection, secondBefore, row.replyId)) << "nothing goes to the shard shown";
+    EXPECT_EQ(gone->sendFill(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryAnsweredWindow, AnsweredAfterASwitch, testing::ValuesIn(kAnswerRows),
     [](const testing::TestParamInfo<AnswerRow>& row) { return std::string(row.param.name); });
 
