@@ -18,6 +18,7 @@
 #include "protocol/protocol_services.h"
 #include "protocol/session_host.h"
 #include "protocol/shard_world_state.h"
+#include "support/world_packets.h"
 #include "windows/gm_page_queue.h"
 #include "windows/hue_gump.h"
 #include "windows/incoming_speech.h"
@@ -55,12 +56,17 @@ struct AnswerRow {
     uint8_t replyId;
     // What the switch does to it: closes it, or leaves it to be answered.
     bool closedBySwitch = false;
+    // What the first shard's world holds for it first.
+    void (*setup)(SwitchDesk& desk) = nullptr;
 };
 
 void PrintTo(const AnswerRow& row, std::ostream* out) { *out << row.name; }
 
 class SwitchDesk : public windows_test::TradeWindows {
 public:
+    using WindowDesktop::addItem;
+    using WindowDesktop::addToContainer;
+
     SwitchDesk()
     {
         // The program's dispatcher table, as its wiring registers it.
@@ -166,6 +172,8 @@ private:
     ShardWorldState* m_previousWorld = nullptr;
 };
 
+constexpr uint32_t kChest = 0x40000C01;
+
 std::vector<uint8_t> menuPacket(bool pictures)
 {
     ServerPacket packet(0x7C);
@@ -211,6 +219,11 @@ const AnswerRow kAnswerRows[] = {
             desk.rightClickIn(window);
         },
         0xB8 },
+    // Windows of an object of the first shard's world, which the switch
+    // clears: they close with it.
+    { "ContainerOnTheGround", [] { return test::openContainerPacket(kChest, 60); }, "container gump",
+        [](SwitchDesk& desk, CGump& window) { desk.rightClickIn(window); }, 0x06, true,
+        [](SwitchDesk& desk) { desk.addItem(kChest, 0x0E75, player()->x + 1, player()->y); } },
 };
 
 class AnsweredAfterASwitch : public SwitchDesk, public testing::WithParamInterface<AnswerRow> { };
@@ -218,6 +231,8 @@ class AnsweredAfterASwitch : public SwitchDesk, public testing::WithParamInterfa
 TEST_P(AnsweredAfterASwitch, GoesToTheShardThatOpenedItOrIsClosed)
 {
     const AnswerRow& row = GetParam();
+    if (row.setup)
+        row.setup(*this);
     fromFirst(row.packet());
     ASSERT_NE(openWindow(row.typeName), nullptr) << "the first shard's packet opens it";
     switchToSecond();
@@ -238,6 +253,8 @@ TEST_P(AnsweredAfterASwitch, GoesToTheShardThatOpenedItOrIsClosed)
 TEST_P(AnsweredAfterASwitch, GoesNowhereOnceThatShardIsGone)
 {
     const AnswerRow& row = GetParam();
+    if (row.setup)
+        row.setup(*this);
     fromFirst(row.packet());
     switchToSecond();
     GameConnection* gone = first->connection;
@@ -255,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(EveryAnsweredWindow, AnsweredAfterASwitch, testing::Val
 
 // The ids of the dispatcher's table that open a window answering the
 // server: each has a row above.
-constexpr uint8_t kRowIds[] = { 0x7C, 0xAB, 0x95, 0xB0, 0xB8 };
+constexpr uint8_t kRowIds[] = { 0x7C, 0xAB, 0x95, 0xB0, 0xB8, 0x24 };
 
 // The other ids, each with the reason it needs no row.
 struct NoRow {
@@ -283,7 +300,10 @@ const NoRow kNoRows[] = {
     { { 0x88 }, "a paperdoll: its requests are the player's own, to the shard shown" },
     { { 0xDD }, "the compressed form of 0xB0: the same window, walked by 0xB0's row" },
     { { 0xC3, 0xCB }, "the GM page queue spans the shards, and a call names the server it is on" },
-    { { 0x24, 0x3C, 0x74, 0x9E, 0x3B, 0x6F, 0x66, 0x93, 0xD4, 0x71, 0x56, 0x90, 0xDA },
+    { { 0x66, 0x93, 0xD4 },
+        "a book stays open after the switch; its edits are dropped with its object, but a page it turns to is "
+        "asked of the shard shown: not mended yet" },
+    { { 0x3C, 0x74, 0x9E, 0x3B, 0x6F, 0x71, 0x56, 0x90, 0xDA },
         "a window of a world object (a container, a vendor's shop, a trade partner, a book, a board, a map, a "
         "table): not walked yet" },
     { { 0xA6, 0xB2, 0xB3, 0xD8 }, "the tip window, the chat, the house designer: not walked yet" },
