@@ -73,9 +73,6 @@ GenericGump::GenericGump(int32_t x, int32_t y, std::string_view layoutText, std:
     , m_typeId(typeId)
     , m_lines(std::move(lines))
 {
-    // The session of the packet being handled: the shard that asks.
-    if (const ShardSession* session = currentSession())
-        m_sessionId = session->menuId;
     setTypeName("generic gump");
     addKind(GumpKind::GenericGump);
     parseLayout(layoutText);
@@ -310,8 +307,7 @@ void GenericGump::replyBeforeCloseAll() { sendReply(0); }
 bool GenericGump::closeIfMatches(uint32_t typeId)
 {
     // A shard closes its own gumps: another shard's may share the type id.
-    const ShardSession* asking = currentSession();
-    if (typeId != m_typeId || (asking && m_sessionId != 0 && asking->menuId != m_sessionId))
+    if (typeId != m_typeId || !m_opener.isAskedBy(currentSession()))
         return false;
     closeGump(this);
     return true;
@@ -364,18 +360,12 @@ std::vector<uint8_t> GenericGump::replyPacket(uint32_t buttonId) const
     return std::vector<uint8_t>(storage.begin(), storage.begin() + packet.length());
 }
 
-GameConnection* GenericGump::replyConnection() const
-{
-    if (m_sessionId == 0)
-        return currentGameConnection();
-    const ShardSession* session = sessionForMenuId(m_sessionId);
-    return session ? session->connection : nullptr;
-}
+GameConnection* GenericGump::replyConnection() const { return m_opener.connection(); }
 
 uint32_t GenericGump::replyPlayerSerial() const
 {
     // The shard shown has the player's serial restored from its session.
-    const ShardSession* session = m_sessionId != 0 ? sessionForMenuId(m_sessionId) : nullptr;
+    const ShardSession* session = m_opener.session();
     return session && session->connection != currentGameConnection() ? session->playerSerial : playerSerial();
 }
 

@@ -21,6 +21,7 @@
 #include "gump/click_counter.h"
 #include "gump/gump.h"
 #include "gump/window_families.h"
+#include "net/shard_sessions.h"
 
 #include <cstdint>
 #include <memory>
@@ -313,8 +314,8 @@ private:
     bool m_closable = true;
     uint32_t m_senderSerial;
     uint32_t m_typeId;
-    // The number of the shard session the gump came from; 0 for none.
-    int32_t m_sessionId = 0;
+    // The shard the gump came from.
+    OpeningSession m_opener;
     std::vector<std::unique_ptr<GenericGumpElement>> m_elements;
     GenericGumpElement* m_pressed = nullptr;
     GenericGumpElement* m_focusedEntry = nullptr;

@@ -55,7 +55,30 @@ bool gameConnectionIsOpen() { return g_current && g_current->isOpen(); }
 
 bool isGameConnected() { return gameConnectionIsOpen(); }
 
-bool sendPacket(const PacketBuffer& packet) { return g_current && g_current->queuePacket(packet); }
+namespace {
+bool g_redirected = false;
+GameConnection* g_sendTarget = nullptr;
+} // namespace
+
+bool sendPacket(const PacketBuffer& packet)
+{
+    GameConnection* target = g_redirected ? g_sendTarget : g_current;
+    return target && target->queuePacket(packet);
+}
+
+ScopedSendTarget::ScopedSendTarget(GameConnection* target)
+    : m_wasRedirected(g_redirected)
+    , m_previous(g_sendTarget)
+{
+    g_redirected = true;
+    g_sendTarget = target;
+}
+
+ScopedSendTarget::~ScopedSendTarget()
+{
+    g_redirected = m_wasRedirected;
+    g_sendTarget = m_previous;
+}
 
 void scheduleConnectionDelete(GameConnection* connection)
 {

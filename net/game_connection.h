@@ -45,6 +45,21 @@ bool isGameConnected();
 // packet was not queued.
 bool sendPacket(const PacketBuffer& packet);
 
+// For its lifetime, sendPacket queues on `target` instead of the current
+// connection, and nowhere when `target` is null: a window answering the
+// shard that opened it sends through the program's own send steps.
+class ScopedSendTarget {
+public:
+    explicit ScopedSendTarget(GameConnection* target);
+    ~ScopedSendTarget();
+    ScopedSendTarget(const ScopedSendTarget&) = delete;
+    ScopedSendTarget& operator=(const ScopedSendTarget&) = delete;
+
+private:
+    bool m_wasRedirected;
+    GameConnection* m_previous;
+};
+
 // Connections are never deleted while the pump or a handler may hold them:
 // they are scheduled, and deleted at the start of the next pump pass.
 void scheduleConnectionDelete(GameConnection* connection);

@@ -265,6 +265,27 @@ ShardSession* sessionForMenuId(int32_t menuId)
     return nullptr;
 }
 
+OpeningSession::OpeningSession()
+{
+    if (const ShardSession* session = currentSession())
+        m_menuId = session->menuId;
+}
+
+ShardSession* OpeningSession::session() const { return m_menuId != 0 ? sessionForMenuId(m_menuId) : nullptr; }
+
+GameConnection* OpeningSession::connection() const
+{
+    if (m_menuId == 0)
+        return currentGameConnection();
+    const ShardSession* opener = session();
+    return opener ? opener->connection : nullptr;
+}
+
+bool OpeningSession::isAskedBy(const ShardSession* asking) const
+{
+    return !asking || m_menuId == 0 || asking->menuId == m_menuId;
+}
+
 namespace {
 
 void switchToSession(ShardSession* session)

@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-class GameConnection;
+#include "net/game_connection.h"
+
 class GameConnectionHandler;
 
 // The fewest marked serials a session holds before the marks of deleted
@@ -146,6 +147,26 @@ void shardPopupMenu(bool greyCurrent, std::function<void(int32_t)> chosen);
 ShardSession* sessionForMenuId(int32_t menuId);
 void leaveShardWorld();
 void activateSession(ShardSession& session);
+
+// The shard whose packet opened a window: the session current when it is
+// made. Its answers go on that session's connection whichever shard is
+// shown by then, and nowhere once that session has ended; a window made
+// outside any session answers on the current connection.
+class OpeningSession {
+public:
+    OpeningSession();
+    // The opening session while it lives; null for none or once ended.
+    ShardSession* session() const;
+    GameConnection* connection() const;
+    // Whether `asking` may speak for the window: its own session, or any
+    // when either side has none.
+    bool isAskedBy(const ShardSession* asking) const;
+    // For its lifetime the program's send steps answer this shard.
+    ScopedSendTarget answering() const { return ScopedSendTarget(connection()); }
+
+private:
+    int32_t m_menuId = 0;
+};
 void saveSessionState();
 
 // Routes every game connection's losses to shardConnectionLost and its

@@ -100,9 +100,10 @@ HueGump::HueGump(
 
 HueGump::~HueGump()
 {
-    if (m_replyByPacket)
+    if (m_replyByPacket) {
+        const ScopedSendTarget answering = m_opener.answering();
         sendDyeResponse(m_serial, m_value, uint16_t(m_hue));
-    else if (m_chosen)
+    } else if (m_chosen)
         m_chosen(m_cancelled ? -1 : m_hue);
     deleteChildren();
 }

@@ -10,6 +10,7 @@
 
 #include "gump/gump.h"
 #include "gump/window_families.h"
+#include "net/shard_sessions.h"
 
 #include <cstdint>
 #include <functional>
@@ -77,6 +78,7 @@ private:
     void drawPreview(GumpPage& face);
 
     uint32_t m_serial = 0;
+    OpeningSession m_opener;
     uint16_t m_value = 0;
     uint16_t m_graphic = 0;
     bool m_replyByPacket = false;

@@ -141,8 +141,9 @@ ObjPickerGump::ObjPickerGump(int32_t x, int32_t y, uint32_t serial, uint16_t men
 
 ObjPickerGump::~ObjPickerGump()
 {
-    if (!currentGameConnection())
+    if (!m_opener.connection())
         return;
+    const ScopedSendTarget answering = m_opener.answering();
     const MenuChoice* picked = m_chosen > 0 ? &m_choices[size_t(m_chosen - 1)] : nullptr;
     sendMenuChoice(m_serial, m_menuId, uint16_t(m_chosen), picked ? picked->graphic : 0, picked ? picked->hue : 0);
 }
@@ -367,6 +368,7 @@ void StringPickerGump::accept()
 {
     for (size_t i = 0; i < m_boxes.size(); ++i) {
         if (m_boxes[i]->isChecked()) {
+            const ScopedSendTarget answering = m_opener.answering();
             sendMenuChoice(m_serial, m_menuId, uint16_t(i + 1), m_choices[i].graphic, 0);
             closeGump(this);
             return;
@@ -377,7 +379,10 @@ void StringPickerGump::accept()
 
 void StringPickerGump::cancel()
 {
-    sendMenuChoice(m_serial, m_menuId, 0, 0, 0);
+    {
+        const ScopedSendTarget answering = m_opener.answering();
+        sendMenuChoice(m_serial, m_menuId, 0, 0, 0);
+    }
     closeGump(this);
 }
 

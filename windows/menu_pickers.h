@@ -6,6 +6,7 @@
 // column of texts with radio boxes, OK and Cancel. Main thread only; points
 // are local pixels.
 
+#include "net/shard_sessions.h"
 #include "windows/dialog_window.h"
 #include "windows/window_clicks.h"
 
@@ -63,6 +64,7 @@ public:
 private:
     uint32_t m_serial;
     uint16_t m_menuId;
+    OpeningSession m_opener;
     std::vector<MenuChoice> m_choices;
     int32_t m_first = 0;
     int32_t m_chosen = 0;
@@ -95,6 +97,7 @@ public:
 private:
     uint32_t m_serial;
     uint16_t m_menuId;
+    OpeningSession m_opener;
     std::vector<MenuChoice> m_choices;
     std::vector<ToggleControl*> m_boxes;
 };

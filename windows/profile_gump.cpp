@@ -113,8 +113,10 @@ ProfileGump::ProfileGump(uint32_t serial, std::u16string title, std::u16string f
 
 ProfileGump::~ProfileGump()
 {
-    if (m_editable && m_profile != m_unchanged && isWorldConnected())
+    if (m_editable && m_profile != m_unchanged && isWorldConnected()) {
+        const ScopedSendTarget answering = m_opener.answering();
         sendProfileUpdate(ownerSerial(), m_profile);
+    }
     deleteChildren();
 }
 

@@ -10,6 +10,7 @@
 #include "gump/entry_core.h"
 #include "gump/gump.h"
 #include "gump/window_families.h"
+#include "net/shard_sessions.h"
 
 #include <cstdint>
 #include <string>
@@ -69,6 +70,8 @@ private:
     std::u16string m_fixed;
     std::u16string m_profile;
     std::u16string m_unchanged;
+    // The player's own profile is sent back to the shard that showed it.
+    OpeningSession m_opener;
     bool m_editable;
     bool m_editing = false;
     int32_t m_caret = 0;

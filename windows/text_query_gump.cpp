@@ -190,7 +190,10 @@ void StringQueryGump::cancel() { answer(false); }
 
 void StringQueryGump::answer(bool ok)
 {
-    sendTextQueryReply(m_serial, m_parentId, m_entry, ok ? TextQueryButton::Ok : TextQueryButton::Cancel);
+    {
+        const ScopedSendTarget answering = m_opener.answering();
+        sendTextQueryReply(m_serial, m_parentId, m_entry, ok ? TextQueryButton::Ok : TextQueryButton::Cancel);
+    }
     m_answered = true;
     closeGump(this);
     openNextWaitingQuery();

@@ -7,6 +7,7 @@
 // a time: a new one waits while the player writes in the open one. Main
 // thread only.
 
+#include "net/shard_sessions.h"
 #include "windows/dialog_window.h"
 
 #include <cstdint>
@@ -48,6 +49,7 @@ private:
 
     uint32_t m_serial;
     uint16_t m_parentId;
+    OpeningSession m_opener;
     bool m_cancelAllowed;
     InputControl* m_entry = nullptr;
     bool m_answered = false;
