@@ -210,6 +210,8 @@ bool BookGump::receivePage(int32_t pageNumber, const std::vector<std::u16string>
 
 void BookGump::requestPage(int32_t number)
 {
+    // A page is asked of the shard the book is of, whichever shard is shown.
+    const ScopedSendTarget answering = m_opener.answering();
     buildAndSendBook([&](PacketBuffer& p) { return buildBookPageRequestPacket(p, bookSerial(), uint16_t(number)); });
 }
 
@@ -217,6 +219,7 @@ void BookGump::flushEdits()
 {
     if (!m_writable || !findObjectBySerial(bookSerial()))
         return;
+    const ScopedSendTarget answering = m_opener.answering();
     if (m_headerDirty) {
         if (UnicodeInputControl* entry = titleEntry())
             m_title = entry->text().substr(0, kTitleUnits - 1);

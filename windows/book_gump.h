@@ -14,6 +14,7 @@
 
 #include "gump/gump.h"
 #include "gump/window_families.h"
+#include "net/shard_sessions.h"
 #include "windows/window_clicks.h"
 
 #include <cstdint>
@@ -152,6 +153,8 @@ private:
     bool m_headerDirty = false;
     int32_t m_currentPage = 0;
     int32_t m_pageCount;
+    // The shard whose packet opened the book: its pages and edits go there.
+    OpeningSession m_opener;
     std::u16string m_title;
     std::u16string m_author;
     GumpHandle m_titleEntry;

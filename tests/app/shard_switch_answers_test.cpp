@@ -18,7 +18,10 @@
 #include "protocol/protocol_services.h"
 #include "protocol/session_host.h"
 #include "protocol/shard_world_state.h"
+#include "fixtures/sample_reading_art.h"
+#include "support/reading_window_packets.h"
 #include "support/world_packets.h"
+#include "windows/book_gump.h"
 #include "windows/gm_page_queue.h"
 #include "windows/hue_gump.h"
 #include "windows/incoming_speech.h"
@@ -173,6 +176,7 @@ private:
 };
 
 constexpr uint32_t kChest = 0x40000C01;
+constexpr uint32_t kBook = 0x40000C02;
 
 std::vector<uint8_t> menuPacket(bool pictures)
 {
@@ -219,6 +223,11 @@ const AnswerRow kAnswerRows[] = {
             desk.rightClickIn(window);
         },
         0xB8 },
+    // A book of the first shard, read-only: turned to its next spread, it
+    // asks for the pages shown.
+    { "BookTurned", [] { return test::bookHeaderTextPacket(kBook, false, false, 4, "Title", "Author"); },
+        "book gump", [](SwitchDesk&, CGump& window) { static_cast<BookGump&>(window).nextSpread(); }, 0x66, false,
+        [](SwitchDesk& desk) { desk.addItem(kBook, fixture::kSampleBookGraphic, player()->x + 1, player()->y); } },
     // Windows of an object of the first shard's world, which the switch
     // clears: they close with it.
     { "ContainerOnTheGround", [] { return test::openContainerPacket(kChest, 60); }, "container gump",
@@ -272,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(EveryAnsweredWindow, AnsweredAfterASwitch, testing::Val
 
 // The ids of the dispatcher's table that open a window answering the
 // server: each has a row above.
-constexpr uint8_t kRowIds[] = { 0x7C, 0xAB, 0x95, 0xB0, 0xB8, 0x24 };
+constexpr uint8_t kRowIds[] = { 0x7C, 0xAB, 0x95, 0xB0, 0xB8, 0xD4, 0x24 };
 
 // The other ids, each with the reason it needs no row.
 struct NoRow {
@@ -300,11 +309,9 @@ const NoRow kNoRows[] = {
     { { 0x88 }, "a paperdoll: its requests are the player's own, to the shard shown" },
     { { 0xDD }, "the compressed form of 0xB0: the same window, walked by 0xB0's row" },
     { { 0xC3, 0xCB }, "the GM page queue spans the shards, and a call names the server it is on" },
-    { { 0x66, 0x93, 0xD4 },
-        "a book stays open after the switch; its edits are dropped with its object, but a page it turns to is "
-        "asked of the shard shown: not mended yet" },
+    { { 0x93, 0x66 }, "the book's older header and its pages: the same window, walked by 0xD4's row" },
     { { 0x3C, 0x74, 0x9E, 0x3B, 0x6F, 0x71, 0x56, 0x90, 0xDA },
-        "a window of a world object (a container, a vendor's shop, a trade partner, a book, a board, a map, a "
+        "a window of a world object (a container, a vendor's shop, a trade partner, a board, a map, a "
         "table): not walked yet" },
     { { 0xA6, 0xB2, 0xB3, 0xD8 }, "the tip window, the chat, the house designer: not walked yet" },
 };
