@@ -52,7 +52,10 @@ void onTipDown(CGump* parent) { static_cast<TipsGump*>(parent)->stepLines(1); }
 // last shown, and close the window: the answer comes as a new tip.
 void askForTip(CGump* parent, uint8_t direction)
 {
-    sendTipRequest(uint16_t(configValues().lastTip), direction);
+    {
+        const ScopedSendTarget answering = static_cast<TipsGump*>(parent)->opener().answering();
+        sendTipRequest(uint16_t(configValues().lastTip), direction);
+    }
     closeButtonParent(parent);
 }
 
@@ -308,6 +311,7 @@ void openTipWindow(const std::vector<std::string>& lines, int32_t x, int32_t y, 
         // The same text again is drawn already: a repeat costs no redraw.
         if (!open->showsLines(lines))
             open->takeLines(lines);
+        open->renewOpener();
         // Raised as a new window would open, over the others, leaving the
         // keyboard with the window the player writes in; a minimised window
         // comes back from its icon, or the new text would not be seen.

@@ -10,6 +10,7 @@
 // it is). The gump manager owns it. Main thread only.
 
 #include "gump/gump.h"
+#include "net/shard_sessions.h"
 #include "windows/text_window_presses.h"
 
 #include <cstdint>
@@ -40,6 +41,11 @@ public:
     Thumb* thumb() const;
     // A new text in place of the shown one, from its first line.
     void takeLines(const std::vector<std::string>& lines);
+    // The shard whose tip or notice the window shows: asked for the tip
+    // before or after it, whichever shard is shown by then.
+    const OpeningSession& opener() const { return m_opener; }
+    // A tip or notice of the current packet's shard now fills the window.
+    void renewOpener() { m_opener = OpeningSession(); }
     // Whether the window shows just these lines (as it keeps them).
     bool showsLines(const std::vector<std::string>& lines) const;
     // The arrows: one line back or on.
@@ -71,6 +77,7 @@ private:
 
     std::vector<std::string> m_lines;
     bool m_isTip;
+    OpeningSession m_opener;
     int32_t m_first = 0;
     int32_t m_textRight = 0;
     TextWindowPresses m_presses { *this };

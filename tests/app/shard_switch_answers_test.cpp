@@ -7,6 +7,7 @@
 // any other id a stated reason, so a new handler needs one or the other.
 
 #include "app/world_session_wiring.h"
+#include "gump/button.h"
 #include "gump/generic_gump_packets.h"
 #include "gump/gump_manager.h"
 #include "housing/house_design_packets.h"
@@ -32,6 +33,7 @@
 #include "windows/server_window_packets.h"
 #include "windows/skill_packets.h"
 #include "windows/speech_entry.h"
+#include "windows/text_window_services.h"
 #include "windows/trade_windows_fixture.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +156,8 @@ public:
         releaseLeft(x, y);
     }
 
+    // The program's tip window behind the tip packet.
+    TextWindowServices textServices;
     ShardSession* first = nullptr;
     ShardSession* second = nullptr;
 
@@ -228,6 +232,25 @@ const AnswerRow kAnswerRows[] = {
     { "BookTurned", [] { return test::bookHeaderTextPacket(kBook, false, false, 4, "Title", "Author"); },
         "book gump", [](SwitchDesk&, CGump& window) { static_cast<BookGump&>(window).nextSpread(); }, 0x66, false,
         [](SwitchDesk& desk) { desk.addItem(kBook, fixture::kSampleBookGraphic, player()->x + 1, player()->y); } },
+    // A tip of the first shard: its next-tip button asks for the tip after
+    // it.
+    { "TipNext",
+        [] {
+            const std::string text = "First tip";
+            return ServerPacket(0xA6).u8(0).u32(1).u16(uint16_t(text.size())).text(text, text.size()).bytes();
+        },
+        "tips gump",
+        [](SwitchDesk& desk, CGump& window) {
+            constexpr int32_t kNextTipArt = 2509;
+            for (CGump* child = window.firstChild(); child && isValidGump(child); child = child->next()) {
+                if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == kNextTipArt) {
+                    desk.leftClickIn(window, child->x() + child->width() / 2, child->y() + child->height() / 2);
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no next-tip button";
+        },
+        0xA7 },
     // Windows of an object of the first shard's world, which the switch
     // clears: they close with it.
     { "ContainerOnTheGround", [] { return test::openContainerPacket(kChest, 60); }, "container gump",
@@ -281,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(EveryAnsweredWindow, AnsweredAfterASwitch, testing::Val
 
 // The ids of the dispatcher's table that open a window answering the
 // server: each has a row above.
-constexpr uint8_t kRowIds[] = { 0x7C, 0xAB, 0x95, 0xB0, 0xB8, 0xD4, 0x24 };
+constexpr uint8_t kRowIds[] = { 0x7C, 0xAB, 0x95, 0xB0, 0xB8, 0xD4, 0xA6, 0x24 };
 
 // The other ids, each with the reason it needs no row.
 struct NoRow {
@@ -313,7 +336,7 @@ const NoRow kNoRows[] = {
     { { 0x3C, 0x74, 0x9E, 0x3B, 0x6F, 0x71, 0x56, 0x90, 0xDA },
         "a window of a world object (a container, a vendor's shop, a trade partner, a board, a map, a "
         "table): not walked yet" },
-    { { 0xA6, 0xB2, 0xB3, 0xD8 }, "the tip window, the chat, the house designer: not walked yet" },
+    { { 0xB2, 0xB3, 0xD8 }, "the chat, the house designer: not walked yet" },
 };
 
 TEST_F(SwitchDesk, EveryIdOfTheTableHasARowOrAReason)
