@@ -84,8 +84,11 @@ Button* makeChatButton(CGump* window, int32_t upArt, int32_t downArt, GumpCallba
     return button;
 }
 
-void sendChatPacket(std::u16string_view line)
+// A conference belongs to the shard whose server opened it: its lines go
+// there whichever shard is shown.
+void sendChatPacket(const OpeningSession& opener, std::u16string_view line)
 {
+    const ScopedSendTarget answering = opener.answering();
     PacketStorage<4096> packet;
     if (buildChatLinePacket(packet, line))
         sendPacket(packet);
@@ -171,7 +174,7 @@ ChatWindow::~ChatWindow()
         m_userListWidth, m_inputHeight, isMinimised(), true };
     currentChatWindow() = nullptr;
     if (loginSession().loggedIn)
-        sendChatPacket(u"X");
+        sendChatPacket(m_opener, u"X");
     deleteChildren();
 }
 
@@ -403,7 +406,7 @@ void ChatWindow::childClosedWithText(CGump* child, const std::u16string* first, 
         std::u16string line = u"c" + one;
         if (second && !second->empty())
             line += u"{" + *second + u"}";
-        sendChatPacket(line);
+        sendChatPacket(m_opener, line);
     } else if (request >= 1 && size_t(request / 2) < m_commands.size()) {
         TextList* input = list(ChatList::kInput);
         focusInput();
@@ -415,7 +418,7 @@ void ChatWindow::childClosedWithText(CGump* child, const std::u16string* first, 
 
 void ChatWindow::sendInputLine(const std::u16string& text)
 {
-    sendChatPacket(chatLineToSend(text));
+    sendChatPacket(m_opener, chatLineToSend(text));
     list(ChatList::kInput)->clear();
 }
 

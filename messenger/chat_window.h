@@ -9,6 +9,7 @@
 
 #include "gump/click_counter.h"
 #include "messenger/laid_down_window.h"
+#include "net/shard_sessions.h"
 
 #include <array>
 #include <string>
@@ -126,6 +127,7 @@ private:
     TextList* listOfBar(CGump* bar) const;
 
     std::u16string m_ownName;
+    OpeningSession m_opener;
     int32_t m_userListWidth = 200;
     int32_t m_inputHeight = 120;
     bool m_alerted = false;

@@ -15,20 +15,28 @@
 #include "messenger/chat_window.h"
 #include "net/dispatcher_tables.h"
 #include "net/shard_sessions.h"
+#include "protocol/login_state.h"
 #include "protocol/protocol_handlers.h"
 #include "protocol/protocol_services.h"
 #include "protocol/session_host.h"
 #include "protocol/shard_world_state.h"
+#include "fixtures/mahjong_server_packets.h"
 #include "fixtures/sample_reading_art.h"
+#include "fixtures/sample_window_art.h"
+#include "mahjong/mahjong_board_gump.h"
+#include "mahjong/mahjong_table.h"
 #include "support/reading_window_packets.h"
 #include "support/world_packets.h"
 #include "windows/book_gump.h"
+#include "windows/course_map.h"
 #include "windows/gm_page_queue.h"
 #include "windows/hue_gump.h"
 #include "windows/incoming_speech.h"
 #include "windows/menu_pickers.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/profile_gump.h"
+#include "windows/reading_window_services.h"
+#include "windows/shop_gump.h"
 #include "world/object_manager.h"
 #include "windows/server_window_packets.h"
 #include "windows/skill_packets.h"
@@ -71,6 +79,10 @@ class SwitchDesk : public windows_test::TradeWindows {
 public:
     using WindowDesktop::addItem;
     using WindowDesktop::addToContainer;
+    using TradeWindows::addGood;
+    using TradeWindows::addVendor;
+    using WindowDesktop::addMobile;
+    using WindowDesktop::clickMiddle;
 
     SwitchDesk()
     {
@@ -86,6 +98,7 @@ public:
         registerChatHandlers();
         mahjong::registerMahjongHandler();
         housing::registerHouseDesignHandler();
+        mahjong::installMahjongBoardWindow();
         m_previousHost = installProtocolSessionHost();
         m_previousWorld = installShardWorldState(worldShardState());
         addWorldSessionResets();
@@ -94,18 +107,22 @@ public:
         connection->setCompressed(true);
         second = addShardSession("Second", connection);
         first->playerSerial = player()->serial;
+        // Both shards' players are in the world.
+        loginSession().loggedIn = true;
         saveSessionState();
         copyWorldInto(*second);
     }
     ~SwitchDesk() override
     {
         closeAllGumps();
+        mahjong::uninstallMahjongBoardWindow();
         if (isLiveSession(first))
             setCurrentGameConnection(first->connection);
         setCurrentSession(nullptr);
         installShardWorldState(m_previousWorld);
         setShardSessionHost(m_previousHost);
         destroyAllSessions();
+        loginSession().loggedIn = false;
     }
 
     // The first shard's packet, through the dispatcher.
@@ -158,6 +175,8 @@ public:
 
     // The program's tip window behind the tip packet.
     TextWindowServices textServices;
+    // The program's board and course map windows.
+    ReadingWindowServices readingServices;
     ShardSession* first = nullptr;
     ShardSession* second = nullptr;
 
@@ -181,6 +200,10 @@ private:
 
 constexpr uint32_t kChest = 0x40000C01;
 constexpr uint32_t kBook = 0x40000C02;
+constexpr uint32_t kBoard = 0x40000C03;
+constexpr uint32_t kMap = 0x40000C04;
+constexpr uint32_t kTable = 0x40000C05;
+constexpr uint32_t kTrader = 0x00000C06;
 
 std::vector<uint8_t> menuPacket(bool pictures)
 {
@@ -256,6 +279,72 @@ const AnswerRow kAnswerRows[] = {
     { "ContainerOnTheGround", [] { return test::openContainerPacket(kChest, 60); }, "container gump",
         [](SwitchDesk& desk, CGump& window) { desk.rightClickIn(window); }, 0x06, true,
         [](SwitchDesk& desk) { desk.addItem(kChest, 0x0E75, player()->x + 1, player()->y); } },
+    // A vendor's buy list, then his shop opened over his stock box.
+    { "VendorShop",
+        [] { return ServerPacket(0x24, ServerPacket::Length::Fixed).u32(windows_test::kVendor).u16(0x30).bytes(); },
+        "shop gump", [](SwitchDesk& desk, CGump& window) { desk.rightClickIn(window); }, 0x3B, true,
+        [](SwitchDesk& desk) {
+            desk.addVendor();
+            desk.addGood(windows_test::kFirstGood, windows_test::kStockBox, fixture::kSampleGoodsGraphics[0], 20, 5,
+                "fish steak");
+            desk.fromFirst(
+                ServerPacket(0x74).u32(windows_test::kStockBox).u8(1).u32(5).u8(11).text("fish steak", 11).bytes());
+        } },
+    { "VendorSellList",
+        [] {
+            return ServerPacket(0x9E)
+                .u32(windows_test::kVendor)
+                .u16(1)
+                .u32(0x40000900)
+                .u16(fixture::kSampleBoardsGraphic)
+                .u16(0)
+                .u16(5)
+                .u16(3)
+                .u16(6)
+                .text("board", 6)
+                .bytes();
+        },
+        "shop gump", [](SwitchDesk& desk, CGump& window) { desk.rightClickIn(window); }, 0x9F, true,
+        [](SwitchDesk& desk) { desk.addVendor(); } },
+    // A trade with someone of the first shard: the player cancels it.
+    { "SecureTrade",
+        [] {
+            const std::string name = "Trader";
+            return ServerPacket(0x6F)
+                .u8(0)
+                .u32(kTrader)
+                .u32(0x40000C07)
+                .u32(0x40000C08)
+                .u8(1)
+                .bytes(std::vector<uint8_t>(name.begin(), name.end()))
+                .fill(30 - name.size(), 0)
+                .bytes();
+        },
+        "trade gump", [](SwitchDesk& desk, CGump& window) { desk.rightClickIn(window); }, 0x6F, true,
+        [](SwitchDesk& desk) { desk.addMobile(kTrader, player()->x + 1, player()->y + 1); } },
+    { "BulletinBoard", [] { return test::boardOpenPacket(kBoard, "Board"); }, "bulletinboard gump",
+        [](SwitchDesk& desk, CGump& window) { desk.rightClickIn(window); }, 0x71, true,
+        [](SwitchDesk& desk) { desk.addItem(kBoard, fixture::kSampleBoardGraphic, player()->x + 1, player()->y); } },
+    // A course map: its edit button asks to edit the course.
+    { "CourseMapEdit", [] { return test::courseMapPacket(kMap, 5021, { 1000, 1000, 1200, 1200, 200, 200 }); },
+        "Course gump",
+        [](SwitchDesk& desk, CGump& window) {
+            desk.clickMiddle(*static_cast<CourseGump&>(window).editButton());
+        },
+        0x56, true,
+        [](SwitchDesk& desk) {
+            desk.fromFirst(test::worldItemPacket(
+                kMap, fixture::kSampleMapGraphic, 1, uint16_t(player()->x + 1), uint16_t(player()->y), 0, 0));
+        } },
+    { "MahjongBoard", [] { return fixture::MahjongServerPacket(kTable, mahjong::kMahjongOpenBoard).bytes(); },
+        "mahjong board gump", [](SwitchDesk& desk, CGump& window) { desk.rightClickIn(window); }, 0xDA, true,
+        [](SwitchDesk& desk) { desk.addItem(kTable, 0x0FAA, player()->x + 1, player()->y); } },
+    // A conference of the first shard: its close button leaves it.
+    { "ChatConference",
+        [] { return ServerPacket(0xB2).u16(1005).text("", 4).unicode(u"Tester").unicode(u"").bytes(); },
+        "normal gump",
+        [](SwitchDesk& desk, CGump& window) { desk.clickMiddle(*static_cast<ChatWindow&>(window).closeButton()); },
+        0xB3 },
 };
 
 class AnsweredAfterASwitch : public SwitchDesk, public testing::WithParamInterface<AnswerRow> { };
@@ -304,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(EveryAnsweredWindow, AnsweredAfterASwitch, testing::Val
 
 // The ids of the dispatcher's table that open a window answering the
 // server: each has a row above.
-constexpr uint8_t kRowIds[] = { 0x7C, 0xAB, 0x95, 0xB0, 0xB8, 0xD4, 0xA6, 0x24 };
+constexpr uint8_t kRowIds[] = { 0x7C, 0xAB, 0x95, 0xB0, 0xB8, 0xD4, 0xA6, 0x24, 0x74, 0x9E, 0x6F, 0x71, 0x90, 0xDA, 0xB2 };
 
 // The other ids, each with the reason it needs no row.
 struct NoRow {
@@ -333,10 +422,12 @@ const NoRow kNoRows[] = {
     { { 0xDD }, "the compressed form of 0xB0: the same window, walked by 0xB0's row" },
     { { 0xC3, 0xCB }, "the GM page queue spans the shards, and a call names the server it is on" },
     { { 0x93, 0x66 }, "the book's older header and its pages: the same window, walked by 0xD4's row" },
-    { { 0x3C, 0x74, 0x9E, 0x3B, 0x6F, 0x71, 0x56, 0x90, 0xDA },
-        "a window of a world object (a container, a vendor's shop, a trade partner, a board, a map, a "
-        "table): not walked yet" },
-    { { 0xB2, 0xB3, 0xD8 }, "the chat, the house designer: not walked yet" },
+    { { 0x3C, 0x3B }, "a container's contents and a buy's result: the container and shop windows, walked by the "
+                      "rows of 0x24, 0x74 and 0x9E" },
+    { { 0x56 }, "a course map's pins: the same window, walked by 0x90's row" },
+    { { 0xB3 }, "a conference's lines: the same window, walked by 0xB2's row" },
+    { { 0xD8 }, "a house's design: it lays the house of the shown world and acknowledges at once; the designer "
+                "window is opened by 0xBF" },
 };
 
 TEST_F(SwitchDesk, EveryIdOfTheTableHasARowOrAReason)
