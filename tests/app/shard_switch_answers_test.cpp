@@ -7,11 +7,16 @@
 // any other id a stated reason, so a new handler needs one or the other.
 
 #include "app/world_session_wiring.h"
+#include "fixtures/mahjong_server_packets.h"
+#include "fixtures/sample_reading_art.h"
+#include "fixtures/sample_window_art.h"
 #include "gump/button.h"
 #include "gump/generic_gump_packets.h"
 #include "gump/gump_manager.h"
 #include "housing/house_design_packets.h"
+#include "mahjong/mahjong_board_gump.h"
 #include "mahjong/mahjong_packets.h"
+#include "mahjong/mahjong_table.h"
 #include "messenger/chat_window.h"
 #include "net/dispatcher_tables.h"
 #include "net/shard_sessions.h"
@@ -20,11 +25,6 @@
 #include "protocol/protocol_services.h"
 #include "protocol/session_host.h"
 #include "protocol/shard_world_state.h"
-#include "fixtures/mahjong_server_packets.h"
-#include "fixtures/sample_reading_art.h"
-#include "fixtures/sample_window_art.h"
-#include "mahjong/mahjong_board_gump.h"
-#include "mahjong/mahjong_table.h"
 #include "support/reading_window_packets.h"
 #include "support/world_packets.h"
 #include "windows/book_gump.h"
@@ -36,13 +36,13 @@
 #include "windows/paperdoll_gump.h"
 #include "windows/profile_gump.h"
 #include "windows/reading_window_services.h"
-#include "windows/shop_gump.h"
-#include "world/object_manager.h"
 #include "windows/server_window_packets.h"
+#include "windows/shop_gump.h"
 #include "windows/skill_packets.h"
 #include "windows/speech_entry.h"
 #include "windows/text_window_services.h"
 #include "windows/trade_windows_fixture.h"
+#include "world/object_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -77,11 +77,11 @@ void PrintTo(const AnswerRow& row, std::ostream* out) { *out << row.name; }
 
 class SwitchDesk : public windows_test::TradeWindows {
 public:
-    using WindowDesktop::addItem;
-    using WindowDesktop::addToContainer;
     using TradeWindows::addGood;
     using TradeWindows::addVendor;
+    using WindowDesktop::addItem;
     using WindowDesktop::addMobile;
+    using WindowDesktop::addToContainer;
     using WindowDesktop::clickMiddle;
 
     SwitchDesk()
@@ -252,8 +252,8 @@ const AnswerRow kAnswerRows[] = {
         0xB8 },
     // A book of the first shard, read-only: turned to its next spread, it
     // asks for the pages shown.
-    { "BookTurned", [] { return test::bookHeaderTextPacket(kBook, false, false, 4, "Title", "Author"); },
-        "book gump", [](SwitchDesk&, CGump& window) { static_cast<BookGump&>(window).nextSpread(); }, 0x66, false,
+    { "BookTurned", [] { return test::bookHeaderTextPacket(kBook, false, false, 4, "Title", "Author"); }, "book gump",
+        [](SwitchDesk&, CGump& window) { static_cast<BookGump&>(window).nextSpread(); }, 0x66, false,
         [](SwitchDesk& desk) { desk.addItem(kBook, fixture::kSampleBookGraphic, player()->x + 1, player()->y); } },
     // A tip of the first shard: its next-tip button asks for the tip after
     // it.
@@ -326,12 +326,13 @@ const AnswerRow kAnswerRows[] = {
         [](SwitchDesk& desk, CGump& window) { desk.rightClickIn(window); }, 0x71, true,
         [](SwitchDesk& desk) { desk.addItem(kBoard, fixture::kSampleBoardGraphic, player()->x + 1, player()->y); } },
     // A course map: its edit button asks to edit the course.
-    { "CourseMapEdit", [] { return test::courseMapPacket(kMap, 5021, { 1000, 1000, 1200, 1200, 200, 200 }); },
-        "Course gump",
-        [](SwitchDesk& desk, CGump& window) {
-            desk.clickMiddle(*static_cast<CourseGump&>(window).editButton());
+    { "CourseMapEdit",
+        [] {
+            return test::courseMapPacket(kMap, 5021, { 1000, 1000, 1200, 1200, 200, 200 });
         },
-        0x56, true,
+        "Course gump",
+        [](SwitchDesk& desk, CGump& window) { desk.clickMiddle(*static_cast<CourseGump&>(window).editButton()); }, 0x56,
+        true,
         [](SwitchDesk& desk) {
             desk.fromFirst(test::worldItemPacket(
                 kMap, fixture::kSampleMapGraphic, 1, uint16_t(player()->x + 1), uint16_t(player()->y), 0, 0));
@@ -340,8 +341,7 @@ const AnswerRow kAnswerRows[] = {
         "mahjong board gump", [](SwitchDesk& desk, CGump& window) { desk.rightClickIn(window); }, 0xDA, true,
         [](SwitchDesk& desk) { desk.addItem(kTable, 0x0FAA, player()->x + 1, player()->y); } },
     // A conference of the first shard: its close button leaves it.
-    { "ChatConference",
-        [] { return ServerPacket(0xB2).u16(1005).text("", 4).unicode(u"Tester").unicode(u"").bytes(); },
+    { "ChatConference", [] { return ServerPacket(0xB2).u16(1005).text("", 4).unicode(u"Tester").unicode(u"").bytes(); },
         "normal gump",
         [](SwitchDesk& desk, CGump& window) { desk.clickMiddle(*static_cast<ChatWindow&>(window).closeButton()); },
         0xB3 },
@@ -393,7 +393,8 @@ INSTANTIATE_TEST_SUITE_P(EveryAnsweredWindow, AnsweredAfterASwitch, testing::Val
 
 // The ids of the dispatcher's table that open a window answering the
 // server: each has a row above.
-constexpr uint8_t kRowIds[] = { 0x7C, 0xAB, 0x95, 0xB0, 0xB8, 0xD4, 0xA6, 0x24, 0x74, 0x9E, 0x6F, 0x71, 0x90, 0xDA, 0xB2 };
+constexpr uint8_t kRowIds[]
+    = { 0x7C, 0xAB, 0x95, 0xB0, 0xB8, 0xD4, 0xA6, 0x24, 0x74, 0x9E, 0x6F, 0x71, 0x90, 0xDA, 0xB2 };
 
 // The other ids, each with the reason it needs no row.
 struct NoRow {
@@ -413,7 +414,8 @@ const NoRow kNoRows[] = {
           0xCA },
         "data patches and packets read and dropped" },
     { { 0x1C, 0xAE, 0xC1, 0xCC }, "speech: overhead texts and the journal answer nothing" },
-    { { 0x7B, 0x8B, 0xA5, 0xB7, 0xBA }, "a box, a sign, a web page, a help text, a quest pointer: they answer nothing" },
+    { { 0x7B, 0x8B, 0xA5, 0xB7, 0xBA },
+        "a box, a sign, a web page, a help text, a quest pointer: they answer nothing" },
     { { 0x6C, 0x99, 0xB4 }, "a target cursor or placement: the switch's target cursor reset ends it" },
     { { 0x9A, 0xC2 }, "a prompt: the switch's prompt reset forgets it" },
     { { 0xBF }, "its windows are context menus, which the switch's context menu reset closes" },
@@ -422,12 +424,14 @@ const NoRow kNoRows[] = {
     { { 0xDD }, "the compressed form of 0xB0: the same window, walked by 0xB0's row" },
     { { 0xC3, 0xCB }, "the GM page queue spans the shards, and a call names the server it is on" },
     { { 0x93, 0x66 }, "the book's older header and its pages: the same window, walked by 0xD4's row" },
-    { { 0x3C, 0x3B }, "a container's contents and a buy's result: the container and shop windows, walked by the "
-                      "rows of 0x24, 0x74 and 0x9E" },
+    { { 0x3C, 0x3B },
+        "a container's contents and a buy's result: the container and shop windows, walked by the "
+        "rows of 0x24, 0x74 and 0x9E" },
     { { 0x56 }, "a course map's pins: the same window, walked by 0x90's row" },
     { { 0xB3 }, "a conference's lines: the same window, walked by 0xB2's row" },
-    { { 0xD8 }, "a house's design: it lays the house of the shown world and acknowledges at once; the designer "
-                "window is opened by 0xBF" },
+    { { 0xD8 },
+        "a house's design: it lays the house of the shown world and acknowledges at once; the designer "
+        "window is opened by 0xBF" },
 };
 
 TEST_F(SwitchDesk, EveryIdOfTheTableHasARowOrAReason)
