@@ -83,9 +83,10 @@ private:
             int32_t x = 0;
             int32_t y = 0;
             m_window->windowPosition(x, y);
-            if (!m_window->displayArea(x, y, area) && area.isEmpty())
-                return;
+            m_window->displayArea(x, y, area);
         }
+        if (area.isEmpty())
+            return;
         left = std::max(area.left, std::min(left, area.right - width));
         top = std::max(area.top, std::min(top, area.bottom - height));
     }

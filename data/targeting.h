@@ -92,8 +92,9 @@ void resetWorldSessionForConnect();
 // "www." host (taken as http), with blanks and a line end around it left
 // out; nothing else.
 bool isWebLink(std::string_view url);
-// Opens such a link in the desktop's browser; anything else is refused. False (with the waiting box "Web browser not found!") when no
-// browser could be started.
+// Opens such a link in the desktop's browser; anything else is refused.
+// False (with the waiting box "Web browser not found!") when no browser
+// could be started.
 bool openUrlInBrowser(std::string_view url);
 // Starts a browser on a link; the desktop's opener unless tests put another.
 using UrlOpener = std::function<bool(const std::string&)>;

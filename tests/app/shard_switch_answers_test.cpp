@@ -291,19 +291,7 @@ const AnswerRow kAnswerRows[] = {
                 ServerPacket(0x74).u32(windows_test::kStockBox).u8(1).u32(5).u8(11).text("fish steak", 11).bytes());
         } },
     { "VendorSellList",
-        [] {
-            return ServerPacket(0x9E)
-                .u32(windows_test::kVendor)
-                .u16(1)
-                .u32(0x40000900)
-                .u16(fixture::kSampleBoardsGraphic)
-                .u16(0)
-                .u16(5)
-                .u16(3)
-                .u16(6)
-                .text("board", 6)
-                .bytes();
-        },
+        [] { return windows_test::boardSellListPacket(); },
         "shop gump", [](SwitchDesk& desk, CGump& window) { desk.rightClickIn(window); }, 0x9F, true,
         [](SwitchDesk& desk) { desk.addVendor(); } },
     // A trade with someone of the first shard: the player cancels it.

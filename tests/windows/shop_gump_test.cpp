@@ -191,17 +191,7 @@ TEST_F(Shop, TheServerOpensTheBuyWindowWithItsBill)
 TEST_F(Shop, TheBuyWindowReplacesTheVendorsSellWindow)
 {
     stockVendor();
-    dispatch(ServerPacket(0x9E)
-                 .u32(kVendor)
-                 .u16(1)
-                 .u32(0x40000900)
-                 .u16(fixture::kSampleBoardsGraphic)
-                 .u16(0)
-                 .u16(5)
-                 .u16(3)
-                 .u16(6)
-                 .text("board", 6)
-                 .bytes());
+    dispatch(windows_test::boardSellListPacket());
     ShopGump* sell = findShopGump(kVendor);
     ASSERT_NE(sell, nullptr);
     ASSERT_EQ(sell->mode(), ShopGump::Mode::Sell);

@@ -9,6 +9,7 @@
 
 #include "fixtures/language_files.h"
 #include "fixtures/sample_trade_art.h"
+#include "fixtures/sample_window_art.h"
 #include "fixtures/server_packet.h"
 #include "net/game_connection.h"
 #include "net/packet_dispatcher.h"
@@ -29,6 +30,23 @@ inline constexpr uint32_t kVendor = 0x00000505;
 inline constexpr uint32_t kStockBox = 0x40000510;
 inline constexpr uint32_t kSingleBox = 0x40000511;
 inline constexpr uint32_t kFirstGood = 0x40000520;
+
+// The vendor's sell list (0x9E): one stack of boards of the player's, five
+// of them at 3 gold each.
+inline std::vector<uint8_t> boardSellListPacket()
+{
+    return fixture::ServerPacket(0x9E)
+        .u32(kVendor)
+        .u16(1)
+        .u32(0x40000900)
+        .u16(fixture::kSampleBoardsGraphic)
+        .u16(0)
+        .u16(5)
+        .u16(3)
+        .u16(6)
+        .text("board", 6)
+        .bytes();
+}
 
 // The server's text query (0xAB) of the serial, id 7: a text entry of at
 // most `limit` characters (style 1), or a number entry of at most `limit`
