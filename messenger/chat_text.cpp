@@ -25,19 +25,19 @@ constexpr ChatCommandWord kChatCommandWords[] = { { 65, u'b' }, { 66, u'c' }, { 
     { 85, u'v' }, { 86, u'w' }, { 87, u'x' }, { 88, u'y' }, { 89, u'z' }, { 92, u'z' }, { 93, u'z' },
     { 90, u'A' } };
 
-// A big-endian UTF-16 text up to its 0 unit; false when the 0 is missing.
-// Units past kMaxChatTextUnits are read and dropped.
-bool readChatText(PacketReader& reader, std::u16string& out)
+// A big-endian UTF-16 text up to its 0 unit or the packet's end, whichever
+// comes first: a server that leaves out the last terminator still has its
+// text shown. Units past kMaxChatTextUnits are read and dropped.
+void readChatText(PacketReader& reader, std::u16string& out)
 {
     out.clear();
     while (reader.remaining() >= 2) {
         const char16_t unit = char16_t(reader.u16());
         if (unit == 0)
-            return reader.ok();
+            return;
         if (out.size() < kMaxChatTextUnits)
             out.push_back(unit);
     }
-    return false;
 }
 
 std::array<char, 4> readLanguage(PacketReader& reader)
@@ -63,8 +63,12 @@ bool readChatMessage(const uint8_t* packet, ChatMessage& out)
     ChatMessage message;
     message.number = reader.u16();
     message.language = readLanguage(reader);
-    if (!reader.ok() || !readChatText(reader, message.first) || !readChatText(reader, message.second))
+    // A packet cut inside its number or language is refused; its texts may
+    // end with the packet.
+    if (!reader.ok())
         return false;
+    readChatText(reader, message.first);
+    readChatText(reader, message.second);
     out = std::move(message);
     return true;
 }
@@ -75,8 +79,9 @@ bool readChatLine(const uint8_t* packet, ChatLine& out)
     ChatLine line;
     line.language = readLanguage(reader);
     line.type = reader.u16();
-    if (!reader.ok() || !readChatText(reader, line.text))
+    if (!reader.ok())
         return false;
+    readChatText(reader, line.text);
     out = std::move(line);
     return true;
 }

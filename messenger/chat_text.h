@@ -27,8 +27,9 @@ struct ChatMessage {
     std::u16string first;
     std::u16string second;
 };
-// False (nothing filled) when the packet is cut short: the number, the
-// language and both texts with their terminators must lie inside it.
+// False (nothing filled) when the packet is cut inside its number or its
+// language; a text without its terminator ends at the packet's end, and a
+// text past the end is empty.
 bool readChatMessage(const uint8_t* packet, ChatMessage& out);
 
 // Server 0xB3: a chat line of a type.
@@ -37,6 +38,8 @@ struct ChatLine {
     uint16_t type = 0;
     std::u16string text;
 };
+// False when the packet is cut inside its language or type; the text may
+// end with the packet.
 bool readChatLine(const uint8_t* packet, ChatLine& out);
 
 // Client 0xB5: the name cut after 30 units, zeros after it.

@@ -17,6 +17,10 @@ uint16_t readBigU16(std::span<const uint8_t> bytes, size_t at) { return uint16_t
 StaticObject* makeMultiPiece(uint16_t graphic, uint16_t hue)
 {
     StaticObject* object = allocStatic(graphic);
+    // A piece is the design's graphic whatever the season: the season's
+    // substitute would draw one thing and be found as another, so that an
+    // edit of the design by its graphic misses the piece.
+    object->graphic = uint16_t(graphic & 0x3FFF);
     object->drawGraphic = remappedDrawGraphic(graphic);
     object->baseHue = hue;
     object->hue = hue;

@@ -8,7 +8,9 @@
 // joined by blanks, none of which it may look like, and with the same lines
 // where one line's letters changed places, which must change the window);
 // every other id says why it has no row. An id added to the dispatcher's table fails here until it
-// has one or the other.
+// has one or the other. Beside them, every text that ends its packet and may
+// end with it (speech, localized arguments, the chat's texts) is shown the
+// same when the server leaves out its terminator.
 
 #include "core/wide_text.h"
 #include "fixtures/sample_journal_art.h"
@@ -314,6 +316,98 @@ const std::vector<TextPlace>& textPlaces()
     return places;
 }
 
+// A text that ends its packet: a server may leave out its terminator, and
+// the text then ends at the packet's end. Each row's packets carry `text`
+// last, with its terminator when `terminated` holds.
+struct TailText {
+    const char* name;
+    std::function<Packets(const Things&, const std::string& text, bool terminated)> packets;
+    Shown shown;
+    std::function<void()> prepare = nullptr;
+};
+
+std::vector<uint8_t> withoutTerminator(std::vector<uint8_t> units, bool terminated, size_t unitSize)
+{
+    if (!terminated)
+        units.resize(units.size() - unitSize);
+    return units;
+}
+
+const std::vector<TailText>& tailTexts()
+{
+    static const std::vector<TailText> texts {
+        { "0x1C speech",
+            [](const Things& things, const std::string& text, bool terminated) {
+                return Packets { speechHead(0x1C, things.woman, 0)
+                                     .text("Mira", 30)
+                                     .text(text, text.size() + (terminated ? 1 : 0))
+                                     .bytes() };
+            },
+            { GumpKind::OverheadText } },
+        { "0xAE speech",
+            [](const Things& things, const std::string& text, bool terminated) {
+                return Packets { speechHead(0xAE, things.woman, 0)
+                                     .text("ENU", 4)
+                                     .text("Mira", 30)
+                                     .bytes(withoutTerminator(bigEndianUnits(text), terminated, 2))
+                                     .bytes() };
+            },
+            { GumpKind::OverheadText } },
+        { "0xC1 localized message's argument",
+            [](const Things& things, const std::string& text, bool terminated) {
+                return Packets { speechHead(0xC1, things.woman, 0)
+                                     .u32(fixture::kSamplePlainLineText)
+                                     .text("Mira", 30)
+                                     .bytes(withoutTerminator(littleEndianUnits(text), terminated, 2))
+                                     .bytes() };
+            },
+            { GumpKind::OverheadText } },
+        { "0xCC localized message's argument",
+            [](const Things& things, const std::string& text, bool terminated) {
+                return Packets { speechHead(0xCC, things.woman, 0)
+                                     .u32(fixture::kSamplePlainLineText)
+                                     .u8(0)
+                                     .text("Mira", 30)
+                                     .text("", 1)
+                                     .bytes(withoutTerminator(bigEndianUnits(text), terminated, 2))
+                                     .bytes() };
+            },
+            { GumpKind::OverheadText } },
+        { "0xB2 chat message's second text",
+            [](const Things&, const std::string& text, bool terminated) {
+                return Packets { ServerPacket(0xB2).u16(1005).text("ENU", 4).unicode(u"Lobby").unicode(u"").bytes(),
+                    ServerPacket(0xB2)
+                        .u16(37)
+                        .text("ENU", 4)
+                        .unicode(u"0Robot")
+                        .bytes(withoutTerminator(bigEndianUnits(text), terminated, 2))
+                        .bytes() };
+            },
+            { GumpKind::ChatWindow } },
+        { "0xB2 chat message's only text",
+            [](const Things&, const std::string& text, bool terminated) {
+                return Packets { ServerPacket(0xB2).u16(1005).text("ENU", 4).unicode(u"Lobby").unicode(u"").bytes(),
+                    ServerPacket(0xB2)
+                        .u16(1009)
+                        .text("ENU", 4)
+                        .bytes(withoutTerminator(bigEndianUnits(text), terminated, 2))
+                        .bytes() };
+            },
+            { GumpKind::ChatWindow } },
+        { "0xB3 chat line",
+            [](const Things&, const std::string& text, bool terminated) {
+                return Packets { ServerPacket(0xB2).u16(1005).text("ENU", 4).unicode(u"Lobby").unicode(u"").bytes(),
+                    ServerPacket(0xB3)
+                        .text("ENU", 4)
+                        .u16(0)
+                        .bytes(withoutTerminator(bigEndianUnits(text), terminated, 2))
+                        .bytes() };
+            },
+            { GumpKind::ChatWindow } },
+    };
+    return texts;
+}
+
 // The ids the dispatcher acts on that have no row, each with why.
 struct NoRow {
     uint8_t id;
@@ -537,17 +631,16 @@ private:
         journal().clear();
     }
 
-    // The look of the window that shows `text` at the place; empty when
-    // none shows it.
-    Look lookOf(const TextPlace& place, const std::string& text)
+    // The look of the window the packets show; empty when none shows it.
+    Look lookOf(const Shown& shown, const std::function<void()>& prepare, const Packets& packets)
     {
         closeNewWindows();
-        if (place.prepare)
-            place.prepare();
-        for (const test::WirePacket& packet : place.packets(m_things, text))
+        if (prepare)
+            prepare();
+        for (const test::WirePacket& packet : packets)
             dispatch(packet);
         Look look;
-        if (CGump* gump = shownBy(place.shown)) {
+        if (CGump* gump = shownBy(shown)) {
             look.push_back(uint16_t(gump->pageCount()));
             for (int32_t index = 0; index < gump->pageCount(); ++index) {
                 const GumpPage* page = gump->page(index);
@@ -560,7 +653,32 @@ private:
         return look;
     }
 
-    std::string walkPlaces()
+    // The look of the window that shows `text` at the place.
+    Look lookOf(const TextPlace& place, const std::string& text)
+    {
+        return lookOf(place.shown, place.prepare, place.packets(m_things, text));
+    }
+
+    // A text that ends its packet without a terminator shows as it does with
+    // one, and a text one letter shorter does not.
+    std::string walkTailTexts()
+    {
+        std::string wrong;
+        for (const TailText& tail : tailTexts()) {
+            const Look terminated = lookOf(tail.shown, tail.prepare, tail.packets(m_things, "welcome", true));
+            if (terminated.empty()) {
+                wrong += std::string(" ") + tail.name + " (no window);";
+                continue;
+            }
+            if (lookOf(tail.shown, tail.prepare, tail.packets(m_things, "welcome", false)) != terminated)
+                wrong += std::string(" ") + tail.name + " (differs without its terminator);";
+            if (lookOf(tail.shown, tail.prepare, tail.packets(m_things, "welcom", true)) == terminated)
+                wrong += std::string(" ") + tail.name + " (its last letter is not shown);";
+        }
+        return wrong.empty() ? " none" : wrong;
+    }
+
+    void noteThings()
     {
         m_standing.clear();
         for (CGump* gump = gumpListHead(); gump; gump = gump->next())
@@ -573,6 +691,10 @@ private:
         }
         m_things.book = ground.at(0);
         m_things.board = ground.at(1);
+    }
+
+    std::string walkPlaces()
+    {
         std::string wrong;
         for (const TextPlace& place : textPlaces()) {
             if (!registeredPacketHandler(place.id)) {
@@ -608,7 +730,12 @@ private:
     void addSteps() override
     {
         step("every place a server's text shows in lines",
-            [this] { say("places whose line ends show wrong:" + walkPlaces()); }, [] { return true; });
+            [this] {
+                noteThings();
+                say("places whose line ends show wrong:" + walkPlaces());
+                say("texts that end their packet shown wrong:" + walkTailTexts());
+            },
+            [] { return true; });
         addQuitStep();
     }
 
@@ -627,7 +754,8 @@ protected:
 TEST_F(HeadlessLineEnds, EveryPlaceShowsEachOfTheThreeLineEndsAsOne)
 {
     EXPECT_EXIT(app_test::playStageSession<LineEndsSession>(client.path()), ::testing::ExitedWithCode(0),
-        "places whose line ends show wrong: none\n");
+        "places whose line ends show wrong: none\n"
+        "texts that end their packet shown wrong: none\n");
 }
 
 } // namespace

@@ -690,31 +690,66 @@ TEST_F(ChatWindowTest, TheLayoutFollowsTheSplit)
     EXPECT_EQ(window->list(ChatList::kUsers)->x(), 450 + window->list(ChatList::kMessages)->x());
 }
 
-// Every cut of a packet is refused whole: nothing opens and nothing is added.
-TEST_F(ChatWindowTest, PacketsCutShortAreRefusedWhole)
+// A packet cut inside its number, language or type is refused whole; one cut
+// inside a text shows the text up to the packet's end, the terminator left
+// out by the server or not (a text past the end is empty).
+TEST_F(ChatWindowTest, ATextEndsAtThePacketsEndAndACutHeadIsRefused)
 {
     const Bytes opening = ServerPacket(0xB2).u16(1005).fill(4, 0).unicode(u"Tester").unicode(u"").bytes();
-    for (size_t cut = 1; cut + 3 <= opening.size(); ++cut) {
+    // The id, length, number and language: 9 bytes; "Tester" with its 0 is 14.
+    constexpr size_t kHead = 9;
+    for (size_t cut = 1; opening.size() - cut >= 3; ++cut) {
         Bytes bytes(opening.begin(), opening.end() - Bytes::difference_type(cut));
         bytes[1] = uint8_t(bytes.size() >> 8);
         bytes[2] = uint8_t(bytes.size());
         deliver(bytes);
-        ASSERT_EQ(chatWindow(), nullptr) << "cut by " << cut;
+        const size_t kept = bytes.size() < kHead ? 0 : std::min<size_t>((bytes.size() - kHead) / 2, 6);
+        if (bytes.size() < kHead) {
+            EXPECT_EQ(chatWindow(), nullptr) << "cut by " << cut;
+            continue;
+        }
+        ChatWindow* window = chatWindow();
+        ASSERT_NE(window, nullptr) << "cut by " << cut;
+        EXPECT_EQ(window->ownName(), std::u16string(u"Tester").substr(0, kept)) << "cut by " << cut;
+        closeGump(window);
     }
     ChatWindow* window = open();
     ASSERT_NE(window, nullptr);
-    const int32_t lines = window->list(ChatList::kMessages)->lineCount();
     const Bytes line = chatLinePacket(0, u"hello");
-    for (size_t cut = 1; cut + 3 <= line.size(); ++cut) {
+    // The id, length, language and type: 9 bytes.
+    for (size_t cut = 1; line.size() - cut >= 3; ++cut) {
         Bytes bytes(line.begin(), line.end() - Bytes::difference_type(cut));
         bytes[1] = uint8_t(bytes.size() >> 8);
         bytes[2] = uint8_t(bytes.size());
+        const int32_t lines = window->list(ChatList::kMessages)->lineCount();
         deliver(bytes);
+        if (bytes.size() < kHead) {
+            EXPECT_EQ(window->list(ChatList::kMessages)->lineCount(), lines) << "cut by " << cut;
+            continue;
+        }
+        ASSERT_EQ(window->list(ChatList::kMessages)->lineCount(), lines + 1) << "cut by " << cut;
+        EXPECT_EQ(lastMessage(*window).text,
+            std::u16string(u"hello").substr(0, std::min<size_t>((bytes.size() - kHead) / 2, 5)))
+            << "cut by " << cut;
     }
-    EXPECT_EQ(window->list(ChatList::kMessages)->lineCount(), lines);
-    // A text far beyond the limit is kept to its first 1023 units.
+    // A speaker's line whose second text has no terminator is shown whole.
+    Bytes speaker = chatMessagePacket(37, u"0Robot", u"Welcome");
+    speaker.resize(speaker.size() - 2);
+    speaker[1] = uint8_t(speaker.size() >> 8);
+    speaker[2] = uint8_t(speaker.size());
+    deliver(speaker);
+    EXPECT_NE(lastMessage(*window).text.find(u"Welcome"), std::u16string::npos)
+        << std::string(lastMessage(*window).text.begin(), lastMessage(*window).text.end());
+    // A text far beyond the limit is kept to its first 1023 units, with its
+    // terminator or without it.
     deliver(chatLinePacket(0, std::u16string(3000, u'w')));
     EXPECT_EQ(lastMessage(*window).text.size(), kMaxChatTextUnits);
+    Bytes endless = chatLinePacket(0, std::u16string(3000, u'v'));
+    endless.resize(endless.size() - 2);
+    endless[1] = uint8_t(endless.size() >> 8);
+    endless[2] = uint8_t(endless.size());
+    deliver(endless);
+    EXPECT_EQ(lastMessage(*window).text, std::u16string(kMaxChatTextUnits, u'v'));
 }
 
 } // namespace

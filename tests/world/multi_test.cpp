@@ -11,6 +11,7 @@
 #include "world/multi_cache.h"
 #include "world/multi_components.h"
 #include "world/multi_preview.h"
+#include "world/seasons.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,9 @@ using namespace test;
 constexpr uint16_t kSign = 0x0BD2;
 constexpr uint16_t kPiece = 0x0080;
 constexpr uint32_t kHouse = 0x40000100;
+// Spring shows graphic 3371 for a static of graphic 3348.
+constexpr uint16_t kSeasonal = 3348;
+constexpr uint16_t kSpringSubstitute = 3371;
 
 std::string multiRecord(uint16_t graphic, int16_t x, int16_t y, int16_t z, uint32_t flags)
 {
@@ -40,12 +44,14 @@ protected:
         WorldTest::SetUp();
         fixture::writeRequiredDataFiles(client.root(), "client", { "multi.idx", "multi.mul" });
         // Multi 0 has no record; multi 1: the item's own record, a shown
-        // piece and a hidden one; multi 2: one shown piece.
+        // piece and a hidden one; multi 2: one shown piece; multi 3: a piece
+        // the spring season stands another graphic for.
         fixture::writeIndexedPair(client.root(), "client", "multi.idx", "multi.mul",
             { { std::nullopt, 0 },
                 { multiRecord(kSign, 9, 9, 9, 1) + multiRecord(kPiece, 1, -2, 3, 1) + multiRecord(kWallGraphic, 2, 2, 0, 0),
                     0 },
-                { multiRecord(kSign, 0, 0, 0, 1) + multiRecord(kFlatGraphic, -1, 0, 0, 1), 0 } });
+                { multiRecord(kSign, 0, 0, 0, 1) + multiRecord(kFlatGraphic, -1, 0, 0, 1), 0 },
+                { multiRecord(kSign, 0, 0, 0, 1) + multiRecord(kSeasonal, 1, 1, 0, 1), 0 } });
         files = std::make_unique<DataFiles>();
         installDataFiles(files.get());
         files->reset();
@@ -121,6 +127,33 @@ TEST_F(MultiTest, MovingRebuildingAndSharing)
     item->multi()->setShared(true);
     item->destroy();
     EXPECT_TRUE(isValidWorldObject(kept)) << "a shared list's pieces survive it";
+    EXPECT_EQ(checkWorldInvariants(), "");
+}
+
+// A house built while a season stands another graphic for one of its pieces
+// keeps the design's graphic: it draws it, and the design's edits find it.
+TEST_F(MultiTest, APieceKeepsItsGraphicWhateverTheSeason)
+{
+    struct Spring {
+        Spring() { setSeason(0); }
+        ~Spring() { setSeason(1); }
+    } spring;
+    ASSERT_EQ(itemGraphicForSeason(kSeasonal, 0), kSpringSubstitute) << "the fixture's season substitutes";
+    Item* item = house(kCentreX + 2, kCentreY, 3);
+    ASSERT_TRUE(item && item->multi());
+    MultiComponentList* list = item->multi();
+    ASSERT_EQ(list->components().size(), 1u);
+    const StaticObject* piece = list->components()[0].object;
+    EXPECT_EQ(piece->graphic, kSeasonal);
+    EXPECT_EQ(piece->drawGraphic, kSeasonal);
+    EXPECT_NE(list->find(1, 1, 0, kSeasonal), nullptr);
+    EXPECT_TRUE(list->remove(DesignRecord { kSeasonal, 0, 1, 1, 0 }));
+    EXPECT_TRUE(list->components().empty());
+    // A design from the server's records too.
+    const DesignRecord records[] = { { kSign, 0, 0, 0, 0 }, { kSeasonal, 0, -1, 1, 0 } };
+    applyDesignRecords(*item, records);
+    ASSERT_TRUE(item->multi() && !item->multi()->components().empty());
+    EXPECT_NE(item->multi()->find(-1, 1, 0, kSeasonal), nullptr);
     EXPECT_EQ(checkWorldInvariants(), "");
 }
 
