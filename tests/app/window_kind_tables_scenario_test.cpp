@@ -539,7 +539,30 @@ TEST_F(HeadlessKindTables, EveryRowOfTheTablesThatNameWindowsActsOnTheRealWindow
         "10 conference chat: closed\n"
         "11 shop: closed\n"
         "12 container: closed\n"
-        "XX\n");
+        "Close Configuration \\(OptionsGump\\): closed\n"
+        "Close Paperdoll \\(paperdoll gump\\): closed\n"
+        "Close Status \\(status gump\\): closed\n"
+        "Close Journal \\(text gump\\): closed\n"
+        "Close Skills \\(skill gump\\): closed\n"
+        "Close MageSpellbook \\(spellbook gump\\): closed\n"
+        "Close Chat \\(normal gump\\): closed\n"
+        "Close Backpack \\(container gump\\): closed\n"
+        "Close Overview \\(radar gump\\): closed\n"
+        "Close Mail \\(messages gump\\): closed\n"
+        "Close PartyManifest \\(PartyGump\\): closed\n"
+        "Open PartyChat opened nothing on the stage\n"
+        "Open NecroSpellbook opened nothing on the stage\n"
+        "Open PaladinSpellbook opened nothing on the stage\n"
+        "Close CombatBook \\(combat ability book gump\\): closed\n"
+        "Open BushidoSpellbook opened nothing on the stage\n"
+        "Open NinjitsuSpellbook opened nothing on the stage\n"
+        "Open Guild opened nothing on the stage\n"
+        "Open SpellWeavingSpellbook opened nothing on the stage\n"
+        "Open QuestLog opened nothing on the stage\n"
+        "2 journals at 0,0 at the newest line 0,0 at the newest line\n"
+        "after the server's open, 2 journals\n"
+        "after the server's closing, 0 journals\n"
+        "after the death: paperdoll stays journal stays skills stays radar stays container closed\n");
 }
 
 } // namespace
