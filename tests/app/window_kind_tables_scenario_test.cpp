@@ -8,12 +8,15 @@
 //   leaves the others, and numbers outside the table close nothing;
 // - the Open and Close macros' window names: every name of the program's
 //   table opened by its Open key and closed by its Close key;
-// - the factory's journal: two opens give two journals at the origin, each
-//   at the newest line; the server's open-window packet for it raises the
+// - the factory's journal: two opens give two journals at the origin (kept
+//   clear of the menubar, as every journal the factory makes), each at the
+//   newest line; the server's open-window packet for it raises the
 //   open one and makes no other; the server's closing of the journal closes
 //   both;
-// - the death's close-all: the windows it spares stay, the backpack's
-//   window beside them closes.
+// - the death screen's close-all: the windows it spares stay, the
+//   backpack's window beside them closes. The screen's action 1 runs the
+//   close-all alone; a death (any other action) also closes every window of
+//   a world object, the paperdoll among them.
 
 #include "fixtures/sample_scene.h"
 #include "fixtures/server_packet.h"
@@ -52,7 +55,8 @@ using fixture::ServerPacket;
 // What the player says for the server to act: "close N" closes windows of
 // kind N (0xBF 0x16), "profile" shows his profile (0xB8), "journal" asks
 // the client to open the journal (0x24, no owner), "die" shows the death
-// screen (0x2C).
+// screen with action 1 (0x2C), which closes what the close-all closes and
+// nothing else.
 class ServerActions final : public test::StagePart {
 public:
     bool answer(test::StageWorld& stage, const test::WirePacket& packet, std::vector<test::WirePacket>& out) override
@@ -72,7 +76,7 @@ public:
                               .unicode(u"The player's own words")
                               .bytes());
         } else if (said == u"die") {
-            out.push_back(test::deathScreenPacket(0));
+            out.push_back(test::deathScreenPacket(1));
         } else if (said == u"journal") {
             out.push_back(test::openContainerPacket(0xFFFFFFFF, uint16_t(gump_kind::kTextWindow)));
         }
@@ -559,7 +563,7 @@ TEST_F(HeadlessKindTables, EveryRowOfTheTablesThatNameWindowsActsOnTheRealWindow
         "Open Guild opened nothing on the stage\n"
         "Open SpellWeavingSpellbook opened nothing on the stage\n"
         "Open QuestLog opened nothing on the stage\n"
-        "2 journals at 0,0 at the newest line 0,0 at the newest line\n"
+        "2 journals at 0,27 at the newest line 0,27 at the newest line\n"
         "after the server's open, 2 journals\n"
         "after the server's closing, 0 journals\n"
         "after the death: paperdoll stays journal stays skills stays radar stays container closed\n");
