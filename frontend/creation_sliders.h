@@ -3,8 +3,7 @@
 // horizontal slider with a knob; the sliders of one kind form a SliderGroup,
 // and moving one moves the other two so that the group's sum stays at its
 // total (80 for the stats, each 10..60; 100 for the skills, each 0..50). The
-// knob maps onto a constant 96-pixel track whatever the drawn width. Also
-// SimpleButton, a small three-art button that reports an event code.
+// knob maps onto a constant 96-pixel track whatever the drawn width.
 // A group does not own its sliders: they are children of their window.
 // Main thread only.
 
@@ -110,32 +109,3 @@ private:
     std::vector<SliderGump*> m_members;
 };
 
-class SimpleButton final : public CGump {
-public:
-    SimpleButton();
-
-    void setArts(int32_t normalArt, int32_t hoverArt, int32_t pressedArt);
-    void setListener(CreationEventListener* listener, int32_t eventCode);
-
-    void draw(GumpCanvas& canvas) override;
-    // The left and top edges are outside.
-    bool containsPoint(int32_t x, int32_t y) override { return x > 0 && x < width() && y > 0 && y < height(); }
-    void onLeftDown(int32_t x, int32_t y) override;
-    void onLeftUp(int32_t x, int32_t y) override;
-    void onMouseOver(int32_t, int32_t) override { m_hovered = true; }
-    void onMouseLeave() override { m_hovered = false; }
-    bool isClosableByCloseAll() override { return false; }
-    bool isPressed() const { return m_pressed; }
-    int32_t currentArt() const;
-
-private:
-    void paintFace();
-
-    CreationEventListener* m_listener = nullptr;
-    int32_t m_eventCode = 0;
-    bool m_pressed = false;
-    bool m_hovered = false;
-    int32_t m_pressedArt = 0;
-    int32_t m_hoverArt = 0;
-    int32_t m_normalArt = 0;
-};

@@ -181,15 +181,6 @@ CGump* gumpOpenByKind(WorldObject* owner, int32_t kind, CGump* parent, bool cont
         if (CGump* radar = findTopLevel(GumpKind::Radar))
             return openRadarInPlaceOf(radar);
         break;
-    case gump_kind::kTextWindow:
-        // The journal asked for again comes to the front, back from its icon,
-        // where the player left it.
-        if (CGump* text = findTopLevel(GumpKind::TextWindow)) {
-            GumpHandle kept(text);
-            text->raiseReopened(false);
-            return kept.get();
-        }
-        break;
     case gump_kind::kAbilityBook:
         if (CGump* book = findTopLevel(GumpKind::AbilityBook))
             return reuse(book);
@@ -209,6 +200,8 @@ CGump* gumpOpenByKind(WorldObject* owner, int32_t kind, CGump* parent, bool cont
     CGump* created = nullptr;
     switch (kind) {
     case gump_kind::kTextWindow:
+        // A journal of its own each time, at the newest line: the player
+        // may keep one where he reads back and another following.
         created = service<TextWindowFactory>().createTextWindow(0, 0);
         break;
     case gump_kind::kStatusBar:

@@ -104,6 +104,14 @@ void reportOpened(uint32_t serial, CGump* containerWindow, CGump* spellbookWindo
         desktopOnContainerOpened(serial, containerWindow, spellbookWindow);
 }
 
+CGump* topLevelWindowOf(GumpKind kind)
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
+        if (gump->is(kind))
+            return gump;
+    return nullptr;
+}
+
 // True when a radar was open and is raised.
 bool raiseOpenRadar()
 {
@@ -137,6 +145,15 @@ CGump* openWindow(uint32_t serial, uint16_t gumpId)
     if (serial == 0xFFFFFFFF) {
         if (!named || !named->serverOpensWithoutOwner)
             return nullptr;
+        // Without an owner the server only shows a window again: an open
+        // one is raised where it stands (the factory makes a journal anew
+        // each time, and a server repeating the packet would fill the
+        // screen with them).
+        if (CGump* open = topLevelWindowOf(named->window)) {
+            GumpHandle kept(open);
+            open->raiseReopened(false);
+            return kept.get();
+        }
         return gumpOpenByKind(nullptr, gumpId, nullptr, false, false);
     }
     if (named && !named->serverOpensForOwner)

@@ -32,7 +32,9 @@ int32_t closeMatching(Match match)
 constexpr std::array<GumpKind, 12> kServerKinds = {
     GumpKind::Paperdoll,
     GumpKind::StatusGump,
-    GumpKind::TextGump,
+    // The journal window (the mahjong board's log is a control of the
+    // board, never a window of its own).
+    GumpKind::TextWindow,
     GumpKind::SkillGump,
     GumpKind::Spellbook,
     GumpKind::OptionsGump,

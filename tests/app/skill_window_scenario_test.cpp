@@ -2,8 +2,9 @@
 // the sample data against the test server's stage. In the world the
 // menubar's skills button asks for the skills and the server's list opens
 // the window; a click on Miscellaneous's arrow lists its skills; the down
-// button scrolls to Hiding; its lock button goes to the server and comes
-// back; its use button makes the server raise it by 0.1, which the player
+// button scrolls to Hiding; clicks on its lock button's left and top edges
+// miss it, and a press inside it changes nothing until its release, which
+// goes to the server and comes back; its use button makes the server raise it by 0.1, which the player
 // is told; "New Group" adds a group; a right click closes the window and
 // the program ends cleanly.
 
@@ -70,6 +71,12 @@ private:
         SkillGump* window = playerSkillGump();
         return SkillGump::kListTop + (hidingRow() - window->topRow()) * SkillGump::kRowHeight;
     }
+    static int32_t hidingLock() { return skillValues().lock[size_t(test::kStageRisingSkill)]; }
+    // A click's release is past and a few updates went by since.
+    bool clickOver()
+    {
+        return settled(platform::clock().tickMs() - m_clickedAt > 4 * test::kClickPressMs);
+    }
     static std::string lastJournalLine()
     {
         const auto& entries = journal().entries();
@@ -115,12 +122,56 @@ private:
             }
             return false;
         });
+        // The lock's left and top edges are outside it: a click on either
+        // leaves the lock as it is. A press inside changes nothing while
+        // the button is held; its release steps the lock.
         step(
-            "Hiding's lock", [this] { clickGump(playerSkillGump(), SkillGump::kListRight + 24 + 4, hidingTop() + 4); },
-            [] {
-                if (skillValues().lock[size_t(test::kStageRisingSkill)] != 1)
+            "Hiding's lock: its left edge",
+            [this] {
+                clickGump(playerSkillGump(), kLockX, hidingTop() + 4);
+                m_clickedAt = platform::clock().tickMs();
+            },
+            [this] { return clickOver(); });
+        step(
+            "Hiding's lock: its top edge",
+            [this] {
+                clickGump(playerSkillGump(), kLockX + 4, hidingTop());
+                m_clickedAt = platform::clock().tickMs();
+            },
+            [this] {
+                if (!clickOver())
                     return false;
-                std::fprintf(stderr, "Hiding's lock now %d\n", skillValues().lock[size_t(test::kStageRisingSkill)]);
+                std::fprintf(stderr, "Hiding's lock after clicks on its edges: %d\n", hidingLock());
+                return true;
+            });
+        step(
+            "Hiding's lock held",
+            [this] {
+                int32_t x = kLockX + 4;
+                int32_t y = hidingTop() + 4;
+                playerSkillGump()->localToScreen(x, y);
+                post({ MessageKind::MouseMove, 0, 0, x, y });
+                post({ MessageKind::LeftButtonDown, 1, 0, x, y });
+                m_clickedAt = platform::clock().tickMs();
+            },
+            [this] {
+                if (!clickOver())
+                    return false;
+                std::fprintf(stderr, "Hiding's lock while held: %d\n", hidingLock());
+                return true;
+            });
+        step(
+            "Hiding's lock released",
+            [this] {
+                int32_t x = kLockX + 4;
+                int32_t y = hidingTop() + 4;
+                playerSkillGump()->localToScreen(x, y);
+                post({ MessageKind::LeftButtonUp, 0, 0, x, y });
+            },
+            [] {
+                if (hidingLock() == 0)
+                    return false;
+                std::fprintf(stderr, "Hiding's lock now %d\n", hidingLock());
                 return true;
             });
         step(
@@ -166,7 +217,10 @@ private:
     }
 
     static constexpr uint32_t kScrollStepMs = 600;
+    // The lock buttons' left edge in the window.
+    static constexpr int32_t kLockX = SkillGump::kListRight + 24;
     uint32_t m_scrolledAt { 0 };
+    uint32_t m_clickedAt { 0 };
 };
 
 [[noreturn]] void playSkillWindow(const fixture::ClientDirectory& client)
@@ -190,6 +244,8 @@ TEST_F(HeadlessSkillWindow, TheMenubarOpensTheSkillsAndTheirLocksUseAndGroupsWor
     EXPECT_EXIT(playSkillWindow(client), ::testing::ExitedWithCode(0),
         "skill window at 100,100, 1 groups' rows\n"
         "Miscellaneous lists 50 skills\n"
+        "Hiding's lock after clicks on its edges: 0\n"
+        "Hiding's lock while held: 0\n"
         "Hiding's lock now 1\n"
         "Your skill in Hiding has increased by 0.1%.  It is now 50.1%.\n"
         "groups: Miscellaneous, New Group\n"

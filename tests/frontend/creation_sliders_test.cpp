@@ -1,6 +1,6 @@
 // The stat and skill sliders: the redistribution's worked cases as a table,
-// random move sequences that must keep every invariant, the knob's track
-// and the small three-art button's edges.
+// random move sequences that must keep every invariant, and the knob's
+// track.
 
 #include "front_end_test_support.h"
 
@@ -185,28 +185,6 @@ TEST_F(SliderProperties, PlacingTheKnobUsesTheScaleTheValueIsReadFrom)
         }
         closeGump(standalone);
     }
-}
-
-TEST_F(SliderProperties, SimpleButtonIgnoresItsLeftAndTopEdges)
-{
-    auto* button = new SimpleButton();
-    button->setSize(20, 10);
-    gumpLink(button, nullptr);
-    EXPECT_FALSE(button->containsPoint(0, 5));
-    EXPECT_FALSE(button->containsPoint(5, 0));
-    EXPECT_TRUE(button->containsPoint(1, 1));
-    EXPECT_FALSE(button->containsPoint(20, 5));
-    Listener listener;
-    button->setListener(&listener, 7);
-    button->setArts(5540, 5541, 5542);
-    button->onLeftDown(3, 3);
-    EXPECT_EQ(button->currentArt(), 5542);
-    button->onLeftUp(3, 3);
-    EXPECT_EQ(button->currentArt(), 5540);
-    button->onMouseOver(3, 3);
-    EXPECT_EQ(button->currentArt(), 5541);
-    EXPECT_EQ(listener.codes, std::vector<int32_t> { 7 });
-    closeGump(button);
 }
 
 } // namespace

@@ -115,7 +115,6 @@ const GumpKindRow kRows[] = {
             return slider->knob();
         },
         "slidergump", false, {} },
-    { "SimpleButton", [] { return linked(new SimpleButton()); }, "Simple button", false, {} },
     { "StartLocation", [] { return linked(new StartLocationGump(nullptr, StartLocationGump::kMapArt)); }, "map gump",
         true, {} },
 };

@@ -3,6 +3,7 @@
 
 #include "gfx/gump_art.h"
 #include "gump/button.h"
+#include "gump/simple_button.h"
 #include "gump/thumb.h"
 #include "gump/toggle_control.h"
 #include "text/text_surface.h"
@@ -169,6 +170,38 @@ TEST_F(Controls, ButtonHitTests)
     EXPECT_EQ(spot->width(), 6) << "5 wide, made even";
     EXPECT_EQ(spot->height(), 10);
     EXPECT_TRUE(spot->containsPoint(0, 0)) << "a hot spot is hit by its rectangle";
+}
+
+// The simple button's rectangle leaves out its left and top edges; it shows
+// its pressed art while held, its hover art while the pointer is over it,
+// and tells its listener its code on the release.
+TEST_F(Controls, ASimpleButtonLeavesOutItsLeftAndTopEdgesAndReportsOnTheRelease)
+{
+    struct Listener final : SimpleButtonListener {
+        void onButtonEvent(int32_t code) override { codes.push_back(code); }
+        std::vector<int32_t> codes;
+    } listener;
+    SimpleButton* button = add(new SimpleButton());
+    button->setSize(20, 10);
+    EXPECT_FALSE(button->containsPoint(0, 5));
+    EXPECT_FALSE(button->containsPoint(5, 0));
+    EXPECT_TRUE(button->containsPoint(1, 1));
+    EXPECT_TRUE(button->containsPoint(19, 9));
+    EXPECT_FALSE(button->containsPoint(20, 5));
+    button->setListener(&listener, 7);
+    button->setArts(100, 101, 102);
+    pointer.capture = button;
+    button->onLeftDown(3, 3);
+    EXPECT_EQ(button->currentArt(), 102);
+    EXPECT_TRUE(listener.codes.empty()) << "nothing on the press";
+    button->onLeftUp(3, 3);
+    EXPECT_EQ(button->currentArt(), 100);
+    EXPECT_EQ(pointer.capture, nullptr);
+    button->onMouseOver(3, 3);
+    EXPECT_EQ(button->currentArt(), 101);
+    button->onMouseLeave();
+    EXPECT_EQ(button->currentArt(), 100);
+    EXPECT_EQ(listener.codes, std::vector<int32_t> { 7 });
 }
 
 TEST_F(Controls, TheFlashCycleIsOnForTwoOfTwelveTicks)

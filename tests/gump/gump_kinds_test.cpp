@@ -18,6 +18,7 @@
 #include "gump/input_control.h"
 #include "gump/list_box.h"
 #include "gump/missile_gump.h"
+#include "gump/simple_button.h"
 #include "gump/text_list.h"
 #include "gump/thumb.h"
 #include "gump/toggle_control.h"
@@ -79,6 +80,7 @@ const GumpKindRow kRows[] = {
             return linked(new Button(5, 5, ButtonBehaviour::ClickOnRelease, 0, nullptr, 0x4B9, 0x4BA, false), window());
         },
         "Button gump", true, { GumpKind::Button } },
+    { "SimpleButton", [] { return linked(new SimpleButton(), window()); }, "Simple button", false, {} },
     { "Thumb", [] { return linked(new Thumb(0, 0, true, 100, 254), window()); }, "Thumb gump", true,
         { GumpKind::Thumb } },
     { "Toggle", [] { return linked(new ToggleControl(5, 5, 210, 211, 1, 902, "Loot", false, 0, 0), window()); },

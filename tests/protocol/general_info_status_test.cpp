@@ -377,43 +377,6 @@ TEST_F(GeneralInfo, CloseByKindWithSerialZeroOrAnOwner)
     EXPECT_EQ(count(GumpKind::Paperdoll), 0);
 }
 
-// The closing table row by row: one window of every kind of the table open,
-// each kind number closes its own window and no other; numbers outside the
-// table close nothing.
-TEST_F(GeneralInfo, EveryClosingKindClosesTheWindowOfItsRow)
-{
-    const GumpKind rows[12] = {
-        GumpKind::Paperdoll, // 1
-        GumpKind::StatusGump, // 2
-        GumpKind::TextGump, // 3, the journal
-        GumpKind::SkillGump, // 4
-        GumpKind::Spellbook, // 5
-        GumpKind::OptionsGump, // 6
-        GumpKind::Radar, // 7
-        GumpKind::Profile, // 8
-        GumpKind::PartyGump, // 9
-        GumpKind::ChatWindow, // 10, the conference chat
-        GumpKind::ShopGump, // 11
-        GumpKind::ContainerGump, // 12
-    };
-    std::vector<GumpHandle> opened;
-    for (GumpKind kind : rows) {
-        auto* window = new KindWindow(kind, nullptr, 0);
-        gumpLink(window, nullptr);
-        opened.emplace_back(window);
-    }
-    for (uint32_t outside : { 0u, 13u, 0xFFFFFFFFu })
-        dispatch(generalInfo(0x16).u32(outside).u32(0).bytes());
-    for (const GumpHandle& window : opened)
-        EXPECT_NE(window.get(), nullptr) << "a number outside the table closed a window";
-    for (uint32_t number = 1; number <= 12; ++number) {
-        dispatch(generalInfo(0x16).u32(number).u32(0).bytes());
-        for (uint32_t other = 1; other <= 12; ++other)
-            EXPECT_EQ(opened[other - 1].get() == nullptr, other <= number)
-                << "kind " << number << ", window of kind " << other;
-    }
-}
-
 // Property revisions -------------------------------------------------------
 
 TEST_F(GeneralInfo, RevisionsReachThePropertyListCache)

@@ -167,6 +167,43 @@ TEST_F(JournalWindows, TheMenubarOpensTheJournalAtTheOriginFollowingTheNewestLin
     EXPECT_FALSE(isValidGump(window));
 }
 
+// Two opens through the factory give two journals at the origin, each at
+// the newest line: the first, scrolled back and moved by the player, stays
+// as he left it.
+TEST_F(JournalWindows, EachOpenThroughTheFactoryGivesAJournalOfItsOwnAtTheOriginAtTheNewestLine)
+{
+    addLines(40);
+    CGump* first = gumpOpenByKind(nullptr, gump_kind::kTextWindow, nullptr, false, false);
+    ASSERT_NE(first, nullptr);
+    auto* reading = static_cast<JournalGump*>(first);
+    const JournalLogGump::TextArea& area = reading->textArea();
+    EXPECT_EQ(rowsToEnd(*reading), area.bottom - area.top - 4 + 1);
+    reading->scrollByArrow(-JournalLogGump::kArrowStep * 10);
+    reading->moveTo(200, 60, true, nullptr, false);
+    const JournalEntry* readingFrom = reading->firstVisible();
+    const int32_t readingOffset = reading->offset();
+
+    CGump* second = gumpOpenByKind(nullptr, gump_kind::kTextWindow, nullptr, false, false);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(gumpListHead(), second);
+    auto* following = static_cast<JournalGump*>(second);
+    EXPECT_EQ(following->x(), 0);
+    EXPECT_EQ(following->y(), 0);
+    EXPECT_FALSE(following->isScrollLocked());
+    EXPECT_EQ(rowsToEnd(*following), area.bottom - area.top - 4 + 1);
+    EXPECT_EQ(reading->x(), 200);
+    EXPECT_EQ(reading->y(), 60);
+    EXPECT_EQ(reading->firstVisible(), readingFrom);
+    EXPECT_EQ(reading->offset(), readingOffset);
+
+    // A new line moves the following one and leaves the one read back.
+    addLines(1, "newest ");
+    EXPECT_EQ(rowsToEnd(*following), area.bottom - area.top - 4 + 1);
+    EXPECT_NE(following->firstVisible(), readingFrom);
+    EXPECT_EQ(reading->firstVisible(), readingFrom);
+}
+
 TEST_F(JournalWindows, TheThumbMapsToTheOldestAndTheNewestAndThroughTallLines)
 {
     journal().addText("short", 0);

@@ -19,6 +19,7 @@
 #include "gump/button.h"
 #include "gump/desktop_services.h"
 #include "gump/desktop_file.h"
+#include "gump/gump_painters.h"
 #include "gump/input_control.h"
 #include "gump/thumb.h"
 #include "gump/toggle_control.h"
@@ -26,6 +27,7 @@
 #include "net/packet_dispatcher.h"
 #include "platform/message_box.h"
 #include "support/drawn_pattern.h"
+#include "support/gump_kind_rows.h"
 #include "support/png_writer.h"
 #include "support/shown_picture.h"
 #include "text/text_surface.h"
@@ -457,22 +459,57 @@ TEST_F(SkillWindows, ThreeClicksOnALockCycleItAndSendEachState)
     takePackets();
     std::vector<std::string> sent;
     std::vector<int32_t> states;
-    // The lock states' arts row by row (up, pressed and hover alike): the
-    // face each state shows once drawn.
-    std::vector<std::array<int32_t, 3>> arts;
+    // The lock states' arts row by row: the face each state shows once
+    // drawn.
+    std::vector<int32_t> arts;
     composeAll();
-    EXPECT_EQ(lock->upArt(), 2436) << "state 0";
+    EXPECT_EQ(lock->currentArt(), 2436) << "state 0";
     for (int32_t click = 0; click < 3; ++click) {
         clickAt(lock, 3, 3);
         for (const Bytes& packet : takePackets())
             sent.push_back(hexOf(packet));
         states.push_back(skillValues().lock[kHiding]);
         composeAll();
-        arts.push_back({ lock->upArt(), lock->downArt(), lock->hoverArt() });
+        arts.push_back(lock->currentArt());
     }
     EXPECT_EQ(sent, (std::vector<std::string> { "3A 00 06 00 15 01", "3A 00 06 00 15 02", "3A 00 06 00 15 00" }));
     EXPECT_EQ(states, (std::vector<int32_t> { 1, 2, 0 }));
-    EXPECT_EQ(arts, (std::vector<std::array<int32_t, 3>> { { 2438, 2438, 2438 }, { 2092, 2092, 2092 }, { 2436, 2436, 2436 } }));
+    EXPECT_EQ(arts, (std::vector<int32_t> { 2438, 2092, 2436 }));
+}
+
+// The lock button is a simple button: of the table's kinds it is only a
+// skill lock, a close-all leaves it, and the points of its left and top
+// edges are outside it (a click there reaches the window, and the lock
+// stays); a press shows the state's art and changes nothing until the
+// release.
+TEST_F(SkillWindows, TheLockButtonIsASimpleButtonOfTheSkillWindow)
+{
+    SkillGump* window = openPlayerWindow();
+    ASSERT_NE(window, nullptr);
+    window->toggleGroup(0);
+    const int32_t y = showRow(window, rowOf(window, { 0, kHiding }));
+    SkillLockButton* lock = lockButtonOf(window, kHiding);
+    ASSERT_NE(lock, nullptr);
+    test::expectKindRow(*lock, { "SkillLock", nullptr, "skill lock button", false, { GumpKind::SkillLock } });
+    const GumpArtSize art = gumpArtSize(SkillLockButton::kStateArts[0]);
+    EXPECT_EQ(lock->width(), art.width);
+    EXPECT_EQ(lock->height(), art.height);
+    takePackets();
+    clickAt(window, lock->x(), y + 4);
+    clickAt(window, lock->x() + 4, y);
+    EXPECT_TRUE(takePackets().empty()) << "the left and top edges are outside the lock";
+    EXPECT_EQ(skillValues().lock[kHiding], 0);
+    int32_t x = lock->x() + 1;
+    int32_t pressY = y + 1;
+    window->localToScreen(x, pressY);
+    pressLeft(x, pressY);
+    EXPECT_TRUE(lock->isPressed());
+    EXPECT_EQ(lock->currentArt(), 2436);
+    EXPECT_TRUE(takePackets().empty()) << "nothing before the release";
+    releaseLeft(x, pressY);
+    EXPECT_FALSE(lock->isPressed());
+    EXPECT_EQ(skillValues().lock[kHiding], 1);
+    ASSERT_EQ(takePackets().size(), 1u);
 }
 
 TEST_F(SkillWindows, TheUseButtonSendsTheSkillAsATextCommand)
