@@ -12,9 +12,9 @@
 // shard is gone; the oldest query that makes way for a ninth answers as
 // cancelled to its own shard too.
 // Shows: the stage plays an effect show, without end, with a flight that
-// lasts longer than the session; another shard is shown, and for a while
-// nothing of the show runs there; that shard's own show then plays its two
-// rounds whole.
+// lasts longer than the session; another shard is shown with a show of its
+// own in the same burst: nothing of the stage's show runs there, and the
+// shard's own show plays its two rounds whole.
 
 #include "fixtures/server_packet.h"
 #include "gump/gump.h"
@@ -168,10 +168,11 @@ public:
     }
     void send(const std::vector<test::WirePacket>& packets) { m_peer.sendCompressed(packets); }
     // The login confirmation of the player where he stands.
-    void confirmLogin()
+    void confirmLogin() { send({ loginConfirmation() }); }
+    static test::WirePacket loginConfirmation()
     {
         const PlayerMobile* self = player();
-        send({ ServerPacket(0x1B, ServerPacket::Length::Fixed)
+        return ServerPacket(0x1B, ServerPacket::Length::Fixed)
                 .u32(self ? self->serial : 1)
                 .u32(0)
                 .u16(0x190)
@@ -186,7 +187,7 @@ public:
                 .u16(6144)
                 .u16(4096)
                 .fill(6, 0)
-                .bytes() });
+                .bytes();
     }
     bool isShown() const { return isLiveSession(m_session) && currentGameConnection() == m_connection; }
     bool isGone() const { return !isLiveSession(m_session); }
@@ -376,28 +377,36 @@ public:
     }
 
 private:
+    // The next shard's show stands two cells off: the stage's at one.
+    static bool isTheNextShardsOwn(const MissileGump& effect, uint32_t place) { return effect.targetXY() == place; }
+
     void addSteps() override
     {
         step("the stage's show plays", [this] { type("show\r"); },
             [this] { return settled(liveSequenceCount() == 1 && effectsRunning().size() >= 2); });
-        addShownSteps(m_next, "a shard logs in behind", "it is shown");
-        step("a while on it", [this] { startCounting(); }, [this] {
-            m_leftOver = std::max(m_leftOver, effectsRunning().size() + liveSequenceCount());
-            return passed(kPassesOnTheNextShard);
-        });
-        step("its own show", [this] {
-            const PlayerMobile* self = player();
-            const int32_t x = self ? self->x : 0;
-            const int32_t y = self ? self->y : 0;
-            m_next.send({ test::sequencePacket(0), effectAt(x + 1, y, 3), test::sequencePacket(2) });
-        },
+        step("a shard logs in behind", [this] { m_peerUp = m_next.connect(); },
+            [this] { return m_peerUp && settled(true); });
+        // Its login confirmation and its own show come together, before
+        // the effects that were the stage's take their next step.
+        step("it is shown, and its own show plays",
+            [this] {
+                const PlayerMobile* self = player();
+                const int32_t x = (self ? self->x : 0) + 2;
+                const int32_t y = (self ? self->y : 0) + 2;
+                m_place = uint32_t(x) | uint32_t(y) << 16;
+                m_next.send({ PeerShard::loginConfirmation(), test::sequencePacket(0), effectAt(x, y, 3),
+                    test::sequencePacket(2) });
+                startCounting();
+            },
             [this] {
                 for (MissileGump* effect : effectsRunning()) {
-                    if (m_seen.insert(effect->instanceId()).second)
+                    if (!isTheNextShardsOwn(*effect, m_place))
+                        ++m_leftOver;
+                    else if (m_seen.insert(effect->instanceId()).second)
                         ++m_effects;
                 }
-                m_started = m_started || liveSequenceCount() != 0;
-                return m_started && liveSequenceCount() == 0 && effectsRunning().empty();
+                return m_next.isShown() && passed(kPassesOnTheNextShard) && effectsRunning().empty()
+                    && liveSequenceCount() == 0;
             });
         step("what ran", nullptr, [this] {
             say("left over on the next shard " + std::to_string(m_leftOver) + "; its own show played "
@@ -408,10 +417,10 @@ private:
     }
 
     PeerShard m_next { "Next" };
+    uint32_t m_place = 0;
     size_t m_leftOver = 0;
     std::set<uint64_t> m_seen;
     int32_t m_effects = 0;
-    bool m_started = false;
 };
 
 [[noreturn]] void playShowAcrossShards(const std::string& directory)
