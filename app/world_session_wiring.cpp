@@ -66,11 +66,14 @@ void replacePlayer()
     createPlayerObject();
 }
 
-// The effects running and the sequences recorded or being recorded.
+// The sequences recorded or being recorded, then the effects running. In
+// this order: an effect of a show still playing starts the show's next
+// effect as it closes, above the walk that closes them, and that one would
+// play on in the next world.
 void endEffects()
 {
-    missileGumpsCloseAll();
     deleteAllRecordedSequences();
+    missileGumpsCloseAll();
 }
 
 // A running macro stops, and what the macros remember of the world goes;

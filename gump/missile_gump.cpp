@@ -95,9 +95,9 @@ MissileGump::~MissileGump()
         }
         placeAgain(*m_targetObject);
     }
-    RecordedSequence* sequence = m_sequence;
-    m_sequence = nullptr;
-    if (isLiveSequence(sequence))
+    RecordedSequence* sequence = m_sequence.get();
+    m_sequence = SequenceHandle();
+    if (sequence)
         sequence->advance();
 }
 

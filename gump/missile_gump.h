@@ -14,12 +14,12 @@
 #include "gump/gump.h"
 #include "world/effect_calls.h"
 #include "world/missile_world_object.h"
+#include "world/recorded_sequence.h"
 
 #include <cstdint>
 #include <vector>
 
 class Mobile;
-class RecordedSequence;
 
 class MissileGump final : public CGump, public MissileOwner {
 public:
@@ -65,7 +65,7 @@ public:
 
     // Links the gump on top of the desktop.
     void link();
-    void setSequence(RecordedSequence* sequence) { m_sequence = sequence; }
+    void setSequence(RecordedSequence* sequence) { m_sequence = SequenceHandle(sequence); }
 
     // Effects alive now.
     static int32_t liveCount();
@@ -88,7 +88,7 @@ public:
     int32_t targetZ() const { return m_targetZ; }
     Mobile* targetObject() const { return m_targetObject; }
     MissileWorldObject* worldObject() const { return m_worldObject; }
-    RecordedSequence* sequence() const { return m_sequence; }
+    RecordedSequence* sequence() const { return m_sequence.get(); }
     int32_t hue() const { return m_hue; }
     int32_t renderMode() const { return m_renderMode; }
 
@@ -146,7 +146,8 @@ private:
     int32_t m_seenTargetX = 0;
     int32_t m_seenTargetY = 0;
     int32_t m_seenTargetZ = 0;
-    RecordedSequence* m_sequence = nullptr;
+    // The sequence that waits for this effect's end.
+    SequenceHandle m_sequence;
     int32_t m_hue = 0;
     int32_t m_renderMode = 0;
 };

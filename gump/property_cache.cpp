@@ -138,7 +138,42 @@ const PropertyList* propertyListFind(uint32_t serial)
     return found == cache.lists.end() ? nullptr : found->second.get();
 }
 
-void propertyListQueueRequest(uint32_t serial) { propertyCache().pending.try_emplace(serial); }
+namespace {
+
+// A full queue drops a batch of the requests not yet sent, in serial order:
+// first those the next pump would drop anyway (their objects are gone and no
+// shop lists them), then any; never one in flight or the dragged item's. A
+// batch at a time, so that a server's flood walks the queue once per batch.
+void makeRoomForRequest(uint32_t serial)
+{
+    PropertyCache& cache = propertyCache();
+    if (cache.pending.size() < kMaxPendingRequests || cache.pending.count(serial) != 0)
+        return;
+    const uint32_t dragged = draggedSerial();
+    int32_t removed = 0;
+    for (int32_t pass = 0; pass < 2 && removed < kEvictBatch; ++pass) {
+        for (auto it = cache.pending.begin(); it != cache.pending.end() && removed < kEvictBatch;) {
+            const uint32_t queued = it->first;
+            bool goes = queued != dragged && !it->second.sent;
+            if (goes && pass == 0)
+                goes = !objectExists(queued) && !service<PropertyListShops>().isListedByShop(queued);
+            if (!goes) {
+                ++it;
+                continue;
+            }
+            it = cache.pending.erase(it);
+            ++removed;
+        }
+    }
+}
+
+} // namespace
+
+void propertyListQueueRequest(uint32_t serial)
+{
+    makeRoomForRequest(serial);
+    propertyCache().pending.try_emplace(serial);
+}
 
 void propertyListRequest(uint32_t serial)
 {

@@ -7,7 +7,11 @@
 // containers last, never the item being dragged) and in what they hold. The
 // requests wait in a queue and go out paced: at most kMaxInFlight at a time,
 // forgotten when unanswered after kRequestTimeoutMs (no retry; a later
-// trigger asks again). The HTML builders turn a list into text for windows.
+// trigger asks again). The queue is bounded as the lists are (nothing goes
+// out while a pointer button is held, and a server's revisions keep coming):
+// past kMaxPendingRequests a batch of those not yet sent goes, those for
+// objects gone from the world first. The HTML builders turn a list into text
+// for windows.
 //
 // Main thread only. Times are 32-bit tick counts compared unsigned.
 
@@ -30,6 +34,7 @@ constexpr int32_t kEvictBatch = 2000;
 // arguments count too.
 constexpr size_t kMaxCachedUnits = 8u << 20;
 constexpr int32_t kMaxInFlight = 15;
+constexpr size_t kMaxPendingRequests = size_t(kMaxCachedLists);
 constexpr uint32_t kRequestTimeoutMs = 1500;
 // An argument keeps at most this many units.
 constexpr size_t kMaxArgumentUnits = 511;

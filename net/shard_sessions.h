@@ -163,6 +163,10 @@ public:
     bool isAskedBy(const ShardSession* asking) const;
     // For its lifetime the program's send steps answer this shard.
     ScopedSendTarget answering() const { return ScopedSendTarget(connection()); }
+    // The session it names has ended: what it opened answers nowhere.
+    bool hasEnded() const { return m_menuId != 0 && session() == nullptr; }
+    // Both name the same shard (or both none).
+    bool operator==(const OpeningSession&) const = default;
 
 private:
     int32_t m_menuId = 0;

@@ -44,11 +44,14 @@ std::string cutAtNul(std::string text)
 }
 
 // A query that came while the player was writing in the open one: it waits
-// for that one's answer, as the packet it came in.
+// for that one's answer, as the packet it came in, with the shard that asked
+// it: the player may be shown another shard by then, and the answer is the
+// asking shard's, or nobody's once that shard is gone.
 struct WaitingQuery {
     uint32_t serial;
     uint16_t parentId;
     std::string packet;
+    OpeningSession asker;
 };
 
 // A server may send queries without end: past this many waiting, the
@@ -75,39 +78,49 @@ StringQueryGump* openQuery()
     return nullptr;
 }
 
-void waitForTheOpenQuery(uint32_t serial, uint16_t parentId, const uint8_t* packet)
+void waitForTheOpenQuery(uint32_t serial, uint16_t parentId, const uint8_t* packet, const OpeningSession& asker)
 {
     std::deque<WaitingQuery>& waiting = waitingQueries();
     std::string bytes = packetBytes(packet);
     for (const WaitingQuery& query : waiting) {
-        if (query.packet == bytes)
+        if (query.packet == bytes && query.asker == asker)
             return;
     }
     if (waiting.size() >= kMaxWaitingQueries) {
-        sendTextQueryReply(waiting.front().serial, waiting.front().parentId, nullptr, TextQueryButton::Cancel);
+        const WaitingQuery& oldest = waiting.front();
+        {
+            const ScopedSendTarget answering = oldest.asker.answering();
+            sendTextQueryReply(oldest.serial, oldest.parentId, nullptr, TextQueryButton::Cancel);
+        }
         waiting.pop_front();
     }
-    waiting.push_back({ serial, parentId, std::move(bytes) });
+    waiting.push_back({ serial, parentId, std::move(bytes), asker });
 }
 
-// The player answered the open query: the next waiting one opens.
+void openTextQuery(const uint8_t* packet, const OpeningSession& asker);
+
+// The player answered the open query: the next waiting one opens, for the
+// shard that asked it. One whose shard has ended meanwhile is dropped
+// unanswered: there is nobody to answer.
 void openNextWaitingQuery()
 {
     std::deque<WaitingQuery>& waiting = waitingQueries();
-    if (waiting.empty() || openQuery())
-        return;
-    const std::string packet = std::move(waiting.front().packet);
-    waiting.pop_front();
-    handleTextEntryGump(reinterpret_cast<const uint8_t*>(packet.data()));
+    while (!waiting.empty() && !openQuery()) {
+        WaitingQuery next = std::move(waiting.front());
+        waiting.pop_front();
+        if (!next.asker.hasEnded())
+            openTextQuery(reinterpret_cast<const uint8_t*>(next.packet.data()), next.asker);
+    }
 }
 
 } // namespace
 
 StringQueryGump::StringQueryGump(uint32_t serial, uint16_t parentId, std::string_view title, bool cancelAllowed,
-    uint8_t style, uint32_t limit, std::string_view description)
+    uint8_t style, uint32_t limit, std::string_view description, const OpeningSession& asker)
     : DialogWindow(kX, kY, nullptr)
     , m_serial(serial)
     , m_parentId(parentId)
+    , m_opener(asker)
     , m_cancelAllowed(cancelAllowed)
 {
     setTypeName("Stringquery gump");
@@ -199,7 +212,9 @@ void StringQueryGump::answer(bool ok)
     openNextWaitingQuery();
 }
 
-void handleTextEntryGump(const uint8_t* packet)
+namespace {
+
+void openTextQuery(const uint8_t* packet, const OpeningSession& asker)
 {
     PacketReader reader(packet);
     const uint32_t serial = reader.u32();
@@ -211,22 +226,27 @@ void handleTextEntryGump(const uint8_t* packet)
     const std::string description = cutAtNul(reader.bytes(reader.u16()));
     if (!reader.ok())
         return;
-    // One query at a time: each is modal. The same query again finds the
-    // open one and costs no new window. One the player has begun to write
-    // in keeps what he typed, and a new query waits for its answer (so do
-    // all after it); an untouched one, with none waiting, answers as
-    // cancelled and makes way.
+    // One query at a time: each is modal. The same query again from the
+    // same shard finds the open one and costs no new window. One the player
+    // has begun to write in keeps what he typed, and a new query waits for
+    // its answer (so do all after it); an untouched one, with none waiting,
+    // answers as cancelled and makes way.
     if (StringQueryGump* open = openQuery()) {
-        if (open->isFromRequest(packet))
+        if (open->isFromRequest(packet) && open->opener() == asker)
             return;
         if (open->hasTypedText() || !waitingQueries().empty()) {
-            waitForTheOpenQuery(serial, parentId, packet);
+            waitForTheOpenQuery(serial, parentId, packet, asker);
             return;
         }
         open->cancel();
     }
-    auto* query = new StringQueryGump(serial, parentId, title, (cancelFlag & 1) != 0, style, limit, description);
+    auto* query
+        = new StringQueryGump(serial, parentId, title, (cancelFlag & 1) != 0, style, limit, description, asker);
     query->keepRequest(packet);
     if (gumpLink(query, nullptr))
         gumpSetModal(query);
 }
+
+} // namespace
+
+void handleTextEntryGump(const uint8_t* packet) { openTextQuery(packet, OpeningSession()); }

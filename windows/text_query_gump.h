@@ -25,8 +25,9 @@ public:
     static constexpr uint8_t kTextStyle = 1;
     static constexpr uint8_t kNumberStyle = 2;
 
+    // `asker`: the shard whose query it is, which its answer goes to.
     StringQueryGump(uint32_t serial, uint16_t parentId, std::string_view title, bool cancelAllowed, uint8_t style,
-        uint32_t limit, std::string_view description);
+        uint32_t limit, std::string_view description, const OpeningSession& asker = OpeningSession());
     ~StringQueryGump() override;
 
     void onLeftDown(int32_t x, int32_t y) override;
@@ -43,6 +44,7 @@ public:
     // The player has typed into its entry.
     bool hasTypedText() const;
     bool isCancelAllowed() const { return m_cancelAllowed; }
+    const OpeningSession& opener() const { return m_opener; }
 
 private:
     void answer(bool ok);
@@ -56,5 +58,6 @@ private:
 };
 
 // Packet 0xAB: a query window, modal, over everything; or, while the player
-// writes in the open one, a query that waits for its answer.
+// writes in the open one, a query that waits for its answer, kept with the
+// shard that asked it.
 void handleTextEntryGump(const uint8_t* packet);

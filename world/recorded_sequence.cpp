@@ -238,7 +238,24 @@ std::optional<RecordedSound> decodeSoundRecord(std::span<const uint8_t> bytes)
         [](RecordReader& in, RecordedSound& record) { soundFields(in, record); });
 }
 
-RecordedSequence::RecordedSequence() { recording().live.insert(this); }
+RecordedSequence::RecordedSequence()
+{
+    static uint64_t lastInstanceId = 0;
+    m_instanceId = ++lastInstanceId;
+    recording().live.insert(this);
+}
+
+SequenceHandle::SequenceHandle(RecordedSequence* sequence)
+    : m_sequence(sequence)
+    , m_instanceId(sequence ? sequence->instanceId() : 0)
+{
+}
+
+RecordedSequence* SequenceHandle::get() const
+{
+    // The id is read only once the registry has said the address lives.
+    return isLiveSequence(m_sequence) && m_sequence->instanceId() == m_instanceId ? m_sequence : nullptr;
+}
 
 RecordedSequence::~RecordedSequence()
 {
@@ -377,6 +394,8 @@ bool isLiveSequence(const RecordedSequence* sequence)
 {
     return sequence && recording().live.count(const_cast<RecordedSequence*>(sequence)) != 0;
 }
+
+size_t liveSequenceCount() { return recording().live.size(); }
 
 void deleteAllRecordedSequences()
 {

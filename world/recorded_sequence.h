@@ -79,6 +79,8 @@ public:
     void start(uint8_t repeats);
 
     size_t entryCount() const { return m_entries.size(); }
+    // A number no other sequence of this run has had.
+    uint64_t instanceId() const { return m_instanceId; }
     size_t currentIndex() const { return m_current; }
     uint8_t repeatCount() const { return m_repeats; }
 
@@ -102,11 +104,32 @@ private:
     std::deque<RecordedEntry> m_entries;
     size_t m_current = 0;
     uint8_t m_repeats = 0;
+    uint64_t m_instanceId = 0;
 };
 
-// Whether a pointer names a sequence that still exists.
+// A sequence pointer that knows when its sequence is gone, even when another
+// sequence has since been made at the same address (a show ended with the
+// world session, and the next session's first show): what waits for a
+// sequence holds one of these, never the bare pointer.
+class SequenceHandle {
+public:
+    SequenceHandle() = default;
+    explicit SequenceHandle(RecordedSequence* sequence);
+    // The sequence while it lives, else null.
+    RecordedSequence* get() const;
+
+private:
+    RecordedSequence* m_sequence = nullptr;
+    uint64_t m_instanceId = 0;
+};
+
+// Whether a pointer names a sequence that still exists (at that address:
+// a handle tells whether it is still the same one).
 bool isLiveSequence(const RecordedSequence* sequence);
-// Deletes every sequence still alive (exit and session end).
+size_t liveSequenceCount();
+// Deletes every sequence still alive (exit and session end). Nothing they
+// wait for advances them any more: an effect ending afterwards starts no
+// next record.
 void deleteAllRecordedSequences();
 
 // The sequence packet's two operations. Start: false (nothing changes) when

@@ -13,6 +13,7 @@
 #include "gump/button.h"
 #include "gump/generic_gump_packets.h"
 #include "gump/gump_manager.h"
+#include "gump/property_cache.h"
 #include "housing/house_design_packets.h"
 #include "mahjong/mahjong_board_gump.h"
 #include "mahjong/mahjong_packets.h"
@@ -22,9 +23,11 @@
 #include "net/shard_sessions.h"
 #include "protocol/login_state.h"
 #include "protocol/protocol_handlers.h"
+#include "protocol/property_revisions.h"
 #include "protocol/protocol_services.h"
 #include "protocol/session_host.h"
 #include "protocol/shard_world_state.h"
+#include "protocol/world_session_resets.h"
 #include "support/reading_window_packets.h"
 #include "support/world_packets.h"
 #include "windows/book_gump.h"
@@ -378,6 +381,123 @@ TEST_P(AnsweredAfterASwitch, GoesNowhereOnceThatShardIsGone)
 
 INSTANTIATE_TEST_SUITE_P(EveryAnsweredWindow, AnsweredAfterASwitch, testing::ValuesIn(kAnswerRows),
     [](const testing::TestParamInfo<AnswerRow>& row) { return std::string(row.param.name); });
+
+// Queries that came while the player wrote in the open one wait for its
+// answer, each with the shard that asked it: answered after a switch, they
+// go to that shard; once it is gone, nowhere.
+class WaitingQueries : public SwitchDesk, public testing::WithParamInterface<bool> {
+protected:
+    static constexpr uint32_t kFirstQuery = 0x40000201;
+    static constexpr uint32_t kQueries = 3;
+    // The OK button of a query with Cancel, at its local place.
+    static void answerShownQuery(SwitchDesk& desk)
+    {
+        if (CGump* query = desk.openWindow("Stringquery gump"))
+            desk.leftClickIn(*query, 121, 194);
+    }
+    static size_t answersTo(const GameConnection& connection, uint32_t serial)
+    {
+        const Bytes bytes = queued(connection);
+        size_t found = 0;
+        for (size_t at = 0; at + 7 <= bytes.size(); ++at) {
+            found += bytes[at] == 0xAC
+                && (uint32_t(bytes[at + 3]) << 24 | uint32_t(bytes[at + 4]) << 16 | uint32_t(bytes[at + 5]) << 8
+                       | bytes[at + 6])
+                    == serial;
+        }
+        return found;
+    }
+};
+
+TEST_P(WaitingQueries, AnswerTheShardThatAskedThemOrNobody)
+{
+    const bool firstGone = GetParam();
+    fromFirst(windows_test::textQueryPacket(true, 50, kFirstQuery));
+    ASSERT_NE(openWindow("Stringquery gump"), nullptr);
+    gumpFocus()->onKey(uint32_t('x'));
+    for (uint32_t query = 1; query < kQueries; ++query)
+        fromFirst(windows_test::textQueryPacket(true, 50, kFirstQuery + query));
+    switchToSecond();
+    GameConnection* gone = first->connection;
+    if (firstGone) {
+        discardSession(first);
+        first = nullptr;
+    }
+    uint32_t shown = 0;
+    while (openWindow("Stringquery gump") && shown <= kQueries) {
+        ++shown;
+        answerShownQuery(*this);
+    }
+    EXPECT_EQ(shown, firstGone ? 1u : kQueries) << "a query of a shard gone is not shown";
+    for (uint32_t query = 0; query < kQueries; ++query) {
+        EXPECT_EQ(answersTo(*second->connection, kFirstQuery + query), 0u) << query;
+        EXPECT_EQ(answersTo(*gone, kFirstQuery + query), firstGone ? 0u : 1u) << query;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterASwitch, WaitingQueries, testing::Bool(),
+    [](const testing::TestParamInfo<bool>& gone) { return gone.param ? "TheAskingShardGone" : "TheAskingShardBehind"; });
+
+// A revision of an object of the first shard's world queues a request for
+// its list; after the switch the pump sends it nowhere: the queue was the
+// shown world's, and the second shard never heard of the object.
+TEST_F(SwitchDesk, PropertyRequestsQueuedForTheWorldLeftGoNowhere)
+{
+    constexpr uint32_t kListed = 0x40000C21;
+    // The program's revisions over its cache, as its wiring installs them.
+    PropertyListRevisions* previous = installPropertyListRevisions(propertyCacheRevisions());
+    addItem(kListed, 0x0E75, player()->x + 1, player()->y);
+    fromFirst(ServerPacket(0xDC, ServerPacket::Length::Fixed).u32(kListed).u32(3).bytes());
+    ASSERT_EQ(propertyCache().pending.count(kListed), 1u);
+    switchToSecond();
+    const size_t secondBefore = second->connection->sendFill();
+    propertyListPump();
+    EXPECT_FALSE(holdsPacketOf(*second->connection, secondBefore, 0xD6));
+    EXPECT_FALSE(holdsPacketOf(*second->connection, secondBefore, 0xBF));
+    installPropertyListRevisions(previous);
+}
+
+// What the program keeps to handle later, found by reading it (queues,
+// deferred opens, retries, replays), and how each keeps the shard it came
+// from: a reset of the shown world, which a switch runs, ends it; or it
+// holds its session and is walked by the test named.
+struct KeptRequest {
+    const char* what;
+    const char* endedByReset; // null: it holds its session
+    const char* testedBy;
+};
+
+const KeptRequest kKeptRequests[] = {
+    { "queries waiting for the open one (0xAB)", nullptr,
+        "WaitingQueries.*, HeadlessWaitingQueries.* (kept_across_shards_scenario_test)" },
+    { "a window a packet opened, answered later", nullptr, "AnsweredAfterASwitch.*" },
+    { "a target cursor waiting for its answer (0x6C, 0x99, 0xB4)", "target cursor", nullptr },
+    { "a prompt waiting for the typed line (0x9A, 0xC2)", "prompt", nullptr },
+    { "a context menu asked for or open (0xBF 0x13, 0x14)", "context menu", nullptr },
+    { "a show waiting to play its next record (0x7B)", "effects", "HeadlessShowAcrossShards.*" },
+    { "property list requests queued and in flight (0xDC, 0xBF 0x10)", "property lists",
+        "SwitchDesk.PropertyRequestsQueuedForTheWorldLeftGoNowhere" },
+    { "music waiting for the piece playing to end (0x6D)", "music", nullptr },
+    { "the player's lines past the spam budget", "queued speech", nullptr },
+    { "a translation asked for a speaker", "translation requests", nullptr },
+    { "a macro waiting for a target or a gump", "macros", nullptr },
+    { "texts of deleted objects waiting for them to come back", "kept overhead texts", nullptr },
+    { "a relay's reconnect (0x8C)", nullptr, "kept in the session it came on (ShardSession::deferredConnect)" },
+    { "a shard's step keys and marks while behind (0xBF 0x01, 0xC4)", nullptr,
+        "kept in its own session (HeadlessShardBehind.*)" },
+};
+
+TEST_F(SwitchDesk, EveryKeptRequestEndsWithItsWorldOrKeepsItsShard)
+{
+    const std::vector<std::string> shown = worldSessionResetNames(WorldSessionScope::ShownWorld);
+    for (const KeptRequest& kept : kKeptRequests) {
+        if (kept.endedByReset)
+            EXPECT_NE(std::find(shown.begin(), shown.end(), kept.endedByReset), shown.end())
+                << kept.what << ": a switch does not end it";
+        else
+            EXPECT_NE(kept.testedBy, nullptr) << kept.what;
+    }
+}
 
 // The ids of the dispatcher's table that open a window answering the
 // server: each has a row above.

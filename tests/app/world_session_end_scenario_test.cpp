@@ -2,8 +2,9 @@
 // everything the world session kept ends with it. The player meets the main
 // menu, logs in, and puts every part of the session out of its first state,
 // by what the server sends (rain, light, a season, music, an ambient sound,
-// an effect and a recording, a target cursor, a prompt, property lists in
-// the form it announces, counts of the difference lists) and by his own
+// an effect, a flight on its way, a show playing and one being recorded, a
+// target cursor, a prompt, property lists in the form it announces, counts
+// of the difference lists) and by his own
 // actions (a party joined, a trade opened, an item used, a target answered,
 // a macro's next target, his skills asked for and one used, a skill's
 // change not yet told, a weapon ability switched on, lines said past the
@@ -236,10 +237,11 @@ const std::map<std::string, Observer>& resetObservers()
                     + ", remembered stats " + stats;
             } },
         { "prompt", [] { return std::string(pendingPrompt().pending ? "pending" : "none"); } },
+        // The effects and the shows: one playing, one being recorded.
         { "effects",
             [] {
-                return number(gumpsNamed("missile gump")) + " running, "
-                    + (isEffectRecordingActive() ? "recording" : "not recording");
+                return number(gumpsNamed("missile gump")) + " running, " + number(int64_t(liveSequenceCount()))
+                    + " shows, " + (isEffectRecordingActive() ? "recording" : "not recording");
             } },
         { "last used object", [] { return number(lastUsedObject().serial); } },
         { "skills",
@@ -486,7 +488,8 @@ private:
             [] { return lastUsedObject().serial == groundItem(); });
         step("the server's weather, light, season, music, sound, effects and a GM's line", [this] { type("storm\r"); },
             [this] {
-                return settled(weatherParticleCount() > 30 && isEffectRecordingActive() && isGmConversationOpen());
+                return settled(weatherParticleCount() > 30 && isEffectRecordingActive() && liveSequenceCount() == 2
+                    && isGmConversationOpen());
             });
         step("a target cursor", [this] { type("aim\r"); }, [] { return targetingState().targetingActive; });
         step("the target answered with the woman", [this] { doubleClickObject(fixture::kSceneWomanSerial); },
@@ -778,6 +781,8 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
         parts.push_back(std::move(part));
     parts.push_back(std::make_unique<test::StageCue>(u"storm", [](test::StageWorld& stage) {
         const uint32_t self = stage.playerSerial();
+        int32_t x = 0, y = 0;
+        stage.cellOf(self, x, y);
         return std::vector<test::WirePacket> {
             test::seasonPacket(3, 1),
             test::weatherPacket(0, 70),
@@ -794,6 +799,28 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
                 .u8(10)
                 .u8(255)
                 .fill(4, 0)
+                .bytes(),
+            // A show that plays on without end, each of its effects starting
+            // as the one before ends, and a flight from afar still on its way.
+            test::sequencePacket(0),
+            test::graphicalEffectPacket(2, 0, 0, 0x3709, uint16_t(x + 1), uint16_t(y), 0, 40),
+            test::graphicalEffectPacket(2, 0, 0, 0x3709, uint16_t(x), uint16_t(y + 1), 0, 40),
+            test::sequencePacket(255),
+            ServerPacket(0x70, ServerPacket::Length::Fixed)
+                .u8(0)
+                .u32(0)
+                .u32(0)
+                .u16(0x3709)
+                .u16(uint16_t(x - 400))
+                .u16(uint16_t(y - 400))
+                .u8(0)
+                .u16(uint16_t(x))
+                .u16(uint16_t(y))
+                .u8(0)
+                .u8(0)
+                .u8(0)
+                .u8(1)
+                .fill(3, 0)
                 .bytes(),
             test::sequencePacket(0),
             ServerPacket(0xBF).u16(0x25).u16(kMarkedSpell).u8(1).bytes(),

@@ -677,6 +677,30 @@ TEST_F(Effects, ClosingAllEffectsLetsTheirSequencesGoOn)
     EXPECT_FALSE(isLiveSequence(sequence));
 }
 
+// An effect that outlives its show (the show ended with the world session)
+// leaves alone the next show, though that one may take the ended show's
+// place in memory: its end neither ends nor advances it.
+TEST_F(Effects, AnEffectWhoseShowHasEndedLeavesTheNextShowAlone)
+{
+    startEffectRecording();
+    createEffectEx(2, nullptr, nullptr, kRangeArt, packXY(kCentreX, kCentreY), 0, 0, 0, 10, 100, 0, 0, 0, 0);
+    stopEffectRecording(1);
+    ASSERT_EQ(missiles().size(), 1u);
+    const GumpHandle ended(missiles()[0]);
+    deleteAllRecordedSequences();
+    startEffectRecording();
+    RecordedSequence* next = currentRecordedSequence();
+    createEffectEx(2, nullptr, nullptr, kRangeArt, packXY(kCentreX + 1, kCentreY), 0, 0, 0, 10, 100, 0, 0, 0, 0);
+    createEffectEx(2, nullptr, nullptr, kRangeArt, packXY(kCentreX + 2, kCentreY), 0, 0, 0, 10, 100, 0, 0, 0, 0);
+    stopEffectRecording(1);
+    ASSERT_EQ(missiles().size(), 2u);
+    closeGump(ended.get());
+    ASSERT_TRUE(isLiveSequence(next)) << "the next show goes on";
+    EXPECT_EQ(next->currentIndex(), 0u) << "at its first effect";
+    EXPECT_EQ(missiles().size(), 1u);
+    EXPECT_EQ(missiles()[0]->sequence(), next);
+}
+
 TEST_F(Effects, AScrollOfTheViewMovesEveryEffect)
 {
     createEffectEx(0, nullptr, nullptr, kRangeArt, packXY(kCentreX, kCentreY), 0, packXY(kCentreX + 5, kCentreY), 0,

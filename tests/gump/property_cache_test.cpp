@@ -406,6 +406,30 @@ TEST_F(Pacing, NothingGoesWhileThePointerIsHeldOrOutsideTheWorld)
     EXPECT_EQ(queuedBytes(), 0u);
 }
 
+// While a button is held nothing goes out, and a server may keep announcing
+// revisions of objects the client never saw: the queue stays within its
+// bound, dropping those first, and keeps the requests of objects in the
+// world and of the dragged item, which go out once the button is up.
+TEST_F(Pacing, RequestsWaitingWhileThePointerIsHeldStayWithinTheBound)
+{
+    windows.held = true;
+    propertyListQueueRequest(0x40000100);
+    dragState().dragging = true;
+    dragState().serial = 0x7FFFFFF0;
+    propertyListQueueRequest(0x7FFFFFF0);
+    for (uint32_t serial = 1; serial <= 3 * kMaxPendingRequests; ++serial) {
+        propertyListQueueRequest(0x50000000 + serial);
+        ASSERT_LE(propertyCache().pending.size(), kMaxPendingRequests) << serial;
+    }
+    EXPECT_EQ(propertyCache().pending.count(0x40000100), 1u);
+    EXPECT_EQ(propertyCache().pending.count(0x7FFFFFF0), 1u);
+    EXPECT_EQ(propertyCache().pending.count(0x50000000 + 3 * kMaxPendingRequests), 1u) << "the newest waits";
+    windows.held = false;
+    propertyListPump();
+    EXPECT_EQ(queuedBytes(), 2 * kRequestBytes);
+    EXPECT_EQ(propertyCache().pending.size(), 2u);
+}
+
 TEST_F(Properties, TheNameLineDropsTheAmountUnlessKept)
 {
     handlePropertyList(listPacket(9, 1, { { 1050039, u"3\tapples" }, { 500001, u"" } }).data());
