@@ -83,24 +83,7 @@ test::WirePacket effectAt(int32_t x, int32_t y, uint8_t duration)
 // A flight from a far cell to (x, y): hours long.
 test::WirePacket longFlightTo(int32_t x, int32_t y)
 {
-    return ServerPacket(0x70, ServerPacket::Length::Fixed)
-        .u8(0)
-        .u32(0)
-        .u32(0)
-        .u16(kShowArt)
-        .u16(uint16_t(x - 400))
-        .u16(uint16_t(y - 400))
-        .u8(0)
-        .u16(uint16_t(x))
-        .u16(uint16_t(y))
-        .u8(0)
-        .u8(0)
-        .u8(0)
-        .u8(1)
-        .u8(0)
-        .u8(0)
-        .u8(0)
-        .bytes();
+    return test::longFlightPacket(kShowArt, uint16_t(x), uint16_t(y));
 }
 
 StringQueryGump* shownQuery()

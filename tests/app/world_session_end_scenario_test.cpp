@@ -806,22 +806,7 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
             test::graphicalEffectPacket(2, 0, 0, 0x3709, uint16_t(x + 1), uint16_t(y), 0, 40),
             test::graphicalEffectPacket(2, 0, 0, 0x3709, uint16_t(x), uint16_t(y + 1), 0, 40),
             test::sequencePacket(255),
-            ServerPacket(0x70, ServerPacket::Length::Fixed)
-                .u8(0)
-                .u32(0)
-                .u32(0)
-                .u16(0x3709)
-                .u16(uint16_t(x - 400))
-                .u16(uint16_t(y - 400))
-                .u8(0)
-                .u16(uint16_t(x))
-                .u16(uint16_t(y))
-                .u8(0)
-                .u8(0)
-                .u8(0)
-                .u8(1)
-                .fill(3, 0)
-                .bytes(),
+            test::longFlightPacket(0x3709, uint16_t(x), uint16_t(y)),
             test::sequencePacket(0),
             ServerPacket(0xBF).u16(0x25).u16(kMarkedSpell).u8(1).bytes(),
             ServerPacket(0xBF).u16(0x18).u32(1).u32(3).u32(3).bytes(),

@@ -235,6 +235,15 @@ WirePacket graphicalEffectPacket(uint8_t type, uint32_t source, uint32_t target,
     return packet.bytes();
 }
 
+WirePacket longFlightPacket(uint16_t graphic, uint16_t x, uint16_t y)
+{
+    ServerPacket packet = fixed(0x70);
+    packet.u8(0).u32(0).u32(0).u16(graphic);
+    packet.u16(uint16_t(x - 400)).u16(uint16_t(y - 400)).u8(0).u16(x).u16(y).u8(0);
+    packet.u8(0).u8(0).u8(1).u8(0).u8(0).u8(0);
+    return packet.bytes();
+}
+
 WirePacket huedEffectPacket(uint8_t type, uint32_t source, uint32_t target, uint16_t graphic, uint16_t x,
     uint16_t y, int8_t z, uint32_t hue, uint32_t renderMode, uint8_t duration)
 {

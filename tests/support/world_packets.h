@@ -57,6 +57,9 @@ WirePacket combatantPacket(uint32_t serial);
 // An effect's speed is 10; a fixed one lasts `duration` ticks.
 WirePacket graphicalEffectPacket(uint8_t type, uint32_t source, uint32_t target, uint16_t graphic, uint16_t x,
     uint16_t y, int8_t z, uint8_t duration = 20);
+// A missile flying at speed 0 from 400 cells up and left of (x, y) to it: it
+// stays on its way for hours of game time.
+WirePacket longFlightPacket(uint16_t graphic, uint16_t x, uint16_t y);
 WirePacket soundPacket(uint8_t mode, uint16_t id, uint16_t x, uint16_t y, int16_t z);
 WirePacket musicPacket(uint16_t word);
 WirePacket overallLightPacket(uint8_t level);
