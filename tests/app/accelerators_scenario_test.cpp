@@ -1,6 +1,9 @@
-// Every key of the accelerator table pressed through the main window of the
-// running program in the world, against the test server's stage, and met as
-// the player meets it: Ctrl+Alt+M and Ctrl+Alt+S switch the music and the
+// Every key of the accelerator table pressed on the keyboard of the running
+// program in the world, against the test server's stage, and met as the
+// player meets it: the platform's key events as an SDL keyboard reports them
+// (each modifier key down, the key down and up, the modifiers up), one event
+// to a pass of the loop, so the held Ctrl and Alt come from the keys
+// themselves. Ctrl+Alt+M and Ctrl+Alt+S switch the music and the
 // sound, Alt+Enter switches full screen on and off, Alt+O opens the options,
 // Alt+R the radar, Alt+B asks the server for the spellbook of the first kind,
 // and Ctrl+Q, which quits only outside the world, leaves the program running.
@@ -11,6 +14,7 @@
 #include "data/settings_registry.h"
 #include "gump/gump.h"
 #include "platform/virtual_keys.h"
+#include "support/sdl_chords.h"
 #include "support/stage_spells.h"
 #include "support/test_shard_server.h"
 #include "windows/options_gump.h"
@@ -22,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +42,9 @@ struct Chord {
     uint16_t key;
     bool control;
     bool alt;
+    // The text an X display reports with the key-down (its own letter under
+    // the left Alt), or null.
+    const char* text = nullptr;
 };
 
 class AcceleratorsSession final : public StageScenario {
@@ -50,23 +58,36 @@ public:
 private:
     void press(const Chord& chord)
     {
-        window().setKeyHeld(platform::vk::kControl, chord.control);
-        window().setKeyHeld(platform::vk::kAlt, chord.alt);
-        post({ chord.control ? MessageKind::KeyDown : MessageKind::SysKeyDown, chord.key, 1, 0, 0 });
+        uint32_t modifiers = 0;
+        if (chord.control)
+            modifiers |= test::sdl_mod::kLeftControl;
+        if (chord.alt)
+            modifiers |= test::sdl_mod::kLeftAlt;
+        for (const platform::KeyStroke& stroke : test::sdlChord(chord.key, modifiers, chord.text))
+            m_strokes.push_back(stroke);
+    }
+
+    // One key event to a pass, the loop running between them.
+    void updated() override
+    {
+        if (!m_strokes.empty()) {
+            window().deliverKeyStroke(m_strokes.front());
+            m_strokes.pop_front();
+        }
+        StageScenario::updated();
     }
 
     // The chord pressed once the world has settled; `met` says what the
-    // player sees once it is (or null while it is not yet).
+    // player sees once it is (or null while it is not yet), and the keys
+    // are all back up.
     void addChordStep(Chord chord, std::function<const char*()> met)
     {
         step(
             chord.name, [this, chord] { press(chord); },
             [this, chord, met] {
                 const char* seen = met();
-                if (!seen || !settled(true))
+                if (!seen || !m_strokes.empty() || !settled(true))
                     return false;
-                window().setKeyHeld(platform::vk::kControl, false);
-                window().setKeyHeld(platform::vk::kAlt, false);
                 say(std::string(chord.name) + ": " + seen);
                 return true;
             });
@@ -87,11 +108,11 @@ private:
             [this] { return m_session->mainWindow.fullScreenActive() ? "full screen" : nullptr; });
         addChordStep({ "Alt+Enter again", platform::vk::kReturn, false, true },
             [this] { return m_session->mainWindow.fullScreenActive() ? nullptr : "in a window"; });
-        addChordStep({ "Alt+O", platform::vk::letter('O'), false, true },
+        addChordStep({ "Alt+O", platform::vk::letter('O'), false, true, "o" },
             [] { return openOptionsWindow() ? "the options open" : nullptr; });
-        addChordStep({ "Alt+R", platform::vk::letter('R'), false, true },
+        addChordStep({ "Alt+R", platform::vk::letter('R'), false, true, "r" },
             [] { return openRadarGump() ? "the radar open" : nullptr; });
-        addChordStep({ "Alt+B", platform::vk::letter('B'), false, true }, [this] {
+        addChordStep({ "Alt+B", platform::vk::letter('B'), false, true, "b" }, [this] {
             return m_log.count(0x12) > 0 && m_log.lastCommandText() == "1"
                     && SpellbookGump::findFor(test::kStageSpellbookSerial)
                 ? "the spellbook of the first kind asked for and open"
@@ -103,6 +124,7 @@ private:
     }
 
     StageLog& m_log;
+    std::deque<platform::KeyStroke> m_strokes;
     bool m_musicWas = false;
     bool m_soundWas = false;
 };

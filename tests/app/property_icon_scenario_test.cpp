@@ -116,6 +116,14 @@ private:
                 moveTo(x, y);
             },
             [this] {
+                // The backpack's contents can come after its window shows:
+                // the pointer goes to the coin once it is there.
+                if (!m_serial) {
+                    int32_t restX = -1, restY = -1;
+                    if ((m_serial = restPoint(restX, restY)))
+                        moveTo(restX, restY);
+                    return false;
+                }
                 ItemPropertyGump* window = findItemPropertyGump();
                 int32_t x = 0, y = 0;
                 return settled(m_serial && window && !window->isMinimised()

@@ -488,6 +488,60 @@ private:
     StageLog& m_log;
 };
 
+// The pointer rests on the chronicle long past the help text's showing:
+// one request for it, however long the pointer stays; moved away and back,
+// the chronicle is asked about once more.
+class HelpRestSession final : public StageScenario {
+public:
+    HelpRestSession(test::StageWorld& stage, StageLog& log)
+        : StageScenario(stage)
+        , m_log(log)
+    {
+    }
+
+    // Several times the wait for an answer and the pause before a request.
+    static constexpr uint32_t kRestMs = 8000;
+
+private:
+    void moveOntoTheChronicle()
+    {
+        int32_t x = 0, y = 0;
+        findOnScreen(test::kStageChronicle, x, y);
+        moveTo(x, y);
+    }
+
+    // The pointer on the chronicle with its help text up, then resting.
+    void addRestSteps(const char* name)
+    {
+        step(
+            name, [this] { moveOntoTheChronicle(); },
+            [this] {
+                if (!helpTextPopup())
+                    return false;
+                m_shownAt = platform::clock().tickMs();
+                return true;
+            });
+        step("resting", nullptr, [this, name] {
+            if (platform::clock().tickMs() - m_shownAt < kRestMs || !settled(true))
+                return false;
+            say(std::string(name) + ": " + std::to_string(m_log.count(0xB6)) + " help requests, the text "
+                + (helpTextPopup() ? "up" : "gone"));
+            return true;
+        });
+    }
+
+    void addSteps() override
+    {
+        addRestSteps("resting on the chronicle");
+        step("away from it", [this] { moveTo(5, 5); }, [this] { return settled(helpTextPopup() == nullptr); });
+        addRestSteps("back on the chronicle");
+        addQuitStep();
+    }
+
+    StageLog& m_log;
+    uint32_t m_shownAt = 0;
+};
+
 // A sticky help popup: the first run drags it to a place of the player's
 // choosing and quits; the desktop file keeps the place, and in the second
 // run the popup opens there.
@@ -698,6 +752,15 @@ TEST_F(ReadingPlay, TheArrowTheSignAndHelpTextsAnswerThePlayer)
         "the sign was read and closed\n"
         "a help text pops up over the chronicle\n"
         "the right button puts the arrow away\n");
+}
+
+TEST_F(ReadingPlay, APointerRestingOnAThingAsksAboutItOnceUntilItLeavesIt)
+{
+    client.write("vo.cfg", "MouseThread=off\nUserLanguageCodeString=deu\n");
+    client.write("langcode.iff", fixture::languageListImage({ { "deu", 'd', "German", "Germany" } }));
+    EXPECT_EXIT(play<HelpRestSession>(), ::testing::ExitedWithCode(0),
+        "resting on the chronicle: 1 help requests, the text up\n"
+        "back on the chronicle: 2 help requests, the text up\n");
 }
 
 TEST_F(ReadingPlay, AStickyHelpTextOpensWhereItWasDraggedInTheLastRun)
