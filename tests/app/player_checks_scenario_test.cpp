@@ -52,8 +52,9 @@ enum class Scene : uint8_t {
     StillPressOnWindowPartlyOut,
     // ... and the menu moved a pixel three updates after the release.
     StillPressMovesItLater,
-    // ... and the menu moved a pixel and back while the button is held.
-    StillPressMovesItWhileHeld,
+    // ... and the page form, wholly shown, moved a pixel and back while the
+    // button is held.
+    StillPressMovesAnotherWhileHeld,
     // A press and release in place on the page form, and the help menu,
     // partly out, moved a pixel three updates after the release.
     StillPressMovesAnotherPartlyOut,
@@ -181,7 +182,7 @@ private:
     {
         addLoginRoad();
         step("the menubar", nullptr, [this] { return settled(menubar() && menubar()->button(6)); });
-        if (m_scene == Scene::SmallerAreaLeavesAWindowOut || m_scene == Scene::SmallerAreaThenAnotherPutThere)
+        if (m_scene != Scene::TypedIntoTheEntry && m_scene != Scene::TypedPastTheEntry && m_scene != Scene::TypedLost)
             wait("a larger client area", kSettleUpdates, [this] { window().setClientSize(1024, 768); });
         step("the help menu", [this] { clickHelp(); }, [this] { return settled(helpMenu() != nullptr); });
         step(
@@ -200,7 +201,7 @@ private:
             break;
         case Scene::StillPressOnWindowPartlyOut:
         case Scene::StillPressMovesItLater:
-        case Scene::StillPressMovesItWhileHeld:
+        case Scene::StillPressMovesAnotherWhileHeld:
         case Scene::StillPressMovesAnotherPartlyOut:
             addStillPressSteps();
             break;
@@ -240,10 +241,10 @@ private:
                 handedOver(u"abc");
                 break;
             case Scene::TypedPastTheEntry:
-                // The letter goes where the keyboard's text goes when no
-                // window holds the focus.
-                speechEntry().onChar(u'a');
+                // The letter handed over goes where the keyboard's text goes
+                // when no window holds the focus.
                 handedOver(u"a");
+                speechEntry().onChar(u'a');
                 break;
             default:
                 handedOver(u"a");
@@ -260,23 +261,37 @@ private:
             [] { return true; });
     }
 
-    void addStillPressSteps()
+    // The help menu again, over the page form, dragged by its face to the
+    // right by `by`, clear of the form, and the client area made smaller:
+    // the checks watch from before the drag.
+    void addHelpMenuBeyondSteps(int32_t by)
     {
-        // The help menu again, over the page form, dragged by its face to
-        // the right until it stands partly out of the client area, clear of
-        // the form.
-        step("the help menu again", [this] { clickHelp(); }, [this] { return settled(helpMenu() != nullptr); });
         step(
-            "the help menu dragged partly out",
+            "the help menu again",
             [this] {
+                m_watching = true;
+                clickHelp();
+            },
+            [this] { return settled(helpMenu() != nullptr); });
+        step(
+            "the help menu dragged right",
+            [this, by] {
                 int32_t x = 250, y = 20;
                 onScreen(*helpMenu(), x, y);
-                test::dragAt(window(), x, y, x + 160, y, x + 320, y);
+                test::dragAt(window(), x, y, x + by / 2, y, x + by, y);
+                m_dragTo = helpMenu()->x() + by;
             },
-            [this] {
-                const ScreenRect rect = helpMenu()->screenRect();
-                return settled(rect.right > m_session->mainWindow.clientWidth());
-            });
+            [this] { return settled(helpMenu()->x() == m_dragTo); });
+        wait("a smaller client area", 4, [this] {
+            window().setClientSize(640, 480);
+            handedOver();
+        });
+    }
+
+    void addStillPressSteps()
+    {
+        // The help menu stands partly out of the client area.
+        addHelpMenuBeyondSteps(420);
         // The press: on the help menu's face where it shows, or on the page
         // form's.
         const bool onForm = m_scene == Scene::StillPressMovesAnotherPartlyOut;
@@ -293,10 +308,12 @@ private:
             },
             [this] {
                 const int32_t held = m_updates - m_waitFrom;
-                if (m_scene == Scene::StillPressMovesItWhileHeld && held == 1)
-                    nudge(helpMenu(), 1, 0);
-                if (m_scene == Scene::StillPressMovesItWhileHeld && held == 3)
-                    nudge(helpMenu(), -1, 0);
+                // (The window held follows the pointer: the one beside it
+                // is moved.)
+                if (m_scene == Scene::StillPressMovesAnotherWhileHeld && held == 1)
+                    nudge(pageForm(), 1, 0);
+                if (m_scene == Scene::StillPressMovesAnotherWhileHeld && held == 3)
+                    nudge(pageForm(), -1, 0);
                 return held >= 4;
             });
         step(
@@ -315,20 +332,8 @@ private:
 
     void addReachSteps()
     {
-        step("the help menu again", [this] { clickHelp(); }, [this] { return settled(helpMenu() != nullptr); });
-        step(
-            "the help menu dragged far right",
-            [this] {
-                int32_t x = 250, y = 20;
-                onScreen(*helpMenu(), x, y);
-                test::dragAt(window(), x, y, x + 350, y, x + 700, y);
-            },
-            [this] { return settled(helpMenu()->screenRect().left >= 700); });
-        wait("a smaller client area", 4, [this] {
-            m_watching = true;
-            window().setClientSize(640, 480);
-            handedOver();
-        });
+        // The help menu stands wholly out of the client area.
+        addHelpMenuBeyondSteps(700);
         if (m_scene == Scene::SmallerAreaThenAnotherPutThere) {
             wait("the page form put where the help menu stands", 4, [this] {
                 nudge(pageForm(), helpMenu()->x() - pageForm()->x(), helpMenu()->y() - pageForm()->y());
@@ -344,6 +349,7 @@ private:
     int32_t m_waitFrom { 0 };
     int32_t m_pressX { 0 };
     int32_t m_pressY { 0 };
+    int32_t m_dragTo { 0 };
 };
 
 class PlayerChecksOnTheProgram : public app_test::HeadlessClientTest,
@@ -380,7 +386,7 @@ const std::string kMovedLater = std::string("checks: ") + kStillCheck
     + "generic gump \\[GenericGump\\] \\(the window pressed\\) moved from \\([0-9]+,60\\) to \\([0-9]+,60\\) by a "
       "press and release at \\([0-9]+,80\\) with no motion between, 5 updates after the release\n";
 const std::string kMovedWhileHeld = std::string("checks: ") + kStillCheck
-    + "generic gump \\[GenericGump\\] \\(the window pressed\\) moved from \\([0-9]+,60\\) to \\([0-9]+,60\\) by a "
+    + "generic gump \\[GenericGump\\] moved from \\(60,60\\) to \\(61,60\\) by a "
       "press and release at \\([0-9]+,80\\) with no motion between, while the button was held\n";
 const std::string kMovedAnother = std::string("checks: ") + kStillCheck
     + "generic gump \\[GenericGump\\] moved from \\([0-9]+,60\\) to \\([0-9]+,60\\) by a press and release at "
@@ -397,8 +403,8 @@ INSTANTIATE_TEST_SUITE_P(Probes, PlayerChecksOnTheProgram,
         ProbeCase { "StillPressOnAWindowPartlyOut", Scene::StillPressOnWindowPartlyOut,
             "checks: all passed\nlooks: typed 0, still press 1\n" },
         ProbeCase { "StillPressOnAWindowPartlyOutMovesItLater", Scene::StillPressMovesItLater, kMovedLater.c_str() },
-        ProbeCase {
-            "StillPressOnAWindowPartlyOutMovesItWhileHeld", Scene::StillPressMovesItWhileHeld, kMovedWhileHeld.c_str() },
+        ProbeCase { "StillPressMovesAnotherWindowWhileHeld", Scene::StillPressMovesAnotherWhileHeld,
+            kMovedWhileHeld.c_str() },
         ProbeCase { "StillPressMovesAnotherWindowPartlyOut", Scene::StillPressMovesAnotherPartlyOut,
             kMovedAnother.c_str() },
         ProbeCase { "SmallerAreaLeavesAWindowOutOfReach", Scene::SmallerAreaLeavesAWindowOut,

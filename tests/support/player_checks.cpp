@@ -6,6 +6,7 @@
 #include "gump/gump_services.h"
 #include "support/desktop_targets.h"
 #include "text/unicode_font.h"
+#include "windows/item_property_gump.h"
 #include "windows/options_gump.h"
 #include "windows/speech_entry.h"
 
@@ -530,6 +531,13 @@ std::string PlayerChecks::checkReach(int32_t clientWidth, int32_t clientHeight)
             continue;
         if (isOwnPlaceBeyond(*gump, gump->x(), gump->y()))
             continue;
+        // An item's properties window folded to its icon opens the icon at
+        // its own folded place: where the window stood, the icon may stand.
+        if (gump->is(GumpKind::ItemPropertiesIcon)) {
+            ItemPropertyGump* owner = static_cast<ItemPropertiesIconGump*>(gump)->owner();
+            if (owner && isValidGump(owner) && isOwnPlaceBeyond(*owner, gump->x(), gump->y()))
+                continue;
+        }
         const auto last = std::find_if(m_lastPlaces.begin(), m_lastPlaces.end(),
             [gump](const Placed& placed) { return placed.gump.get() == gump; });
         const bool known = last != m_lastPlaces.end();
