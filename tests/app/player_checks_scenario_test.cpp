@@ -22,7 +22,11 @@
 #include "support/stage_help.h"
 #include "support/window_input.h"
 #include "windows/menubar.h"
+#include "windows/paperdoll_gump.h"
 #include "windows/speech_entry.h"
+#include "windows/status_gump.h"
+#include "world/object_manager.h"
+#include "world/mobile.h"
 
 #include "headless_client_fixture.h"
 #include "stepped_scenario.h"
@@ -62,6 +66,9 @@ enum class Scene : uint8_t {
     SmallerAreaLeavesAWindowOut,
     // ... and the page form, in reach, put where the help menu stands.
     SmallerAreaThenAnotherPutThere,
+    // A left click on the player's status page, then a right press held
+    // still elsewhere on it (the right click closes it).
+    RightPressHeldOnTheStatusPage,
 };
 
 struct ProbeCase {
@@ -184,6 +191,11 @@ private:
         step("the menubar", nullptr, [this] { return settled(menubar() && menubar()->button(6)); });
         if (m_scene != Scene::TypedIntoTheEntry && m_scene != Scene::TypedPastTheEntry && m_scene != Scene::TypedLost)
             wait("a larger client area", kSettleUpdates, [this] { window().setClientSize(1024, 768); });
+        if (m_scene == Scene::RightPressHeldOnTheStatusPage) {
+            addStatusPageSteps();
+            addLastSteps();
+            return;
+        }
         step("the help menu", [this] { clickHelp(); }, [this] { return settled(helpMenu() != nullptr); });
         step(
             "Page a game master",
@@ -209,7 +221,14 @@ private:
         case Scene::SmallerAreaThenAnotherPutThere:
             addReachSteps();
             break;
+        case Scene::RightPressHeldOnTheStatusPage:
+            break;
         }
+        addLastSteps();
+    }
+
+    void addLastSteps()
+    {
         wait("the checks' last looks", PlayerChecks::kReleaseWatchUpdates + 2);
         step(
             "the end",
@@ -259,6 +278,53 @@ private:
                 std::fprintf(stderr, "the entry reads \"%s\"\n", std::string(entry->text.begin(), entry->text.end()).c_str());
             },
             [] { return true; });
+    }
+
+    void addStatusPageSteps()
+    {
+        step(
+            "the paperdoll from the menubar",
+            [this] {
+                LabelButton* button = menubar()->button(1);
+                clickLocal(*button, 10, 10);
+            },
+            [this] { return settled(player() && findPaperdoll(*player())); });
+        step(
+            "the status page from the paperdoll",
+            [this] { clickLocal(*findPaperdoll(*player()), 185 + 10, 233 + 4); },
+            [this] {
+                StatusGump* page = findStatusGumpOf(player()->serial);
+                return settled(page && !page->isMinimised());
+            });
+        wait("the watch", 2, [this] { m_watching = true; });
+        // A left click on the page's top left corner: the page comes to the
+        // front, and would be dragged from there.
+        wait("a click on the page", 4, [this] {
+            StatusGump* page = findStatusGumpOf(player()->serial);
+            clickLocal(*page, 12, 12);
+            handedOver();
+        });
+        step(
+            "the right press, held",
+            [this] {
+                StatusGump* page = findStatusGumpOf(player()->serial);
+                int32_t x = 120, y = 60;
+                onScreen(*page, x, y);
+                m_pressX = x;
+                m_pressY = y;
+                post({ MessageKind::MouseMove, 0, 0, x, y });
+                post({ MessageKind::RightButtonDown, 2, 0, x, y });
+                handedOver();
+                m_waitFrom = m_updates;
+            },
+            [this] { return m_updates - m_waitFrom >= 4; });
+        step(
+            "the right release",
+            [this] {
+                post({ MessageKind::RightButtonUp, 0, 0, m_pressX, m_pressY });
+                handedOver();
+            },
+            [] { return !findStatusGumpOf(player()->serial); });
     }
 
     // The help menu again, over the page form, dragged by its face to the
@@ -409,6 +475,8 @@ INSTANTIATE_TEST_SUITE_P(Probes, PlayerChecksOnTheProgram,
             kMovedAnother.c_str() },
         ProbeCase { "SmallerAreaLeavesAWindowOutOfReach", Scene::SmallerAreaLeavesAWindowOut,
             "checks: all passed\nlooks: typed 0, still press 0\n" },
+        ProbeCase { "RightPressHeldOnTheStatusPage", Scene::RightPressHeldOnTheStatusPage,
+            "checks: all passed\nlooks: typed 0, still press 2\n" },
         ProbeCase { "SmallerAreaThenAnotherWindowPutWhereItStands", Scene::SmallerAreaThenAnotherPutThere,
             kPutWhereAnotherWas.c_str() }),
     [](const ::testing::TestParamInfo<ProbeCase>& param) { return param.param.name; });
