@@ -120,6 +120,7 @@ public:
     bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;
+    void onRightDown(int32_t x, int32_t y) override;
     void onRightUp(int32_t x, int32_t y) override;
     void onMouseOver(int32_t x, int32_t y) override;
     void onDrag(int32_t x, int32_t y) override;
@@ -162,6 +163,8 @@ private:
     bool m_pendingTargetClick = false;
     // Click tracking.
     bool m_pressed = false;
+    // The right button holds the gump (to close it at the release).
+    bool m_rightHeld = false;
     int32_t m_pressX = 0;
     int32_t m_pressY = 0;
     ClickCounter m_clicks { *this };

@@ -44,6 +44,7 @@ void StatusGump::onLeftDown(int32_t x, int32_t y)
 {
     GumpHandle self(this);
     m_pressed = true;
+    m_rightHeld = false;
     m_pressX = x;
     m_pressY = y;
     setDragAnchor(x, y);
@@ -64,6 +65,10 @@ void StatusGump::onLeftDown(int32_t x, int32_t y)
 
 void StatusGump::onDrag(int32_t x, int32_t y)
 {
+    // The pointer held by the right button is on its way to close the gump:
+    // it drags nothing (the anchor is the last left press's, anywhere).
+    if (m_rightHeld)
+        return;
     // A bar dragged out of the world view moves without a press of its own.
     if (m_pressed && m_clicks.clickState != 0 && (std::abs(x - m_pressX) > 4 || std::abs(y - m_pressY) > 4))
         m_clickSuppressed = true;
@@ -112,8 +117,11 @@ void StatusGump::doubleClick()
         doubleClickObject(mobile());
 }
 
+void StatusGump::onRightDown(int32_t, int32_t) { m_rightHeld = true; }
+
 void StatusGump::onRightUp(int32_t, int32_t)
 {
+    m_rightHeld = false;
     service<GumpPointer>().clearPointerCaptureIf(this);
     std::vector<GumpHandle> members;
     for (StatusGump* member : groupMembers())

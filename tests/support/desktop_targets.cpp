@@ -1,5 +1,6 @@
 #include "support/desktop_targets.h"
 
+#include "gump/generic_gump.h"
 #include "gump/gump_manager.h"
 #include "windows/container_gump.h"
 #include "world/cell_picking.h"
@@ -29,6 +30,25 @@ void addControls(CGump& parent, int32_t depth, WindowTargets& window)
             window.controls.push_back({ rect, child->typeName() });
         if (depth > 1)
             addControls(*child, depth - 1, window);
+    }
+}
+
+// A server gump's text entries are parts of the gump, not gumps of their
+// own: each one shown on the gump's page (or its group's) is a control.
+void addTextEntries(
+    GenericGump& gump, const std::vector<std::unique_ptr<GenericGumpElement>>& elements, int32_t page,
+    WindowTargets& window)
+{
+    for (const std::unique_ptr<GenericGumpElement>& element : elements) {
+        if (!element->isActiveOn(page) || window.controls.size() >= kMaxControls)
+            continue;
+        if (element->kind == ElementKind::TextEntry && element->width > 0 && element->height > 0) {
+            int32_t x = element->x;
+            int32_t y = element->y;
+            gump.localToScreen(x, y);
+            window.controls.push_back({ { x, y, x + element->width, y + element->height }, "server gump's TextEntry" });
+        }
+        addTextEntries(gump, element->children, element->currentPage, window);
     }
 }
 
@@ -115,6 +135,10 @@ DesktopView readDesktop(int32_t clientWidth, int32_t clientHeight, const ScreenR
         if (window.rect.right <= window.rect.left || window.rect.bottom <= window.rect.top)
             continue;
         addControls(*gump, kControlDepth, window);
+        if (gump->is(GumpKind::GenericGump)) {
+            auto& server = static_cast<GenericGump&>(*gump);
+            addTextEntries(server, server.elements(), server.shownPage(), window);
+        }
         if (gump->is(GumpKind::ContainerGump))
             addItems(static_cast<ContainerGump&>(*gump), window);
         if (gump == modal)

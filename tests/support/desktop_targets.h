@@ -25,8 +25,9 @@ struct WindowTargets {
     GumpHandle gump;
     const char* typeName { "" };
     ScreenRect rect {};
-    // Every shown control of the window (children, their children...), by
-    // its screen rectangle, with its type name.
+    // Every shown control of the window (children, their children..., and
+    // a server gump's text entries), by its screen rectangle, with its type
+    // name.
     std::vector<std::pair<ScreenRect, const char*>> controls;
     // The middle of every item a container window shows.
     std::vector<TargetPoint> items;

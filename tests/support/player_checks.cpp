@@ -1,8 +1,12 @@
 #include "support/player_checks.h"
 
 #include "gump/entry_core.h"
+#include "gump/generic_gump.h"
 #include "gump/gump_manager.h"
+#include "gump/gump_services.h"
 #include "support/desktop_targets.h"
+#include "text/unicode_font.h"
+#include "windows/item_property_gump.h"
 #include "windows/options_gump.h"
 #include "windows/speech_entry.h"
 
@@ -27,6 +31,25 @@ int32_t buttonOf(MessageKind kind, bool& down)
         return 2;
     default:
         return 0;
+    }
+}
+
+// Whether the message comes of something the player did (a key, the
+// pointer, a resize, the focus, a close), not of the program's own timers
+// and drawing.
+bool isPlayersInput(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Create:
+    case MessageKind::Destroy:
+    case MessageKind::Paint:
+    case MessageKind::Command:
+    case MessageKind::Timer:
+    case MessageKind::MusicNotify:
+    case MessageKind::Quit:
+        return false;
+    default:
+        return true;
     }
 }
 
@@ -85,6 +108,17 @@ bool showsGrab(CGump& gump, int32_t clientWidth, int32_t clientHeight, int32_t g
     const int32_t shownX = std::min(rect.right, clientWidth) - std::max(rect.left, 0);
     const int32_t shownY = std::min(rect.bottom, clientHeight) - std::max(rect.top, 0);
     return shownX >= std::min(width, grab) && shownY >= std::min(height, grab);
+}
+
+// Whether the window shows as much of itself in the client area as it can:
+// all of it, or on an axis where it is larger than the area, the whole area.
+bool showsAll(CGump& gump, int32_t clientWidth, int32_t clientHeight)
+{
+    const ScreenRect rect = gump.screenRect();
+    const int32_t shownX = std::min(rect.right, clientWidth) - std::max(rect.left, 0);
+    const int32_t shownY = std::min(rect.bottom, clientHeight) - std::max(rect.top, 0);
+    return shownX >= std::min(rect.right - rect.left, clientWidth)
+        && shownY >= std::min(rect.bottom - rect.top, clientHeight);
 }
 
 // The bars and plates that hang on a thing of the world follow it about (out
@@ -209,8 +243,37 @@ std::vector<PlayerChecks::Placed> PlayerChecks::placeWindows(bool standing)
     return placed;
 }
 
-void PlayerChecks::pointerTaken(const platform::WindowMessage& message)
+bool PlayerChecks::focusedField(Field& field, const std::u16string& typed, bool& canTakeLetter)
 {
+    const auto isLetter = [](char16_t c) { return c >= u'a' && c <= u'z'; };
+    CGump* focus = gumpFocus();
+    if (TextEntryCore* core = textField(focus)) {
+        field = { core, nullptr, core->text(), core->value() };
+        canTakeLetter = std::any_of(typed.begin(), typed.end(), isLetter) && takesLetter(*core);
+        return true;
+    }
+    // A server gump holds the focus itself for the text entry that has its
+    // caret: the keys go to the gump, which hands them to the entry.
+    if (!focus || !isValidGump(focus) || !focus->is(GumpKind::GenericGump))
+        return false;
+    auto* gump = static_cast<GenericGump*>(focus);
+    const GenericGumpElement* entry = gump->focusedEntry();
+    if (!entry || entry->kind != ElementKind::TextEntry)
+        return false;
+    field = { gump, entry, entry->text, 0 };
+    // The entry takes a letter its font draws while it has room.
+    canTakeLetter = int32_t(entry->text.size()) < entry->typingLimit()
+        && std::any_of(typed.begin(), typed.end(), [&](char16_t c) { return isLetter(c) && hasUnicodeGlyph(c); });
+    return true;
+}
+
+void PlayerChecks::messageTaken(const platform::WindowMessage& message)
+{
+    // Anything the player does after a still press's release is his next
+    // input: what the press did is looked at as it stands before the client
+    // takes it.
+    if (m_releaseWatched && isPlayersInput(message.kind))
+        endReleaseWatch(true);
     bool down = false;
     const int32_t button = buttonOf(message.kind, down);
     // Only the pointer's messages carry its place.
@@ -219,7 +282,7 @@ void PlayerChecks::pointerTaken(const platform::WindowMessage& message)
     m_pointerX = message.x;
     m_pointerY = message.y;
     if (message.kind == MessageKind::MouseMove) {
-        if (m_pressButton && (message.x != m_pressX || message.y != m_pressY))
+        if (m_pressButton && (message.x != m_press.x || message.y != m_press.y))
             m_still = false;
         return;
     }
@@ -236,46 +299,66 @@ void PlayerChecks::pointerTaken(const platform::WindowMessage& message)
             return;
         }
         m_pressButton = button;
-        m_pressX = message.x;
-        m_pressY = message.y;
         m_still = true;
-        m_beforePress = placeWindows(true);
-        m_pressed = GumpHandle(topLevel(gumpHitTest(message.x, message.y, nullptr, false)));
+        m_movedWhileHeld.clear();
+        m_press.x = message.x;
+        m_press.y = message.y;
+        m_press.before = placeWindows(true);
+        // The press goes where the client sends it: to the window that holds
+        // the pointer's capture (an item in the hand, an open list), else to
+        // the window under the pointer, through the texts over the world.
+        CGump* capture = service<GumpPointer>().pointerCapture();
+        CGump* target = capture && isValidGump(capture) ? capture : gumpHitTest(message.x, message.y, nullptr, true);
+        m_press.pressed = GumpHandle(topLevel(target));
         return;
     }
     if (button != m_pressButton)
         return;
-    if (m_still && message.x == m_pressX && message.y == m_pressY) {
-        m_releaseDue = true;
-        m_releasedFrom = std::move(m_beforePress);
-        m_releasedOn = m_pressed;
+    if (m_still && message.x == m_press.x && message.y == m_press.y) {
+        if (!m_movedWhileHeld.empty()) {
+            ++m_tally[size_t(PlayerCheck::StillPress)].run;
+            if (m_failedBetween.empty())
+                m_failedBetween = fail(PlayerCheck::StillPress, m_movedWhileHeld);
+        } else {
+            m_releaseWatched = true;
+            m_released = std::move(m_press);
+            m_releaseUpdates = 0;
+            m_inputSinceRelease = false;
+        }
     }
     m_pressButton = 0;
-    m_beforePress.clear();
+    m_still = false;
+    m_press = {};
+    m_movedWhileHeld.clear();
 }
 
-void PlayerChecks::typingHandedOver(const std::u16string& typed)
+void PlayerChecks::inputHandedOver(const std::u16string& typed, bool anyInput)
 {
-    TextEntryCore* field = textField(gumpFocus());
-    if (typed.empty() || !field)
+    if (anyInput && m_releaseWatched)
+        m_inputSinceRelease = true;
+    Field field;
+    bool canTake = false;
+    if (typed.empty() || !focusedField(field, typed, canTake))
         return;
     m_typedDue = true;
-    m_typed.field = GumpHandle(field);
+    m_typed.holder = GumpHandle(field.holder);
+    m_typed.entry = field.entry;
     m_typed.typed = typed;
-    m_typed.fieldText = field->text();
-    m_typed.fieldValue = field->value();
+    m_typed.fieldText = field.text;
+    m_typed.fieldValue = field.value;
     m_typed.speechLine = speechEntry().text();
-    const bool anyLetter = std::any_of(typed.begin(), typed.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; });
-    m_typed.canTake = anyLetter && takesLetter(*field);
+    m_typed.canTake = canTake;
 }
 
 void PlayerChecks::forget()
 {
     m_pressButton = 0;
     m_still = false;
-    m_beforePress.clear();
-    m_releaseDue = false;
-    m_releasedFrom.clear();
+    m_press = {};
+    m_movedWhileHeld.clear();
+    m_releaseWatched = false;
+    m_released = {};
+    m_failedBetween.clear();
     m_typedDue = false;
     m_lastPlaces.clear();
 }
@@ -286,27 +369,30 @@ std::string PlayerChecks::fail(PlayerCheck check, const std::string& what)
     return std::string(playerCheckName(check)) + ": " + what;
 }
 
-std::string PlayerChecks::checkStillPress()
+std::string PlayerChecks::findStillPressMove(const StillPress& press, const std::string& when) const
 {
-    if (!m_releaseDue)
-        return {};
-    m_releaseDue = false;
-    ++m_tally[size_t(PlayerCheck::StillPress)].run;
-    for (const Placed& before : m_releasedFrom) {
+    const int32_t clientWidth = gumpScreen().width;
+    const int32_t clientHeight = gumpScreen().height;
+    CGump* pressed = press.pressed.get();
+    for (const Placed& before : press.before) {
         CGump* gump = before.gump.get();
         // A window closed, hidden, or made small or large again by the click
         // is no window left standing.
         if (!gump || !isPlayerWindow(*gump) || gump->isMinimised() != before.minimised)
             continue;
+        int32_t x = 0;
+        int32_t y = 0;
+        standingPlace(*gump, x, y);
+        if (x == before.x && y == before.y)
+            continue;
         // A window partly out of the client area may be brought back into it
-        // by a click that asks for it (a menubar button, a key): the window
-        // pressed, and every window wholly shown, stand still.
-        if (gump != m_releasedOn.get() && !before.wholeShown)
+        // by a click that asks for it (a menubar button, a key): wholly, as
+        // far as it fits. The window pressed stands still wherever it stands.
+        if (gump != pressed && !before.wholeShown && showsAll(*gump, clientWidth, clientHeight))
             continue;
         // A press held on a figure of the world (or its name plate) pulls the
         // figure's status bar out to the pointer, into the screen: that is
         // the press's own doing.
-        CGump* pressed = m_releasedOn.get();
         if (gump->is(GumpKind::StatusGump) && pressed && (pressed->is(GumpKind::WorldView) || pressed->is(GumpKind::NamePlate)))
             continue;
         // A topic link in the help window shows its page and holds the
@@ -321,15 +407,55 @@ std::string PlayerChecks::checkStillPress()
         // A bar held under the pointer snaps flush to a bar it overlaps.
         if (isBar(*gump) && flushToBar(*gump))
             continue;
-        int32_t x = 0;
-        int32_t y = 0;
-        standingPlace(*gump, x, y);
-        if (x != before.x || y != before.y)
-            return fail(PlayerCheck::StillPress,
-                describe(*gump) + " moved from (" + std::to_string(before.x) + "," + std::to_string(before.y) + ") to ("
-                    + std::to_string(x) + "," + std::to_string(y) + ") by a press and release at ("
-                    + std::to_string(m_pressX) + "," + std::to_string(m_pressY) + ") with no motion between");
+        return describe(*gump) + (gump == pressed ? " (the window pressed)" : "") + " moved from ("
+            + std::to_string(before.x) + "," + std::to_string(before.y) + ") to (" + std::to_string(x) + ","
+            + std::to_string(y) + ") by a press and release at (" + std::to_string(press.x) + ","
+            + std::to_string(press.y) + ") with no motion between, " + when;
     }
+    return {};
+}
+
+void PlayerChecks::endReleaseWatch(bool look)
+{
+    if (!m_releaseWatched)
+        return;
+    m_releaseWatched = false;
+    if (look) {
+        if (m_releaseUpdates == 0)
+            ++m_tally[size_t(PlayerCheck::StillPress)].run;
+        const std::string moved = findStillPressMove(m_released,
+            "seen at the next input " + std::to_string(m_releaseUpdates) + " updates after the release");
+        if (!moved.empty() && m_failedBetween.empty())
+            m_failedBetween = fail(PlayerCheck::StillPress, moved);
+    }
+    m_released = {};
+}
+
+std::string PlayerChecks::checkStillPress()
+{
+    // A press held in place: a window it moves meanwhile is told if it ends
+    // in place too.
+    if (m_pressButton && m_still && m_movedWhileHeld.empty())
+        m_movedWhileHeld = findStillPressMove(m_press, "while the button was held");
+    if (!m_releaseWatched)
+        return {};
+    // What the player handed over since the release has been taken: what
+    // stands now is not the press's alone.
+    if (m_inputSinceRelease) {
+        endReleaseWatch(false);
+        return {};
+    }
+    if (m_releaseUpdates++ == 0)
+        ++m_tally[size_t(PlayerCheck::StillPress)].run;
+    const std::string moved = findStillPressMove(
+        m_released, std::to_string(m_releaseUpdates) + (m_releaseUpdates == 1 ? " update" : " updates") + " after the release");
+    if (!moved.empty()) {
+        m_releaseWatched = false;
+        m_released = {};
+        return fail(PlayerCheck::StillPress, moved);
+    }
+    if (m_releaseUpdates >= kReleaseWatchUpdates)
+        endReleaseWatch(false);
     return {};
 }
 
@@ -338,20 +464,30 @@ std::string PlayerChecks::checkTyped()
     if (!m_typedDue)
         return {};
     m_typedDue = false;
-    TextEntryCore* field = textField(m_typed.field.get());
-    // A field closed meanwhile (by the server, or by its window) says nothing.
-    if (!field || gumpFocus() != field)
+    Field field;
+    bool canTake = false;
+    // A field closed or left meanwhile (by the server, or by its window)
+    // says nothing.
+    if (!m_typed.holder.get() || !focusedField(field, m_typed.typed, canTake) || field.holder != m_typed.holder.get()
+        || field.entry != m_typed.entry)
         return {};
     ++m_tally[size_t(PlayerCheck::TypedCharacter)].run;
-    const std::string what = "\"" + narrow(m_typed.typed) + "\" typed into " + describe(*field);
+    const std::string into = m_typed.entry ? "the text entry of " + describe(*field.holder) : describe(*field.holder);
+    const std::string what = "\"" + narrow(m_typed.typed) + "\" typed into " + into;
     if (speechEntry().text() != m_typed.speechLine)
         return fail(PlayerCheck::TypedCharacter,
             what + " reached the speech line as well (it read \"" + narrow(m_typed.speechLine) + "\", now \""
                 + narrow(speechEntry().text()) + "\")");
-    if (m_typed.canTake && field->text() == m_typed.fieldText && field->value() == m_typed.fieldValue)
+    if (m_typed.canTake && field.text == m_typed.fieldText && field.value == m_typed.fieldValue)
         return fail(PlayerCheck::TypedCharacter,
-            what + " did not reach the field (it still reads \"" + narrow(field->text()) + "\")");
+            what + " did not reach the field (it still reads \"" + narrow(field.text) + "\")");
     return {};
+}
+
+bool PlayerChecks::isOwnPlaceBeyond(CGump& gump, int32_t x, int32_t y) const
+{
+    return std::any_of(m_placesBeyond.begin(), m_placesBeyond.end(),
+        [&](const PlaceBeyond& place) { return place.gump.get() == &gump && place.x == x && place.y == y; });
 }
 
 std::string PlayerChecks::checkReach(int32_t clientWidth, int32_t clientHeight)
@@ -359,8 +495,9 @@ std::string PlayerChecks::checkReach(int32_t clientWidth, int32_t clientHeight)
     ++m_tally[size_t(PlayerCheck::Reachable)].run;
     // The client leaves its windows where they stand when its window is made
     // smaller, and keeps the place of each window's other face (minimised or
-    // not): what that puts out of reach is the player's own doing while it
-    // stands at such a place.
+    // not): what that puts out of reach is the player's own doing while the
+    // window stands at such a place of its own. Another window that comes to
+    // stand there later was put there by the client.
     if (clientWidth < m_clientWidth || clientHeight < m_clientHeight) {
         for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
             if (!isPlayerWindow(*gump))
@@ -368,11 +505,13 @@ std::string PlayerChecks::checkReach(int32_t clientWidth, int32_t clientHeight)
             for (const std::pair<int32_t, int32_t>& place : { std::pair { gump->x(), gump->y() },
                      std::pair { gump->restoreX(), gump->restoreY() },
                      std::pair { gump->minimisedX(), gump->minimisedY() } }) {
-                if (std::find(m_placesBeyond.begin(), m_placesBeyond.end(), place) == m_placesBeyond.end())
-                    m_placesBeyond.push_back(place);
+                if (!isOwnPlaceBeyond(*gump, place.first, place.second))
+                    m_placesBeyond.push_back({ GumpHandle(gump), place.first, place.second });
             }
         }
     }
+    // The places of windows gone are no one's.
+    std::erase_if(m_placesBeyond, [](const PlaceBeyond& place) { return !place.gump.get(); });
     m_clientWidth = clientWidth;
     m_clientHeight = clientHeight;
     const bool pointerInside = m_pointerX >= 0 && m_pointerY >= 0 && m_pointerX < clientWidth && m_pointerY < clientHeight;
@@ -390,9 +529,15 @@ std::string PlayerChecks::checkReach(int32_t clientWidth, int32_t clientHeight)
         const ScreenRect rect = gump->screenRect();
         if (rect.right <= rect.left || rect.bottom <= rect.top || reachable(*gump, clientWidth, clientHeight, kGrabPixels))
             continue;
-        const std::pair<int32_t, int32_t> place { gump->x(), gump->y() };
-        if (std::find(m_placesBeyond.begin(), m_placesBeyond.end(), place) != m_placesBeyond.end())
+        if (isOwnPlaceBeyond(*gump, gump->x(), gump->y()))
             continue;
+        // An item's properties window folded to its icon opens the icon at
+        // its own folded place: where the window stood, the icon may stand.
+        if (gump->is(GumpKind::ItemPropertiesIcon)) {
+            ItemPropertyGump* owner = static_cast<ItemPropertiesIconGump*>(gump)->owner();
+            if (owner && isValidGump(owner) && isOwnPlaceBeyond(*owner, gump->x(), gump->y()))
+                continue;
+        }
         const auto last = std::find_if(m_lastPlaces.begin(), m_lastPlaces.end(),
             [gump](const Placed& placed) { return placed.gump.get() == gump; });
         const bool known = last != m_lastPlaces.end();
@@ -406,7 +551,7 @@ std::string PlayerChecks::checkReach(int32_t clientWidth, int32_t clientHeight)
         // A window opened at the pointer (an amount chooser) while a held
         // button carried the pointer out of the client area opens out there.
         if (!known && !pointerInside) {
-            m_placesBeyond.push_back(place);
+            m_placesBeyond.push_back({ GumpHandle(gump), gump->x(), gump->y() });
             continue;
         }
         const std::string before = known ? "; it stood at (" + std::to_string(last->x) + ","
@@ -429,7 +574,10 @@ std::string PlayerChecks::checkReach(int32_t clientWidth, int32_t clientHeight)
 
 std::string PlayerChecks::updated(int32_t clientWidth, int32_t clientHeight)
 {
-    std::string failure = checkStillPress();
+    std::string failure = std::move(m_failedBetween);
+    m_failedBetween.clear();
+    if (std::string still = checkStillPress(); failure.empty())
+        failure = std::move(still);
     if (std::string typed = checkTyped(); failure.empty())
         failure = std::move(typed);
     if (std::string reach = checkReach(clientWidth, clientHeight); failure.empty())

@@ -86,6 +86,7 @@ void InputTimeline::typing(uint64_t at, std::function<void()> work, char16_t typ
 
 void InputTimeline::handedOver(const Entry& entry)
 {
+    m_batchAny = true;
     if (entry.typing) {
         if (entry.typed)
             m_batchTyped.push_back(entry.typed);
@@ -98,6 +99,7 @@ void InputTimeline::run(uint64_t now, uint32_t tick, uint64_t nextUpdate)
 {
     m_batchTyped.clear();
     m_batchOther = false;
+    m_batchAny = false;
     while (!m_entries.empty()) {
         auto first = m_entries.begin();
         const uint64_t at = first->first.first;

@@ -44,6 +44,8 @@ public:
     // The characters handed over by the last run() when nothing but their
     // typing was; empty otherwise.
     std::u16string typedAlone() const { return m_batchOther ? std::u16string() : m_batchTyped; }
+    // Whether the last run() handed anything over.
+    bool handedAny() const { return m_batchAny; }
     // Hands over what is due by `now` (client time of this update, which
     // is `tick` on the clock) and schedules the pointer messages due before
     // `nextUpdate`.
@@ -67,6 +69,7 @@ private:
     uint64_t m_sequence { 0 };
     std::u16string m_batchTyped;
     bool m_batchOther { false };
+    bool m_batchAny { false };
 };
 
 // A generator of one step's numbers: made from the seed, a stream and the

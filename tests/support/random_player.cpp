@@ -92,7 +92,7 @@ void RandomPlayer::started(ClientSession& session)
     // the menubar back above a window raised since the last one, and the
     // server's answers come in, so the window pressed is the one under the
     // pointer at the take.
-    headless(session).watchTaken([this](const platform::WindowMessage& message) { m_checks.pointerTaken(message); });
+    headless(session).watchTaken([this](const platform::WindowMessage& message) { m_checks.messageTaken(message); });
     // The watch starts with the loop: start-up itself is not a pass.
     m_watchdog = std::make_unique<LoopWatchdog>(m_options.hangMs, "the client's main loop");
     m_watchdog->setState("starting up");
@@ -232,8 +232,8 @@ void RandomPlayer::updated()
     // Everything due before the next update goes in now.
     m_timeline->run(m_now, tick, m_now + MainLoop::kTickIntervalMs);
     // Characters typed with Ctrl or Alt held are chords, not text.
-    if (!(m_mirror->modifiers() & (sdl::kModControl | sdl::kModAlt)))
-        m_checks.typingHandedOver(m_timeline->typedAlone());
+    const bool chord = m_mirror->modifiers() & (sdl::kModControl | sdl::kModAlt);
+    m_checks.inputHandedOver(chord ? std::u16string() : m_timeline->typedAlone(), m_timeline->handedAny());
 }
 
 void RandomPlayer::leftTheWorld()
@@ -342,6 +342,7 @@ void RandomPlayer::frontEndStep()
         // Enter presses the box's button (it holds the keyboard focus).
         m_mirror->keyDown(sdl::kReturn);
         m_mirror->keyUp(sdl::kReturn);
+        m_checks.inputHandedOver({}, true);
         return;
     }
     m_busySince = 0;
@@ -364,6 +365,7 @@ void RandomPlayer::frontEndStep()
             window.postMessage({ platform::MessageKind::LeftButtonDown, 0, 0, x, y });
             window.postMessage({ platform::MessageKind::LeftButtonUp, 0, 0, x, y });
         }
+        m_checks.inputHandedOver({}, true);
         m_nextFrontEndAt = m_now + kSettleMs * 3;
         return;
     }

@@ -3,8 +3,10 @@
 // answers as a shard does, with its help menu: a server gump (0xB0) that
 // says what help there is, each choice a button. The reply (0xB1) names the
 // choice: how to play is told in a line, a player stuck is moved to the
-// middle of the stage, and a page for a game master is taken. Closing the
-// menu (button 0) asks for nothing.
+// middle of the stage, and a page for a game master brings the page's form,
+// a server gump with a line to write the page in (a text entry) and a Send
+// button; a page sent is taken. Closing the menu or the form (button 0)
+// asks for nothing.
 #include "support/stage_help.h"
 
 #include "fixtures/facet_writer.h"
@@ -40,14 +42,23 @@ const char kMenuLayout[] = "{resizepic 0 0 3600 320 176}"
 const char16_t* const kMenuLines[]
     = { u"Help", u"What do you need help with?", u"How do I play?", u"I am stuck", u"Page a game master" };
 
-WirePacket helpMenuPacket(uint32_t player)
+// The page's form: its title, the line to write in (on a light frame, empty
+// at first) and Send.
+const char kPageFormLayout[] = "{resizepic 0 0 3600 320 140}"
+                               "{text 20 14 0 0}"
+                               "{resizepic 18 42 3000 284 30}{textentry 24 47 272 20 0 1 1}"
+                               "{button 20 96 5540 5542 1 0 1}{text 54 100 0 2}";
+const char16_t* const kPageFormLines[] = { u"Page a game master", u"", u"Send the page" };
+
+template <size_t kLines>
+WirePacket serverGumpPacket(
+    uint32_t player, uint32_t typeId, const std::string& layout, const char16_t* const (&lines)[kLines])
 {
     ServerPacket packet(0xB0);
-    const std::string layout = kMenuLayout;
-    packet.u32(player).u32(kStageHelpGump).u32(kMenuX).u32(kMenuY);
+    packet.u32(player).u32(typeId).u32(kMenuX).u32(kMenuY);
     packet.u16(uint16_t(layout.size() + 1)).text(layout, layout.size() + 1);
-    packet.u16(uint16_t(std::size(kMenuLines)));
-    for (const char16_t* line : kMenuLines) {
+    packet.u16(uint16_t(kLines));
+    for (const char16_t* line : lines) {
         const std::u16string text = line;
         packet.u16(uint16_t(text.size()));
         for (char16_t unit : text)
@@ -62,10 +73,18 @@ public:
     {
         if (packet[0] == kHelpRequestId) {
             if (packet.size() == kHelpRequestSize)
-                out.push_back(helpMenuPacket(stage.playerSerial()));
+                out.push_back(serverGumpPacket(stage.playerSerial(), kStageHelpGump, kMenuLayout, kMenuLines));
             return true;
         }
-        if (packet[0] != kGumpReplyId || packet.size() < kGumpReplyButtonAt + 4 || be32At(packet, 7) != kStageHelpGump)
+        if (packet[0] != kGumpReplyId || packet.size() < kGumpReplyButtonAt + 4)
+            return false;
+        const uint32_t typeId = be32At(packet, 7);
+        if (typeId == kStageHelpPageForm) {
+            if (be32At(packet, kGumpReplyButtonAt) == kStageHelpPageSend)
+                out.push_back(systemLinePacket(kStageHelpPageLine));
+            return true;
+        }
+        if (typeId != kStageHelpGump)
             return false;
         switch (be32At(packet, kGumpReplyButtonAt)) {
         case kStageHelpHowToPlay:
@@ -76,7 +95,7 @@ public:
             out.push_back(systemLinePacket(kStageHelpStuckLine));
             break;
         case kStageHelpPage:
-            out.push_back(systemLinePacket(kStageHelpPageLine));
+            out.push_back(serverGumpPacket(stage.playerSerial(), kStageHelpPageForm, kPageFormLayout, kPageFormLines));
             break;
         default:
             break;
