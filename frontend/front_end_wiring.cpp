@@ -76,6 +76,14 @@ public:
         return box && box->isVisible();
     }
     void deleteWaiting() override { deleteCurrentWaiting(); }
+    bool isMessageShown() override
+    {
+        for (const ShownMessage& shown : m_messages) {
+            if (CGump* box = shown.box.get(); box && box->isVisible())
+                return true;
+        }
+        return false;
+    }
     void closeFrontEndBoxes() override
     {
         deleteCurrentWaiting();
@@ -124,6 +132,10 @@ public:
     {
         if (WaitingGump* box = currentWaiting())
             box->setReturnToMenu(true);
+        for (const ShownMessage& shown : m_messages) {
+            if (CGump* box = shown.box.get())
+                static_cast<WaitingGump*>(box)->setReturnToMenu(true);
+        }
     }
 
     bool hasLoginWindow() override { return bool(frontEnd().loginWindow); }
