@@ -92,13 +92,16 @@ public:
     void showWaiting(const WaitingMessage& message) override
     {
         // A server may send what makes these boxes again and again: the same
-        // message brings its box forward, and no more than a few are up at
-        // once (the oldest goes first).
+        // message brings its box forward, with the keys as a new box would
+        // take them, and no more than a few are up at once (the oldest goes
+        // first).
         std::erase_if(m_messages, [](const ShownMessage& shown) { return !shown.box; });
         for (const ShownMessage& shown : m_messages) {
             if (sameMessage(shown.message, message)) {
-                shown.box.get()->bringToFront(false);
-                gumpSetModal(shown.box.get());
+                CGump* box = shown.box.get();
+                box->bringToFront(false);
+                gumpSetModal(box);
+                gumpSetFocus(box);
                 return;
             }
         }
