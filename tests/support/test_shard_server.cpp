@@ -563,7 +563,7 @@ void TestShardServer::handleGamePacket(Client& client, const Packet& packet)
         // new list goes back (0x86).
         const uint32_t slot = big32(&packet[31]);
         reach(client, ServerStep::DeleteCharacter);
-        if (sendSetAnswer(client, ServerStep::DeleteCharacter))
+        if (sendSetAnswer(client, ServerStep::DeleteCharacter) || !m_config.answerDeletions)
             return;
         const std::vector<std::string> characters = charactersOf(*client.account);
         if (slot < characters.size() && !characters[slot].empty())

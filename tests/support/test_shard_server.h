@@ -67,6 +67,9 @@ struct TestShardConfig {
     uint16_t gamePort { 0 };
     std::vector<std::pair<std::string, std::string>> startLocations { { "Corvale", "The Lantern Inn" } };
     uint32_t characterListFlags { 0 };
+    // A deletion is answered with the new list (0x86); off, it is never
+    // answered, as by a server that takes its time.
+    bool answerDeletions { true };
     uint32_t playerSerial { 0x00000F01 };
     uint16_t playerBody { 0x0190 };
     uint16_t playerX { 1000 };
