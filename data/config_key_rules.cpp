@@ -327,8 +327,10 @@ bool applyValueKey(ConfigKeyKind kind, const std::string& value)
         values.nextLoginKey = uint8_t(number & 0xFF);
         return true;
     case ConfigKeyKind::DefaultChar:
-        if (number >= 0 && number <= 4)
+        if (number >= 0 && number <= 4) {
             values.defaultCharacterSlot = number;
+            values.defaultCharacterPosition = number;
+        }
         return true;
     default:
         return false;

@@ -51,7 +51,13 @@ struct ConfigValues {
     int32_t altKeyModNum = 0;
     int32_t chatSpaceWidth = 0;
     int32_t spamLimit = 0;
+    // The current character's slot: the server's key once a character was
+    // played, the stored position before.
     int32_t defaultCharacterSlot = 0;
+    // The position in the character list chosen last, selected when the
+    // list opens: a slot key may lie past the empty slots the list leaves
+    // out.
+    int32_t defaultCharacterPosition = 0;
     uint8_t nextLoginKey = 0;
     int32_t lastServerId = 0;
     int32_t combatHueColour = 0;

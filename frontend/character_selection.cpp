@@ -63,9 +63,9 @@ CharacterSelectionGump::CharacterSelectionGump()
     setTypeName("Login gump");
     setTooltipId(-1);
     m_keys.fill(-1);
-    // The current slot is any number a settings file gave: it only ever
-    // selects one of the six entries.
-    m_selected = std::clamp(configValues().defaultCharacterSlot, 0, kSlotCount - 1);
+    // The position chosen last, whatever slot key its character has; any
+    // number a settings file gave only ever selects one of the six entries.
+    m_selected = std::clamp(configValues().defaultCharacterPosition, 0, kSlotCount - 1);
     GumpPage& face = makePage();
     const GumpArtSize corner = gumpArtSize(kFrameArt);
     const int32_t w = corner.width;
@@ -249,6 +249,7 @@ void storeChosenCharacter(const std::string& name, int32_t position, int32_t key
     loginSession().playerName = name;
     configFiles().setCharacterName(name);
     configValues().defaultCharacterSlot = key;
+    configValues().defaultCharacterPosition = position;
     const std::string positionText = std::to_string(position);
     setConfigValue(ConfigKeyKind::PlayerName, name);
     setConfigValue(ConfigKeyKind::DefaultChar, positionText);

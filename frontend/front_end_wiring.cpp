@@ -76,6 +76,14 @@ public:
         return box && box->isVisible();
     }
     void deleteWaiting() override { deleteCurrentWaiting(); }
+    bool isMessageShown() override
+    {
+        for (const ShownMessage& shown : m_messages) {
+            if (CGump* box = shown.box.get(); box && box->isVisible())
+                return true;
+        }
+        return false;
+    }
     void closeFrontEndBoxes() override
     {
         deleteCurrentWaiting();
@@ -84,13 +92,16 @@ public:
     void showWaiting(const WaitingMessage& message) override
     {
         // A server may send what makes these boxes again and again: the same
-        // message brings its box forward, and no more than a few are up at
-        // once (the oldest goes first).
+        // message brings its box forward, with the keys as a new box would
+        // take them, and no more than a few are up at once (the oldest goes
+        // first).
         std::erase_if(m_messages, [](const ShownMessage& shown) { return !shown.box; });
         for (const ShownMessage& shown : m_messages) {
             if (sameMessage(shown.message, message)) {
-                shown.box.get()->bringToFront(false);
-                gumpSetModal(shown.box.get());
+                CGump* box = shown.box.get();
+                box->bringToFront(false);
+                gumpSetModal(box);
+                gumpSetFocus(box);
                 return;
             }
         }
@@ -124,6 +135,10 @@ public:
     {
         if (WaitingGump* box = currentWaiting())
             box->setReturnToMenu(true);
+        for (const ShownMessage& shown : m_messages) {
+            if (CGump* box = shown.box.get())
+                static_cast<WaitingGump*>(box)->setReturnToMenu(true);
+        }
     }
 
     bool hasLoginWindow() override { return bool(frontEnd().loginWindow); }

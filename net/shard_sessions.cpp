@@ -171,13 +171,16 @@ void shardConnectionLost(GameConnection& connection)
         if (!wasShown)
             return;
     }
-    // A player in the world is never left in it without a connection: the
-    // loss is told, or the box already shown takes the way back, even when
-    // a refusal in the world ended the login road first.
+    // A player in the world is never left in it without a connection, even
+    // when a refusal in the world ended the login road first. A message
+    // already shown (the refusal, the forced logout) is what the player must
+    // read: it stays on top alone, and in the world its button takes the way
+    // back. Otherwise the loss is told, in place of a progress box that
+    // waits for an answer that can no longer come.
     const bool inWorld = host && host->hasEnteredWorld();
     if (!host || !(host->isLoginFlowActive() || inWorld))
         return;
-    if (!host->isWaitingShown()) {
+    if (!host->isMessageShown()) {
         host->dropHeldItem();
         host->showConnectionLost();
     } else if (inWorld) {

@@ -93,12 +93,15 @@ public:
     virtual void addSystemMessage(const std::string& text) = 0;
     virtual void sendSpeechUnthrottled(const std::string& text) = 0;
     virtual void setWindowTitle(const std::u16string& title) = 0;
-    virtual bool isWaitingShown() = 0;
+    // Whether a message of the road (a refusal, a forced logout, a lost
+    // connection) is shown; a box that only shows the progress of a step is
+    // none.
+    virtual bool isMessageShown() = 0;
     virtual void dropHeldItem() = 0;
-    // The message of a lost connection and, when it is closed, the way back
-    // to the main menu.
+    // The message of a lost connection, in place of any progress box, and,
+    // when it is closed, the way back to the main menu.
     virtual void showConnectionLost() = 0;
-    // The way back to the main menu from the box already shown.
+    // The way back to the main menu from the messages already shown.
     virtual void leaveWorldOnWaitingButton() = 0;
     virtual void renderFrame() = 0;
     // The shard menu at the pointer. `chosen` gets the menuId of the entry

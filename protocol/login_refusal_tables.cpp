@@ -27,7 +27,7 @@ constexpr std::array<const char16_t*, 6> kDeleteRefusals = {
     u"Couldn't carry out your request.",
 };
 
-constexpr std::array<LoginErrorRow, 8> kLoginErrors = { {
+constexpr std::array<LoginErrorRow, 9> kLoginErrors = { {
     { 0, LoginErrorAction::NoCharacter, 3000007, 3000008 },
     { 1, LoginErrorAction::CharacterBlocked, 3000009, 3000009 },
     { 2, LoginErrorAction::Plain, 3000006, 3000006 },
@@ -36,10 +36,9 @@ constexpr std::array<LoginErrorRow, 8> kLoginErrors = { {
     { 7, LoginErrorAction::Transfer, 3000005, 3000005 },
     { 9, LoginErrorAction::ForcedLogout, 1062848, 1062848 },
     { 10, LoginErrorAction::Timeout, 3000611, 3000611 },
+    // Reasons 3, 4, 8 and 11 and above.
+    { 0xFF, LoginErrorAction::Plain, 3000014, 3000014 },
 } };
-
-// Reasons 3, 4, 8 and 11 and above.
-constexpr LoginErrorRow kOtherLoginError { 0xFF, LoginErrorAction::Plain, 3000014, 3000014 };
 
 } // namespace
 
@@ -52,10 +51,14 @@ const LoginDenialRow& loginDenialRow(uint8_t reason)
     return kDenials.back();
 }
 
+std::span<const LoginDenialRow> loginDenialRows() { return kDenials; }
+
 const char16_t* deleteRefusalText(uint8_t reason)
 {
     return reason < kDeleteRefusals.size() - 1 ? kDeleteRefusals[reason] : kDeleteRefusals.back();
 }
+
+size_t deleteRefusalTextCount() { return kDeleteRefusals.size(); }
 
 const LoginErrorRow& loginErrorRow(uint8_t reason)
 {
@@ -63,5 +66,7 @@ const LoginErrorRow& loginErrorRow(uint8_t reason)
         if (row.reason == reason)
             return row;
     }
-    return kOtherLoginError;
+    return kLoginErrors.back();
 }
+
+std::span<const LoginErrorRow> loginErrorRows() { return kLoginErrors; }

@@ -2,7 +2,9 @@
 // The reason tables of the refusal packets: which message each reason shows
 // and what it does besides.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 // 0x82: the account login refused.
 struct LoginDenialRow {
@@ -12,10 +14,15 @@ struct LoginDenialRow {
 };
 // The row of a reason; reasons without a row of their own share the last one.
 const LoginDenialRow& loginDenialRow(uint8_t reason);
+// Every row; the last stands for the reasons without a row of their own.
+std::span<const LoginDenialRow> loginDenialRows();
 inline constexpr uint8_t kDenialRebuildsMenu = 254;
 
 // 0x85: a character deletion refused.
 const char16_t* deleteRefusalText(uint8_t reason);
+// The reasons with a text of their own are those below this count less one;
+// the last text stands for every other reason.
+size_t deleteRefusalTextCount();
 
 // 0x53: the game server refused the login.
 enum class LoginErrorAction : uint8_t {
@@ -35,3 +42,6 @@ struct LoginErrorRow {
     int32_t clilocWithout; // without one (the main menu is covered instead)
 };
 const LoginErrorRow& loginErrorRow(uint8_t reason);
+// Every row; the last (reason 0xFF) stands for the reasons without a row of
+// their own.
+std::span<const LoginErrorRow> loginErrorRows();

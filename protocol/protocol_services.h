@@ -49,9 +49,14 @@ class LoginScreens {
 public:
     virtual ~LoginScreens() = default;
 
-    // The current waiting box: shown, deleted, replaced.
+    // The current waiting box, the progress of the road's step under way:
+    // shown, deleted, replaced.
     virtual bool isWaitingShown() { return false; }
     virtual void deleteWaiting() { }
+    // Whether a message put up by showWaiting (a refusal, a lost connection,
+    // a forced logout) is shown: it already tells the player how the road
+    // ended.
+    virtual bool isMessageShown() { return false; }
     // The login completed: the waiting box and every other question or
     // notice of the front end still open close.
     virtual void closeFrontEndBoxes() { }
@@ -59,9 +64,9 @@ public:
     // The login-complete packet arrived while a box is shown: its button
     // enters the world (enterGameWorld) instead of only closing the box.
     virtual void enterWorldOnWaitingButton() { }
-    // The connection of a player in the world was lost while a box is shown:
-    // its button takes the way back to the main menu, as the lost-connection
-    // box's does.
+    // The connection of a player in the world was lost while a message is
+    // shown: the button of every message shown takes the way back to the
+    // main menu, as the lost-connection box's does.
     virtual void leaveWorldOnWaitingButton() { }
 
     virtual bool hasLoginWindow() { return false; }

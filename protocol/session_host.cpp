@@ -34,16 +34,18 @@ public:
     }
     void sendSpeechUnthrottled(const std::string& text) override { unthrottledSpeech().sendSpeech(text, 0); }
     void setWindowTitle(const std::u16string& title) override { clientShell().setWindowTitle(title); }
-    bool isWaitingShown() override { return loginScreens().isWaitingShown(); }
+    bool isMessageShown() override { return loginScreens().isMessageShown(); }
     void dropHeldItem() override { shardWorldState().dropHeldItem(); }
     void showConnectionLost() override
     {
         if (endWaitingForServer())
             return;
+        LoginScreens& screens = loginScreens();
+        screens.deleteWaiting();
         WaitingMessage message;
         message.text = kConnectionLostText;
         message.returnToMenu = true;
-        loginScreens().showWaiting(message);
+        screens.showWaiting(message);
     }
     void leaveWorldOnWaitingButton() override
     {

@@ -1319,7 +1319,9 @@ private:
 [[noreturn]] void showFrontEnd(const fixture::ClientDirectory& client, Showing showing, const std::string& picturePath)
 {
     FrontEndSession session(showing, picturePath);
-    app_test::playAgainstStage(client, session, false);
+    test::TestShardConfig config = test::stageShardConfig();
+    config.answerDeletions = false;
+    app_test::playAgainstStage(client, session, false, config);
 }
 
 // Each showing has a client directory of its own, made just before it: what

@@ -121,8 +121,8 @@ TEST_F(Selection, RemovingTheFirstOfThreeMovesTheOthersUp)
 
 TEST_F(Selection, ADefaultCharacterOutsideTheSixEntriesIsClamped)
 {
-    for (int32_t slot : { -3, 9, 1000 }) {
-        configValues().defaultCharacterSlot = slot;
+    for (int32_t position : { -3, 9, 1000 }) {
+        configValues().defaultCharacterPosition = position;
         CharacterSelectionGump* window = open({ "Aldric" });
         EXPECT_GE(window->selectedPosition(), 0);
         EXPECT_LE(window->selectedPosition(), 5);
@@ -158,6 +158,7 @@ TEST_F(Selection, PlayingStoresThePositionAndSendsTheSlotKey)
     EXPECT_EQ(play[block + 14], 0);
     EXPECT_EQ(big32(play, 65), 4u) << "the slot key";
     EXPECT_EQ(configValues().defaultCharacterSlot, 4);
+    EXPECT_EQ(configValues().defaultCharacterPosition, 1) << "the list selects it when it opens again";
     EXPECT_NE(client.read("vo.cfg").find("DefaultChar=1"), std::string::npos) << "the position";
     EXPECT_NE(client.read("vo.cfg").find("ClientLogin=42"), std::string::npos);
     EXPECT_EQ(messageText(), kEnteringText);

@@ -33,11 +33,11 @@ public:
     void addSystemMessage(const std::string& text) override { messages.push_back(text); }
     void sendSpeechUnthrottled(const std::string& text) override { speech.push_back(text); }
     void setWindowTitle(const std::u16string& title) override { titles.push_back(title); }
-    bool isWaitingShown() override { return waitingShown; }
+    bool isMessageShown() override { return messageShown; }
     void dropHeldItem() override { log.push_back("dropHeldItem"); }
     void showConnectionLost() override
     {
-        waitingShown = true;
+        messageShown = true;
         log.push_back("connectionLost");
     }
     void leaveWorldOnWaitingButton() override { log.push_back("leaveWorldOnWaitingButton"); }
@@ -71,7 +71,7 @@ public:
     uint16_t loginPort { 0 };
     bool loginFlowActive { false };
     bool enteredWorld { false };
-    bool waitingShown { false };
+    bool messageShown { false };
     std::string account { "tester" };
     std::vector<std::string> log;
     std::vector<std::string> messages;
@@ -260,7 +260,7 @@ TEST_F(Sessions, LosingTheLastSessionShowsConnectionLostWhileLoggingIn)
 }
 
 // A refusal in the world ended the login road and closed the connection:
-// the player is still told, or the box already up takes the way back.
+// the player is still told, or the message already up takes the way back.
 TEST_F(Sessions, LosingTheLastSessionInTheWorldAlwaysLeadsBackToTheMenu)
 {
     platform::FakeClock fake(5000);
@@ -271,7 +271,7 @@ TEST_F(Sessions, LosingTheLastSessionInTheWorldAlwaysLeadsBackToTheMenu)
         setCurrentGameConnection(only.connection);
         host.enteredWorld = true;
         host.loginFlowActive = false;
-        host.waitingShown = boxShown;
+        host.messageShown = boxShown;
         host.log.clear();
         peer.closeConnection();
         pumpUntilSessions(0);
@@ -279,7 +279,7 @@ TEST_F(Sessions, LosingTheLastSessionInTheWorldAlwaysLeadsBackToTheMenu)
         const std::vector<std::string> expected = boxShown
             ? std::vector<std::string> { "leaveWorldOnWaitingButton" }
             : std::vector<std::string> { "dropHeldItem", "connectionLost" };
-        EXPECT_EQ(host.log, expected) << (boxShown ? "with a box shown" : "without a box");
+        EXPECT_EQ(host.log, expected) << (boxShown ? "with a message shown" : "without a message");
     }
 }
 

@@ -26,10 +26,15 @@
 
 namespace test {
 
-// The login road's screens as a log of what was asked of them.
+// The login road's screens as a log of what was asked of them. Their answers
+// follow the front end's: the current waiting box (the progress of a step)
+// is the front end's own, never made through these screens, so a test sets
+// waitingShown for it; a message put up by showWaiting is shown until the
+// test says otherwise.
 class RecordingScreens final : public LoginScreens {
 public:
     bool isWaitingShown() override { return waitingShown; }
+    bool isMessageShown() override { return messageShown; }
     void deleteWaiting() override
     {
         waitingShown = false;
@@ -42,7 +47,7 @@ public:
     }
     void showWaiting(const WaitingMessage& message) override
     {
-        waitingShown = true;
+        messageShown = true;
         messages.push_back(message);
         log.push_back("showWaiting");
     }
@@ -87,6 +92,7 @@ public:
     std::vector<WaitingMessage> messages;
     std::vector<std::pair<std::string, int32_t>> characters;
     bool waitingShown { false };
+    bool messageShown { false };
     bool loginWindow { true };
     bool selectionOpen { false };
 };

@@ -318,7 +318,7 @@ TEST_F(StoredSettings, LogoutConfirmationGoesOutOnlyWhileTheServerKeepsTheSettin
 struct LossCase {
     const char* name;
     bool quit;
-    bool waitingShown;
+    bool messageShown;
     const char* shown;
 };
 
@@ -330,7 +330,7 @@ protected:
 
 // The connection of a player in the world is lost while a logout waits for
 // the server to confirm the uploaded settings: a quit ends the program at
-// once, whether a waiting box was up already or not, as the confirmation
+// once, whether a message was up already or not, as the confirmation
 // can never come; a logout to the menu is told the loss as ever, and waits
 // no longer, so that the next session's logout uploads its settings again.
 TEST_P(LossWhileLoggingOut, EndsAQuitAndTellsALogout)
@@ -340,7 +340,7 @@ TEST_P(LossWhileLoggingOut, EndsAQuitAndTellsALogout)
     store.setLogoutPending(true);
     store.setQuitPending(row.quit);
     loginSession().loggedIn = true;
-    state.screens.waitingShown = row.waitingShown;
+    state.screens.messageShown = row.messageShown;
     auto* connection = new GameConnection;
     addShardSession("shown", connection);
     setCurrentGameConnection(connection);
@@ -354,9 +354,9 @@ TEST_P(LossWhileLoggingOut, EndsAQuitAndTellsALogout)
 
 INSTANTIATE_TEST_SUITE_P(Logouts, LossWhileLoggingOut,
     testing::Values(LossCase { "Quit", true, false, "showWaiting" },
-        LossCase { "QuitOverAWaitingBox", true, true, "leaveWorldOnWaitingButton" },
+        LossCase { "QuitOverAMessage", true, true, "leaveWorldOnWaitingButton" },
         LossCase { "ToTheMenu", false, false, "showWaiting" },
-        LossCase { "ToTheMenuOverAWaitingBox", false, true, "leaveWorldOnWaitingButton" }),
+        LossCase { "ToTheMenuOverAMessage", false, true, "leaveWorldOnWaitingButton" }),
     [](const testing::TestParamInfo<LossCase>& row) { return std::string(row.param.name); });
 
 // The files are the shown character's: a shard logging in behind the shown

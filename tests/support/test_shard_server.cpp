@@ -93,6 +93,8 @@ const char* serverStepName(ServerStep step)
         return "CreateCharacter";
     case ServerStep::WorldEntry:
         return "WorldEntry";
+    case ServerStep::DeleteCharacter:
+        return "DeleteCharacter";
     }
     return "?";
 }
@@ -158,10 +160,42 @@ void TestShardServer::echoPings()
     }
 }
 
+void TestShardServer::answerAt(ServerStep step, std::vector<Packet> packets)
+{
+    m_answers.emplace_back(step, std::move(packets));
+}
+
+void TestShardServer::sendToWorldSoon(std::vector<Packet> packets)
+{
+    std::lock_guard<std::mutex> hold(m_soonLock);
+    m_worldSoon.insert(m_worldSoon.end(), std::make_move_iterator(packets.begin()),
+        std::make_move_iterator(packets.end()));
+}
+
+bool TestShardServer::sendSetAnswer(Client& client, ServerStep step)
+{
+    for (auto it = m_answers.begin(); it != m_answers.end(); ++it) {
+        if (it->first == step) {
+            const std::vector<Packet> packets = std::move(it->second);
+            m_answers.erase(it);
+            send(client, packets);
+            return true;
+        }
+    }
+    return false;
+}
+
 void TestShardServer::pump(uint32_t waitMs)
 {
     if (m_dropClients.exchange(false))
         closeClients();
+    std::vector<Packet> soon;
+    {
+        std::lock_guard<std::mutex> hold(m_soonLock);
+        soon.swap(m_worldSoon);
+    }
+    if (!soon.empty())
+        sendToWorld(soon);
     // The port may have been held by a client's own monitor a moment ago.
     if (m_pingEcho == platform::kNoSocket)
         openPingEcho();
@@ -420,6 +454,8 @@ void TestShardServer::handleLoginPacket(Client& client, const Packet& packet)
             return;
         }
         client.account = account;
+        if (sendSetAnswer(client, ServerStep::AccountLogin))
+            return;
         send(client, { shardListPacket() });
         reach(client, ServerStep::ShardList);
     } else if (id == 0xA0 && client.account) {
@@ -430,6 +466,8 @@ void TestShardServer::handleLoginPacket(Client& client, const Packet& packet)
             send(client, { ServerPacket(0x82, ServerPacket::Length::Fixed).u8(kDeniedShardFull).bytes() });
             return;
         }
+        if (sendSetAnswer(client, ServerStep::ShardSelect))
+            return;
         send(client,
             { ServerPacket(0x8C, ServerPacket::Length::Fixed)
                     .u32(m_gameAddress)
@@ -442,12 +480,25 @@ void TestShardServer::handleLoginPacket(Client& client, const Packet& packet)
     }
 }
 
-std::vector<uint8_t> TestShardServer::characterListPacket(const TestAccountSpec& account) const
+std::vector<std::string> TestShardServer::charactersOf(const TestAccountSpec& account) const
 {
     std::vector<std::string> characters = account.characters;
     for (const auto& [owner, name] : m_createdCharacters)
         if (owner == account.name)
             characters.push_back(name);
+    for (const auto& [owner, name] : m_deletedCharacters) {
+        if (owner != account.name)
+            continue;
+        for (std::string& character : characters)
+            if (character == name)
+                character.clear();
+    }
+    return characters;
+}
+
+std::vector<uint8_t> TestShardServer::characterListPacket(const TestAccountSpec& account) const
+{
+    std::vector<std::string> characters = charactersOf(account);
     size_t count = std::min<size_t>(characters.size(), 6);
     ServerPacket list(0xA9);
     list.u8(uint8_t(count));
@@ -462,6 +513,20 @@ std::vector<uint8_t> TestShardServer::characterListPacket(const TestAccountSpec&
     for (size_t i = 0; i < m_config.startLocations.size(); ++i)
         list.u8(uint8_t(i)).text(m_config.startLocations[i].first, 31).text(m_config.startLocations[i].second, 31);
     list.u32(m_config.characterListFlags);
+    return list.bytes();
+}
+
+std::vector<uint8_t> TestShardServer::characterListUpdatePacket(const TestAccountSpec& account) const
+{
+    std::vector<std::string> characters = charactersOf(account);
+    size_t count = std::min<size_t>(characters.size(), 6);
+    ServerPacket list(0x86);
+    list.u8(uint8_t(count));
+    for (size_t i = 0; i < std::max<size_t>(count, 5); ++i) {
+        const bool hasPassword = i < count && i < account.characterPasswords.size();
+        list.text(i < count ? characters[i] : std::string(), 30)
+            .text(hasPassword ? account.characterPasswords[i] : std::string(), 30);
+    }
     return list.bytes();
 }
 
@@ -480,6 +545,8 @@ void TestShardServer::handleGamePacket(Client& client, const Packet& packet)
             return;
         }
         client.account = account;
+        if (sendSetAnswer(client, ServerStep::GameLogin))
+            return;
         send(client, { characterListPacket(*account) });
         reach(client, ServerStep::CharacterList);
     } else if (id == 0x00 && client.account && packet.size() >= 40) {
@@ -489,11 +556,25 @@ void TestShardServer::handleGamePacket(Client& client, const Packet& packet)
         m_events.createdName = fieldText(&packet[10], kTextField);
         m_createdCharacters.emplace_back(client.account->name, m_events.createdName);
         reach(client, ServerStep::CreateCharacter);
-        send(client, { characterListPacket(*client.account) });
+        if (!sendSetAnswer(client, ServerStep::CreateCharacter))
+            send(client, { characterListPacket(*client.account) });
+    } else if (id == 0x83 && client.account && packet.size() >= 35) {
+        // A delete request names the slot; the slot stays, empty, and the
+        // new list goes back (0x86).
+        const uint32_t slot = big32(&packet[31]);
+        reach(client, ServerStep::DeleteCharacter);
+        if (sendSetAnswer(client, ServerStep::DeleteCharacter) || !m_config.answerDeletions)
+            return;
+        const std::vector<std::string> characters = charactersOf(*client.account);
+        if (slot < characters.size() && !characters[slot].empty())
+            m_deletedCharacters.emplace_back(client.account->name, characters[slot]);
+        send(client, { characterListUpdatePacket(*client.account) });
     } else if (id == 0x5D && client.account) {
         m_events.playedName = fieldText(&packet[5], kTextField);
         m_events.playedSlot = big32(&packet[65]);
         reach(client, ServerStep::PlayCharacter);
+        if (sendSetAnswer(client, ServerStep::PlayCharacter))
+            return;
         Packet confirm = ServerPacket(0x1B, ServerPacket::Length::Fixed)
                              .u32(m_config.playerSerial)
                              .u32(0)

@@ -17,10 +17,12 @@
 #include "platform/sockets.h"
 #include "support/server_stream_codec.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +67,9 @@ struct TestShardConfig {
     uint16_t gamePort { 0 };
     std::vector<std::pair<std::string, std::string>> startLocations { { "Corvale", "The Lantern Inn" } };
     uint32_t characterListFlags { 0 };
+    // A deletion is answered with the new list (0x86); off, it is never
+    // answered, as by a server that takes its time.
+    bool answerDeletions { true };
     uint32_t playerSerial { 0x00000F01 };
     uint16_t playerBody { 0x0190 };
     uint16_t playerX { 1000 };
@@ -88,8 +93,13 @@ enum class ServerStep : uint8_t {
     PlayCharacter,
     WorldEntry,
     CreateCharacter,
+    DeleteCharacter,
 };
 const char* serverStepName(ServerStep step);
+// Every step, in the order of the enumeration.
+inline constexpr std::array kServerSteps { ServerStep::LoginSeed, ServerStep::AccountLogin, ServerStep::ShardList,
+    ServerStep::ShardSelect, ServerStep::Relay, ServerStep::GameSeed, ServerStep::GameLogin, ServerStep::CharacterList,
+    ServerStep::PlayCharacter, ServerStep::WorldEntry, ServerStep::CreateCharacter, ServerStep::DeleteCharacter };
 
 // The total length of the client packet at the front of `bytes`: 0 while it
 // is incomplete, -1 for an id the packet table does not know.
@@ -141,6 +151,18 @@ public:
     // as by a server that goes away.
     void dropClientsSoon() { m_dropClients = true; }
 
+    // The client's next request of `step` is answered with these packets in
+    // place of the server's own answer (none: no answer at all); the ones
+    // after it get the server's own. The steps that
+    // answer a request: AccountLogin (the shard list), ShardSelect (the
+    // relay), GameLogin (the character list), PlayCharacter (the world
+    // entry), CreateCharacter and DeleteCharacter (the new list). Set before
+    // the server runs.
+    void answerAt(ServerStep step, std::vector<std::vector<uint8_t>> packets);
+    // From any thread: the packets go to every client in the world at the
+    // next pump.
+    void sendToWorldSoon(std::vector<std::vector<uint8_t>> packets);
+
     // Accepts, reads and answers whatever arrived, waiting at most `waitMs`
     // for something to happen.
     void pump(uint32_t waitMs);
@@ -187,6 +209,13 @@ private:
     const TestAccountSpec* accountForLogin(const std::string& name, const std::string& password);
     std::vector<uint8_t> shardListPacket() const;
     std::vector<uint8_t> characterListPacket(const TestAccountSpec& account) const;
+    // The list after a deletion (0x86): the characters alone.
+    std::vector<uint8_t> characterListUpdatePacket(const TestAccountSpec& account) const;
+    // The account's characters, those it created included.
+    std::vector<std::string> charactersOf(const TestAccountSpec& account) const;
+    // Sends the answer set for `step` instead of the server's own; false
+    // when none was set.
+    bool sendSetAnswer(Client& client, ServerStep step);
 
     TestShardConfig m_config;
     platform::SocketHandle m_loginListener { platform::kNoSocket };
@@ -199,9 +228,14 @@ private:
     std::vector<std::unique_ptr<TestAccountSpec>> m_madeAccounts;
     // Characters made by create requests: account name, character name.
     std::vector<std::pair<std::string, std::string>> m_createdCharacters;
+    // Characters deleted: account name, character name (their slots stay, empty).
+    std::vector<std::pair<std::string, std::string>> m_deletedCharacters;
     ServerEvents m_events;
     int32_t m_dropAfter { -1 };
     std::atomic<bool> m_dropClients { false };
+    std::vector<std::pair<ServerStep, std::vector<std::vector<uint8_t>>>> m_answers;
+    std::mutex m_soonLock;
+    std::vector<std::vector<uint8_t>> m_worldSoon;
     GamePacketHook m_gamePacketHook;
     WorldEntryHook m_worldEntryHook;
 };
