@@ -71,6 +71,13 @@ public:
     void setGreetingTip(bool greets) { m_greetingTip = greets; }
     bool greetsWithTip() const { return m_greetingTip; }
 
+    // Whether the stage's own life (stage_life.cpp) plays from a character's
+    // entry, as for a driver that plays a busy shard; otherwise it sleeps
+    // until the player says its word (kStageLifeWord), as on ./run.sh's
+    // server.
+    void setLifeFromEntry(bool lives) { m_lifeFromEntry = lives; }
+    bool lifeFromEntry() const { return m_lifeFromEntry; }
+
     // The messenger service beside the stage, for the parts that speak over
     // it (the stage's GM asks for a chat there); none until linked. It must
     // outlive the stage's use.
@@ -89,7 +96,7 @@ public:
     // What the stage does on its own by `nowMs` on the caller's clock, as a
     // live shard does round the player (stage_life.cpp): for a driver that
     // sends it to the client in the world. Nothing before a character
-    // entered.
+    // entered, nor while the life sleeps.
     std::vector<WirePacket> play(uint64_t nowMs);
 
     StageCounts counts() const;
@@ -141,6 +148,7 @@ public:
 
 private:
     bool m_greetingTip = false;
+    bool m_lifeFromEntry = false;
     bool m_entered = false;
     StageMessenger* m_messenger = nullptr;
     std::string m_account;
