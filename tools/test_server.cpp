@@ -20,8 +20,8 @@
 // sleeps until the player says "life", and plays on the server's clock
 // until he says it again.
 
-#include "support/stage_messenger.h"
 #include "support/stage_journal.h"
+#include "support/stage_messenger.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
 
@@ -163,7 +163,8 @@ int main(int argc, char** argv)
     while (!g_stop) {
         server.pump(kPlayEveryMs);
         const auto now = std::chrono::steady_clock::now();
-        server.sendToWorld(stage.play(uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count())));
+        server.sendToWorld(
+            stage.play(uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count())));
     }
     return 0;
 }

@@ -506,8 +506,7 @@ TEST(StageLifeInRealWindow, TheWordWakesItAndEachEventShowsWhereItHappens)
     options.stallMs = 60000;
     options.realWindow = true;
     const test::LongRunResult result = test::runClientLong(
-        options, server,
-        [&](test::TestShardServer& serving) { serving.sendToWorld(stage.play(stageMs.load())); },
+        options, server, [&](test::TestShardServer& serving) { serving.sendToWorld(stage.play(stageMs.load())); },
         [&](test::WorldPlayer& player, uint32_t) { watch.step(player); });
     EXPECT_EQ(result.failure, "");
     EXPECT_TRUE(watch.done()) << "the run ended before the life was watched";
@@ -524,7 +523,8 @@ TEST(StageLifeInRealWindow, TheWordWakesItAndEachEventShowsWhereItHappens)
     // Every event of the cycle, met at least once in the minute.
     for (const test::StageLifeMoment& moment : test::stageLifeCycle())
         EXPECT_GT(shown[moment.event], 0u) << test::stageLifeEventName(moment.event) << " never shown";
-    std::fprintf(stderr, "the partner's row changed %u times, still at most %lld ms; the sky %u times, still at most %lld ms\n",
+    std::fprintf(stderr,
+        "the partner's row changed %u times, still at most %lld ms; the sky %u times, still at most %lld ms\n",
         watch.steps(), static_cast<long long>(watch.longestStandMs()), watch.falls(),
         static_cast<long long>(watch.longestDryMs()));
     EXPECT_GT(watch.steps(), 0u) << "the partner never walked";

@@ -171,8 +171,10 @@ private:
             m_partnerHits = kPartnerHits;
             m_column = kFirstColumn;
             m_direction = kEast;
-            stage.addFigure(partner(), uint16_t(fixture::kSampleManBody), m_column, kRow, m_direction, "Sparring Partner");
-            stage.addWornThing(kStageLifeShirtSerial, fixture::kSampleShirt.graphic, fixture::kSampleShirt.layer, partner());
+            stage.addFigure(
+                partner(), uint16_t(fixture::kSampleManBody), m_column, kRow, m_direction, "Sparring Partner");
+            stage.addWornThing(
+                kStageLifeShirtSerial, fixture::kSampleShirt.graphic, fixture::kSampleShirt.layer, partner());
             stage.showFigure(partner(), out);
             out.push_back(statusPacket(partner(), "Sparring Partner", m_partnerHits, kPartnerHits, 50));
             out.push_back(statusFlagsReplacePacket(partner(), { { 1, 1 }, { 3, uint8_t(cycle & 7) } }));
@@ -184,7 +186,8 @@ private:
             // Armed on even cycles, the blade put away on odd ones.
             if (cycle % 2 == 0) {
                 stage.addWornThing(kStageLifeBladeSerial, fixture::kSampleSwordGraphic, kWeaponLayer, partner());
-                out.push_back(wornItemPacket(kStageLifeBladeSerial, fixture::kSampleSwordGraphic, kWeaponLayer, partner(), 0));
+                out.push_back(
+                    wornItemPacket(kStageLifeBladeSerial, fixture::kSampleSwordGraphic, kWeaponLayer, partner(), 0));
             } else {
                 stage.removeThing(kStageLifeBladeSerial);
                 out.push_back(deleteObjectPacket(kStageLifeBladeSerial));

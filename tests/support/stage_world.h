@@ -115,7 +115,8 @@ public:
     const std::string& accountName() const { return m_account; }
     void addFigure(uint32_t serial, uint16_t body, int32_t dx, int32_t dy, uint8_t direction, const std::string& name);
     void addGroundThing(uint32_t serial, uint16_t graphic, uint16_t amount, int32_t dx, int32_t dy);
-    void addContainedThing(uint32_t serial, uint16_t graphic, uint16_t amount, uint32_t container, int32_t x, int32_t y);
+    void addContainedThing(
+        uint32_t serial, uint16_t graphic, uint16_t amount, uint32_t container, int32_t x, int32_t y);
     void addWornThing(uint32_t serial, uint16_t graphic, uint8_t layer, uint32_t wearer);
     // A figure takes a step (or turns) to the cell, or leaves the stage.
     void moveFigure(uint32_t serial, int32_t x, int32_t y, uint8_t direction);

@@ -95,8 +95,8 @@ bool keepWindowPicture(const WindowPicture& picture, const std::string& path)
     std::transform(picture.pixels.begin(), picture.pixels.end(), pixels.begin(), [](uint32_t rgb) {
         return uint16_t(((rgb >> 19) & 0x1F) << 11 | ((rgb >> 10) & 0x3F) << 5 | ((rgb >> 3) & 0x1F));
     });
-    return writeSurfacePng(picturePath(path), pixels.data(), picture.width, picture.height, picture.width,
-        SurfaceFormat::Rgb565);
+    return writeSurfacePng(
+        picturePath(path), pixels.data(), picture.width, picture.height, picture.width, SurfaceFormat::Rgb565);
 }
 
 WindowReader::WindowReader(const std::string& display)
@@ -152,7 +152,8 @@ WindowPicture WindowReader::read(uint64_t window, const PixelBox& box) const
         return picture;
     XSync(display, False);
     const auto previous = XSetErrorHandler(window_picture::quietError);
-    XImage* image = XGetImage(display, root, left, top, unsigned(right - left), unsigned(bottom - top), AllPlanes, ZPixmap);
+    XImage* image
+        = XGetImage(display, root, left, top, unsigned(right - left), unsigned(bottom - top), AllPlanes, ZPixmap);
     XSync(display, False);
     XSetErrorHandler(previous);
     if (!image)
