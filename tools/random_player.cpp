@@ -323,6 +323,7 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
     }
     test::StageWorld stage;
     stage.setGreetingTip(true);
+    stage.setLifeFromEntry(true);
     stage.linkMessenger(&messenger);
     stage.attachTo(server);
     client.write("login.cfg",

@@ -15,15 +15,19 @@
 // Beside them a messenger service listens on another loopback port (the
 // "UserCentral" setting names it to the client): two mails, an address
 // book of three names, every sent mail answered, a notice, and the stage's
-// game master, who asks for a chat when the player says "gm".
+// game master, who asks for a chat when the player says "gm". The stage's
+// own life (a sparring partner, the weather, the light, the music, deaths)
+// sleeps until the player says "life", and plays on the server's clock
+// until he says it again.
 
-#include "support/stage_messenger.h"
 #include "support/stage_journal.h"
+#include "support/stage_messenger.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +38,10 @@
 namespace {
 
 std::atomic<bool> g_stop { false };
+
+// How long the server waits for a client between plays of the stage's life:
+// the life's steps are several times as far apart.
+constexpr uint32_t kPlayEveryMs = 50;
 
 void requestStop(int) { g_stop = true; }
 
@@ -151,6 +159,12 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
-    server.run(g_stop);
+    const auto start = std::chrono::steady_clock::now();
+    while (!g_stop) {
+        server.pump(kPlayEveryMs);
+        const auto now = std::chrono::steady_clock::now();
+        server.sendToWorld(
+            stage.play(uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count())));
+    }
     return 0;
 }

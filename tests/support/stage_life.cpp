@@ -3,8 +3,10 @@
 // damage and dies, and comes back; the player is hurt and healed, dies now
 // and then and is brought back; the light, the weather, a sound and the
 // music change. All of it on a cycle of the driver's clock that starts with
-// the first play after a character entered, so that a seeded run gets the
-// same packets at the same times.
+// the first play after the life woke, so that a seeded run gets the same
+// packets at the same times. It wakes when a character enters a stage that
+// lives from entry, or when the player says its word; the word again puts
+// it to sleep, and the stage is quiet again as it was on entering.
 #include "support/stage_life.h"
 
 #include "fixtures/sample_figures.h"
@@ -21,12 +23,13 @@ namespace {
 // The life's own names, apart from its neighbours' in a batch.
 namespace life {
 
-constexpr uint32_t kCycleMs = 20000;
-constexpr uint32_t kStepMs = 700;
-// The partner walks along this row, between these columns (from the centre).
-constexpr int32_t kRow = -3;
-constexpr int32_t kFirstColumn = -3;
-constexpr int32_t kLastColumn = 1;
+using Event = StageLifeEvent;
+
+constexpr uint32_t kCycleMs = kStageLifeCycleMs;
+constexpr uint32_t kStepMs = kStageLifeStepMs;
+constexpr int32_t kRow = kStageLifeRow;
+constexpr int32_t kFirstColumn = kStageLifeFirstColumn;
+constexpr int32_t kLastColumn = kStageLifeLastColumn;
 constexpr uint8_t kEast = 2;
 constexpr uint8_t kWest = 6;
 constexpr uint8_t kInnocent = 1;
@@ -49,28 +52,7 @@ constexpr uint8_t kWeathers[] = { 0x00, 0x01, 0x02, 0xFF };
 // One cycle in this many ends with the player's death.
 constexpr uint64_t kPlayerDeathCycles = 3;
 
-enum class Event : uint8_t {
-    Arrive,
-    Arm,
-    StatusChange,
-    Challenge,
-    Exchange,
-    PartnerDies,
-    LightAndWeather,
-    SoundAndMusic,
-    Follow,
-    TurnPlayer,
-    ClearCorpse,
-    PlayerDies,
-    PlayerRises,
-};
-
-struct Timed {
-    uint32_t atMs;
-    Event event;
-};
-
-constexpr Timed kCycle[] = {
+constexpr StageLifeMoment kCycle[] = {
     { 0, Event::Arrive },
     { 1500, Event::Arm },
     { 2500, Event::StatusChange },
@@ -91,16 +73,34 @@ constexpr Timed kCycle[] = {
 
 class StageLife final : public StagePart {
 public:
-    void enter(StageWorld&, std::vector<WirePacket>&) override
+    void enter(StageWorld& stage, std::vector<WirePacket>&) override
     {
         // A fresh stage: the partner is not there, and the cycle starts
         // again with the next play.
+        m_awake = stage.lifeFromEntry();
         m_started = false;
         m_present = false;
+        m_playerDead = false;
+        m_corpse = 0;
+    }
+
+    bool answer(StageWorld& stage, const WirePacket& packet, std::vector<WirePacket>& out) override
+    {
+        // The speech itself is the stage's to say back.
+        if ((packet[0] == 0x03 || packet[0] == 0xAD) && saysWord(packet, kStageLifeWord)) {
+            if (m_awake)
+                sleep(stage, out);
+            else
+                m_awake = true;
+            m_started = false;
+        }
+        return false;
     }
 
     void play(StageWorld& stage, uint64_t nowMs, std::vector<WirePacket>& out) override
     {
+        if (!m_awake)
+            return;
         if (!m_started) {
             m_started = true;
             m_startMs = nowMs;
@@ -111,7 +111,7 @@ public:
         // Every event due since the last play, in order; a long gap between
         // plays lets them all happen at once, as a late server does.
         for (uint64_t cycle = m_doneMs / kCycleMs; cycle * kCycleMs <= elapsed; ++cycle) {
-            for (const Timed& timed : kCycle) {
+            for (const StageLifeMoment& timed : kCycle) {
                 const uint64_t at = cycle * kCycleMs + timed.atMs;
                 if (at >= m_doneMs && at <= elapsed)
                     happen(stage, cycle, timed.event, out);
@@ -127,6 +127,37 @@ public:
 private:
     uint32_t partner() const { return kStageLifePartnerSerial; }
 
+    // The life stops where it is and takes back what it left on the stage:
+    // the partner and his corpse go, a dead player rises, the fight, the
+    // following and the weather end, and the day, the player's light and
+    // the stage's music come back.
+    void sleep(StageWorld& stage, std::vector<WirePacket>& out)
+    {
+        const uint32_t self = stage.playerSerial();
+        m_awake = false;
+        if (m_present) {
+            m_present = false;
+            stage.removeFigure(partner());
+            out.push_back(deleteObjectPacket(partner()));
+        }
+        if (m_corpse) {
+            out.push_back(deleteObjectPacket(m_corpse));
+            m_corpse = 0;
+        }
+        if (m_playerDead) {
+            m_playerDead = false;
+            out.push_back(deathScreenPacket(1));
+        }
+        m_playerHits = kPlayerHits;
+        out.push_back(mobileAttributesPacket(self, kPlayerHits, kPlayerHits, 20, 20, 40, 40));
+        out.push_back(combatantPacket(0));
+        out.push_back(followPacket(0, 0));
+        out.push_back(weatherPacket(0xFF, 0));
+        out.push_back(overallLightPacket(0));
+        out.push_back(personalLightPacket(self, 0));
+        out.push_back(musicPacket(StageWorld::kMusic));
+    }
+
     void happen(StageWorld& stage, uint64_t cycle, Event event, std::vector<WirePacket>& out)
     {
         const uint32_t self = stage.playerSerial();
@@ -140,8 +171,10 @@ private:
             m_partnerHits = kPartnerHits;
             m_column = kFirstColumn;
             m_direction = kEast;
-            stage.addFigure(partner(), uint16_t(fixture::kSampleManBody), m_column, kRow, m_direction, "Sparring Partner");
-            stage.addWornThing(kStageLifeShirtSerial, fixture::kSampleShirt.graphic, fixture::kSampleShirt.layer, partner());
+            stage.addFigure(
+                partner(), uint16_t(fixture::kSampleManBody), m_column, kRow, m_direction, "Sparring Partner");
+            stage.addWornThing(
+                kStageLifeShirtSerial, fixture::kSampleShirt.graphic, fixture::kSampleShirt.layer, partner());
             stage.showFigure(partner(), out);
             out.push_back(statusPacket(partner(), "Sparring Partner", m_partnerHits, kPartnerHits, 50));
             out.push_back(statusFlagsReplacePacket(partner(), { { 1, 1 }, { 3, uint8_t(cycle & 7) } }));
@@ -153,7 +186,8 @@ private:
             // Armed on even cycles, the blade put away on odd ones.
             if (cycle % 2 == 0) {
                 stage.addWornThing(kStageLifeBladeSerial, fixture::kSampleSwordGraphic, kWeaponLayer, partner());
-                out.push_back(wornItemPacket(kStageLifeBladeSerial, fixture::kSampleSwordGraphic, kWeaponLayer, partner(), 0));
+                out.push_back(
+                    wornItemPacket(kStageLifeBladeSerial, fixture::kSampleSwordGraphic, kWeaponLayer, partner(), 0));
             } else {
                 stage.removeThing(kStageLifeBladeSerial);
                 out.push_back(deleteObjectPacket(kStageLifeBladeSerial));
@@ -206,8 +240,9 @@ private:
             out.push_back(combatantPacket(0));
             break;
         case Event::LightAndWeather: {
-            // Night and day in turn; the player's own light in steps.
-            out.push_back(overallLightPacket(cycle % 2 ? 24 : 0));
+            // Night and day in turn, night first (the stage is entered by
+            // day); the player's own light in steps.
+            out.push_back(overallLightPacket(cycle % 2 ? 0 : 24));
             out.push_back(personalLightPacket(self, uint8_t((cycle * 7) % 31)));
             const uint8_t weather = kWeathers[cycle % std::size(kWeathers)];
             out.push_back(weatherPacket(weather, weather == 0xFF ? 0 : uint8_t(20 + cycle % 40)));
@@ -234,7 +269,7 @@ private:
             m_corpse = 0;
             break;
         case Event::PlayerDies:
-            if (cycle % kPlayerDeathCycles == 1) {
+            if (cycle % kPlayerDeathCycles == 0) {
                 m_playerDead = true;
                 out.push_back(deathScreenPacket(0));
             }
@@ -265,6 +300,7 @@ private:
     int32_t partnerX() const { return fixture::kSampleCentreX + m_column; }
     int32_t partnerY() const { return fixture::kSampleCentreY + kRow; }
 
+    bool m_awake = false;
     bool m_started = false;
     bool m_present = false;
     bool m_playerDead = false;
@@ -280,6 +316,41 @@ private:
 
 } // namespace life
 } // namespace
+
+std::span<const StageLifeMoment> stageLifeCycle() { return life::kCycle; }
+
+const char* stageLifeEventName(StageLifeEvent event)
+{
+    switch (event) {
+    case StageLifeEvent::Arrive:
+        return "Arrive";
+    case StageLifeEvent::Arm:
+        return "Arm";
+    case StageLifeEvent::StatusChange:
+        return "StatusChange";
+    case StageLifeEvent::Challenge:
+        return "Challenge";
+    case StageLifeEvent::Exchange:
+        return "Exchange";
+    case StageLifeEvent::PartnerDies:
+        return "PartnerDies";
+    case StageLifeEvent::LightAndWeather:
+        return "LightAndWeather";
+    case StageLifeEvent::SoundAndMusic:
+        return "SoundAndMusic";
+    case StageLifeEvent::Follow:
+        return "Follow";
+    case StageLifeEvent::TurnPlayer:
+        return "TurnPlayer";
+    case StageLifeEvent::ClearCorpse:
+        return "ClearCorpse";
+    case StageLifeEvent::PlayerDies:
+        return "PlayerDies";
+    case StageLifeEvent::PlayerRises:
+        return "PlayerRises";
+    }
+    return "?";
+}
 
 std::unique_ptr<StagePart> makeStageLife() { return std::make_unique<life::StageLife>(); }
 

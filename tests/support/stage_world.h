@@ -71,6 +71,13 @@ public:
     void setGreetingTip(bool greets) { m_greetingTip = greets; }
     bool greetsWithTip() const { return m_greetingTip; }
 
+    // Whether the stage's own life (stage_life.cpp) plays from a character's
+    // entry, as for a driver that plays a busy shard; otherwise it sleeps
+    // until the player says its word (kStageLifeWord), as on ./run.sh's
+    // server.
+    void setLifeFromEntry(bool lives) { m_lifeFromEntry = lives; }
+    bool lifeFromEntry() const { return m_lifeFromEntry; }
+
     // The messenger service beside the stage, for the parts that speak over
     // it (the stage's GM asks for a chat there); none until linked. It must
     // outlive the stage's use.
@@ -89,7 +96,7 @@ public:
     // What the stage does on its own by `nowMs` on the caller's clock, as a
     // live shard does round the player (stage_life.cpp): for a driver that
     // sends it to the client in the world. Nothing before a character
-    // entered.
+    // entered, nor while the life sleeps.
     std::vector<WirePacket> play(uint64_t nowMs);
 
     StageCounts counts() const;
@@ -108,7 +115,8 @@ public:
     const std::string& accountName() const { return m_account; }
     void addFigure(uint32_t serial, uint16_t body, int32_t dx, int32_t dy, uint8_t direction, const std::string& name);
     void addGroundThing(uint32_t serial, uint16_t graphic, uint16_t amount, int32_t dx, int32_t dy);
-    void addContainedThing(uint32_t serial, uint16_t graphic, uint16_t amount, uint32_t container, int32_t x, int32_t y);
+    void addContainedThing(
+        uint32_t serial, uint16_t graphic, uint16_t amount, uint32_t container, int32_t x, int32_t y);
     void addWornThing(uint32_t serial, uint16_t graphic, uint8_t layer, uint32_t wearer);
     // A figure takes a step (or turns) to the cell, or leaves the stage.
     void moveFigure(uint32_t serial, int32_t x, int32_t y, uint8_t direction);
@@ -141,6 +149,7 @@ public:
 
 private:
     bool m_greetingTip = false;
+    bool m_lifeFromEntry = false;
     bool m_entered = false;
     StageMessenger* m_messenger = nullptr;
     std::string m_account;
