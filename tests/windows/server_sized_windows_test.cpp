@@ -38,6 +38,7 @@
 #include "fixtures/zlib_payload.h"
 #include "fixtures/sample_reading_art.h"
 #include "support/reading_window_packets.h"
+#include "support/window_placement.h"
 #include "support/world_packets.h"
 #include "windows/book_gump.h"
 #include "windows/bulletin_board.h"
@@ -63,6 +64,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -1075,6 +1077,20 @@ std::string largestWindowName(const testing::TestParamInfo<LargestWindowCase>& r
 
 class LargestServerSizedWindows : public WindowFamilies, public testing::WithParamInterface<LargestWindowCase> { };
 
+// A point of the window's face on the screen where a press takes the window
+// itself; false when none.
+bool ownPoint(CGump& window, int32_t& x, int32_t& y)
+{
+    const ScreenRect rect = window.screenRect();
+    for (y = std::max(rect.top, 0); y < std::min(rect.bottom, kScreenHeight); y += 2) {
+        for (x = std::max(rect.left, 0); x < std::min(rect.right, kScreenWidth); x += 2) {
+            if (gumpHitTest(x, y, nullptr, true) == &window)
+                return true;
+        }
+    }
+    return false;
+}
+
 TEST_P(LargestServerSizedWindows, AreHeldToTheScreenInBothSides)
 {
     GetParam().open(*this);
@@ -1083,6 +1099,20 @@ TEST_P(LargestServerSizedWindows, AreHeldToTheScreenInBothSides)
     EXPECT_LE(window->width(), kScreenWidth) << "the width";
     EXPECT_LE(window->height(), kScreenHeight) << "the height";
     expectWholeOnScreen(window);
+    EXPECT_EQ(test::partOffScreen(*window, kScreenWidth, kScreenHeight), "") << "its controls";
+    if (window->minimisedWidth() <= 0 || window->minimisedHeight() <= 0)
+        return;
+    // Laid on its icon and double-clicked there, it comes back as whole.
+    const GumpHandle kept(window);
+    window->minimize();
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(ownPoint(*window, x, y)) << "no point of its icon takes a press";
+    advance(kDoubleClickMs + 10);
+    doubleClickAt(x, y);
+    ASSERT_TRUE(kept.get()) << "closed from its icon";
+    ASSERT_FALSE(window->isMinimised()) << "left on its icon";
+    EXPECT_EQ(test::partOffScreen(*window, kScreenWidth, kScreenHeight), "") << "back from its icon";
 }
 
 INSTANTIATE_TEST_SUITE_P(Openers, LargestServerSizedWindows, testing::ValuesIn(kLargestWindows), largestWindowName);
