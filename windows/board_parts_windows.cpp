@@ -45,9 +45,6 @@ public:
     {
         auto* chooser = new ScoreAmountChooser(x, y, maximum, chosen);
         gumpLink(chooser, nullptr);
-        // Opened at a pointer near the screen's edge, it lies whole on the
-        // screen all the same.
-        chooser->placeWholeOnScreen();
         return chooser;
     }
 };

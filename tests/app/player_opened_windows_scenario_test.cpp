@@ -5,11 +5,14 @@
 // middle of each edge of the screen (below the menubar where it covers the
 // top): the amount chooser, from a stack of coins dragged out of the
 // backpack's window, which stands where a player's drag would leave it
-// with the stack at that point. What opens at a place of its own is opened
-// once, each of the menubar's buttons and each window of the Open macro's
-// table (its key pressed with the pointer near an edge). Before each
-// opening the windows the ones before it opened are closed. Every kind of
-// the window factory's table says which of these opens it or why none does.
+// with the stack at that point, and the mahjong board's score chooser,
+// from the board's own score area standing at that point (the mahjong
+// table beside the house seats the player last). What opens at a place of
+// its own is opened once, each of the menubar's buttons and each window of
+// the Open macro's table (its key pressed with the pointer near an edge).
+// Before each opening the windows the ones before it opened are closed.
+// Every kind of the window factory's table says which of these opens it or
+// why none does.
 
 #include "core/wide_text.h"
 #include "fixtures/sample_scene.h"
@@ -18,9 +21,13 @@
 #include "gump/gump.h"
 #include "gump/gump_factory.h"
 #include "gump/gump_manager.h"
+#include "mahjong/mahjong_board_gump.h"
+#include "mahjong/mahjong_table.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "support/stage_cue.h"
+#include "support/stage_mahjong.h"
+#include "support/window_input.h"
 #include "support/window_placement.h"
 #include "support/world_point.h"
 #include "windows/container_gump.h"
@@ -107,6 +114,35 @@ bool pointTaking(CGump& window, int32_t& x, int32_t& y)
         }
     }
     return false;
+}
+
+// The point of the screen nearest to (x, y) where a press takes the window
+// itself at a point of it `inside` keeps (window coordinates); false when
+// none.
+template <typename Inside>
+bool nearestPointTaking(CGump& window, int32_t& x, int32_t& y, Inside inside)
+{
+    const GumpScreen& screen = gumpScreen();
+    const ScreenRect rect = window.screenRect();
+    int64_t nearest = INT64_MAX;
+    int32_t foundX = 0;
+    int32_t foundY = 0;
+    for (int32_t atY = std::max(rect.top, 0); atY < std::min(rect.bottom, screen.height); ++atY) {
+        for (int32_t atX = std::max(rect.left, 0); atX < std::min(rect.right, screen.width); ++atX) {
+            const int64_t distance = int64_t(atX - x) * (atX - x) + int64_t(atY - y) * (atY - y);
+            if (distance >= nearest || !inside(atX - rect.left, atY - rect.top)
+                || gumpHitTest(atX, atY, nullptr, true) != &window)
+                continue;
+            nearest = distance;
+            foundX = atX;
+            foundY = atY;
+        }
+    }
+    if (nearest == INT64_MAX)
+        return false;
+    x = foundX;
+    y = foundY;
+    return true;
 }
 
 // The menubar's buttons, in the menubar's own order.
@@ -326,6 +362,81 @@ private:
             });
     }
 
+    // The mahjong board's score chooser at an edge point: the board stands
+    // with a point of the player's own score area at the point, raised; the
+    // area is pressed there and the pointer moved on past the board's
+    // threshold towards the screen's middle, and let go.
+    void addScoreChooserSteps(const EdgePoint& point)
+    {
+        step(point.name,
+            [this, &point] {
+                closeOpenedSinceStart();
+                mahjong::MahjongBoardGump* board = mahjong::openMahjongBoardGump();
+                if (!board)
+                    return;
+                board->bringToFront(false);
+                int32_t x = 0;
+                int32_t y = 0;
+                edgePointOnScreen(point, x, y);
+                // The board is moved with the score area's side or corner
+                // that faces the edge at the point, and the area pressed at
+                // its visible point nearest to it (the board's own parts and
+                // the menubar may hide some of it).
+                int32_t left = INT32_MAX;
+                int32_t top = INT32_MAX;
+                int32_t right = -1;
+                int32_t bottom = -1;
+                for (int32_t localY = 0; localY < board->height(); ++localY) {
+                    for (int32_t localX = 0; localX < board->width(); ++localX) {
+                        if (!board->isInOwnScoreArea(localX, localY))
+                            continue;
+                        left = std::min(left, localX);
+                        top = std::min(top, localY);
+                        right = std::max(right, localX);
+                        bottom = std::max(bottom, localY);
+                    }
+                }
+                if (right < 0)
+                    return;
+                const int32_t areaX = point.across == 0 ? left : point.across == 1 ? (left + right) / 2 : right;
+                const int32_t areaY = point.down == 0 ? top : point.down == 1 ? (top + bottom) / 2 : bottom;
+                board->moveTo(x - areaX, y - areaY, true, nullptr, false);
+                if (!nearestPointTaking(*board, x, y, [board](int32_t localX, int32_t localY) {
+                        return board->isInOwnScoreArea(localX, localY);
+                    })) {
+                    say(std::string("the score area at the ") + point.name + " lies under other windows");
+                    return;
+                }
+                const int32_t toX = x + (point.across == 2 ? -kDragBy : kDragBy);
+                const int32_t toY = y + (point.down == 2 ? -kDragBy : kDragBy);
+                test::dragAt(window(), x, y, (x + toX) / 2, (y + toY) / 2, toX, toY);
+            },
+            [this, &point] {
+                mahjong::MahjongBoardGump* board = mahjong::openMahjongBoardGump();
+                CGump* chooser = board ? board->scoreChooser() : nullptr;
+                if (!settled(chooser && !service<GumpPointer>().pointerCapture()))
+                    return false;
+                const GumpScreen& screen = gumpScreen();
+                const std::string off = test::partOffScreen(*chooser, screen.width, screen.height);
+                say(std::string("the score chooser at the ") + point.name + ": "
+                    + (off.empty() ? "whole on the screen" : off));
+                return true;
+            });
+        step("the score chooser closed",
+            [this] {
+                mahjong::MahjongBoardGump* board = mahjong::openMahjongBoardGump();
+                CGump* chooser = board ? board->scoreChooser() : nullptr;
+                int32_t x = 0;
+                int32_t y = 0;
+                if (chooser && pointTaking(*chooser, x, y))
+                    rightClick(x, y);
+            },
+            [] {
+                mahjong::MahjongBoardGump* board = mahjong::openMahjongBoardGump();
+                return board && !board->scoreChooser();
+            });
+    }
+
     void addSteps() override
     {
         addOpenBackpackSteps();
@@ -349,6 +460,33 @@ private:
         m_macroNames.reserve(size_t(macro::kWindowNameCount));
         for (int32_t index = 0; index < macro::kWindowNameCount; ++index)
             addMacroStep(index);
+        // The mahjong table beside the house seats the player; the board
+        // stays for the score chooser's steps. The backpack's window is put
+        // aside from the world first.
+        step("the mahjong table",
+            [this] {
+                closeOpenedSinceStart();
+                if (ContainerGump* pack = test::sceneBackpackWindow()) {
+                    const GumpScreen& screen = gumpScreen();
+                    pack->moveTo(screen.width - 60, screen.height - 60, true, nullptr, false);
+                }
+                int32_t x = 0;
+                int32_t y = 0;
+                findOnScreen(test::kStageMahjongTable, x, y);
+                doubleClick(x, y);
+            },
+            [this] {
+                mahjong::MahjongTable* table = mahjong::getMahjongTable();
+                if (!settled(table && table->ownSeat() && mahjong::openMahjongBoardGump()))
+                    return false;
+                // The board and its top-level parts (its panel, its log)
+                // stay: closing a part of the board closes the board.
+                for (CGump* gump : openedSinceStart())
+                    m_before.emplace_back(gump);
+                return true;
+            });
+        for (const EdgePoint& point : kEdgePoints)
+            addScoreChooserSteps(point);
         addQuitStep();
     }
 
@@ -397,6 +535,8 @@ protected:
             lines += std::string("the menubar's ") + button + " button: " + opened;
         for (int32_t index = 0; index < macro::kWindowNameCount; ++index)
             lines += "the " + std::string(macro::windowName(index)) + " macro: " + opened;
+        for (const EdgePoint& point : kEdgePoints)
+            lines += std::string("the score chooser at the ") + point.name + ": whole on the screen\n";
         return lines;
     }
 };
