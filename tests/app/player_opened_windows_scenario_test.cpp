@@ -368,7 +368,10 @@ private:
     // threshold towards the screen's middle, and let go.
     void addScoreChooserSteps(const EdgePoint& point)
     {
-        step(point.name,
+        // The board is moved with the score area's side or corner that
+        // faces the edge at the point; its panel follows it at the next
+        // updates.
+        step("the board moved",
             [this, &point] {
                 closeOpenedSinceStart();
                 mahjong::MahjongBoardGump* board = mahjong::openMahjongBoardGump();
@@ -378,10 +381,6 @@ private:
                 int32_t x = 0;
                 int32_t y = 0;
                 edgePointOnScreen(point, x, y);
-                // The board is moved with the score area's side or corner
-                // that faces the edge at the point, and the area pressed at
-                // its visible point nearest to it (the board's own parts and
-                // the menubar may hide some of it).
                 int32_t left = INT32_MAX;
                 int32_t top = INT32_MAX;
                 int32_t right = -1;
@@ -401,6 +400,18 @@ private:
                 const int32_t areaX = point.across == 0 ? left : point.across == 1 ? (left + right) / 2 : right;
                 const int32_t areaY = point.down == 0 ? top : point.down == 1 ? (top + bottom) / 2 : bottom;
                 board->moveTo(x - areaX, y - areaY, true, nullptr, false);
+            },
+            [this] { return settled(true); });
+        // The area is pressed at its visible point nearest to the edge point
+        // (the board's own parts and the menubar may hide some of it).
+        step(point.name,
+            [this, &point] {
+                mahjong::MahjongBoardGump* board = mahjong::openMahjongBoardGump();
+                if (!board)
+                    return;
+                int32_t x = 0;
+                int32_t y = 0;
+                edgePointOnScreen(point, x, y);
                 if (!nearestPointTaking(*board, x, y, [board](int32_t localX, int32_t localY) {
                         return board->isInOwnScoreArea(localX, localY);
                     })) {
