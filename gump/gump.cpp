@@ -654,6 +654,13 @@ void CGump::placeWholeOnScreen()
         return;
     }
     const GumpScreen& screen = gumpScreen();
+    // A window kept or given larger than the screen (a layout of a larger
+    // screen, a size a server sends) comes back at the largest size that
+    // fits, where it can be resized: at its own size its grip, its lower
+    // arrows and buttons would lie past the screen's edge. One that cannot
+    // be resized keeps its size.
+    if (m_width > screen.width || m_height > screen.height)
+        resize(std::min(m_width, screen.width), std::min(m_height, screen.height), false);
     int32_t left = 0;
     int32_t top = 0;
     localToScreen(left, top);

@@ -400,11 +400,13 @@ public:
     void keepInsideParent();
     void clampToScreen();
     // Where a window opens (another window's place, a stored layout, a
-    // server's coordinates) it lies whole on the screen: moved in by as
-    // little as it takes, its top-left, where its title is, kept on the
-    // screen when it is larger than the screen. A minimised window's icon
-    // is placed so, and its open place for when it comes back. A window
-    // the player drags afterwards is not held by this.
+    // server's coordinates) it lies whole on the screen: one larger than
+    // the screen first takes the largest size that fits through its own
+    // resize, then it is moved in by as little as it takes; one that
+    // cannot be made smaller keeps its top-left, where its title is, on the
+    // screen. A minimised window's icon is placed so, and its open place
+    // and size for when it comes back. A window the player drags
+    // afterwards is not held by this.
     void placeWholeOnScreen();
     // Docks the gump below the game area or right of it, a gap of
     // kGameAreaGap away, whichever its middle lies nearer; true when below.

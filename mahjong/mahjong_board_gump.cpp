@@ -382,7 +382,12 @@ void MahjongBoardGump::openScoreChooser()
     m_scoreChooser = GumpHandle(chooser);
     if (!chooser)
         return;
-    chooser->setDragAnchor(chooser->width() / 2, chooser->height() / 2);
+    // It is carried by its middle, but opens whole on the screen: near the
+    // screen's edge it stands in by as little as it takes, its OK in reach,
+    // and is carried from there.
+    chooser->moveTo(x - chooser->width() / 2, y - chooser->height() / 2, true, nullptr, false);
+    chooser->placeWholeOnScreen();
+    chooser->setDragAnchor(x - chooser->x(), y - chooser->y());
     pointer.setPointerCapture(chooser);
 }
 

@@ -182,9 +182,19 @@ TextList* ChatWindow::list(int32_t which) const { return static_cast<TextList*>(
 
 PopupList* ChatWindow::popup(int32_t which) const { return static_cast<PopupList*>(m_popups[size_t(which)].get()); }
 
-int32_t ChatWindow::splitX() const { return std::max(width() - m_userListWidth, kChatMinSplitX); }
+// The split stays where the divider's own grip could have put it: a kept
+// split (a layout's record, a window made smaller to fit the screen) of a
+// user list or an input line thinner than that would lay them, and the
+// grips, past the window's edge.
+int32_t ChatWindow::splitX() const
+{
+    return std::max(std::min(width() - m_userListWidth, width() - kChatSplitRightRoom), kChatMinSplitX);
+}
 
-int32_t ChatWindow::splitY() const { return std::max(height() - m_inputHeight, kChatMinSplitY); }
+int32_t ChatWindow::splitY() const
+{
+    return std::max(std::min(height() - m_inputHeight, height() - kChatSplitBottomRoom), kChatMinSplitY);
+}
 
 void ChatWindow::setSplit(int32_t userListWidth, int32_t inputHeight)
 {

@@ -44,8 +44,18 @@ void moveBelowMenubar(CGump& window)
         return;
     const ScreenRect covered = bar->screenRect();
     const ScreenRect rect = window.screenRect();
-    if (rectIntersects(covered, rect))
-        window.moveBy(0, covered.bottom - rect.top, true, nullptr, false);
+    if (!rectIntersects(covered, rect))
+        return;
+    window.moveBy(0, covered.bottom - rect.top, true, nullptr, false);
+    // Below the menubar the window still lies whole on the screen: one that
+    // can be made shorter is, and one that cannot goes back up as far as it
+    // must, its lower edge (its buttons, its grip) in reach rather than its
+    // top clear of the menubar.
+    const int32_t past = window.screenRect().bottom - gumpScreen().height;
+    if (past > 0) {
+        window.resize(window.width(), window.height() - past, false);
+        window.placeWholeOnScreen();
+    }
 }
 
 std::array<int32_t, Menubar::kButtonCount> menubarButtonPositions(int32_t wideWidth, int32_t narrowWidth)

@@ -65,17 +65,20 @@ public:
 
 // The chooser opens under the pointer of the drag that asked for it and
 // holds the pointer until the button comes up: it follows the pointer, and
-// the release that ends the drag is its own, not a click on the stack.
+// the release that ends the drag is its own, not a click on the stack. A
+// drag near the screen's edge opens it whole on the screen, moved in by as
+// little as it takes, its OK in reach; it follows the pointer from there.
 class StackChoosers final : public StackChooserFactory {
 public:
     CGump* createStackChooser(WorldObject* item, int32_t x, int32_t y) override
     {
         const bool isItem = isValidWorldObject(item) && item->isDynamic() && item->hasItemTile();
         auto* chooser = new StackGump(x, y, isItem ? static_cast<Item*>(item) : nullptr);
+        chooser->placeWholeOnScreen();
         int32_t pointerX = 0;
         int32_t pointerY = 0;
         service<GumpPointer>().pointerPosition(pointerX, pointerY);
-        chooser->setDragAnchor(pointerX - x, pointerY - y);
+        chooser->setDragAnchor(pointerX - chooser->x(), pointerY - chooser->y());
         service<GumpPointer>().setPointerCapture(chooser);
         return chooser;
     }

@@ -1,25 +1,33 @@
-// Windows opened at a stored place, in the running program against the test
-// server's stage with its messenger service: the layout holds one record of
-// every type of the desktop file's table, each at a place of a larger
-// screen (far right and far down of 1600 x 1200), read at the login as the
-// first-time layout on a 1024 x 768 desktop (whose work area the window
-// then fills; its container records, read before the player's backpack is
-// known, put their windows on that backpack once it is) and as the
-// character's saved layout on the 640 x 480 window, minimised where the
-// record keeps that. Once every window the layout
-// brings back stands (the ones the server opens too), each must lie whole
-// on the screen, its title in reach, and a minimised one must come back
-// from its icon whole on the screen as well. Each record type names the
-// window it opens or why it opens none, so a new record type must say.
+// Windows opened at a stored place and size, in the running program against
+// the test server's stage with its messenger service: the layout holds one
+// record of every type of the desktop file's table, each at a place of a
+// larger screen (far right and far down of 1600 x 1200), and every record
+// that keeps a size (the types whose size the file's own codec carries)
+// keeps one larger than the screen the layout is read on. It is read at the
+// login as the first-time layout on a 1024 x 768 desktop (whose work area
+// the window then fills; its container records, read before the player's
+// backpack is known, put their windows on that backpack once it is) and as
+// the character's saved layout on the 640 x 480 window, minimised where the
+// record keeps that. Once every window the layout brings back stands (the
+// ones the server opens too, and the GM chat once the stage's game master
+// calls and the player accepts), each must lie whole on the screen with
+// every control it shows (a resizable window at the largest size that
+// fits, its grip in reach), and a minimised one, double-clicked on its
+// icon, must come back whole on the screen as well. Each record type names
+// the window it opens or why it opens none, so a new record type must say.
 
 #include "fixtures/sample_scene.h"
+#include "gump/button.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "messenger/chat_window.h"
+#include "messenger/gm_chat_window.h"
+#include "messenger/messenger_window.h"
 #include "messenger/messenger_windows.h"
 #include "support/stage_spells.h"
+#include "support/window_input.h"
 #include "support/window_placement.h"
 #include "windows/ability_book_gump.h"
 #include "windows/container_gump.h"
@@ -37,8 +45,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace window_placement {
@@ -51,6 +61,13 @@ namespace Type = DesktopRecordType;
 // The larger screen the layout was saved on.
 constexpr int32_t kSavedWidth = 1600;
 constexpr int32_t kSavedHeight = 1200;
+// The size a record that keeps one keeps: higher than any screen the test
+// reads the layout on, and wider too where the windows lie on their icons
+// at the login. Open there, they would cover the whole world the login
+// waits to see: they keep the width of a window of the left of that screen.
+constexpr int32_t kSavedWindowWidth = 1540;
+constexpr int32_t kSavedOpenWindowWidth = 500;
+constexpr int32_t kSavedWindowHeight = 1160;
 // The spell and skill numbers of the icons.
 constexpr uint32_t kOldSpellIcon = 3;
 constexpr uint32_t kSpellIcon = 6;
@@ -97,6 +114,9 @@ struct StoredRecord {
     // Why the first-time layout's run does not wait for the window (the
     // saved layout's walks it); null where it does.
     const char* notFirstTime = nullptr;
+    // The window opens at the record's place only when the stage's game
+    // master calls and the player accepts.
+    bool opensOnTheGmsCall = false;
 };
 
 const std::vector<StoredRecord>& storedRecords()
@@ -121,7 +141,7 @@ const std::vector<StoredRecord>& storedRecords()
             "the stage asks a new character for its chat name before the chat opens" },
         { Type::kOldWindowGeometry, "older window geometry", nullptr,
             "the main window's size: a larger screen's is refused" },
-        { Type::kGmChat, "GM chat", nullptr, "a place kept for the next GM chat, which opens at it" },
+        { Type::kGmChat, "GM chat", [] { return static_cast<CGump*>(gmChatWindow()); }, nullptr, nullptr, true },
         { Type::kWebPage, "web page", [] { return static_cast<CGump*>(webPageWindow()); }, nullptr },
         { Type::kMessageList, "Messages", [] { return static_cast<CGump*>(messageListWindow()); }, nullptr },
         { Type::kRadar, "radar", [] { return windowOf(GumpKind::Radar); }, nullptr },
@@ -153,13 +173,30 @@ bool keepsMinimised(uint8_t type)
         || type == Type::kSizedContainer || type == Type::kAbilityBook || type == Type::kPaperdoll;
 }
 
+// Whether records of the type keep a window's size: the file's own codec
+// carries it through (the main window's geometry records, which keep the
+// screen's size, aside).
+bool keepsASize(uint8_t type)
+{
+    if (type == Type::kOldWindowGeometry || type == Type::kWindowGeometry)
+        return false;
+    DesktopEntry entry;
+    entry.type = type;
+    entry.width = 321;
+    entry.height = 123;
+    DesktopEntry read;
+    return decodeDesktopRecord(encodeDesktopRecord(entry), read) && read.width == entry.width
+        && read.height == entry.height;
+}
+
 // Whether the run of that layout waits for the row's window and reads its
 // place.
 bool isWalked(const StoredRecord& row, bool firstTime) { return row.find && !(firstTime && row.notFirstTime); }
 
 // The layout: every record type at a place far right and down of the larger
-// screen, minimised where `minimised` and the record keeps it. A first-time
-// layout is read before the backpack it puts containers on is known.
+// screen, nearly as high as that screen where it keeps a size, minimised
+// where `minimised` and the record keeps it. A first-time layout is read
+// before the backpack it puts containers on is known.
 std::vector<uint8_t> largerScreensLayout(bool minimised)
 {
     std::vector<DesktopRecord> records;
@@ -174,6 +211,14 @@ std::vector<uint8_t> largerScreensLayout(bool minimised)
         entry.open = 1;
         entry.width = 500;
         entry.height = 400;
+        if (keepsASize(row.type)) {
+            // Far right and down of the larger screen too, and nearly as
+            // high as it.
+            entry.width = minimised ? kSavedWindowWidth : kSavedOpenWindowWidth;
+            entry.height = kSavedWindowHeight;
+            entry.x = kSavedWidth - entry.width - 20;
+            entry.y = kSavedHeight - entry.height - 20;
+        }
         switch (row.type) {
         case Type::kContainer:
             entry.serial = fixture::kSceneBackpackSerial;
@@ -240,24 +285,77 @@ private:
         if (!window)
             return std::string(row.name) + ": not open";
         const std::string off = test::partOffScreen(*window, screen.width, screen.height);
-        std::string line = std::string(row.name) + ": " + (off.empty() ? "whole on the screen" : off);
-        if (window->isMinimised()) {
-            window->restore();
-            const std::string open = test::partOffScreen(*window, screen.width, screen.height);
-            line += open.empty() ? ", and back from its icon whole on it" : ", back from its icon " + open;
+        return std::string(row.name) + ": " + (off.empty() ? "whole on the screen" : off);
+    }
+
+    // A point of the window's icon where a press takes the window itself.
+    static bool iconPoint(CGump& window, int32_t& x, int32_t& y)
+    {
+        const GumpScreen& screen = gumpScreen();
+        const ScreenRect rect = window.screenRect();
+        for (y = std::min(rect.bottom, screen.height) - 2; y >= std::max(rect.top, 0); y -= 2) {
+            for (x = std::min(rect.right, screen.width) - 2; x >= std::max(rect.left, 0); x -= 2) {
+                if (gumpHitTest(x, y, nullptr, true) == &window)
+                    return true;
+            }
         }
-        return line;
+        return false;
+    }
+
+    // The row's window, when it lies on its icon, is double-clicked there
+    // as a hand does it (raised first, as a click on it would, where other
+    // windows cover the icon whole), and read again once it is back.
+    void addBackFromItsIconStep(const StoredRecord& row)
+    {
+        step(row.name,
+            [this, &row] {
+                CGump* laid = row.find();
+                if (!laid || !laid->isMinimised())
+                    return;
+                m_wasMinimised = true;
+                int32_t x = 0;
+                int32_t y = 0;
+                if (!iconPoint(*laid, x, y)) {
+                    laid->bringToFront(false);
+                    if (!iconPoint(*laid, x, y))
+                        return;
+                }
+                test::heldDoubleClickAt(window(), x, y);
+            },
+            [this, &row] {
+                if (!m_wasMinimised)
+                    return true;
+                CGump* window = row.find();
+                if (!window || window->isMinimised())
+                    return false;
+                const GumpScreen& screen = gumpScreen();
+                const std::string off = test::partOffScreen(*window, screen.width, screen.height);
+                say(std::string(row.name) + ": back from its icon " + (off.empty() ? "whole on the screen" : off));
+                m_wasMinimised = false;
+                return true;
+            });
     }
 
     void addSteps() override
     {
         step("the layout's windows back", nullptr, [this] {
             for (const StoredRecord& row : storedRecords()) {
-                if (isWalked(row, s_firstTime) && !row.find())
+                if (isWalked(row, s_firstTime) && !row.opensOnTheGmsCall && !row.find())
                     return false;
             }
             return settled(true);
         });
+        // The GM chat window opens at the place its record kept once the
+        // stage's game master calls over the messenger and the player
+        // accepts.
+        step("the GM called", [this] { type("gm\r"); }, [] { return messengerPrompt() != nullptr; });
+        step("the GM's request accepted",
+            [this] {
+                MessengerWindow* prompt = messengerPrompt();
+                if (Button* ok = prompt ? prompt->messengerButton(MessengerButton::Ok) : nullptr)
+                    clickMiddleOf(ok);
+            },
+            [this] { return settled(gmChatWindow() != nullptr); });
         step("the places read", nullptr, [] {
             const GumpScreen& screen = gumpScreen();
             say("the screen: " + std::to_string(screen.width) + "x" + std::to_string(screen.height));
@@ -272,8 +370,20 @@ private:
             say("laid minimised: " + std::to_string(minimised));
             return true;
         });
+        for (const StoredRecord& row : storedRecords()) {
+            if (isWalked(row, s_firstTime))
+                addBackFromItsIconStep(row);
+        }
         addQuitStep();
     }
+
+    static MessengerWindow* messengerPrompt()
+    {
+        return static_cast<MessengerWindow*>(
+            topLevel([](const CGump& gump) { return std::string_view(gump.typeName()) == "messenger prompt"; }));
+    }
+
+    bool m_wasMinimised = false;
 };
 
 class HeadlessPlacement : public app_test::HeadlessClientTest {
@@ -299,12 +409,14 @@ protected:
     static std::string everyWindowWhole(const std::string& screen, bool firstTime)
     {
         std::string lines = "the screen: " + screen + "\n";
+        std::string icons;
         for (const StoredRecord& row : storedRecords()) {
             if (!isWalked(row, firstTime))
                 continue;
-            lines += std::string(row.name) + ": whole on the screen(, and back from its icon whole on it)?\n";
+            lines += std::string(row.name) + ": whole on the screen\n";
+            icons += "(" + std::string(row.name) + ": back from its icon whole on the screen\n)?";
         }
-        return lines + "laid minimised: " + (firstTime ? "0" : "[1-9][0-9]*") + "\n";
+        return lines + "laid minimised: " + (firstTime ? "0" : "[1-9][0-9]*") + "\n" + icons;
     }
 };
 

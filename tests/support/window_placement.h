@@ -1,9 +1,10 @@
 #pragma once
 // Where a window stands on the screen, as the placement tests read it: the
 // window's rectangle on the screen (its icon's while minimised, through its
-// parents' places), and what of it lies off the screen. A window larger
-// than the screen cannot lie whole on it: its top-left, where its title is,
-// must then stand at the screen's edge. Main thread only.
+// parents' places), and what of it lies off the screen. A window opens
+// whole on the screen, its controls with it (the grip, the arrows, the
+// buttons of its lower edge), whatever size it was kept or given at: one
+// larger than the screen is off it too. Main thread only.
 
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
@@ -16,24 +17,30 @@
 namespace test {
 
 // What of the window lies off a screen of width x height: empty when it
-// lies whole on it (or, larger than the screen, starts at its edge).
+// lies whole on it, and (open) every control it shows does too.
 inline std::string partOffScreen(CGump& window, int32_t width, int32_t height)
 {
-    int32_t left = 0;
-    int32_t top = 0;
-    window.localToScreen(left, top);
-    const int64_t right = int64_t(left) + (window.isMinimised() ? window.minimisedWidth() : window.width());
-    const int64_t bottom = int64_t(top) + (window.isMinimised() ? window.minimisedHeight() : window.height());
     std::string off;
     auto add = [&off](const std::string& what) { off += (off.empty() ? "" : ", ") + what; };
-    if (left < 0)
-        add("left edge at " + std::to_string(left));
-    if (top < 0)
-        add("top edge at " + std::to_string(top));
-    if (right > width && left > 0)
-        add("right edge at " + std::to_string(right) + " of " + std::to_string(width));
-    if (bottom > height && top > 0)
-        add("bottom edge at " + std::to_string(bottom) + " of " + std::to_string(height));
+    auto check = [&add, width, height](CGump& gump, const std::string& whose) {
+        const ScreenRect rect = gump.screenRect();
+        if (rect.left < 0)
+            add(whose + "left edge at " + std::to_string(rect.left));
+        if (rect.top < 0)
+            add(whose + "top edge at " + std::to_string(rect.top));
+        if (rect.right > width)
+            add(whose + "right edge at " + std::to_string(rect.right) + " of " + std::to_string(width));
+        if (rect.bottom > height)
+            add(whose + "bottom edge at " + std::to_string(rect.bottom) + " of " + std::to_string(height));
+    };
+    check(window, "");
+    if (!off.empty() || window.isMinimised())
+        return off;
+    for (CGump* child = window.firstChild(); child && isValidGump(child); child = child->next()) {
+        if (child->isShown() && child->width() > 0 && child->height() > 0)
+            check(*child, std::string(child->typeName()) + " at " + std::to_string(child->x()) + ","
+                    + std::to_string(child->y()) + ": ");
+    }
     return off;
 }
 

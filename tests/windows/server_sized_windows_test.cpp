@@ -38,6 +38,7 @@
 #include "fixtures/zlib_payload.h"
 #include "fixtures/sample_reading_art.h"
 #include "support/reading_window_packets.h"
+#include "support/window_placement.h"
 #include "support/world_packets.h"
 #include "windows/book_gump.h"
 #include "windows/bulletin_board.h"
@@ -63,8 +64,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -897,11 +900,14 @@ INSTANTIATE_TEST_SUITE_P(Menus, TallStringPickers,
 
 
 // Every window whose size a server's packet decides, opened as the packet
-// opens it with the packet's texts and counts at their largest, in both
-// sides at once: the window is held to the screen in its width and its
-// height. The rows go by the packet that opens the window; the table of
-// the window packets the program registers is walked below, so that a new
-// window packet names its largest opener or says why it has none.
+// opens it with the packet's texts and counts at their largest, on the
+// smallest client area and on the README's desktop with the menubar over
+// the world: the window is held to the screen in its width and its height,
+// every control it shows with it, and, laid on its icon where the player
+// can lay it there, it comes back as whole from a double click there. The
+// rows go by the packet that opens the window; the table of the window
+// packets the program registers is walked below, so that a new window
+// packet names its largest opener or says why it has none.
 struct LargestWindowCase {
     const char* name;
     uint8_t id;
@@ -909,6 +915,9 @@ struct LargestWindowCase {
     void (*open)(WindowFamilies& desk);
     // The window's type name; null for the context menu, found as its own.
     const char* typeName;
+    // Why the player cannot lay the window on an icon, though it has one;
+    // null where he can.
+    const char* laidDownByNothing = nullptr;
 };
 
 constexpr uint32_t kLargestThing = 0x40003000;
@@ -996,7 +1005,7 @@ const LargestWindowCase kLargestWindows[] = {
             desk.serverSends(test::boardMessagePacket(kLargestThing, kLargestThing + 1, widestText(200, 0),
                 widestText(200, 0), widestText(200, 0), std::vector<std::string>(200, widestText(200, 0))));
         },
-        "bbmsg gump" },
+        "bbmsg gump", "none of its controls minimises it" },
     { "Sign", 0x8B,
         [](WindowFamilies& desk) {
             desk.serverSends(groundItem(kLargestThing, fixture::kSampleSignGraphic));
@@ -1040,7 +1049,7 @@ const LargestWindowCase kLargestWindows[] = {
             desk.serverSends(test::courseMapPacket(kLargestThing, 5021,
                 { 0, 0, 6000, 4000, uint16_t(CourseGump::kMaxMapSide), uint16_t(CourseGump::kMaxMapSide) }));
         },
-        "Course gump" },
+        "Course gump", "none of its controls minimises it" },
 };
 
 // The window packets the program registers that open no window a packet
@@ -1071,21 +1080,85 @@ const std::pair<uint8_t, const char*> kWindowPacketsOfFixedSize[] = {
 
 void PrintTo(const LargestWindowCase& row, std::ostream* out) { *out << row.name; }
 
-std::string largestWindowName(const testing::TestParamInfo<LargestWindowCase>& row) { return row.param.name; }
+// The screens the windows are opened on: the smallest client area, and the
+// README's desktop.
+struct ScreenCase {
+    const char* name;
+    int32_t width;
+    int32_t height;
+};
+void PrintTo(const ScreenCase& screen, std::ostream* out) { *out << screen.name; }
+constexpr ScreenCase kSizedScreens[] = { { "OnTheSmallestWindow", kScreenWidth, kScreenHeight },
+    { "OnTheReadmeDesktop", 1024, 768 } };
 
-class LargestServerSizedWindows : public WindowFamilies, public testing::WithParamInterface<LargestWindowCase> { };
+using LargestOnScreen = std::tuple<LargestWindowCase, ScreenCase>;
+
+std::string largestWindowName(const testing::TestParamInfo<LargestOnScreen>& row)
+{
+    return std::string(std::get<0>(row.param).name) + std::get<1>(row.param).name;
+}
+
+// With the screen of the case, the game area in its top left corner, and the
+// menubar standing over it as in the world.
+class LargestServerSizedWindows : public WindowFamilies, public testing::WithParamInterface<LargestOnScreen> {
+protected:
+    LargestServerSizedWindows()
+    {
+        const ScreenCase& screen = std::get<1>(GetParam());
+        buffer.resetSizeTo(screen.width, screen.height);
+        buffer.create(640, 480, BufferFormat::Rgb555);
+        buffer.renderWorldDirtyRects(nullptr);
+        gumpAttachBackBufferAsScreen(buffer);
+        fillWorld();
+        composeAll();
+    }
+};
+
+// A point of the window's face on the screen where a press takes the window
+// itself; false when none.
+bool ownPoint(CGump& window, int32_t& x, int32_t& y)
+{
+    const GumpScreen& screen = gumpScreen();
+    const ScreenRect rect = window.screenRect();
+    for (y = std::max(rect.top, 0); y < std::min(rect.bottom, screen.height); y += 2) {
+        for (x = std::max(rect.left, 0); x < std::min(rect.right, screen.width); x += 2) {
+            if (gumpHitTest(x, y, nullptr, true) == &window)
+                return true;
+        }
+    }
+    return false;
+}
 
 TEST_P(LargestServerSizedWindows, AreHeldToTheScreenInBothSides)
 {
-    GetParam().open(*this);
-    CGump* window = GetParam().typeName ? findTopLevel(GetParam().typeName) : contextMenuGump();
+    const LargestWindowCase& row = std::get<0>(GetParam());
+    const GumpScreen& screen = gumpScreen();
+    ASSERT_EQ(screen.width, std::get<1>(GetParam()).width);
+    ASSERT_TRUE(isValidGump(gumpManager().menubar) && gumpManager().menubar->isVisible()) << "the menubar";
+    row.open(*this);
+    CGump* window = row.typeName ? findTopLevel(row.typeName) : contextMenuGump();
     ASSERT_NE(window, nullptr) << "the packet opened no window";
-    EXPECT_LE(window->width(), kScreenWidth) << "the width";
-    EXPECT_LE(window->height(), kScreenHeight) << "the height";
-    expectWholeOnScreen(window);
+    EXPECT_LE(window->width(), screen.width) << "the width";
+    EXPECT_LE(window->height(), screen.height) << "the height";
+    EXPECT_EQ(test::partOffScreen(*window, screen.width, screen.height), "") << "the window and its controls";
+    if (window->minimisedWidth() <= 0 || window->minimisedHeight() <= 0 || row.laidDownByNothing)
+        return;
+    // Laid on its icon and double-clicked there, it comes back as whole.
+    RecordProperty("backFromItsIcon", window->typeName());
+    const GumpHandle kept(window);
+    window->minimize();
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(ownPoint(*window, x, y)) << "no point of its icon takes a press";
+    advance(kDoubleClickMs + 10);
+    doubleClickAt(x, y);
+    ASSERT_TRUE(kept.get()) << "closed from its icon";
+    ASSERT_FALSE(window->isMinimised()) << "left on its icon";
+    EXPECT_EQ(test::partOffScreen(*window, screen.width, screen.height), "") << "back from its icon";
 }
 
-INSTANTIATE_TEST_SUITE_P(Openers, LargestServerSizedWindows, testing::ValuesIn(kLargestWindows), largestWindowName);
+INSTANTIATE_TEST_SUITE_P(Openers, LargestServerSizedWindows,
+    testing::Combine(testing::ValuesIn(kLargestWindows), testing::ValuesIn(kSizedScreens)), largestWindowName);
 
 // The ids of the packets the window folders register a handler for, with
 // only those handlers registered.
