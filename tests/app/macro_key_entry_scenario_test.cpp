@@ -18,8 +18,8 @@
 #include "fixtures/sample_options_art.h"
 #include "gump/input_control.h"
 #include "platform/clock.h"
-#include "platform/sdl/sdl_key_map.h"
 #include "protocol/login_state.h"
+#include "support/sdl_chords.h"
 #include "support/sdl_keyboard.h"
 #include "support/window_input.h"
 #include "windows/macro_files.h"
@@ -42,8 +42,6 @@ namespace macro_key_entry {
 using platform::MessageKind;
 using test::SdlPhysicalKey;
 
-// SDL_Keymod's NumLock bit.
-constexpr uint32_t kNumLock = 0x1000;
 // Where the key entry is on the options window.
 constexpr int32_t kKeyEntryX = 143 + 5;
 constexpr int32_t kKeyEntryY = 163 + 5;
@@ -90,19 +88,6 @@ private:
         }
     }
     bool later() const { return platform::clock().tickMs() - m_at > 4 * test::kClickPressMs; }
-
-    // The key pressed and let go as SDL's keyboard reports it: its own
-    // modifier bit held while it is down, the display typing its text (the
-    // keypad's digits only with NumLock on).
-    void press(const Press& press)
-    {
-        const SdlPhysicalKey& key = *press.key;
-        const uint32_t locks = press.numLock ? kNumLock : 0;
-        const bool typing = !key.text.empty() && (!key.keypadNumber || press.numLock);
-        window().deliverKeyStroke(platform::keyStrokeForSdlKey(
-            true, key.sdlKey, key.scancode, locks | key.modifierBit, false, typing ? key.text.c_str() : nullptr));
-        window().deliverKeyStroke(platform::keyStrokeForSdlKey(false, key.sdlKey, key.scancode, locks, false, nullptr));
-    }
 
     // What the press did to the shown macro and the entry, against what the
     // key-name file says of the key's scan code.
@@ -184,7 +169,7 @@ private:
                     m_shownBefore = options() ? options()->keyEntry()->narrowText() : "";
                     m_downCode = 0;
                     m_updates = 0;
-                    press(each);
+                    test::deliverStrokes(window(), test::sdlLonePress(*each.key, each.numLock));
                 },
                 [this, each] {
                     // The key's messages are taken at the next pass of the
