@@ -29,6 +29,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -337,6 +338,8 @@ struct ButtonOrder {
     MessageKind secondUp;
     MessageKind firstUp;
 };
+
+void PrintTo(const ButtonOrder& order, std::ostream* out) { *out << order.name; }
 
 class HeldButtons : public ::testing::TestWithParam<ButtonOrder> { };
 
