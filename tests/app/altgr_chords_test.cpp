@@ -76,6 +76,9 @@ bool isModifierKey(uint16_t key) { return key == vk::kShift || key == vk::kContr
 struct MacroKey {
     uint16_t code;
     int32_t scanCode;
+    // A keypad digit's code, given with NumLock on: Shift with it makes the
+    // key its navigation twin, so no chord holds Shift with this code.
+    bool keypadDigit = false;
 };
 
 // Every code a macro can be bound to, once: each key of the keyboard whose
@@ -92,7 +95,7 @@ std::vector<MacroKey> macroKeys()
             const bool known
                 = std::any_of(keys.begin(), keys.end(), [code](const MacroKey& taken) { return taken.code == code; });
             if (code && !known)
-                keys.push_back({ code, key.pcScanCode });
+                keys.push_back({ code, key.pcScanCode, key.keypadNumber && locks == sdl_mod::kNumLock });
         }
     }
     return keys;
@@ -124,6 +127,8 @@ std::vector<CommandChord> commandChords()
     for (const MacroKey& macroKey : keys) {
         const uint16_t key = macroKey.code;
         for (Modifiers held : { Modifiers { false, false }, Modifiers { true, false }, Modifiers { false, true } }) {
+            if (held.shift && macroKey.keypadDigit)
+                continue;
             macro::MacroRecord record;
             record.virtualKey = key;
             record.keyData = uint32_t(macroKey.scanCode) << 16;
