@@ -206,6 +206,15 @@ uint32_t mapFileMask() { return startupState().mapFileMask; }
 
 const std::string& launcherName() { return startupState().launcherName; }
 
+void routeWindowMessage(MainWindow& mainWindow, const platform::WindowMessage& message)
+{
+    mainWindow.translateAccelerator(message);
+    if (message.kind == platform::MessageKind::MouseMove)
+        notePointerMoved(message.x, message.y);
+    noteWorldKeyMessage(message);
+    mainWindow.handleMessage(message);
+}
+
 int clientMain(int argc, char** argv)
 {
     if (!isKnownCommandLine(argc, argv))
@@ -472,11 +481,7 @@ int clientMain(int argc, char** argv)
     FrameRenderer frameRenderer(frameServices);
     tick.setStep(TickStep::RenderFrame, [&frameRenderer] { frameRenderer.renderFrame(); });
     MainLoop loop(*window, tick, [&mainWindow](const platform::WindowMessage& message) {
-        mainWindow.translateAccelerator(message);
-        if (message.kind == platform::MessageKind::MouseMove)
-            notePointerMoved(message.x, message.y);
-        noteWorldKeyMessage(message);
-        mainWindow.handleMessage(message);
+        routeWindowMessage(mainWindow, message);
     });
     // Updates that would change nothing are slept through in the world; the
     // front end's screens and a film keep every one.

@@ -120,7 +120,7 @@ void wireMacroWindowServices(WindowServices& services, MainWindow* const& window
     };
     services.notifyKeyCaptured = [&window] {
         if (OptionsGump* options = openOptionsWindow(); options && window)
-            options->takeCapturedKey(window->lastCapturedKey());
+            options->takeCapturedKey(window->lastCapturedKey(), window->lastCapturedKeyData());
     };
     ProgramMacroWindows& windows = programMacroWindows();
     windows.attach(&window);

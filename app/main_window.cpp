@@ -211,6 +211,9 @@ void MainWindow::handleMessage(const platform::WindowMessage& message)
         onSize(message.x, message.y);
         break;
     case MessageKind::Activate:
+        // A release made while another window had the mouse is never seen.
+        if (!message.code)
+            m_buttonsHeld = 0;
         if (message.code && m_services.onActivatedWhileTargeting)
             m_services.onActivatedWhileTargeting();
         break;
@@ -241,7 +244,7 @@ void MainWindow::handleMessage(const platform::WindowMessage& message)
         break;
     case MessageKind::KeyUp:
     case MessageKind::SysKeyUp:
-        onKeyUp(uint16_t(message.code));
+        onKeyUp(uint16_t(message.code), message.data);
         break;
     case MessageKind::Char:
         // One UTF-16 unit; a larger code is no character, and cut to a unit
@@ -253,16 +256,16 @@ void MainWindow::handleMessage(const platform::WindowMessage& message)
         onCommand(uint16_t(message.code));
         break;
     case MessageKind::LeftButtonDown:
-        onButton(true, m_services.leftButtonDown, message);
+        onButton(kLeftButton, true, m_services.leftButtonDown, message);
         break;
     case MessageKind::RightButtonDown:
-        onButton(true, m_services.rightButtonDown, message);
+        onButton(kRightButton, true, m_services.rightButtonDown, message);
         break;
     case MessageKind::LeftButtonUp:
-        onButton(false, m_services.leftButtonUp, message);
+        onButton(kLeftButton, false, m_services.leftButtonUp, message);
         break;
     case MessageKind::RightButtonUp:
-        onButton(false, m_services.rightButtonUp, message);
+        onButton(kRightButton, false, m_services.rightButtonUp, message);
         break;
     case MessageKind::MusicNotify:
         if (m_services.musicNotify)
@@ -278,11 +281,13 @@ void MainWindow::handleMessage(const platform::WindowMessage& message)
     }
 }
 
-void MainWindow::onButton(
-    bool down, const std::function<void(int32_t, int32_t)>& handler, const platform::WindowMessage& message)
+void MainWindow::onButton(uint8_t button, bool down, const std::function<void(int32_t, int32_t)>& handler,
+    const platform::WindowMessage& message)
 {
-    // A press keeps the pointer until the release and takes the keyboard too.
-    m_window.setCapture(down);
+    // A press keeps the pointer until the release and takes the keyboard too;
+    // a button let go while the other is still down keeps it for that one.
+    m_buttonsHeld = down ? uint8_t(m_buttonsHeld | button) : uint8_t(m_buttonsHeld & ~button);
+    m_window.setCapture(m_buttonsHeld != 0);
     if (down)
         m_window.takeKeyboardFocus();
     // The position is a signed 16-bit pair, as the button messages carry it.
@@ -400,14 +405,18 @@ void MainWindow::onKeyDown(uint16_t key, uint32_t keyData)
     // unhandled.
 }
 
-void MainWindow::onKeyUp(uint16_t key)
+void MainWindow::onKeyUp(uint16_t key, uint32_t keyData)
 {
     if (!inGame())
         return;
     if (key == vk::kTab && m_settings.holdTabForCombat && warModeOnOrRequested())
         setWarMode(0);
-    if ((key == vk::kShift || key == vk::kControl) && m_services.showAllNames)
-        m_services.showAllNames(false);
+    // The names go when Ctrl or Shift is let go; the left and right keys are
+    // one key here, and one let go while its twin is still down keeps them.
+    if ((key == vk::kShift || key == vk::kControl) && m_services.showAllNames) {
+        const HeldKeys held = heldKeysOf(keyData);
+        m_services.showAllNames(m_settings.objectHandles && held.control && held.shift);
+    }
 }
 
 void MainWindow::onCommand(uint16_t id)

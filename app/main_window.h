@@ -178,8 +178,11 @@ private:
     // changes, whoever changes it.
     void tellPointerGameArea();
     void onSize(int32_t width, int32_t height);
-    // A button press (capture and focus taken) or release (capture given back).
-    void onButton(bool down, const std::function<void(int32_t, int32_t)>& handler,
+    // A button press (capture and focus taken) or release (capture given
+    // back once no button is held).
+    static constexpr uint8_t kLeftButton = 1;
+    static constexpr uint8_t kRightButton = 2;
+    void onButton(uint8_t button, bool down, const std::function<void(int32_t, int32_t)>& handler,
         const platform::WindowMessage& message);
     struct HeldKeys {
         bool control;
@@ -190,7 +193,7 @@ private:
     // the message carries them, else as held now.
     HeldKeys heldKeysOf(uint32_t keyData) const;
     void onKeyDown(uint16_t key, uint32_t keyData);
-    void onKeyUp(uint16_t key);
+    void onKeyUp(uint16_t key, uint32_t keyData);
     void onCommand(uint16_t id);
     bool inGame() const { return m_services.isInGame && m_services.isInGame(); }
     bool hasFocusedGump() const { return m_services.hasFocusedGump && m_services.hasFocusedGump(); }
@@ -226,6 +229,9 @@ private:
     bool m_controlHeld = false;
     bool m_shiftHeld = false;
     bool m_altHeld = false;
+    // The mouse buttons down in the window (kLeftButton, kRightButton): the
+    // capture stays while either is.
+    uint8_t m_buttonsHeld = 0;
     uint16_t m_lastCapturedKey = 0;
     uint32_t m_lastCapturedKeyData = 0;
 };

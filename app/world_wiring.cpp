@@ -142,8 +142,12 @@ void noteWorldKeyMessage(const platform::WindowMessage& message)
         break;
     case MessageKind::KeyUp:
     case MessageKind::SysKeyUp:
+        // Both Shift keys give one code: one let go while the other is still
+        // down leaves Shift held, as the key's message tells where it
+        // carries the keyboard's word.
         if (message.code == platform::vk::kShift)
-            setShiftKeyHeld(false);
+            setShiftKeyHeld((message.data & platform::kKeyDataModifiersGiven)
+                && (message.data & platform::kKeyDataShiftHeld));
         break;
     case MessageKind::Activate:
         // A key released while another window had the focus is never seen.

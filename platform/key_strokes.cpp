@@ -96,10 +96,11 @@ void KeyStrokeTranslator::translate(const KeyStroke& stroke, std::vector<WindowM
     m_modifiers = stroke.modifiers;
     uint16_t code = stroke.virtualKey;
     if (stroke.scanCode) {
+        const uint16_t place = uint16_t(stroke.scanCode | (stroke.extended ? 0x100 : 0));
         if (stroke.down) {
             if (code)
-                m_downCodes[stroke.scanCode] = code;
-        } else if (auto wentDown = m_downCodes.find(stroke.scanCode); wentDown != m_downCodes.end()) {
+                m_downCodes[place] = code;
+        } else if (auto wentDown = m_downCodes.find(place); wentDown != m_downCodes.end()) {
             code = wentDown->second;
             m_downCodes.erase(wentDown);
         }

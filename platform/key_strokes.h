@@ -48,6 +48,9 @@ struct KeyStroke {
     bool down = true;
     bool repeat = false; // an auto-repeat of a held key
     uint16_t virtualKey = 0; // 0 for a key the client has no code for
+    // The key's scan code in the PC keyboard's first set, as the key data
+    // carries it (the stored key names are kept by it); 0 for a key without
+    // one. The keys `extended` marks share theirs with an older key.
     uint8_t scanCode = 0;
     uint16_t modifiers = 0; // key_modifier bits, as held with this key
     // What the key-down typed (UTF-16); empty when nothing. Control
@@ -90,10 +93,11 @@ private:
     std::set<uint16_t> m_held;
     // Keys whose down typed text with Ctrl or Alt held: their up is no chord's.
     std::set<uint16_t> m_typing;
-    // The code each key went down with, by its scan code: a key comes up as
-    // the key it went down as, whatever changed meanwhile (a keypad key
-    // whose Shift or NumLock was let go first).
-    std::map<uint8_t, uint16_t> m_downCodes;
+    // The code each key went down with, by its scan code and extended mark
+    // (the navigation block's Up is not keypad 8): a key comes up as the key
+    // it went down as, whatever changed meanwhile (a keypad key whose Shift
+    // or NumLock was let go first).
+    std::map<uint16_t, uint16_t> m_downCodes;
     uint16_t m_modifiers = 0;
 };
 

@@ -119,7 +119,9 @@ public:
     // next key instead of typing it.
     bool keyEntryFocused() const;
     InputControl* keyEntry() const { return m_keyEntry; }
-    void takeCapturedKey(uint16_t virtualKey);
+    // The key the main window took for the key entry: its virtual key and
+    // key data (the scan code the macro file names it by in bits 16..23).
+    void takeCapturedKey(uint16_t virtualKey, uint32_t keyData);
     void showMacro();
 
 private:

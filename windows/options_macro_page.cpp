@@ -5,6 +5,7 @@
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
 #include "gump/toggle_control.h"
+#include "platform/window.h"
 #include "windows/macro_editor.h"
 #include "windows/options_gump.h"
 
@@ -16,6 +17,7 @@ constexpr int32_t kKeyEntryArt = 2443;
 constexpr int32_t kMacroFont = 1;
 constexpr int32_t kMacroHue = 902;
 constexpr int32_t kKeyNameLength = 16;
+constexpr uint32_t kScanCodeBits = 0x00FF0000;
 constexpr int32_t kModifierY[3] = { 130, 158, 186 };
 constexpr int32_t kMacroLabelPlaces[][2] = { { 147, 135 }, { 212, 163 }, { 294, 135 }, { 294, 163 }, { 294, 191 },
     { 147, 215 } };
@@ -90,17 +92,20 @@ void OptionsGump::showMacro()
         m_actionList->addRow(macro::MacroAction {});
 }
 
-void OptionsGump::takeCapturedKey(uint16_t virtualKey)
+void OptionsGump::takeCapturedKey(uint16_t virtualKey, uint32_t keyData)
 {
     if (m_currentMacro < 0 || size_t(m_currentMacro) >= m_macros.size())
         return;
-    const int32_t scan = macro::scanCodeForVirtualKey(virtualKey);
-    // A key the macro file cannot name is not taken.
-    if (scan <= 0)
+    // The key is known by its place on the keyboard, whatever NumLock made
+    // of it: keypad 8 is "Num 8" whether it gave Up or the digit.
+    const uint32_t place = keyData & (kScanCodeBits | platform::kKeyDataExtended);
+    // A key the macro file cannot name (the system keys, F13 and up, Pause)
+    // is not taken: its macro would be dropped at the next reading.
+    if (virtualKey == 0 || macro::keyNameForScanCode(int32_t((place & kScanCodeBits) >> 16)).empty())
         return;
     macro::MacroRecord& record = m_macros[size_t(m_currentMacro)];
-    record.virtualKey = macro::virtualKeyForScanCode(scan);
-    record.keyData = uint32_t(scan) << 16;
+    record.virtualKey = virtualKey;
+    record.keyData = place;
     showMacro();
 }
 

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <iterator>
+
 namespace platform {
 
 namespace {
@@ -79,6 +81,47 @@ bool isExtendedKey(int32_t scancode)
     case SDL_SCANCODE_RGUI: return true;
     default: return false;
     }
+}
+
+// The key's scan code in the PC keyboard's first set, the code the stored key
+// names are kept by (its last byte: the keys a keyboard added share a code
+// with the key they joined, and isExtendedKey tells them apart); 0 for a key
+// with no code of its own there. Print Screen is the code it sends as System
+// Request, under which the key names know it; Pause sends a sequence of its
+// own, and the keys past a PC keyboard's (Clear, the mode switch) none.
+uint8_t firstSetScanCode(int32_t scancode)
+{
+    static constexpr uint8_t kLetters[26] = { 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26,
+        0x32, 0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C };
+    // From Return to F12, in SDL's order.
+    static constexpr uint8_t kMainBlock[] = { 0x1C, 0x01, 0x0E, 0x0F, 0x39, 0x0C, 0x0D, 0x1A, 0x1B, 0x2B, 0x2B, 0x27,
+        0x28, 0x29, 0x33, 0x34, 0x35, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x57, 0x58 };
+    // From Print Screen to the Application key.
+    static constexpr uint8_t kNavigationAndKeypad[] = { 0x54, 0x46, 0x00, 0x52, 0x47, 0x49, 0x53, 0x4F, 0x51, 0x4D,
+        0x4B, 0x50, 0x48, 0x45, 0x35, 0x37, 0x4A, 0x4E, 0x1C, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49,
+        0x52, 0x53, 0x56, 0x5D };
+    // F13 to F24.
+    static constexpr uint8_t kHighFunctionKeys[] = { 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E,
+        0x76 };
+    // Left Ctrl, Shift, Alt, Meta, then the right ones.
+    static constexpr uint8_t kModifiers[] = { 0x1D, 0x2A, 0x38, 0x5B, 0x1D, 0x36, 0x38, 0x5C };
+    static_assert(std::size(kMainBlock) == SDL_SCANCODE_F12 - SDL_SCANCODE_RETURN + 1);
+    static_assert(std::size(kNavigationAndKeypad) == SDL_SCANCODE_APPLICATION - SDL_SCANCODE_PRINTSCREEN + 1);
+    static_assert(std::size(kHighFunctionKeys) == SDL_SCANCODE_F24 - SDL_SCANCODE_F13 + 1);
+    static_assert(std::size(kModifiers) == SDL_SCANCODE_RGUI - SDL_SCANCODE_LCTRL + 1);
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return kLetters[scancode - SDL_SCANCODE_A];
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0)
+        return uint8_t(0x02 + (scancode - SDL_SCANCODE_1));
+    if (scancode >= SDL_SCANCODE_RETURN && scancode <= SDL_SCANCODE_F12)
+        return kMainBlock[scancode - SDL_SCANCODE_RETURN];
+    if (scancode >= SDL_SCANCODE_PRINTSCREEN && scancode <= SDL_SCANCODE_APPLICATION)
+        return kNavigationAndKeypad[scancode - SDL_SCANCODE_PRINTSCREEN];
+    if (scancode >= SDL_SCANCODE_F13 && scancode <= SDL_SCANCODE_F24)
+        return kHighFunctionKeys[scancode - SDL_SCANCODE_F13];
+    if (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI)
+        return kModifiers[scancode - SDL_SCANCODE_LCTRL];
+    return 0;
 }
 
 // The character a keypad key types alone while it types: its digit or its
@@ -285,7 +328,7 @@ KeyStroke keyStrokeForSdlKey(bool down, int32_t sdlKey, int32_t sdlScancode, uin
     stroke.down = down;
     stroke.repeat = repeat;
     stroke.virtualKey = virtualKeyForSdlKey(sdlKey, sdlScancode, sdlModifiers);
-    stroke.scanCode = uint8_t(sdlScancode & 0xFF);
+    stroke.scanCode = firstSetScanCode(scancode);
     stroke.extended = isExtendedKey(scancode);
     stroke.modifiers = keyModifiersForSdl(sdlModifiers);
     // Shift that made a keypad key a navigation key with NumLock on was used

@@ -1,8 +1,9 @@
 // Every chord that is a command, taken from the program's own tables (each
 // row of the accelerator table, each macro key of the sample "macros.txt",
-// and an Alt, a Ctrl+Alt and an Alt+Shift macro on every key a macro file can
-// name), pressed through the platform's key events into the main window as
-// the SDL keyboard reports it: as AltGr typing a character (the right Alt,
+// and an Alt, a Ctrl+Alt and an Alt+Shift macro on every code a key of the
+// keyboard gives, NumLock on or off, where a macro file can name the key),
+// pressed through the platform's key events into the main window as the
+// SDL keyboard reports it: as AltGr typing a character (the right Alt,
 // with the display's text input) and as Ctrl+Alt typing one, the character
 // reaches the speech line, or the focused text entry, and no command, macro,
 // shortcut or speech-line chord runs; pressed with the left Alt (Ctrl, Shift)
@@ -11,6 +12,7 @@
 #include "app/main_window.h"
 #include "gump/entry_core.h"
 #include "platform/headless/headless_window.h"
+#include "platform/sdl/sdl_key_map.h"
 #include "platform/virtual_keys.h"
 #include "windows/macro_files.h"
 #include "windows/macro_runner.h"
@@ -18,6 +20,7 @@
 #include "fixtures/sample_macros.h"
 #include "fixtures/sample_options_art.h"
 #include "support/sdl_chords.h"
+#include "support/sdl_keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -69,14 +72,31 @@ std::string chordName(const char* source, uint16_t key, bool control, bool alt, 
 
 bool isModifierKey(uint16_t key) { return key == vk::kShift || key == vk::kControl || key == vk::kAlt; }
 
-// Every key a macro file can name, once.
-std::vector<uint16_t> macroKeys()
+// A code a macro can be bound to, and the scan code it is named by.
+struct MacroKey {
+    uint16_t code;
+    int32_t scanCode;
+    // A keypad digit's code, given with NumLock on: Shift with it makes the
+    // key its navigation twin, so no chord holds Shift with this code.
+    bool keypadDigit = false;
+};
+
+// Every code a macro can be bound to, once: each key of the keyboard whose
+// scan code the macro file names, with the code it gives with NumLock on
+// and with it off (the keypad's digits and their navigation keys).
+std::vector<MacroKey> macroKeys()
 {
-    std::vector<uint16_t> keys;
-    for (int32_t scan = 1; scan < macro::kKeyNameCount; ++scan) {
-        const uint16_t key = macro::virtualKeyForScanCode(scan);
-        if (key && std::find(keys.begin(), keys.end(), key) == keys.end())
-            keys.push_back(key);
+    std::vector<MacroKey> keys;
+    for (uint32_t locks : { sdl_mod::kNumLock, 0u }) {
+        for (const test::SdlPhysicalKey& key : test::sdlKeyboard()) {
+            if (macro::keyNameForScanCode(key.pcScanCode).empty())
+                continue;
+            const uint16_t code = platform::virtualKeyForSdlKey(key.sdlKey, key.scancode, locks);
+            const bool known
+                = std::any_of(keys.begin(), keys.end(), [code](const MacroKey& taken) { return taken.code == code; });
+            if (code && !known)
+                keys.push_back({ code, key.pcScanCode, key.keypadNumber && locks == sdl_mod::kNumLock });
+        }
     }
     return keys;
 }
@@ -95,20 +115,23 @@ std::vector<CommandChord> commandChords()
                                record.shift),
             Source::SampleMacro, uint16_t(record.virtualKey), record.control, record.alt, record.shift, 0, sample });
     }
-    std::vector<uint16_t> keys;
-    for (uint16_t key : macroKeys()) {
-        if (!isModifierKey(key) && test::sdlKeyFor(key) != 0)
+    std::vector<MacroKey> keys;
+    for (const MacroKey& key : macroKeys()) {
+        if (!isModifierKey(key.code) && test::sdlKeyFor(key.code) != 0)
             keys.push_back(key);
     }
     struct Modifiers {
         bool control;
         bool shift;
     };
-    for (uint16_t key : keys) {
+    for (const MacroKey& macroKey : keys) {
+        const uint16_t key = macroKey.code;
         for (Modifiers held : { Modifiers { false, false }, Modifiers { true, false }, Modifiers { false, true } }) {
+            if (held.shift && macroKey.keypadDigit)
+                continue;
             macro::MacroRecord record;
             record.virtualKey = key;
-            record.keyData = uint32_t(macro::scanCodeForVirtualKey(key)) << 16;
+            record.keyData = uint32_t(macroKey.scanCode) << 16;
             record.control = held.control;
             record.alt = true;
             record.shift = held.shift;
@@ -256,15 +279,25 @@ TEST_P(CommandChordAsText, WithTheLeftAltTypingNothingRunsIt)
     }
 }
 
-// Every macro key can be pressed on an SDL keyboard, so the chords above
-// leave none out: the key beside the left Shift of 102-key keyboards too,
-// whose SDL code follows the layout ('<', '\\'...) while its code does not.
+// Every key the macro file names is a key of the keyboard, and every code a
+// macro can be bound to can be pressed on it, so the chords above leave none
+// out: the key beside the left Shift of 102-key keyboards too, whose SDL
+// code follows the layout ('<', '\\'...) while its code does not.
 TEST(MacroKeysOnTheSdlKeyboard, EveryKeyCanBePressed)
 {
+    std::vector<std::string> missing;
+    for (int32_t scan = 1; scan < macro::kKeyNameCount; ++scan) {
+        const std::string_view name = macro::keyNameForScanCode(scan);
+        const bool onTheKeyboard = std::any_of(test::sdlKeyboard().begin(), test::sdlKeyboard().end(),
+            [scan](const test::SdlPhysicalKey& key) { return key.pcScanCode == scan; });
+        if (!name.empty() && !onTheKeyboard)
+            missing.emplace_back(name);
+    }
+    EXPECT_EQ(missing, std::vector<std::string> {});
     std::vector<uint16_t> unreachable;
-    for (uint16_t key : macroKeys()) {
-        if (test::sdlKeyFor(key) == 0)
-            unreachable.push_back(key);
+    for (const MacroKey& key : macroKeys()) {
+        if (test::sdlKeyFor(key.code) == 0)
+            unreachable.push_back(key.code);
     }
     EXPECT_EQ(unreachable, std::vector<uint16_t> {});
 }

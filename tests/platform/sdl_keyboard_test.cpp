@@ -2,7 +2,8 @@
 // display reports it (its scancode, its key code, the NumLock and Shift
 // state, the text typed with it), row by row, against the code, the key data
 // and the characters the window's messages must carry: the codes the stored
-// files were written with, the keypad as the navigation block with NumLock
+// files were written with, the key's scan code on a PC keyboard (by which
+// the key names are kept), the keypad as the navigation block with NumLock
 // off and as digits with it on, keypad Enter as Enter, the navigation block
 // told from the keypad by the extended mark. The window is SDL's own on the
 // dummy video driver, fed through SDL's event queue.
@@ -207,10 +208,11 @@ protected:
         return made;
     }
 
-    static void expectPress(
-        const Press& made, uint16_t code, const std::u16string& chars, bool extended, bool shiftGiven, bool alt)
+    static void expectPress(const Press& made, uint16_t code, const std::u16string& chars, bool extended,
+        bool shiftGiven, bool alt, int32_t scanCode)
     {
         EXPECT_EQ(made.keyMessages, 2);
+        EXPECT_EQ(int32_t((made.downData >> 16) & 0xFF), scanCode) << "the key's scan code on a PC keyboard";
         EXPECT_EQ(made.downKind, alt ? MessageKind::SysKeyDown : MessageKind::KeyDown);
         EXPECT_EQ(made.downCode, code);
         EXPECT_EQ(made.upCode, code) << "a key comes up as the key it went down as";
@@ -239,24 +241,27 @@ TEST_P(SdlKeyboardKeys, CarryTheirCodeAndCharactersWithNumLockOnAndOff)
     const bool alt = key.modifierBit & kAltBits;
     {
         SCOPED_TRACE("NumLock on");
-        expectPress(press(key, kNumLock, key.text), meaning.code, meaning.chars, meaning.extended, shiftKey, alt);
+        expectPress(press(key, kNumLock, key.text), meaning.code, meaning.chars, meaning.extended, shiftKey, alt,
+            key.pcScanCode);
     }
     {
         SCOPED_TRACE("NumLock off");
         if (key.keypadNumber)
-            expectPress(press(key, 0, ""), meaning.navigation, u"", false, false, false);
+            expectPress(press(key, 0, ""), meaning.navigation, u"", false, false, false, key.pcScanCode);
         else
-            expectPress(press(key, 0, key.text), meaning.code, meaning.chars, meaning.extended, shiftKey, alt);
+            expectPress(press(key, 0, key.text), meaning.code, meaning.chars, meaning.extended, shiftKey, alt,
+                key.pcScanCode);
     }
     if (!key.keypadNumber)
         return;
     {
         SCOPED_TRACE("Shift with NumLock on: the key comes as pressed alone");
-        expectPress(press(key, kNumLock | kLeftShift, ""), meaning.navigation, u"", false, false, false);
+        expectPress(
+            press(key, kNumLock | kLeftShift, ""), meaning.navigation, u"", false, false, false, key.pcScanCode);
     }
     {
         SCOPED_TRACE("Shift with NumLock off");
-        expectPress(press(key, kLeftShift, key.text), meaning.navigation, u"", false, true, false);
+        expectPress(press(key, kLeftShift, key.text), meaning.navigation, u"", false, true, false, key.pcScanCode);
     }
 }
 

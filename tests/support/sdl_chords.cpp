@@ -114,4 +114,13 @@ std::vector<platform::KeyStroke> sdlKeyPress(int32_t scancode, uint32_t sdlModif
     return sdlPress(key->sdlKey, key->scancode, sdlModifiers, text, platform::ModifiedSymbol::Unknown);
 }
 
+std::vector<platform::KeyStroke> sdlLonePress(const SdlPhysicalKey& key, bool numLock)
+{
+    const uint32_t locks = numLock ? sdl_mod::kNumLock : 0;
+    const bool typing = !key.text.empty() && (!key.keypadNumber || numLock);
+    return { platform::keyStrokeForSdlKey(
+                 true, key.sdlKey, key.scancode, locks | key.modifierBit, false, typing ? key.text.c_str() : nullptr),
+        platform::keyStrokeForSdlKey(false, key.sdlKey, key.scancode, locks, false, nullptr) };
+}
+
 } // namespace test

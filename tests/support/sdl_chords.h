@@ -17,6 +17,7 @@ namespace test {
 // SDL_Keymod bits, part of SDL's stable interface like its key codes.
 namespace sdl_mod {
 inline constexpr uint32_t kLeftShift = 0x0001;
+inline constexpr uint32_t kRightShift = 0x0002;
 inline constexpr uint32_t kLeftControl = 0x0040;
 inline constexpr uint32_t kRightControl = 0x0080;
 inline constexpr uint32_t kLeftAlt = 0x0100;
@@ -42,6 +43,13 @@ std::vector<platform::KeyStroke> sdlPress(int32_t sdlKey, int32_t scancode, uint
 // pressed with those SDL modifiers; with `typing` the display types the
 // key's text with it (as it does for the keypad's digits with NumLock on).
 std::vector<platform::KeyStroke> sdlKeyPress(int32_t scancode, uint32_t sdlModifiers, bool typing);
+
+struct SdlPhysicalKey;
+// The key of support/sdl_keyboard.h pressed alone and let go, with NumLock on
+// or off, as SDL's keyboard reports it: the key's own modifier bit held while
+// it is down, the display typing its text with it (the keypad's digits only
+// with NumLock on).
+std::vector<platform::KeyStroke> sdlLonePress(const SdlPhysicalKey& key, bool numLock);
 
 inline void deliverStrokes(platform::Window& window, const std::vector<platform::KeyStroke>& strokes)
 {

@@ -1,5 +1,8 @@
 #include "support/sdl_keyboard.h"
 
+#include <map>
+#include <sstream>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -7,6 +10,55 @@ namespace test {
 namespace {
 
 constexpr int32_t nonCharacterKey(int32_t scancode) { return scancode | (1 << 30); }
+
+// The PC keyboard's first scan-code set, by the key's place: the rows of
+// the main block left to right, then the keys around them.
+int32_t pcScanCodeOf(const std::string& name)
+{
+    static const std::map<std::string, int32_t> codes = [] {
+        std::map<std::string, int32_t> rows;
+        const char* const lines[] = { "Escape Digit1 Digit2 Digit3 Digit4 Digit5 Digit6 Digit7 Digit8 Digit9 Digit0 "
+                                      "Minus Equals Backspace",
+            "Tab LetterQ LetterW LetterE LetterR LetterT LetterY LetterU LetterI LetterO LetterP LeftBracket "
+            "RightBracket Return",
+            "LeftControl LetterA LetterS LetterD LetterF LetterG LetterH LetterJ LetterK LetterL Semicolon "
+            "Apostrophe Grave",
+            "LeftShift Backslash LetterZ LetterX LetterC LetterV LetterB LetterN LetterM Comma Period Slash "
+            "RightShift KeypadMultiply",
+            "LeftAlt Space CapsLock F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 NumLock ScrollLock",
+            "Keypad7 Keypad8 Keypad9 KeypadMinus Keypad4 Keypad5 Keypad6 KeypadPlus Keypad1 Keypad2 Keypad3 Keypad0 "
+            "KeypadPeriod PrintScreen" };
+        // Each line runs on from the code after the last; they start at 1.
+        int32_t code = 1;
+        for (const char* line : lines) {
+            std::istringstream words(line);
+            for (std::string word; words >> word;)
+                rows[word] = code++;
+        }
+        // After System Request (Print Screen's), 0x55 is no key.
+        rows["IsoBackslash"] = 0x56;
+        rows["F11"] = 0x57;
+        rows["F12"] = 0x58;
+        const char* const high[] = { "F13", "F14", "F15", "F16", "F17", "F18", "F19", "F20", "F21", "F22", "F23" };
+        for (int32_t i = 0; i < 11; ++i)
+            rows[high[i]] = 0x64 + i;
+        rows["F24"] = 0x76;
+        // The keys with an E0 prefix: the code of the older key they joined.
+        const std::pair<const char*, const char*> twins[] = { { "Insert", "Keypad0" }, { "Delete", "KeypadPeriod" },
+            { "Home", "Keypad7" }, { "End", "Keypad1" }, { "PageUp", "Keypad9" }, { "PageDown", "Keypad3" },
+            { "Up", "Keypad8" }, { "Down", "Keypad2" }, { "Left", "Keypad4" }, { "Right", "Keypad6" },
+            { "KeypadEnter", "Return" }, { "KeypadDivide", "Slash" }, { "RightControl", "LeftControl" },
+            { "RightAlt", "LeftAlt" } };
+        for (const auto& twin : twins)
+            rows[twin.first] = rows[twin.second];
+        rows["LeftMeta"] = 0x5B;
+        rows["RightMeta"] = 0x5C;
+        rows["Application"] = 0x5D;
+        return rows;
+    }();
+    auto found = codes.find(name);
+    return found == codes.end() ? 0 : found->second;
+}
 
 std::vector<SdlPhysicalKey> makeKeyboard()
 {
@@ -88,6 +140,8 @@ std::vector<SdlPhysicalKey> makeKeyboard()
     for (int number = 13; number <= 24; ++number)
         keys.push_back({ "F" + std::to_string(number), 91 + number, nonCharacterKey(91 + number), "" });
     keys.push_back({ "Clear", 156, nonCharacterKey(156), "" });
+    for (SdlPhysicalKey& key : keys)
+        key.pcScanCode = pcScanCodeOf(key.name);
     return keys;
 }
 

@@ -6,8 +6,9 @@
 // keys of larger keyboards that the client also has codes for. Each with its
 // SDL scancode, its SDL key code and the text the display types for it alone
 // (the keypad's with NumLock on: with NumLock off its number keys type
-// nothing). SDL's values, spelt out here because only platform/sdl may see
-// SDL; they are part of its stable interface.
+// nothing), and its scan code on a PC keyboard. SDL's values, spelt out here
+// because only platform/sdl may see SDL; they are part of its stable
+// interface.
 
 #include <cstdint>
 #include <ostream>
@@ -26,6 +27,12 @@ struct SdlPhysicalKey {
     bool keypadNumber = false;
     // The SDL_Keymod bit the key itself holds while it is down (0: none).
     uint32_t modifierBit = 0;
+    // The key's scan code in the PC keyboard's first set (the last byte of
+    // its make code, the keys with an E0 prefix sharing it with an older
+    // key); 0 for a key that has none of its own (Pause's make code is a
+    // sequence, Clear is no PC key). Print Screen is given the code it
+    // sends as System Request.
+    int32_t pcScanCode = 0;
 };
 
 std::span<const SdlPhysicalKey> sdlKeyboard();

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -227,6 +228,27 @@ void XSession::focusRoot() const
     ::Display* display = connectionOf(m_connection);
     XSetInputFocus(display, DefaultRootWindow(display), RevertToNone, CurrentTime);
     XSync(display, False);
+}
+
+bool XSession::fakeKey(const std::string& symbol, bool press) const
+{
+    if (!m_connection)
+        return false;
+    // The test extension's library comes with xdotool; its one call is
+    // taken by name, so the tests build without its headers.
+    using FakeKeyEvent = int (*)(::Display*, unsigned int, int, unsigned long);
+    static FakeKeyEvent fakeKeyEvent = [] {
+        void* library = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        return library ? reinterpret_cast<FakeKeyEvent>(dlsym(library, "XTestFakeKeyEvent")) : nullptr;
+    }();
+    ::Display* display = connectionOf(m_connection);
+    const KeySym keySymbol = XStringToKeysym(symbol.c_str());
+    const KeyCode code = keySymbol == NoSymbol ? 0 : XKeysymToKeycode(display, keySymbol);
+    if (!fakeKeyEvent || code == 0)
+        return false;
+    const bool sent = fakeKeyEvent(display, code, press ? True : False, CurrentTime) != 0;
+    XSync(display, False);
+    return sent;
 }
 
 } // namespace test

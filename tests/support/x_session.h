@@ -39,6 +39,13 @@ public:
     // Gives the input focus to the root window, where no program reads
     // keys: as when the window that had it went away.
     void focusRoot() const;
+    // Presses (or lets go of) the one key that gives the X key symbol
+    // (Shift_L, Shift_R, a...) through the server's test extension, as a
+    // keyboard does. xdotool's key commands press a modifier key's first
+    // twin with it (its right Shift comes with the left one), so the keys
+    // of a pair go this way. False when the server has no such key or the
+    // test extension's library is missing.
+    bool fakeKey(const std::string& symbol, bool press) const;
 
 private:
     bool startServer();

@@ -1038,7 +1038,7 @@ TEST_F(MacroPageTest, ANewMacroTakesAKeyAndAnActionAndApplyWritesIt)
     open();
     window->selectTab(OptionsGump::kMacroTab);
     ASSERT_EQ(window->workingMacros().size(), 1u);
-    window->takeCapturedKey(0x72);
+    window->takeCapturedKey(0x72, 0x3Du << 16);
     MacroCmdGump* row = window->actionList()->rows().front();
     row->choose(row->actionField(), macro::kWalk);
     row = window->actionList()->rows().front();

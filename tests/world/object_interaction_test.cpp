@@ -270,13 +270,5 @@ TEST_F(InteractionTest, ClickingAStaticShowsItsNameAndAnItemOnlyMarksTheJournal)
     statue->destroy();
 }
 
-TEST_F(InteractionTest, ShiftFollowsTheKeyMessages)
-{
-    setShiftKeyHeld(true);
-    EXPECT_TRUE(isShiftKeyHeld());
-    setShiftKeyHeld(false);
-    EXPECT_FALSE(isShiftKeyHeld());
-}
-
 } // namespace
 } // namespace test
