@@ -110,20 +110,12 @@ private:
             addOpenBackpackSteps();
         step(
             "resting on the thing",
+            [this] { aimAtTheThing(); },
             [this] {
-                int32_t x = -1, y = -1;
-                m_serial = restPoint(x, y);
-                moveTo(x, y);
-            },
-            [this] {
-                // The backpack's contents can come after its window shows:
-                // the pointer goes to the coin once it is there.
-                if (!m_serial) {
-                    int32_t restX = -1, restY = -1;
-                    if ((m_serial = restPoint(restX, restY)))
-                        moveTo(restX, restY);
-                    return false;
-                }
+                // The backpack's contents can come after its window shows,
+                // and a thing can be drawn elsewhere by then: the pointer
+                // follows the thing until it rests on it.
+                aimAtTheThing();
                 ItemPropertyGump* window = findItemPropertyGump();
                 int32_t x = 0, y = 0;
                 return settled(m_serial && window && !window->isMinimised()
@@ -147,8 +139,23 @@ private:
         addQuitStep();
     }
 
+    // Moves the pointer onto the thing where it now shows, unless it is
+    // there already.
+    void aimAtTheThing()
+    {
+        int32_t x = -1, y = -1;
+        m_serial = restPoint(x, y);
+        if (!m_serial || x < 0 || y < 0 || (x == m_aimX && y == m_aimY))
+            return;
+        m_aimX = x;
+        m_aimY = y;
+        moveTo(x, y);
+    }
+
     const RestRow& m_row;
     uint32_t m_serial = 0;
+    int32_t m_aimX = -1;
+    int32_t m_aimY = -1;
 };
 
 const RestRow kRests[] = {
