@@ -448,6 +448,8 @@ struct HugeFileCase {
     bool characterFile;
 };
 
+void PrintTo(const HugeFileCase& fileCase, std::ostream* out) { *out << fileCase.name; }
+
 class HugeSettingsFile : public RegistryTest, public ::testing::WithParamInterface<HugeFileCase> { };
 
 TEST_P(HugeSettingsFile, ASaveKeepsABoundedPartOfIt)
