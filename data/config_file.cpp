@@ -272,7 +272,11 @@ void ConfigFiles::writeKey(ConfigKeyKind kind, const std::string& value, bool pe
 
     std::string content;
     if (found) {
-        content = bytes.substr(0, line.begin) + (remove ? "" : newLine) + bytes.substr(line.next);
+        content.reserve(bytes.size() + newLine.size());
+        content.append(bytes, 0, line.begin);
+        if (!remove)
+            content += newLine;
+        content.append(bytes, line.next);
     } else {
         // Appended to what the file written holds now, on a line of its own
         // even when the last line has no line end.

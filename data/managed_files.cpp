@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 bool nextTextLine(std::string_view bytes, size_t at, TextLineSpan& line)
 {
@@ -29,13 +30,49 @@ bool nextTextLine(std::string_view bytes, size_t at, TextLineSpan& line)
     return true;
 }
 
-std::vector<std::string> splitTextLines(const std::string& bytes)
+bool readManagedTextLines(const std::string& name, const std::function<void(std::string_view)>& each)
 {
-    std::vector<std::string> lines;
-    TextLineSpan line;
-    for (size_t at = 0; nextTextLine(bytes, at, line); at = line.next)
-        lines.emplace_back(line.text);
-    return lines;
+    FileManager& files = fileManager();
+    FILE* stream = files.open(name, "rb");
+    if (!stream)
+        return false;
+    std::string line;
+    line.reserve(kMaxTextLineLength);
+    bool inLine = false;
+    // The line end just read: the other one right after it (LF after CR,
+    // CR after LF) ends the same line, even in the next chunk.
+    char lineEnd = 0;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+        for (size_t at = 0; at < got; ++at) {
+            const char c = chunk[at];
+            const bool ends = c == '\n' || c == '\r';
+            const char before = std::exchange(lineEnd, 0);
+            if (before && ends && c != before)
+                continue;
+            if (ends) {
+                each(line);
+                line.clear();
+                inLine = false;
+                lineEnd = c;
+            } else {
+                inLine = true;
+                if (line.size() < kMaxTextLineLength)
+                    line.push_back(c);
+            }
+        }
+    }
+    const bool failed = std::ferror(stream) != 0;
+    files.close(stream);
+    if (failed) {
+        notePassedOverFiles({ name }, "it could not be read");
+        return false;
+    }
+    // A last line without a line end counts.
+    if (inLine)
+        each(line);
+    return true;
 }
 
 bool readManagedFile(const std::string& name, std::string& bytes, size_t maximum)

@@ -5,6 +5,7 @@
 // one, so that a failed write never leaves half a file. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,13 @@ struct TextLineSpan {
     size_t next = 0;
 };
 bool nextTextLine(std::string_view bytes, size_t at, TextLineSpan& line);
-std::vector<std::string> splitTextLines(const std::string& bytes);
+// The lines of a file, read in one pass through the file manager with the
+// rules of nextTextLine and given to `each` as they come: one chunk and one
+// line are held at a time, so that a file of millions of lines costs no more
+// memory than one of ten. False when no search path gives the file, or when
+// it cannot be read to its end (said on standard error as readManagedFile
+// says it; the lines before the fault have been given by then).
+bool readManagedTextLines(const std::string& name, const std::function<void(std::string_view)>& each);
 
 // False when no search path gives the file; an existing empty file is read.
 // A file of more than `maximum` bytes is not ours: it is passed over with a

@@ -10,8 +10,10 @@
 #include "data/settings_services.h"
 #include "platform/ascii_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -92,21 +94,74 @@ SettingsRegistry*& installedSettings()
     return installed;
 }
 
-// Keeps the lines of a settings file that name no setting, in order, without
-// the empty lines at its end. False when the file does not exist.
-bool keptLines(const std::string& name, std::vector<std::string>& kept)
-{
-    std::string bytes;
-    if (!readManagedFile(name, bytes))
-        return false;
-    const SettingsRegistry& registry = settings();
-    for (const std::string& line : splitTextLines(bytes)) {
-        if (!registry.isManagedSettingLine(line))
-            kept.push_back(line);
+// A save keeps at most this many of the lines that name no setting, blank
+// ones included: a file the program writes holds a few dozen, and one
+// damaged or planted with millions must not cost each save memory and time
+// for every line. The lines past the bound are dropped from the saved file.
+constexpr size_t kMaxKeptSettingLines = 1000;
+// Of a run of blank lines at most this many stay: blank lines mean nothing
+// to the reader, and a run of millions must not push the player's own lines
+// past the bound.
+constexpr size_t kMaxKeptBlankRun = 4;
+
+// The lines of a settings file a save keeps, taken one by one as the file is
+// read: those that name no setting, in order, each ending in CR LF, without
+// the blank lines at the end, within the bounds above. `leaveAccountOut`
+// leaves the account lines out of the text (they still count as lines, so
+// that the blank lines before them stay).
+class KeptSettingLines {
+public:
+    KeptSettingLines(const SettingsRegistry& registry, bool leaveAccountOut)
+        : m_registry(registry)
+        , m_leaveAccountOut(leaveAccountOut)
+    {
     }
-    while (!kept.empty() && kept.back().empty())
-        kept.pop_back();
-    return true;
+
+    void take(std::string_view line)
+    {
+        if (m_registry.isManagedSettingLine(line))
+            return;
+        if (line.empty()) {
+            ++m_blankRun;
+            return;
+        }
+        const size_t blanks = std::min(std::exchange(m_blankRun, 0), kMaxKeptBlankRun);
+        // The blank lines go with the line after them, or not at all: the
+        // kept lines never end in blank ones.
+        if (m_count + blanks + 1 > kMaxKeptSettingLines)
+            return;
+        for (size_t blank = 0; blank < blanks; ++blank)
+            keep({});
+        if (!(m_leaveAccountOut && startsWithAccountLine(line)))
+            keep(line);
+    }
+    const std::string& text() const { return m_text; }
+
+private:
+    void keep(std::string_view line)
+    {
+        ++m_count;
+        appendLine(m_text, line);
+    }
+
+    const SettingsRegistry& m_registry;
+    const bool m_leaveAccountOut;
+    size_t m_blankRun = 0;
+    size_t m_count = 0;
+    std::string m_text;
+};
+
+// Reads a settings file and writes it back with the registry's block, in one
+// pass over its lines. Nothing is written when the file is not there or
+// cannot be read whole.
+void saveSettingsFile(const std::string& name, bool perCharacter)
+{
+    const SettingsRegistry& registry = settings();
+    const bool forgetAccountPassword = configFiles().forgetAccountPassword();
+    KeptSettingLines kept(registry, forgetAccountPassword || perCharacter);
+    if (!readManagedTextLines(name, [&kept](std::string_view line) { kept.take(line); }))
+        return;
+    saveManagedFile(name, registry.savedFileText(kept.text(), forgetAccountPassword, perCharacter));
 }
 
 } // namespace
@@ -427,16 +482,10 @@ bool SettingsRegistry::isManagedSettingLine(std::string_view line) const
         || names(m_strings);
 }
 
-std::string SettingsRegistry::savedFileText(
-    const std::vector<std::string>& kept, bool forgetAccountPassword, bool perCharacter) const
+std::string SettingsRegistry::savedFileText(std::string_view kept, bool forgetAccountPassword, bool perCharacter) const
 {
     bool leaveAccountOut = forgetAccountPassword || perCharacter;
-    std::string out;
-    for (const std::string& line : kept) {
-        if (leaveAccountOut && startsWithAccountLine(line))
-            continue;
-        appendLine(out, line);
-    }
+    std::string out(kept);
     appendLine(out, kSettingsSeparator);
     for (const BoolSettingRow& row : m_bools) {
         if (leaveAccountOut && isNamed(row.name, "RememberAcctPW"))
@@ -544,13 +593,7 @@ SettingsRegistry* installSettings(SettingsRegistry* replacement)
     return previous;
 }
 
-void saveGlobalSettings()
-{
-    std::vector<std::string> kept;
-    if (!keptLines(kRegistryMainFile, kept))
-        return;
-    saveManagedFile(kRegistryMainFile, settings().savedFileText(kept, configFiles().forgetAccountPassword(), false));
-}
+void saveGlobalSettings() { saveSettingsFile(kRegistryMainFile, false); }
 
 void saveSettings()
 {
@@ -561,9 +604,6 @@ void saveSettings()
     // single-key writers, never here. While the settings are kept on the
     // server that copy is the shared one: it is the file the next login reads
     // and the one sent to the server, so a save beside it would be lost.
-    std::optional<std::string> own = configFiles().characterSettingsFile();
-    std::vector<std::string> kept;
-    if (!own || !keptLines(*own, kept))
-        return;
-    saveManagedFile(*own, settings().savedFileText(kept, configFiles().forgetAccountPassword(), true));
+    if (std::optional<std::string> own = configFiles().characterSettingsFile())
+        saveSettingsFile(*own, true);
 }

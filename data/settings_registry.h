@@ -103,11 +103,11 @@ public:
     // whole name of a setting of any table (any case; a restart setting
     // without its "$").
     bool isManagedSettingLine(std::string_view line) const;
-    // The file as the savers write it: `kept` (the lines that name no
-    // setting), the separator, every boolean, then what differs from its
-    // default. Lines end in CR LF. `perCharacter` leaves the account lines out.
-    std::string savedFileText(
-        const std::vector<std::string>& kept, bool forgetAccountPassword, bool perCharacter) const;
+    // The file as the savers write it: `kept` (the lines kept of the file,
+    // each ending in CR LF), the separator, every boolean, then what differs
+    // from its default. Lines end in CR LF. `perCharacter` (and
+    // `forgetAccountPassword`) leave the RememberAcctPW row out.
+    std::string savedFileText(std::string_view kept, bool forgetAccountPassword, bool perCharacter) const;
 
     // The rows, for the key rules and the savers: exact names, no prefixes.
     BoolSettingRow* boolRow(std::string_view name);

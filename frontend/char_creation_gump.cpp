@@ -1,9 +1,8 @@
 #include "frontend/char_creation_gump.h"
 
 #include "data/character_names.h"
-#include "data/config_key_rules.h"
-#include "data/server_features.h"
 #include "frontend/choice_panels.h"
+#include "frontend/feature_flags.h"
 #include "frontend/front_end_state.h"
 #include "frontend/login_sequence.h"
 #include "frontend/hair_tables.h"
@@ -33,11 +32,7 @@ constexpr int32_t kCreationLabelHue = 1153;
 constexpr int32_t kHueControlArt = 3604;
 constexpr int32_t kPanelFrameArt = 3500;
 constexpr int32_t kCreationFrameArt = 3600;
-constexpr int32_t kElfNoEntitlementTooltip = 1072217;
-constexpr int32_t kElfNoFeatureTooltip = 1072218;
 constexpr int32_t kNextTooltip = 100045;
-constexpr uint32_t kElfFeature = 0x80;
-constexpr int32_t kElfListFlag = 8;
 constexpr int32_t kPreviewX = 238;
 constexpr int32_t kPreviewY = 98;
 constexpr const char* kTooShortText = "Your character name is too short.";
@@ -360,13 +355,9 @@ void CharCreationGump::chooseElf()
     m_hairHue = m_hueControls[ElfHair]->value();
     m_hairRow = keptHairRow(m_race, m_gender, m_hairRow);
     m_hairItemId = hairTable(m_race)[size_t(m_hairRow)].itemId;
-    const bool entitled = characterListFlag(kElfListFlag) || configValues().editServer.address != 0;
-    if (!entitled) {
+    if (const int32_t refusal = elfRefusalTooltip()) {
         m_next->setDisabled(true);
-        m_next->setTooltipId(kElfNoEntitlementTooltip);
-    } else if (!hasServerFeature(kElfFeature)) {
-        m_next->setDisabled(true);
-        m_next->setTooltipId(kElfNoFeatureTooltip);
+        m_next->setTooltipId(refusal);
     }
     redraw();
 }

@@ -1,5 +1,6 @@
 #include "frontend/feature_flags.h"
 
+#include "data/config_key_rules.h"
 #include "data/data_files.h"
 #include "data/server_features.h"
 #include "platform/ascii_text.h"
@@ -14,6 +15,10 @@ constexpr int32_t kSixSlotsFlag = 6;
 constexpr uint32_t kSixSlotsFeature = 0x20;
 constexpr uint32_t kAnimSetOneFeature = 0x08;
 constexpr uint32_t kAnimSetTwoFeature = 0x10;
+constexpr int32_t kElfListFlag = 8;
+constexpr uint32_t kElfFeature = 0x80;
+constexpr int32_t kElfNoEntitlementTooltip = 1072217;
+constexpr int32_t kElfNoFeatureTooltip = 1072218;
 
 } // namespace
 
@@ -39,6 +44,15 @@ bool isAnimSetEnabled(int32_t set)
     default:
         return false;
     }
+}
+
+int32_t elfRefusalTooltip()
+{
+    if (!characterListFlag(kElfListFlag) && configValues().editServer.address == 0)
+        return kElfNoEntitlementTooltip;
+    if (!hasServerFeature(kElfFeature))
+        return kElfNoFeatureTooltip;
+    return 0;
 }
 
 void installAnimSetRule() { defTableWorld().setAnimSetRule([](int set) { return isAnimSetEnabled(set); }); }

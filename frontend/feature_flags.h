@@ -16,6 +16,11 @@ bool isAnimSetEnabled(int32_t set);
 // Makes isAnimSetEnabled the world's rule for additional animation sets.
 void installAnimSetRule();
 
+// Whether the account may make an elf, as the appearance window asks it: 0
+// with list flag 8 (or an edit server) and feature 0x80; else the tooltip of
+// the refusal, 1072217 without the flag and 1072218 without the feature.
+int32_t elfRefusalTooltip();
+
 // The picture of the start-up splash: 274 for Japanese, else 271, replaced
 // by 272, 273 and 277 as the feature bits 0x40, 0x80 and 0x100 are set (the
 // last one set wins).

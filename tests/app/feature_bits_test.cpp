@@ -1,15 +1,19 @@
 // The tables of the server's feature word and of the character list's flags,
 // row by row: each bit is tested for what its row says, by the program's own
 // tests of it, and by nothing else. A row that needs a bit of the other word
-// as well (the skills, the slots) is given it in both runs; only the row's
-// own bit differs.
+// as well (the skills, the slots, the race) is given it in both runs; only
+// the row's own bit differs. The flags come in a character list, through its
+// packet handler, as a server sends them.
 
+#include "data/server_config_store.h"
 #include "data/server_features.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/data_file_writer.h"
 #include "fixtures/loaded_data_files.h"
+#include "fixtures/server_packet.h"
 #include "frontend/feature_flags.h"
 #include "frontend/profession_list.h"
+#include "protocol/login_packets.h"
 #include "windows/skill_gump.h"
 #include "windows/spell_table.h"
 #include "windows/window_packets.h"
@@ -18,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,15 +47,27 @@ protected:
     ~FeatureBits() override
     {
         setServerFeatures(0);
-        storeCharacterListFlags(0);
+        receiveCharacterList(0);
         mapView() = MapView {};
+    }
+
+    // A character list of no characters and no start locations, whose flags
+    // the program takes as it takes a server's.
+    static void receiveCharacterList(uint32_t listFlags)
+    {
+        fixture::ServerPacket packet(0xA9);
+        packet.u8(0);
+        for (int entry = 0; entry < 5; ++entry)
+            packet.text("", 30).text("", 30);
+        packet.u8(0).u32(listFlags);
+        handleCharacterList(packet.bytes().data());
     }
 
     // Sets the two words, then asks the row.
     static bool ask(const std::function<bool()>& row, uint32_t features, uint32_t listFlags)
     {
         setServerFeatures(features);
-        storeCharacterListFlags(listFlags);
+        receiveCharacterList(listFlags);
         return row();
     }
 
@@ -65,6 +82,23 @@ struct BitRow {
     uint32_t withOther;
     std::function<bool()> holds;
 };
+
+// The bits the tables say nothing tests: feature bits 0x01, 0x02 and 0x04,
+// list flags 0 and 9.
+constexpr uint32_t kUntestedFeatureBits = 0x07;
+constexpr uint32_t kUntestedListFlags = 0x201;
+// The highest bit of each table.
+constexpr uint32_t kLastFeatureBit = 0x100;
+constexpr uint32_t kLastListFlag = 1u << 9;
+
+// Every bit of a table is a row's, or one nothing tests.
+void expectEveryBitWalked(const std::vector<BitRow>& rows, uint32_t lastBit, uint32_t untested)
+{
+    for (uint32_t bit = 1; bit <= lastBit; bit <<= 1) {
+        const bool walked = std::any_of(rows.begin(), rows.end(), [bit](const BitRow& row) { return row.bit == bit; });
+        EXPECT_NE(walked, (untested & bit) != 0) << std::hex << "bit " << bit;
+    }
+}
 
 // The skills by number the skill windows hide: 49 and 51 with feature 0x10,
 // 52 and 53 with feature 0x40.
@@ -82,6 +116,7 @@ std::vector<BitRow> featureRows()
         { 0x40, "bushido and ninjitsu offered and shown (with list flag 7)", 1u << 7,
             [] { return isSkillNameOffered("bushido") && isSkillNameOffered("ninjitsu") && !isSkillHidden(52); } },
         { 0x40, "splash picture 272", 0, [] { return splashPictureFor("enu", serverFeatures()) == 272; } },
+        { 0x80, "the race choice (with list flag 8)", 1u << 8, [] { return elfRefusalTooltip() == 0; } },
         { 0x80, "splash picture 273", 0, [] { return splashPictureFor("enu", serverFeatures()) == 273; } },
         { 0x100, "splash picture 277", 0, [] { return splashPictureFor("enu", serverFeatures()) == 277; } },
     };
@@ -90,6 +125,7 @@ std::vector<BitRow> featureRows()
 std::vector<BitRow> listFlagRows()
 {
     return {
+        { 1u << 1, "settings stored on the server", 0, [] { return serverConfigStore().isEnabled(); } },
         { 1u << 2, "the facet rules check", 0, [] { return getCurrentFacetFlag(); } },
         { 1u << 3, "context menus", 0, [] { return areContextMenusAvailable(); } },
         { 1u << 4, "one character slot", 0, [] { return maxCharacterSlots() == 1; } },
@@ -100,6 +136,7 @@ std::vector<BitRow> listFlagRows()
         { 1u << 6, "six character slots (with feature 0x20)", 0x20, [] { return maxCharacterSlots() == 6; } },
         { 1u << 7, "bushido and ninjitsu (with feature 0x40)", 0x40,
             [] { return isSkillNameOffered("bushido") && !isSkillHidden(53); } },
+        { 1u << 8, "the race choice (with feature 0x80)", 0x80, [] { return elfRefusalTooltip() == 0; } },
     };
 }
 
@@ -110,6 +147,7 @@ TEST_F(FeatureBits, EveryFeatureBitIsTestedForWhatItsRowSays)
         EXPECT_FALSE(ask(row.holds, 0, row.withOther))
             << std::hex << row.bit << ": " << row.testedFor << ", without the bit";
     }
+    expectEveryBitWalked(featureRows(), kLastFeatureBit, kUntestedFeatureBits);
 }
 
 TEST_F(FeatureBits, EveryListFlagIsTestedForWhatItsRowSays)
@@ -119,10 +157,10 @@ TEST_F(FeatureBits, EveryListFlagIsTestedForWhatItsRowSays)
         EXPECT_FALSE(ask(row.holds, row.withOther, 0))
             << std::hex << row.bit << ": " << row.testedFor << ", without the flag";
     }
+    expectEveryBitWalked(listFlagRows(), kLastListFlag, kUntestedListFlags);
 }
 
-// The bits the tables say nothing tests (feature bits 0x01, 0x02, 0x04 and
-// list flags 0 and 9) change no answer of any row.
+// The bits the tables say nothing tests change no answer of any row.
 TEST_F(FeatureBits, TheBitsNothingTestsChangeNoAnswer)
 {
     std::vector<BitRow> rows = featureRows();
@@ -130,9 +168,10 @@ TEST_F(FeatureBits, TheBitsNothingTestsChangeNoAnswer)
         rows.push_back(row);
     for (const BitRow& row : rows) {
         for (uint32_t features : { 0u, 0x1F8u }) {
-            for (uint32_t listFlags : { 0u, 0x1FCu }) {
+            for (uint32_t listFlags : { 0u, 0x1FEu }) {
                 const bool plain = ask(row.holds, features, listFlags);
-                EXPECT_EQ(ask(row.holds, features | 0x07, listFlags | 0x201), plain) << row.testedFor;
+                EXPECT_EQ(ask(row.holds, features | kUntestedFeatureBits, listFlags | kUntestedListFlags), plain)
+                    << row.testedFor;
             }
         }
     }

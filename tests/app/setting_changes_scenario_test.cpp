@@ -9,8 +9,10 @@
 // stall's catch-up tick draws nothing, a step makes no sound, the backpack
 // opens at the right edge, the paperdoll shows no tooltip, the journal
 // minimises where it stood, winter leaves that enter are drawn, the flesh and
-// the blood are censored, and a word added to the filter's list is masked in
-// the speech that comes back.
+// the blood are censored, the sound and the music play at the file's
+// volumes, and a word added to the filter's list is masked in the speech that
+// comes back. A session that changes nothing shows what the changes take
+// away: the paperdoll's tooltip and the blood.
 
 #include "app/main_window.h"
 #include "app/scenario_runner.h"
@@ -98,10 +100,10 @@ constexpr const char* kSwitchLines = "HoldTabForCombat=off\r\nObjectHandles=off\
                                      "FrameSkipping=on\r\nFootsteps=off\r\nOffsetGumps=off\r\n"
                                      "AutoArrangeMinimized=off\r\nUseToolTips=off\r\nTreeCanopies=on\r\n"
                                      "ColorOutOfRange=off\r\nMusic=off\r\nCensorFlesh=on\r\nCensorBlood=on\r\n";
-constexpr const char* kDelayLines = "ToolTipPreDelay=30000\r\nOmitBlood=on\r\n";
+constexpr const char* kDelayLines = "ToolTipPreDelay=30000\r\nOmitBlood=on\r\nSoundVol=40\r\nMusicVol=70\r\n";
 
-// Where the settings come from.
-enum class Source : uint8_t { OptionsWindow, CharacterFile, ServerFile };
+// Where the settings come from (or nowhere: the settings stay as they were).
+enum class Source : uint8_t { OptionsWindow, CharacterFile, ServerFile, Unchanged };
 // Two sets of settings whose effects do not hide each other.
 enum class Group : uint8_t { Switches, Delays };
 
@@ -207,6 +209,8 @@ private:
         if (m_source == Source::ServerFile)
             step("the server's settings file", nullptr,
                 [this] { return settled(serverConfigStore().checksum(3) != 0); });
+        if (m_group == Group::Delays && (m_source == Source::CharacterFile || m_source == Source::ServerFile))
+            addVolumeStep();
         if (m_group == Group::Switches) {
             addMenubarStep();
             addColouringAndMusicStep();
@@ -556,6 +560,18 @@ private:
         });
     }
 
+    // The volumes the sound and the music play at.
+    void addVolumeStep()
+    {
+        step("the volumes", nullptr, [this] {
+            if (!settled(true))
+                return false;
+            say("the sound volume: " + std::to_string(soundEffects().masterVolume()));
+            say("the music volume: " + std::to_string(musicSystem().musicVolume()));
+            return true;
+        });
+    }
+
     void addBloodStep()
     {
         step("the blood", nullptr, [this] {
@@ -623,7 +639,7 @@ protected:
             "MouseThread=off\r\nClientLogin=10\r\nObscenityFilter=on\r\nHoldTabForCombat=on\r\nObjectHandles=on\r\n"
             "DisableMenubar=off\r\nFrameSkipping=off\r\nFootsteps=on\r\nOffsetGumps=on\r\nAutoArrangeMinimized=on\r\n"
             "UseToolTips=on\r\nTreeCanopies=off\r\nColorOutOfRange=on\r\nMusic=on\r\nToolTipPreDelay=1000\r\n"
-            "CensorFlesh=off\r\nCensorBlood=off\r\nOmitBlood=off\r\n");
+            "CensorFlesh=off\r\nCensorBlood=off\r\nOmitBlood=off\r\nSoundVol=255\r\nMusicVol=255\r\n");
         client.write(
             "macros.txt", "F5 0 0 0\r\nOpen Journal\r\n########\r\nF6 0 0 0\r\nMinimize Journal\r\n########\r\n");
         // The tooltip of the paperdoll's face (gump art 2000).
@@ -719,6 +735,7 @@ const std::string kCensoredEffects
     = "the flesh picks art " + std::to_string(kCensoredFleshArt) + "\nthe blood shows in its own colour: no\n";
 const std::string kDelayedEffects = "resting on the paperdoll shows a tooltip: no\n";
 const std::string kOmittedBlood = "the blood shows in its own colour: no\n";
+const std::string kFileVolumes = "the sound volume: 40\nthe music volume: 70\n";
 
 INSTANTIATE_TEST_SUITE_P(Sources, HeadlessSettingChanges,
     ::testing::Values(SettingChangesCase { "OptionsWindowSwitchesAndFilterWord", Source::OptionsWindow, Group::Switches,
@@ -729,9 +746,12 @@ INSTANTIATE_TEST_SUITE_P(Sources, HeadlessSettingChanges,
             "ServerFileSwitches", Source::ServerFile, Group::Switches, kSwitchedEffects + kCensoredEffects },
         SettingChangesCase { "OptionsWindowDelayAndFilterOff", Source::OptionsWindow, Group::Delays,
             kDelayedEffects + "the word comes back masked: no\n" },
-        SettingChangesCase {
-            "CharacterFileDelay", Source::CharacterFile, Group::Delays, kDelayedEffects + kOmittedBlood },
-        SettingChangesCase { "ServerFileDelay", Source::ServerFile, Group::Delays, kDelayedEffects + kOmittedBlood }),
+        SettingChangesCase { "CharacterFileDelayAndVolumes", Source::CharacterFile, Group::Delays,
+            kFileVolumes + kDelayedEffects + kOmittedBlood },
+        SettingChangesCase { "ServerFileDelayAndVolumes", Source::ServerFile, Group::Delays,
+            kFileVolumes + kDelayedEffects + kOmittedBlood },
+        SettingChangesCase { "NothingChanged", Source::Unchanged, Group::Delays,
+            "resting on the paperdoll shows a tooltip: yes\nthe blood shows in its own colour: yes\n" }),
     [](const ::testing::TestParamInfo<SettingChangesCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace

@@ -80,10 +80,25 @@ struct LineCase {
 
 class TextLines : public ::testing::TestWithParam<LineCase> { };
 
+// The lines of text held in memory and of a file read a chunk at a time.
 TEST_P(TextLines, EndAtAnyLineEndAndAreCut)
 {
-    EXPECT_EQ(splitTextLines(GetParam().bytes), GetParam().lines);
+    std::vector<std::string> held;
+    TextLineSpan line;
+    for (size_t at = 0; nextTextLine(GetParam().bytes, at, line); at = line.next)
+        held.emplace_back(line.text);
+    EXPECT_EQ(held, GetParam().lines);
+
+    fixture::ClientDirectory client;
+    client.write("lines.txt", GetParam().bytes);
+    std::vector<std::string> read;
+    ASSERT_TRUE(readManagedTextLines("lines.txt", [&read](std::string_view text) { read.emplace_back(text); }));
+    EXPECT_EQ(read, GetParam().lines);
 }
+
+// Where the file's reader takes its chunks: a line end cut in two by them
+// is still one.
+constexpr size_t kChunk = 4096;
 
 const LineCase kLineCases[] = {
     { "CrLf", "a\r\nb\r\n", { "a", "b" } },
@@ -95,6 +110,11 @@ const LineCase kLineCases[] = {
     { "NoFinalLineEnd", "a\r\nlast", { "a", "last" } },
     { "LongLineCutRestDropped", std::string(300, 'x') + "\r\nnext", { std::string(254, 'x'), "next" } },
     { "Empty", "", {} },
+    { "CrLfAcrossChunks", std::string(kChunk - 1, 'x') + "\r\nb", { std::string(254, 'x'), "b" } },
+    { "LfCrAcrossChunks", "a\n" + std::string(kChunk - 3, 'x') + "\n\rb",
+        { "a", std::string(254, 'x'), "b" } },
+    { "CrCrAcrossChunks", std::string(kChunk - 1, 'x') + "\r\rb", { std::string(254, 'x'), "", "b" } },
+    { "LineEndLastInTheFirstChunk", std::string(kChunk - 1, 'x') + "\n", { std::string(254, 'x') } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextLines, ::testing::ValuesIn(kLineCases),

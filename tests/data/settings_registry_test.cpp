@@ -3,6 +3,7 @@
 #include "data/settings_services.h"
 #include "settings_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -438,6 +439,87 @@ TEST_F(RegistryTest, RoundTripKeepsUnknownLinesAndValues)
     saveGlobalSettings();
     EXPECT_EQ(m_client.read("vo.cfg"), first);
 }
+
+// A settings file damaged or planted with millions of lines: a save reads it
+// in one pass and keeps a bounded part of it, the player's own lines behind
+// the flood included, then the settings; saving again changes nothing.
+struct HugeFileCase {
+    const char* name;
+    bool characterFile;
+};
+
+void PrintTo(const HugeFileCase& fileCase, std::ostream* out) { *out << fileCase.name; }
+
+class HugeSettingsFile : public RegistryTest, public ::testing::WithParamInterface<HugeFileCase> { };
+
+TEST_P(HugeSettingsFile, ASaveKeepsABoundedPartOfIt)
+{
+    constexpr size_t kBlankLines = 5'000'000;
+    constexpr size_t kMostKeptLines = 1000;
+    constexpr size_t kLongestBlankRun = 4;
+    std::string file = GetParam().characterFile ? "Desktop/acct/Shard/Hero/vo.cfg" : "vo.cfg";
+    if (GetParam().characterFile) {
+        m_files.setAccountName("acct");
+        m_files.setShardName("Shard");
+        m_files.setCharacterName("Hero");
+        m_client.write("vo.cfg", "Foo=1\r\n");
+    }
+    std::string planted = "LastServerID=3\r\n";
+    planted.reserve(2 * kBlankLines + 100'000);
+    for (size_t line = 0; line < kBlankLines; ++line)
+        planted += "\r\n";
+    planted += "AcctID=me\r\nSoundVol=17\r\n";
+    // More lines of no setting than a save keeps, each behind seven blank ones.
+    for (int line = 0; line < 3000; ++line)
+        planted += "Mine" + std::to_string(line) + "=" + std::to_string(line) + "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+    m_client.write(file, planted);
+    m_settings.setBoolSetting(u"Footsteps", 0);
+
+    saveSettings();
+    const std::string saved = m_client.read(file);
+    const size_t separator = saved.find(std::string(kSettingsSeparator) + "\r\n");
+    ASSERT_NE(separator, std::string::npos);
+    EXPECT_EQ(saved.find(kSettingsSeparator, separator + 1), std::string::npos) << "one separator";
+    EXPECT_NE(saved.find("\r\nFootsteps=off\r\n", separator), std::string::npos);
+    EXPECT_EQ(saved.find("SoundVol=17"), std::string::npos);
+
+    // The lines kept before the separator: within the bound, no blank run
+    // longer than the longest kept, none at the end, the player's own lines
+    // behind the flood there in their order.
+    std::vector<std::string> kept;
+    for (size_t at = 0; at < separator;) {
+        const size_t end = saved.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        kept.push_back(saved.substr(at, end - at));
+        at = end + 2;
+    }
+    EXPECT_LE(kept.size(), kMostKeptLines);
+    EXPECT_GT(kept.size(), kMostKeptLines / 2);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.front(), "LastServerID=3");
+    EXPECT_FALSE(kept.back().empty());
+    size_t run = 0;
+    size_t longestRun = 0;
+    std::vector<std::string> own;
+    for (const std::string& line : kept) {
+        run = line.empty() ? run + 1 : 0;
+        longestRun = std::max(longestRun, run);
+        if (!line.empty())
+            own.push_back(line);
+    }
+    EXPECT_LE(longestRun, kLongestBlankRun);
+    std::vector<std::string> expected { "LastServerID=3", "AcctID=me" };
+    for (size_t line = 0; expected.size() < own.size(); ++line)
+        expected.push_back("Mine" + std::to_string(line) + "=" + std::to_string(line));
+    EXPECT_EQ(own, expected);
+
+    saveSettings();
+    EXPECT_EQ(m_client.read(file), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HugeSettingsFile,
+    ::testing::Values(HugeFileCase { "ProgramFolder", false }, HugeFileCase { "CharacterOwn", true }),
+    [](const ::testing::TestParamInfo<HugeFileCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(RegistryTest, PerCharacterSaveNeedsTheCopyAndLeavesTheAccountOut)
 {

@@ -466,14 +466,27 @@ TEST_F(Properties, TheLinesMarkAStrengthTooHigh)
     EXPECT_EQ(std::u16string(lines.c_str()), u"");
 }
 
+// A dynamic container, and each edge of every range of listed graphics: its
+// first and last graphic are eligible, the graphics just outside it are not.
 TEST_F(Properties, EligibleObjects)
 {
-    Item* plain = dropItem(0x40000001, 1001, 1001);
-    Item* pack = dropItem(0x40000002, 1002, 1001, test::kBackpackGraphic);
-    Item* listed = dropItem(0x40000003, 1003, 1001, 3000);
-    EXPECT_FALSE(propertyListEligible(plain));
-    EXPECT_TRUE(propertyListEligible(pack));
-    EXPECT_TRUE(propertyListEligible(listed));
+    struct Range {
+        uint16_t first;
+        uint16_t last;
+    };
+    constexpr Range kListedRanges[]
+        = { { 2979, 3086 }, { 4759, 4766 }, { 15946, 15957 }, { 3796, 3806 }, { 4453, 4484 }, { 7976, 7977 } };
+    uint32_t serial = 0x40000100;
+    auto eligible = [&serial](uint16_t graphic) { return propertyListEligible(dropItem(++serial, 1001, 1001, graphic)); };
+    for (const Range& range : kListedRanges) {
+        SCOPED_TRACE(std::to_string(range.first) + "-" + std::to_string(range.last));
+        EXPECT_FALSE(eligible(uint16_t(range.first - 1)));
+        EXPECT_TRUE(eligible(range.first));
+        EXPECT_TRUE(eligible(range.last));
+        EXPECT_FALSE(eligible(uint16_t(range.last + 1)));
+    }
+    EXPECT_FALSE(eligible(test::kPlainGraphic));
+    EXPECT_TRUE(eligible(test::kBackpackGraphic));
     EXPECT_FALSE(propertyListEligible(nullptr));
 }
 

@@ -23,6 +23,8 @@
 namespace {
 
 constexpr uint32_t kLoopback = 0x7F000001u;
+// The longest a test waits for the connection to close (program milliseconds).
+constexpr uint32_t kCloseWaitMs = 30000;
 
 // A connection to a raw peer socket the test writes and reads itself.
 class RawPeer : public testing::Test {
@@ -72,6 +74,18 @@ protected:
             if (int64_t(uint64_t(connection.receiveMeter().total()) - before) >= count)
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Polls until the connection has closed, a millisecond apart, for at
+    // most kCloseWaitMs of the program's clock: the peer's bytes come when
+    // the system lets them, however long that takes under load.
+    void pollUntilClosed()
+    {
+        platform::Clock& clock = platform::clock();
+        const uint32_t start = clock.tickMs();
+        while (connection.isOpen() && clock.tickMs() - start < kCloseWaitMs) {
+            connection.poll();
+            clock.sleepMs(1);
         }
     }
     static std::vector<uint8_t> units(std::u16string_view text, bool terminated)
@@ -147,10 +161,7 @@ TEST_F(RawPeer, APeerThatClosesClosesTheConnection)
     pollFor(6);
     platform::closeSocket(peer);
     peer = platform::kNoSocket;
-    for (int i = 0; i < 5000 && connection.isOpen(); ++i) {
-        connection.poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    pollUntilClosed();
     EXPECT_FALSE(connection.isOpen());
     EXPECT_EQ(messengerState().status, MessengerStatus::NotAvailable);
     EXPECT_EQ(lines.size(), 1u);
@@ -160,8 +171,7 @@ TEST_F(RawPeer, AFullBufferWithoutATerminatorEndsTheConnection)
 {
     const std::vector<uint8_t> flood(size_t(MessengerConnection::kReceiveBufferSize), 0x41);
     std::thread writer([&] { write(flood); });
-    for (int i = 0; i < 20000 && connection.isOpen(); ++i)
-        connection.poll();
+    pollUntilClosed();
     writer.join();
     EXPECT_FALSE(connection.isOpen());
     EXPECT_EQ(connection.receivedCount(), 0);
