@@ -584,7 +584,7 @@ TEST_P(ReportedValues, TheWindowOpenedAfterTheReportShowsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReportedValues, ::testing::ValuesIn(valueRows()),
-    [](const ::testing::TestParamInfo<ValueRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ValueRow>& rowInfo) { return std::string(rowInfo.param.name); });
 
 } // namespace
 } // namespace reported_values
