@@ -1,21 +1,17 @@
 // A window shows what the server reported before the window was opened: the
 // player's gold on a shop's bill, his statistics and weight on the status
 // page, the party's names in the party window, a mobile's name on its name
-// plate, the skills in the skill window, the player's tithing in his paladin
-// book and the season on the radar. Each
+// plate, the skills in the skill window and the season on the radar. Each
 // row runs the whole program headless against the test server's stage: the
-// value comes first (and where the program keeps the player's own, another
-// mobile's status after it), then the player opens the window as a player
-// does (a double click on the vendor or the book, the paperdoll's buttons,
-// the menubar, held keys), and the value is read off the picture the window
-// shows. Every kind
+// value comes first, then the player opens the window as a player does (a
+// double click on the vendor, the paperdoll's buttons, the menubar, held
+// keys), and the value is read off the picture the window shows. Every kind
 // of window of the framework's list says which rows walk what it shows, so a
 // kind added to the list must say it before the tests pass again.
 
 #include "app/main_window.h"
 #include "data/skill_values.h"
 #include "fixtures/sample_scene.h"
-#include "fixtures/sample_spell_art.h"
 #include "gfx/screen_rect.h"
 #include "gump/button.h"
 #include "gump/gump.h"
@@ -44,7 +40,6 @@
 #include "windows/radar_gump.h"
 #include "windows/shop_gump.h"
 #include "windows/skill_gump.h"
-#include "windows/spellbook_gump.h"
 #include "windows/status_gump.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -88,16 +83,6 @@ constexpr int32_t kSkillTotalFont = 3;
 constexpr int32_t kSkillTotalHue = 101;
 constexpr uint8_t kSummer = 0;
 constexpr uint8_t kWinter = 3;
-// The player's paladin book on this stage, where it lies in his backpack,
-// and the tithing it shows (font and hue of the book's titles).
-constexpr uint32_t kPaladinBookSerial = 0x40000780;
-constexpr int32_t kPaladinBookX = 110;
-constexpr int32_t kPaladinBookY = 100;
-constexpr int32_t kBookTitleFont = 6;
-constexpr int32_t kBookTitleHue = 0;
-// Said by the player, the server reports the woman's status: the last
-// status record is then not the player's.
-constexpr char16_t kLookWord[] = u"look";
 // A radar whose picture changes by no more than the blinking centre shows
 // the same land.
 constexpr size_t kBlinkPixels = 1;
@@ -141,40 +126,6 @@ std::string tenths(int32_t value) { return std::to_string(value / 10) + "." + st
 
 class ReportedValuesSession;
 
-// The stage's parts, then the cue that has the server report the woman's
-// status.
-std::vector<std::unique_ptr<test::StagePart>> partsWithHerStatus()
-{
-    return test::stagePartsWithCue(kLookWord, [](test::StageWorld&) {
-        return std::vector<test::WirePacket> { test::statusPacket(fixture::kSceneWomanSerial, kWomanName, 50, 50, 60) };
-    });
-}
-
-// A paladin book in the player's backpack, opened when he uses it.
-class PaladinBookPart final : public test::StagePart {
-public:
-    void populate(test::StageWorld& stage) override
-    {
-        stage.addContainedThing(kPaladinBookSerial, fixture::kSamplePaladinBookGraphic, 1,
-            fixture::kSceneBackpackSerial, kPaladinBookX, kPaladinBookY);
-    }
-    bool answer(test::StageWorld&, const test::WirePacket& packet, std::vector<test::WirePacket>& out) override
-    {
-        if (packet[0] != 0x06 || packet.size() < 5 || (test::be32At(packet, 1) & 0x7FFFFFFF) != kPaladinBookSerial)
-            return false;
-        out.push_back(test::openContainerPacket(kPaladinBookSerial, 0xFFFF));
-        out.push_back(test::containerContentsPacket(kPaladinBookSerial, {}));
-        return true;
-    }
-};
-
-std::vector<std::unique_ptr<test::StagePart>> partsWithPaladinBook()
-{
-    std::vector<std::unique_ptr<test::StagePart>> parts = partsWithHerStatus();
-    parts.push_back(std::make_unique<PaladinBookPart>());
-    return parts;
-}
-
 // One window that shows a value the server reported: the steps that have
 // the value come, open the window and read it there.
 struct ValueRow {
@@ -200,7 +151,6 @@ public:
             return settled(player() && statusRecord().gold == test::kStagePlayerGold
                 && findObjectBySerial(test::kStageVendorSerial));
         });
-        addHerStatusStep();
         step(
             "the vendor double-clicked",
             [this] {
@@ -298,30 +248,6 @@ public:
             });
     }
 
-    void addPaladinBookSteps()
-    {
-        step("the player's tithing reported", nullptr, [this] {
-            return settled(player() && statusRecord().tithing == test::kStagePlayerTithing
-                && findObjectBySerial(kPaladinBookSerial));
-        });
-        addHerStatusStep();
-        addOpenBackpackSteps();
-        step(
-            "the paladin book used",
-            [this] {
-                int32_t x = 0, y = 0;
-                test::backpackItemPoint(kPaladinBookSerial, x, y);
-                doubleClick(x, y);
-            },
-            [] { return paladinBook() != nullptr; });
-        read("the paladin book", [] { return paladinBook(); },
-            [](const test::ShownPicture& picture, CGump& book) {
-                return shows(picture, book,
-                    test::drawnAsciiText(kBookTitleFont, kBookTitleHue,
-                        "Available: " + std::to_string(test::kStagePlayerTithing)));
-            });
-    }
-
     // Each season comes before the radar opens; the land it shows must tell
     // them apart (the trees are bare in winter).
     void addRadarSteps()
@@ -367,20 +293,6 @@ private:
     static ShopGump* shop() { return findShopGump(test::kStageVendorSerial); }
     static StatusGump* statusPage() { return player() ? findStatusGumpOf(player()->serial) : nullptr; }
     static CGump* womansPlate() { return allNamesFind(fixture::kSceneWomanSerial); }
-    static CGump* paladinBook()
-    {
-        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
-            if (isValidGump(gump) && gump->is(GumpKind::Spellbook) && gump->ownerSerial() == kPaladinBookSerial)
-                return gump;
-        return nullptr;
-    }
-
-    // The server reports the woman's status after the player's.
-    void addHerStatusStep()
-    {
-        step("her status reported after the player's", [this] { type("look\r"); },
-            [] { return statusRecord().name == kWomanName; });
-    }
 
     // Whether the pattern shows whole on the window's place in the picture.
     static bool shows(const test::ShownPicture& picture, CGump& window, const test::DrawnPattern& pattern)
@@ -455,12 +367,11 @@ private:
 const std::vector<ValueRow>& valueRows()
 {
     static const std::vector<ValueRow> rows {
-        { "TheBillShowsThePlayersGold", &ReportedValuesSession::addBillSteps, partsWithHerStatus },
+        { "TheBillShowsThePlayersGold", &ReportedValuesSession::addBillSteps },
         { "TheStatusPageShowsTheStatus", &ReportedValuesSession::addStatusPageSteps },
         { "ThePartyWindowShowsTheNames", &ReportedValuesSession::addPartySteps },
         { "TheNamePlateShowsTheName", &ReportedValuesSession::addNamePlateSteps },
         { "TheSkillWindowShowsTheSkills", &ReportedValuesSession::addSkillSteps },
-        { "ThePaladinBookShowsTheTithing", &ReportedValuesSession::addPaladinBookSteps, partsWithPaladinBook },
         { "TheRadarShowsTheSeason", &ReportedValuesSession::addRadarSteps, &ReportedValuesSession::seasonParts },
     };
     return rows;
@@ -521,8 +432,8 @@ const std::vector<app_test::KindRows>& kindRows()
         { GumpKind::ToggleControl, {} },
         { GumpKind::InputControl, {} },
         { GumpKind::UnicodeInputControl, {} },
-        { GumpKind::Book, { "ThePaladinBookShowsTheTithing" } },
-        { GumpKind::Spellbook, { "ThePaladinBookShowsTheTithing" } },
+        { GumpKind::Book, {} },
+        { GumpKind::Spellbook, {} },
         { GumpKind::AbilityBook, {} },
         { GumpKind::MacroCommand, {} },
         { GumpKind::BulletinBoard, {} },

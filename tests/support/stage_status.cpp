@@ -124,7 +124,7 @@ private:
         packet.u32(kStagePlayerGold).u16(12).u16(kStagePlayerWeight).u16(250).u8(1); // gold, armour, weight, max weight, race
         packet.u16(225).u8(1).u8(5); // stat cap, followers
         packet.u16(10).u16(15).u16(20).u16(0xFFFB).u16(7); // resistances and luck
-        packet.u16(4).u16(9).u32(kStagePlayerTithing); // damage and tithing
+        packet.u16(4).u16(9).u32(300); // damage and tithing
         return packet.bytes();
     }
 

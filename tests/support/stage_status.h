@@ -8,11 +8,10 @@
 
 namespace test {
 
-// The player's gold, weight and tithing in the full status the stage sends on
+// The player's gold and weight in the full status the stage sends on
 // entering and for every status request.
 inline constexpr uint32_t kStagePlayerGold = 1234;
 inline constexpr uint16_t kStagePlayerWeight = 140;
-inline constexpr uint32_t kStagePlayerTithing = 300;
 
 std::unique_ptr<StagePart> makeStageStatus();
 
