@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Gates, ProfessionGates,
         ProfessionGate { "SixWithTheFeatureAndEditServer", 6, kSamuraiGate, 0, true, 0 },
         ProfessionGate { "SevenWithTheFeatureAlone", 7, kSamuraiGate, 0, false, kSamuraiRefusal },
         ProfessionGate { "SevenWithTheFeatureAndTheFlag", 7, kSamuraiGate, kSamuraiListFlag, false, 0 }),
-    [](const testing::TestParamInfo<ProfessionGate>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ProfessionGate>& gateInfo) { return std::string(gateInfo.param.name); });
 
 TEST_F(Professions, TheAdvancedPathNeedsThreeUniqueSkills)
 {

@@ -791,8 +791,9 @@ protected:
             dispatch(wornItem(test::kPlainGraphic, 1, kWornLayer, kOtherWearer, 0));
             break;
         }
-        if (from != WornFrom::Nowhere)
+        if (from != WornFrom::Nowhere) {
             ASSERT_NE(findItemBySerial(kWornSerial), nullptr);
+        }
     }
 };
 
@@ -826,7 +827,7 @@ INSTANTIATE_TEST_SUITE_P(Places, WornItemDressesAKnownWearer,
         WornItemPlace { "WornThereWithAnotherGraphic", WornFrom::SameLayerOtherGraphic },
         WornItemPlace { "WornOnAnotherLayer", WornFrom::OtherLayer },
         WornItemPlace { "WornByAnotherMobile", WornFrom::OtherMobile }),
-    [](const testing::TestParamInfo<WornItemPlace>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WornItemPlace>& placeInfo) { return std::string(placeInfo.param.name); });
 
 } // namespace
 
