@@ -175,6 +175,10 @@ void handleStatusInfo(const uint8_t* packet)
 
     PlayerMobile* self = player();
     bool isSelf = self && isPlayerSerial(serial);
+    if (isSelf) {
+        self->reportedGold = record.gold;
+        self->reportedTithing = record.tithing;
+    }
     if (isSelf && level >= 1)
         reportStatChanges(*self, record);
     if (isSelf && level >= 4) {

@@ -71,6 +71,9 @@ void ShopGump::build()
 {
     setTypeName("shop gump");
     addKind(GumpKind::ShopGump);
+    // The gold reported before the shop opened; later reports reach setGold.
+    if (const PlayerMobile* self = player())
+        m_gold = self->reportedGold;
     makePageFromArt(m_mode == Mode::Buy ? kBuyArt : kSellArt);
     for (HtmlView*& view : m_rows) {
         view = new HtmlView(this, 0, kTradeRowViewFlags, false, true);

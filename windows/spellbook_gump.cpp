@@ -12,6 +12,7 @@
 #include "windows/icon_gumps.h"
 #include "windows/spell_table.h"
 #include "world/container_item.h"
+#include "world/mobile.h"
 #include "world/object_manager.h"
 #include "world/world_services.h"
 
@@ -335,7 +336,8 @@ void SpellbookGump::drawIndexSpread()
     if (m_kind == kPaladinBookKind) {
         drawAsciiText(56, 170, kSpellbookTitleFont, 0, "Tithing Points", surface, whole);
         char available[48];
-        std::snprintf(available, sizeof available, "Available: %u", unsigned(statusRecord().tithing));
+        const PlayerMobile* self = player();
+        std::snprintf(available, sizeof available, "Available: %u", self ? unsigned(self->reportedTithing) : 0u);
         drawAsciiText(56, 172 + listHeight, kSpellbookTitleFont, 0, available, surface, whole);
     }
 }

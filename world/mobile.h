@@ -206,6 +206,11 @@ public:
 
     // Values the status packet compares to report changes (-1 unknown).
     std::array<int32_t, 4> rememberedStats { -1, -1, -1, -1 };
+    // The gold and the tithing points the player's own last status packet
+    // gave: a shop's bill and a paladin book opened later show them, whoever
+    // the server reported on since.
+    uint32_t reportedGold = 0;
+    uint32_t reportedTithing = 0;
     uint32_t attackTarget = 0;
     int32_t following = 0;
     uint32_t followSerial = 0;

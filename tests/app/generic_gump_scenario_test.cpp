@@ -1,98 +1,129 @@
 // A server-described gump in the running program, met as a player meets it:
-// the real client runs headless in a child process, the gump packet goes
-// through the dispatcher the program registered, and the player checks a
-// box and presses the reply button through the window's message queue.
-#include "app/client_scenario.h"
-#include "app/scenario_runner.h"
-#include "fixtures/client_directory.h"
-#include "fixtures/gump_art_writer.h"
-#include "fixtures/sample_data_writer.h"
-#include "fixtures/server_packet.h"
-#include "gump/generic_gump.h"
+// the real client runs headless against the test server's stage, the player
+// says a word and the server sends its gump (a frame, a box, a reply
+// button); the player checks the box and presses the button through the
+// pointer, and the server reads the reply: the gump's serial and type, the
+// button, the checked box and no text entries.
+#include "gump/gump.h"
 #include "gump/gump_manager.h"
-#include "net/game_connection.h"
-#include "net/packet_dispatcher.h"
-#include "platform/clock.h"
-#include "platform/headless/headless_window.h"
-#include "startup_screens.h"
-#include "support/scoped_environment.h"
+#include "gump/gump_painters.h"
+#include "support/hostile_traffic.h"
+#include "support/stage_cue.h"
+#include "support/stage_world.h"
+#include "support/world_packets.h"
+
+#include "headless_client_fixture.h"
+#include "stage_scenario.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
+namespace generic_gump {
 namespace {
 
-class ReplyScenario final : public ClientScenario {
+using app_test::StageLog;
+using app_test::StageScenario;
+
+constexpr uint32_t kGumpSerial = 0x01020304;
+constexpr uint32_t kGumpType = 0xABCD;
+constexpr int32_t kGumpX = 100;
+constexpr int32_t kGumpY = 100;
+constexpr uint32_t kBoxSwitch = 3;
+constexpr uint32_t kReplyButton = 5;
+// The box and the button, each drawn with the sample's arrow button.
+constexpr int32_t kBoxX = 10;
+constexpr int32_t kButtonX = 60;
+constexpr int32_t kControlsY = 10;
+constexpr int32_t kUpArt = 5540;
+constexpr int32_t kDownArt = 5542;
+constexpr uint8_t kReplyId = 0xB1;
+
+std::string layout()
+{
+    return "{resizepic 0 0 5054 200 80}{checkbox " + std::to_string(kBoxX) + " " + std::to_string(kControlsY) + " "
+        + std::to_string(kUpArt) + " " + std::to_string(kDownArt) + " 0 " + std::to_string(kBoxSwitch) + "}{button "
+        + std::to_string(kButtonX) + " " + std::to_string(kControlsY) + " " + std::to_string(kUpArt) + " "
+        + std::to_string(kDownArt) + " 1 0 " + std::to_string(kReplyButton) + "}";
+}
+
+class ReplySession final : public StageScenario {
 public:
-    void started(ClientSession& session) override
+    ReplySession(test::StageWorld& stage, StageLog& log)
+        : StageScenario(stage)
+        , m_log(log)
     {
-        app_test::closeStartupScreens();
-        const std::string layout
-            = "{resizepic 0 0 300 120 60}{checkbox 10 10 200 201 0 3}{button 40 10 100 101 1 0 5}";
-        std::vector<uint8_t> packet = fixture::ServerPacket(0xB0)
-                                          .u32(0x01020304)
-                                          .u32(0xABCD)
-                                          .u32(100)
-                                          .u32(100)
-                                          .u16(uint16_t(layout.size()))
-                                          .bytes(std::vector<uint8_t>(layout.begin(), layout.end()))
-                                          .u16(0)
-                                          .bytes();
-        GameConnection* connection = currentGameConnection();
-        if (!connection)
-            return;
-        queuedBefore = connection->sendFill();
-        dispatchGamePacket(*connection, packet.data());
-        std::fprintf(stderr, "gump opened %s\n", gumpListHead() && gumpListHead()->is(GumpKind::GenericGump) ? "yes" : "no");
-        auto& window = static_cast<platform::HeadlessWindow&>(session.window);
-        const uint32_t now = platform::clock().tickMs();
-        using platform::MessageKind;
-        window.scheduleMessage(now + 300, { MessageKind::MouseMove, 0, 0, 113, 113 });
-        window.scheduleMessage(now + 350, { MessageKind::LeftButtonDown, 1, 0, 113, 113 });
-        window.scheduleMessage(now + 400, { MessageKind::LeftButtonUp, 0, 0, 113, 113 });
-        window.scheduleMessage(now + 600, { MessageKind::MouseMove, 0, 0, 145, 115 });
-        window.scheduleMessage(now + 650, { MessageKind::LeftButtonDown, 1, 0, 145, 115 });
-        window.scheduleMessage(now + 700, { MessageKind::LeftButtonUp, 0, 0, 145, 115 });
     }
 
-    void finished(ClientSession&) override
+private:
+    static CGump* serverGump()
     {
-        bool open = false;
         for (CGump* gump = gumpListHead(); gump; gump = gump->next())
-            open = open || gump->is(GumpKind::GenericGump);
-        std::fprintf(stderr, "gump closed %s\n", open ? "no" : "yes");
-        GameConnection* connection = currentGameConnection();
-        std::fprintf(stderr, "reply queued %u bytes\n", connection ? connection->sendFill() - queuedBefore : 0u);
-        std::fflush(nullptr);
+            if (isValidGump(gump) && gump->is(GumpKind::GenericGump))
+                return gump;
+        return nullptr;
+    }
+    // The middle of a control of the gump, on the screen.
+    void clickControl(int32_t left)
+    {
+        const GumpArtSize art = gumpArtSize(kUpArt);
+        int32_t x = 0, y = 0;
+        pointOf(serverGump(), left + art.width / 2, kControlsY + art.height / 2, x, y);
+        click(x, y);
     }
 
-    uint32_t queuedBefore = 0;
+    void addSteps() override
+    {
+        step("the server's gump", [this] { type("gump\r"); }, [this] { return settled(serverGump() != nullptr); });
+        step("the box checked", [this] { clickControl(kBoxX); }, [this] { return settled(true); });
+        step("the reply button", [this] { clickControl(kButtonX); },
+            [this] { return !serverGump() && m_log.count(kReplyId) > 0; });
+        step("the reply read", nullptr, [this] {
+            const test::WirePacket reply = m_log.last(kReplyId);
+            char line[160];
+            if (reply.size() < 23) {
+                say("reply of " + std::to_string(reply.size()) + " bytes");
+                return true;
+            }
+            const uint32_t switches = test::be32At(reply, 15);
+            std::snprintf(line, sizeof line,
+                "reply of %zu bytes: serial 0x%08X, type 0x%X, button %u, %u switch(es) first %u, %u text(s)",
+                reply.size(), test::be32At(reply, 3), test::be32At(reply, 7), test::be32At(reply, 11), switches,
+                switches > 0 && reply.size() >= 23 + 4 ? test::be32At(reply, 19) : 0u,
+                reply.size() >= 23 + 4 * switches + 4 ? test::be32At(reply, 19 + 4 * switches) : 0u);
+            say(line);
+            return true;
+        });
+        addQuitStep();
+    }
+
+    StageLog& m_log;
 };
 
-TEST(GenericGumpInTheProgram, PlayerChecksABoxAndAnswers)
+[[noreturn]] void playReply(const std::string& directory)
 {
-    fixture::ClientDirectory client;
-    test::ScopedEnvironment headless("VARDUN_HEADLESS", "1");
-    test::ScopedEnvironment closeAfter("VARDUN_HEADLESS_CLOSE_MS", "1500");
-    fixture::writeSampleDataSet(client.path());
-    fixture::GumpArtFiles art(client, false);
-    for (int32_t i = 0; i < 9; ++i)
-        art.add(300 + i, fixture::solidPicture(i == 4 ? 4 : 8, i == 4 ? 4 : 8, uint16_t(0x0800 + i * 0x0C71)));
-    art.add(100, fixture::solidPicture(12, 12, 0x1111));
-    art.add(101, fixture::solidPicture(12, 12, 0x2222));
-    art.add(200, fixture::solidPicture(9, 9, 0x3333));
-    art.add(201, fixture::solidPicture(9, 9, 0x4444));
-    art.write();
-    client.write("vo.cfg", "MouseThread=off\n");
-    ReplyScenario scenario;
-    // The reply: 23 bytes and one switch, the box checked.
-    EXPECT_EXIT(test::runScenarioAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
-        "gump opened yes\n"
-        "(.|\n)*gump closed yes\n"
-        "reply queued 27 bytes\n");
+    test::StageWorld stage(test::stagePartsWithCue(u"gump", [](test::StageWorld&) {
+        return std::vector<test::WirePacket> { test::genericGumpPacket(kGumpSerial, kGumpType, kGumpX, kGumpY, layout(), {}) };
+    }));
+    StageLog log;
+    ReplySession session(stage, log);
+    app_test::playStageScenario(directory, stage, log, session);
+}
+
+class GenericGumpInTheProgram : public app_test::HeadlessClientTest {
+protected:
+    GenericGumpInTheProgram()
+        : HeadlessClientTest("600000")
+    {
+    }
+};
+
+TEST_F(GenericGumpInTheProgram, PlayerChecksABoxAndAnswers)
+{
+    EXPECT_EXIT(playReply(client.path()), ::testing::ExitedWithCode(0),
+        "reply of 27 bytes: serial 0x01020304, type 0xABCD, button 5, 1 switch\\(es\\) first 3, 0 text\\(s\\)\n");
 }
 
 } // namespace
+} // namespace generic_gump

@@ -29,6 +29,7 @@
 #include "windows/help_text_popup.h"
 #include "windows/journal.h"
 #include "windows/own_character_actions.h"
+#include "windows/party_table.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
 
@@ -137,6 +138,26 @@ std::vector<uint8_t> counted16(const std::string& text)
     std::vector<uint8_t> bytes { uint8_t(text.size() >> 8), uint8_t(text.size()) };
     bytes.insert(bytes.end(), text.begin(), text.end());
     return bytes;
+}
+
+// A party member who is not online: the server gives no name for him, so his
+// lines read the same however long the row takes.
+constexpr uint32_t kAbsentMember = 0x0000BEEF;
+
+// The party chat opens only in a party: the server's member list makes one
+// of the player and the absent member, and the chat opens as its key opens
+// it.
+void openPartyChatInAParty()
+{
+    GameConnection* connection = currentGameConnection();
+    if (!player() || !connection)
+        return;
+    const uint32_t self = player()->serial;
+    const std::vector<uint8_t> members { 1, 2, uint8_t(self >> 24), uint8_t(self >> 16), uint8_t(self >> 8),
+        uint8_t(self), uint8_t(kAbsentMember >> 24), uint8_t(kAbsentMember >> 16), uint8_t(kAbsentMember >> 8),
+        uint8_t(kAbsentMember) };
+    dispatchGamePacket(*connection, test::generalInfoPacket(0x06, members).data());
+    partyTable().openPartyChat();
 }
 
 const std::vector<TextPlace>& textPlaces()
@@ -312,6 +333,15 @@ const std::vector<TextPlace>& textPlaces()
                 return Packets { test::generalInfoPacket(0x06, fields) };
             },
             { GumpKind::OverheadText } },
+        { "0xBF party message in the party chat", 0xBF,
+            [](const Things&, const std::string& text) {
+                std::vector<uint8_t> fields { 4, uint8_t(kAbsentMember >> 24), uint8_t(kAbsentMember >> 16),
+                    uint8_t(kAbsentMember >> 8), uint8_t(kAbsentMember) };
+                const std::vector<uint8_t> units = bigEndianUnits(text);
+                fields.insert(fields.end(), units.begin(), units.end());
+                return Packets { test::generalInfoPacket(0x06, fields) };
+            },
+            { GumpKind::PartyChat }, [] { openPartyChatInAParty(); } },
     };
     return places;
 }

@@ -5,6 +5,8 @@
 
 #include "front_end_test_support.h"
 
+#include "data/config_file.h"
+#include "data/config_key_rules.h"
 #include "data/server_features.h"
 #include "data/skill_names.h"
 #include "fixtures/sample_front_end.h"
@@ -19,6 +21,7 @@
 #include "net/client_packets.h"
 #include "net/new_character_record.h"
 #include "net/packet_table.h"
+#include "protocol/login_packets.h"
 #include "protocol/protocol_text.h"
 #include "support/drawn_pattern.h"
 #include "support/shown_picture.h"
@@ -115,17 +118,110 @@ TEST_F(Professions, ASkillLineNamingAnUnknownSkillIsPassedOver)
     closeGump(frontEnd().appearanceWindow.get());
 }
 
-TEST_F(Professions, ProfessionFourWithoutTheFeatureIsRefused)
+// The gates of professions 4 to 7: the server's feature word (packet 0xB9)
+// must hold the gate's feature, and the character list's flag bit or an
+// EditServer address in the settings file must be there too; a refused
+// choice shows the gate's text and keeps the buttons.
+struct ProfessionGate {
+    const char* name;
+    int32_t id;
+    // The feature word the server sends, the character list's flags and
+    // whether the settings file names an edit server.
+    uint16_t features;
+    uint32_t listFlags;
+    bool editServer;
+    // The text of the refusal, or 0 when the profession is taken.
+    uint32_t refusal;
+};
+
+void PrintTo(const ProfessionGate& row, std::ostream* out) { *out << row.name; }
+
+constexpr uint16_t kNecromancyGate = uint16_t(kProfessionNecromancyFeature);
+constexpr uint16_t kSamuraiGate = uint16_t(kProfessionSamuraiFeature);
+constexpr uint32_t kNecromancyListFlag = 1u << 5;
+constexpr uint32_t kSamuraiListFlag = 1u << 7;
+constexpr uint32_t kNecromancyRefusal = 1062042;
+constexpr uint32_t kSamuraiRefusal = 1063016;
+
+class ProfessionGates : public Professions, public testing::WithParamInterface<ProfessionGate> {
+protected:
+    ~ProfessionGates() override { resetConfigValues(); }
+
+    // The sample file with its first profession numbered `id`.
+    void readProfessionsWithFirstNumbered(int32_t id)
+    {
+        closeGump(window);
+        std::string text = fixture::sampleProfessionText();
+        const std::string first = "\tDesc\t1\n";
+        text.replace(text.find(first), first.size(), "\tDesc\t" + std::to_string(id) + "\n");
+        professionList() = parseProfessions(text);
+        window = openProfessionWindow();
+    }
+    // What the server and the settings file say, each read as the program
+    // reads it.
+    void takeGate(const ProfessionGate& gate)
+    {
+        const std::vector<uint8_t> features { 0xB9, uint8_t(0x80 | gate.features >> 8), uint8_t(gate.features) };
+        handleFeatures(features.data());
+        storeCharacterListFlags(gate.listFlags);
+        if (gate.editServer) {
+            client.write("vo.cfg", "EditServer=127.0.0.1,2593\r\n");
+            configFiles().setRules(&settingsKeyRules());
+            const bool read = readConfigFile("vo.cfg", false);
+            configFiles().setRules(nullptr);
+            ASSERT_TRUE(read);
+            ASSERT_NE(configValues().editServer.address, 0u);
+        }
+    }
+    // The first profession's button pressed and let go.
+    void chooseFirst()
+    {
+        ASSERT_FALSE(window->buttons().empty());
+        ProfessionButton* first = button(0);
+        ASSERT_EQ(professionList()[size_t(first->record())].id, GetParam().id);
+        first->onLeftDown(4, 4);
+        first->onLeftUp(4, 4);
+    }
+};
+
+TEST_P(ProfessionGates, AChoiceIsTakenOnlyThroughItsGate)
 {
-    professionList()[0].id = 4;
-    window->onProfessionChosen(*button(0));
-    std::string expected;
-    for (char16_t unit : clilocText(1062042))
-        expected.push_back(char(unit & 0x7F));
-    EXPECT_EQ(messageText(), expected);
-    EXPECT_EQ(window->buttons().size(), 4u);
-    EXPECT_FALSE(frontEnd().appearanceWindow);
+    const ProfessionGate& gate = GetParam();
+    readProfessionsWithFirstNumbered(gate.id);
+    takeGate(gate);
+    chooseFirst();
+    if (gate.refusal != 0) {
+        std::string expected;
+        for (char16_t unit : clilocText(gate.refusal))
+            expected.push_back(char(unit & 0x7F));
+        EXPECT_EQ(messageText(), expected);
+        EXPECT_EQ(window->buttons().size(), 4u);
+        EXPECT_FALSE(frontEnd().appearanceWindow);
+        return;
+    }
+    EXPECT_EQ(messageText(), "");
+    EXPECT_EQ(newCharacterRecord().professionId, uint32_t(gate.id));
+    EXPECT_TRUE(frontEnd().appearanceWindow);
+    closeGump(frontEnd().appearanceWindow.get());
 }
+
+INSTANTIATE_TEST_SUITE_P(Gates, ProfessionGates,
+    testing::Values(
+        ProfessionGate { "FourWithoutTheFeature", 4, 0, kNecromancyListFlag, true, kNecromancyRefusal },
+        ProfessionGate { "FourWithTheFeatureAlone", 4, kNecromancyGate, 0, false, kNecromancyRefusal },
+        ProfessionGate { "FourWithTheOtherGatesFlag", 4, kNecromancyGate, kSamuraiListFlag, false, kNecromancyRefusal },
+        ProfessionGate { "FourWithTheFeatureAndTheFlag", 4, kNecromancyGate, kNecromancyListFlag, false, 0 },
+        ProfessionGate { "FourWithTheFeatureAndEditServer", 4, kNecromancyGate, 0, true, 0 },
+        ProfessionGate { "FiveWithTheFeatureAlone", 5, kNecromancyGate, 0, false, kNecromancyRefusal },
+        ProfessionGate { "FiveWithTheFeatureAndTheFlag", 5, kNecromancyGate, kNecromancyListFlag, false, 0 },
+        ProfessionGate { "SixWithoutTheFeature", 6, kNecromancyGate, kSamuraiListFlag, true, kSamuraiRefusal },
+        ProfessionGate { "SixWithTheFeatureAlone", 6, kSamuraiGate, 0, false, kSamuraiRefusal },
+        ProfessionGate { "SixWithTheOtherGatesFlag", 6, kSamuraiGate, kNecromancyListFlag, false, kSamuraiRefusal },
+        ProfessionGate { "SixWithTheFeatureAndTheFlag", 6, kSamuraiGate, kSamuraiListFlag, false, 0 },
+        ProfessionGate { "SixWithTheFeatureAndEditServer", 6, kSamuraiGate, 0, true, 0 },
+        ProfessionGate { "SevenWithTheFeatureAlone", 7, kSamuraiGate, 0, false, kSamuraiRefusal },
+        ProfessionGate { "SevenWithTheFeatureAndTheFlag", 7, kSamuraiGate, kSamuraiListFlag, false, 0 }),
+    [](const testing::TestParamInfo<ProfessionGate>& gateInfo) { return std::string(gateInfo.param.name); });
 
 TEST_F(Professions, TheAdvancedPathNeedsThreeUniqueSkills)
 {

@@ -739,16 +739,95 @@ TEST_F(MobileStatus, StatusValuesAreBoundedPerObjectAndForTheWorld)
     EXPECT_EQ(items.back()->statusFlags.size(), kPerObject);
 }
 
-TEST_F(MobileStatus, WornItemDressesAKnownWearer)
+TEST_F(MobileStatus, WornItemOfAnUnknownWearerChangesNothing)
 {
-    Mobile* mobile = addMobile(kOther, 1002, 1002);
-    dispatch(fixedPacket(0x2E).u32(0x40000201).u16(test::kPlainGraphic).u8(0).u8(5).u32(kOther).u16(0x0021).bytes());
-    ASSERT_NE(mobile->layerItem(5), nullptr);
-    EXPECT_EQ(mobile->layerItem(5)->serial, 0x40000201u);
+    addMobile(kOther, 1002, 1002);
     std::string before = snapshot();
     dispatch(fixedPacket(0x2E).u32(0x40000202).u16(test::kPlainGraphic).u8(0).u8(6).u32(0x0000C0DE).u16(0).bytes());
     EXPECT_EQ(snapshot(), before);
 }
+
+// Where the item named by a worn-item packet is before the packet: nowhere
+// yet, or somewhere the packet takes it from.
+enum class WornFrom : uint8_t { Nowhere, Ground, SameLayerOtherGraphic, OtherLayer, OtherMobile };
+
+struct WornItemPlace {
+    const char* name;
+    WornFrom from;
+};
+
+void PrintTo(const WornItemPlace& row, std::ostream* out) { *out << row.name; }
+
+constexpr uint32_t kWornSerial = 0x40000201;
+constexpr uint32_t kOtherWearer = 0x00000B02;
+constexpr uint8_t kWornLayer = 5;
+constexpr uint8_t kOtherLayer = 6;
+constexpr uint16_t kWornGraphic = test::kHeavyGraphic;
+constexpr uint16_t kWornHue = 0x0021;
+constexpr uint8_t kWornAmount = 3;
+
+Bytes wornItem(uint16_t graphic, uint8_t amount, uint8_t layer, uint32_t wearer, uint16_t hue)
+{
+    return fixedPacket(0x2E).u32(kWornSerial).u16(graphic).u8(amount).u8(layer).u32(wearer).u16(hue).bytes();
+}
+
+class WornItemDressesAKnownWearer : public MobileStatus, public testing::WithParamInterface<WornItemPlace> {
+protected:
+    void placeItem(WornFrom from)
+    {
+        switch (from) {
+        case WornFrom::Nowhere:
+            break;
+        case WornFrom::Ground:
+            ASSERT_NE(dropItem(kWornSerial, 1003, 1002), nullptr);
+            break;
+        case WornFrom::SameLayerOtherGraphic:
+            dispatch(wornItem(test::kPlainGraphic, 1, kWornLayer, kOther, 0));
+            break;
+        case WornFrom::OtherLayer:
+            dispatch(wornItem(test::kPlainGraphic, 1, kOtherLayer, kOther, 0));
+            break;
+        case WornFrom::OtherMobile:
+            dispatch(wornItem(test::kPlainGraphic, 1, kWornLayer, kOtherWearer, 0));
+            break;
+        }
+        if (from != WornFrom::Nowhere) {
+            ASSERT_NE(findItemBySerial(kWornSerial), nullptr);
+        }
+    }
+};
+
+TEST_P(WornItemDressesAKnownWearer, TheItemIsWornThereAlone)
+{
+    Mobile* wearer = addMobile(kOther, 1002, 1002);
+    Mobile* other = addMobile(kOtherWearer, 1004, 1002);
+    ASSERT_NE(wearer, nullptr);
+    ASSERT_NE(other, nullptr);
+    placeItem(GetParam().from);
+    dispatch(wornItem(kWornGraphic, kWornAmount, kWornLayer, kOther, kWornHue));
+    Item* item = findItemBySerial(kWornSerial);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(wearer->layerItem(kWornLayer), item);
+    EXPECT_EQ(item->container(), wearer);
+    EXPECT_FALSE(item->isPlaced()) << "it lies on the ground still";
+    EXPECT_EQ(item->graphic, kWornGraphic);
+    EXPECT_EQ(item->drawGraphic, kWornGraphic);
+    EXPECT_EQ(item->amount, kWornAmount);
+    EXPECT_EQ(item->hue, normalizeHue(kWornHue));
+    EXPECT_EQ(wearer->layerItem(kOtherLayer), nullptr) << "it is worn twice";
+    EXPECT_EQ(other->layerItem(kWornLayer), nullptr) << "its last wearer wears it still";
+    size_t named = 0;
+    for (Item* each = itemList().head(); each; each = ItemList::next(each))
+        named += each->serial == kWornSerial ? 1 : 0;
+    EXPECT_EQ(named, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, WornItemDressesAKnownWearer,
+    testing::Values(WornItemPlace { "New", WornFrom::Nowhere }, WornItemPlace { "LyingOnTheGround", WornFrom::Ground },
+        WornItemPlace { "WornThereWithAnotherGraphic", WornFrom::SameLayerOtherGraphic },
+        WornItemPlace { "WornOnAnotherLayer", WornFrom::OtherLayer },
+        WornItemPlace { "WornByAnotherMobile", WornFrom::OtherMobile }),
+    [](const testing::TestParamInfo<WornItemPlace>& placeInfo) { return std::string(placeInfo.param.name); });
 
 } // namespace
 

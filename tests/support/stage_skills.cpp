@@ -20,16 +20,22 @@ constexpr uint8_t kSkillsRequest = 5;
 constexpr uint8_t kUseSkillCommand = 0x24;
 constexpr size_t kStageSkillCount = 55;
 
+// A spread of values: a few tens of points, some skills untrained.
+uint16_t startValue(size_t skill)
+{
+    if (skill == size_t(kStageRisingSkill))
+        return kStageRisingStart;
+    return uint16_t(skill % 3 == 0 ? 0 : 100 + skill * 13 % 600);
+}
+
 class StageSkills final : public StagePart {
 public:
     void populate(StageWorld&) override
     {
-        // A spread of values: a few tens of points, some skills untrained.
         for (size_t skill = 0; skill < kStageSkillCount; ++skill) {
-            m_value[skill] = uint16_t(skill % 3 == 0 ? 0 : 100 + skill * 13 % 600);
+            m_value[skill] = startValue(skill);
             m_lock[skill] = 0;
         }
-        m_value[size_t(kStageRisingSkill)] = kStageRisingStart;
     }
 
     bool answer(StageWorld&, const WirePacket& packet, std::vector<WirePacket>& out) override
@@ -96,6 +102,14 @@ private:
 };
 
 } // namespace
+
+int32_t stageSkillsTotal()
+{
+    int32_t total = 0;
+    for (size_t skill = 0; skill < kStageSkillCount; ++skill)
+        total += startValue(skill);
+    return total;
+}
 
 std::unique_ptr<StagePart> makeStageSkills() { return std::make_unique<StageSkills>(); }
 

@@ -13,6 +13,10 @@ namespace test {
 inline constexpr int32_t kStageRisingSkill = 21;
 inline constexpr uint16_t kStageRisingStart = 500;
 
+// The sum of every skill's value on entering, in tenths: what a skill window
+// of the player totals before any skill rose.
+int32_t stageSkillsTotal();
+
 std::unique_ptr<StagePart> makeStageSkills();
 
 } // namespace test

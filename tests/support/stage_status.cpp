@@ -121,7 +121,7 @@ private:
         packet.u32(stage.playerSerial()).text(stage.playerName(), 30).u16(72).u16(90).u8(0).u8(5);
         packet.u8(0).u16(60).u16(45).u16(35); // strength, dexterity, intelligence
         packet.u16(m_stamina).u16(kStatusMaxStamina).u16(30).u16(35); // stamina, mana
-        packet.u32(1234).u16(12).u16(140).u16(250).u8(1); // gold, armour, weight, max weight, race
+        packet.u32(kStagePlayerGold).u16(12).u16(kStagePlayerWeight).u16(250).u8(1); // gold, armour, weight, max weight, race
         packet.u16(225).u8(1).u8(5); // stat cap, followers
         packet.u16(10).u16(15).u16(20).u16(0xFFFB).u16(7); // resistances and luck
         packet.u16(4).u16(9).u32(300); // damage and tithing

@@ -783,10 +783,11 @@ TEST_F(SpellWindows, AnOpenPaladinBookShowsTheTithingPointsOfTheNextStatus)
     ASSERT_NE(gump, nullptr);
     ASSERT_EQ(gump->bookKind(), SpellbookGump::kPaladinBookKind);
     const std::vector<uint16_t> none = gump->page(0)->pixels;
-    statusRecord().tithing = 9876;
+    ASSERT_NE(player(), nullptr);
+    player()->reportedTithing = 9876;
     service<SpellbookWindows>().redrawTithingBooks();
     EXPECT_NE(gump->page(0)->pixels, none);
-    statusRecord() = StatusRecord {};
+    player()->reportedTithing = 0;
     service<SpellbookWindows>().redrawTithingBooks();
     EXPECT_EQ(gump->page(0)->pixels, none);
 }
