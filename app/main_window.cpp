@@ -487,7 +487,8 @@ void MainWindow::setDisplayMode(bool fullScreen)
 
 void MainWindow::setMainWindowRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    m_window.setClientRect(x, y, width, height);
+    keepFrameOnWorkArea(x, y, width, height);
+    m_window.placeWindow(x, y, width, height);
     // The new size holds from here on, as the window system the client was
     // made for reports it before the move returns: the first world entry
     // docks windows outside the game area right after filling the work
@@ -498,6 +499,28 @@ void MainWindow::setMainWindowRect(int32_t x, int32_t y, int32_t width, int32_t 
 }
 
 void MainWindow::getMainWindowPos(int32_t& x, int32_t& y) const { m_window.windowPosition(x, y); }
+
+void MainWindow::keepFrameOnWorkArea(int32_t& x, int32_t& y, int32_t width, int32_t height) const
+{
+    // The work area of the display the corner is on; a corner no display
+    // shows (a layout saved with a display that is gone now, a larger
+    // desktop) goes to the display the window is on now.
+    platform::ScreenRect area;
+    if (!m_window.displayArea(x, y, area)) {
+        int32_t left = 0;
+        int32_t top = 0;
+        m_window.windowPosition(left, top);
+        m_window.displayArea(left, top, area);
+    }
+    if (area.isEmpty())
+        return;
+    const platform::Window::FrameExtents frame = m_window.frameExtents();
+    const int32_t outerWidth = width + frame.left + frame.right;
+    const int32_t outerHeight = height + frame.top + frame.bottom;
+    // A window larger than the area keeps its title bar's corner on it.
+    x = std::max(area.left, std::min(x, area.right - outerWidth));
+    y = std::max(area.top, std::min(y, area.bottom - outerHeight));
+}
 
 void MainWindow::pasteClipboardText()
 {
