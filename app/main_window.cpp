@@ -156,6 +156,8 @@ void MainWindow::tellPointerGameArea()
 
 void MainWindow::recreateBackBuffer()
 {
+    m_bufferWidth = m_clientWidth;
+    m_bufferHeight = m_clientHeight;
     if (m_services.recreateBackBuffer)
         m_services.recreateBackBuffer(m_clientWidth, m_clientHeight);
 }
@@ -312,8 +314,12 @@ void MainWindow::onSize(int32_t width, int32_t height)
     // rule changed is sent back to the window, which answers with a new Size.
     if ((clientWidth != width || clientHeight != height) && !m_fullScreenActive)
         m_window.setClientSize(clientWidth, clientHeight);
-    if (m_services.recreateBackBuffer)
-        m_services.recreateBackBuffer(m_clientWidth, m_clientHeight);
+    // The window's answer to that request, or to a move that set the size
+    // already, comes as one more Size of the size the buffer has: one change
+    // of size makes the back buffer once.
+    if (m_clientWidth == m_bufferWidth && m_clientHeight == m_bufferHeight)
+        return;
+    recreateBackBuffer();
 }
 
 MainWindow::HeldKeys MainWindow::heldKeysOf(uint32_t keyData) const

@@ -217,6 +217,9 @@ private:
     WindowSettings m_settings;
     int32_t m_clientWidth = 0;
     int32_t m_clientHeight = 0;
+    // The client size the back buffer was last made for.
+    int32_t m_bufferWidth = 0;
+    int32_t m_bufferHeight = 0;
     int32_t m_gameWidth = 640;
     int32_t m_gameHeight = 480;
     int32_t m_gameViewOffsetX = 0;
