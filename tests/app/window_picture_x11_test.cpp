@@ -7,13 +7,14 @@
 // stretches with nothing to do. Each time, once the window is viewable
 // again, the screen shows the program's picture: the pixels the display
 // reads of the window are the ones it reads after the program was asked to
-// paint its whole picture again (a Paint, as an expose asks), and that
-// picture is the one shown before the action (the scene stands still).
+// show its whole picture again (as an expose asks), never black or stale.
 
 #include "app/main_window.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_scene.h"
+#include "app/frame_present.h"
+#include "app/gump_desktop.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "support/stage_world.h"
@@ -26,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -41,10 +44,25 @@ using test::WindowManager;
 constexpr int32_t kUpdatesAfter = 10;
 constexpr uint32_t kTimeAfterMs = 700;
 constexpr uint32_t kIdleMs = 12000;
+// How long the screen may differ from the program's picture: each frame
+// drawn is shown in the same pass of the loop, so only a read between the
+// two finds a difference.
+constexpr uint32_t kMatchLimitMs = 3000;
 
 struct PictureCompare {
     size_t differing = 0;
     size_t black = 0;
+    // The box round the differing pixels.
+    int32_t left = INT32_MAX;
+    int32_t top = INT32_MAX;
+    int32_t right = -1;
+    int32_t bottom = -1;
+
+    std::string box() const
+    {
+        return std::to_string(left) + "," + std::to_string(top) + "-" + std::to_string(right) + ","
+            + std::to_string(bottom);
+    }
 };
 
 PictureCompare compare(const test::XPicture& shown, const test::XPicture& truth)
@@ -59,6 +77,12 @@ PictureCompare compare(const test::XPicture& shown, const test::XPicture& truth)
             ++result.differing;
             if (shown.pixels[i] == 0)
                 ++result.black;
+            const int32_t x = int32_t(i % size_t(shown.width));
+            const int32_t y = int32_t(i / size_t(shown.width));
+            result.left = std::min(result.left, x);
+            result.top = std::min(result.top, y);
+            result.right = std::max(result.right, x + 1);
+            result.bottom = std::max(result.bottom, y + 1);
         }
     }
     return result;
@@ -87,7 +111,6 @@ private:
         step(
             "the pointer at rest", [this] { x().xdotool({ "mousemove", "--window", windowId(), "3", "3" }); },
             [this] { return waited(1000); });
-        addPaintAndRead("the picture at rest", &m_reference);
 
         std::vector<Action> actions {
             { "a minimise and a restore",
@@ -149,8 +172,11 @@ private:
     }
 
     // Once the window is viewable and the program has had its time, the
-    // screen is read; then the program paints its whole picture and the
-    // screen is read again.
+    // screen is read; then, with no pass of the loop between, the program
+    // is asked to show its whole picture (as a Paint asks), and the screen
+    // is read again: the two must match. Mobiles move and animate meanwhile,
+    // so a picture read between a frame drawn and the same frame shown is
+    // read again, until the two match or the limit is reached.
     void addCheck(const std::string& name)
     {
         step(
@@ -164,39 +190,27 @@ private:
                 return settled(x().place(windowId(), place) && place.viewable)
                     && waitedUpdates(kUpdatesAfter) && waited(kTimeAfterMs);
             });
-        addPaintAndRead(name, &m_repainted, &m_shown);
-        step(name + ": compared", nullptr, [this, name] {
-            const PictureCompare stale = compare(m_shown, m_repainted);
-            const PictureCompare moved = compare(m_repainted, m_reference);
-            if (stale.differing == 0 && moved.differing == 0) {
-                std::fprintf(stderr, "%s: the window shows the program's picture\n", name.c_str());
-            } else {
-                std::fprintf(stderr,
-                    "%s: the window showed %zu pixels (%zu black) other than the program's picture, which "
-                    "differs from the picture at rest in %zu\n",
-                    name.c_str(), stale.differing, stale.black, moved.differing);
-            }
-            return true;
-        });
-    }
-
-    // Reads the screen into `before` (when given), asks the program to paint
-    // its whole picture, and reads the screen into `after` once it has.
-    void addPaintAndRead(const std::string& name, test::XPicture* after, test::XPicture* before = nullptr)
-    {
         step(
-            name + ": painted",
-            [this, before] {
-                if (before)
-                    x().picture(windowId(), *before);
-                session().window.postMessage({ platform::MessageKind::Paint, 0, 0, 0, 0 });
-                m_since = platform::clock().tickMs();
-                m_updates = 0;
-            },
-            [this, after] {
-                if (!waitedUpdates(kUpdatesAfter) || !waited(300))
+            name + ": compared", [this] { m_since = platform::clock().tickMs(); },
+            [this, name] {
+                test::XPicture shown;
+                test::XPicture whole;
+                const bool read = x().picture(windowId(), shown);
+                session().desktop.composeAndPresent(PresentKind::Always);
+                const bool readAgain = read && x().picture(windowId(), whole);
+                const PictureCompare difference = readAgain ? compare(shown, whole) : PictureCompare {};
+                if (readAgain && difference.differing == 0) {
+                    std::fprintf(stderr, "%s: the window shows the program's picture\n", name.c_str());
+                    return true;
+                }
+                if (!waited(kMatchLimitMs))
                     return false;
-                x().picture(windowId(), *after);
+                if (!readAgain)
+                    std::fprintf(stderr, "%s: the window's pixels could not be read\n", name.c_str());
+                else
+                    std::fprintf(stderr,
+                        "%s: the window shows %zu pixels (%zu black, in %s) other than the program's picture\n",
+                        name.c_str(), difference.differing, difference.black, difference.box().c_str());
                 return true;
             });
     }
@@ -212,9 +226,6 @@ private:
 
     static PlayerMobile* player() { return ::player(); }
 
-    test::XPicture m_reference;
-    test::XPicture m_shown;
-    test::XPicture m_repainted;
     uint32_t m_since = 0;
     int32_t m_updates = 0;
 };

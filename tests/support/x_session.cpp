@@ -571,7 +571,19 @@ bool XSession::picture(const std::string& window, XPicture& picture) const
     XWindowAttributes attributes {};
     if (!XGetWindowAttributes(display, id, &attributes) || attributes.map_state != IsViewable)
         return false;
-    XImage* image = XGetImage(display, id, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+    // Only the part on the screen can be read; the rest stays 0.
+    int32_t left = 0;
+    int32_t top = 0;
+    if (!screenCorner(display, id, left, top))
+        return false;
+    const int screen = DefaultScreen(display);
+    const int32_t fromX = std::max(0, -left);
+    const int32_t fromY = std::max(0, -top);
+    const int32_t toX = std::min(attributes.width, DisplayWidth(display, screen) - left);
+    const int32_t toY = std::min(attributes.height, DisplayHeight(display, screen) - top);
+    if (toX <= fromX || toY <= fromY)
+        return false;
+    XImage* image = XGetImage(display, id, fromX, fromY, unsigned(toX - fromX), unsigned(toY - fromY), AllPlanes,
         ZPixmap);
     if (!image)
         return false;
@@ -590,10 +602,10 @@ bool XSession::picture(const std::string& window, XPicture& picture) const
     };
     picture.width = attributes.width;
     picture.height = attributes.height;
-    picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
-    for (int32_t y = 0; y < picture.height; ++y) {
-        for (int32_t x = 0; x < picture.width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
+    picture.pixels.assign(size_t(picture.width) * size_t(picture.height), 0);
+    for (int32_t y = fromY; y < toY; ++y) {
+        for (int32_t x = fromX; x < toX; ++x) {
+            const unsigned long pixel = XGetPixel(image, x - fromX, y - fromY);
             picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] = channel(pixel, image->red_mask) << 16
                 | channel(pixel, image->green_mask) << 8 | channel(pixel, image->blue_mask);
         }

@@ -120,8 +120,9 @@ public:
     // The part of the screen a window manager leaves to windows (its
     // _NET_WORKAREA), else the whole screen.
     XArea workArea() const;
-    // The window's pixels as the screen shows them; false when they could
-    // not be read (the window is not viewable).
+    // The window's pixels as the screen shows them, those off the screen
+    // 0; false when none could be read (the window is not viewable or
+    // wholly off the screen).
     bool picture(const std::string& window, XPicture& picture) const;
     // A player's press of the close button on the window's title bar (the
     // rightmost button of the frame's title, as openbox lays it out): the
