@@ -50,12 +50,11 @@ public:
             return true;
         }
         m_mainWindow->setGameViewOffset(geometry.viewX, geometry.viewY);
-        int32_t left = geometry.left;
-        int32_t top = geometry.top;
-        keepOnADisplay(left, top, geometry.screenWidth, geometry.screenHeight);
-        // The window's new size comes back as a Size message, which makes
-        // the back buffer again.
-        m_mainWindow->setMainWindowRect(left, top, geometry.screenWidth, geometry.screenHeight);
+        // The stored corner is the frame's, as getMainWindowPos gave it; a
+        // corner no display shows any more puts the window on the display
+        // it is on now. The window's new size comes back as a Size message,
+        // which makes the back buffer again.
+        m_mainWindow->setMainWindowRect(geometry.left, geometry.top, geometry.screenWidth, geometry.screenHeight);
         if (geometry.maximised)
             m_window->maximise();
         return true;
@@ -65,30 +64,27 @@ public:
     {
         if (!m_mainWindow)
             return;
-        int32_t width = 0;
-        int32_t height = 0;
-        m_window->screenSize(width, height);
-        m_mainWindow->setMainWindowRect(0, 0, width, height - kTaskBarRoom);
+        // The work area of the display the window is on, the frame (title
+        // bar and borders) inside it, and room for a task bar kept below.
+        int32_t x = 0;
+        int32_t y = 0;
+        m_window->windowPosition(x, y);
+        platform::ScreenRect area;
+        m_window->displayArea(x, y, area);
+        const platform::Window::FrameExtents frame = m_window->frameExtents();
+        const int32_t roomWidth = area.width() - frame.left - frame.right;
+        const int32_t roomHeight = area.height() - frame.top - frame.bottom;
+        m_mainWindow->setMainWindowRect(area.left, area.top, fitting(roomWidth, roomWidth),
+            fitting(std::min(area.height() - kTaskBarRoom, roomHeight), roomHeight));
     }
 
 private:
-    // A layout saved with the window on a display that is gone now (a
-    // second monitor unplugged, a larger desktop) would put the window
-    // where nothing shows it: it goes whole onto the display its stored
-    // corner is on, else the one it is on now.
-    void keepOnADisplay(int32_t& left, int32_t& top, int32_t width, int32_t height) const
+    // The client size rounds a size up to a multiple of 4; one that would
+    // round past the room is taken down to one instead.
+    static int32_t fitting(int32_t size, int32_t room)
     {
-        platform::ScreenRect area;
-        if (!m_window->displayArea(left, top, area)) {
-            int32_t x = 0;
-            int32_t y = 0;
-            m_window->windowPosition(x, y);
-            m_window->displayArea(x, y, area);
-        }
-        if (area.isEmpty())
-            return;
-        left = std::max(area.left, std::min(left, area.right - width));
-        top = std::max(area.top, std::min(top, area.bottom - height));
+        const int32_t roundedUp = (size + 3) & ~3;
+        return roundedUp <= room ? size : size & ~3;
     }
 
     MainWindow* m_mainWindow = nullptr;

@@ -156,6 +156,8 @@ void MainWindow::tellPointerGameArea()
 
 void MainWindow::recreateBackBuffer()
 {
+    m_bufferWidth = m_clientWidth;
+    m_bufferHeight = m_clientHeight;
     if (m_services.recreateBackBuffer)
         m_services.recreateBackBuffer(m_clientWidth, m_clientHeight);
 }
@@ -317,8 +319,12 @@ void MainWindow::onSize(int32_t width, int32_t height)
     // rule changed is sent back to the window, which answers with a new Size.
     if ((clientWidth != width || clientHeight != height) && !m_fullScreenActive)
         m_window.setClientSize(clientWidth, clientHeight);
-    if (m_services.recreateBackBuffer)
-        m_services.recreateBackBuffer(m_clientWidth, m_clientHeight);
+    // The window's answer to that request, or to a move that set the size
+    // already, comes as one more Size of the size the buffer has: one change
+    // of size makes the back buffer once.
+    if (m_clientWidth == m_bufferWidth && m_clientHeight == m_bufferHeight)
+        return;
+    recreateBackBuffer();
 }
 
 MainWindow::HeldKeys MainWindow::heldKeysOf(uint32_t keyData) const
@@ -496,7 +502,8 @@ void MainWindow::setDisplayMode(bool fullScreen)
 
 void MainWindow::setMainWindowRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    m_window.setClientRect(x, y, width, height);
+    keepFrameOnWorkArea(x, y, width, height);
+    m_window.placeWindow(x, y, width, height);
     // The new size holds from here on, as the window system the client was
     // made for reports it before the move returns: the first world entry
     // docks windows outside the game area right after filling the work
@@ -507,6 +514,28 @@ void MainWindow::setMainWindowRect(int32_t x, int32_t y, int32_t width, int32_t 
 }
 
 void MainWindow::getMainWindowPos(int32_t& x, int32_t& y) const { m_window.windowPosition(x, y); }
+
+void MainWindow::keepFrameOnWorkArea(int32_t& x, int32_t& y, int32_t width, int32_t height) const
+{
+    // The work area of the display the corner is on; a corner no display
+    // shows (a layout saved with a display that is gone now, a larger
+    // desktop) goes to the display the window is on now.
+    platform::ScreenRect area;
+    if (!m_window.displayArea(x, y, area)) {
+        int32_t left = 0;
+        int32_t top = 0;
+        m_window.windowPosition(left, top);
+        m_window.displayArea(left, top, area);
+    }
+    if (area.isEmpty())
+        return;
+    const platform::Window::FrameExtents frame = m_window.frameExtents();
+    const int32_t outerWidth = width + frame.left + frame.right;
+    const int32_t outerHeight = height + frame.top + frame.bottom;
+    // A window larger than the area keeps its title bar's corner on it.
+    x = std::max(area.left, std::min(x, area.right - outerWidth));
+    y = std::max(area.top, std::min(y, area.bottom - outerHeight));
+}
 
 void MainWindow::pasteClipboardText()
 {

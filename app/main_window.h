@@ -139,8 +139,13 @@ public:
     void leaveFullScreen();
     // Full screen on or off, when it differs from the current mode.
     void setDisplayMode(bool fullScreen);
-    // Moves the window so that its client area is width x height at (x, y).
+    // Moves the window so that its outer rectangle (the frame the desktop
+    // puts round it, title bar included) has its corner at (x, y), around a
+    // client area of width x height. The frame stays on the work area of
+    // its display, its title bar first where the window is larger.
     void setMainWindowRect(int32_t x, int32_t y, int32_t width, int32_t height);
+    // The corner of the window's outer rectangle, as setMainWindowRect takes
+    // it.
     void getMainWindowPos(int32_t& x, int32_t& y) const;
     void pasteClipboardText();
     void onCharInput(uint32_t code);
@@ -177,6 +182,9 @@ private:
     // The pointer is told the game area's place and size whenever either
     // changes, whoever changes it.
     void tellPointerGameArea();
+    // Moves a window corner (x, y) so that the frame round a client area of
+    // width x height lies on a display's work area.
+    void keepFrameOnWorkArea(int32_t& x, int32_t& y, int32_t width, int32_t height) const;
     void onSize(int32_t width, int32_t height);
     // A button press (capture and focus taken) or release (capture given
     // back once no button is held).
@@ -212,6 +220,9 @@ private:
     WindowSettings m_settings;
     int32_t m_clientWidth = 0;
     int32_t m_clientHeight = 0;
+    // The client size the back buffer was last made for.
+    int32_t m_bufferWidth = 0;
+    int32_t m_bufferHeight = 0;
     int32_t m_gameWidth = 640;
     int32_t m_gameHeight = 480;
     int32_t m_gameViewOffsetX = 0;

@@ -117,17 +117,33 @@ public:
     virtual void dropCharsOfKeyTaken() = 0;
 
     virtual void clientSize(int32_t& width, int32_t& height) const = 0;
-    // Moves the window so that its client area is width x height at (x, y).
-    virtual void setClientRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    // The window's frame is what the window system puts round the client
+    // area (a window manager's title bar and borders); a window without one
+    // (no window manager, full screen, headless) has its client area's
+    // corner there instead.
+    struct FrameExtents {
+        int32_t left = 0;
+        int32_t top = 0; // the title bar with its border
+        int32_t right = 0;
+        int32_t bottom = 0;
+    };
+    // The frame's thickness on each side of the client area, as the window
+    // system reports it; all zero where there is no frame.
+    virtual FrameExtents frameExtents() const { return {}; }
+    // Moves the window so that its frame's top-left corner is at (x, y) and
+    // makes its client area width x height.
+    virtual void placeWindow(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     // Resizes the client area, keeping the position.
     virtual void setClientSize(int32_t width, int32_t height) = 0;
-    // The top-left of the window on the screen.
+    // The top-left corner of the window's frame on the screen.
     virtual void windowPosition(int32_t& x, int32_t& y) const = 0;
     virtual void screenSize(int32_t& width, int32_t& height) const = 0;
-    // The desktop area, in screen coordinates, of the display that shows the
-    // point (x, y); false when no display shows it (a display that was there
-    // is gone, or the desktop shrank). A backend that knows one display only
-    // has it at (0, 0) with the size screenSize gives.
+    // The work area, in screen coordinates, of the display that shows the
+    // point (x, y): the display less what the desktop keeps for its panels
+    // and docks, where windows are placed; false when no display shows the
+    // point (a display that was there is gone, or the desktop shrank). A
+    // backend that knows one display only has it at (0, 0) with the size
+    // screenSize gives.
     virtual bool displayArea(int32_t x, int32_t y, ScreenRect& area) const
     {
         int32_t width = 0;

@@ -145,7 +145,7 @@ void HeadlessWindow::clientSize(int32_t& width, int32_t& height) const
     height = m_height;
 }
 
-void HeadlessWindow::setClientRect(int32_t x, int32_t y, int32_t width, int32_t height)
+void HeadlessWindow::placeWindow(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     m_x = x;
     m_y = y;

@@ -35,7 +35,8 @@ public:
     void dropCharsOfKeyTaken() override;
 
     void clientSize(int32_t& width, int32_t& height) const override;
-    void setClientRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    // No frame: the client area's corner is the window's.
+    void placeWindow(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void setClientSize(int32_t width, int32_t height) override;
     void windowPosition(int32_t& x, int32_t& y) const override;
     void screenSize(int32_t& width, int32_t& height) const override;

@@ -10,6 +10,16 @@
 #include <string>
 #include <vector>
 
+// SDL's X11 video driver starts D-Bus (for the input method and the screen
+// saver), whose library keeps what it allocated for the process's life, by
+// design: not the program's memory. A sanitized build's leak check, which
+// asks for this list when the program ends, leaves it out, so that its
+// verdict (and the exit code) speaks of the program's own leaks. Here, with
+// what brings the library in, so that every program that opens a window
+// (the client, the tools and tests that run it in one) has it.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace platform {
 
 namespace {
@@ -83,6 +93,10 @@ public:
         // Termination signals are the client's own business
         // (platform/close_signals.h), not turned into a quit event here.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A close of the only window is its close event alone: the quit
+        // event SDL would add for the same press would be taken as a second
+        // close request (which, in the world, ends the logout at once).
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         installX11ErrorHandler();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             g_openError = SDL_GetError();

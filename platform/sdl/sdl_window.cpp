@@ -171,9 +171,25 @@ public:
         height = h;
     }
 
-    void setClientRect(int32_t x, int32_t y, int32_t width, int32_t height) override
+    FrameExtents frameExtents() const override
     {
-        SDL_SetWindowPosition(m_window, x, y);
+        // Known once a window manager has framed the window (it says so
+        // when it maps it); zero without one and in full screen.
+        FrameExtents frame;
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) == 0)
+            frame = { left, top, right, bottom };
+        return frame;
+    }
+
+    void placeWindow(int32_t x, int32_t y, int32_t width, int32_t height) override
+    {
+        // SDL places the client area; the frame stands round it.
+        const FrameExtents frame = frameExtents();
+        SDL_SetWindowPosition(m_window, x + frame.left, y + frame.top);
         setClientSize(width, height);
     }
 
@@ -184,8 +200,9 @@ public:
         SDL_GetWindowSize(m_window, &w, &h);
         if (w == width && h == height)
             return;
+        // SDL reports the new size itself, as a size event of the window:
+        // one Size message for one change.
         SDL_SetWindowSize(m_window, width, height);
-        queue({ MessageKind::Size, 0, 0, width, height });
     }
 
     void windowPosition(int32_t& x, int32_t& y) const override
@@ -193,8 +210,9 @@ public:
         int left = 0;
         int top = 0;
         SDL_GetWindowPosition(m_window, &left, &top);
-        x = left;
-        y = top;
+        const FrameExtents frame = frameExtents();
+        x = left - frame.left;
+        y = top - frame.top;
     }
 
     bool isMaximised() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) != 0; }
@@ -219,11 +237,14 @@ public:
             SDL_Rect bounds {};
             if (SDL_GetDisplayBounds(index, &bounds) != 0)
                 continue;
-            ScreenRect candidate { bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h };
-            if (candidate.contains(x, y)) {
-                area = candidate;
-                return true;
-            }
+            if (!ScreenRect { bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h }.contains(x, y))
+                continue;
+            // The desktop's work area where it names one, else the display.
+            SDL_Rect usable {};
+            if (SDL_GetDisplayUsableBounds(index, &usable) == 0 && usable.w > 0 && usable.h > 0)
+                bounds = usable;
+            area = { bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h };
+            return true;
         }
         return Window::displayArea(x, y, area);
     }
@@ -370,6 +391,8 @@ private:
             m_pressSymbol = x11ModifiedSymbol(event);
             break;
         case SDL_QUIT:
+            // Only from elsewhere than the window's close (see the display's
+            // hints), which comes as its window event.
             queue({ MessageKind::Close, 0, 0, 0, 0 });
             break;
         case SDL_WINDOWEVENT:

@@ -24,12 +24,6 @@
 #include <string>
 #include <thread>
 
-// SDL's X11 video driver starts D-Bus (for the input method and the screen
-// saver) and, by design, leaves what the D-Bus library allocated for the
-// process's life: not the program's memory, so the leak check leaves it out.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace {
 namespace keyboard_focus_x11 {
 

@@ -4,9 +4,15 @@
 // and the X test tool (xdotool), which presses keys and buttons through the
 // server's test extension as a keyboard and a mouse do: a key goes to the
 // window that has the input focus, a press to the window under the pointer.
-// What it started it ends, by process id, when it goes. Main thread only.
+// What it started it ends, by process id, when it goes. Besides: where a
+// window and its frame stand, the work area, the pixels the screen shows
+// of a window, a close as a window manager or a task bar asks for it, and
+// text offered on the clipboard by a program of its own. Main thread only,
+// but for the calls that say they open a connection of their own, which a
+// forked child may make too.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +21,71 @@ namespace test {
 enum class WindowManager : uint8_t {
     None,
     Openbox,
+    // Openbox keeping room at the screen's top and left edges, as a desktop
+    // keeps it for its panels: the work area is less than the screen.
+    OpenboxWithPanels,
+};
+
+// The room OpenboxWithPanels keeps at the top and at the left.
+inline constexpr int32_t kPanelTop = 32;
+inline constexpr int32_t kPanelLeft = 24;
+
+// A rectangle of the screen, in screen pixels.
+struct XArea {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    int32_t right() const { return left + width; }
+    int32_t bottom() const { return top + height; }
+    bool contains(const XArea& other) const
+    {
+        return other.left >= left && other.top >= top && other.right() <= right() && other.bottom() <= bottom();
+    }
+};
+
+// A top-level window as the X server has it.
+struct XWindowPlace {
+    // The window's own area (a program's client area).
+    XArea client;
+    // The window with the frame a window manager put round it: its title
+    // bar's band is from frame.top to client.top. The client area when
+    // nothing framed it.
+    XArea frame;
+    bool viewable = false;
+};
+
+// What the screen shows of a window: 8-bit red, green and blue in bits
+// 16-23, 8-15 and 0-7 of each pixel, row by row.
+struct XPicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// A plain window of the test's own on a display, on a connection of its
+// own (so a forked child may make one): mapped at the place given while it
+// lives, titled as given. It takes the keyboard when given it.
+class XOwnWindow {
+public:
+    XOwnWindow(const std::string& display, const std::string& title, int32_t x, int32_t y, int32_t width,
+        int32_t height);
+    ~XOwnWindow();
+    XOwnWindow(const XOwnWindow&) = delete;
+    XOwnWindow& operator=(const XOwnWindow&) = delete;
+
+    // Its id as xdotool names it; empty when it could not be made.
+    const std::string& id() const { return m_id; }
+    void map();
+    void unmap();
+
+private:
+    void* m_connection = nullptr;
+    unsigned long m_window = 0;
+    std::string m_id;
 };
 
 class XSession {
@@ -47,16 +118,61 @@ public:
     // test extension's library is missing.
     bool fakeKey(const std::string& symbol, bool press) const;
 
+    // The calls below each open a connection of their own. `window` is a
+    // window id as xdotool gives it (decimal).
+
+    // Where the window and its frame stand; false when the server knows no
+    // such window.
+    bool place(const std::string& window, XWindowPlace& place) const;
+    // The part of the screen a window manager leaves to windows (its
+    // _NET_WORKAREA), else the whole screen.
+    XArea workArea() const;
+    // The window's pixels as the screen shows them, those off the screen
+    // 0; false when none could be read (the window is not viewable or
+    // wholly off the screen).
+    bool picture(const std::string& window, XPicture& picture) const;
+    // A player's press of the close button on the window's title bar (the
+    // rightmost button of the frame's title, as openbox lays it out): the
+    // pointer moves there and clicks. False when the frame shows no button
+    // on the screen.
+    bool pressCloseButton(const std::string& window) const;
+    // The close request a window manager sends a window (WM_DELETE_WINDOW),
+    // sent straight to it: with no window manager, nothing else asks a
+    // window to close.
+    bool sendDeleteRequest(const std::string& window) const;
+    // A task bar's close (_NET_CLOSE_WINDOW to the root window), which the
+    // window manager turns into its close request.
+    bool askWindowManagerToClose(const std::string& window) const;
+    // Gives a key of the keyboard no symbol had (the keyboard's spare
+    // codes) the X key symbol named (as "dead_acute"), for the rest of the
+    // session: keys typed later find it as a key of the layout. False when
+    // the name or no spare key was found.
+    bool addKeySymbol(const std::string& name) const;
+    // The screen saver on (the screen blanked) or off again.
+    void screenSaver(bool active) const;
+
+    // Offers `text` on the clipboard (CLIPBOARD, as UTF-8) from a window of
+    // the session's own, which answers every program that pastes until the
+    // session goes or another text is offered; false when the clipboard
+    // could not be taken.
+    bool offerClipboard(const std::string& text);
+
 private:
     bool startServer();
-    bool startManager();
+    bool startManager(bool withPanels);
+    void stopClipboard();
 
     int32_t m_server = -1;
     int32_t m_manager = -1;
+    // The window manager's configuration file, when the session wrote one.
+    std::string m_managerConfig;
     std::string m_display;
     std::string m_failure;
     // The X library's connection of the session's own (a Display*).
     void* m_connection = nullptr;
+    // The clipboard's owner: a thread with a connection of its own.
+    struct Clipboard;
+    std::unique_ptr<Clipboard> m_clipboard;
 };
 
 } // namespace test
