@@ -492,6 +492,10 @@ void gumpManagerUpdate()
         showAllNames(false);
 }
 
+void gumpFrameStep() { ++gumpManager().frameNumber; }
+
+uint32_t gumpFrameNumber() { return gumpManager().frameNumber; }
+
 void gumpSkipTicks(int32_t count)
 {
     if (count <= 0)

@@ -137,6 +137,9 @@ public:
     uint32_t tooltipSince = 0;
     bool tooltipTablesOpened = false;
 
+    // The game frames run so far, drawn or not.
+    uint32_t frameNumber = 0;
+
     bool allNamesOn = false;
     std::map<uint32_t, CGump*> allNames;
     std::map<uint32_t, uint32_t> masterGumps;
@@ -227,6 +230,10 @@ void gumpManagerUpdate();
 // The updates slept through before the next gumpManagerUpdate, passed on to
 // every top-level gump.
 void gumpSkipTicks(int32_t count);
+// One game frame of the gump layer, whether or not the frame is drawn (the
+// window may be hidden): the frame count moves on.
+void gumpFrameStep();
+uint32_t gumpFrameNumber();
 // Whether a top-level gump changes on every update now (CGump::needsEveryTick).
 bool gumpsNeedEveryTick();
 void gumpExpireTimed();
