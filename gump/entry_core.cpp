@@ -404,9 +404,6 @@ void TextEntryCore::paintBackground()
 
 void TextEntryCore::paintText(int32_t ink, int32_t caretInk)
 {
-    // Every redraw paints the text (after the background, before an icon)
-    // in the same call: the face changed.
-    markLookChanged();
     GumpPage& face = *page(0);
     const int32_t marginX = options.marginX;
     const int32_t marginY = options.marginY;

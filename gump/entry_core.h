@@ -112,14 +112,7 @@ public:
 
     EntryOptions options;
 
-    // The face (page 0) and the children: what an entry shows is what its
-    // redraw painted, so a composition draws it again only after one.
-    void draw(GumpCanvas& canvas) final;
-    bool lookKey(uint64_t& key) final
-    {
-        key = faceLookKey();
-        return true;
-    }
+    void draw(GumpCanvas& canvas) override;
     bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;

@@ -1,8 +1,6 @@
 // Windows that do not change are not composed again: the real program runs
-// headless on the sample data against the test server's stage. At the main
-// menu the pointer moves over the background, away from the account and
-// password entries, every update: each present composes and sends the
-// pointer's boxes, and no entry. In the world the player opens the
+// headless on the sample data against the test server's stage. In the world
+// the player opens the
 // paperdoll from the menubar and the status from the paperdoll's button, as
 // a player does, and rests the pointer beside them: while the world lives
 // on (the player's idle actions, the quest arrow's flash), neither window is
@@ -30,12 +28,8 @@ namespace unchanged_windows {
 
 using platform::MessageKind;
 
-// Updates the pointer moves at the main menu, and the world is watched.
-constexpr int32_t kMovingUpdates = 30;
+// Updates the world is watched.
 constexpr int32_t kIdleUpdates = 60;
-// The main menu's background, left of and above its entries.
-constexpr int32_t kMenuX = 60;
-constexpr int32_t kMenuY = 60;
 // The paperdoll's status button, by its place in the paperdoll.
 constexpr int32_t kStatusButtonY = 233;
 
@@ -51,31 +45,6 @@ bool holdsBox(std::span<const ScreenRect> rects, const ScreenRect& box)
             return true;
     }
     return false;
-}
-
-// Every shown gump of the type below `gump`, its own children first.
-void collect(CGump* gump, const char* typeName, std::vector<CGump*>& found)
-{
-    for (CGump* child = gump->firstChild(); child && isValidGump(child); child = child->next()) {
-        if (!child->isVisible())
-            continue;
-        if (std::string(child->typeName()) == typeName)
-            found.push_back(child);
-        collect(child, typeName, found);
-    }
-}
-
-std::vector<CGump*> shownGumps(const char* typeName)
-{
-    std::vector<CGump*> found;
-    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (!gump->isVisible())
-            continue;
-        if (std::string(gump->typeName()) == typeName)
-            found.push_back(gump);
-        collect(gump, typeName, found);
-    }
-    return found;
 }
 
 ScreenRect centreOf(const ScreenRect& rect)
@@ -124,32 +93,6 @@ private:
 
     void addSteps() override
     {
-        step("the main menu, the pointer on its background", nullptr, [this] {
-            const bool shown = test::findGump("MainMenu gump") && !test::findGump("Splash gump")
-                && !shownGumps("InputControl gump").empty();
-            if (shown)
-                post({ MessageKind::MouseMove, 0, 0, kMenuX, kMenuY });
-            return settled(shown);
-        });
-        step(
-            "the pointer moving at the main menu",
-            [this] {
-                m_presents = display().presentCount();
-                m_updates = 0;
-                m_entries = boxesOf(shownGumps("InputControl gump"));
-            },
-            [this] {
-                m_entriesComposed += boxesInNewPresent(m_entries);
-                m_away = !m_away;
-                post({ MessageKind::MouseMove, 0, 0, kMenuX + (m_away ? 7 : 0), kMenuY + (m_away ? 5 : 0) });
-                if (++m_updates < kMovingUpdates)
-                    return false;
-                std::fprintf(stderr,
-                    "the pointer moving at the main menu: %s, its %zu entries composed or sent %d times\n",
-                    m_seen > 0 ? "frames presented" : "no frame presented", m_entries.size(), m_entriesComposed);
-                m_seen = 0;
-                return true;
-            });
         addLoginRoad();
         step("the paperdoll from the menubar", nullptr, [this] {
             auto* bar = static_cast<Menubar*>(gumpManager().menubar);
@@ -209,10 +152,7 @@ private:
     int32_t m_updates = 0;
     int32_t m_seen = 0;
     int32_t m_unseen = 0;
-    bool m_away = false;
-    std::vector<ScreenRect> m_entries;
     std::vector<ScreenRect> m_windows;
-    int32_t m_entriesComposed = 0;
     int32_t m_windowsComposed = 0;
     int32_t m_restX = 0;
     int32_t m_restY = 0;
@@ -226,12 +166,11 @@ protected:
     }
 };
 
-TEST_F(HeadlessUnchangedWindows, NeitherTheMainMenusEntriesNorAnIdleStatusAreComposedAgain)
+TEST_F(HeadlessUnchangedWindows, AnIdlePaperdollAndStatusAreNotComposedAgain)
 {
     UnchangedWindowsSession session;
     EXPECT_EXIT(app_test::playAgainstStage(client, session, false), ::testing::ExitedWithCode(0),
-        "the pointer moving at the main menu: frames presented, its [1-9][0-9]* entries composed or sent 0 times\n"
-        "(.*\n)*idle in the world: frames presented, the paperdoll and the status composed or sent 0 times, 0 "
+        "idle in the world: frames presented, the paperdoll and the status composed or sent 0 times, 0 "
         "presents unseen\n");
 }
 
