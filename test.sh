@@ -98,20 +98,26 @@ all_together
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 phase asan_tests run_ctest build-asan 600 2
 
-# The client idle in the world in its real window on a virtual X display,
-# with four windows open, mapped and then unmapped: the main loop's passes
-# and the frames sent a second are counts that load does not change; the
-# main thread's share is the median of 3-second slices, with room for a
-# loaded machine. An unmapped window is sent no frame at all. The two runs
+# The client idle in the stage's world in its real window on a virtual X
+# display with a window manager, with the paperdoll, the status, the journal
+# and the backpack open, mapped and then unmapped: the main loop's passes and
+# the frames sent a second are counts that load does not change (the
+# player's and the vendor's idle actions and the quest arrow's flash change
+# the picture two or three times a second, and an unchanged window is not
+# sent again); the main thread's share is the median of 3-second slices,
+# its CPU time, with room for a loaded machine. An unmapped window is sent
+# no frame at all (unmapped by the tool itself, with no window manager
+# between). Then the pointer moving over the main menu: the client's CPU
+# time, the median of 2-second slices, printed (not yet bounded). The runs
 # follow each other: two virtual displays started at once may both take the
 # first free number.
-idle_window() {
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ./build/tests/idle_world_cpu --window "$@"
-}
 idle_windows() {
     local rc=0
-    idle_window --windows 4 --seconds 21 --max-passes 13 --max-frames 4 --max-percent 1.0 || rc=1
-    idle_window --unmapped --windows 4 --seconds 15 --max-passes 13 --max-frames 0 --max-percent 1.0 || rc=1
+    ./build/tests/idle_world_cpu --desktop --windows 4 --seconds 21 --max-passes 13 --max-frames 4 \
+        --max-percent 1.0 || rc=1
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ./build/tests/idle_world_cpu --unmapped --windows 4 \
+        --seconds 15 --max-passes 13 --max-frames 0 --max-percent 1.0 || rc=1
+    ./build/tests/menu_pointer_cpu --desktop --seconds 20 || rc=1
     return $rc
 }
 

@@ -454,6 +454,7 @@ int clientMain(int argc, char** argv)
         });
     };
     frameServices.redrawAllGumps = [&desktop] { desktop->composeAndPresent(PresentKind::IfChanged); };
+    frameServices.stepFrame = gumpFrameStep;
     frameServices.isShown = [&mainWindow] { return mainWindow.isShown(); };
     drawWorld = frameServices.renderWorldDirtyRects;
     frameServices.showDeathText = showDeathText;

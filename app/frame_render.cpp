@@ -34,11 +34,15 @@ void FrameRenderer::renderFrame()
         return;
     const bool shown = !m_services.isShown || m_services.isShown();
     if (m_deathFadeCounter == 0) {
-        if (!shown)
-            return;
-        run(m_services.renderWorldDirtyRects);
-        run(m_services.redrawAllGumps);
-        run(m_services.refreshSpeechLine);
+        if (shown) {
+            run(m_services.renderWorldDirtyRects);
+            run(m_services.redrawAllGumps);
+        }
+        // After the drawing, as the present step did it: the frame shown is
+        // the state the frame began with.
+        run(m_services.stepFrame);
+        if (shown)
+            run(m_services.refreshSpeechLine);
         return;
     }
     if (shown)
@@ -54,8 +58,9 @@ void FrameRenderer::renderFrame()
         if (m_services.hasGameConnection && m_services.hasGameConnection())
             run(m_services.sendResurrectionChoice);
     }
-    if (!shown)
-        return;
-    run(m_services.redrawAllGumps);
-    run(m_services.refreshSpeechLine);
+    if (shown)
+        run(m_services.redrawAllGumps);
+    run(m_services.stepFrame);
+    if (shown)
+        run(m_services.refreshSpeechLine);
 }

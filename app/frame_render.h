@@ -1,11 +1,14 @@
 #pragma once
-// One drawn frame: the world's dirty rectangles, then every gump over the
-// client area (which presents), then the speech line. While the death fade
-// runs, the game area is darkened one step per frame instead; "You are dead."
-// appears on the frame at which the counter becomes 16 and at 32 the fade ends
-// with the resurrection choice sent to the server. The services belong to the
-// world, the gump framework and the network; one not wired is skipped.
-// Main thread only.
+// One game frame: the world's dirty rectangles, then every gump over the
+// client area (which presents), then the game steps what changes once a
+// frame, then the speech line.
+// While the death fade runs, the game area is darkened one step per frame
+// instead; "You are dead." appears on the frame at which the counter becomes
+// 16 and at 32 the fade ends with the resurrection choice sent to the server.
+// A hidden window is drawn nothing, but its frames step all the same: the
+// game's pace never follows the screen. The services belong to the world,
+// the gump framework and the network; one not wired is skipped. Main thread
+// only.
 
 #include <cstdint>
 #include <functional>
@@ -13,11 +16,13 @@
 struct FrameServices {
     std::function<bool()> hasGameConnection;
     // False while no one sees the window: the frame's state goes on (the
-    // fade counts its frames) but nothing is drawn.
+    // fade counts its frames, the frame steps) but nothing is drawn.
     std::function<bool()> isShown;
     std::function<void()> renderWorldDirtyRects;
     // Redraws every gump over the whole client area and presents it.
     std::function<void()> redrawAllGumps;
+    // What advances once a frame, drawn or not.
+    std::function<void()> stepFrame;
     std::function<void()> refreshSpeechLine;
     std::function<void()> darkenGameArea;
     // Shows "You are dead." (hue 0, font 3) centred in the game area.

@@ -25,7 +25,7 @@ public:
     uint32_t gmCustomerSerial() override { return gmHighlightedCustomer(); }
 };
 
-// The running graphical effects the presentation steps: the effects fixed
+// The running graphical effects the game's frame steps: the effects fixed
 // on animating mobiles advance with their mobiles.
 class AnimatingMobileEffects final : public WorldEffects {
 public:

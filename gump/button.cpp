@@ -3,6 +3,7 @@
 #include "gfx/gump_art.h"
 #include "gfx/pixel_spans.h"
 #include "gump/gump_canvas.h"
+#include "gump/gump_manager.h"
 #include "gump/gump_services.h"
 #include "platform/clock.h"
 #include "text/cliloc_table.h"
@@ -271,7 +272,10 @@ LabelButton::LabelButton(int32_t x, int32_t y, ButtonBehaviour behaviour, int32_
     m_flashOnTicks = 5;
     if (GumpPage* face = page(0))
         face->allocate(width(), height());
+    gumpFollowFrames(this);
 }
+
+LabelButton::~LabelButton() { gumpStopFollowingFrames(this); }
 
 void LabelButton::centreLabel()
 {
@@ -334,10 +338,9 @@ uint8_t LabelButton::wantedFaceState() const
 
 bool LabelButton::lookKey(uint64_t& key)
 {
-    if (m_flashArt != 0)
-        return false;
     // The face is rendered again only when its state changes (a new label
-    // shows then too), so the state names the pixels.
+    // shows then too, and the flash's turns are state the frame sets), so
+    // the state names the pixels.
     key = wantedFaceState();
     return true;
 }
@@ -351,7 +354,6 @@ void LabelButton::draw(GumpCanvas& canvas)
     int32_t x = 0;
     int32_t y = 0;
     localToScreen(x, y);
-    tick();
     if (!rectIntersects({ x, y, x + width(), y + height() }, canvas.clip()))
         return;
     const uint8_t wanted = wantedFaceState();

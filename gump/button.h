@@ -143,6 +143,7 @@ public:
 
     LabelButton(int32_t x, int32_t y, ButtonBehaviour behaviour, int32_t initialPage, GumpCallback callback,
         int32_t upArt, int32_t downArt, bool showWhileParentMinimised);
+    ~LabelButton() override;
 
     // Both centre the label in Unicode font 1. The face shows a new label at
     // its next change of state, so a creator sets it before the first draw.
@@ -150,9 +151,11 @@ public:
     void setTextById(int32_t messageId);
 
     void draw(GumpCanvas& canvas) override;
+    // The flash's turn: once every game frame, drawn or not (gumpFrameStep),
+    // so that it keeps the game's pace however often the screen is presented
+    // and whether or not the window is shown.
     void tick() override;
-    // The face its next draw settles on; none while it flashes, since its
-    // draws advance the flash.
+    // The face its next draw settles on.
     bool lookKey(uint64_t& key) override;
 
     int32_t labelX() const { return m_labelX; }

@@ -216,15 +216,15 @@ void endComposition()
     manager.tooltip = nullptr;
 }
 
-// The present step's own work: effects step, status windows refresh, the
-// frame goes out.
+// The present step's own work: status windows refresh, the frame goes out.
+// It steps nothing: the pointer, an uncovered window and the frame all
+// present, and only the frame advances the game (gumpFrameStep).
 void presentFrame(const ScreenRect& rect)
 {
     GumpManager& manager = gumpManager();
     if (manager.presentationOff)
         return;
     manager.presentRect = rect.intersected({ 0, 0, manager.screen.width, manager.screen.height });
-    service<WorldEffects>().stepEffects();
     GumpListCursor cursor(manager.head);
     while (CGump* gump = cursor.take()) {
         if (gump->is(GumpKind::StatusGump))

@@ -1,6 +1,7 @@
 #include "gump/gump_manager.h"
 
 #include "gfx/back_buffer.h"
+#include "gump/button.h"
 #include "gump/click_counter.h"
 #include "gump/window_families.h"
 #include "gump/gump_services.h"
@@ -491,6 +492,22 @@ void gumpManagerUpdate()
     if (gumpManager().allNamesOn && !(pointer.isControlHeld() && pointer.isShiftHeld()))
         showAllNames(false);
 }
+
+void gumpFrameStep()
+{
+    GumpManager& manager = gumpManager();
+    service<WorldEffects>().stepEffects();
+    // A face's turn changes only its own look: nothing is made or closed.
+    for (LabelButton* face : manager.frameFaces)
+        face->tick();
+    ++manager.frameNumber;
+}
+
+void gumpFollowFrames(LabelButton* face) { gumpManager().frameFaces.push_back(face); }
+
+void gumpStopFollowingFrames(LabelButton* face) { std::erase(gumpManager().frameFaces, face); }
+
+uint32_t gumpFrameNumber() { return gumpManager().frameNumber; }
 
 void gumpSkipTicks(int32_t count)
 {

@@ -29,6 +29,7 @@
 #include <vector>
 
 class BackBuffer;
+class LabelButton;
 
 // The screen the gumps live on: the client area (the back buffer's size),
 // and the game area inside it at the game view's offset.
@@ -137,6 +138,11 @@ public:
     uint32_t tooltipSince = 0;
     bool tooltipTablesOpened = false;
 
+    // The game frames run so far, drawn or not, and the faces that turn
+    // once a frame (the label buttons' flashes).
+    uint32_t frameNumber = 0;
+    std::vector<LabelButton*> frameFaces;
+
     bool allNamesOn = false;
     std::map<uint32_t, CGump*> allNames;
     std::map<uint32_t, uint32_t> masterGumps;
@@ -227,6 +233,17 @@ void gumpManagerUpdate();
 // The updates slept through before the next gumpManagerUpdate, passed on to
 // every top-level gump.
 void gumpSkipTicks(int32_t count);
+// One game frame of the gump layer, whether or not the frame is drawn (the
+// window may be hidden): the world's effects step (the animating mobiles),
+// every label button's flash turns, and the frame count moves on. The
+// game's frame runs it, never a present: a present the pointer or an
+// uncovered window asks for shows the state, it does not advance it.
+void gumpFrameStep();
+uint32_t gumpFrameNumber();
+// A label button's flash is counted in game frames from its construction to
+// its destruction.
+void gumpFollowFrames(LabelButton* face);
+void gumpStopFollowingFrames(LabelButton* face);
 // Whether a top-level gump changes on every update now (CGump::needsEveryTick).
 bool gumpsNeedEveryTick();
 void gumpExpireTimed();

@@ -158,7 +158,7 @@ public:
     std::vector<NameCandidate> nameCandidates(const ScreenRect&) override { return {}; }
 };
 
-// The running graphical effects, stepped once per presented frame.
+// The running graphical effects, stepped once per game frame (gumpFrameStep).
 class WorldEffects {
 public:
     virtual ~WorldEffects() = default;

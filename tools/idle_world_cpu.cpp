@@ -1,19 +1,24 @@
 // Measures what the whole client costs while the player sits idle in the
 // world: the client runs headless in this process on the sample data set,
 // logs in to the test server's stage through the real front end, opens the
-// given number of windows through the menubar (the paperdoll, the backpack,
-// the journal, the skills), waits for things to settle, and then does nothing
-// for the given seconds. Printed: the client's own CPU time (user and
+// given number of windows as a player opens them (the paperdoll, the
+// backpack and the journal through the menubar, the status through the
+// paperdoll's button), waits for things to settle, and then does nothing
+// for the given seconds while the stage's world lives on: the player and the
+// vendor play their idle actions, the quest arrow on the ground flashes. Printed: the client's own CPU time (user and
 // system, every thread of the process but the test server's and the run's
 // watchdog), as a share of one core, and each thread's share. With --sound the headless window keeps
 // SDL's sound device (SDL_AUDIODRIVER picks its driver, "dummy" when unset),
 // so that the sound thread is counted as on a desktop.
 //
 // With --window the client opens its real window on the X display that
-// DISPLAY names (an Xvfb for a test), as a player has it: frames are sent to
-// the display, and its events read. The desktop's pointer is put beside the
+// DISPLAY names (an Xvfb for a test, with a window manager as a desktop has
+// it), as a player has it: frames are sent to the display, its events read,
+// and the pointer timer runs as the settings give it by default. The desktop's pointer is put beside the
 // window before the client starts, and the client's pointer is left at the
 // corner of its window where a pointer that went out would leave it. With
+// --desktop the tool starts a display of its own for that (Xvfb) with a
+// window manager (openbox) on it, as a desktop has one. With
 // --unmapped the window is unmapped (what a minimise does) once the windows
 // are open, and stays so while measured.
 //
@@ -26,7 +31,7 @@
 // a second, the median slice's share of a core); the run fails when one is
 // exceeded.
 //
-//   idle_world_cpu [--seconds N] [--windows 0..4] [--sound] [--window] [--unmapped]
+//   idle_world_cpu [--seconds N] [--windows 0..4] [--sound] [--window] [--desktop] [--unmapped]
 //                  [--max-passes N] [--max-frames N] [--max-percent P]
 
 #include "app/client_scenario.h"
@@ -42,6 +47,7 @@
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
 #include "support/world_player.h"
+#include "support/x_session.h"
 #include "windows/menubar.h"
 
 #include <sys/resource.h>
@@ -73,8 +79,12 @@ constexpr uint32_t kWindowsAtMs = 3000;
 constexpr uint32_t kPointerAsideAtMs = 4000;
 constexpr uint32_t kUnmapAtMs = 5000;
 constexpr uint32_t kSliceMs = 3000;
-// The menubar's paperdoll, inventory, journal and skills buttons.
-constexpr int32_t kWindowButtons[] = { 1, 2, 3, 4 };
+// The menubar's paperdoll, inventory and journal buttons; the fourth window
+// is the status, opened from the paperdoll.
+constexpr int32_t kWindowButtons[] = { 1, 2, 3 };
+constexpr int32_t kWindowCount = 4;
+// The paperdoll's status button, by its place in the paperdoll.
+constexpr int32_t kStatusButtonY = 233;
 
 struct ThreadTime {
     std::string name;
@@ -142,7 +152,8 @@ double ownThreadSeconds()
 int usage()
 {
     std::fprintf(stderr,
-        "usage: idle_world_cpu [--seconds N] [--windows 0..4] [--sound] [--window] [--unmapped] [--max-passes N] "
+        "usage: idle_world_cpu [--seconds N] [--windows 0..4] [--sound] [--window] [--desktop] [--unmapped] "
+        "[--max-passes N] "
         "[--max-frames N] [--max-percent P]\n");
     return 2;
 }
@@ -158,14 +169,14 @@ bool holds(const char* what, double figure, double bound)
 }
 
 // The windows the player has open, by type name (the menubar and the
-// world's own pieces left out).
+// world's own pieces, the world view among them, left out).
 std::string openWindows()
 {
     std::string names;
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
         const std::string name = gump->typeName();
         if (!gump->isVisible() || name == "menubar" || name == "GameAreaEdgeGump" || name == "normal gump"
-            || name == "pointer gump")
+            || name == "pointer gump" || name == "map gump")
             continue;
         names += (names.empty() ? "" : ", ") + name;
     }
@@ -248,11 +259,23 @@ private:
 
 void clickButton(test::WorldPlayer& player, CGump* button)
 {
+    if (!button)
+        return;
     int32_t x = button->width() / 2, y = button->height() / 2;
     button->localToScreen(x, y);
     player.post({ platform::MessageKind::MouseMove, 0, 0, x, y });
     player.post({ platform::MessageKind::LeftButtonDown, 1, 0, x, y });
     player.post({ platform::MessageKind::LeftButtonUp, 0, 0, x, y });
+}
+
+CGump* statusButton()
+{
+    CGump* paperdoll = test::findGump("paperdoll gump");
+    for (CGump* child = paperdoll ? paperdoll->firstChild() : nullptr; child; child = child->next()) {
+        if (child->y() == kStatusButtonY)
+            return child;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -263,6 +286,7 @@ int main(int argc, char** argv)
     int32_t windows = 0;
     bool sound = false;
     bool realWindow = false;
+    bool ownDesktop = false;
     bool unmapped = false;
     double maxPasses = -1, maxFrames = -1, maxPercent = -1;
     for (int i = 1; i < argc; ++i) {
@@ -271,6 +295,9 @@ int main(int argc, char** argv)
             sound = true;
         } else if (argument == "--window") {
             realWindow = true;
+        } else if (argument == "--desktop") {
+            realWindow = true;
+            ownDesktop = true;
         } else if (argument == "--unmapped") {
             realWindow = true;
             unmapped = true;
@@ -288,13 +315,23 @@ int main(int argc, char** argv)
             return usage();
         }
     }
-    if (seconds == 0 || windows < 0 || windows > int32_t(std::size(kWindowButtons)))
+    if (seconds == 0 || windows < 0 || windows > kWindowCount)
         return usage();
 
     test::ScopedEnvironment keepSound("VARDUN_HEADLESS_SOUND", sound ? "1" : "0");
     test::ScopedEnvironment soundDriver(
         "SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy");
 
+    std::optional<test::XSession> session;
+    std::optional<test::ScopedEnvironment> display;
+    if (ownDesktop) {
+        session.emplace(test::WindowManager::Openbox);
+        if (!session->failure().empty()) {
+            std::fprintf(stderr, "idle_world_cpu: %s\n", session->failure().c_str());
+            return 1;
+        }
+        display.emplace("DISPLAY", session->display().c_str());
+    }
     std::optional<Desktop> desktop;
     if (realWindow) {
         desktop.emplace();
@@ -318,8 +355,13 @@ int main(int argc, char** argv)
     options.comebackMs = 0;
     options.stallMs = 20000;
     options.realWindow = realWindow;
+    // A player's window has the pointer timer, which the settings start by
+    // default.
+    if (realWindow)
+        options.clientFiles.emplace_back("vo.cfg", "MouseThread=on\n");
 
     bool opened = false;
+    bool statusOpened = windows < kWindowCount;
     bool leftAside = false;
     bool hidden = false;
     std::string failure;
@@ -350,8 +392,12 @@ int main(int argc, char** argv)
             if (!opened && inWorld >= kWindowsAtMs) {
                 opened = true;
                 auto* menubar = static_cast<Menubar*>(test::findGump("menubar"));
-                for (int32_t i = 0; menubar && i < windows; ++i)
+                for (int32_t i = 0; menubar && i < std::min(windows, int32_t(std::size(kWindowButtons))); ++i)
                     clickButton(player, menubar->button(kWindowButtons[i]));
+            }
+            if (opened && !statusOpened && statusButton()) {
+                statusOpened = true;
+                clickButton(player, statusButton());
             }
             if (opened && !leftAside && inWorld >= kPointerAsideAtMs) {
                 // Where a pointer that left the window leaves the client's.
@@ -412,6 +458,7 @@ int main(int argc, char** argv)
                 std::printf("idle in the world for %.1f s, %s, sound device: %s, windows open: %s\n", elapsed,
                     !realWindow    ? "headless"
                         : unmapped ? "real window, unmapped"
+                        : ownDesktop ? "real window on a desktop with a window manager"
                                    : "real window",
                     sound ? "SDL" : "none", shown.c_str());
                 const double passes = double(player.session()->loop.passCount() - passesBefore) / elapsed;

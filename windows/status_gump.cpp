@@ -335,6 +335,7 @@ void StatusGump::onCommand(int32_t commandId)
 void StatusGump::minimiseToBar()
 {
     minimizeClearingPage(this, 2);
+    markLookChanged();
     update();
 }
 
@@ -342,6 +343,7 @@ void StatusGump::restoreToPage()
 {
     if (GumpPage* overlay = page(2))
         std::fill(overlay->pixels.begin(), overlay->pixels.end(), uint16_t(0));
+    markLookChanged();
     restore();
     leaveGroup();
     update();
@@ -376,6 +378,7 @@ void StatusGump::drawPages()
     GumpPage& overlay = *page(2);
     if (!face.isAllocated() || !bar.isAllocated() || !overlay.isAllocated())
         return;
+    markLookChanged();
     Mobile* shown = mobile();
     const bool own = ownerSerial() == playerSerial();
     const bool party = isPartyBar();

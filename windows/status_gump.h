@@ -117,6 +117,14 @@ public:
     std::array<StatusGump*, 4> groupExtremes() const { return m_extremes; }
 
     void draw(GumpCanvas& canvas) override;
+    // Its full page or bar and the bars' overlay as last painted (every
+    // painting of the pages marks the look changed): an unchanged status is
+    // not composed again when the world beside it changes.
+    bool lookKey(uint64_t& key) override
+    {
+        key = faceLookKey();
+        return true;
+    }
     bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;

@@ -4,7 +4,7 @@
 // with repetitions and the turn of ping-pong actions; at the end the mobile
 // returns to its state animation, a recorded sequence waiting for it goes
 // on, and a dying mobile's deferred removal is carried out. Stepped once per
-// drawn frame from the present step. Main thread only.
+// game frame, whether or not the frame is drawn. Main thread only.
 
 #include "world/world_services.h"
 
@@ -39,5 +39,5 @@ private:
 
 // The one the program installs as the world's MobileAnimator.
 AnimatingMobiles& animatingMobiles();
-// animatingMobiles().stepEffects(), for the present step.
+// animatingMobiles().stepEffects(), for the game's frame step.
 void stepEffects();

@@ -224,7 +224,7 @@ public:
 };
 
 // Server actions of mobiles: the list of mobiles playing one, stepped once
-// per drawn frame (mobile_animation.h installs the real one). While a
+// per game frame (mobile_animation.h installs the real one). While a
 // sequence is recorded, actions are recorded instead of played
 // (recorded_sequence.h).
 class MobileAnimator {
