@@ -22,10 +22,10 @@ namespace app_test {
 namespace {
 
 // The main loop may stand this long before the watchdog ends the run.
-constexpr uint32_t kStallMs = 30000;
+constexpr uint32_t kRealWindowStallMs = 30000;
 // How long a step may wait for its condition (the login road included).
-constexpr uint32_t kStepLimitMs = 60000;
-constexpr int32_t kSettleUpdates = 6;
+constexpr uint32_t kRealWindowStepLimitMs = 60000;
+constexpr int32_t kRealWindowSettleUpdates = 6;
 
 test::WorldPlayer::Options playerOptions()
 {
@@ -46,7 +46,7 @@ std::string areaText(const test::XArea& area)
 
 RealWindowScenario::RealWindowScenario(const test::XSession& x)
     : m_x(x)
-    , m_watchdog(kStallMs, "the client's main loop")
+    , m_watchdog(kRealWindowStallMs, "the client's main loop")
     , m_player(m_watchdog, playerOptions())
 {
 }
@@ -78,7 +78,7 @@ void RealWindowScenario::addLogin()
 bool RealWindowScenario::settled(bool condition)
 {
     m_settle = condition ? m_settle + 1 : 0;
-    return m_settle > kSettleUpdates;
+    return m_settle > kRealWindowSettleUpdates;
 }
 
 void RealWindowScenario::updated()
@@ -107,7 +107,7 @@ void RealWindowScenario::updated()
         m_acted = false;
         return;
     }
-    if (now - m_stepStart > kStepLimitMs) {
+    if (now - m_stepStart > kRealWindowStepLimitMs) {
         std::fprintf(stderr, "stuck at: %s\n", step.name.c_str());
         endRun(kStuckExitCode);
     }
