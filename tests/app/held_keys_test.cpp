@@ -17,6 +17,7 @@
 #include "platform/display.h"
 #include "platform/headless/headless_window.h"
 #include "platform/sdl/sdl_key_map.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "world/object_interaction.h"
 
