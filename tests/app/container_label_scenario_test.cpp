@@ -7,6 +7,7 @@
 // for the coin's container.
 
 #include "fixtures/sample_scene.h"
+#include "platform/clock.h"
 #include "support/stage_world.h"
 #include "support/world_point.h"
 #include "windows/overhead_text.h"
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace container_label {
@@ -45,28 +48,19 @@ private:
             [this] { return settled(player() && !findPaperdoll(*player())); });
         step(
             "a click on the coin in the backpack",
+            [this] { clickCoin(); },
             [this] {
-                int32_t x = -1, y = -1;
-                if (test::backpackItemPoint(fixture::kSceneCoinSerial, x, y)) {
-                    m_clicked = true;
-                    click(x, y);
-                }
-            },
-            [this] {
-                // The backpack's contents can come after its window shows:
-                // the coin is clicked once it is there.
-                if (!m_clicked) {
-                    int32_t x = -1, y = -1;
-                    if (test::backpackItemPoint(fixture::kSceneCoinSerial, x, y)) {
-                        m_clicked = true;
-                        click(x, y);
-                    }
-                    return false;
-                }
                 Item* coin = findItemBySerial(fixture::kSceneCoinSerial);
                 BarkGump* label = coin ? newestText(coin) : nullptr;
-                if (!label)
+                if (!label) {
+                    // The backpack's contents can come after its window
+                    // shows, and its window can still be placed: the coin
+                    // is clicked where it is now until it is named, each
+                    // click well past the double-click time of the last.
+                    if (!m_clickedAt || platform::clock().tickMs() - m_clickedAt > kClickAgainMs)
+                        clickCoin();
                     return false;
+                }
                 say("the coin's label '" + label->text() + "' goes with the backpack's window: "
                     + (label->isKept() ? "yes" : "no"));
                 return true;
@@ -74,7 +68,18 @@ private:
         addQuitStep();
     }
 
-    bool m_clicked = false;
+    static constexpr uint32_t kClickAgainMs = 3000;
+
+    void clickCoin()
+    {
+        int32_t x = -1, y = -1;
+        if (test::backpackItemPoint(fixture::kSceneCoinSerial, x, y)) {
+            m_clickedAt = std::max<uint32_t>(platform::clock().tickMs(), 1);
+            click(x, y);
+        }
+    }
+
+    uint32_t m_clickedAt = 0;
 };
 
 class HeadlessContainerLabel : public app_test::HeadlessClientTest {
