@@ -188,6 +188,11 @@ std::vector<WirePacket> StageWorld::answer(const WirePacket& packet)
             if (const Figure* one = figure(be32At(packet, 1)))
                 out.push_back(asciiSpeechPacket(one->serial, one->body, kLabelSpeech, kNameHue, kNameFont, one->name,
                     one->name));
+            // A thing in a container is named too, as a server names what
+            // a player clicks in an open backpack.
+            else if (const Thing* thing = find(be32At(packet, 1)); thing && thing->place == Place::Contained)
+                out.push_back(asciiSpeechPacket(
+                    thing->serial, thing->graphic, kLabelSpeech, kNameHue, kNameFont, "", kContainedThingName));
         }
         break;
     case 0x34:

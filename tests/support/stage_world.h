@@ -59,6 +59,8 @@ public:
     // The sound played on entering and on every drop, and the music.
     static constexpr uint16_t kSound = 0;
     static constexpr uint16_t kMusic = 34;
+    // What the stage names a thing in a container a player clicks.
+    static constexpr const char* kContainedThingName = "a thing in a pack";
 
     // The sample scene with every part of the stage (stage_parts.cpp), or
     // with the parts given (none: the sample scene alone).
