@@ -71,7 +71,7 @@ constexpr FileReader kFileReaders[] = {
 };
 
 // The calls that read a file.
-constexpr const char* kReadingCalls[] = { "readWhole(", "readManagedFile(", "readOptionalStartupFile(",
+constexpr const char* kReadingCalls[] = { "readWhole(", "readManagedFile(", "readManagedTextLines(", "readOptionalStartupFile(",
     "readClientDirectoryFile(", "fopen(", "openRegularFile(", "std::ifstream", "fileManager().open(", "files.open(",
     "files.openPath(", "fileManager().openPath(" };
 

@@ -12,6 +12,7 @@
 #include "gfx/hue_table.h"
 #include "gump/button.h"
 #include "gump/entry_core.h"
+#include "gump/gump_manager.h"
 #include "gump/gump_painters.h"
 #include "gump/hue_control.h"
 #include "gump/input_control.h"
@@ -256,8 +257,11 @@ TEST_F(Menubars, TheHelpButtonFlashesWhileTheHelpSystemMarksIt)
                 pixels.push_back(screenPixel(x, y));
         return pixels;
     };
+    // A game frame as the program runs it: the update, the frame's step,
+    // then the picture.
     auto frame = [&] {
         gumpManagerUpdate();
+        gumpFrameStep();
         composeAll();
     };
     frame();
