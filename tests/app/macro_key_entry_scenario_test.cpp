@@ -54,20 +54,9 @@ std::string fileName(const macro::KeyNameTable& names, int32_t scanCode)
     return *names[size_t(scanCode)];
 }
 
-struct Press {
-    const SdlPhysicalKey* key;
-    bool numLock;
-};
+using Press = test::SdlPress;
 
-std::vector<Press> presses()
-{
-    std::vector<Press> all;
-    for (bool numLock : { true, false }) {
-        for (const SdlPhysicalKey& key : test::sdlKeyboard())
-            all.push_back({ &key, numLock });
-    }
-    return all;
-}
+std::vector<Press> presses() { return test::sdlPressesWithNumLockOnAndOff(); }
 
 class KeyEntrySession final : public app_test::SteppedScenario {
 private:

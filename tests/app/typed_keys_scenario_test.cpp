@@ -56,20 +56,9 @@ constexpr uint32_t kWalkWaitMs = 3000;
 
 enum class Place : uint8_t { SpeechLine, TextEntry };
 
-struct Press {
-    const SdlPhysicalKey* key;
-    bool numLock;
-};
+using Press = test::SdlPress;
 
-std::vector<Press> presses()
-{
-    std::vector<Press> all;
-    for (bool numLock : { true, false }) {
-        for (const SdlPhysicalKey& key : test::sdlKeyboard())
-            all.push_back({ &key, numLock });
-    }
-    return all;
-}
+std::vector<Press> presses() { return test::sdlPressesWithNumLockOnAndOff(); }
 
 // The key a press is on the keyboard: the keypad's number keys with NumLock
 // off are the navigation block's.
@@ -99,7 +88,7 @@ bool isWalkingKey(const std::string& key)
     return false;
 }
 
-// What the press must do in the place, as the keys' Parts say.
+// What the press must do in the place, as the keys' rules say.
 std::string expectedOf(Place place, const Press& press)
 {
     const std::string key = keyAsPressed(press);
@@ -303,7 +292,7 @@ private:
             });
         }
         step("the walk", nullptr, [this] {
-            say(std::to_string(m_presses) + " presses, " + std::to_string(m_wrong) + " not as the keys' Parts say");
+            say(std::to_string(m_presses) + " presses, " + std::to_string(m_wrong) + " not as the keys' rules say");
             return true;
         });
         addQuitStep();
@@ -335,15 +324,15 @@ protected:
         : HeadlessClientTest("900000")
     {
     }
-    static std::string walked() { return "\n" + std::to_string(presses().size()) + " presses, 0 not as the keys' Parts say\n"; }
+    static std::string walked() { return "\n" + std::to_string(presses().size()) + " presses, 0 not as the keys' rules say\n"; }
 };
 
-TEST_F(HeadlessTypedKeys, TheSpeechLineTakesEachKeyAsItsPartSays)
+TEST_F(HeadlessTypedKeys, TheSpeechLineTakesEveryKeyWithNumLockOnAndOff)
 {
     EXPECT_EXIT(walkKeys(client.path(), Place::SpeechLine), ::testing::ExitedWithCode(0), walked());
 }
 
-TEST_F(HeadlessTypedKeys, ATextEntryTakesEachKeyAsItsPartSays)
+TEST_F(HeadlessTypedKeys, ATextEntryTakesEveryKeyWithNumLockOnAndOff)
 {
     EXPECT_EXIT(walkKeys(client.path(), Place::TextEntry), ::testing::ExitedWithCode(0), walked());
 }

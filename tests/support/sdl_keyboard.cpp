@@ -164,4 +164,14 @@ const SdlPhysicalKey* sdlKeyOfScancode(int32_t scancode)
     return nullptr;
 }
 
+std::vector<SdlPress> sdlPressesWithNumLockOnAndOff()
+{
+    std::vector<SdlPress> all;
+    for (bool numLock : { true, false }) {
+        for (const SdlPhysicalKey& key : sdlKeyboard())
+            all.push_back({ &key, numLock });
+    }
+    return all;
+}
+
 } // namespace test

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -39,5 +40,14 @@ std::span<const SdlPhysicalKey> sdlKeyboard();
 void PrintTo(const SdlPhysicalKey& key, std::ostream* out);
 // The key with that scancode, or null.
 const SdlPhysicalKey* sdlKeyOfScancode(int32_t scancode);
+
+// One press of a key, with NumLock on or off.
+struct SdlPress {
+    const SdlPhysicalKey* key;
+    bool numLock;
+};
+// Every key of the keyboard pressed with NumLock on, then every key with it
+// off.
+std::vector<SdlPress> sdlPressesWithNumLockOnAndOff();
 
 } // namespace test
