@@ -212,36 +212,10 @@ public:
         XSync(m_display, False);
     }
 
-    // The top-level window of this process (the window system's property
-    // that names a window's process); 0 when there is none.
-    Window clientWindow()
-    {
-        const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", True);
-        if (pidAtom == None)
-            return 0;
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
-            return 0;
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(
-                    m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
-                    == Success
-                && data && format == 32 && items == 1 && *reinterpret_cast<unsigned long*>(data) == uint64_t(getpid()))
-                found = children[i];
-            if (data)
-                XFree(data);
-        }
-        if (children)
-            XFree(children);
-        return found;
-    }
+    // The window of this process (the window system's property that names
+    // a window's process), however deep a window manager put it, mapped or
+    // not; 0 when there is none.
+    Window clientWindow() { return Window(test::processWindow(m_display, test::WindowMapping::Any)); }
 
     // Unmaps the window, as a minimise does; false when it could not be
     // seen unmapped.

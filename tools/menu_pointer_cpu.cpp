@@ -77,55 +77,6 @@ double threadSeconds(clockid_t clock)
     return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
 }
 
-// The top-level window of this process (the window system's property that
-// names a window's process); 0 when there is none.
-Window processWindow(Display* display)
-{
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == None)
-        return 0;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    // A window manager puts its frame between: the client's window is the
-    // frame's child.
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        std::vector<Window> candidates { children[i] };
-        Window childRoot = 0, childParent = 0;
-        Window* inner = nullptr;
-        unsigned int innerCount = 0;
-        if (XQueryTree(display, children[i], &childRoot, &childParent, &inner, &innerCount) && inner) {
-            candidates.insert(candidates.end(), inner, inner + innerCount);
-            XFree(inner);
-        }
-        for (Window candidate : candidates) {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(
-                    display, candidate, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
-                    == Success
-                && data && format == 32 && items == 1
-                && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(getpid())) {
-                XWindowAttributes attributes {};
-                if (XGetWindowAttributes(display, candidate, &attributes) && attributes.map_state == IsViewable)
-                    found = candidate;
-            }
-            if (data)
-                XFree(data);
-            if (found)
-                break;
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
 class PointerMeasure final : public ClientScenario {
 public:
     PointerMeasure(uint32_t seconds, double maxPercent)
@@ -235,7 +186,7 @@ private:
         Display* display = XOpenDisplay(nullptr);
         if (!display)
             return false;
-        const Window window = processWindow(display);
+        const Window window = Window(test::processWindow(display, test::WindowMapping::Viewable));
         if (!window) {
             XCloseDisplay(display);
             return false;

@@ -104,7 +104,7 @@ TEST_P(WholeClientClose, OneCloseInTheWorldSendsTheSettingsAndTheLogoutAndEndsOn
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WholeClientClose, ::testing::Values(WindowManager::None, WindowManager::Openbox),
     [](const ::testing::TestParamInfo<WindowManager>& param) {
-        return std::string(param.param == WindowManager::None ? "NoWindowManager" : "Openbox");
+        return std::string(test::windowManagerName(param.param));
     });
 
 } // namespace

@@ -101,8 +101,8 @@ struct Seen {
 // The real window and the main window on a display of the test's own.
 class DesktopUnderX {
 public:
-    DesktopUnderX(WindowManager manager, bool inGame)
-        : m_x(manager)
+    DesktopUnderX(test::XSession& x, WindowManager manager, bool inGame)
+        : m_x(x)
         , m_managed(manager != WindowManager::None)
         , m_inGame(inGame)
     {
@@ -260,7 +260,7 @@ private:
         return services;
     }
 
-    test::XSession m_x;
+    test::XSession& m_x;
     bool m_managed;
     bool m_inGame;
     bool m_warMode = false;
@@ -484,14 +484,9 @@ struct ActionCase {
     size_t row;
 };
 
-std::string managerName(WindowManager manager)
-{
-    return manager == WindowManager::None ? "NoWindowManager" : "Openbox";
-}
-
 void PrintTo(const ActionCase& action, std::ostream* out)
 {
-    *out << managerName(action.manager) << " " << actionRows()[action.row].name;
+    *out << test::windowManagerName(action.manager) << " " << actionRows()[action.row].name;
 }
 
 std::vector<ActionCase> actionCases()
@@ -507,12 +502,20 @@ std::vector<ActionCase> actionCases()
     return cases;
 }
 
-class DesktopAction : public ::testing::TestWithParam<ActionCase> { };
+// The cases share a display for each window manager, each case finding it
+// as a new one stands: starting one is much of what a case costs.
+class DesktopAction : public ::testing::TestWithParam<ActionCase> {
+protected:
+    static void TearDownTestSuite() { s_sessions.clear(); }
+    static test::XSessions s_sessions;
+};
+
+test::XSessions DesktopAction::s_sessions;
 
 TEST_P(DesktopAction, DoesWhatItsMessageSaysOnce)
 {
     const ActionRow row = actionRows()[GetParam().row];
-    DesktopUnderX desktop(GetParam().manager, row.inGame);
+    DesktopUnderX desktop(s_sessions.fresh(GetParam().manager), GetParam().manager, row.inGame);
     ASSERT_TRUE(desktop.open());
     EXPECT_TRUE(row.act(desktop)) << "the action's effect never came";
     row.check(desktop.seen);
@@ -523,7 +526,7 @@ TEST_P(DesktopAction, DoesWhatItsMessageSaysOnce)
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopAction, ::testing::ValuesIn(actionCases()),
     [](const ::testing::TestParamInfo<ActionCase>& param) {
-        return managerName(param.param.manager) + "_" + actionRows()[param.param.row].name;
+        return std::string(test::windowManagerName(param.param.manager)) + "_" + actionRows()[param.param.row].name;
     });
 
 // The xdotool name of an accelerator's chord.
@@ -560,7 +563,8 @@ class DesktopChords : public ::testing::TestWithParam<WindowManager> { };
 // last: out of the world it closes the window.
 TEST_P(DesktopChords, EachRunsItsCommandOnceHeldPastItsRepeat)
 {
-    DesktopUnderX desktop(GetParam(), false);
+    test::XSession x(GetParam());
+    DesktopUnderX desktop(x, GetParam(), false);
     ASSERT_TRUE(desktop.open());
     std::vector<Accelerator> chords = acceleratorTable();
     std::stable_partition(
@@ -583,7 +587,7 @@ TEST_P(DesktopChords, EachRunsItsCommandOnceHeldPastItsRepeat)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopChords, ::testing::Values(WindowManager::None, WindowManager::Openbox),
-    [](const ::testing::TestParamInfo<WindowManager>& param) { return managerName(param.param); });
+    [](const ::testing::TestParamInfo<WindowManager>& param) { return test::windowManagerName(param.param); });
 
 // Each kind of the window's messages that a desktop event makes is made by
 // an action above; the others are the program's own (the window made, the

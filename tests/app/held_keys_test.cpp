@@ -327,7 +327,7 @@ TEST_P(HeldKeysUnderX, OneTwinLetGoKeepsTheKeyHeld)
 
 INSTANTIATE_TEST_SUITE_P(Desktops, HeldKeysUnderX, ::testing::Values(test::WindowManager::None, test::WindowManager::Openbox),
     [](const ::testing::TestParamInfo<test::WindowManager>& param) {
-        return std::string(param.param == test::WindowManager::None ? "NoWindowManager" : "Openbox");
+        return std::string(test::windowManagerName(param.param));
     });
 
 // The mouse buttons as the window sends them: one let go while the other is

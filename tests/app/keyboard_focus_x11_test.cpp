@@ -127,7 +127,7 @@ TEST_P(KeyboardUnderX, TypedKeysReachTheWindowAfterAMapAndAfterAPressInIt)
 
 INSTANTIATE_TEST_SUITE_P(Desktops, KeyboardUnderX, ::testing::Values(WindowManager::None, WindowManager::Openbox),
     [](const ::testing::TestParamInfo<WindowManager>& param) {
-        return std::string(param.param == WindowManager::None ? "NoWindowManager" : "Openbox");
+        return std::string(test::windowManagerName(param.param));
     });
 
 } // namespace keyboard_focus_x11

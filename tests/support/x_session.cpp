@@ -1,5 +1,6 @@
 #include "support/x_session.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -103,6 +104,94 @@ std::string readLine(int descriptor, int ms)
 }
 
 ::Display* connectionOf(void* connection) { return static_cast<::Display*>(connection); }
+
+// Whether the started program still runs; one that ended is reaped, and
+// its id set to -1.
+bool running(int32_t& pid)
+{
+    if (pid <= 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid_t(pid), &status, WNOHANG) == 0)
+        return true;
+    pid = -1;
+    return false;
+}
+
+// The X test extension's calls, which press keys and buttons as a keyboard
+// and a mouse do. Its library comes with xdotool; its calls are taken by
+// name, so the tests build without its headers. Null when it is missing.
+struct TestExtension {
+    using FakeKeyEvent = int (*)(::Display*, unsigned int, int, unsigned long);
+    using FakeButtonEvent = int (*)(::Display*, unsigned int, int, unsigned long);
+    FakeKeyEvent fakeKeyEvent = nullptr;
+    FakeButtonEvent fakeButtonEvent = nullptr;
+};
+
+const TestExtension& testExtension()
+{
+    static const TestExtension extension = [] {
+        TestExtension calls;
+        if (void* library = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL)) {
+            calls.fakeKeyEvent = reinterpret_cast<TestExtension::FakeKeyEvent>(dlsym(library, "XTestFakeKeyEvent"));
+            calls.fakeButtonEvent
+                = reinterpret_cast<TestExtension::FakeButtonEvent>(dlsym(library, "XTestFakeButtonEvent"));
+        }
+        return calls;
+    }();
+    return extension;
+}
+
+// Whether the window's process property names this process.
+bool isOwn(::Display* display, ::Window window, Atom pidAtom)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool own = false;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
+            == Success
+        && data && format == 32 && items == 1)
+        own = *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(getpid());
+    if (data)
+        XFree(data);
+    return own;
+}
+
+bool fits(::Display* display, ::Window window, WindowMapping mapping)
+{
+    if (mapping == WindowMapping::Any)
+        return true;
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The first window under `parent` (itself left out) that is this
+// process's and fits.
+::Window findUnder(::Display* display, ::Window parent, Atom pidAtom, WindowMapping mapping)
+{
+    ::Window root = 0, up = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count))
+        return 0;
+    ::Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        if (isOwn(display, children[i], pidAtom) && fits(display, children[i], mapping))
+            found = children[i];
+        else
+            found = findUnder(display, children[i], pidAtom, mapping);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// A window that goes away between the listing and the reading of its
+// property is an error of the X server's, which the library's own handler
+// would end the process for: here it only leaves that window out.
+int quietError(::Display*, XErrorEvent*) { return 0; }
 
 // A connection of the caller's own to the display, closed when it goes.
 class Connection {
@@ -310,7 +399,18 @@ private:
     std::thread m_thread;
 };
 
+const char* windowManagerName(WindowManager manager)
+{
+    // (The X headers make a macro of the name of the session without one.)
+    if (manager == WindowManager::Openbox)
+        return "Openbox";
+    if (manager == WindowManager::OpenboxWithPanels)
+        return "OpenboxWithPanels";
+    return "NoWindowManager";
+}
+
 XSession::XSession(WindowManager manager)
+    : m_owner(int32_t(getpid()))
 {
     // (The X headers make a macro of the name of the session without one.)
     const bool withPanels = manager == WindowManager::OpenboxWithPanels;
@@ -320,8 +420,15 @@ XSession::XSession(WindowManager manager)
 
 XSession::~XSession()
 {
+    if (m_owner != int32_t(getpid())) {
+        // The clipboard's thread is the starter's; the child has none to end.
+        static_cast<void>(m_clipboard.release());
+        return;
+    }
     stopClipboard();
-    if (m_connection)
+    // A connection to a server that ended cannot be closed: the library
+    // would end the process for the broken connection.
+    if (m_connection && running(m_server))
         XCloseDisplay(connectionOf(m_connection));
     end(m_manager);
     end(m_server);
@@ -479,23 +586,50 @@ bool XSession::fakeKey(const std::string& symbol, bool press) const
 {
     if (!m_connection)
         return false;
-    // The test extension's library comes with xdotool; its one call is
-    // taken by name, so the tests build without its headers.
-    using FakeKeyEvent = int (*)(::Display*, unsigned int, int, unsigned long);
-    static FakeKeyEvent fakeKeyEvent = [] {
-        void* library = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-        return library ? reinterpret_cast<FakeKeyEvent>(dlsym(library, "XTestFakeKeyEvent")) : nullptr;
-    }();
     ::Display* display = connectionOf(m_connection);
     const KeySym keySymbol = XStringToKeysym(symbol.c_str());
     const KeyCode code = keySymbol == NoSymbol ? 0 : XKeysymToKeycode(display, keySymbol);
-    if (!fakeKeyEvent || code == 0)
+    if (!testExtension().fakeKeyEvent || code == 0)
         return false;
-    const bool sent = fakeKeyEvent(display, code, press ? True : False, CurrentTime) != 0;
+    const bool sent = testExtension().fakeKeyEvent(display, code, press ? True : False, CurrentTime) != 0;
     XSync(display, False);
     return sent;
 }
 
+bool XSession::restore()
+{
+    if (!m_failure.empty() || !m_connection || !running(m_server) || (m_manager >= 0 && !running(m_manager)))
+        return false;
+    stopClipboard();
+    ::Display* display = connectionOf(m_connection);
+    const ::Window root = DefaultRootWindow(display);
+    const TestExtension& extension = testExtension();
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    for (int code = 0; code < 256; ++code) {
+        if ((keys[code / 8] >> (code % 8) & 1) && extension.fakeKeyEvent)
+            extension.fakeKeyEvent(display, unsigned(code), False, CurrentTime);
+    }
+    ::Window rootOf = None;
+    ::Window child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(display, root, &rootOf, &child, &rootX, &rootY, &x, &y, &buttons);
+    const unsigned int masks[] = { Button1Mask, Button2Mask, Button3Mask, Button4Mask, Button5Mask };
+    for (unsigned int button = 1; button <= std::size(masks); ++button) {
+        if ((buttons & masks[button - 1]) && extension.fakeButtonEvent)
+            extension.fakeButtonEvent(display, button, False, CurrentTime);
+    }
+    XkbLatchModifiers(display, XkbUseCoreKbd, 0xFF, 0);
+    XkbLockModifiers(display, XkbUseCoreKbd, 0xFF, 0);
+    const int screen = DefaultScreen(display);
+    XWarpPointer(display, None, root, 0, 0, 0, 0, DisplayWidth(display, screen) / 2, DisplayHeight(display, screen) / 2);
+    // A window manager keeps the focus itself.
+    if (m_manager < 0)
+        XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    return true;
+}
 
 XOwnWindow::XOwnWindow(const std::string& display, const std::string& title, int32_t x, int32_t y, int32_t width,
     int32_t height)
@@ -697,6 +831,8 @@ bool XSession::addKeySymbol(const std::string& name) const
     KeySym symbol = XStringToKeysym(name.c_str());
     if (symbol == NoSymbol)
         return false;
+    if (XKeysymToKeycode(display, symbol) != 0)
+        return true;
     int first = 0;
     int last = 0;
     XDisplayKeycodes(display, &first, &last);
@@ -735,5 +871,30 @@ bool XSession::offerClipboard(const std::string& text)
 }
 
 void XSession::stopClipboard() { m_clipboard.reset(); }
+
+uint64_t processWindow(_XDisplay* display, WindowMapping mapping)
+{
+    if (!display)
+        return 0;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return 0;
+    XSync(display, False);
+    const auto previous = XSetErrorHandler(quietError);
+    const ::Window found = findUnder(display, DefaultRootWindow(display), pidAtom, mapping);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return found;
+}
+
+XSession& XSessions::fresh(WindowManager manager)
+{
+    std::unique_ptr<XSession>& session = m_sessions[manager];
+    if (!session || !session->restore()) {
+        session.reset();
+        session = std::make_unique<XSession>(manager);
+    }
+    return *session;
+}
 
 } // namespace test

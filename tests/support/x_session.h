@@ -12,9 +12,14 @@
 // forked child may make too.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// The window system's connection (its Display), declared as its headers do.
+struct _XDisplay;
 
 namespace test {
 
@@ -25,6 +30,10 @@ enum class WindowManager : uint8_t {
     // keeps it for its panels: the work area is less than the screen.
     OpenboxWithPanels,
 };
+
+// The manager's name as a word, for test names and gtest's output.
+const char* windowManagerName(WindowManager manager);
+inline void PrintTo(WindowManager manager, std::ostream* out) { *out << windowManagerName(manager); }
 
 // The room OpenboxWithPanels keeps at the top and at the left.
 inline constexpr int32_t kPanelTop = 32;
@@ -145,11 +154,19 @@ public:
     bool askWindowManagerToClose(const std::string& window) const;
     // Gives a key of the keyboard no symbol had (the keyboard's spare
     // codes) the X key symbol named (as "dead_acute"), for the rest of the
-    // session: keys typed later find it as a key of the layout. False when
-    // the name or no spare key was found.
+    // session, unless a key gives it already: keys typed later find it as a
+    // key of the layout. False when the name or no spare key was found.
     bool addKeySymbol(const std::string& name) const;
     // The screen saver on (the screen blanked) or off again.
     void screenSaver(bool active) const;
+
+    // Brings the display back to how it stood when the session began, as far
+    // as what a test does to it lasts past the test's own windows (those
+    // are the test's to close): every key and mouse button up, no lock key
+    // on, the pointer in the screen's middle, the clipboard given up, and
+    // with no window manager the keyboard following the pointer again.
+    // False when the display no longer answers.
+    bool restore();
 
     // Offers `text` on the clipboard (CLIPBOARD, as UTF-8) from a window of
     // the session's own, which answers every program that pastes until the
@@ -162,6 +179,9 @@ private:
     bool startManager(bool withPanels);
     void stopClipboard();
 
+    // The process that started the server and the manager: a forked child
+    // that ends leaves them alone.
+    int32_t m_owner = -1;
     int32_t m_server = -1;
     int32_t m_manager = -1;
     // The window manager's configuration file, when the session wrote one.
@@ -173,6 +193,33 @@ private:
     // The clipboard's owner: a thread with a connection of its own.
     struct Clipboard;
     std::unique_ptr<Clipboard> m_clipboard;
+};
+
+enum class WindowMapping : uint8_t {
+    // The window mapped or not (minimised, or before it was shown).
+    Any,
+    // Only a window the screen shows (mapped, as are the windows it is in).
+    Viewable,
+};
+
+// The window this process shows on the connection's display, found as
+// another program (a window manager, a pager, a screenshot) finds it: by
+// the window system's property that names a window's process, however
+// deep a window manager put it inside its frames; the first in the order
+// the window tree lists them from the root down. 0 when there is none.
+uint64_t processWindow(_XDisplay* display, WindowMapping mapping);
+
+// One session for each window manager, kept for the cases of a table that
+// share a display: each case gets its manager's session restored (as a new
+// one stands), or a new one when the kept one no longer answers. Ends them
+// when it goes. Main thread only.
+class XSessions {
+public:
+    XSession& fresh(WindowManager manager);
+    void clear() { m_sessions.clear(); }
+
+private:
+    std::map<WindowManager, std::unique_ptr<XSession>> m_sessions;
 };
 
 } // namespace test

@@ -1,13 +1,11 @@
 #include "support/x_window_picture.h"
 
 #include "support/png_writer.h"
-
-#include <unistd.h>
+#include "support/x_session.h"
 
 #include <algorithm>
 
 // Last: the window system's headers define macros (None, Bool, Status).
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -18,46 +16,6 @@ namespace {
 namespace window_picture {
 
 ::Display* connectionOf(void* connection) { return static_cast<::Display*>(connection); }
-
-// Whether the window's process property names this process.
-bool isOwn(::Display* display, Window window, Atom pidAtom)
-{
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool own = false;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
-            == Success
-        && data && format == 32 && items == 1)
-        own = *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(getpid());
-    if (data)
-        XFree(data);
-    return own;
-}
-
-// The first mapped window under `parent` (itself included) that is this
-// process's, down to `depth` levels (a window manager's frame is one).
-Window findOwn(::Display* display, Window parent, Atom pidAtom, int depth)
-{
-    XWindowAttributes attributes {};
-    if (isOwn(display, parent, pidAtom) && XGetWindowAttributes(display, parent, &attributes)
-        && attributes.map_state == IsViewable)
-        return parent;
-    if (depth == 0)
-        return 0;
-    Window root = 0, up = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i)
-        found = findOwn(display, children[i], pidAtom, depth - 1);
-    if (children)
-        XFree(children);
-    return found;
-}
 
 // The bits of a channel's mask, as an 8-bit value.
 uint32_t channel(unsigned long pixel, unsigned long mask)
@@ -112,11 +70,7 @@ WindowReader::~WindowReader()
 
 uint64_t WindowReader::ownWindow() const
 {
-    ::Display* display = window_picture::connectionOf(m_connection);
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == 0)
-        return 0;
-    return window_picture::findOwn(display, DefaultRootWindow(display), pidAtom, 3);
+    return processWindow(window_picture::connectionOf(m_connection), WindowMapping::Viewable);
 }
 
 WindowPicture WindowReader::read(uint64_t window, const PixelBox& box) const
