@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace {
+namespace mirror_keys {
 
 namespace sdl = test::sdl;
 using platform::MessageKind;
@@ -68,10 +69,10 @@ std::vector<Message> keyMessages(platform::Window& window)
     return messages;
 }
 
-constexpr uint16_t kShift = sdl::kModLeftShift;
-constexpr uint16_t kControl = sdl::kModLeftControl;
-constexpr uint16_t kAlt = sdl::kModLeftAlt;
-constexpr uint16_t kAltGr = sdl::kModRightAlt;
+constexpr uint16_t kShiftDown = sdl::kModLeftShift;
+constexpr uint16_t kControlDown = sdl::kModLeftControl;
+constexpr uint16_t kLeftAltDown = sdl::kModLeftAlt;
+constexpr uint16_t kAltGrDown = sdl::kModRightAlt;
 
 const std::vector<Sequence>& sequences()
 {
@@ -81,22 +82,22 @@ const std::vector<Sequence>& sequences()
         { "AHeldLetterRepeating",
             { down(sdl::letter('w')), text("w"), down(sdl::letter('w')), text("w"), up(sdl::letter('w')) } },
         { "ShiftAndALetter",
-            { down(sdl::kLeftShift, kShift), down(sdl::letter('k'), kShift), text("K"), up(sdl::letter('k'), kShift),
+            { down(sdl::kLeftShift, kShiftDown), down(sdl::letter('k'), kShiftDown), text("K"), up(sdl::letter('k'), kShiftDown),
                 up(sdl::kLeftShift) } },
         { "ControlAndALetter",
-            { down(sdl::kLeftControl, kControl), down(sdl::letter('c'), kControl), up(sdl::letter('c'), kControl),
+            { down(sdl::kLeftControl, kControlDown), down(sdl::letter('c'), kControlDown), up(sdl::letter('c'), kControlDown),
                 up(sdl::kLeftControl) } },
         { "LeftAltAndALetterTheDisplayReports",
-            { down(sdl::kLeftAlt, kAlt), down(sdl::letter('o'), kAlt), text("o"), up(sdl::letter('o'), kAlt),
+            { down(sdl::kLeftAlt, kLeftAltDown), down(sdl::letter('o'), kLeftAltDown), text("o"), up(sdl::letter('o'), kLeftAltDown),
                 up(sdl::kLeftAlt) } },
         { "AltGrTypingALetter",
-            { down(sdl::kRightAlt, kAltGr), down(sdl::letter('o'), kAltGr), text("\xC3\xB3"),
-                up(sdl::letter('o'), kAltGr), up(sdl::kRightAlt) } },
+            { down(sdl::kRightAlt, kAltGrDown), down(sdl::letter('o'), kAltGrDown), text("\xC3\xB3"),
+                up(sdl::letter('o'), kAltGrDown), up(sdl::kRightAlt) } },
         { "Enter", { down(sdl::kReturn), up(sdl::kReturn) } },
         { "Backspace", { down(sdl::kBackspace), up(sdl::kBackspace) } },
         { "Tab", { down(sdl::kTab), up(sdl::kTab) } },
         { "Escape", { down(sdl::kEscape), up(sdl::kEscape) } },
-        { "AltAndF4", { down(sdl::kLeftAlt, kAlt), down(sdl::function(4), kAlt), up(sdl::function(4), kAlt),
+        { "AltAndF4", { down(sdl::kLeftAlt, kLeftAltDown), down(sdl::function(4), kLeftAltDown), up(sdl::function(4), kLeftAltDown),
                           up(sdl::kLeftAlt) } },
         { "ArrowsAndHome", { down(sdl::kLeft), up(sdl::kLeft), down(sdl::kHome), up(sdl::kHome) } },
         { "TypedTextWithoutAKey", { text("\xE2\x82\xAC") } },
@@ -162,4 +163,5 @@ TEST_P(SdlInputMirrorAgainstTheSdlWindow, MakesTheSameMessages)
 INSTANTIATE_TEST_SUITE_P(Keys, SdlInputMirrorAgainstTheSdlWindow, testing::ValuesIn(sequences()),
     [](const testing::TestParamInfo<Sequence>& row) { return std::string(row.param.name); });
 
+} // namespace mirror_keys
 } // namespace
