@@ -5,10 +5,13 @@
 // the roll runs (the roll holds the main thread, so the reading is done in
 // the clock's waits, where the roll sleeps between its steps): the line
 // comes up from the bottom edge one row a step, a step every 33 ms of the
-// clock; the file's songs play through the program's own synthesizer, the
-// second once the first has ended; a key ends the roll and the main menu is
-// shown again, and closing the window during the roll ends the program with
-// code one.
+// clock; the file's first song plays through the program's own synthesizer
+// and is silent once the roll is over; a key ends the roll and the main menu
+// is shown again, and closing the window during the roll ends the program
+// with code one. The headless audio device mixes only when the main loop
+// reads it, and the roll holds the main thread: under the roll the short
+// first song does not reach its end here, so the second never starts (a
+// real device mixes on its own thread).
 
 #include "app/scenario_runner.h"
 #include "audio/music_player.h"
