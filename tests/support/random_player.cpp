@@ -231,6 +231,8 @@ void RandomPlayer::updated()
     m_questionShown = questionShown();
     // Everything due before the next update goes in now.
     m_timeline->run(m_now, tick, m_now + MainLoop::kTickIntervalMs);
+    // What the timeline gave this pass is all SDL would have queued.
+    m_mirror->flush();
     // Characters typed with Ctrl or Alt held are chords, not text.
     const bool chord = m_mirror->modifiers() & (sdl::kModControl | sdl::kModAlt);
     m_checks.inputHandedOver(chord ? std::u16string() : m_timeline->typedAlone(), m_timeline->handedAny());

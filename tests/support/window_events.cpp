@@ -22,18 +22,6 @@ uint16_t modifierBit(int32_t key)
     }
 }
 
-// The character the SDL window queues after the key itself.
-uint32_t controlCharacterOf(uint16_t virtualKey)
-{
-    switch (virtualKey) {
-    case platform::vk::kBackspace: return 8;
-    case platform::vk::kTab: return 9;
-    case platform::vk::kReturn: return 13;
-    case platform::vk::kEscape: return 27;
-    default: return 0;
-    }
-}
-
 } // namespace
 
 void SdlInputMirror::showHeldKeys()
@@ -61,57 +49,60 @@ void SdlInputMirror::showHeldKeys()
 
 void SdlInputMirror::keyDown(sdl::Key key)
 {
+    flush();
     // A modifier's own press already counts in the state its event carries.
     m_modifiers |= modifierBit(key.code);
     const bool repeat = !m_pressed.insert({ key.code, key.scancode }).second;
     const uint16_t code = platform::virtualKeyForSdlKey(key.code, key.scancode, m_modifiers);
-    if (!code) {
-        showHeldKeys();
-        return;
-    }
-    const bool alt = m_modifiers & sdl::kModAlt;
-    uint32_t data = 1 | (uint32_t(key.scancode) << 16);
-    if (alt)
-        data |= platform::kKeyDataAltHeld;
-    if (repeat)
-        data |= platform::kKeyDataWasDown;
-    m_heldCodes.insert(code);
+    if (code)
+        m_heldCodes.insert(code);
     showHeldKeys();
-    m_window.postMessage({ alt ? MessageKind::SysKeyDown : MessageKind::KeyDown, code, data, 0, 0 });
-    if (const uint32_t character = controlCharacterOf(code); character && !alt)
-        m_window.postMessage({ MessageKind::Char, character, 0, 0, 0 });
+    // The text the key typed comes next; the window takes the two together.
+    m_pendingDown = PendingDown { key, m_modifiers, repeat };
+}
+
+void SdlInputMirror::flush()
+{
+    if (!m_pendingDown)
+        return;
+    const PendingDown down = *m_pendingDown;
+    m_pendingDown.reset();
+    m_window.deliverKeyStroke(
+        platform::keyStrokeForSdlKey(true, down.key.code, down.key.scancode, down.modifiers, down.repeat, nullptr));
 }
 
 void SdlInputMirror::keyUp(sdl::Key key)
 {
+    flush();
     m_modifiers &= uint16_t(~modifierBit(key.code));
     m_pressed.erase({ key.code, key.scancode });
-    const uint16_t code = platform::virtualKeyForSdlKey(key.code, key.scancode, m_modifiers);
-    if (!code) {
-        showHeldKeys();
-        return;
-    }
-    const bool alt = m_modifiers & sdl::kModAlt;
-    uint32_t data = 1 | (uint32_t(key.scancode) << 16) | platform::kKeyDataWasDown | platform::kKeyDataReleased;
-    if (alt)
-        data |= platform::kKeyDataAltHeld;
-    m_heldCodes.erase(code);
+    if (const uint16_t code = platform::virtualKeyForSdlKey(key.code, key.scancode, m_modifiers))
+        m_heldCodes.erase(code);
     showHeldKeys();
-    m_window.postMessage({ alt ? MessageKind::SysKeyUp : MessageKind::KeyUp, code, data, 0, 0 });
+    m_window.deliverKeyStroke(
+        platform::keyStrokeForSdlKey(false, key.code, key.scancode, m_modifiers, false, nullptr));
 }
 
 void SdlInputMirror::textInput(const std::string& utf8)
 {
+    if (m_pendingDown) {
+        const PendingDown down = *m_pendingDown;
+        m_pendingDown.reset();
+        m_window.deliverKeyStroke(platform::keyStrokeForSdlKey(
+            true, down.key.code, down.key.scancode, down.modifiers, down.repeat, utf8.c_str()));
+        return;
+    }
+    // Text with no key-down before it (an input method's).
     if (!platform::textInputIsTyping(m_modifiers))
         return;
-    std::u16string units;
-    platform::appendUtf8AsUtf16(utf8.c_str(), units);
-    for (char16_t unit : units)
-        m_window.postMessage({ MessageKind::Char, unit, 0, 0, 0 });
+    platform::KeyStroke stroke;
+    platform::appendUtf8AsUtf16(utf8.c_str(), stroke.text);
+    m_window.deliverKeyStroke(stroke);
 }
 
 void SdlInputMirror::focusLost()
 {
+    flush();
     // SDL lets every key go before it tells the window it lost the focus.
     while (!m_pressed.empty()) {
         const auto [code, scancode] = *m_pressed.rbegin();
@@ -122,6 +113,10 @@ void SdlInputMirror::focusLost()
     m_window.postMessage({ MessageKind::Activate, 0, 0, 0, 0 });
 }
 
-void SdlInputMirror::focusGained() { m_window.postMessage({ MessageKind::Activate, 1, 0, 0, 0 }); }
+void SdlInputMirror::focusGained()
+{
+    flush();
+    m_window.postMessage({ MessageKind::Activate, 1, 0, 0, 0 });
+}
 
 } // namespace test

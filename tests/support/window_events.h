@@ -4,17 +4,20 @@
 // the whole client headless give it keys, text and focus changes as a
 // desktop under X delivers them. The events are given in SDL's own terms
 // (key codes, scan codes and modifier bits, text as UTF-8), and turned into
-// messages the way platform/sdl/sdl_window.cpp turns them: the same key map
-// (virtualKeyForSdlKey), the same rule for which text is typing
-// (textInputIsTyping), the same control characters after Backspace, Tab,
-// Enter and Escape, Alt's system keys and key data, and isKeyHeld answering
-// for Shift, Ctrl and Alt from the modifier state as SDL's does. A focus
-// loss releases every held key first, as SDL resets the keyboard then.
-// Main thread only.
+// messages by the SDL window's own path: each key event with the text that
+// came after its key-down made into a stroke (keyStrokeForSdlKey) and
+// handed to the window's stroke translation (deliverKeyStroke), which gives
+// the key data, Alt's system keys, AltGr's typing and the control
+// characters after Backspace, Tab, Enter and Escape; text without a
+// key-down is typing by the same rule (textInputIsTyping). isKeyHeld
+// answers for Shift, Ctrl and Alt from the modifier state as SDL's does. A
+// focus loss releases every held key first, as SDL resets the keyboard
+// then. Main thread only.
 
 #include "platform/headless/headless_window.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -73,10 +76,16 @@ public:
     {
     }
 
+    // A key-down waits for the text that may follow it, as the SDL window
+    // takes a key-down with the text input queued after it; any other event,
+    // or flush(), gives it without text.
     void keyDown(sdl::Key key);
     void keyUp(sdl::Key key);
     // Text the keyboard layout or an input method typed (UTF-8).
     void textInput(const std::string& utf8);
+    // Gives a key-down still waiting for its text: nothing more was queued
+    // with it.
+    void flush();
     void focusLost();
     void focusGained();
 
@@ -86,7 +95,14 @@ public:
 private:
     void showHeldKeys();
 
+    struct PendingDown {
+        sdl::Key key;
+        uint16_t modifiers;
+        bool repeat;
+    };
+
     platform::HeadlessWindow& m_window;
+    std::optional<PendingDown> m_pendingDown;
     uint16_t m_modifiers { 0 };
     // The keys down, by SDL key code (for the focus loss) and by the
     // client's code (for isKeyHeld).
