@@ -1,14 +1,15 @@
 // A new full-screen mode while the player plays full screen, as the running
 // program meets it against the test server's stage: the character's
-// settings put the display in full screen at 640x480; the options window's
-// game area of 800x600, chosen with the pointer and taken with Okay, raises
-// the full-screen mode to 800x600, and the display leaves full screen and
-// enters it again in the new mode. The runtime debug messages tell each
+// full-screen mode is 640x480 and Alt+Enter takes the display there; the
+// options window's game area of 800x600, chosen with the pointer and taken
+// with Okay, raises the full-screen mode to 800x600, and the display leaves
+// full screen and enters it again in the new mode. The runtime debug messages tell each
 // switch in the system text.
 
 #include "app/main_window.h"
 #include "fixtures/language_files.h"
 #include "platform/clock.h"
+#include "platform/virtual_keys.h"
 #include "support/window_input.h"
 #include "windows/journal.h"
 #include "windows/option_items.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 namespace {
+namespace full_screen_mode {
 
 using app_test::StageLog;
 using app_test::StageScenario;
@@ -72,7 +74,21 @@ private:
 
     void addSteps() override
     {
-        step("full screen in the world", nullptr, [this] { return settled(main().fullScreenActive()); });
+        // Alt held, Enter pressed and let go, Alt let go once the switch is done.
+        step(
+            "Alt+Enter in the world",
+            [this] {
+                window().setKeyHeld(platform::vk::kAlt, true);
+                post({ MessageKind::SysKeyDown, platform::vk::kReturn, 1u | platform::kKeyDataAltHeld, 0, 0 });
+                post({ MessageKind::SysKeyUp, platform::vk::kReturn,
+                    1u | platform::kKeyDataAltHeld | platform::kKeyDataWasDown | platform::kKeyDataReleased, 0, 0 });
+            },
+            [this] {
+                if (!settled(main().fullScreenActive()))
+                    return false;
+                window().setKeyHeld(platform::vk::kAlt, false);
+                return true;
+            });
         step(
             "the options window", [this] { post({ MessageKind::Command, command::kOptions, 0, 0, 0 }); },
             [this] { return settled(openOptionsWindow() != nullptr); });
@@ -106,7 +122,7 @@ protected:
         : HeadlessClientTest("600000")
     {
         client.write("vo.cfg",
-            "MouseThread=off\r\nFullScreen=on\r\nFullScreenRes=640x480\r\nGamePlayWindowSize=640x480\r\n"
+            "MouseThread=off\r\nFullScreenRes=640x480\r\nGamePlayWindowSize=640x480\r\n"
             "RuntimeDebugMsg=on\r\n");
         const std::vector<std::u16string> texts { u"Some changes take effect when the game starts again.", u"##",
             u"#TAB0", u"General", u"How the game plays.", u"Game area", u"#RADIO[640x480|800x600]%GamePlayWindowSize" };
@@ -122,4 +138,5 @@ TEST_F(HeadlessFullScreenMode, AGameAreaOf800ChosenInTheOptionsSwitchesOutAndBac
         "[0-9]+x[0-9]+\nSwitching to Full Screen Mode 800x600\n");
 }
 
+} // namespace full_screen_mode
 } // namespace

@@ -26,6 +26,7 @@
 #include <vector>
 
 namespace {
+namespace settings_poll {
 
 using app_test::StageLog;
 using app_test::StageScenario;
@@ -86,7 +87,11 @@ private:
                                                              : "late (" + std::to_string(after) + " ms)"));
                 return true;
             });
-        addQuitStep();
+        // The close sends the files and waits for the server's confirmation;
+        // the server goes away instead.
+        step("one close of the window", [this] { post({ platform::MessageKind::Close, 0, 0, 0, 0 }); },
+            [this] { return settled(serverConfigStore().isQuitPending()); });
+        step("the server goes away", [this] { m_server->dropClientsSoon(); }, [] { return false; });
     }
 
     StageLog& m_log;
@@ -129,4 +134,5 @@ TEST_F(HeadlessSettingsPoll, AnEditedFileIsSentAloneFiveMinutesAfterTheLastExcha
         "sent 11 five minutes after the last exchange\n");
 }
 
+} // namespace settings_poll
 } // namespace

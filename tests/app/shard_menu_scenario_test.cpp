@@ -29,6 +29,7 @@
 #include <vector>
 
 namespace {
+namespace shard_menu {
 
 using app_test::StageLog;
 using app_test::StageScenario;
@@ -230,4 +231,5 @@ TEST_F(HeadlessShardMenu, ConnectsByNameInAnyCaseGreysTheShownShardSwitchesAndCl
         "closed: 1 session\n");
 }
 
+} // namespace shard_menu
 } // namespace

@@ -22,6 +22,7 @@
 #include <vector>
 
 namespace {
+namespace war_while_dead {
 
 using app_test::StageLog;
 using app_test::StageScenario;
@@ -113,4 +114,5 @@ TEST_F(HeadlessWarWhileDead, TabAsAGhostSendsAResurrectionChoiceWithTheWarReques
         "a ghost's war request: 1 war, 1 resurrection choice 0\n");
 }
 
+} // namespace war_while_dead
 } // namespace
