@@ -1,11 +1,16 @@
 #include "data/data_files.h"
 #include "fixtures/data_file_writer.h"
+#include "fixtures/art_writer.h"
 #include "fixtures/server_packet.h"
+#include "gfx/art_cache.h"
+#include "gfx/art_image.h"
+#include "gfx/terrain_art.h"
 #include "platform/message_box.h"
 #include "protocol/edit_server_packets.h"
 #include "protocol_test_state.h"
 #include "world/terrain_blocks.h"
 #include "world/tile_data.h"
+#include "world/world_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +118,62 @@ TEST_F(EditServer, ArtPatchWithTheDeleteFlagEmptiesTheRecordAndRedrawsItsObjects
     handleArtPatch(ServerPacket(0x42).u32(0x4001).u32(5).u32(0xFFFFFFFF).bytes().data());
     EXPECT_EQ(record(kArtIndexFile, kArtFile, 0x4001), "none");
     EXPECT_EQ(artListener.changes, (std::vector<std::string> { "static 1" }));
+}
+
+// A static art record as the art packet carries it: its first word states
+// its length less the row table and the header.
+Bytes staticArtRecord(uint16_t width, uint16_t height, uint16_t colour)
+{
+    Bytes art = fixture::artRecordFromPixels(width, height, std::vector<uint16_t>(size_t(width * height), colour));
+    const uint32_t stated = uint32_t(art.size()) - 2 * uint32_t(height) - 8;
+    for (size_t i = 0; i < 4; ++i)
+        art[i] = uint8_t(stated >> (8 * i));
+    return art;
+}
+
+Bytes artPatch(uint32_t id, const Bytes& record)
+{
+    return ServerPacket(0x42).u32(id).u32(0).u32(0).bytes(record).bytes();
+}
+
+// The art the program draws, after each record the server writes: the
+// world's listener, as the world view installs it, makes the caches decode
+// the record written in place, the one appended and the deleted one again.
+TEST_F(EditServer, EachArtPatchIsWhatTheArtCachesGiveNext)
+{
+    WorldArtListener world;
+    dataFiles().setArtRecordListener(&world);
+    artImageCache().clear();
+    terrainArtCache().clear();
+
+    handleArtPatch(artPatch(0x4001, staticArtRecord(3, 2, 0x0011)).data());
+    const ArtImage* first = getArtImage(0x4001);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(getArtPixel(first, 1, 1), 0x0011);
+    handleArtPatch(artPatch(0x4001, staticArtRecord(3, 2, 0x0022)).data());
+    const ArtImage* inPlace = getArtImage(0x4001);
+    ASSERT_NE(inPlace, nullptr);
+    EXPECT_EQ(getArtPixel(inPlace, 1, 1), 0x0022) << "the same size, written in place";
+    handleArtPatch(artPatch(0x4001, staticArtRecord(5, 4, 0x0033)).data());
+    const ArtImage* appended = getArtImage(0x4001);
+    ASSERT_NE(appended, nullptr);
+    EXPECT_EQ(appended->width(), 5) << "larger, appended";
+    EXPECT_EQ(getArtPixel(appended, 4, 3), 0x0033);
+    handleArtPatch(ServerPacket(0x42).u32(0x4001).u32(0).u32(0xFFFFFFFF).bytes().data());
+    EXPECT_EQ(getArtImage(0x4001), nullptr) << "deleted";
+
+    handleArtPatch(artPatch(5, Bytes(2048, 0x11)).data());
+    const uint16_t* land = terrainArtCache().landArt(5);
+    ASSERT_NE(land, nullptr);
+    EXPECT_EQ(land[100], 0x1111);
+    handleArtPatch(artPatch(5, Bytes(2048, 0x22)).data());
+    land = terrainArtCache().landArt(5);
+    ASSERT_NE(land, nullptr);
+    EXPECT_EQ(land[100], 0x2222) << "land art written in place";
+
+    dataFiles().setArtRecordListener(&artListener);
+    artImageCache().clear();
+    terrainArtCache().clear();
 }
 
 Bytes tileGroupPatch(uint32_t tileNumber, size_t groupBytes, uint8_t flagByte)

@@ -36,20 +36,23 @@ public:
     uint32_t unixSeconds() const override { return 1700000000u + tickMs() / 1000; }
     void sleepMs(uint32_t milliseconds) override
     {
-        std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(milliseconds) * 1000 / m_speedUp));
+        std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(milliseconds) * 1000 / m_speedUp.load()));
         if (std::this_thread::get_id() == m_owner)
             m_elapsedUs += uint64_t(milliseconds) * 1000;
     }
+    // A stretch of play that only waits on the clock (minutes of idling)
+    // may pass faster; any thread may change it.
+    void setSpeedUp(uint32_t speedUp) { m_speedUp = speedUp ? speedUp : 1; }
     int32_t runWait(uint32_t milliseconds, platform::InterruptibleWait& wait) override
     {
         const auto start = std::chrono::steady_clock::now();
         // A wait asked for stays a wait: at least a real millisecond.
-        const uint32_t realMs = milliseconds ? std::max(milliseconds / m_speedUp, 1u) : 0;
+        const uint32_t realMs = milliseconds ? std::max(milliseconds / m_speedUp.load(), 1u) : 0;
         const int32_t result = wait.block(realMs);
         if (std::this_thread::get_id() == m_owner) {
             const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
                 std::chrono::steady_clock::now() - start);
-            m_elapsedUs += std::min(uint64_t(took.count()) * m_speedUp, uint64_t(milliseconds) * 1000);
+            m_elapsedUs += std::min(uint64_t(took.count()) * m_speedUp.load(), uint64_t(milliseconds) * 1000);
         }
         return result;
     }
@@ -57,7 +60,7 @@ public:
 private:
     std::thread::id m_owner;
     uint32_t m_startTick;
-    uint32_t m_speedUp;
+    std::atomic<uint32_t> m_speedUp;
     std::atomic<uint64_t> m_elapsedUs { 0 };
 };
 

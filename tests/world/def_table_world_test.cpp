@@ -3,6 +3,7 @@
 #include "fixtures/art_writer.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/data_file_writer.h"
+#include "fixtures/text_file_writer.h"
 #include "gfx/art_cache.h"
 #include "gfx/art_image.h"
 #include "platform/message_box.h"
@@ -55,6 +56,32 @@ TEST_F(ArtFromDataFiles, LandAndStaticArtCountOnlyWhenTheyCanBeDrawn)
     EXPECT_TRUE(world.hasArtImage(0x4001));
     EXPECT_FALSE(world.hasArtImage(0x4002)) << "a damaged record cannot be drawn";
     EXPECT_FALSE(world.hasArtImage(0x4003));
+}
+
+// The art table read against these files and the tile data: a line is kept
+// only for art the files cannot draw, and a partial hue goes from an item
+// whose replacement lacks it.
+TEST_F(ArtFromDataFiles, ArtDefLinesAreKeptOnlyForArtTheFilesCannotDraw)
+{
+    TileDataItemGroup group;
+    group.records[1].flags = kTilePartialHue;
+    group.records[2].flags = kTilePartialHue | kTileStackable;
+    ItemGroupChange change;
+    ASSERT_TRUE(tileData().applyItemGroup(TileData::kFirstItemGroup, group, change));
+
+    DataDefTableWorld world;
+    ArtDefTable table(world);
+    table.load(client.write("art.def",
+        fixture::textLines({ "5 {7} 0", "6 {5} 0", "16385 {16386} 0", "16386 {16387} 0", "16387 {16385} 0" })));
+    EXPECT_FALSE(table.contains(5)) << "land art the file holds";
+    EXPECT_TRUE(table.contains(6)) << "land art past the file";
+    EXPECT_FALSE(table.contains(0x4001)) << "a static the file holds";
+    EXPECT_TRUE(table.contains(0x4002)) << "a damaged static";
+    EXPECT_TRUE(table.contains(0x4003)) << "a static past the file";
+    EXPECT_EQ(tileData().item(1).flags, uint32_t(kTilePartialHue)) << "drawn as it is: it keeps its hue";
+    EXPECT_EQ(tileData().item(2).flags, uint32_t(kTileStackable)) << "drawn as item 3, which has no partial hue";
+
+    ASSERT_TRUE(tileData().applyItemGroup(TileData::kFirstItemGroup, TileDataItemGroup {}, change));
 }
 
 TEST_F(ArtFromDataFiles, ArtOrDefaultMasksTheIdAndFallsBackToArtZero)
