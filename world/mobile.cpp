@@ -135,16 +135,28 @@ void Mobile::invalidateWithEquipment()
 
 void Mobile::place()
 {
+    if (placeInGrid())
+        playFootsteps();
+}
+
+void Mobile::placeAgain()
+{
+    if (isPlaced())
+        placeInGrid();
+}
+
+bool Mobile::placeInGrid()
+{
     if (isPlaced())
         removeFromGrid();
     if (placeable == 0)
-        return;
+        return false;
     placeWithDepthKey(z + 1);
     if (isSliced()) {
         Item* mount = layerItem(kMountLayer);
         createSlices(mount && isTallMount(mount->graphic));
     }
-    playFootsteps();
+    return true;
 }
 
 void Mobile::removeFromGrid()
