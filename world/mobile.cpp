@@ -135,28 +135,16 @@ void Mobile::invalidateWithEquipment()
 
 void Mobile::place()
 {
-    if (placeInGrid())
-        playFootsteps();
-}
-
-void Mobile::placeAgain()
-{
-    if (isPlaced())
-        placeInGrid();
-}
-
-bool Mobile::placeInGrid()
-{
     if (isPlaced())
         removeFromGrid();
     if (placeable == 0)
-        return false;
+        return;
     placeWithDepthKey(z + 1);
     if (isSliced()) {
         Item* mount = layerItem(kMountLayer);
         createSlices(mount && isTallMount(mount->graphic));
     }
-    return true;
+    playFootsteps();
 }
 
 void Mobile::removeFromGrid()

@@ -43,11 +43,6 @@ public:
     void computeBounds() override;
     void draw(const BlitTarget& target, const ScreenRect& dirty) override;
     void place() override;
-    // Puts a placed figure back where it stands, without a step's sounds, so
-    // that its rectangle is measured again round what it shows now (a
-    // weapon put in its hand reaches past the body) and both the old and
-    // the new rectangle are redrawn.
-    void placeAgain();
     void removeFromGrid() override;
     bool isMobile() const override { return true; }
     bool isHidden() const override;
@@ -167,10 +162,6 @@ public:
 private:
     friend class Item;
     friend void mobileFrameStep(Mobile& mobile);
-
-    // Out of the grid and in again where it stands; false when it is not
-    // to be placed.
-    bool placeInGrid();
 
     std::array<Item*, kLayerCount> m_layers {};
     std::array<MobileStep, kMaxQueuedSteps> m_steps {};

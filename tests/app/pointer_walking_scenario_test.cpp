@@ -56,6 +56,9 @@ constexpr uint32_t kRightFlag = 2;
 
 // The left Alt's scan code.
 constexpr uint8_t kLeftAltScan = 56;
+// How long the right button is held at most without a step (client
+// milliseconds).
+constexpr uint32_t kNoStepMs = 5000;
 // How long Alt is held after a click at most (client milliseconds).
 constexpr uint32_t kAltHeldAtMostMs = 4000;
 
@@ -99,13 +102,16 @@ private:
             name,
             [this, dx, otherButtons] {
                 m_walksBefore = m_log.count(0x02);
+                m_pressedAt = platform::clock().tickMs();
                 const int32_t x = middleX() + dx;
                 const int32_t y = middleY();
                 post({ MessageKind::MouseMove, otherButtons, 0, x, y });
                 post({ MessageKind::RightButtonDown, otherButtons | kRightFlag, 0, x, y });
             },
             [this, dx, otherButtons] {
-                if (m_log.count(0x02) < m_walksBefore + 1)
+                // Let go at the first request, or once it is clear none
+                // comes.
+                if (m_log.count(0x02) < m_walksBefore + 1 && platform::clock().tickMs() - m_pressedAt < kNoStepMs)
                     return false;
                 post({ MessageKind::RightButtonUp, otherButtons, 0, middleX() + dx, middleY() });
                 return true;
@@ -174,9 +180,9 @@ private:
             });
         step(kept(std::string(name) + ", told"), nullptr, [this, told] {
             const PlayerMobile* self = player();
-            char serial[16];
-            std::snprintf(serial, sizeof serial, "0x%08X", self ? unsigned(self->followSerial) : 0u);
-            say(std::string(told) + (self && self->following ? std::string(": follows ") + serial : ": follows nobody"));
+            char followed[16];
+            std::snprintf(followed, sizeof followed, "0x%08X", self ? unsigned(self->followSerial) : 0u);
+            say(std::string(told) + (self && self->following ? std::string(": follows ") + followed : ": follows nobody"));
             return true;
         });
     }
@@ -324,6 +330,7 @@ private:
     size_t m_dropsBefore = 0;
     uint16_t m_key = 0;
     uint32_t m_clickedAt = 0;
+    uint32_t m_pressedAt = 0;
     int32_t m_dropX = 0;
     int32_t m_dropY = 0;
 };
