@@ -1,11 +1,12 @@
 // Walking by the pointer as a player does it in the running program, against
 // the test server's stage: the right button held near the middle of the
 // game area walks and held far from it runs; a macro's Walk walks or runs by
-// the same distance; a click with the left Alt held, pressed and let go as
-// keys, follows the woman and on the player stops following; with a coin picked up out of the backpack and still
-// held, the right button keeps walking; the coin let go on the ground four
-// cells from the player is refused and stays held, and dropped three cells
-// away it is sent. Every step is read from what the stage received.
+// the same distance; a click with the left Alt held (pressed and let go as
+// key strokes) follows the woman, and on the player stops following; with a
+// coin picked up out of the backpack and still held, the right button keeps
+// walking; the coin let go on the ground four cells from the player is
+// refused and stays held, and dropped three cells away it is sent. Every
+// step is read from what the stage received.
 
 #include "fixtures/sample_scene.h"
 #include "gump/gump_manager.h"
