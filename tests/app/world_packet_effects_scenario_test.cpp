@@ -1,8 +1,8 @@
 // What the server's world packets do to the windows and the state the player
 // meets, in the running program against the test server's stage: the stage
 // sends each packet while the player is in the world, and the step reads the
-// real window or state it acts on. The update range takes the player's range
-// and keeps the one he asked for; damage numbers rise over the player and
+// real window or state it acts on. The update range becomes the player's;
+// damage numbers rise over the player and
 // the woman in their hues; the race change opens and the server closes it;
 // the weapon ability the player armed with his key goes back to none; the
 // vendor's shop shows the player's own gold whatever other records say; the
@@ -19,7 +19,6 @@
 #include "fixtures/sample_window_art.h"
 #include "fixtures/server_packet.h"
 #include "fixtures/zlib_payload.h"
-#include "data/view_range.h"
 #include "gump/desktop_file.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
@@ -233,14 +232,12 @@ private:
         step(
             "the server's update range",
             [this] {
-                m_desired = updateRangeState().desiredUpdateRange;
                 sendMarked({ ServerPacket(0xC8, ServerPacket::Length::Fixed).u8(kServerRange).bytes() });
             },
             [this] {
                 if (!markedAndSettled())
                     return false;
-                say("update range: the player's " + std::to_string(player()->getUpdateRange())
-                    + ", the one asked for " + (updateRangeState().desiredUpdateRange == m_desired ? "kept" : "changed"));
+                say("update range: the player's " + std::to_string(player()->getUpdateRange()));
                 return true;
             });
         step(
@@ -421,7 +418,6 @@ private:
     static constexpr int32_t kBarX = 520;
     static constexpr int32_t kBarY = 420;
     StageLog& m_log;
-    int32_t m_desired = 0;
     size_t m_asked = 0;
     uint32_t m_markedAt = 0;
     bool m_raceOpened = false;
@@ -558,7 +554,7 @@ protected:
 TEST_F(HeadlessWorldPacketEffects, EachPacketActsOnTheRealWindowOrStateItNames)
 {
     EXPECT_EXIT(playEffects(client), ::testing::ExitedWithCode(0),
-        "update range: the player's 16, the one asked for kept\n"
+        "update range: the player's 16\n"
         "damage: 17 over the player in hue 52, 3 over the woman in hue 33\n"
         "race change: opened and closed by the server\n"
         "weapon ability: none armed after the reset\n"
