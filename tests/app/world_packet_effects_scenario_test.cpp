@@ -344,7 +344,9 @@ private:
                 // The request crosses to the server: it is given a while
                 // after the mark.
                 const bool asked = statusRequestsFor(fixture::kSceneWomanSerial) > m_asked;
-                if (!markedAndSettled())
+                // The mark's number lives a moment only: its settling is
+                // kept.
+                if (!m_markedAt && !markedAndSettled())
                     return false;
                 const uint32_t now = platform::clock().tickMs();
                 m_markedAt = m_markedAt ? m_markedAt : now;
