@@ -197,7 +197,10 @@ void mobileIncoming(const uint8_t* packet, bool extended)
         mobile->hiddenCache = 0;
         mobile->place();
     }
-    if (gumpFindForObject(mobile, false, false, gumpListHead(), false)) {
+    // Its status bar, or another window that shows it, is brought up to
+    // date.
+    if (gumpFindForObject(mobile, false, false, gumpListHead(), true)
+        || gumpFindForObject(mobile, false, false, gumpListHead(), false)) {
         ReplyStorage request;
         sendBuilt(buildStatusRequestPacket(request, kRequestStatus, mobile->serial), request);
     }

@@ -686,6 +686,16 @@ std::vector<BoxRow> loginServerWalk()
     empty.expected = [] { return boxThenScreen(kServersDown, false, kLoginWindow); };
     rows.push_back(std::move(empty));
 
+    // A count of 256 is read by its low byte: none either.
+    BoxRow wrapped;
+    wrapped.name = "ShardCountOf256";
+    wrapped.packetId = 0xA8;
+    wrapped.arrange = [](test::TestShardServer& server) {
+        server.answerAt(ServerStep::AccountLogin, { ServerPacket(0xA8).u8(7).u16(0x0100).bytes() });
+    };
+    wrapped.expected = [] { return boxThenScreen(kServersDown, false, kLoginWindow); };
+    rows.push_back(std::move(wrapped));
+
     BoxRow combined;
     combined.name = "EmptyCombinedList";
     combined.packetId = 0x81;
