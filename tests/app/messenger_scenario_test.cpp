@@ -5,9 +5,16 @@
 // after the login road named the account; its column titles read on the
 // list. The player opens a mail by pressing its group and then its row,
 // starts a reply, whose include box's label shows whole below the body,
-// closes the reply, the mail and the window and has the window back with
-// the sample data's F9, opens the address book, writes a mail to a name of
-// the book, which the peer answers with a mail back, and moves the window.
+// closes the reply and the mail. Rows pressed with Shift held (the modifier
+// keys as SDL's keyboard reports them) extend the selection, with Ctrl and
+// Shift held they do not; the window minimised by its button stays so for
+// two slow presses on its icon and comes back for two quick ones. Alt+Enter
+// takes the window to full screen, and the web link of the second mail
+// leaves it as the browser is given the page. The player closes the window,
+// has it back with the sample data's F9, opens the address book, writes a
+// mail to a name of the book (Ctrl+Shift+Delete deletes a selection of its
+// body without cutting it, Shift+Delete cuts it), which the peer answers
+// with a mail back, and moves the window.
 // Saying "gm" has the stage's GM ask for a chat: the player accepts, the
 // chat opens just below the menubar with its entry line on the game area,
 // and the player writes a line the GM answers and closes the chat. The layout written on quitting
@@ -25,6 +32,7 @@
 #include "gump/html_view.h"
 #include "gump/input_control.h"
 #include "gump/text_list.h"
+#include "data/targeting.h"
 #include "messenger/gm_chat_window.h"
 #include "messenger/message_lists.h"
 #include "messenger/message_store.h"
@@ -33,16 +41,19 @@
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_window.h"
+#include "platform/sdl/sdl_key_map.h"
 #include "platform/virtual_keys.h"
 #include "frontend/character_selection.h"
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
+#include "support/sdl_keyboard.h"
 #include "support/shown_picture.h"
 #include "support/stage_messenger.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
 #include "support/world_player.h"
+#include "text/html_document.h"
 #include "text/unicode_font.h"
 
 #include "headless_client_fixture.h"
@@ -83,6 +94,16 @@ constexpr int32_t kPointerAsideY = 475;
 // windows their labels in.
 constexpr uint16_t kColumnTitleColour = 0x3DEF;
 constexpr uint16_t kLabelColour = 1;
+// The SDL scancodes of the left Shift and Ctrl and the right Ctrl.
+constexpr int32_t kLeftShiftKey = 225;
+constexpr int32_t kLeftControlKey = 224;
+constexpr int32_t kRightControlKey = 228;
+constexpr int32_t kLeftArrowKey = 80;
+constexpr int32_t kDeleteKey = 76;
+constexpr int32_t kLeftAltKey = 226;
+constexpr int32_t kReturnKey = 40;
+// Two presses further apart than a double click, in client milliseconds.
+constexpr uint32_t kSlowPressGapMs = 900;
 
 // The text in ASCII, without the line end.
 std::string messengerNarrow(std::u16string_view text)
@@ -118,6 +139,12 @@ public:
     explicit MailSession(test::StageMessenger& peer)
         : m_peer(peer)
     {
+    }
+
+    bool browserGiven(const std::string& url)
+    {
+        m_browserGiven = url;
+        return true;
     }
 
     void started(ClientSession& session) override
@@ -257,6 +284,197 @@ private:
         return { drawn, seen };
     }
 
+    // The modifier key goes down or up as SDL's keyboard reports it, with
+    // the modifiers held once it did.
+    void sendKey(int32_t scancode, bool down)
+    {
+        const test::SdlPhysicalKey& key = *test::sdlKeyOfScancode(scancode);
+        m_heldModifiers = down ? m_heldModifiers | key.modifierBit : m_heldModifiers & ~key.modifierBit;
+        m_window->deliverKeyStroke(
+            platform::keyStrokeForSdlKey(down, key.sdlKey, key.scancode, m_heldModifiers, false, nullptr));
+    }
+    static std::string selectedIdsText()
+    {
+        std::string text;
+        for (int32_t id : mailList()->selectedIds())
+            text += (text.empty() ? "" : " ") + std::to_string(id);
+        return text;
+    }
+    // A press on the mail row with the keys held, which are let go once
+    // the list has answered it.
+    void addSelectionStep(const char* name, size_t row, std::vector<int32_t> keys)
+    {
+        m_steps.push_back({ name,
+            [this, row, keys] {
+                for (int32_t key : keys)
+                    sendKey(key, true);
+                std::vector<MessageRow*> mails = rowsOf<MessageRow>(mailList(), "message row");
+                if (row < mails.size())
+                    clickRow(mails[row]);
+            },
+            [this, name, keys] {
+                if (!settled(!service<GumpPointer>().pointerCapture() && mailList()))
+                    return false;
+                std::fprintf(stderr, "%s: %s selected%s\n", name, selectedIdsText().c_str(),
+                    readMessageWindow() ? ", a mail opened" : "");
+                for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+                    sendKey(*key, false);
+                return true;
+            } });
+    }
+    // The mail list's rows pressed with Shift held, and with Ctrl and Shift.
+    void addSelectionSteps()
+    {
+        addSelectionStep("the second mail pressed", 1, {});
+        addSelectionStep("the first with the left Shift held", 0, { kLeftShiftKey });
+        addSelectionStep("the second again", 1, {});
+        addSelectionStep("the first with the left Ctrl and Shift held", 0, { kLeftControlKey, kLeftShiftKey });
+        addSelectionStep("the second with the left Shift and the right Ctrl held", 1,
+            { kLeftShiftKey, kRightControlKey });
+    }
+    // The Messages window minimised by its button; two presses on its icon
+    // too far apart leave it so, two quick ones restore it.
+    void addMinimiseSteps()
+    {
+        m_steps.push_back({ "the Messages window minimised",
+            [this] { clickButton(messageListWindow(), MessengerButton::Minimise); },
+            [this] {
+                MessageListWindow* window = messageListWindow();
+                if (!settled(window && window->isMinimised() && !service<GumpPointer>().pointerCapture()))
+                    return false;
+                std::fprintf(stderr, "minimised to its icon at %d,%d\n", window->x(), window->y());
+                return true;
+            } });
+        m_steps.push_back({ "two slow presses on the icon",
+            [this] {
+                MessageListWindow* window = messageListWindow();
+                m_iconX = window->x() + 20;
+                m_iconY = window->y() + 15;
+                click(m_iconX, m_iconY);
+                m_slowPressAt = platform::clock().tickMs() + kSlowPressGapMs;
+                m_window->scheduleMessage(m_slowPressAt, { MessageKind::LeftButtonDown, 1, 0, m_iconX, m_iconY });
+                m_window->scheduleMessage(
+                    m_slowPressAt + test::kClickPressMs, { MessageKind::LeftButtonUp, 0, 0, m_iconX, m_iconY });
+            },
+            [this] {
+                if (int32_t(platform::clock().tickMs() - m_slowPressAt - 2 * test::kClickPressMs) < 0)
+                    return false;
+                MessageListWindow* window = messageListWindow();
+                if (!settled(window != nullptr))
+                    return false;
+                std::fprintf(stderr, "two slow presses: %s\n", window->isMinimised() ? "still minimised" : "restored");
+                return true;
+            } });
+        m_steps.push_back({ "two quick presses on the icon",
+            [this] { test::heldDoubleClickAt(*m_window, m_iconX, m_iconY); },
+            [this] {
+                MessageListWindow* window = messageListWindow();
+                if (!settled(window && !window->isMinimised() && !service<GumpPointer>().pointerCapture()))
+                    return false;
+                std::fprintf(stderr, "two quick presses restored it at %d,%d\n", window->x(), window->y());
+                return true;
+            } });
+    }
+
+    // A key pressed and let go as SDL's keyboard reports it, with the
+    // modifiers held.
+    void pressSdlKey(int32_t scancode)
+    {
+        sendKey(scancode, true);
+        sendKey(scancode, false);
+    }
+    // The mail's body, its last character selected by Shift and the left
+    // arrow and deleted with Delete, the modifiers held as the step says.
+    void addBodyKeyStep(const char* name, std::vector<int32_t> keys, std::u16string_view before)
+    {
+        m_steps.push_back({ name,
+            [this, keys] {
+                sendKey(kLeftShiftKey, true);
+                pressSdlKey(kLeftArrowKey);
+                for (int32_t key : keys)
+                    sendKey(key, true);
+                pressSdlKey(kDeleteKey);
+                for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+                    sendKey(*key, false);
+                sendKey(kLeftShiftKey, false);
+            },
+            [this, name, before] {
+                MailEditWindow* mail = sendWindow();
+                if (!settled(mail && mail->body()->text() != before))
+                    return false;
+                std::fprintf(stderr, "%s: the body ends \"%s\", the cut buffer holds \"%s\"\n", name,
+                    messengerNarrow(mail->body()->text().substr(mail->body()->text().size() - 3)).c_str(),
+                    messengerNarrow(htmlCutBuffer()).c_str());
+                return true;
+            } });
+    }
+    void addBodyKeySteps()
+    {
+        m_steps.push_back({ "two marks more", [this] { test::typeText(*m_window, "!!"); },
+            [] { return sendWindow() && sendWindow()->body()->text() == u"Save me a room.!!"; } });
+        addBodyKeyStep("Ctrl and Shift with Delete", { kLeftControlKey }, u"Save me a room.!!");
+        addBodyKeyStep("Shift with Delete", {}, u"Save me a room.!");
+    }
+
+    // A point of the reader's body on its link, on the screen; false when
+    // it shows none.
+    static bool linkPoint(int32_t& x, int32_t& y)
+    {
+        ReadMessageWindow* reader = readMessageWindow();
+        HtmlView* body = reader ? reader->body() : nullptr;
+        HtmlDocument* document = body ? body->document() : nullptr;
+        if (!document)
+            return false;
+        std::u16string href;
+        for (int32_t atY = 0; atY < body->height(); ++atY)
+            for (int32_t atX = 0; atX < body->width(); ++atX)
+                if (document->hitTestLink(atX, atY, href) == 0 && !href.empty()) {
+                    x = atX;
+                    y = atY;
+                    body->localToScreen(x, y);
+                    return true;
+                }
+        return false;
+    }
+    // In full screen the player reads the second mail and follows its web
+    // link: the browser is given the page and the window leaves full screen.
+    void addLinkSteps()
+    {
+        m_steps.push_back({ "full screen by Alt+Enter",
+            [this] {
+                sendKey(kLeftAltKey, true);
+                pressSdlKey(kReturnKey);
+                sendKey(kLeftAltKey, false);
+            },
+            [this] { return settled(m_window->fullScreen()); } });
+        m_steps.push_back({ "the second mail read",
+            [this] {
+                std::vector<MessageRow*> mails = rowsOf<MessageRow>(mailList(), "message row");
+                if (mails.size() > 1)
+                    clickRow(mails[1]);
+            },
+            [this] {
+                int32_t x = 0, y = 0;
+                return settled(readMessageWindow() && readMessageWindow()->messageId() == 102 && linkPoint(x, y));
+            } });
+        m_steps.push_back({ "its link followed",
+            [this] {
+                int32_t x = 0, y = 0;
+                if (linkPoint(x, y))
+                    click(x, y);
+            },
+            [this] {
+                if (!settled(!m_browserGiven.empty()))
+                    return false;
+                std::fprintf(stderr, "the mail's link in full screen: the browser is given %s, full screen: %s\n",
+                    m_browserGiven.c_str(), m_window->fullScreen() ? "yes" : "no");
+                return true;
+            } });
+        m_steps.push_back({ "the second mail closed",
+            [this] { clickButton(readMessageWindow(), MessengerButton::Close); },
+            [] { return readMessageWindow() == nullptr; } });
+    }
+
     void buildSteps()
     {
         m_steps.push_back({ "the main menu", nullptr, [this] {
@@ -344,6 +562,9 @@ private:
         m_steps.push_back({ "the mail closed",
             [this] { clickButton(readMessageWindow(), MessengerButton::Close); },
             [] { return readMessageWindow() == nullptr; } });
+        addSelectionSteps();
+        addMinimiseSteps();
+        addLinkSteps();
         // The sample data's F9 brings the closed window back where the
         // layout had it.
         m_steps.push_back({ "the window closed",
@@ -434,6 +655,7 @@ private:
                                test::typeText(*m_window, "Save me a room.");
                                return true;
                            } });
+        addBodyKeySteps();
         m_steps.push_back({ "sent", nullptr, [this] {
                                MailEditWindow* mail = sendWindow();
                                if (mail && mail->canSend() && !m_sent) {
@@ -530,6 +752,11 @@ private:
     int32_t m_settle = 0;
     int32_t m_gripX = 0;
     int32_t m_gripY = 0;
+    int32_t m_iconX = 0;
+    int32_t m_iconY = 0;
+    uint32_t m_heldModifiers = 0;
+    uint32_t m_slowPressAt = 0;
+    std::string m_browserGiven;
     uint32_t m_stepStart = 0;
     uint32_t m_actedAt = 0;
     uint32_t m_actTime = 0;
@@ -584,6 +811,8 @@ void reportWrittenLayout(const fixture::ClientDirectory& client)
     writeNewcomerLayout(client);
     client.write("macros.txt", fixture::sampleWindowMacros());
     MailSession session(peer);
+    // No browser runs here: the page it would be given is kept.
+    installUrlOpener([&session](const std::string& url) { return session.browserGiven(url); });
     const int code = test::runClientAgainstServer(
         server, client.path(), session, "UserCentral=127.0.0.1," + std::to_string(peer.port()) + "\n");
     reportWrittenLayout(client);
@@ -608,9 +837,20 @@ TEST_F(HeadlessMail, ThePlayerReadsMailWritesToTheAddressBookAndTheLayoutKeepsTh
         "read mail 101 from Kendra: The lantern inn keeps\n"
         "the peer heard: /r 101, /j 101 1\n"
         "the reply's include label shows whole: yes\n"
+        "the second mail pressed: 102 selected\n"
+        "the first with the left Shift held: 101 102 selected\n"
+        "the second again: 102 selected\n"
+        "the first with the left Ctrl and Shift held: 101 selected\n"
+        "the second with the left Shift and the right Ctrl held: 102 selected\n"
+        "minimised to its icon at [0-9]+,[0-9]+\n"
+        "two slow presses: still minimised\n"
+        "two quick presses restored it at 220,60\n"
+        "the mail's link in full screen: the browser is given http://smith.example/, full screen: no\n"
         "F9 opened the Messages window at 220,60\n"
         "the Messages window stretched to 440x378\n"
         "the address book shows 3 names\n"
+        "Ctrl and Shift with Delete: the body ends \"m.!\", the cut buffer holds \"\"\n"
+        "Shift with Delete: the body ends \"om.\", the cut buffer holds \"!\"\n"
         "sent to Kendra: as written\n"
         "the list holds 3 mails\n"
         "GM chat with Ivo, the peer heard /i 2 times\n"
