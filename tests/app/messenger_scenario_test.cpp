@@ -300,20 +300,44 @@ private:
             text += (text.empty() ? "" : " ") + std::to_string(id);
         return text;
     }
-    // A press on the mail row with the keys held, which are let go once
+    // A point of the row that a press reaches, on the screen: with Ctrl and
+    // Shift held the world's name plates show, and one may lie over the
+    // window. False when none.
+    static bool pressPointOf(CGump* row, int32_t& x, int32_t& y)
+    {
+        const ScreenRect rect = row->screenRect();
+        y = (rect.top + rect.bottom) / 2;
+        for (x = rect.left + 4; x < rect.right - 4; x += 4) {
+            for (CGump* hit = gumpHitTest(x, y, nullptr, false); hit; hit = hit->parent())
+                if (hit == row)
+                    return true;
+        }
+        return false;
+    }
+    // The keys held, then a press on the mail row, and the keys let go once
     // the list has answered it.
     void addSelectionStep(const char* name, size_t row, std::vector<int32_t> keys)
     {
         m_steps.push_back({ name,
-            [this, row, keys] {
+            [this, keys] {
+                m_pressedRow = false;
                 for (int32_t key : keys)
                     sendKey(key, true);
-                std::vector<MessageRow*> mails = rowsOf<MessageRow>(mailList(), "message row");
-                if (row < mails.size())
-                    clickRow(mails[row]);
             },
-            [this, name, keys] {
-                if (!settled(!service<GumpPointer>().pointerCapture() && mailList()))
+            [this, name, row, keys] {
+                if (!m_pressedRow) {
+                    std::vector<MessageRow*> mails = rowsOf<MessageRow>(mailList(), "message row");
+                    int32_t x = 0, y = 0;
+                    if (!settled(row < mails.size()) || !pressPointOf(mails[row], x, y))
+                        return false;
+                    m_pressedRow = true;
+                    m_settle = 0;
+                    m_pressedAt = platform::clock().tickMs();
+                    click(x, y);
+                    return false;
+                }
+                if (platform::clock().tickMs() - m_pressedAt < kMailInputMs
+                    || !settled(!service<GumpPointer>().pointerCapture() && mailList()))
                     return false;
                 std::fprintf(stderr, "%s: %s selected%s\n", name, selectedIdsText().c_str(),
                     readMessageWindow() ? ", a mail opened" : "");
@@ -447,16 +471,18 @@ private:
                 sendKey(kLeftAltKey, false);
             },
             [this] { return settled(m_window->fullScreen()); } });
-        m_steps.push_back({ "the second mail read",
-            [this] {
-                std::vector<MessageRow*> mails = rowsOf<MessageRow>(mailList(), "message row");
-                if (mails.size() > 1)
-                    clickRow(mails[1]);
-            },
-            [this] {
-                int32_t x = 0, y = 0;
-                return settled(readMessageWindow() && readMessageWindow()->messageId() == 102 && linkPoint(x, y));
-            } });
+        // A first press selects the row if it is not yet, the next reads it.
+        m_steps.push_back({ "the second mail read", nullptr, [this] {
+                               ReadMessageWindow* reader = readMessageWindow();
+                               if (!reader)
+                                   actOnScreen(true, [this] {
+                                       std::vector<MessageRow*> mails = rowsOf<MessageRow>(mailList(), "message row");
+                                       if (mails.size() > 1)
+                                           clickRow(mails[1]);
+                                   });
+                               int32_t x = 0, y = 0;
+                               return reader && reader->messageId() == 102 && linkPoint(x, y);
+                           } });
         m_steps.push_back({ "its link followed",
             [this] {
                 int32_t x = 0, y = 0;
@@ -757,6 +783,8 @@ private:
     uint32_t m_heldModifiers = 0;
     uint32_t m_slowPressAt = 0;
     std::string m_browserGiven;
+    bool m_pressedRow = false;
+    uint32_t m_pressedAt = 0;
     uint32_t m_stepStart = 0;
     uint32_t m_actedAt = 0;
     uint32_t m_actTime = 0;
