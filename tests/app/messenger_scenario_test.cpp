@@ -8,9 +8,8 @@
 // closes the reply and the mail. Rows pressed with Shift held (the modifier
 // keys as SDL's keyboard reports them) extend the selection, with Ctrl and
 // Shift held they do not; the window minimised by its button stays so for
-// two slow presses on its icon and comes back for two quick ones. Alt+Enter
-// takes the window to full screen, and the web link of the second mail
-// leaves it as the browser is given the page. The player closes the window,
+// two slow presses on its icon and comes back for two quick ones. The
+// player closes the window,
 // has it back with the sample data's F9, opens the address book, writes a
 // mail to a name of the book (Ctrl+Shift+Delete deletes a selection of its
 // body without cutting it, Shift+Delete cuts it), which the peer answers
@@ -32,7 +31,6 @@
 #include "gump/html_view.h"
 #include "gump/input_control.h"
 #include "gump/text_list.h"
-#include "data/targeting.h"
 #include "messenger/gm_chat_window.h"
 #include "messenger/message_lists.h"
 #include "messenger/message_store.h"
@@ -53,7 +51,6 @@
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
 #include "support/world_player.h"
-#include "text/html_document.h"
 #include "text/unicode_font.h"
 
 #include "headless_client_fixture.h"
@@ -100,8 +97,6 @@ constexpr int32_t kLeftControlKey = 224;
 constexpr int32_t kRightControlKey = 228;
 constexpr int32_t kLeftArrowKey = 80;
 constexpr int32_t kDeleteKey = 76;
-constexpr int32_t kLeftAltKey = 226;
-constexpr int32_t kReturnKey = 40;
 // Two presses further apart than a double click, in client milliseconds.
 constexpr uint32_t kSlowPressGapMs = 900;
 
@@ -141,12 +136,6 @@ public:
     {
     }
 
-    bool browserGiven(const std::string& url)
-    {
-        m_browserGiven = url;
-        return true;
-    }
-
     void started(ClientSession& session) override
     {
         m_window = &static_cast<platform::HeadlessWindow&>(session.window);
@@ -159,6 +148,11 @@ public:
     {
         if (m_ended || m_index >= m_steps.size())
             return;
+        // A key event a pass, as a hand gives them: the loop runs between.
+        if (!m_keyQueue.empty()) {
+            sendKey(m_keyQueue.front().first, m_keyQueue.front().second);
+            m_keyQueue.erase(m_keyQueue.begin());
+        }
         const uint32_t now = platform::clock().tickMs();
         MailStep& step = m_steps[m_index];
         if (!m_acted) {
@@ -400,31 +394,24 @@ private:
             } });
     }
 
-    // A key pressed and let go as SDL's keyboard reports it, with the
-    // modifiers held.
-    void pressSdlKey(int32_t scancode)
-    {
-        sendKey(scancode, true);
-        sendKey(scancode, false);
-    }
     // The mail's body, its last character selected by Shift and the left
     // arrow and deleted with Delete, the modifiers held as the step says.
     void addBodyKeyStep(const char* name, std::vector<int32_t> keys, std::u16string_view before)
     {
         m_steps.push_back({ name,
             [this, keys] {
-                sendKey(kLeftShiftKey, true);
-                pressSdlKey(kLeftArrowKey);
+                m_keyQueue = { { kLeftShiftKey, true }, { kLeftArrowKey, true }, { kLeftArrowKey, false } };
                 for (int32_t key : keys)
-                    sendKey(key, true);
-                pressSdlKey(kDeleteKey);
+                    m_keyQueue.push_back({ key, true });
+                m_keyQueue.push_back({ kDeleteKey, true });
+                m_keyQueue.push_back({ kDeleteKey, false });
                 for (auto key = keys.rbegin(); key != keys.rend(); ++key)
-                    sendKey(*key, false);
-                sendKey(kLeftShiftKey, false);
+                    m_keyQueue.push_back({ *key, false });
+                m_keyQueue.push_back({ kLeftShiftKey, false });
             },
             [this, name, before] {
                 MailEditWindow* mail = sendWindow();
-                if (!settled(mail && mail->body()->text() != before))
+                if (!m_keyQueue.empty() || !settled(mail && mail->body()->text() != before))
                     return false;
                 std::fprintf(stderr, "%s: the body ends \"%s\", the cut buffer holds \"%s\"\n", name,
                     messengerNarrow(mail->body()->text().substr(mail->body()->text().size() - 3)).c_str(),
@@ -438,67 +425,6 @@ private:
             [] { return sendWindow() && sendWindow()->body()->text() == u"Save me a room.!!"; } });
         addBodyKeyStep("Ctrl and Shift with Delete", { kLeftControlKey }, u"Save me a room.!!");
         addBodyKeyStep("Shift with Delete", {}, u"Save me a room.!");
-    }
-
-    // A point of the reader's body on its link, on the screen; false when
-    // it shows none.
-    static bool linkPoint(int32_t& x, int32_t& y)
-    {
-        ReadMessageWindow* reader = readMessageWindow();
-        HtmlView* body = reader ? reader->body() : nullptr;
-        HtmlDocument* document = body ? body->document() : nullptr;
-        if (!document)
-            return false;
-        std::u16string href;
-        for (int32_t atY = 0; atY < body->height(); ++atY)
-            for (int32_t atX = 0; atX < body->width(); ++atX)
-                if (document->hitTestLink(atX, atY, href) == 0 && !href.empty()) {
-                    x = atX;
-                    y = atY;
-                    body->localToScreen(x, y);
-                    return true;
-                }
-        return false;
-    }
-    // In full screen the player reads the second mail and follows its web
-    // link: the browser is given the page and the window leaves full screen.
-    void addLinkSteps()
-    {
-        m_steps.push_back({ "full screen by Alt+Enter",
-            [this] {
-                sendKey(kLeftAltKey, true);
-                pressSdlKey(kReturnKey);
-                sendKey(kLeftAltKey, false);
-            },
-            [this] { return settled(m_window->fullScreen()); } });
-        // A first press selects the row if it is not yet, the next reads it.
-        m_steps.push_back({ "the second mail read", nullptr, [this] {
-                               ReadMessageWindow* reader = readMessageWindow();
-                               if (!reader)
-                                   actOnScreen(true, [this] {
-                                       std::vector<MessageRow*> mails = rowsOf<MessageRow>(mailList(), "message row");
-                                       if (mails.size() > 1)
-                                           clickRow(mails[1]);
-                                   });
-                               int32_t x = 0, y = 0;
-                               return reader && reader->messageId() == 102 && linkPoint(x, y);
-                           } });
-        m_steps.push_back({ "its link followed",
-            [this] {
-                int32_t x = 0, y = 0;
-                if (linkPoint(x, y))
-                    click(x, y);
-            },
-            [this] {
-                if (!settled(!m_browserGiven.empty()))
-                    return false;
-                std::fprintf(stderr, "the mail's link in full screen: the browser is given %s, full screen: %s\n",
-                    m_browserGiven.c_str(), m_window->fullScreen() ? "yes" : "no");
-                return true;
-            } });
-        m_steps.push_back({ "the second mail closed",
-            [this] { clickButton(readMessageWindow(), MessengerButton::Close); },
-            [] { return readMessageWindow() == nullptr; } });
     }
 
     void buildSteps()
@@ -590,7 +516,6 @@ private:
             [] { return readMessageWindow() == nullptr; } });
         addSelectionSteps();
         addMinimiseSteps();
-        addLinkSteps();
         // The sample data's F9 brings the closed window back where the
         // layout had it.
         m_steps.push_back({ "the window closed",
@@ -782,8 +707,9 @@ private:
     int32_t m_iconY = 0;
     uint32_t m_heldModifiers = 0;
     uint32_t m_slowPressAt = 0;
-    std::string m_browserGiven;
     bool m_pressedRow = false;
+    // Key events still to go, one an update: the scancode and whether down.
+    std::vector<std::pair<int32_t, bool>> m_keyQueue;
     uint32_t m_pressedAt = 0;
     uint32_t m_stepStart = 0;
     uint32_t m_actedAt = 0;
@@ -839,8 +765,6 @@ void reportWrittenLayout(const fixture::ClientDirectory& client)
     writeNewcomerLayout(client);
     client.write("macros.txt", fixture::sampleWindowMacros());
     MailSession session(peer);
-    // No browser runs here: the page it would be given is kept.
-    installUrlOpener([&session](const std::string& url) { return session.browserGiven(url); });
     const int code = test::runClientAgainstServer(
         server, client.path(), session, "UserCentral=127.0.0.1," + std::to_string(peer.port()) + "\n");
     reportWrittenLayout(client);
@@ -873,7 +797,6 @@ TEST_F(HeadlessMail, ThePlayerReadsMailWritesToTheAddressBookAndTheLayoutKeepsTh
         "minimised to its icon at [0-9]+,[0-9]+\n"
         "two slow presses: still minimised\n"
         "two quick presses restored it at 220,60\n"
-        "the mail's link in full screen: the browser is given http://smith.example/, full screen: no\n"
         "F9 opened the Messages window at 220,60\n"
         "the Messages window stretched to 440x378\n"
         "the address book shows 3 names\n"

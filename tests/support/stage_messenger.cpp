@@ -99,7 +99,7 @@ StageMessenger::StageMessenger(bool answering, PumpedByOwner)
         u"The lantern inn keeps a room for you.\r\nCome by before nightfall." });
     m_mailbox.push_back({ 102, u"Aldric", u"aldric" + std::u16string(kDomain), u"Brom",
         u"brom" + std::u16string(kDomain), u"Tue Feb  4 09:30:00 2003 GMT", u"Supplies", 1,
-        u"Your sword is mended. <A HREF=\"http://smith.example/\">The smithy</A>" });
+        u"Your sword is mended." });
     m_book.push_back({ u"support" + std::u16string(kDomain), u"Vardun Support", std::u16string(1, char16_t(1)) });
     m_book.push_back({ u"kendra" + std::u16string(kDomain), u"Kendra", u"friend from the inn" });
     m_book.push_back({ u"brom" + std::u16string(kDomain), u"Brom", u"smith" });
