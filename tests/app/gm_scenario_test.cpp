@@ -1,7 +1,9 @@
 // The GM page-queue tools in the running program, against the test server's
 // stage: a character of the "gm" account enters the world, hears that one
 // call waits and is given it; the call view shows it and the world marks the
-// customer. The view's right button opens the GM's menu, whose "Player"
+// customer. Dragged with Shift held (as SDL's keyboard reports it) the view
+// keeps its place and takes the drag as its size; dragged without, it
+// moves. The view's right button opens the GM's menu, whose "Player"
 // holds the actions on the customer and "Done" the resolutions: "Find
 // Player" takes the GM beside her; "Escalate" opens the escalation window,
 // whose text goes to the server with the call, and the queue hands the call
@@ -11,14 +13,18 @@
 #include "fixtures/sample_scene.h"
 #include "gump/control_gump.h"
 #include "gump/gump_manager.h"
+#include "gump/gump_services.h"
 #include "gump/html_view.h"
 #include "gump/popup_list.h"
 #include "gump/text_list.h"
 #include "net/packet_table.h"
 #include "platform/clock.h"
+#include "platform/sdl/sdl_key_map.h"
 #include "protocol/session_packets.h"
+#include "support/sdl_keyboard.h"
 #include "support/stage_gm.h"
 #include "support/test_shard_server.h"
+#include "support/window_input.h"
 #include "text/html_document.h"
 #include "windows/escalate_gump.h"
 #include "windows/gm_page_queue.h"
@@ -44,6 +50,11 @@ using app_test::StageScenario;
 
 // How long a menu waits between two presses on its scroll arrow.
 constexpr uint32_t kGmArrowPauseMs = 400;
+// The SDL scancode of the left Shift.
+constexpr int32_t kGmLeftShift = 225;
+// How far the player drags the call view.
+constexpr int32_t kGmDragX = 20;
+constexpr int32_t kGmDragY = 16;
 
 std::string gmNarrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
 
@@ -164,6 +175,50 @@ private:
             [this, label, done = std::move(done)] { return chooseLine(label) && done(); });
     }
 
+    // The left Shift as SDL's keyboard reports it.
+    void shiftKey(bool down)
+    {
+        const test::SdlPhysicalKey& key = *test::sdlKeyOfScancode(kGmLeftShift);
+        window().deliverKeyStroke(platform::keyStrokeForSdlKey(
+            down, key.sdlKey, key.scancode, down ? key.modifierBit : 0, false, nullptr));
+    }
+
+    // The call view dragged by its middle: with Shift held it keeps its
+    // place and takes the drag as its size; without, it moves.
+    void addCallViewDragStep(const char* name, bool withShift)
+    {
+        step(
+            name,
+            [this, withShift] {
+                HtmlView* view = gmCallView();
+                m_viewBefore = view->screenRect();
+                if (withShift)
+                    shiftKey(true);
+                int32_t x = 0, y = 0;
+                pointOf(view, view->width() / 2, view->height() / 2, x, y);
+                m_dragUpAt = test::dragAt(window(), x, y, x + kGmDragX / 2, y + kGmDragY / 2, x + kGmDragX, y + kGmDragY);
+            },
+            [this, name, withShift] {
+                HtmlView* view = gmCallView();
+                if (int32_t(platform::clock().tickMs() - m_dragUpAt) <= 0
+                    || !settled(view && !service<GumpPointer>().pointerCapture()))
+                    return false;
+                const ScreenRect after = view->screenRect();
+                say(std::string(name) + ": moved by " + std::to_string(after.left - m_viewBefore.left) + ","
+                    + std::to_string(after.top - m_viewBefore.top) + ", grown by "
+                    + std::to_string(after.width() - m_viewBefore.width()) + ","
+                    + std::to_string(after.height() - m_viewBefore.height()));
+                if (withShift)
+                    shiftKey(false);
+                return true;
+            });
+    }
+    void addCallViewDragSteps()
+    {
+        addCallViewDragStep("the call view dragged with Shift held", true);
+        addCallViewDragStep("the call view dragged", false);
+    }
+
     void addSteps() override
     {
         step("the page call", nullptr, [] {
@@ -174,6 +229,7 @@ private:
                 + " (Mirela is " + std::to_string(fixture::kSceneWomanSerial) + ")");
             return true;
         });
+        addCallViewDragSteps();
         step("the call menu", [this] { openMenu(); }, [] { return gmPointerMenu() != nullptr; });
         choose("Player", u"Player  >", [] { return gmPointerMenu() && gmPointerMenu()->firstChild()->next(); });
         choose("Find Player", u"Find Player", [this] {
@@ -249,6 +305,8 @@ private:
     StageLog& m_log;
     bool m_chosen = false;
     uint32_t m_arrowAt = 0;
+    uint32_t m_dragUpAt = 0;
+    ScreenRect m_viewBefore {};
 };
 
 class HeadlessGm : public app_test::HeadlessClientTest {
@@ -272,6 +330,8 @@ TEST_F(HeadlessGm, TheGmAnswersAPageCallEscalatesItAndClosesIt)
     EXPECT_EXIT(playGm(client.path()), ::testing::ExitedWithCode(0),
         "the queue: one call; the call view: Customer: Mirela .*\n"
         "the world marks the customer 769 \\(Mirela is 769\\)\n"
+        "the call view dragged with Shift held: moved by 0,0, grown by 20,16\n"
+        "the call view dragged: moved by 20,16, grown by 0,0\n"
         "Find Player said =go #769 and the GM stands beside Mirela\n"
         "the escalation window opens, the call view stays\n"
         "the server heard 12[0-9A-F]{4}EF31340000224E006500650064007300.*\n"

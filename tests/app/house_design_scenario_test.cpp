@@ -1,7 +1,8 @@
 // The house designer as a player uses it: the real program runs headless on
 // the sample data against the test server's stage, where the player stands
 // in his own house. The house's design comes when the client asks for its
-// revision; saying "design" opens the design window; the floors button and a
+// revision; saying "design" opens the design window, whose help button
+// shows its topic in the help window; the floors button and a
 // piece of its page choose what to place, and a click in the world places it
 // on the house at once and tells the server once, and a drag over three
 // cells places a piece on each of them; the floor buttons take the
@@ -23,6 +24,8 @@
 #include "gump/gump_manager.h"
 #include "housing/house_design_gump.h"
 #include "housing/house_designer.h"
+#include "messenger/context_help_window.h"
+#include "messenger/help_index.h"
 #include "orderly_cleanups.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window.h"
@@ -95,6 +98,9 @@ constexpr uint16_t kHighlightHue = 52;
 constexpr uint16_t kRefusedHue = 38;
 constexpr int32_t kEraseX = 9 + 8;
 constexpr int32_t kEraseY = 100 + 8;
+// The design window's help button, where the window puts it.
+constexpr int32_t kHelpButtonX = 460 + 6;
+constexpr int32_t kHelpButtonY = 18 + 6;
 // The face of the floor-2 button while the player is on that floor.
 constexpr int32_t kLitFloor = 22259;
 
@@ -201,6 +207,24 @@ private:
                 std::fprintf(stderr, "tooltips it lacks: %d\n", missingTooltips(housing::houseDesignGump()));
                 return true;
             });
+        step(
+            "the design window's help", [this] { clickWindow(kHelpButtonX, kHelpButtonY); },
+            [this] {
+                ContextHelpGump* help = contextHelpWindow();
+                if (!released() || !settled(help && help->isVisible()) || helpState().history.empty())
+                    return false;
+                const HelpPage& shown = helpState().history.front();
+                std::fprintf(stderr, "its help button shows %s %d in the help window\n",
+                    shown.kind == HelpPageKind::kTopic ? "topic" : "another page", shown.value);
+                return true;
+            });
+        step(
+            "the help window closed",
+            [this] {
+                const ScreenRect rect = contextHelpWindow()->screenRect();
+                rightClick((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+            },
+            [] { return !contextHelpWindow() && housing::houseDesignGump(); });
         step(
             "the floors page", [this] { clickWindow(kFloorsButtonX, kFloorsButtonY); },
             [this] {
@@ -448,6 +472,7 @@ TEST_F(HeadlessHouseDesign, DesignModePlacesCommitsRevertsAndLeavesAgainstTheSer
         "house design received: 43 records; 2 support records\n"
         "design window open: 3 floors, budget [0-9]+/[0-9]+\n"
         "tooltips it lacks: 0\n"
+        "its help button shows topic 143 in the help window\n"
         "piece placed at [-0-9]+,[-0-9]+ and sent 1\n"
         "a drag placed 3 pieces and sent 3\n"
         "floor 2 chosen: the player stands at z 27, its button lit with 22259\n"

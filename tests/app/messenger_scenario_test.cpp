@@ -5,9 +5,15 @@
 // after the login road named the account; its column titles read on the
 // list. The player opens a mail by pressing its group and then its row,
 // starts a reply, whose include box's label shows whole below the body,
-// closes the reply, the mail and the window and has the window back with
-// the sample data's F9, opens the address book, writes a mail to a name of
-// the book, which the peer answers with a mail back, and moves the window.
+// closes the reply and the mail. Rows pressed with Shift held (the modifier
+// keys as SDL's keyboard reports them) extend the selection, with Ctrl and
+// Shift held they do not; the window minimised by its button stays so for
+// two slow presses on its icon and comes back for two quick ones. The
+// player closes the window,
+// has it back with the sample data's F9, opens the address book, writes a
+// mail to a name of the book (Ctrl+Shift+Delete deletes a selection of its
+// body without cutting it, Shift+Delete cuts it), which the peer answers
+// with a mail back, and moves the window.
 // Saying "gm" has the stage's GM ask for a chat: the player accepts, the
 // chat opens just below the menubar with its entry line on the game area,
 // and the player writes a line the GM answers and closes the chat. The layout written on quitting
@@ -33,10 +39,12 @@
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_window.h"
+#include "platform/sdl/sdl_key_map.h"
 #include "platform/virtual_keys.h"
 #include "frontend/character_selection.h"
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
+#include "support/sdl_keyboard.h"
 #include "support/shown_picture.h"
 #include "support/stage_messenger.h"
 #include "support/stage_world.h"
@@ -83,6 +91,14 @@ constexpr int32_t kPointerAsideY = 475;
 // windows their labels in.
 constexpr uint16_t kColumnTitleColour = 0x3DEF;
 constexpr uint16_t kLabelColour = 1;
+// The SDL scancodes of the left Shift and Ctrl and the right Ctrl.
+constexpr int32_t kLeftShiftKey = 225;
+constexpr int32_t kLeftControlKey = 224;
+constexpr int32_t kRightControlKey = 228;
+constexpr int32_t kLeftArrowKey = 80;
+constexpr int32_t kDeleteKey = 76;
+// Two presses further apart than a double click, in client milliseconds.
+constexpr uint32_t kSlowPressGapMs = 900;
 
 // The text in ASCII, without the line end.
 std::string messengerNarrow(std::u16string_view text)
@@ -132,6 +148,11 @@ public:
     {
         if (m_ended || m_index >= m_steps.size())
             return;
+        // A key event a pass, as a hand gives them: the loop runs between.
+        if (!m_keyQueue.empty()) {
+            sendKey(m_keyQueue.front().first, m_keyQueue.front().second);
+            m_keyQueue.erase(m_keyQueue.begin());
+        }
         const uint32_t now = platform::clock().tickMs();
         MailStep& step = m_steps[m_index];
         if (!m_acted) {
@@ -257,6 +278,155 @@ private:
         return { drawn, seen };
     }
 
+    // The modifier key goes down or up as SDL's keyboard reports it, with
+    // the modifiers held once it did.
+    void sendKey(int32_t scancode, bool down)
+    {
+        const test::SdlPhysicalKey& key = *test::sdlKeyOfScancode(scancode);
+        m_heldModifiers = down ? m_heldModifiers | key.modifierBit : m_heldModifiers & ~key.modifierBit;
+        m_window->deliverKeyStroke(
+            platform::keyStrokeForSdlKey(down, key.sdlKey, key.scancode, m_heldModifiers, false, nullptr));
+    }
+    static std::string selectedIdsText()
+    {
+        std::string text;
+        for (int32_t id : mailList()->selectedIds())
+            text += (text.empty() ? "" : " ") + std::to_string(id);
+        return text;
+    }
+    // A point of the row that a press reaches, on the screen: with Ctrl and
+    // Shift held the world's name plates show, and one may lie over the
+    // window. False when none.
+    static bool pressPointOf(CGump* row, int32_t& x, int32_t& y)
+    {
+        const ScreenRect rect = row->screenRect();
+        y = (rect.top + rect.bottom) / 2;
+        for (x = rect.left + 4; x < rect.right - 4; x += 4) {
+            for (CGump* hit = gumpHitTest(x, y, nullptr, false); hit; hit = hit->parent())
+                if (hit == row)
+                    return true;
+        }
+        return false;
+    }
+    // The keys held, then a press on the mail row, and the keys let go once
+    // the list has answered it.
+    void addSelectionStep(const char* name, size_t row, std::vector<int32_t> keys)
+    {
+        m_steps.push_back({ name,
+            [this, keys] {
+                m_pressedRow = false;
+                for (int32_t key : keys)
+                    sendKey(key, true);
+            },
+            [this, name, row, keys] {
+                if (!m_pressedRow) {
+                    std::vector<MessageRow*> mails = rowsOf<MessageRow>(mailList(), "message row");
+                    int32_t x = 0, y = 0;
+                    if (!settled(row < mails.size()) || !pressPointOf(mails[row], x, y))
+                        return false;
+                    m_pressedRow = true;
+                    m_settle = 0;
+                    m_pressedAt = platform::clock().tickMs();
+                    click(x, y);
+                    return false;
+                }
+                if (platform::clock().tickMs() - m_pressedAt < kMailInputMs
+                    || !settled(!service<GumpPointer>().pointerCapture() && mailList()))
+                    return false;
+                std::fprintf(stderr, "%s: %s selected%s\n", name, selectedIdsText().c_str(),
+                    readMessageWindow() ? ", a mail opened" : "");
+                for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+                    sendKey(*key, false);
+                return true;
+            } });
+    }
+    // The mail list's rows pressed with Shift held, and with Ctrl and Shift.
+    void addSelectionSteps()
+    {
+        addSelectionStep("the second mail pressed", 1, {});
+        addSelectionStep("the first with the left Shift held", 0, { kLeftShiftKey });
+        addSelectionStep("the second again", 1, {});
+        addSelectionStep("the first with the left Ctrl and Shift held", 0, { kLeftControlKey, kLeftShiftKey });
+        addSelectionStep("the second with the left Shift and the right Ctrl held", 1,
+            { kLeftShiftKey, kRightControlKey });
+    }
+    // The Messages window minimised by its button; two presses on its icon
+    // too far apart leave it so, two quick ones restore it.
+    void addMinimiseSteps()
+    {
+        m_steps.push_back({ "the Messages window minimised",
+            [this] { clickButton(messageListWindow(), MessengerButton::Minimise); },
+            [this] {
+                MessageListWindow* window = messageListWindow();
+                if (!settled(window && window->isMinimised() && !service<GumpPointer>().pointerCapture()))
+                    return false;
+                std::fprintf(stderr, "minimised to its icon at %d,%d\n", window->x(), window->y());
+                return true;
+            } });
+        m_steps.push_back({ "two slow presses on the icon",
+            [this] {
+                MessageListWindow* window = messageListWindow();
+                m_iconX = window->x() + 20;
+                m_iconY = window->y() + 15;
+                click(m_iconX, m_iconY);
+                m_slowPressAt = platform::clock().tickMs() + kSlowPressGapMs;
+                m_window->scheduleMessage(m_slowPressAt, { MessageKind::LeftButtonDown, 1, 0, m_iconX, m_iconY });
+                m_window->scheduleMessage(
+                    m_slowPressAt + test::kClickPressMs, { MessageKind::LeftButtonUp, 0, 0, m_iconX, m_iconY });
+            },
+            [this] {
+                if (int32_t(platform::clock().tickMs() - m_slowPressAt - 2 * test::kClickPressMs) < 0)
+                    return false;
+                MessageListWindow* window = messageListWindow();
+                if (!settled(window != nullptr))
+                    return false;
+                std::fprintf(stderr, "two slow presses: %s\n", window->isMinimised() ? "still minimised" : "restored");
+                return true;
+            } });
+        m_steps.push_back({ "two quick presses on the icon",
+            [this] { test::heldDoubleClickAt(*m_window, m_iconX, m_iconY); },
+            [this] {
+                MessageListWindow* window = messageListWindow();
+                if (!settled(window && !window->isMinimised() && !service<GumpPointer>().pointerCapture()))
+                    return false;
+                std::fprintf(stderr, "two quick presses restored it at %d,%d\n", window->x(), window->y());
+                return true;
+            } });
+    }
+
+    // The mail's body, its last character selected by Shift and the left
+    // arrow and deleted with Delete, the modifiers held as the step says.
+    void addBodyKeyStep(const char* name, std::vector<int32_t> keys, std::u16string_view before)
+    {
+        m_steps.push_back({ name,
+            [this, keys] {
+                m_keyQueue = { { kLeftShiftKey, true }, { kLeftArrowKey, true }, { kLeftArrowKey, false } };
+                for (int32_t key : keys)
+                    m_keyQueue.push_back({ key, true });
+                m_keyQueue.push_back({ kDeleteKey, true });
+                m_keyQueue.push_back({ kDeleteKey, false });
+                for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+                    m_keyQueue.push_back({ *key, false });
+                m_keyQueue.push_back({ kLeftShiftKey, false });
+            },
+            [this, name, before] {
+                MailEditWindow* mail = sendWindow();
+                if (!m_keyQueue.empty() || !settled(mail && mail->body()->text() != before))
+                    return false;
+                std::fprintf(stderr, "%s: the body ends \"%s\", the cut buffer holds \"%s\"\n", name,
+                    messengerNarrow(mail->body()->text().substr(mail->body()->text().size() - 3)).c_str(),
+                    messengerNarrow(htmlCutBuffer()).c_str());
+                return true;
+            } });
+    }
+    void addBodyKeySteps()
+    {
+        m_steps.push_back({ "two marks more", [this] { test::typeText(*m_window, "!!"); },
+            [] { return sendWindow() && sendWindow()->body()->text() == u"Save me a room.!!"; } });
+        addBodyKeyStep("Ctrl and Shift with Delete", { kLeftControlKey }, u"Save me a room.!!");
+        addBodyKeyStep("Shift with Delete", {}, u"Save me a room.!");
+    }
+
     void buildSteps()
     {
         m_steps.push_back({ "the main menu", nullptr, [this] {
@@ -344,6 +514,8 @@ private:
         m_steps.push_back({ "the mail closed",
             [this] { clickButton(readMessageWindow(), MessengerButton::Close); },
             [] { return readMessageWindow() == nullptr; } });
+        addSelectionSteps();
+        addMinimiseSteps();
         // The sample data's F9 brings the closed window back where the
         // layout had it.
         m_steps.push_back({ "the window closed",
@@ -434,6 +606,7 @@ private:
                                test::typeText(*m_window, "Save me a room.");
                                return true;
                            } });
+        addBodyKeySteps();
         m_steps.push_back({ "sent", nullptr, [this] {
                                MailEditWindow* mail = sendWindow();
                                if (mail && mail->canSend() && !m_sent) {
@@ -530,6 +703,14 @@ private:
     int32_t m_settle = 0;
     int32_t m_gripX = 0;
     int32_t m_gripY = 0;
+    int32_t m_iconX = 0;
+    int32_t m_iconY = 0;
+    uint32_t m_heldModifiers = 0;
+    uint32_t m_slowPressAt = 0;
+    bool m_pressedRow = false;
+    // Key events still to go, one an update: the scancode and whether down.
+    std::vector<std::pair<int32_t, bool>> m_keyQueue;
+    uint32_t m_pressedAt = 0;
     uint32_t m_stepStart = 0;
     uint32_t m_actedAt = 0;
     uint32_t m_actTime = 0;
@@ -608,9 +789,19 @@ TEST_F(HeadlessMail, ThePlayerReadsMailWritesToTheAddressBookAndTheLayoutKeepsTh
         "read mail 101 from Kendra: The lantern inn keeps\n"
         "the peer heard: /r 101, /j 101 1\n"
         "the reply's include label shows whole: yes\n"
+        "the second mail pressed: 102 selected\n"
+        "the first with the left Shift held: 101 102 selected\n"
+        "the second again: 102 selected\n"
+        "the first with the left Ctrl and Shift held: 101 selected\n"
+        "the second with the left Shift and the right Ctrl held: 102 selected\n"
+        "minimised to its icon at [0-9]+,[0-9]+\n"
+        "two slow presses: still minimised\n"
+        "two quick presses restored it at 220,60\n"
         "F9 opened the Messages window at 220,60\n"
         "the Messages window stretched to 440x378\n"
         "the address book shows 3 names\n"
+        "Ctrl and Shift with Delete: the body ends \"m.!\", the cut buffer holds \"\"\n"
+        "Shift with Delete: the body ends \"om.\", the cut buffer holds \"!\"\n"
         "sent to Kendra: as written\n"
         "the list holds 3 mails\n"
         "GM chat with Ivo, the peer heard /i 2 times\n"
