@@ -1,10 +1,13 @@
 // The display mode switched by the player in the world, as the running
 // program does it against the test server's stage: Alt+Enter goes to full
 // screen in the character's mode and back to the window, and with the
-// runtime debug messages on each switch says so in the system text.
+// runtime debug messages on each switch says so in the system text. The
+// keys come as an SDL keyboard reports them: Alt down, Enter down and up,
+// Alt up, one event to a pass of the loop.
 
 #include "app/main_window.h"
 #include "platform/virtual_keys.h"
+#include "support/sdl_chords.h"
 #include "support/test_shard_server.h"
 #include "windows/journal.h"
 
@@ -13,13 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 
 namespace {
 
 using app_test::StageLog;
 using app_test::StageScenario;
-using platform::MessageKind;
 
 // The system lines that tell of a display-mode switch, one per line.
 std::string switchLines()
@@ -42,14 +45,20 @@ public:
 private:
     const MainWindow& main() const { return m_session->mainWindow; }
 
-    // Alt held, Enter pressed and let go; Alt is let go by the next step,
-    // once the switch has happened.
     void altEnter()
     {
-        window().setKeyHeld(platform::vk::kAlt, true);
-        post({ MessageKind::SysKeyDown, platform::vk::kReturn, 1u | platform::kKeyDataAltHeld, 0, 0 });
-        post({ MessageKind::SysKeyUp, platform::vk::kReturn,
-            1u | platform::kKeyDataAltHeld | platform::kKeyDataWasDown | platform::kKeyDataReleased, 0, 0 });
+        for (const platform::KeyStroke& stroke : test::sdlChord(platform::vk::kReturn, test::sdl_mod::kLeftAlt, nullptr))
+            m_strokes.push_back(stroke);
+    }
+
+    // One key event to a pass, the loop running between them.
+    void updated() override
+    {
+        if (!m_strokes.empty()) {
+            window().deliverKeyStroke(m_strokes.front());
+            m_strokes.pop_front();
+        }
+        StageScenario::updated();
     }
 
     void addSteps() override
@@ -60,17 +69,12 @@ private:
                 m_windowed = std::to_string(main().clientWidth()) + "x" + std::to_string(main().clientHeight());
                 altEnter();
             },
-            [this] { return settled(main().fullScreenActive()); });
+            [this] { return settled(m_strokes.empty() && main().fullScreenActive()); });
         step(
-            "Alt+Enter again",
+            "Alt+Enter again", [this] { altEnter(); },
             [this] {
-                window().setKeyHeld(platform::vk::kAlt, false);
-                altEnter();
-            },
-            [this] {
-                if (!settled(!main().fullScreenActive()))
+                if (!settled(m_strokes.empty() && !main().fullScreenActive()))
                     return false;
-                window().setKeyHeld(platform::vk::kAlt, false);
                 // Back to the window's size before the first switch.
                 const std::string told = switchLines();
                 say(told == "Switching to Full Screen Mode 800x600\nSwitching to Windowed Mode " + m_windowed + "\n"
@@ -82,6 +86,7 @@ private:
     }
 
     std::string m_windowed;
+    std::deque<platform::KeyStroke> m_strokes;
 };
 
 class HeadlessDisplayMode : public app_test::HeadlessClientTest {

@@ -5,8 +5,10 @@
 // held and ends at its release: one request each way, whatever the repeats.
 // With it off, the press switches war on once and the repeats and the
 // release switch nothing. The key's tab character types nothing into the
-// speech line either way.
+// speech line either way. The music follows the war mode the key gives: the
+// combat music while at war, the stage's own piece again in peace.
 
+#include "audio/music_player.h"
 #include "platform/sdl/sdl_key_map.h"
 #include "platform/virtual_keys.h"
 #include "support/sdl_chords.h"
@@ -56,21 +58,29 @@ private:
         StageScenario::updated();
     }
 
-    std::string seen() const
+    static bool atWar()
     {
         const Mobile* self = player();
-        return std::string(self && self->warMode ? "war" : "peace") + ", "
-            + std::to_string(m_log.count(0x72) - m_requestsBefore) + " war requests, line \""
-            + platform::utf16ToUtf8(speechEntry().text()) + "\"";
+        return self && self->warMode;
+    }
+    static bool combatMusicPlays() { return musicSystem().appliedKind() == MusicRequestKind::Combat; }
+
+    std::string seen() const
+    {
+        return std::string(atWar() ? "war" : "peace") + ", " + std::to_string(m_log.count(0x72) - m_requestsBefore)
+            + " war requests, line \"" + platform::utf16ToUtf8(speechEntry().text()) + "\", "
+            + (combatMusicPlays() ? std::string("combat music") : "music " + std::to_string(musicSystem().appliedId()));
     }
 
-    // The strokes delivered, the world settled: what the player meets.
+    // The strokes delivered, the world settled and the music gone with the
+    // war mode (it looks at the war mode every few passes): what the player
+    // meets.
     void addKeyStep(const char* name, std::deque<platform::KeyStroke> strokes)
     {
         step(
             name, [this, strokes] { m_strokes = strokes; },
             [this, name] {
-                if (!settled(m_strokes.empty()))
+                if (!settled(m_strokes.empty() && combatMusicPlays() == atWar()))
                     return false;
                 say(std::string(name) + ": " + seen());
                 return true;
@@ -81,7 +91,7 @@ private:
     {
         step("the world", nullptr, [this] {
             m_requestsBefore = m_log.count(0x72);
-            return settled(player() != nullptr);
+            return settled(player() != nullptr && musicSystem().appliedId() == test::StageWorld::kMusic);
         });
         addKeyStep("Tab down", { m_down });
         addKeyStep("Tab held", std::deque<platform::KeyStroke>(kRepeats, m_repeat));
@@ -120,13 +130,13 @@ TEST_P(HeadlessHeldTab, WarFollowsTheKeyAsTheSettingSays)
 
 INSTANTIATE_TEST_SUITE_P(Settings, HeadlessHeldTab,
     ::testing::Values(HoldCase { "HoldForCombat", "HoldTabForCombat=on\n",
-                          "Tab down: war, 1 war requests, line \"\"\n"
-                          "Tab held: war, 1 war requests, line \"\"\n"
-                          "Tab up: peace, 2 war requests, line \"\"\n$" },
+                          "Tab down: war, 1 war requests, line \"\", combat music\n"
+                          "Tab held: war, 1 war requests, line \"\", combat music\n"
+                          "Tab up: peace, 2 war requests, line \"\", music 34\n$" },
         HoldCase { "PressToSwitch", "HoldTabForCombat=off\n",
-            "Tab down: war, 1 war requests, line \"\"\n"
-            "Tab held: war, 1 war requests, line \"\"\n"
-            "Tab up: war, 1 war requests, line \"\"\n$" }),
+            "Tab down: war, 1 war requests, line \"\", combat music\n"
+            "Tab held: war, 1 war requests, line \"\", combat music\n"
+            "Tab up: war, 1 war requests, line \"\", combat music\n$" }),
     [](const ::testing::TestParamInfo<HoldCase>& row) { return std::string(row.param.name); });
 
 } // namespace held_tab

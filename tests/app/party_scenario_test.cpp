@@ -4,7 +4,7 @@
 // flag); the member list names her as leader and her greeting arrives in
 // party chat. The sample data's F11 opens the party chat window, which then
 // shows the party's lines; the macros Minimize PartyChat and Maximize
-// PartyChat (Alt+F11, Alt+F12) lay that window down and stand it up again. The paperdoll's party button opens the party
+// PartyChat (Alt+F11, Alt+F12, pressed as the keyboard reports them) lay that window down and stand it up again. The paperdoll's party button opens the party
 // window, which lists her; its tell button puts "t1" on the speech line, and
 // the tell goes to her and is answered; a "/" line is party chat the server
 // relays; the loot toggle sends the flag at the next draw; Leave ends the
@@ -29,6 +29,7 @@
 #include "platform/virtual_keys.h"
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
+#include "support/sdl_chords.h"
 #include "support/shown_picture.h"
 #include "support/stage_party.h"
 #include "support/stage_world.h"
@@ -53,6 +54,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -106,11 +108,20 @@ private:
         return isValidGump(bar) ? static_cast<Menubar*>(bar) : nullptr;
     }
     static uint32_t self() { return player() ? player()->serial : 0; }
+    // The key with Alt as an SDL keyboard reports it: Alt down, the key down
+    // and up, Alt up, one event to a pass of the loop.
     void pressWithAlt(uint16_t virtualKey)
     {
-        post({ MessageKind::KeyDown, virtualKey, 1 | platform::kKeyDataAltHeld, 0, 0 });
-        post({ MessageKind::KeyUp, virtualKey,
-            platform::kKeyDataReleased | platform::kKeyDataWasDown | platform::kKeyDataAltHeld | 1, 0, 0 });
+        for (const platform::KeyStroke& stroke : test::sdlChord(virtualKey, test::sdl_mod::kLeftAlt, nullptr))
+            m_strokes.push_back(stroke);
+    }
+    void updated() override
+    {
+        if (!m_strokes.empty()) {
+            window().deliverKeyStroke(m_strokes.front());
+            m_strokes.pop_front();
+        }
+        SteppedScenario::updated();
     }
     void rightClick(int32_t x, int32_t y)
     {
@@ -165,12 +176,12 @@ private:
             });
         step(
             "the party chat minimised by its macro", [this] { pressWithAlt(platform::vk::function(11)); },
-            [] { return currentPartyChat()->isMinimised(); });
+            [this] { return m_strokes.empty() && currentPartyChat()->isMinimised(); });
         step(
             "the party chat maximised by its macro", [this] { pressWithAlt(platform::vk::function(12)); },
-            [] {
+            [this] {
                 PartyChatGump* chat = currentPartyChat();
-                if (chat->isMinimised())
+                if (!m_strokes.empty() || chat->isMinimised())
                     return false;
                 std::fprintf(stderr, "party chat minimised and maximised again, at %d,%d\n", chat->x(), chat->y());
                 return true;
@@ -263,6 +274,7 @@ private:
     }
 
     uint32_t m_clickedAt { 0 };
+    std::deque<platform::KeyStroke> m_strokes;
 };
 
 [[noreturn]] void playParty(const fixture::ClientDirectory& client)

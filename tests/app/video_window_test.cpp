@@ -1,7 +1,8 @@
 // The intro film in the running program: the tick redraws the screen between
 // game frames only while a film is open, and the real client, run headless,
 // shows the film from the main menu's intro command in a window of the gump
-// desktop (on top, with the focus, at its own pace) until a click ends it.
+// desktop (on top, with the focus, at its own pace) until a click or a key
+// pressed on the keyboard (as an SDL keyboard reports it) ends it.
 
 #include "app/client_entry.h"
 #include "app/client_scenario.h"
@@ -16,13 +17,16 @@
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_window.h"
 #include "platform/video_player.h"
+#include "platform/virtual_keys.h"
 #include "support/scoped_environment.h"
+#include "support/sdl_chords.h"
 #include "startup_screens.h"
 #include "windows/video_gump.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <unistd.h>
 
@@ -110,13 +114,23 @@ uint16_t shownPixel(ClientSession& session, int32_t x, int32_t y)
     return uint16_t(static_cast<platform::HeadlessDisplay&>(session.display).pixel(x, y));
 }
 
+// A key that ends the film: its virtual key and the text it types (null:
+// none).
+struct EndingKey {
+    const char* name;
+    uint16_t key;
+    const char* text;
+};
+
 // The main menu's intro command; with `clickAfterMs` a left click on the
-// film that long after. Reports what the desktop and the display show when
+// film that long after, or with a key that key pressed then, one key event
+// to a pass of the loop. Reports what the desktop and the display show when
 // the window closes.
 class IntroScenario final : public ClientScenario {
 public:
-    explicit IntroScenario(int32_t clickAfterMs)
+    explicit IntroScenario(int32_t clickAfterMs, const EndingKey* key = nullptr)
         : m_clickAfterMs(clickAfterMs)
+        , m_key(key)
     {
     }
 
@@ -130,10 +144,25 @@ public:
             return;
         auto& window = static_cast<platform::HeadlessWindow&>(session.window);
         const uint32_t at = platform::clock().tickMs() + uint32_t(m_clickAfterMs);
+        if (m_key) {
+            m_window_ = &window;
+            m_keyAt = at;
+            for (const platform::KeyStroke& stroke : test::sdlChord(m_key->key, 0, m_key->text))
+                m_strokes.push_back(stroke);
+            return;
+        }
         using platform::MessageKind;
         window.scheduleMessage(at, { MessageKind::MouseMove, 0, 0, 320, 200 });
         window.scheduleMessage(at + 50, { MessageKind::LeftButtonDown, 1, 0, 320, 200 });
         window.scheduleMessage(at + 100, { MessageKind::LeftButtonUp, 0, 0, 320, 200 });
+    }
+
+    void updated() override
+    {
+        if (!m_strokes.empty() && platform::clock().tickMs() >= m_keyAt) {
+            m_window_->deliverKeyStroke(m_strokes.front());
+            m_strokes.pop_front();
+        }
     }
 
     void finished(ClientSession& session) override
@@ -153,6 +182,10 @@ public:
 
 private:
     int32_t m_clickAfterMs;
+    const EndingKey* m_key;
+    platform::HeadlessWindow* m_window_ = nullptr;
+    uint32_t m_keyAt = 0;
+    std::deque<platform::KeyStroke> m_strokes;
     GumpHandle m_window;
     bool m_madeOnTopWithFocus = false;
 };
@@ -212,5 +245,26 @@ TEST_F(HeadlessIntro, AClickEndsTheFilmAndClosesItsWindow)
         "frames stepped few\n"
         "film shown no\n");
 }
+
+const char kFilmEnded[] = "window made on top with the focus\n"
+                          "video window gone\n"
+                          "focus elsewhere\n"
+                          "film open no\n"
+                          "frames stepped few\n"
+                          "film shown no\n";
+
+class HeadlessIntroKeys : public HeadlessIntro, public ::testing::WithParamInterface<EndingKey> { };
+
+TEST_P(HeadlessIntroKeys, AKeyEndsTheFilmAndClosesItsWindow)
+{
+    IntroScenario scenario(400, &GetParam());
+    EXPECT_EXIT(runVideoClientAndExit(client.path(), scenario), ::testing::ExitedWithCode(0), kFilmEnded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HeadlessIntroKeys,
+    ::testing::Values(EndingKey { "Escape", platform::vk::kEscape, nullptr },
+        EndingKey { "Space", platform::vk::kSpace, " " }, EndingKey { "Enter", platform::vk::kReturn, nullptr },
+        EndingKey { "Letter", platform::vk::letter('A'), "a" }, EndingKey { "Left", platform::vk::kLeft, nullptr }),
+    [](const ::testing::TestParamInfo<EndingKey>& row) { return std::string(row.param.name); });
 
 } // namespace
