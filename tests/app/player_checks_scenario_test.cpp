@@ -14,6 +14,8 @@
 // the client area was made smaller.
 
 #include "app/client_scenario.h"
+#include "app/main_window.h"
+#include "gump/button.h"
 #include "gump/generic_gump.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"

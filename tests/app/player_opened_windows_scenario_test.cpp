@@ -21,6 +21,7 @@
 #include "gump/gump.h"
 #include "gump/gump_factory.h"
 #include "gump/gump_manager.h"
+#include "gump/gump_services.h"
 #include "mahjong/mahjong_board_gump.h"
 #include "mahjong/mahjong_table.h"
 #include "platform/clock.h"
