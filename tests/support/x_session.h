@@ -6,8 +6,10 @@
 // window that has the input focus, a press to the window under the pointer.
 // What it started it ends, by process id, when it goes. Besides: where a
 // window and its frame stand, the work area, the pixels the screen shows
-// of a window, a close as a window manager or a task bar asks for it, and
-// text offered on the clipboard by a program of its own. Main thread only,
+// of a window, a close as a window manager or a task bar asks for it,
+// text offered on the clipboard by a program of its own, and the window
+// this process shows. Sessions kept for a table's cases (XSessions) are
+// brought back to their start for each case. Main thread only,
 // but for the calls that say they open a connection of their own, which a
 // forked child may make too.
 
@@ -164,8 +166,9 @@ public:
     // as what a test does to it lasts past the test's own windows (those
     // are the test's to close): every key and mouse button up, no lock key
     // on, the pointer in the screen's middle, the clipboard given up, and
-    // with no window manager the keyboard following the pointer again.
-    // False when the display no longer answers.
+    // with no window manager the keyboard following the pointer again. A
+    // key symbol added stays (adding it again finds it). False when the
+    // display no longer answers.
     bool restore();
 
     // Offers `text` on the clipboard (CLIPBOARD, as UTF-8) from a window of
