@@ -57,6 +57,13 @@ void SdlInputMirror::keyDown(sdl::Key key)
     if (code)
         m_heldCodes.insert(code);
     showHeldKeys();
+    const platform::KeyStroke alone
+        = platform::keyStrokeForSdlKey(true, key.code, key.scancode, m_modifiers, repeat, nullptr);
+    // A key that types no printable character has no text after it.
+    if (alone.ownCharacter < 0x20 || alone.ownCharacter == 0x7F) {
+        m_window.deliverKeyStroke(alone);
+        return;
+    }
     // The text the key typed comes next; the window takes the two together.
     m_pendingDown = PendingDown { key, m_modifiers, repeat };
 }

@@ -76,9 +76,10 @@ public:
     {
     }
 
-    // A key-down waits for the text that may follow it, as the SDL window
-    // takes a key-down with the text input queued after it; any other event,
-    // or flush(), gives it without text.
+    // The key-down of a key that types a character waits for the text that
+    // may follow it, as the SDL window takes a key-down with the text input
+    // queued after it; any other event, or flush(), gives it without text.
+    // Any other key-down goes at once.
     void keyDown(sdl::Key key);
     void keyUp(sdl::Key key);
     // Text the keyboard layout or an input method typed (UTF-8).
