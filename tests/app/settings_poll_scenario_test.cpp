@@ -40,6 +40,9 @@ constexpr uint32_t kIdleSpeedUp = 60;
 // The pace of the stage's sessions.
 constexpr uint32_t kPlaySpeedUp = 5;
 constexpr uint32_t kFiveMinutesMs = 300000;
+// The idle time passes in steps of this much game time, past the five minutes.
+constexpr uint32_t kIdleStepMs = 25000;
+constexpr uint32_t kIdleSteps = 13;
 
 class SettingsPollSession final : public StageScenario {
 public:
@@ -76,6 +79,15 @@ private:
                 m_lastExchange = serverConfigStore().lastPollTime();
                 m_clock.setSpeedUp(kIdleSpeedUp);
             },
+            [] { return true; });
+        // The minutes pass in steps shorter than a step may wait.
+        for (uint32_t minutes = 1; minutes <= kIdleSteps; ++minutes) {
+            step("a while passes", nullptr, [this, minutes] {
+                return m_log.count(kConfigFilePacket) != m_sentBefore
+                    || platform::clock().tickMs() - m_lastExchange >= minutes * kIdleStepMs;
+            });
+        }
+        step("the file sent", nullptr,
             [this] {
                 if (m_log.count(kConfigFilePacket) == m_sentBefore)
                     return false;
