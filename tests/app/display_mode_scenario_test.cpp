@@ -47,7 +47,8 @@ private:
 
     void altEnter()
     {
-        for (const platform::KeyStroke& stroke : test::sdlChord(platform::vk::kReturn, test::sdl_mod::kLeftAlt, nullptr))
+        const uint32_t alt = test::sdl_mod::kLeftAlt;
+        for (const platform::KeyStroke& stroke : test::sdlChord(platform::vk::kReturn, alt, nullptr))
             m_strokes.push_back(stroke);
     }
 

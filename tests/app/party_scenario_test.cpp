@@ -4,8 +4,9 @@
 // flag); the member list names her as leader and her greeting arrives in
 // party chat. The sample data's F11 opens the party chat window, which then
 // shows the party's lines; the macros Minimize PartyChat and Maximize
-// PartyChat (Alt+F11, Alt+F12, pressed as the keyboard reports them) lay that window down and stand it up again. The paperdoll's party button opens the party
-// window, which lists her; its tell button puts "t1" on the speech line, and
+// PartyChat (Alt+F11, Alt+F12, pressed as the keyboard reports them) lay
+// that window down and stand it up again. The paperdoll's party button opens
+// the party window, which lists her; its tell button puts "t1" on the speech line, and
 // the tell goes to her and is answered; a "/" line is party chat the server
 // relays; the loot toggle sends the flag at the next draw; Leave ends the
 // party, after which the window offers Add New Member; a right click closes
