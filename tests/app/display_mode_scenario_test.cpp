@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 
 namespace {
@@ -55,10 +54,7 @@ private:
     // One key event to a pass, the loop running between them.
     void updated() override
     {
-        if (!m_strokes.empty()) {
-            window().deliverKeyStroke(m_strokes.front());
-            m_strokes.pop_front();
-        }
+        m_strokes.deliverNext(window());
         StageScenario::updated();
     }
 
@@ -87,7 +83,7 @@ private:
     }
 
     std::string m_windowed;
-    std::deque<platform::KeyStroke> m_strokes;
+    test::StrokesOnePerPass m_strokes;
 };
 
 class HeadlessDisplayMode : public app_test::HeadlessClientTest {

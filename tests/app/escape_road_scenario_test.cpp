@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <deque>
 #include <string>
 
 namespace {
@@ -32,10 +31,7 @@ private:
     // One key event to a pass, the loop running between them.
     void updated() override
     {
-        if (!m_strokes.empty()) {
-            window().deliverKeyStroke(m_strokes.front());
-            m_strokes.pop_front();
-        }
+        m_strokes.deliverNext(window());
         SteppedScenario::updated();
     }
 
@@ -115,7 +111,7 @@ private:
         step("the end", [this] { end(); }, [] { return false; });
     }
 
-    std::deque<platform::KeyStroke> m_strokes;
+    test::StrokesOnePerPass m_strokes;
 };
 
 class HeadlessEscapeRoad : public app_test::HeadlessClientTest {

@@ -32,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -54,10 +53,7 @@ private:
     // One key event to a pass, the loop running between them.
     void updated() override
     {
-        if (!m_strokes.empty()) {
-            window().deliverKeyStroke(m_strokes.front());
-            m_strokes.pop_front();
-        }
+        m_strokes.deliverNext(window());
         SteppedScenario::updated();
     }
 
@@ -157,7 +153,7 @@ private:
         step("the end", [this] { end(); }, [] { return false; });
     }
 
-    std::deque<platform::KeyStroke> m_strokes;
+    test::StrokesOnePerPass m_strokes;
     bool m_filmClicked { false };
 };
 
@@ -168,10 +164,7 @@ class LoginCompleteBoxSession final : public app_test::SteppedScenario {
 private:
     void updated() override
     {
-        if (!m_strokes.empty()) {
-            window().deliverKeyStroke(m_strokes.front());
-            m_strokes.pop_front();
-        }
+        m_strokes.deliverNext(window());
         SteppedScenario::updated();
     }
 
@@ -230,7 +223,7 @@ private:
         });
     }
 
-    std::deque<platform::KeyStroke> m_strokes;
+    test::StrokesOnePerPass m_strokes;
 };
 
 // The stage's server with `arrange` done to it before the client starts.

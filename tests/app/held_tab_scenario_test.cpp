@@ -51,10 +51,7 @@ private:
     // One key event to a pass, the loop running between them.
     void updated() override
     {
-        if (!m_strokes.empty()) {
-            window().deliverKeyStroke(m_strokes.front());
-            m_strokes.pop_front();
-        }
+        m_strokes.deliverNext(window());
         StageScenario::updated();
     }
 
@@ -78,7 +75,7 @@ private:
     void addKeyStep(const char* name, std::deque<platform::KeyStroke> strokes)
     {
         step(
-            name, [this, strokes] { m_strokes = strokes; },
+            name, [this, strokes] { m_strokes.replace(strokes); },
             [this, name] {
                 if (!settled(m_strokes.empty() && combatMusicPlays() == atWar()))
                     return false;
@@ -103,7 +100,7 @@ private:
     platform::KeyStroke m_down;
     platform::KeyStroke m_repeat;
     platform::KeyStroke m_up;
-    std::deque<platform::KeyStroke> m_strokes;
+    test::StrokesOnePerPass m_strokes;
     size_t m_requestsBefore = 0;
 };
 

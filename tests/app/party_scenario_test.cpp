@@ -55,7 +55,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -118,10 +117,7 @@ private:
     }
     void updated() override
     {
-        if (!m_strokes.empty()) {
-            window().deliverKeyStroke(m_strokes.front());
-            m_strokes.pop_front();
-        }
+        m_strokes.deliverNext(window());
         SteppedScenario::updated();
     }
     void rightClick(int32_t x, int32_t y)
@@ -275,7 +271,7 @@ private:
     }
 
     uint32_t m_clickedAt { 0 };
-    std::deque<platform::KeyStroke> m_strokes;
+    test::StrokesOnePerPass m_strokes;
 };
 
 [[noreturn]] void playParty(const fixture::ClientDirectory& client)

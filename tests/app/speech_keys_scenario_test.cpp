@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -60,10 +59,7 @@ private:
     // One key event to a pass, the loop running between them.
     void updated() override
     {
-        if (!m_strokes.empty()) {
-            window().deliverKeyStroke(m_strokes.front());
-            m_strokes.pop_front();
-        }
+        m_strokes.deliverNext(window());
         StageScenario::updated();
     }
 
@@ -141,7 +137,7 @@ private:
     }
 
     StageLog& m_log;
-    std::deque<platform::KeyStroke> m_strokes;
+    test::StrokesOnePerPass m_strokes;
     size_t m_heardBefore = 0;
 };
 

@@ -26,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <unistd.h>
 
@@ -159,10 +158,8 @@ public:
 
     void updated() override
     {
-        if (!m_strokes.empty() && platform::clock().tickMs() >= m_keyAt) {
-            m_window_->deliverKeyStroke(m_strokes.front());
-            m_strokes.pop_front();
-        }
+        if (platform::clock().tickMs() >= m_keyAt)
+            m_strokes.deliverNext(*m_window_);
     }
 
     void finished(ClientSession& session) override
@@ -185,7 +182,7 @@ private:
     const EndingKey* m_key;
     platform::HeadlessWindow* m_window_ = nullptr;
     uint32_t m_keyAt = 0;
-    std::deque<platform::KeyStroke> m_strokes;
+    test::StrokesOnePerPass m_strokes;
     GumpHandle m_window;
     bool m_madeOnTopWithFocus = false;
 };

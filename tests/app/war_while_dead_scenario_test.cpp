@@ -43,10 +43,7 @@ private:
     // One key event to a pass, the loop running between them.
     void updated() override
     {
-        if (!m_strokes.empty()) {
-            window().deliverKeyStroke(m_strokes.front());
-            m_strokes.pop_front();
-        }
+        m_strokes.deliverNext(window());
         StageScenario::updated();
     }
 
@@ -66,7 +63,7 @@ private:
             m_warBefore = m_log.count(0x72);
             return true;
         });
-        step("Tab", [this] { m_strokes = m_strokesOfTab; },
+        step("Tab", [this] { m_strokes.replace(m_strokesOfTab); },
             [this] {
                 if (!settled(m_strokes.empty() && m_log.count(0x72) > m_warBefore))
                     return false;
@@ -81,7 +78,7 @@ private:
 
     StageLog& m_log;
     std::deque<platform::KeyStroke> m_strokesOfTab;
-    std::deque<platform::KeyStroke> m_strokes;
+    test::StrokesOnePerPass m_strokes;
     size_t m_choicesBefore = 0;
     size_t m_warBefore = 0;
 };

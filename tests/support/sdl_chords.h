@@ -10,6 +10,7 @@
 #include "platform/window.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace test {
@@ -56,5 +57,26 @@ inline void deliverStrokes(platform::Window& window, const std::vector<platform:
     for (const platform::KeyStroke& stroke : strokes)
         window.deliverKeyStroke(stroke);
 }
+
+// Key strokes handed to a window one a loop pass, the loop running between
+// them, as a hand presses keys.
+class StrokesOnePerPass {
+public:
+    void push_back(const platform::KeyStroke& stroke) { m_strokes.push_back(stroke); }
+    template <typename Strokes> void replace(const Strokes& strokes) { m_strokes.assign(strokes.begin(), strokes.end()); }
+    bool empty() const { return m_strokes.empty(); }
+    // Hands the next stroke to the window; false when none was waiting.
+    bool deliverNext(platform::Window& window)
+    {
+        if (m_strokes.empty())
+            return false;
+        window.deliverKeyStroke(m_strokes.front());
+        m_strokes.pop_front();
+        return true;
+    }
+
+private:
+    std::deque<platform::KeyStroke> m_strokes;
+};
 
 } // namespace test
