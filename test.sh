@@ -108,7 +108,7 @@ phase asan_tests run_ctest build-asan 600 2
 # its CPU time, with room for a loaded machine. An unmapped window is sent
 # no frame at all (unmapped by the tool itself, with no window manager
 # between). Then the pointer moving over the main menu: the client's CPU
-# time, the median of 2-second slices, printed (not yet bounded). The runs
+# time, the median of 2-second slices, at most 2% of a core. The runs
 # follow each other: two virtual displays started at once may both take the
 # first free number.
 idle_windows() {
@@ -117,7 +117,7 @@ idle_windows() {
         --max-percent 1.0 || rc=1
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ./build/tests/idle_world_cpu --unmapped --windows 4 \
         --seconds 15 --max-passes 13 --max-frames 0 --max-percent 1.0 || rc=1
-    ./build/tests/menu_pointer_cpu --desktop --seconds 20 || rc=1
+    ./build/tests/menu_pointer_cpu --desktop --seconds 20 --max-percent 2.0 || rc=1
     return $rc
 }
 

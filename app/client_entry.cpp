@@ -385,6 +385,7 @@ int clientMain(int argc, char** argv)
     // What changed is composed first: the back buffer holds the world alone
     // between frames, and the pointer's old box must show the windows again.
     services.presentChanges = [&desktop] {
+        takePointerPresentRequest();
         if (desktop)
             desktop->composeAndPresent(PresentKind::IfChanged);
     };

@@ -1,10 +1,23 @@
 #include "app/main_loop.h"
 
+#include "app/pointer.h"
 #include "platform/clock.h"
 #include "platform/sockets.h"
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// The pointer's own messages: its motion, and the pointer timer's request
+// to show it where it moved.
+bool isPointerMessage(const platform::WindowMessage& message)
+{
+    return message.kind == platform::MessageKind::MouseMove
+        || (message.kind == platform::MessageKind::Timer && message.code == kPointerTimerId);
+}
+
+} // namespace
 
 MainLoop::MainLoop(platform::Window& window, GameTick& tick, Dispatcher dispatch)
     : m_window(window)
@@ -77,7 +90,7 @@ bool MainLoop::runPass()
             return false;
         }
         anyMessage = true;
-        onlyMotion = onlyMotion && message.kind == platform::MessageKind::MouseMove;
+        onlyMotion = onlyMotion && isPointerMessage(message);
         if (m_dispatch)
             m_dispatch(message);
         runStep(LoopStep::UpdateSound);
@@ -92,10 +105,12 @@ bool MainLoop::runPass()
     uint32_t wait = waitPastIdleTicks(millisecondsUntilTick());
     m_window.messageDescriptors(m_windowDescriptors);
     if (anyMessage && onlyMotion && !m_windowDescriptors.empty()) {
-        // The pointer moving sends an event for every few pixels; its
-        // position is taken by the tick anyway, so further motion is left to
-        // gather for a while (whatever else comes waits as long) and is read
-        // in one go: a pass per event would cost more than all the rest.
+        // The pointer moving sends an event for every few pixels, and the
+        // pointer timer asks for a present as it follows them; the position
+        // is taken by the tick and the present anyway, so further motion is
+        // left to gather for a while (whatever else comes waits as long) and
+        // is read in one go: a pass per event would cost more than all the
+        // rest.
         const uint32_t gather = std::min(wait, kMotionGatherMs);
         if (!m_networkPump || !m_networkPump(gather, {}))
             platform::clock().sleepMs(gather);

@@ -48,6 +48,17 @@ void forRingRow(int64_t index, int32_t count, int64_t ringSize, Run run)
 // False when nothing moved and the kind stayed: the timer may sleep.
 bool pointerTimerTick(platform::Window* window);
 
+// A present the timer asked for and the main thread has not taken within
+// this long is asked for again.
+constexpr int64_t kPresentAskAgainMs = 250;
+
+int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // The thread of the 25 ms pointer timer. The orderly shutdown stops and joins
 // it. Should the process end another way while it runs (a library's fatal
 // error path calling exit), the destructor of the static pointer state would
@@ -144,6 +155,9 @@ struct PointerState {
     // a position: a captured pointer goes past the left and top edges).
     std::atomic<uint64_t> mousePosition { 0 };
     std::atomic<bool> mouseKnown { false };
+    // When the timer's present request now waiting was posted (steady
+    // milliseconds); -1 when none waits.
+    std::atomic<int64_t> presentAskedAt { -1 };
     SavedPixels underPointer;
     // The place and image the next frame draws, held since the composition
     // under it was planned (the timer thread may move the pointer meanwhile).
@@ -344,10 +358,18 @@ bool pointerTimerTick(platform::Window* window)
     const bool moved = followMouse(s.cursorDirty.load() != 0);
     if (moved) {
         // Only the main thread presents: ask it for a present of what
-        // changed (a paint message would send the whole picture).
+        // changed (a paint message would send the whole picture). One
+        // request waits at a time: the present it brings shows the newest
+        // place, and requests piled up behind a busy pass would each cost a
+        // pass and a present of the same picture. One left waiting too long
+        // (a message taken by a loop of its own) is asked again.
         s.cursorDirty.store(1);
-        if (window)
+        const int64_t now = steadyMs();
+        const int64_t asked = s.presentAskedAt.load();
+        if (window && (asked < 0 || now - asked >= kPresentAskAgainMs)) {
+            s.presentAskedAt.store(now);
             window->postMessage({ platform::MessageKind::Timer, kPointerTimerId, 0, 0, 0 });
+        }
     }
     releaseSoundBusy();
     return moved;
@@ -376,6 +398,7 @@ void initPointerState()
     s.cursorDirty.store(1);
     s.drawingAllowed.store(false);
     s.mouseKnown.store(false);
+    s.presentAskedAt.store(-1);
     s.underPointer = SavedPixels {};
 }
 
@@ -733,3 +756,5 @@ void stopPointerTimer()
 }
 
 bool pointerTimerRunning() { return state().timer.running(); }
+
+void takePointerPresentRequest() { state().presentAskedAt.store(-1); }

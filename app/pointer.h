@@ -129,3 +129,6 @@ void startPointerTimer(platform::Window& window);
 // Stops it under the display lock; safe to call when it does not run.
 void stopPointerTimer();
 bool pointerTimerRunning();
+// The main thread took the timer's present request (before composing): a
+// move from now on asks for the next one.
+void takePointerPresentRequest();

@@ -53,6 +53,12 @@ void TextEntryCore::draw(GumpCanvas& canvas)
     drawChildren(canvas);
 }
 
+bool TextEntryCore::lookKey(uint64_t& key)
+{
+    key = faceLookKey();
+    return true;
+}
+
 bool TextEntryCore::containsPoint(int32_t x, int32_t y) { return containsPointInBuffer(x, y); }
 
 bool TextEntryCore::hasFocus() { return gumpFocus() == this; }
@@ -404,6 +410,9 @@ void TextEntryCore::paintBackground()
 
 void TextEntryCore::paintText(int32_t ink, int32_t caretInk)
 {
+    // Every redraw paints the text (after the background, before an icon)
+    // in the same call: the face changed.
+    markLookChanged();
     GumpPage& face = *page(0);
     const int32_t marginX = options.marginX;
     const int32_t marginY = options.marginY;

@@ -112,7 +112,10 @@ public:
 
     EntryOptions options;
 
-    void draw(GumpCanvas& canvas) override;
+    // The face (page 0) and the children: what an entry shows is what its
+    // redraw painted, so a composition draws it again only after one.
+    void draw(GumpCanvas& canvas) final;
+    bool lookKey(uint64_t& key) final;
     bool containsPoint(int32_t x, int32_t y) override;
     void onLeftDown(int32_t x, int32_t y) override;
     void onLeftUp(int32_t x, int32_t y) override;

@@ -1,11 +1,14 @@
 // Windows that do not change are not composed again: the real program runs
-// headless on the sample data against the test server's stage. In the world
-// the player opens the
-// paperdoll from the menubar and the status from the paperdoll's button, as
-// a player does, and rests the pointer beside them: while the world lives
+// headless on the sample data against the test server's stage. At the main
+// menu the pointer moves over the background, away from the login window's
+// entries and labels, every update: each present composes and sends the
+// pointer's boxes and nothing else, no entry. In the world the player opens
+// the paperdoll from the menubar and the status from the paperdoll's button,
+// as a player does, and rests the pointer beside them: while the world lives
 // on (the player's idle actions, the quest arrow's flash), neither window is
 // composed or sent again.
 
+#include "app/pointer.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "platform/headless/headless_display.h"
@@ -28,8 +31,15 @@ namespace unchanged_windows {
 
 using platform::MessageKind;
 
-// Updates the world is watched.
+// Updates the pointer moves at the main menu, and the world is watched.
+constexpr int32_t kMovingUpdates = 30;
 constexpr int32_t kIdleUpdates = 60;
+// The main menu's background, left of and above the login window.
+constexpr int32_t kMenuX = 60;
+constexpr int32_t kMenuY = 60;
+// The pointer's step there, to and fro.
+constexpr int32_t kStepX = 7;
+constexpr int32_t kStepY = 5;
 // The paperdoll's status button, by its place in the paperdoll.
 constexpr int32_t kStatusButtonY = 233;
 
@@ -45,6 +55,31 @@ bool holdsBox(std::span<const ScreenRect> rects, const ScreenRect& box)
             return true;
     }
     return false;
+}
+
+// Every shown gump of the type below `gump`, its own children first.
+void collect(CGump* gump, const char* typeName, std::vector<CGump*>& found)
+{
+    for (CGump* child = gump->firstChild(); child && isValidGump(child); child = child->next()) {
+        if (!child->isVisible())
+            continue;
+        if (std::string(child->typeName()) == typeName)
+            found.push_back(child);
+        collect(child, typeName, found);
+    }
+}
+
+std::vector<CGump*> shownGumps(const char* typeName)
+{
+    std::vector<CGump*> found;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (!gump->isVisible())
+            continue;
+        if (std::string(gump->typeName()) == typeName)
+            found.push_back(gump);
+        collect(gump, typeName, found);
+    }
+    return found;
 }
 
 ScreenRect centreOf(const ScreenRect& rect)
@@ -77,6 +112,19 @@ private:
         return held;
     }
 
+    // Whether every rectangle the last present composed or sent lies where
+    // the pointer's image can be, at either end of its step.
+    bool newPresentWithin(const ScreenRect& area)
+    {
+        for (const ScreenRect& rect : gumpChangedScreenRects())
+            if (!rect.isEmpty() && !covers(area, rect))
+                return false;
+        for (const ScreenRect& rect : display().lastCopiedRects())
+            if (!rect.isEmpty() && !covers(area, rect))
+                return false;
+        return true;
+    }
+
     static std::vector<ScreenRect> boxesOf(const std::vector<CGump*>& gumps)
     {
         std::vector<ScreenRect> boxes;
@@ -93,6 +141,42 @@ private:
 
     void addSteps() override
     {
+        step("the main menu, the pointer on its background", nullptr, [this] {
+            const bool shown = test::findGump("MainMenu gump") && !test::findGump("Splash gump")
+                && !shownGumps("InputControl gump").empty();
+            if (shown)
+                post({ MessageKind::MouseMove, 0, 0, kMenuX, kMenuY });
+            return settled(shown);
+        });
+        step(
+            "the pointer moving at the main menu",
+            [this] {
+                m_presents = display().presentCount();
+                m_updates = 0;
+                m_entries = boxesOf(shownGumps("InputControl gump"));
+                // The image's box holds its hot point, wherever it lies in it.
+                int32_t width = 0;
+                int32_t height = 0;
+                getCursorImageSize(width, height);
+                m_pointerArea = { kMenuX - width, kMenuY - height, kMenuX + kStepX + width, kMenuY + kStepY + height };
+            },
+            [this] {
+                const int32_t seenBefore = m_seen;
+                m_entriesComposed += boxesInNewPresent(m_entries);
+                if (m_seen > seenBefore && !newPresentWithin(m_pointerArea))
+                    ++m_beyondPointer;
+                m_away = !m_away;
+                post({ MessageKind::MouseMove, 0, 0, kMenuX + (m_away ? kStepX : 0), kMenuY + (m_away ? kStepY : 0) });
+                if (++m_updates < kMovingUpdates)
+                    return false;
+                std::fprintf(stderr,
+                    "the pointer moving at the main menu: %s, its %zu entries and labels composed or sent %d times, "
+                    "%d presents composed or sent more than the pointer's boxes\n",
+                    m_seen > 0 ? "frames presented" : "no frame presented", m_entries.size(), m_entriesComposed,
+                    m_beyondPointer);
+                m_seen = 0;
+                return true;
+            });
         addLoginRoad();
         step("the paperdoll from the menubar", nullptr, [this] {
             auto* bar = static_cast<Menubar*>(gumpManager().menubar);
@@ -152,6 +236,11 @@ private:
     int32_t m_updates = 0;
     int32_t m_seen = 0;
     int32_t m_unseen = 0;
+    bool m_away = false;
+    std::vector<ScreenRect> m_entries;
+    ScreenRect m_pointerArea;
+    int32_t m_entriesComposed = 0;
+    int32_t m_beyondPointer = 0;
     std::vector<ScreenRect> m_windows;
     int32_t m_windowsComposed = 0;
     int32_t m_restX = 0;
@@ -166,11 +255,13 @@ protected:
     }
 };
 
-TEST_F(HeadlessUnchangedWindows, AnIdlePaperdollAndStatusAreNotComposedAgain)
+TEST_F(HeadlessUnchangedWindows, APointerMovingAtTheMainMenuAndAnIdlePaperdollAndStatusAreNotComposedAgain)
 {
     UnchangedWindowsSession session;
     EXPECT_EXIT(app_test::playAgainstStage(client, session, false), ::testing::ExitedWithCode(0),
-        "idle in the world: frames presented, the paperdoll and the status composed or sent 0 times, 0 "
+        "the pointer moving at the main menu: frames presented, its [1-9][0-9]* entries and labels composed or sent 0 "
+        "times, 0 presents composed or sent more than the pointer's boxes\n"
+        "(.*\n)*idle in the world: frames presented, the paperdoll and the status composed or sent 0 times, 0 "
         "presents unseen\n");
 }
 

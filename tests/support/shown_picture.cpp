@@ -57,14 +57,24 @@ bool ScreenSettle::settled(bool state, const platform::HeadlessDisplay& display)
     if (!state) {
         m_seenPresent = -1;
         m_hasHash = false;
+        m_quietLooks = 0;
         return false;
     }
     if (m_seenPresent < 0) {
         m_seenPresent = display.presentCount();
         return false;
     }
-    if (display.presentCount() == m_seenPresent)
-        return false;
+    if (display.presentCount() == m_seenPresent) {
+        // Frames were composed meanwhile and found nothing to send: the
+        // display shows the screen already.
+        if (++m_quietLooks < kQuietLooks)
+            return false;
+        m_seenPresent = -1;
+        m_hasHash = false;
+        m_quietLooks = 0;
+        return true;
+    }
+    m_quietLooks = 0;
     m_seenPresent = display.presentCount();
     const ShownPicture picture = shownPicture(display);
     const uint64_t hash = surfaceHash(picture.pixels.data(), picture.width, picture.height, picture.width);

@@ -45,7 +45,9 @@ double textContrast(
 
 // Whether a screen a test waits for has settled, judged by what the display
 // shows rather than by a count of updates: once the awaited state holds, the
-// display must present the same picture twice. A frame presented before the
+// display must present the same picture twice, or present nothing while
+// several frames are composed (an unchanged screen sends nothing, so the
+// picture shown is the screen). A frame presented before the
 // state was reached, or while the program was still filling the screen,
 // does not count, however slowly the frames come. Main thread only.
 class ScreenSettle {
@@ -53,7 +55,11 @@ public:
     bool settled(bool state, const platform::HeadlessDisplay& display);
 
 private:
+    // Looks (one an update, a frame every other update) without a present
+    // after which an unchanging screen counts as shown.
+    static constexpr int32_t kQuietLooks = 8;
     int32_t m_seenPresent = -1;
+    int32_t m_quietLooks = 0;
     bool m_hasHash = false;
     uint64_t m_hash = 0;
 };
