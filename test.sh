@@ -107,17 +107,14 @@ phase asan_tests run_ctest build-asan 600 2
 # sent again); the main thread's share is the median of 3-second slices,
 # its CPU time, with room for a loaded machine. An unmapped window is sent
 # no frame at all (unmapped by the tool itself, with no window manager
-# between). Then the pointer moving over the main menu: the client's CPU
-# time, the median of 2-second slices, at most 2% of a core. The runs
-# follow each other: two virtual displays started at once may both take the
-# first free number.
+# between). The runs follow each other: two virtual displays started at
+# once may both take the first free number.
 idle_windows() {
     local rc=0
     ./build/tests/idle_world_cpu --desktop --windows 4 --seconds 21 --max-passes 13 --max-frames 4 \
         --max-percent 1.0 || rc=1
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ./build/tests/idle_world_cpu --unmapped --windows 4 \
         --seconds 15 --max-passes 13 --max-frames 0 --max-percent 1.0 || rc=1
-    ./build/tests/menu_pointer_cpu --desktop --seconds 20 --max-percent 2.0 || rc=1
     return $rc
 }
 
@@ -142,5 +139,11 @@ together random_player ./build-asan/tests/random_player --seconds 60 --seed 1
 together random_player_seed2 ./build-asan/tests/random_player --seconds 60 --seed 2
 together idle_window idle_windows
 all_together
+
+# The pointer moving over the main menu in the real window with a window
+# manager, once the runs above are done (what it costs is the client's own
+# work, measured without the others' load): the client's CPU time, the
+# median of 2-second slices, at most 2% of a core.
+phase menu_pointer ./build/tests/menu_pointer_cpu --desktop --seconds 20 --max-percent 2.0
 
 exit $status
