@@ -9,8 +9,10 @@
 // client shows and what the server received.
 
 #include "app/scenario_runner.h"
+#include "data/targeting.h"
 #include "fixtures/facet_writer.h"
 #include "fixtures/language_files.h"
+#include "fixtures/sample_reading_art.h"
 #include "fixtures/sample_scene.h"
 #include "gump/button.h"
 #include "gump/gump_manager.h"
@@ -19,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "support/shown_picture.h"
+#include "support/stage_part.h"
 #include "support/stage_reading.h"
 #include "support/window_input.h"
 #include "support/world_point.h"
@@ -39,8 +42,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -601,6 +606,7 @@ private:
 class MapSession final : public StageScenario {
 public:
     static constexpr int32_t kMapDrop = 40;
+    static constexpr int32_t kMapAside = 320;
 
     MapSession(test::StageWorld& stage, StageLog& log)
         : StageScenario(stage)
@@ -690,10 +696,92 @@ private:
                 say("reopened with the server's 3 pins");
                 return true;
             });
+        // Using the map while its window is open closes the window and asks
+        // the server for nothing. The window first goes aside, off the
+        // backpack.
+        step("the map moved aside",
+            [this] {
+                int32_t x = 0, y = 0;
+                pointOf(course(), 60, 100, x, y);
+                test::dragAt(window(), x, y, x + kMapAside / 2, y, x + kMapAside, y);
+            },
+            [this] { return course()->x() >= kMapAside && settled(true); });
+        step("the map used once more",
+            [this] {
+                m_usesBefore = m_log.count(0x06);
+                openMap();
+            },
+            [this] {
+                if (course() || !settled(true))
+                    return false;
+                say("using it again closes it, " + std::to_string(m_log.count(0x06) - m_usesBefore) + " use requests");
+                return true;
+            });
         addQuitStep();
     }
 
     StageLog& m_log;
+    size_t m_usesBefore = 0;
+};
+
+constexpr uint32_t kAimedScroll = 0x40000540;
+
+// A stage with a scroll in the player's backpack that aims its command at an
+// object.
+class ScrollPart final : public test::StagePart {
+public:
+    void populate(test::StageWorld& stage) override
+    {
+        stage.addContainedThing(
+            kAimedScroll, fixture::kSampleAimedScrollGraphic, 1, fixture::kSceneBackpackSerial, 110, 58);
+    }
+};
+
+class ScrollSession final : public StageScenario {
+public:
+    ScrollSession(test::StageWorld& stage, StageLog& log)
+        : StageScenario(stage)
+        , m_log(log)
+    {
+    }
+
+private:
+    void addSteps() override
+    {
+        addOpenBackpackSteps();
+        step("the scroll",
+            [this] {
+                m_usesBefore = m_log.count(0x06);
+                int32_t x = 0, y = 0;
+                if (pointInBackpack(kAimedScroll, x, y))
+                    doubleClick(x, y);
+            },
+            [this] {
+                if (!targetingState().targetingActive || !settled(true))
+                    return false;
+                say("the scroll asks for a target, " + std::to_string(m_log.count(0x06) - m_usesBefore)
+                    + " use requests");
+                return true;
+            });
+        step("the woman picked",
+            [this] {
+                int32_t x = 0, y = 0;
+                findOnScreen(fixture::kSceneWomanSerial, x, y);
+                click(x, y);
+            },
+            [this] {
+                const test::WirePacket command = m_log.last(0x12);
+                if (command.size() < 4 || targetingState().targetingActive)
+                    return false;
+                say("the server is told " + m_log.lastCommandText() + " as command "
+                    + std::to_string(unsigned(command[3])));
+                return true;
+            });
+        addQuitStep();
+    }
+
+    StageLog& m_log;
+    size_t m_usesBefore = 0;
 };
 
 class ReadingPlay : public app_test::HeadlessClientTest {
@@ -713,6 +801,15 @@ protected:
         test::StageWorld stage;
         StageLog log;
         StickyHelpSession session(stage, drag);
+        app_test::playStageScenario(client.path(), stage, log, session);
+    }
+    [[noreturn]] void playScroll()
+    {
+        std::vector<std::unique_ptr<test::StagePart>> parts = test::stageParts();
+        parts.push_back(std::make_unique<ScrollPart>());
+        test::StageWorld stage(std::move(parts));
+        StageLog log;
+        ScrollSession session(stage, log);
         app_test::playStageScenario(client.path(), stage, log, session);
     }
 };
@@ -782,7 +879,15 @@ TEST_F(ReadingPlay, TheMapIsEditedWhileTheServerGrantsIt)
         "editing granted\n"
         "a pin was added and one dragged off, 3 left\n"
         "closing ends the edit\n"
-        "reopened with the server's 3 pins\n");
+        "reopened with the server's 3 pins\n"
+        "using it again closes it, 0 use requests\n");
+}
+
+TEST_F(ReadingPlay, AScrollInTheBackpackAimsItsCommandAtTheFigurePicked)
+{
+    EXPECT_EXIT(playScroll(), ::testing::ExitedWithCode(0),
+        "the scroll asks for a target, 0 use requests\n"
+        "the server is told 1073743168 769 as command 47\n");
 }
 
 } // namespace

@@ -3,15 +3,23 @@
 // the player switches to full screen with Alt+Enter (key strokes of the main
 // window), and the server sends a web page. The display leaves full screen
 // and the page goes to the system's opener, a stand-in on PATH that writes
-// down what it was given (no browser runs here).
+// down what it was given (no browser runs here). A web link in a help topic
+// the player opens with F1 and follows in full screen goes the same way.
 
 #include "app/main_window.h"
+#include "fixtures/sample_data_writer.h"
+#include "fixtures/sample_front_end.h"
+#include "fixtures/sample_help.h"
+#include "gump/html_view.h"
+#include "messenger/context_help_window.h"
 #include "platform/key_strokes.h"
 #include "platform/virtual_keys.h"
 #include "support/reading_window_packets.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "support/test_shard_server.h"
+#include "support/window_input.h"
+#include "text/html_document.h"
 
 #include "headless_client_fixture.h"
 #include "stage_scenario.h"
@@ -19,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -30,9 +39,25 @@ using app_test::StageLog;
 constexpr uint8_t kLeftAltScan = 56;
 constexpr uint8_t kEnterScan = 28;
 constexpr const char* kPage = "http://example.invalid/news";
+constexpr const char* kHelpPage = "http://example.invalid/help";
+// A help topic of the test's own whose text carries a web link.
+constexpr int32_t kLinkTopicBody = 3010153;
+constexpr const char* kLinkTopic = "6";
+constexpr std::u16string_view kLinkTopicHref = u"?6";
+constexpr std::u16string_view kHelpPageHref = u"http://example.invalid/help";
 
 // The opener's record, set by the test before the program starts.
 std::string g_argumentsFile;
+
+// Alt+Enter as the main window's key strokes: the switch to full screen.
+void altEnter(platform::HeadlessWindow& window)
+{
+    constexpr uint16_t kAlt = platform::key_modifier::kLeftAlt;
+    window.deliverKeyStroke({ true, false, platform::vk::kAlt, kLeftAltScan, kAlt, u"", 0 });
+    window.deliverKeyStroke({ true, false, platform::vk::kReturn, kEnterScan, kAlt, u"", 0 });
+    window.deliverKeyStroke({ false, false, platform::vk::kReturn, kEnterScan, kAlt, u"", 0 });
+    window.deliverKeyStroke({ false, false, platform::vk::kAlt, kLeftAltScan, 0, u"", 0 });
+}
 
 class WebPageSession final : public app_test::StageScenario {
 public:
@@ -44,18 +69,9 @@ public:
 private:
     const MainWindow& main() const { return m_session->mainWindow; }
 
-    void altEnter()
-    {
-        constexpr uint16_t kAlt = platform::key_modifier::kLeftAlt;
-        window().deliverKeyStroke({ true, false, platform::vk::kAlt, kLeftAltScan, kAlt, u"", 0 });
-        window().deliverKeyStroke({ true, false, platform::vk::kReturn, kEnterScan, kAlt, u"", 0 });
-        window().deliverKeyStroke({ false, false, platform::vk::kReturn, kEnterScan, kAlt, u"", 0 });
-        window().deliverKeyStroke({ false, false, platform::vk::kAlt, kLeftAltScan, 0, u"", 0 });
-    }
-
     void addSteps() override
     {
-        step("Alt+Enter in the world", [this] { altEnter(); }, [this] { return settled(main().fullScreenActive()); });
+        step("Alt+Enter in the world", [this] { altEnter(window()); }, [this] { return settled(main().fullScreenActive()); });
         step(
             "the web page",
             [this] {
@@ -67,6 +83,73 @@ private:
                 if (given.empty() || !settled(!main().fullScreenActive()))
                     return false;
                 say("the page left full screen and reached the opener: " + given);
+                return true;
+            });
+        addQuitStep();
+    }
+};
+
+// The first link of the help window's page whose target is `href`, as a
+// screen point.
+bool helpLinkPoint(std::u16string_view href, int32_t& x, int32_t& y)
+{
+    ContextHelpGump* help = contextHelpWindow();
+    HtmlView* view = help ? help->view() : nullptr;
+    HtmlDocument* document = view ? view->document() : nullptr;
+    if (!document)
+        return false;
+    for (const HtmlLink& link : document->links()) {
+        if (link.href != href || link.rects.empty())
+            continue;
+        const HtmlHitRect& rect = link.rects.front();
+        x = view->textRect().left + (rect.left + rect.right) / 2;
+        y = view->textRect().top + (rect.top + rect.bottom) / 2 - view->scrollPos();
+        view->localToScreen(x, y);
+        return true;
+    }
+    return false;
+}
+
+class HelpLinkSession final : public app_test::StageScenario {
+public:
+    HelpLinkSession(test::StageWorld& stage, StageLog&)
+        : StageScenario(stage)
+    {
+    }
+
+private:
+    const MainWindow& main() const { return m_session->mainWindow; }
+
+    void clickLink(std::u16string_view href)
+    {
+        int32_t x = 0, y = 0;
+        if (helpLinkPoint(href, x, y))
+            click(x, y);
+    }
+
+    void addSteps() override
+    {
+        step("Alt+Enter in the world", [this] { altEnter(window()); },
+            [this] { return settled(main().fullScreenActive()); });
+        step("F1", [this] { test::pressKey(window(), platform::vk::kF1); },
+            [this] {
+                int32_t x = 0, y = 0;
+                return helpLinkPoint(kLinkTopicHref, x, y) && settled(true);
+            });
+        step("the topic with the link", [this] { clickLink(kLinkTopicHref); },
+            [this] {
+                int32_t x = 0, y = 0;
+                if (!helpLinkPoint(kHelpPageHref, x, y) || !settled(true))
+                    return false;
+                say(std::string("the topic shows in full screen: ") + (main().fullScreenActive() ? "yes" : "no"));
+                return true;
+            });
+        step("the web link", [this] { clickLink(kHelpPageHref); },
+            [this] {
+                const std::string given = test::TempDir::read(g_argumentsFile);
+                if (given.empty() || !settled(!main().fullScreenActive()))
+                    return false;
+                say("the link left full screen and reached the opener: " + given);
                 return true;
             });
         addQuitStep();
@@ -94,6 +177,21 @@ TEST_F(HeadlessWebPage, AServersWebPageLeavesFullScreenAndReachesTheSystemsOpene
 {
     EXPECT_EXIT(app_test::playStageSession<WebPageSession>(client.path()), ::testing::ExitedWithCode(0),
         std::string("full screen\nthe page left full screen and reached the opener: ") + kPage + "\n");
+}
+
+TEST_F(HeadlessWebPage, AWebLinkInAHelpTopicLeavesFullScreenAndReachesTheSystemsOpener)
+{
+    // The sample help with one more topic, listed last, whose text links to
+    // a web page.
+    std::vector<std::pair<int32_t, std::string>> messages = fixture::sampleTileNameMessages();
+    messages.push_back({ kLinkTopicBody,
+        std::string("News of the shard: <A HREF=\"") + kHelpPage + "\">the notice board</A>." });
+    fixture::writeFrontEndFiles(client.path(), messages);
+    client.write("helpindx.dat",
+        fixture::sampleHelpIndex() + kLinkTopic + "\t3010131\t3010132\t" + std::to_string(kLinkTopicBody) + "\n");
+    EXPECT_EXIT(app_test::playStageSession<HelpLinkSession>(client.path()), ::testing::ExitedWithCode(0),
+        std::string("the topic shows in full screen: yes\nthe link left full screen and reached the opener: ")
+            + kHelpPage + "\n");
 }
 
 } // namespace
