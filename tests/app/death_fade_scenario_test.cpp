@@ -1,8 +1,9 @@
 // The death fade in the running program against the test server's stage:
 // the player dies, and while the world darkens under "You are dead." a heap
-// of 300 things lands round him. Their redraw requests are dropped (the
-// darkened picture is neither redrawn in pieces nor cleared), and when the
-// fade ends the whole game area is redrawn. Another player dies in a world
+// of 300 things lands round him and the woman beside him speaks. Their
+// redraw requests are dropped (the darkened picture is neither redrawn in
+// pieces nor cleared), her words show nowhere, and when the fade ends the
+// whole game area is redrawn and what she says then shows. Another player dies in a world
 // that plays no music of the server's and logs out while the world still
 // fades: the death music ends with the world.
 
@@ -13,12 +14,16 @@
 #include "fixtures/midi_writer.h"
 #include "fixtures/sample_scene.h"
 #include "gfx/back_buffer.h"
+#include "gump/gump_manager.h"
 #include "protocol/combat_packets.h"
 #include "support/stage_cue.h"
+#include "support/world_packets.h"
+#include "windows/overhead_text.h"
 #include "windows/speech_services.h"
 #include "world/object_manager.h"
 
 #include "headless_client_fixture.h"
+#include "journal_lines.h"
 #include "stage_scenario.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +48,30 @@ uint16_t heapGraphic()
     return 0;
 }
 
+// What the woman says while the player's world fades, in narrow and in wide
+// text, and once it is over.
+constexpr const char* kFadingWords = "Rest now";
+constexpr const char16_t* kFadingWideWords = u"Farewell";
+constexpr const char16_t* kAfterWords = u"Welcome back";
+constexpr uint16_t kWomanBody = 0x191;
+
+bool textOverWoman()
+{
+    const WorldObject* woman = findObjectBySerial(fixture::kSceneWomanSerial);
+    for (CGump* gump : gumpWindowsOfKind(GumpKind::OverheadText)) {
+        if (woman && static_cast<BarkGump*>(gump)->overheadOwner() == woman)
+            return true;
+    }
+    return false;
+}
+
 std::vector<test::WirePacket> heapPackets(test::StageWorld&)
 {
-    std::vector<test::WirePacket> heap;
+    // She speaks first, so that her words have come once the heap's last
+    // thing is there.
+    std::vector<test::WirePacket> heap { test::asciiSpeechPacket(
+                                             fixture::kSceneWomanSerial, kWomanBody, 0, 0x3B2, 3, "Seer", kFadingWords),
+        test::unicodeSpeechPacket(fixture::kSceneWomanSerial, kWomanBody, 0, 0x3B2, 3, "Seer", kFadingWideWords) };
     for (int32_t i = 0; i < kHeapSize; ++i) {
         const int32_t x = fixture::kSampleCentreX - kHeapSide / 2 + i % kHeapSide;
         const int32_t y = fixture::kSampleCentreY - kHeapSide / 2 + (i / kHeapSide) % kHeapSide;
@@ -90,6 +116,10 @@ private:
                     && !buffer().isFullRedrawPending() && colours() > 16;
                 say(std::string("during the fade the picture is ") + (guarded ? "left alone" : "redrawn or cleared")
                     + (fading() ? "" : " (the fade was over)"));
+                const bool shown = textOverWoman() || app_test::journalHolds(kFadingWords)
+                    || app_test::journalHolds("Farewell");
+                say(std::string("her words during the fade ") + (shown ? "show" : "show nowhere")
+                    + (fading() ? "" : " (the fade was over)"));
                 return true;
             });
         step("the fade ends", nullptr, [this] {
@@ -103,6 +133,13 @@ private:
             say(std::string("after the fade the game area is ") + (redrawn && all ? "redrawn whole" : "not redrawn"));
             return true;
         });
+        step("she speaks after the fade", [this] { type("after\r"); },
+            [] {
+                if (!textOverWoman() || !app_test::journalHolds("Welcome back"))
+                    return false;
+                say("her words after the fade show");
+                return true;
+            });
         addQuitStep();
     }
 
@@ -145,6 +182,10 @@ std::vector<std::unique_ptr<test::StagePart>> dyingStage()
         return std::vector<test::WirePacket> { test::deathScreenPacket(0) };
     });
     parts.push_back(std::make_unique<test::StageCue>(u"heap", heapPackets));
+    parts.push_back(std::make_unique<test::StageCue>(u"after", [](test::StageWorld&) {
+        return std::vector<test::WirePacket> { test::unicodeSpeechPacket(
+            fixture::kSceneWomanSerial, kWomanBody, 0, 0x3B2, 3, "Seer", kAfterWords) };
+    }));
     return parts;
 }
 
@@ -181,7 +222,9 @@ TEST_F(HeadlessDeathFade, RedrawRequestsWaitForTheEndOfTheFadeWhichRedrawsTheWho
 {
     EXPECT_EXIT(playDying<DeathFadeSession>(client.path(), true), ::testing::ExitedWithCode(0),
         "during the fade the picture is left alone\n"
-        "after the fade the game area is redrawn whole\n$");
+        "her words during the fade show nowhere\n"
+        "after the fade the game area is redrawn whole\n"
+        "her words after the fade show\n$");
 }
 
 TEST_F(HeadlessDeathFade, LeavingTheWorldWhileItFadesEndsTheDeathMusic)
