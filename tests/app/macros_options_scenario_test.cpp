@@ -6,7 +6,9 @@
 // tab takes a name typed into the ignore list's new row, the macro tab shows
 // a macro whose spell no table knows by that file's name and takes a key
 // pressed in its key entry without typing the key's character, and Okay
-// writes both (the settings file, ignore.lst). The window opened again and
+// writes them all (the settings file, ignore.lst, and the macros file, whose
+// spells are named as the data's spell table names them, a name the table
+// does not hold as its spell 0). The window opened again and
 // applied stays open at the quit, and the next login's desktop file brings it
 // back where it was.
 
@@ -267,6 +269,15 @@ private:
                 std::string ignored;
                 readManagedFile("ignore.lst", ignored);
                 std::fprintf(stderr, "ignore.lst holds %zu bytes, \"%s\"\n", ignored.size(), ignored.c_str());
+                // The spells are written by their names in the data's table
+                // (an action's text is wide, its high bytes zero here).
+                std::string macros;
+                readManagedFile(macro::macrosPath(), macros);
+                std::erase(macros, '\0');
+                for (size_t at = macros.find("CastSpell "); at != std::string::npos;
+                     at = macros.find("CastSpell ", at + 1))
+                    std::fprintf(stderr, "the macros file holds \"%s\"\n",
+                        macros.substr(at, macros.find('\r', at) - at).c_str());
                 return true;
             });
         step(
@@ -402,14 +413,15 @@ protected:
         : HeadlessClientTest("600000")
     {
         client.write("macros.txt",
-            "F2 0 0 0\r\nSay Hail from a macro\r\n########\r\nF3 0 0 0\r\nCastSpell Nothing Known\r\n########\r\n");
+            "F2 0 0 0\r\nSay Hail from a macro\r\n########\r\nF3 0 0 0\r\nCastSpell Nothing Known\r\n########\r\n"
+            "F4 0 0 0\r\nCastSpell Magic Arrow\r\n########\r\n");
     }
 };
 
 TEST_F(HeadlessMacrosAndOptions, AMacroKeySpeaksAndTheOptionsWindowSavesASettingAndAnIgnoredName)
 {
     EXPECT_EXIT(playMacrosAndOptions<MacrosAndOptionsSession>(client), ::testing::ExitedWithCode(0),
-        "2 macro, its speech came back\n"
+        "3 macro, its speech came back\n"
         "options open on tab 0 with 2 rows\n"
         "its text reads: yes\n"
         "3 tabs, 3 of them named\n"
@@ -419,6 +431,8 @@ TEST_F(HeadlessMacrosAndOptions, AMacroKeySpeaksAndTheOptionsWindowSavesASetting
         "the key entry shows \"G\"\n"
         "AlwaysRun 1, saved as on\n"
         "ignore.lst holds 34 bytes, \"Pest\"\n"
+        "the macros file holds \"CastSpell Bad Spell\"\n"
+        "the macros file holds \"CastSpell Magic Arrow\"\n"
         "applied, the window stays at 142,218\n"
             + app_test::kOrderlyCleanups);
     // The settings as they were, so that the login goes as before; the

@@ -9,6 +9,8 @@
 // and only a double click stands it up again; the woman dragged out of the
 // world view becomes a status bar the server fills; the horse's bar asks
 // for a new name and sends as much of the typed one as the packet holds;
+// the woman's bar dragged under the horse's docks there, and a click on it
+// with the left Alt held (pressed and let go as key strokes) takes it out;
 // the inventory button opens the backpack and a click on the shirt in it
 // brings the equipment popup; every window closes on a right click. With
 // Tab held (war mode) a double-click on the woman asks whether to attack
@@ -73,6 +75,10 @@ using platform::MessageKind;
 constexpr uint32_t kShirtSerial = 0x40000205;
 // Tab's key data: one press of the key with scan code 15.
 constexpr uint32_t kTabKeyData = 1u | (15u << 16);
+// The left Alt's scan code.
+constexpr uint8_t kLeftAltScan = 56;
+// How long Alt is held after a click at most (client milliseconds).
+constexpr uint32_t kAltHeldAtMostMs = 4000;
 
 class StatusWindowsSession final : public app_test::SteppedScenario {
 private:
@@ -312,7 +318,52 @@ private:
                 if (!bar || bar->record().name.empty() || bar->record().name == "a horse")
                     return false;
                 std::fprintf(stderr, "the horse is now called %s\n", bar->record().name.c_str());
-                closeGump(bar);
+                return true;
+            });
+        step(
+            "the woman's bar docked under the horse's",
+            [this] {
+                const StatusGump* horse = findStatusGumpOf(fixture::kSceneHorseSerial);
+                const StatusGump* woman = findStatusGumpOf(fixture::kSceneWomanSerial);
+                const int32_t grabX = woman->minimisedWidth() / 2;
+                const int32_t grabY = woman->minimisedHeight() / 2;
+                const int32_t toX = horse->x() + 5 + grabX;
+                const int32_t toY = horse->y() + horse->minimisedHeight() - 10 + grabY;
+                m_releasedAt = test::dragAt(window(), woman->x() + grabX, woman->y() + grabY, toX + 10, toY + 10, toX,
+                    toY);
+            },
+            [this] {
+                const StatusGump* horse = findStatusGumpOf(fixture::kSceneHorseSerial);
+                const StatusGump* woman = findStatusGumpOf(fixture::kSceneWomanSerial);
+                if (!settled(woman && woman->neighbour(StatusGump::kUpper) == horse)
+                    || platform::clock().tickMs() - m_releasedAt > 0x80000000u)
+                    return false;
+                std::fprintf(stderr, "the bars dock, the horse's heads: %s\n",
+                    woman->groupHead() == horse ? "yes" : "no");
+                return true;
+            });
+        // The left Alt pressed as the keyboard reports it, a click on the
+        // woman's bar, and the Alt let go once she has left the group or
+        // after a while.
+        step(
+            "Alt and a click on the woman's bar",
+            [this] {
+                const StatusGump* woman = findStatusGumpOf(fixture::kSceneWomanSerial);
+                window().deliverKeyStroke(
+                    { true, false, platform::vk::kAlt, kLeftAltScan, platform::key_modifier::kLeftAlt, u"", 0 });
+                click(woman->x() + woman->minimisedWidth() / 2, woman->y() + woman->minimisedHeight() / 2);
+                m_clickedAt = platform::clock().tickMs();
+            },
+            [this] {
+                const StatusGump* woman = findStatusGumpOf(fixture::kSceneWomanSerial);
+                const bool left = woman && woman->groupHead() == nullptr;
+                if (!left && platform::clock().tickMs() - m_clickedAt < kAltHeldAtMostMs)
+                    return false;
+                window().deliverKeyStroke({ false, false, platform::vk::kAlt, kLeftAltScan, 0, u"", 0 });
+                const StatusGump* horse = findStatusGumpOf(fixture::kSceneHorseSerial);
+                std::fprintf(stderr, "an Alt click takes the woman's bar out of the group: %s, the horse's keeps it: %s\n",
+                    left ? "yes" : "no", horse && horse->neighbour(StatusGump::kLower) ? "yes" : "no");
+                closeGump(findStatusGumpOf(fixture::kSceneHorseSerial));
                 return true;
             });
         step(
@@ -503,6 +554,8 @@ TEST_F(HeadlessStatusWindows, TheMenubarPaperdollStatusProfileBarsAndEquipmentPo
         "the horse's bar asks for a name\n"
         "the entry holds \"Dobbin Trotwood of Stablemars\"\n"
         "the horse is now called Dobbin Trotwood of Stablemars\n"
+        "the bars dock, the horse's heads: yes\n"
+        "an Alt click takes the woman's bar out of the group: yes, the horse's keeps it: no\n"
         "equipment popup shown over the shirt's place\n"
         "the woman is the combatant, her bar under her\n"
         "peace again, the bar stays\n"

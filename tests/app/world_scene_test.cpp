@@ -13,6 +13,7 @@
 #include "fixtures/client_directory.h"
 #include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_scene.h"
+#include "fixtures/server_packet.h"
 #include "frontend/front_end_flow.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
@@ -24,15 +25,19 @@
 #include "protocol/session_packets.h"
 #include "gump/button.h"
 #include "gump/gump_services.h"
+#include "net/packet_dispatcher.h"
 #include "support/shown_picture.h"
 #include "startup_screens.h"
 #include "support/scoped_environment.h"
 #include "windows/overhead_text.h"
 #include "windows/paperdoll_gump.h"
+#include "windows/speech_services.h"
 #include "windows/speech_line_gump.h"
 #include "windows/world_view_gump.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
+
+#include "journal_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +101,30 @@ public:
 private:
     uint32_t m_atMs;
     std::function<void()> m_report;
+};
+
+// Does `then` on the first tick at which `ready` answers true.
+class ReportWhen final : public CGump {
+public:
+    ReportWhen(std::function<bool()> ready, std::function<void()> then)
+        : CGump(0, 0, nullptr, 1, 0, 0)
+        , m_ready(std::move(ready))
+        , m_then(std::move(then))
+    {
+    }
+    bool containsPoint(int32_t, int32_t) override { return false; }
+    void tick() override
+    {
+        if (!m_then || !m_ready())
+            return;
+        std::function<void()> then = std::move(m_then);
+        m_then = nullptr;
+        then();
+    }
+
+private:
+    std::function<bool()> m_ready;
+    std::function<void()> m_then;
 };
 
 // The player enters the world; the first frames show it with the backpack
@@ -303,8 +332,9 @@ private:
 };
 
 // The server's death notice: the game area fades frame by frame, "You are
-// dead." stands in the middle of the game area while it does, and the end of
-// the fade sends the resurrection choice 2 (0x2C 02).
+// dead." stands in the middle of the game area while it does, what is said
+// meanwhile is shown nowhere, and the end of the fade sends the resurrection
+// choice 2 (0x2C 02); what is said after it shows again.
 class DeathFadeScenario final : public ClientScenario {
 public:
     void started(ClientSession& session) override
@@ -314,7 +344,22 @@ public:
         handleDeathScreen(deathNotice);
         // The text comes on the 15th frame of the fade (1.5 s at a frame per
         // 100 ms) and the fade ends on the 31st.
-        gumpLink(new ReportAt(platform::clock().tickMs() + 2200, [&session] { reportDeathText(session); }), nullptr);
+        const uint32_t now = platform::clock().tickMs();
+        gumpLink(new ReportAt(now + 1000, [] { hearTheWoman(kLineDuringTheFade); }), nullptr);
+        gumpLink(new ReportAt(now + 2200,
+                     [&session] {
+                         reportDeathText(session);
+                         reportLine("during the fade", kLineDuringTheFade);
+                     }),
+            nullptr);
+        // Once the fade is over the same road shows what is said.
+        gumpLink(new ReportAt(now + 2200,
+                     [] {
+                         gumpLink(new ReportWhen([] { return !service<DeathFade>().isRunning(); },
+                                      [] { hearTheWoman(kLineAfterTheFade); }),
+                             nullptr);
+                     }),
+            nullptr);
     }
 
     void finished(ClientSession&) override
@@ -327,6 +372,40 @@ public:
     }
 
 private:
+    static constexpr const char* kLineDuringTheFade = "Rest now";
+    static constexpr const char* kLineAfterTheFade = "Welcome back";
+
+    // A line the woman says, as the server's packet reaches the handler the
+    // program registered for it.
+    static void hearTheWoman(const char* line)
+    {
+        const std::vector<uint8_t> packet = fixture::ServerPacket(0x1C)
+                                                .u32(fixture::kSceneWomanSerial)
+                                                .u16(0x0191)
+                                                .u8(0)
+                                                .u16(0x03B2)
+                                                .u16(3)
+                                                .text("Mirela", 30)
+                                                .text(line, std::string_view(line).size() + 1)
+                                                .bytes();
+        registeredPacketHandler(0x1C)(packet.data());
+        if (std::string_view(line) == kLineAfterTheFade)
+            gumpLink(new ReportAt(platform::clock().tickMs() + 300, [] { reportLine("after the fade", kLineAfterTheFade); }),
+                nullptr);
+    }
+
+    static void reportLine(const char* when, const char* line)
+    {
+        bool over = false;
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next()) {
+            if (gump->is(GumpKind::OverheadText) && static_cast<BarkGump*>(gump)->text() == line)
+                over = true;
+        }
+        std::fprintf(stderr, "said %s: in the journal %s, over her %s\n", when,
+            app_test::journalHolds(line) ? "yes" : "no", over ? "yes" : "no");
+        std::fflush(nullptr);
+    }
+
     static void reportDeathText(ClientSession& session)
     {
         const BarkGump* text = nullptr;
@@ -412,10 +491,12 @@ TEST_F(HeadlessWorld, ACoinDraggedOutOfTheBackpackIsDroppedOnTheGround)
 
 TEST_F(HeadlessWorld, TheDeathNoticeFadesShowsTheTextInTheMiddleAndSendsTheChoice)
 {
-    test::ScopedEnvironment fadeOver("VARDUN_HEADLESS_CLOSE_MS", "4500");
+    test::ScopedEnvironment fadeOver("VARDUN_HEADLESS_CLOSE_MS", "5000");
     DeathFadeScenario scenario;
     EXPECT_EXIT(test::runScenarioAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
         "death text centred yes\n"
+        "said during the fade: in the journal no, over her no\n"
+        "said after the fade: in the journal yes, over her yes\n"
         "sent 2C 02\n");
 }
 
