@@ -384,8 +384,12 @@ void addWindowRows(std::vector<ActionRow>& rows)
             const std::string& id = desktop.id();
             const bool hidden = x.xdotool({ desktop.managed() ? "windowminimize" : "windowunmap", "--sync", id })
                 && waitForShow(desktop, false);
+            // The exposure the mapping makes may reach the window after the
+            // manager reports the window active: wait for it as well.
             const bool shown = x.xdotool({ desktop.managed() ? "windowactivate" : "windowmap", "--sync", id })
-                && waitForShow(desktop, true);
+                && desktop.handleUntil([&] {
+                       return desktop.seen.count(MessageKind::Show, 1) > 0 && desktop.seen.count(MessageKind::Paint) > 0;
+                   });
             return hidden && shown && desktop.marker();
         },
         [](const Seen& seen) {
