@@ -1,0 +1,285 @@
+// The pointer over what lies on the world, in the running program against
+// the test server's stage, through the real hit test and the real world
+// pick. The pointer resting on the top thing of a pile waits before it asks
+// for its help text; when the server takes that thing away during the wait
+// and makes another far away (which the object pools put at the gone
+// thing's address), nothing asks about either: the pointer asks, after a
+// wait of its own, about the thing beneath, on which it now rests. A right
+// press and release over the words a woman says over her head reach the
+// world beneath them, which walks the player towards her.
+
+#include "fixtures/language_files.h"
+#include "fixtures/sample_scene.h"
+#include "fixtures/sample_window_art.h"
+#include "gump/gump.h"
+#include "gump/gump_manager.h"
+#include "gump/mouse_buttons.h"
+#include "platform/clock.h"
+#include "support/stage_cue.h"
+#include "support/world_packets.h"
+#include "world/object_manager.h"
+#include "world/world_object.h"
+
+#include "headless_client_fixture.h"
+#include "stage_scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+namespace pointer_over_things {
+
+using app_test::StageLog;
+using app_test::StageScenario;
+
+constexpr uint32_t kBeneath = 0x40000C01;
+constexpr uint32_t kTop = 0x40000C02;
+constexpr uint32_t kFar = 0x40000C03;
+// Where the pile lies and the far thing goes, from the player.
+constexpr int32_t kPileDx = -3;
+constexpr int32_t kPileDy = -3;
+constexpr int32_t kFarDx = 4;
+constexpr int32_t kFarDy = 4;
+// The wait before a help request (set in the settings below), long enough
+// for the server's answer to a word on the game clock however loaded the
+// machine; and a rest longer than it and the wait for an answer together.
+constexpr uint32_t kPreDelayMs = 3000;
+constexpr uint32_t kRestMs = 8000;
+
+// What the server does when the player says its words, and whether it has
+// taken the top thing away (the server's thread sets it).
+struct Cues {
+    std::atomic<bool> vanished { false };
+};
+
+class PointerOverThingsSession final : public StageScenario {
+public:
+    PointerOverThingsSession(test::StageWorld& stage, StageLog& log, Cues& cues)
+        : StageScenario(stage)
+        , m_log(log)
+        , m_cues(cues)
+    {
+    }
+
+private:
+    static CGump* barkOf(uint32_t serial)
+    {
+        WorldObject* speaker = findObjectBySerial(serial);
+        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
+            if (gump->is(GumpKind::OverheadText) && speaker && gump->overheadOwner() == speaker)
+                return gump;
+        return nullptr;
+    }
+
+    std::vector<uint32_t> helpRequestsSince(size_t from) const
+    {
+        std::vector<uint32_t> serials;
+        const std::vector<test::WirePacket> requests = m_log.all(0xB6);
+        for (size_t i = from; i < requests.size(); ++i)
+            serials.push_back(requests[i].size() >= 5 ? test::be32At(requests[i], 1) : 0);
+        return serials;
+    }
+
+    bool stageHeard(const std::u16string& line) const
+    {
+        for (uint8_t id : { uint8_t(0x03), uint8_t(0xAD) })
+            for (const test::WirePacket& packet : m_log.all(id))
+                if (test::spokenText(packet) == line)
+                    return true;
+        return false;
+    }
+
+    // Once the stage has heard the word, its answer is on its way before
+    // the loop passes on: the program's clock stands while the session
+    // waits here, so the thing goes while the pointer still waits on it,
+    // however loaded the machine is.
+    void updated() override
+    {
+        if (m_awaitingVanish && stageHeard(u"vanish")) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!m_cues.vanished && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (m_cues.vanished)
+                m_awaitingVanish = false;
+        }
+        if (WorldObject* top = findObjectBySerial(kTop))
+            m_topAddress = top;
+        StageScenario::updated();
+    }
+
+    void addSteps() override
+    {
+        step("the world", nullptr, [this] { return settled(findObjectBySerial(fixture::kSceneWomanSerial) != nullptr); });
+        step(
+            "the pile", [this] { type("pile\r"); },
+            [this] { return settled(findObjectBySerial(kTop) && findObjectBySerial(kBeneath)); });
+        step(
+            "the pointer on the pile's top",
+            [this] {
+                type("vanish");
+                findOnScreen(kTop, m_x, m_y);
+                moveTo(m_x, m_y);
+            },
+            [this] {
+                WorldObject* top = findObjectBySerial(kTop);
+                if (!settled(top && service<PointerWorld>().pickHoverItem(m_x, m_y) == top))
+                    return false;
+                m_restStart = platform::clock().tickMs();
+                return true;
+            });
+        step(
+            "the top goes while the pointer waits on it",
+            [this] {
+                m_requestsBefore = m_log.all(0xB6).size();
+                type("\r");
+                m_awaitingVanish = true;
+            },
+            [this] {
+                if (!m_cues.vanished || findObjectBySerial(kTop) || !findObjectBySerial(kFar))
+                    return false;
+                if (m_goneAt == 0) {
+                    m_goneAt = platform::clock().tickMs();
+                    say(std::string("it went before the wait was over: ")
+                        + (m_goneAt - m_restStart < kPreDelayMs ? "yes" : "no"));
+                    say(std::string("the far thing took the gone one's place: ")
+                        + (findObjectBySerial(kFar) == m_topAddress ? "yes" : "no"));
+                }
+                if (platform::clock().tickMs() - m_goneAt < kRestMs || !settled(true))
+                    return false;
+                std::string asked;
+                for (uint32_t serial : helpRequestsSince(m_requestsBefore)) {
+                    char name[16];
+                    std::snprintf(name, sizeof name, " 0x%08X", serial);
+                    asked += name;
+                }
+                say("help asked about:" + asked);
+                return true;
+            });
+        step(
+            "the woman speaks", [this] { type("call her\r"); },
+            [this] { return settled(barkOf(fixture::kSceneWomanSerial) != nullptr); });
+        step(
+            "a right click on her words",
+            [this] {
+                // A point of her words that no other window covers (the
+                // map may lie over part of them).
+                CGump* bark = barkOf(fixture::kSceneWomanSerial);
+                const ScreenRect rect = bark->screenRect();
+                bool found = false;
+                for (int32_t y = rect.top; y < rect.bottom && !found; ++y)
+                    for (int32_t x = rect.left; x < rect.right && !found; ++x) {
+                        CGump* onTop = gumpHitTest(x, y, nullptr, false);
+                        while (onTop && onTop->parent())
+                            onTop = onTop->parent();
+                        if (onTop == bark) {
+                            m_x = x;
+                            m_y = y;
+                            found = true;
+                        }
+                    }
+                say(std::string("her words on top where clicked: ") + (found ? "yes" : "no"));
+                m_walksBefore = m_log.count(0x02);
+                rightClick(m_x, m_y);
+            },
+            [this] {
+                if (!settled(m_log.count(0x02) > m_walksBefore))
+                    return false;
+                say("the player walks or turns towards her");
+                return true;
+            });
+        addQuitStep();
+    }
+
+    StageLog& m_log;
+    Cues& m_cues;
+    int32_t m_x = 0;
+    int32_t m_y = 0;
+    size_t m_walksBefore = 0;
+    size_t m_requestsBefore = 0;
+    bool m_awaitingVanish = false;
+    const WorldObject* m_topAddress = nullptr;
+    uint32_t m_restStart = 0;
+    uint32_t m_goneAt = 0;
+};
+
+struct PlayerCell {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// The cues answer with the stage's lock held, so they read the player's cell
+// the way the stage's parts do, not through the lock-taking accessor.
+PlayerCell playerCell(const test::StageWorld& stage)
+{
+    PlayerCell at;
+    stage.cellOf(stage.playerSerial(), at.x, at.y);
+    return at;
+}
+
+std::vector<std::unique_ptr<test::StagePart>> cuedParts(Cues& cues)
+{
+    std::vector<std::unique_ptr<test::StagePart>> parts = test::stageParts();
+    parts.push_back(std::make_unique<test::StageCue>(u"call", [](test::StageWorld&) {
+        return std::vector<test::WirePacket> { test::asciiSpeechPacket(
+            fixture::kSceneWomanSerial, 0, 0, 0x3B2, 3, "Mirela", "Over here") };
+    }));
+    parts.push_back(std::make_unique<test::StageCue>(u"pile", [](test::StageWorld& stage) {
+        const PlayerCell at = playerCell(stage);
+        const uint16_t x = uint16_t(at.x + kPileDx);
+        const uint16_t y = uint16_t(at.y + kPileDy);
+        return std::vector<test::WirePacket> {
+            test::worldItemPacket(kBeneath, fixture::kSampleBoardsGraphic, 1, x, y, 0, 0),
+            test::worldItemPacket(kTop, fixture::kSampleBoardsGraphic, 1, x, y, 0, 0),
+        };
+    }));
+    parts.push_back(std::make_unique<test::StageCue>(u"vanish", [&cues](test::StageWorld& stage) {
+        const PlayerCell at = playerCell(stage);
+        std::vector<test::WirePacket> answer { test::deleteObjectPacket(kTop),
+            test::worldItemPacket(
+                kFar, fixture::kSampleBoardsGraphic, 1, uint16_t(at.x + kFarDx), uint16_t(at.y + kFarDy), 0, 0) };
+        cues.vanished = true;
+        return answer;
+    }));
+    return parts;
+}
+
+[[noreturn]] void playPointerOverThings(const std::string& directory)
+{
+    Cues cues;
+    test::StageWorld stage(cuedParts(cues));
+    StageLog log;
+    PointerOverThingsSession session(stage, log, cues);
+    app_test::playStageScenario(directory, stage, log, session);
+}
+
+class HeadlessPointerOverThings : public app_test::HeadlessClientTest {
+protected:
+    HeadlessPointerOverThings()
+        : HeadlessClientTest("600000")
+    {
+        // Help texts are asked for in German.
+        client.write("vo.cfg",
+            "MouseThread=off\nUserLanguageCodeString=deu\nPopupHelpPreDelay=" + std::to_string(kPreDelayMs) + "\n");
+        client.write("langcode.iff", fixture::languageListImage({ { "deu", 'd', "German", "Germany" } }));
+    }
+};
+
+TEST_F(HeadlessPointerOverThings, ARightClickPassesWordsAndAThingGoneInTheWaitIsNotAskedAbout)
+{
+    EXPECT_EXIT(playPointerOverThings(client.path()), ::testing::ExitedWithCode(0),
+        "it went before the wait was over: yes\n"
+        "the far thing took the gone one's place: yes\n"
+        "help asked about: 0x40000C01\n"
+        "her words on top where clicked: yes\n"
+        "the player walks or turns towards her\n$");
+}
+
+} // namespace pointer_over_things
+} // namespace
