@@ -12,7 +12,7 @@
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "platform/clock.h"
-#include "platform/sdl/sdl_key_map.h"
+#include "support/sdl_chords.h"
 #include "support/sdl_keyboard.h"
 #include "support/window_input.h"
 #include "world/object_interaction.h"
@@ -37,10 +37,7 @@ constexpr uint16_t kCoinCount = 40;
 constexpr int32_t kLeftShift = 225;
 constexpr int32_t kRightShift = 229;
 
-struct KeyEvent {
-    int32_t scancode;
-    bool down;
-};
+using KeyEvent = test::PhysicalKeyEvent;
 
 struct ShiftWay {
     const char* name;
@@ -87,15 +84,7 @@ public:
 private:
     // The key events as SDL's keyboard sends them: each with the modifiers
     // held once it went down or came up.
-    void send(const std::vector<KeyEvent>& events)
-    {
-        for (const KeyEvent& event : events) {
-            const test::SdlPhysicalKey& key = *test::sdlKeyOfScancode(event.scancode);
-            m_held = event.down ? m_held | key.modifierBit : m_held & ~key.modifierBit;
-            window().deliverKeyStroke(
-                platform::keyStrokeForSdlKey(event.down, key.sdlKey, key.scancode, m_held, false, nullptr));
-        }
-    }
+    void send(const std::vector<KeyEvent>& events) { m_keyboard.send(window(), events); }
 
     void addDragSteps(const ShiftWay& way)
     {
@@ -148,7 +137,7 @@ private:
     }
 
     StageLog& m_log;
-    uint32_t m_held = 0;
+    test::PhysicalKeyboard m_keyboard;
     size_t m_liftsBefore = 0;
     size_t m_dropsBefore = 0;
     uint32_t m_releaseAt = 0;

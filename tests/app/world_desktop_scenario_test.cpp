@@ -23,7 +23,7 @@
 #include "gump/property_cache.h"
 #include "gump/weather.h"
 #include "platform/clock.h"
-#include "platform/sdl/sdl_key_map.h"
+#include "support/sdl_chords.h"
 #include "support/sdl_keyboard.h"
 #include "support/stage_cue.h"
 #include "support/world_packets.h"
@@ -64,10 +64,7 @@ constexpr int32_t kLeftControl = 224;
 constexpr int32_t kRightShift = 229;
 constexpr int32_t kRightControl = 228;
 
-struct KeyEvent {
-    int32_t scancode;
-    bool down;
-};
+using KeyEvent = test::PhysicalKeyEvent;
 
 struct NamesWay {
     const char* name;
@@ -134,15 +131,7 @@ public:
     }
 
 private:
-    void send(const std::vector<KeyEvent>& events)
-    {
-        for (const KeyEvent& event : events) {
-            const test::SdlPhysicalKey& key = *test::sdlKeyOfScancode(event.scancode);
-            m_held = event.down ? m_held | key.modifierBit : m_held & ~key.modifierBit;
-            window().deliverKeyStroke(
-                platform::keyStrokeForSdlKey(event.down, key.sdlKey, key.scancode, m_held, false, nullptr));
-        }
-    }
+    void send(const std::vector<KeyEvent>& events) { m_keyboard.send(window(), events); }
 
     void addHeldPointerSteps()
     {
@@ -236,7 +225,7 @@ private:
     }
 
     StageLog& m_log;
-    uint32_t m_held = 0;
+    test::PhysicalKeyboard m_keyboard;
     size_t m_requests = 0;
     uint32_t m_heldFrom = 0;
     bool m_thunderHeard = false;

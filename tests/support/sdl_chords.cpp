@@ -123,4 +123,13 @@ std::vector<platform::KeyStroke> sdlLonePress(const SdlPhysicalKey& key, bool nu
         platform::keyStrokeForSdlKey(false, key.sdlKey, key.scancode, locks, false, nullptr) };
 }
 
+void PhysicalKeyboard::send(platform::Window& window, const std::vector<PhysicalKeyEvent>& events)
+{
+    for (const PhysicalKeyEvent& event : events) {
+        const SdlPhysicalKey& key = *sdlKeyOfScancode(event.scancode);
+        m_held = event.down ? m_held | key.modifierBit : m_held & ~key.modifierBit;
+        window.deliverKeyStroke(platform::keyStrokeForSdlKey(event.down, key.sdlKey, key.scancode, m_held, false, nullptr));
+    }
+}
+
 } // namespace test

@@ -58,6 +58,22 @@ inline void deliverStrokes(platform::Window& window, const std::vector<platform:
         window.deliverKeyStroke(stroke);
 }
 
+// A physical key of support/sdl_keyboard.h going down or up.
+struct PhysicalKeyEvent {
+    int32_t scancode;
+    bool down;
+};
+
+// A keyboard sending physical key events as SDL's keyboard does: each event
+// carries the modifiers held once it went down or came up.
+class PhysicalKeyboard {
+public:
+    void send(platform::Window& window, const std::vector<PhysicalKeyEvent>& events);
+
+private:
+    uint32_t m_held = 0;
+};
+
 // Key strokes handed to a window one a loop pass, the loop running between
 // them, as a hand presses keys.
 class StrokesOnePerPass {
