@@ -12,6 +12,7 @@
 #include "windows/journal.h"
 
 #include "headless_client_fixture.h"
+#include "journal_lines.h"
 #include "stage_scenario.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,7 @@ using app_test::StageLog;
 using app_test::StageScenario;
 
 // The system lines that tell of a display-mode switch, one per line.
-std::string switchLines()
-{
-    std::string lines;
-    for (const JournalEntry& entry : journal().entries()) {
-        if (!entry.wide && entry.narrow.rfind("Switching to ", 0) == 0)
-            lines += entry.narrow + "\n";
-    }
-    return lines;
-}
+std::string switchLines() { return app_test::journalLinesStartingWith("Switching to "); }
 
 class DisplayModeSession final : public StageScenario {
 public:

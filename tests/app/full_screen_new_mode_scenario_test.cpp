@@ -16,6 +16,7 @@
 #include "windows/options_gump.h"
 
 #include "headless_client_fixture.h"
+#include "journal_lines.h"
 #include "stage_scenario.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +33,7 @@ using app_test::StageScenario;
 using platform::MessageKind;
 
 // The system lines that tell of a display-mode switch, one per line.
-std::string switchLines()
-{
-    std::string lines;
-    for (const JournalEntry& entry : journal().entries()) {
-        if (!entry.wide && entry.narrow.rfind("Switching to ", 0) == 0)
-            lines += entry.narrow + "\n";
-    }
-    return lines;
-}
+std::string switchLines() { return app_test::journalLinesStartingWith("Switching to "); }
 
 class NewModeSession final : public StageScenario {
 public:

@@ -23,4 +23,16 @@ inline bool journalHolds(const std::string& text)
     return false;
 }
 
+// The narrow system lines that begin with the text, one per line (the
+// display-mode switches' "Switching to " among them).
+inline std::string journalLinesStartingWith(const std::string& start)
+{
+    std::string lines;
+    for (const JournalEntry& entry : journal().entries()) {
+        if (!entry.wide && entry.narrow.rfind(start, 0) == 0)
+            lines += entry.narrow + "\n";
+    }
+    return lines;
+}
+
 } // namespace app_test
