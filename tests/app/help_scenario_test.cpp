@@ -37,6 +37,7 @@
 #include "windows/menubar.h"
 
 #include "headless_client_fixture.h"
+#include "help_window_links.h"
 #include "stepped_scenario.h"
 
 #include <gtest/gtest.h>
@@ -67,26 +68,6 @@ struct HelpStep {
     std::function<void()> act;
     std::function<bool()> done;
 };
-
-// The first link of the shown page whose target is `href`, as a screen point.
-bool linkPoint(std::u16string_view href, int32_t& x, int32_t& y)
-{
-    ContextHelpGump* window = contextHelpWindow();
-    HtmlView* view = window ? window->view() : nullptr;
-    HtmlDocument* document = view ? view->document() : nullptr;
-    if (!document)
-        return false;
-    for (const HtmlLink& link : document->links()) {
-        if (link.href != href || link.rects.empty())
-            continue;
-        const HtmlHitRect& rect = link.rects.front();
-        x = view->textRect().left + (rect.left + rect.right) / 2;
-        y = view->textRect().top + (rect.top + rect.bottom) / 2 - view->scrollPos();
-        view->localToScreen(x, y);
-        return true;
-    }
-    return false;
-}
 
 std::string shownTexts()
 {
@@ -155,7 +136,7 @@ private:
         m_steps.push_back({ "the first topic",
             [this] {
                 int32_t x = 0, y = 0;
-                if (linkPoint(u"?1", x, y))
+                if (app_test::helpLinkPoint(u"?1", x, y))
                     test::clickAt(*m_window, x, y);
             },
             [] {

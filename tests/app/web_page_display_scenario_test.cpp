@@ -22,6 +22,7 @@
 #include "text/html_document.h"
 
 #include "headless_client_fixture.h"
+#include "help_window_links.h"
 #include "stage_scenario.h"
 
 #include <gtest/gtest.h>
@@ -89,27 +90,6 @@ private:
     }
 };
 
-// The first link of the help window's page whose target is `href`, as a
-// screen point.
-bool helpLinkPoint(std::u16string_view href, int32_t& x, int32_t& y)
-{
-    ContextHelpGump* help = contextHelpWindow();
-    HtmlView* view = help ? help->view() : nullptr;
-    HtmlDocument* document = view ? view->document() : nullptr;
-    if (!document)
-        return false;
-    for (const HtmlLink& link : document->links()) {
-        if (link.href != href || link.rects.empty())
-            continue;
-        const HtmlHitRect& rect = link.rects.front();
-        x = view->textRect().left + (rect.left + rect.right) / 2;
-        y = view->textRect().top + (rect.top + rect.bottom) / 2 - view->scrollPos();
-        view->localToScreen(x, y);
-        return true;
-    }
-    return false;
-}
-
 class HelpLinkSession final : public app_test::StageScenario {
 public:
     HelpLinkSession(test::StageWorld& stage, StageLog&)
@@ -123,7 +103,7 @@ private:
     void clickLink(std::u16string_view href)
     {
         int32_t x = 0, y = 0;
-        if (helpLinkPoint(href, x, y))
+        if (app_test::helpLinkPoint(href, x, y))
             click(x, y);
     }
 
@@ -134,12 +114,12 @@ private:
         step("F1", [this] { test::pressKey(window(), platform::vk::kF1); },
             [this] {
                 int32_t x = 0, y = 0;
-                return helpLinkPoint(kLinkTopicHref, x, y) && settled(true);
+                return app_test::helpLinkPoint(kLinkTopicHref, x, y) && settled(true);
             });
         step("the topic with the link", [this] { clickLink(kLinkTopicHref); },
             [this] {
                 int32_t x = 0, y = 0;
-                if (!helpLinkPoint(kHelpPageHref, x, y) || !settled(true))
+                if (!app_test::helpLinkPoint(kHelpPageHref, x, y) || !settled(true))
                     return false;
                 say(std::string("the topic shows in full screen: ") + (main().fullScreenActive() ? "yes" : "no"));
                 return true;
