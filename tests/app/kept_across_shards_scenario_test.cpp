@@ -29,6 +29,8 @@
 #include "world/object_manager.h"
 #include "world/recorded_sequence.h"
 
+#include "support/world_packets.h"
+
 #include "headless_client_fixture.h"
 #include "stage_scenario.h"
 
@@ -155,22 +157,8 @@ public:
     static test::WirePacket loginConfirmation()
     {
         const PlayerMobile* self = player();
-        return ServerPacket(0x1B, ServerPacket::Length::Fixed)
-                .u32(self ? self->serial : 1)
-                .u32(0)
-                .u16(0x190)
-                .u16(uint16_t(self ? self->x : 1000))
-                .u16(uint16_t(self ? self->y : 1000))
-                .u16(0)
-                .u8(2)
-                .u8(0)
-                .u32(0)
-                .u16(0)
-                .u16(0)
-                .u16(6144)
-                .u16(4096)
-                .fill(6, 0)
-                .bytes();
+        return test::loginConfirmPacket(self ? self->serial : 1, 0x190, uint16_t(self ? self->x : 1000),
+            uint16_t(self ? self->y : 1000), 0, 2, 6144, 4096);
     }
     bool isShown() const { return isLiveSession(m_session) && currentGameConnection() == m_connection; }
     bool isGone() const { return !isLiveSession(m_session); }

@@ -6,7 +6,6 @@
 // nothing; the other's switches to it) and the close menu (no line greyed;
 // the one clicked ends its session, and the world left is the other's).
 
-#include "fixtures/server_packet.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/popup_list.h"
@@ -15,6 +14,7 @@
 #include "net/shard_sessions.h"
 #include "support/stage_cue.h"
 #include "support/test_server_peer.h"
+#include "support/world_packets.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
 
@@ -33,7 +33,6 @@ namespace shard_menu {
 
 using app_test::StageLog;
 using app_test::StageScenario;
-using fixture::ServerPacket;
 
 // The body whose speech line takes the shard commands.
 constexpr uint16_t kCommandBody = 987;
@@ -72,22 +71,8 @@ public:
     void confirmLogin()
     {
         const PlayerMobile* self = player();
-        m_peer.sendCompressed({ ServerPacket(0x1B, ServerPacket::Length::Fixed)
-                .u32(self ? self->serial : 1)
-                .u32(0)
-                .u16(0x190)
-                .u16(uint16_t(self ? self->x : 1000))
-                .u16(uint16_t(self ? self->y : 1000))
-                .u16(0)
-                .u8(2)
-                .u8(0)
-                .u32(0)
-                .u16(0)
-                .u16(0)
-                .u16(6144)
-                .u16(4096)
-                .fill(6, 0)
-                .bytes() });
+        m_peer.sendCompressed({ test::loginConfirmPacket(self ? self->serial : 1, 0x190,
+            uint16_t(self ? self->x : 1000), uint16_t(self ? self->y : 1000), 0, 2, 6144, 4096) });
     }
     bool isConfirmed() const { return isLiveSession(m_session) && m_connection->isConfirmed(); }
     bool isShown() const { return isLiveSession(m_session) && currentGameConnection() == m_connection; }

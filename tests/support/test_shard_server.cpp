@@ -1,4 +1,5 @@
 #include "support/test_shard_server.h"
+#include "support/world_packets.h"
 
 #include "fixtures/server_packet.h"
 #include "net/packet_table.h"
@@ -575,22 +576,8 @@ void TestShardServer::handleGamePacket(Client& client, const Packet& packet)
         reach(client, ServerStep::PlayCharacter);
         if (sendSetAnswer(client, ServerStep::PlayCharacter))
             return;
-        Packet confirm = ServerPacket(0x1B, ServerPacket::Length::Fixed)
-                             .u32(m_config.playerSerial)
-                             .u32(0)
-                             .u16(m_config.playerBody)
-                             .u16(m_config.playerX)
-                             .u16(m_config.playerY)
-                             .u16(uint16_t(int16_t(m_config.playerZ)))
-                             .u8(0) // direction
-                             .u8(0) // map region
-                             .u32(0)
-                             .u16(0) // map area: left, top, width, height
-                             .u16(0)
-                             .u16(7168)
-                             .u16(4096)
-                             .fill(6, 0)
-                             .bytes();
+        Packet confirm = loginConfirmPacket(m_config.playerSerial, m_config.playerBody, m_config.playerX,
+            m_config.playerY, int16_t(m_config.playerZ), 0, 7168, 4096);
         send(client, { confirm, ServerPacket(0x55, ServerPacket::Length::Fixed).bytes() });
         if (!m_config.worldPackets.empty())
             send(client, m_config.worldPackets);

@@ -33,6 +33,27 @@ WirePacket statusFlags(uint8_t id, uint32_t serial, const std::vector<StatusFlag
 
 } // namespace
 
+WirePacket loginConfirmPacket(uint32_t serial, uint16_t body, uint16_t x, uint16_t y, int16_t z, uint8_t direction,
+    uint16_t mapWidth, uint16_t mapHeight)
+{
+    return fixed(0x1B)
+        .u32(serial)
+        .u32(0)
+        .u16(body)
+        .u16(x)
+        .u16(y)
+        .u16(uint16_t(z))
+        .u8(direction)
+        .u8(0) // map region
+        .u32(0)
+        .u16(0) // map area: left, top, width, height
+        .u16(0)
+        .u16(mapWidth)
+        .u16(mapHeight)
+        .fill(6, 0)
+        .bytes();
+}
+
 WirePacket worldItemPacket(uint32_t serial, uint16_t graphic, uint16_t amount, uint16_t x, uint16_t y, int8_t z,
     uint16_t hue, uint8_t flags)
 {

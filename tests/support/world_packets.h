@@ -24,6 +24,10 @@ inline uint32_t be32At(const WirePacket& packet, size_t at)
     return uint32_t(packet[at]) << 24 | uint32_t(packet[at + 1]) << 16 | uint32_t(packet[at + 2]) << 8 | packet[at + 3];
 }
 
+// The login confirmation (0x1B): the player's serial, body, place and
+// facing, and the map's width and height.
+WirePacket loginConfirmPacket(uint32_t serial, uint16_t body, uint16_t x, uint16_t y, int16_t z, uint8_t direction,
+    uint16_t mapWidth, uint16_t mapHeight);
 // `flags` (0x20: it can be picked up) go only when not 0.
 WirePacket worldItemPacket(uint32_t serial, uint16_t graphic, uint16_t amount, uint16_t x, uint16_t y, int8_t z,
     uint16_t hue, uint8_t flags = 0);
