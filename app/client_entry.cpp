@@ -384,8 +384,12 @@ int clientMain(int argc, char** argv)
     };
     // What changed is composed first: the back buffer holds the world alone
     // between frames, and the pointer's old box must show the windows again.
-    services.presentChanges = [&desktop] {
+    // The pointer timer's request shows the pointer's move alone, as the
+    // screen shows the rest; what else changed goes with the next frame.
+    services.presentChanges = [&desktop, &presenter] {
         takePointerPresentRequest();
+        if (presenter && presenter->presentPointerMove())
+            return;
         if (desktop)
             desktop->composeAndPresent(PresentKind::IfChanged);
     };
@@ -454,7 +458,11 @@ int clientMain(int argc, char** argv)
             return true;
         });
     };
-    frameServices.redrawAllGumps = [&desktop] { desktop->composeAndPresent(PresentKind::IfChanged); };
+    // While the pointer timer runs, the pointer's moves are its presents'.
+    frameServices.redrawAllGumps = [&desktop] {
+        desktop->composeAndPresent(
+            pointerTimerRunning() ? PresentKind::IfChangedPointerAsShown : PresentKind::IfChanged);
+    };
     frameServices.stepFrame = gumpFrameStep;
     frameServices.isShown = [&mainWindow] { return mainWindow.isShown(); };
     drawWorld = frameServices.renderWorldDirtyRects;

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/pointer.h"
+#include "gfx/surface_pixels.h"
 #include "platform/display.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ void WindowPresenter::recreateBackBuffer(int32_t clientWidth, int32_t clientHeig
     present(PresentKind::Always);
 }
 
-bool WindowPresenter::changesSinceShown(std::vector<ScreenRect>& rects)
+bool WindowPresenter::changesSinceShown(std::vector<ScreenRect>& rects, PresentKind kind)
 {
     std::lock_guard<std::mutex> lock(platform::displayLock());
     if (!m_backBuffer.exists())
@@ -40,8 +41,10 @@ bool WindowPresenter::changesSinceShown(std::vector<ScreenRect>& rects)
         || m_backBuffer.format() != m_shownFormat || m_backBuffer.peekPictureChanges(viewX, viewY, rects))
         return false;
     // The pointer's boxes, when it moved or changed its shape.
-    const ScreenRect pointer = holdPointerForFrame(width, height);
-    if (pointer != m_shownPointer || isCursorDirty()) {
+    const bool asShown = kind == PresentKind::IfChangedPointerAsShown;
+    const ScreenRect pointer
+        = asShown ? holdPointerAt(m_shownPointerPlace, width, height) : holdPointerForFrame(width, height);
+    if (pointer != m_shownPointer || (!asShown && isCursorDirty())) {
         rects.push_back(m_shownPointer);
         rects.push_back(pointer);
     }
@@ -66,7 +69,8 @@ void WindowPresenter::present(PresentKind kind)
     const int64_t start = m_backBuffer.pictureStart(viewX, viewY);
     uint16_t* ring = m_backBuffer.pixels();
     const ScreenRect pointer = drawPointerIntoFrame(ring, width, height, start);
-    const bool pointerChanged = pointer != m_shownPointer || isCursorDirty();
+    const bool pointerChanged
+        = pointer != m_shownPointer || (kind != PresentKind::IfChangedPointerAsShown && isCursorDirty());
 
     // A moved ring (a scroll, another view offset) moves every pixel.
     bool whole = m_backBuffer.takePictureChanges(viewX, viewY, m_rects) || kind == PresentKind::Always
@@ -83,6 +87,7 @@ void WindowPresenter::present(PresentKind kind)
     }
     std::erase_if(m_rects, [](const ScreenRect& r) { return r.isEmpty(); });
 
+    bool sent = false;
     platform::FrameSurface surface;
     const platform::PixelFormat16 format = m_backBuffer.format() == BufferFormat::Rgb565
         ? platform::PixelFormat16::Rgb565
@@ -102,9 +107,82 @@ void WindowPresenter::present(PresentKind kind)
         m_shownHeight = height;
         m_shownFormat = m_backBuffer.format();
         m_shownPointer = pointer;
+        m_shownPointerPlace = lastDrawnPointer();
+        sent = true;
     } else if (whole || !m_rects.empty()) {
         // Nothing could be shown: the next present sends the whole picture.
         m_shownStart = -1;
+        m_shownPictureKept = false;
     }
     removePointerFromFrame(ring);
+    if (sent)
+        keepShownPicture(start, m_rects, m_rects.size() == 1 && m_rects[0] == ScreenRect { 0, 0, width, height });
+}
+
+void WindowPresenter::keepShownPicture(int64_t start, std::span<const ScreenRect> rects, bool whole)
+{
+    const int32_t width = m_backBuffer.width();
+    const int32_t height = m_backBuffer.height();
+    if (!whole && !m_shownPictureKept)
+        return;
+    m_shownPicture.resize(size_t(width) * size_t(height));
+    const platform::SurfaceFormat same = m_backBuffer.format() == BufferFormat::Rgb565
+        ? platform::SurfaceFormat::Rgb565
+        : platform::SurfaceFormat::Rgb555;
+    platform::FrameSurface copy;
+    copy.pixels = reinterpret_cast<uint8_t*>(m_shownPicture.data());
+    copy.pitch = width * int32_t(sizeof(uint16_t));
+    copy.width = width;
+    copy.height = height;
+    copy.format = same;
+    m_backBuffer.writePictureRects(start, rects, copy);
+    m_shownPictureKept = true;
+}
+
+bool WindowPresenter::presentPointerMove()
+{
+    std::lock_guard<std::mutex> lock(platform::displayLock());
+    const int32_t width = m_backBuffer.width();
+    const int32_t height = m_backBuffer.height();
+    if (!m_backBuffer.exists() || !m_window.isShown() || !m_shownPictureKept || m_shownStart < 0
+        || width != m_shownWidth || height != m_shownHeight || m_backBuffer.format() != m_shownFormat
+        || m_shownPicture.size() != size_t(width) * size_t(height))
+        return false;
+    uint16_t* picture = m_shownPicture.data();
+    const ScreenRect pointer = drawPointerIntoFrame(picture, width, height, 0);
+    if (pointer == m_shownPointer && !isCursorDirty()) {
+        removePointerFromFrame(picture);
+        return true;
+    }
+    m_rects.clear();
+    for (const ScreenRect& box : { m_shownPointer, pointer }) {
+        if (!box.isEmpty())
+            m_rects.push_back(box);
+    }
+    platform::FrameSurface surface;
+    const platform::PixelFormat16 format = m_backBuffer.format() == BufferFormat::Rgb565
+        ? platform::PixelFormat16::Rgb565
+        : platform::PixelFormat16::Rgb555;
+    if (m_display.beginFrame(width, height, format, surface)) {
+        // A surface made anew takes the picture whole, which the copy is.
+        if (surface.needsWholeFrame)
+            m_rects.assign(1, ScreenRect { 0, 0, width, height });
+        const ScreenRect limit { 0, 0, std::min(surface.width, width), std::min(surface.height, height) };
+        const int32_t bytes = platform::bytesPerPixel(surface.format);
+        for (const ScreenRect& rect : m_rects) {
+            const ScreenRect r = rect.intersected(limit);
+            for (int32_t y = r.top; y < r.bottom; ++y)
+                writeSurfacePixels(picture + ptrdiff_t(y) * width + r.left, r.width(), m_backBuffer.format(),
+                    surface.pixels + ptrdiff_t(y) * surface.pitch + ptrdiff_t(r.left) * bytes, surface.format);
+        }
+        m_display.endFrame(m_rects);
+        ++m_framesSent;
+        m_shownPointer = pointer;
+        m_shownPointerPlace = lastDrawnPointer();
+    } else {
+        m_shownStart = -1;
+        m_shownPictureKept = false;
+    }
+    removePointerFromFrame(picture);
+    return true;
 }

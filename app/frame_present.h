@@ -6,9 +6,11 @@
 // or changed its shape. Runs on the main thread under the display lock, which
 // the pointer timer's shutdown and the display-mode switches also take.
 
+#include "app/pointer.h"
 #include "gfx/back_buffer.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class MainWindow;
@@ -19,6 +21,10 @@ class Display;
 enum class PresentKind {
     Always,
     IfChanged,
+    // IfChanged with the pointer drawn where the screen shows it: a frame of
+    // the game's while the pointer timer runs, which presents the pointer's
+    // moves itself (the frame would send the same boxes a second time).
+    IfChangedPointerAsShown,
 };
 
 class WindowPresenter {
@@ -41,11 +47,23 @@ public:
     // when the pointer moved or changed its shape, its old box and the box it
     // is held at for the frame); false when it will send the whole picture
     // instead.
-    bool changesSinceShown(std::vector<ScreenRect>& rects);
+    bool changesSinceShown(std::vector<ScreenRect>& rects, PresentKind kind = PresentKind::IfChanged);
+    // The pointer timer's present: the pointer moved or changed its shape
+    // and nothing else is shown anew (the windows' and the world's changes
+    // go with the next frame). The old box gets back what the screen showed
+    // under the pointer, the new one the pointer over it, both from the copy
+    // of the picture as shown; no window is composed. False when that copy
+    // is not the screen's (nothing shown whole yet, another size, a hidden
+    // window, a present that failed): then the caller composes a present.
+    bool presentPointerMove();
     // The frames sent to the display so far, for a measure.
     uint64_t framesSent() const { return m_framesSent; }
 
 private:
+    // Copies the rectangles just sent from the picture (starting at ring
+    // index `start`) into the picture as shown; all of it when `whole`.
+    void keepShownPicture(int64_t start, std::span<const ScreenRect> rects, bool whole);
+
     platform::Display& m_display;
     MainWindow& m_window;
     BackBuffer m_backBuffer;
@@ -57,6 +75,11 @@ private:
     int32_t m_shownHeight = 0;
     BufferFormat m_shownFormat = BufferFormat::Rgb555;
     ScreenRect m_shownPointer;
+    PointerPlace m_shownPointerPlace;
+    // The picture the screen shows, without the pointer, row by row; kept
+    // while m_shownPictureKept.
+    std::vector<uint16_t> m_shownPicture;
+    bool m_shownPictureKept = false;
     BufferFormat m_bufferFormat = BufferFormat::Rgb555;
     uint64_t m_framesSent = 0;
 };

@@ -267,7 +267,7 @@ void GumpDesktop::composeAndPresent(PresentKind kind)
     // Only where the frame may differ from the one shown, unless the whole
     // picture goes out anyway.
     m_beneath.clear();
-    if (kind == PresentKind::IfChanged && m_presenter.changesSinceShown(m_beneath)) {
+    if (kind != PresentKind::Always && m_presenter.changesSinceShown(m_beneath, kind)) {
         gumpRedrawChanged(m_beneath);
     } else {
         const GumpScreen& screen = gumpScreen();

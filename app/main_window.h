@@ -73,8 +73,7 @@ struct WindowServices {
     std::function<void(int32_t, int32_t)> recreateBackBuffer;
     // Shows the current picture again (the window's contents were lost).
     std::function<void()> repaint;
-    // Shows what changed since the last present (a timer, such as the
-    // pointer's, asked for it).
+    // The pointer timer asked for a present of the pointer's move.
     std::function<void()> presentChanges;
     std::function<void()> startPointerTimer;
     std::function<void(int32_t, int32_t)> leftButtonDown;

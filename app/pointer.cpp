@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -165,6 +166,11 @@ struct PointerState {
     int32_t heldX = 0;
     int32_t heldY = 0;
     int32_t heldImage = -1;
+    // Held at a place given (not the pointer's own): the frame does not show
+    // a changed kind, so the cursor stays marked dirty.
+    bool heldAtGivenPlace = false;
+    bool drewAtGivenPlace = false;
+    PointerPlace lastDrawn;
     PointerServices services;
     // The game area inside the client area; read by the timer thread too.
     std::atomic<int32_t> gameOffsetX { 0 };
@@ -653,24 +659,49 @@ bool pointerNeedsRedraw()
     return x != mouseX || y != mouseY;
 }
 
-platform::ScreenRect holdPointerForFrame(int32_t width, int32_t height)
+namespace {
+
+// Holds the place for the next frame; the box it will be drawn in.
+platform::ScreenRect holdPlace(PointerState& s, const PointerPlace& place, int32_t width, int32_t height)
 {
-    PointerState& s = state();
-    s.held = false;
-    if (!s.drawingAllowed.load() || width <= 0 || height <= 0)
-        return {};
-    followMouse(false);
-    std::scoped_lock lock(s.positionLock, s.kindLock, s.imageLock);
     s.held = true;
-    s.heldX = s.pointerX;
-    s.heldY = s.pointerY;
-    s.heldImage = s.shownImage;
+    s.heldX = place.x;
+    s.heldY = place.y;
+    s.heldImage = place.image;
     if (s.heldImage < 0 || s.heldImage >= kCursorImageCount)
         return {};
     const CursorImage& image = s.images[s.heldImage];
     return platform::ScreenRect { s.heldX, s.heldY, s.heldX + image.width, s.heldY + image.height }.intersected(
         { 0, 0, width, height });
 }
+
+} // namespace
+
+platform::ScreenRect holdPointerForFrame(int32_t width, int32_t height)
+{
+    PointerState& s = state();
+    s.held = false;
+    s.heldAtGivenPlace = false;
+    if (!s.drawingAllowed.load() || width <= 0 || height <= 0)
+        return {};
+    followMouse(false);
+    std::scoped_lock lock(s.positionLock, s.kindLock, s.imageLock);
+    return holdPlace(s, { s.pointerX, s.pointerY, s.shownImage }, width, height);
+}
+
+platform::ScreenRect holdPointerAt(const PointerPlace& place, int32_t width, int32_t height)
+{
+    PointerState& s = state();
+    s.held = false;
+    s.heldAtGivenPlace = false;
+    if (!s.drawingAllowed.load() || width <= 0 || height <= 0)
+        return {};
+    std::scoped_lock lock(s.positionLock, s.kindLock, s.imageLock);
+    s.heldAtGivenPlace = true;
+    return holdPlace(s, place, width, height);
+}
+
+PointerPlace lastDrawnPointer() { return state().lastDrawn; }
 
 platform::ScreenRect drawPointerIntoFrame(uint16_t* ring, int32_t width, int32_t height, int64_t ringOffset)
 {
@@ -679,6 +710,9 @@ platform::ScreenRect drawPointerIntoFrame(uint16_t* ring, int32_t width, int32_t
     saved.saved = false;
     const bool held = s.held;
     s.held = false;
+    s.drewAtGivenPlace = held && s.heldAtGivenPlace;
+    s.heldAtGivenPlace = false;
+    s.lastDrawn = PointerPlace {};
     if (!ring || !s.drawingAllowed.load() || width <= 0 || height <= 0)
         return {};
     if (!held)
@@ -724,6 +758,7 @@ platform::ScreenRect drawPointerIntoFrame(uint16_t* ring, int32_t width, int32_t
             rowStart -= saved.ringSize;
     }
     saved.saved = true;
+    s.lastDrawn = PointerPlace { x, y, shown };
     return box;
 }
 
@@ -744,7 +779,8 @@ void removePointerFromFrame(uint16_t* ring)
         }
     }
     saved.saved = false;
-    s.cursorDirty.store(0);
+    if (!std::exchange(s.drewAtGivenPlace, false))
+        s.cursorDirty.store(0);
 }
 
 void startPointerTimer(platform::Window& window) { state().timer.start(window); }

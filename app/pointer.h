@@ -122,6 +122,21 @@ platform::ScreenRect drawPointerIntoFrame(uint16_t* ring, int32_t width, int32_t
 // does meanwhile. Returns the box it will be drawn in (as drawPointerIntoFrame
 // returns it, or larger), so that what lies under it can be composed.
 platform::ScreenRect holdPointerForFrame(int32_t width, int32_t height);
+// Where and in which image a frame drew the pointer.
+struct PointerPlace {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t image = -1;
+    bool operator==(const PointerPlace&) const = default;
+};
+// The place the last drawPointerIntoFrame drew the pointer at (image -1:
+// none drawn).
+PointerPlace lastDrawnPointer();
+// As holdPointerForFrame, but at the place given (one a frame showed), the
+// mouse not followed: a frame that leaves the pointer's moves to its timer.
+// Such a frame leaves the cursor marked dirty when it was, since it did not
+// show the newest kind.
+platform::ScreenRect holdPointerAt(const PointerPlace& place, int32_t width, int32_t height);
 void removePointerFromFrame(uint16_t* ring);
 
 // The 25 ms pointer timer (when the MouseThread setting is on).
