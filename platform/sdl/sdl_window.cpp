@@ -82,17 +82,20 @@ public:
         if (empty()) {
             // Events already taken in go first; the display is asked for more
             // (a pump reads its connection several times) only when none are
-            // left, so a burst of pointer motion costs one pump, not one per
-            // event.
+            // left, and once until the caller has taken every message (a
+            // false answer), so a burst of pointer motion costs one pump, not
+            // one per event, and what comes meanwhile waits for the caller's
+            // next round.
             SDL_Event event;
-            bool pumped = false;
             while (empty()) {
                 if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
                     translate(event);
-                } else if (!pumped && displayMayHaveEvents()) {
-                    SDL_PumpEvents();
-                    m_lastPumpMs = SDL_GetTicks();
-                    pumped = true;
+                } else if (!m_displayAsked) {
+                    m_displayAsked = true;
+                    if (displayMayHaveEvents()) {
+                        SDL_PumpEvents();
+                        m_lastPumpMs = SDL_GetTicks();
+                    }
                 } else {
                     break;
                 }
@@ -100,8 +103,10 @@ public:
         }
         noteLostWindow();
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_queue.empty())
+        if (m_queue.empty()) {
+            m_displayAsked = false;
             return false;
+        }
         message = m_queue.front();
         m_queue.pop_front();
         return true;
@@ -499,6 +504,9 @@ private:
     static constexpr int32_t kUnknownDescriptor = -2;
     mutable int32_t m_displayDescriptor = kUnknownDescriptor;
     static constexpr uint32_t kPumpAtLeastEveryMs = 1000;
+    // The display was asked for events since the caller last found no
+    // message.
+    bool m_displayAsked = false;
     uint32_t m_lastPumpMs = 0;
     mutable std::mutex m_mutex;
     std::deque<WindowMessage> m_queue;
