@@ -252,8 +252,12 @@ bool GumpDesktop::hasWorkEveryTick() const
     // The hover help's states between the pointer's arrival and the answer
     // to its request count time on every update.
     const bool hoverPending = hover >= 1 && hover <= 3;
-    return pointerNeedsRedraw() || m_buttons.leftButtonDown() || m_buttons.rightButtonDown() || m_buttons.captureGump()
-        || hoverPending || gumpsNeedEveryTick();
+    return pointerNeedsRedraw() || pointerMayCarryWindows() || hoverPending || gumpsNeedEveryTick();
+}
+
+bool GumpDesktop::pointerMayCarryWindows() const
+{
+    return m_buttons.leftButtonDown() || m_buttons.rightButtonDown() || m_buttons.captureGump();
 }
 
 void GumpDesktop::composeAndPresent(PresentKind kind)

@@ -51,6 +51,10 @@ public:
     // captured, a hover about to ask for its help, a gump animated by
     // updates. While they do not, updates may be slept through.
     bool hasWorkEveryTick() const;
+    // A button is held or a window has the pointer's capture: the pointer
+    // may be carrying a window, an item or a slider with it, which must
+    // move as often as the pointer does.
+    bool pointerMayCarryWindows() const;
     // Composes the gumps where the frame may differ from the one shown (over
     // the whole client area when the whole picture goes out) and presents
     // it; the back buffer holds the world alone again afterwards.
