@@ -108,8 +108,8 @@ private:
         std::vector<std::pair<int32_t, int64_t>> given;
         for (const test::WirePacket& packet : m_log.all(0xDA))
             if (packet.size() >= 14 && packet[7] == 0 && packet[8] == mahjong::kMahjongGiveScore)
-                given.emplace_back(packet[9],
-                    (int64_t(packet[10]) << 24) | (packet[11] << 16) | (packet[12] << 8) | packet[13]);
+                given.emplace_back(
+                    packet[9], (int64_t(packet[10]) << 24) | (packet[11] << 16) | (packet[12] << 8) | packet[13]);
         return given;
     }
     bool released() const { return platform::clock().tickMs() > m_releasedAt; }
@@ -127,8 +127,7 @@ private:
                 auto* chooser = static_cast<StackGump*>(board()->scoreChooser());
                 if (!released() || !chooser || !settled(chooser->isVisible()))
                     return false;
-                say("the chooser asks for 0 to " + std::to_string(chooser->maximum()) + ", showing "
-                    + chooser->text());
+                say("the chooser asks for 0 to " + std::to_string(chooser->maximum()) + ", showing " + chooser->text());
                 return true;
             });
         step("an amount typed and Enter",
@@ -159,10 +158,10 @@ private:
                 if (board()->scoreDrag() || given.empty() || !robot
                     || table->ownSeat()->score != test::kStageMahjongStartScore - (given.front().second - 1))
                     return false;
-                say("the server heard " + std::to_string(given.size()) + " score transfer: "
-                    + std::to_string(given.front().second) + " to seat " + std::to_string(given.front().first)
-                    + "; the scores are now " + std::to_string(table->ownSeat()->score) + " and "
-                    + std::to_string(robot->score));
+                say("the server heard " + std::to_string(given.size())
+                    + " score transfer: " + std::to_string(given.front().second) + " to seat "
+                    + std::to_string(given.front().first) + "; the scores are now "
+                    + std::to_string(table->ownSeat()->score) + " and " + std::to_string(robot->score));
                 return true;
             });
     }
