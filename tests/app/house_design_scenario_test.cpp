@@ -11,7 +11,10 @@
 // is erased there again; the actions button shows the design actions and Commit keeps the design on the
 // server, which ends design mode and sends the new design. Designing again, a piece placed and
 // Revert bring the kept design back; a right click closes the window, which
-// tells the server the player left design mode.
+// tells the server the player left design mode. The house's gable, a roof
+// piece that is also a wall, stands outside design mode; in design mode,
+// with the player on the porch under its lintel, it is cut with every roof
+// near the ceiling, and it stands again once he has left.
 
 #include "app/client_scenario.h"
 #include "app/main_window.h"
@@ -19,6 +22,7 @@
 #include "app/startup_cleanups.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/facet_writer.h"
+#include "fixtures/sample_house.h"
 #include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
@@ -123,6 +127,37 @@ private:
         std::vector<uint16_t> heard = test::stageHouseCommands();
         return std::find(heard.begin(), heard.end(), command) != heard.end();
     }
+    // What the game area shows of the house's gable once the screen has
+    // settled: "drawn" when its colour shows where it stands, "cut" when it
+    // does not, "out of sight" when its place is not in the clear game area.
+    bool gableSeen(const char* when)
+    {
+        const auto& display = static_cast<const platform::HeadlessDisplay&>(m_session->display);
+        Item* item = house();
+        MultiComponent* gable = item && item->multi() ? item->multi()->find(test::kStageHouseGableX,
+                                    test::kStageHouseGableY, test::kStageHouseGableZ, fixture::kSampleHouseGable)
+                                                      : nullptr;
+        if (!m_screen.settled(gable && gable->object, display))
+            return false;
+        const WorldScreen& view = worldScreen();
+        const GumpScreen& screen = gumpScreen();
+        const ScreenRect& world = gable->object->screenRect;
+        const ScreenRect at { world.left - view.viewPixelX + screen.gameViewX,
+            world.top - view.viewPixelY + screen.gameViewY, world.right - view.viewPixelX + screen.gameViewX,
+            world.bottom - view.viewPixelY + screen.gameViewY };
+        bool clear = at.left >= screen.gameViewX && at.top >= screen.gameViewY
+            && at.right <= screen.gameViewX + m_session->mainWindow.gameWidth()
+            && at.bottom <= screen.gameViewY + m_session->mainWindow.gameHeight();
+        for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+            clear = clear && !(gump->isVisible() && gump->screenRect().overlaps(at));
+        const test::ShownPicture picture = test::shownPicture(display);
+        int32_t shown = 0;
+        for (int32_t y = std::max(at.top, 0); y < std::min(at.bottom, picture.height); ++y)
+            for (int32_t x = std::max(at.left, 0); x < std::min(at.right, picture.width); ++x)
+                shown += picture.at(x, y) == fixture::kSampleHouseGableColour ? 1 : 0;
+        std::fprintf(stderr, "%s the gable is %s\n", when, !clear ? "out of sight" : shown ? "drawn" : "cut");
+        return true;
+    }
     // The held button of the last click has come up.
     void press(int32_t x, int32_t y)
     {
@@ -195,6 +230,7 @@ private:
                 housing::houseDesigner().supportTable().size());
             return true;
         });
+        step("the gable outside design mode", nullptr, [this] { return gableSeen("outside design mode"); });
         step(
             "design mode from speech", [this] { type("design\r"); },
             [] {
@@ -207,6 +243,7 @@ private:
                 std::fprintf(stderr, "tooltips it lacks: %d\n", missingTooltips(housing::houseDesignGump()));
                 return true;
             });
+        step("the gable in design mode", nullptr, [this] { return gableSeen("in design mode, on the porch,"); });
         step(
             "the design window's help", [this] { clickWindow(kHelpButtonX, kHelpButtonY); },
             [this] {
@@ -327,9 +364,14 @@ private:
                 std::vector<uint16_t> heard = test::stageHouseCommands();
                 std::fprintf(stderr, "left design mode; the server heard %zu exits\n",
                     size_t(std::count(heard.begin(), heard.end(), uint16_t(12))));
-                end();
                 return true;
             });
+        step("the gable after design mode", nullptr, [this] {
+            if (!gableSeen("after design mode"))
+                return false;
+            end();
+            return true;
+        });
     }
 
     // The floor buttons take the player up to floor 2, whose view button
@@ -442,6 +484,7 @@ private:
             });
     }
 
+    test::ScreenSettle m_screen;
     uint32_t m_clickedAt { 0 };
     size_t m_placesHeard { 0 };
     std::pair<int32_t, int32_t> m_pointAt { 0, 0 };
@@ -469,9 +512,11 @@ protected:
 TEST_F(HeadlessHouseDesign, DesignModePlacesCommitsRevertsAndLeavesAgainstTheServer)
 {
     EXPECT_EXIT(playHouseDesign(client), ::testing::ExitedWithCode(0),
-        "house design received: 43 records; 2 support records\n"
+        "house design received: 45 records; 2 support records\n"
+        "outside design mode the gable is drawn\n"
         "design window open: 3 floors, budget [0-9]+/[0-9]+\n"
         "tooltips it lacks: 0\n"
+        "in design mode, on the porch, the gable is cut\n"
         "its help button shows topic 143 in the help window\n"
         "piece placed at [-0-9]+,[-0-9]+ and sent 1\n"
         "a drag placed 3 pieces and sent 3\n"
@@ -483,6 +528,7 @@ TEST_F(HeadlessHouseDesign, DesignModePlacesCommitsRevertsAndLeavesAgainstTheSer
         "committed; the server's design keeps the piece\n"
         "reverted to the kept design\n"
         "left design mode; the server heard 2 exits\n"
+        "after design mode the gable is drawn\n"
             + app_test::kOrderlyCleanups);
 }
 

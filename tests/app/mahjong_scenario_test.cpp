@@ -2,8 +2,10 @@
 // as a player meets it: a double click on the table beside the house seats
 // the player with three robots and deals; a tile dragged from the wall is
 // sent and answered by a robot's discard; a double click on the dice rolls
-// them; a right click on the board asks whether to leave, and OK closes the
-// board and tells the server. Every text of the board and its panel is the
+// them; score dragged from the player's own score area brings the amount
+// chooser, the amount typed and Enter make a score drag, and its drop on a
+// robot's side gives the robot that amount; a right click on the board asks
+// whether to leave, and OK closes the board and tells the server. Every text of the board and its panel is the
 // language file's.
 
 #include "app/scenario_runner.h"
@@ -13,9 +15,13 @@
 #include "mahjong/mahjong_piece_gumps.h"
 #include "mahjong/mahjong_table_area_panel.h"
 #include "messenger/messenger_window.h"
+#include "platform/clock.h"
+#include "platform/virtual_keys.h"
 #include "protocol/protocol_text.h"
+#include "support/sdl_chords.h"
 #include "support/stage_mahjong.h"
 #include "support/window_input.h"
+#include "windows/amount_chooser.h"
 
 #include "headless_client_fixture.h"
 #include "stage_scenario.h"
@@ -37,6 +43,13 @@ constexpr int32_t kDropX = 300;
 constexpr int32_t kDropY = 440;
 // The first tile the robot on the right discards.
 constexpr uint8_t kDiscardTile = 39;
+// A board point in the player's own score area, and one on the right-hand
+// robot's side (view and table seat 2), where a score drag is dropped.
+constexpr int32_t kOwnScoreX = 250;
+constexpr int32_t kOwnScoreY = 670 - 16 - 152 + 4;
+constexpr int32_t kRightSideX = 600;
+constexpr int32_t kRightSideY = 300;
+constexpr uint8_t kRightSeat = 2;
 
 mahjong::MahjongBoardGump* board() { return mahjong::openMahjongBoardGump(); }
 
@@ -70,12 +83,89 @@ bool sent(uint16_t subcommand)
 
 class MahjongSession final : public StageScenario {
 public:
-    explicit MahjongSession(test::StageWorld& stage)
+    MahjongSession(test::StageWorld& stage, const StageLog& log)
         : StageScenario(stage)
+        , m_log(log)
     {
     }
 
 private:
+    // One key event to a pass, the loop running between them.
+    void updated() override
+    {
+        m_strokes.deliverNext(window());
+        StageScenario::updated();
+    }
+    // A digit or Enter pressed and let go on the keyboard.
+    void pressKey(uint16_t key, const char* text)
+    {
+        for (const platform::KeyStroke& stroke : test::sdlChord(key, 0, text))
+            m_strokes.push_back(stroke);
+    }
+    // The score transfers the stage heard: seat and amount of each.
+    std::vector<std::pair<int32_t, int64_t>> scoresGiven() const
+    {
+        std::vector<std::pair<int32_t, int64_t>> given;
+        for (const test::WirePacket& packet : m_log.all(0xDA))
+            if (packet.size() >= 14 && packet[7] == 0 && packet[8] == mahjong::kMahjongGiveScore)
+                given.emplace_back(
+                    packet[9], (int64_t(packet[10]) << 24) | (packet[11] << 16) | (packet[12] << 8) | packet[13]);
+        return given;
+    }
+    bool released() const { return platform::clock().tickMs() > m_releasedAt; }
+
+    void addScoreSteps()
+    {
+        step("the amount chooser from the own score",
+            [this] {
+                int32_t x = kOwnScoreX, y = kOwnScoreY;
+                board()->localToScreen(x, y);
+                // Past the four pixels that still count as a press.
+                m_releasedAt = test::dragAt(window(), x, y, x + 3, y - 3, x + 10, y - 2);
+            },
+            [this] {
+                auto* chooser = static_cast<StackGump*>(board()->scoreChooser());
+                if (!released() || !chooser || !settled(chooser->isVisible()))
+                    return false;
+                say("the chooser asks for 0 to " + std::to_string(chooser->maximum()) + ", showing " + chooser->text());
+                return true;
+            });
+        step("an amount typed and Enter",
+            [this] {
+                pressKey(platform::vk::digit(1), "1");
+                pressKey(platform::vk::digit(2), "2");
+                pressKey(platform::vk::kReturn, nullptr);
+            },
+            [] {
+                const mahjong::MahjongScoreDragGump* drag = board()->scoreDrag();
+                if (!drag || board()->scoreChooser())
+                    return false;
+                say("the chooser closed; the score drag carries " + std::to_string(drag->amount()));
+                return true;
+            });
+        step("the score dropped on the right-hand robot's side",
+            [this] {
+                int32_t x = kRightSideX, y = kRightSideY;
+                board()->localToScreen(x, y);
+                moveTo(x - 20, y - 10);
+                click(x, y);
+            },
+            [this] {
+                mahjong::MahjongTable* table = mahjong::getMahjongTable();
+                const std::vector<std::pair<int32_t, int64_t>> given = scoresGiven();
+                const mahjong::MahjongSeat* robot = table ? table->findSeat(kRightSeat) : nullptr;
+                // The stage pays all but one point of what it heard.
+                if (board()->scoreDrag() || given.empty() || !robot
+                    || table->ownSeat()->score != test::kStageMahjongStartScore - (given.front().second - 1))
+                    return false;
+                say("the server heard " + std::to_string(given.size())
+                    + " score transfer: " + std::to_string(given.front().second) + " to seat "
+                    + std::to_string(given.front().first) + "; the scores are now "
+                    + std::to_string(table->ownSeat()->score) + " and " + std::to_string(robot->score));
+                return true;
+            });
+    }
+
     void addSteps() override
     {
         step("the table",
@@ -128,6 +218,7 @@ private:
                     + std::to_string(board()->dice()->value(1)));
                 return true;
             });
+        addScoreSteps();
         step("the leave question",
             [this] {
                 int32_t x = 60, y = 60;
@@ -155,6 +246,10 @@ private:
             });
         addQuitStep();
     }
+
+    const StageLog& m_log;
+    test::StrokesOnePerPass m_strokes;
+    uint32_t m_releasedAt = 0;
 };
 
 class HeadlessMahjong : public app_test::HeadlessClientTest {
@@ -168,7 +263,7 @@ protected:
     {
         test::StageWorld stage;
         StageLog log;
-        MahjongSession session(stage);
+        MahjongSession session(stage, log);
         app_test::playStageScenario(client.path(), stage, log, session);
     }
 };
@@ -180,7 +275,10 @@ TEST_F(HeadlessMahjong, TheTableSeatsThePlayerAndTilesDiceAndLeavingReachTheServ
         "texts the board and its panel lack: 0\n"
         "the tile lies at 300,440 and a robot discards\n"
         "the dice show 6 and 6\n"
-        "the board closed; the server heard 3 requests, 1 of them the close\n");
+        "the chooser asks for 0 to 30, showing 0\n"
+        "the chooser closed; the score drag carries 12\n"
+        "the server heard 1 score transfer: 12 to seat 2; the scores are now 19 and 41\n"
+        "the board closed; the server heard 4 requests, 1 of them the close\n");
 }
 
 } // namespace

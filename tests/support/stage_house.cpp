@@ -8,6 +8,7 @@
 // working design as the house's, raises the revision and ends design mode.
 #include "support/stage_house.h"
 
+#include "fixtures/facet_writer.h"
 #include "fixtures/sample_house.h"
 #include "fixtures/server_packet.h"
 #include "fixtures/zlib_payload.h"
@@ -57,10 +58,16 @@ public:
     void populate(StageWorld&) override
     {
         m_committed.clear();
-        // The first design is the multi's own pieces without its sign.
+        // The first design is the multi's own pieces without its sign, with
+        // a lintel (a wall piece) over the porch and a gable just below its
+        // height; a floor piece there would stand unsupported on the house's
+        // edge, which the client refuses to commit.
         for (const fixture::SampleHousePiece& piece : fixture::sampleHouseMultiRecords())
             if (piece.graphic != fixture::sampleHouseMultiRecords().front().graphic)
                 m_committed.push_back({ piece.graphic, int8_t(piece.x), int8_t(piece.y), int8_t(piece.z) });
+        m_committed.push_back({ fixture::kSampleWallA, 0, int8_t(kPorchY), int8_t(kStageHouseLintelZ) });
+        m_committed.push_back({ fixture::kSampleHouseGable, int8_t(kStageHouseGableX), int8_t(kStageHouseGableY),
+            int8_t(kStageHouseGableZ) });
         m_working = m_committed;
         m_backup = m_committed;
         m_revision = 1;

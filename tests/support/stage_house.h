@@ -12,6 +12,13 @@
 namespace test {
 
 inline constexpr uint32_t kStageHouseSerial = 0x40000500;
+// The house's own design puts a lintel over its porch, where design mode
+// takes the player, and a gable (a roof piece that is also a wall) on its
+// south wall, just below the lintel's height, from the house's cell.
+inline constexpr int32_t kStageHouseLintelZ = 20;
+inline constexpr int32_t kStageHouseGableX = 2;
+inline constexpr int32_t kStageHouseGableY = 2;
+inline constexpr int32_t kStageHouseGableZ = 17;
 
 std::unique_ptr<StagePart> makeStageHouse();
 // The design sub-commands the stage has received since the last character
