@@ -22,6 +22,8 @@
 #include "support/test_shard_server.h"
 #include "support/world_packets.h"
 #include "windows/damage_numbers.h"
+#include "windows/paperdoll_gump.h"
+#include "world/mobile.h"
 #include "world/item.h"
 #include "world/object_manager.h"
 #include "world/static_object.h"
@@ -57,6 +59,12 @@ constexpr uint16_t kBookHeight = 12;
 constexpr uint16_t kLargerWidth = 24;
 constexpr uint16_t kLargerHeight = 20;
 constexpr uint16_t kGreen = 31 << 5;
+// The paperdoll's combat ability book icon: its place on the paperdoll and
+// the sample art's colour inside its frame.
+constexpr int32_t kIconX = 156 + 1;
+constexpr int32_t kIconY = 198 + 1;
+constexpr int32_t kIconSize = 18;
+constexpr uint16_t kIconColour = 20 << 10 | 4 << 5 | 4;
 constexpr uint16_t kBlue = 31;
 // The clock runs five times faster than real time, as in the other sessions.
 constexpr uint32_t kSpeedUp = 5;
@@ -112,6 +120,15 @@ DamageNumbersGump* damageOver(uint32_t serial)
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
         if (gump->is(GumpKind::DamageNumbers) && static_cast<DamageNumbersGump*>(gump)->serial() == serial)
             return static_cast<DamageNumbersGump*>(gump);
+    }
+    return nullptr;
+}
+
+CGump* findGumpOfKind(GumpKind kind)
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->is(kind))
+            return gump;
     }
     return nullptr;
 }
@@ -253,11 +270,62 @@ private:
                                      .u32(kDeleteFlag)
                                      .bytes() };
         });
+        addPaperdollSteps();
         addQuitStep();
     }
 
+    // The player's own paperdoll shows the combat ability book's icon only
+    // where the extended packets are on, and a double-click on it opens the
+    // book.
+    void addPaperdollSteps()
+    {
+        step(
+            "the own paperdoll",
+            [this] {
+                int32_t x = 0, y = 0;
+                findOnScreen(fixture::kScenePlayerSerial, x, y);
+                doubleClick(x, y);
+            },
+            [this] {
+                PaperdollGump* doll = player() ? findPaperdoll(*player()) : nullptr;
+                if (!m_screen.settled(doll != nullptr, static_cast<platform::HeadlessDisplay&>(m_session->display)))
+                    return false;
+                const test::ShownPicture picture
+                    = test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
+                size_t shown = 0;
+                for (int32_t dy = 0; dy < kIconSize; ++dy) {
+                    for (int32_t dx = 0; dx < kIconSize; ++dx) {
+                        int32_t x = 0, y = 0;
+                        pointOf(doll, kIconX + dx, kIconY + dy, x, y);
+                        shown += x < picture.width && y < picture.height && picture.at(x, y) == kIconColour;
+                    }
+                }
+                say(std::string("the paperdoll's combat book icon: ") + (shown ? "shown" : "not shown"));
+                return true;
+            });
+        step(
+            "a double-click on the icon's place",
+            [this] {
+                int32_t x = 0, y = 0;
+                pointOf(findPaperdoll(*player()), kIconX + kIconSize / 2, kIconY + kIconSize / 2, x, y);
+                doubleClick(x, y);
+                m_clickedAt = platform::clock().tickMs();
+            },
+            [this] {
+                // A book that does not come is waited for a while.
+                const bool opened = findGumpOfKind(GumpKind::AbilityBook) != nullptr;
+                const bool waited = platform::clock().tickMs() - m_clickedAt > kBookWaitMs;
+                if (!m_screen.settled(opened || waited, static_cast<platform::HeadlessDisplay&>(m_session->display)))
+                    return false;
+                say(std::string("a double-click there: ") + (opened ? "the combat book opened" : "nothing opened"));
+                return true;
+            });
+    }
+
     std::string m_directory;
+    static constexpr uint32_t kBookWaitMs = 3000;
     test::ScreenSettle m_screen;
+    uint32_t m_clickedAt = 0;
     bool m_marked = false;
     ScreenRect m_place {};
     uint16_t m_cover = 0;
@@ -313,13 +381,17 @@ INSTANTIATE_TEST_SUITE_P(Road, HeadlessEditServer,
                           "the tile record: the chronicle a light\n"
                           "written in place: the chronicle green, the art file as long\n"
                           "appended: the chronicle blue, the art file longer\n"
-                          "deleted: the chronicle not drawn, the art file as long\n$" },
+                          "deleted: the chronicle not drawn, the art file as long\n"
+                          "the paperdoll's combat book icon: shown\n"
+                          "a double-click there: the combat book opened\n$" },
         RoadCase { "Ordinary", Road::Ordinary,
             "before: the chronicle in its cover\n"
             "the tile record: the chronicle no light\n"
             "written in place: the chronicle in its cover, the art file as long\n"
             "appended: the chronicle in its cover, the art file as long\n"
-            "deleted: the chronicle in its cover, the art file as long\n$" }),
+            "deleted: the chronicle in its cover, the art file as long\n"
+            "the paperdoll's combat book icon: not shown\n"
+            "a double-click there: nothing opened\n$" }),
     [](const ::testing::TestParamInfo<RoadCase>& row) { return std::string(row.param.name); });
 
 } // namespace
