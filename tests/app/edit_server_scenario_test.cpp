@@ -23,11 +23,10 @@
 #include "support/world_packets.h"
 #include "windows/damage_numbers.h"
 #include "windows/paperdoll_gump.h"
-#include "world/mobile.h"
 #include "world/item.h"
+#include "world/mobile.h"
 #include "world/object_manager.h"
 #include "world/static_object.h"
-#include "world/tile_data.h"
 #include "world/world_screen.h"
 
 #include "app/scenario_runner.h"
@@ -58,30 +57,19 @@ constexpr uint16_t kBookWidth = 16;
 constexpr uint16_t kBookHeight = 12;
 constexpr uint16_t kLargerWidth = 24;
 constexpr uint16_t kLargerHeight = 20;
+// The patches' colours: nothing of the scene is drawn in either.
 constexpr uint16_t kGreen = 31 << 5;
+constexpr uint16_t kBlue = 31;
 // The paperdoll's combat ability book icon: its place on the paperdoll and
 // the sample art's colour inside its frame.
 constexpr int32_t kIconX = 156 + 1;
 constexpr int32_t kIconY = 198 + 1;
 constexpr int32_t kIconSize = 18;
 constexpr uint16_t kIconColour = 20 << 10 | 4 << 5 | 4;
-constexpr uint16_t kBlue = 31;
 // The clock runs five times faster than real time, as in the other sessions.
 constexpr uint32_t kSpeedUp = 5;
 
 enum class Road { EditServer, Ordinary };
-
-// A static art record as the art packet carries it: its first word states
-// its length less the row table and the header.
-WirePacket staticArtRecord(uint16_t width, uint16_t height, uint16_t colour)
-{
-    WirePacket art
-        = fixture::artRecordFromPixels(width, height, std::vector<uint16_t>(size_t(width) * height, colour));
-    const uint32_t stated = uint32_t(art.size()) - 2 * uint32_t(height) - 8;
-    for (size_t i = 0; i < 4; ++i)
-        art[i] = uint8_t(stated >> (8 * i));
-    return art;
-}
 
 WirePacket chronicleArt(uint16_t width, uint16_t height, uint16_t colour)
 {
@@ -89,30 +77,8 @@ WirePacket chronicleArt(uint16_t width, uint16_t height, uint16_t colour)
         .u32(kStaticArtBase + fixture::kSampleBookGraphic)
         .u32(0)
         .u32(0)
-        .bytes(staticArtRecord(width, height, colour))
+        .bytes(fixture::sentStaticArtRecord(width, height, colour))
         .bytes();
-}
-
-// The tile records' group of `graphic` as it is, the graphic's record made a
-// light source: the whole group, as the edit server sends it.
-WirePacket lightSourceEdit(uint16_t graphic)
-{
-    const int32_t first = graphic / 32 * 32;
-    ServerPacket packet(0x41);
-    packet.u32(uint32_t(TileData::kFirstItemGroup + graphic / 32)).u32(0);
-    for (int32_t tile = first; tile < first + 32; ++tile) {
-        const TileDataItem& record = tileData().item(tile);
-        packet.u32(tile == graphic ? record.flags | kTileLightSource : record.flags)
-            .u8(record.weight)
-            .u8(record.quality)
-            .u32(record.extra6)
-            .u16(record.animationId)
-            .u16(record.extra12)
-            .u16(record.tileExtra)
-            .u8(record.height)
-            .bytes(std::vector<uint8_t>(record.name.begin(), record.name.end()));
-    }
-    return packet.bytes();
 }
 
 DamageNumbersGump* damageOver(uint32_t serial)
@@ -208,7 +174,10 @@ private:
             m_place = { std::min(m_place.left, now.left), std::min(m_place.top, now.top),
                 std::max(m_place.right, now.right), std::max(m_place.bottom, now.bottom) };
         return std::string("the chronicle ")
-            + (colours.blue ? "blue" : colours.green ? "green" : colours.cover ? "in its cover" : "not drawn");
+            + (colours.blue         ? "blue"
+                    : colours.green ? "green"
+                    : colours.cover ? "in its cover"
+                                    : "not drawn");
     }
 
     uintmax_t artFileSize() const
@@ -219,7 +188,9 @@ private:
     std::string artFileChange()
     {
         const uintmax_t now = artFileSize();
-        const std::string change = now == m_artBytes ? "the art file as long" : now > m_artBytes ? "the art file longer" : "the art file shorter";
+        const std::string change = now == m_artBytes ? "the art file as long"
+            : now > m_artBytes                       ? "the art file longer"
+                                                     : "the art file shorter";
         m_artBytes = now;
         return change;
     }
@@ -250,7 +221,8 @@ private:
             return true;
         });
         step(
-            "its tile record made a light", [this] { sendMarked({ lightSourceEdit(fixture::kSampleBookGraphic) }); },
+            "its tile record made a light",
+            [this] { sendMarked({ test::lightSourceTilePatch(fixture::kSampleBookGraphic) }); },
             [this] {
                 if (!markedAndSettled())
                     return false;
@@ -264,11 +236,9 @@ private:
         patchStep("a larger art appended", "appended",
             [] { return std::vector<WirePacket> { chronicleArt(kLargerWidth, kLargerHeight, kBlue) }; });
         patchStep("its art deleted", "deleted", [] {
-            return std::vector<WirePacket> { ServerPacket(0x42)
-                                     .u32(kStaticArtBase + fixture::kSampleBookGraphic)
-                                     .u32(0)
-                                     .u32(kDeleteFlag)
-                                     .bytes() };
+            return std::vector<WirePacket> {
+                ServerPacket(0x42).u32(kStaticArtBase + fixture::kSampleBookGraphic).u32(0).u32(kDeleteFlag).bytes()
+            };
         });
         addPaperdollSteps();
         addQuitStep();
