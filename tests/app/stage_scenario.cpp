@@ -241,7 +241,8 @@ void StageScenario::addLoginSteps()
             click(420, 357);
             typeLogin();
         });
-        return findGumpNamed("ShardList gump") != nullptr;
+        // An edit server lists the characters at once, with no shard list.
+        return findGumpNamed("ShardList gump") || findGumpNamed("Login gump");
     });
     step("the shard list", nullptr, [this] {
         actOnScreen(findGumpNamed("ShardList gump") != nullptr, [this] { click(260, 104); });

@@ -47,7 +47,6 @@
 #include "world/mobile.h"
 #include "world/object_manager.h"
 #include "world/static_object.h"
-#include "world/tile_data.h"
 
 #include "headless_client_fixture.h"
 #include "stage_scenario.h"
@@ -124,28 +123,6 @@ std::vector<std::pair<std::string, std::string>> layoutFiles(const std::string& 
     return files;
 }
 
-// The tile records' group of `graphic` as it is, the graphic's record made a
-// light source: the whole group, as the edit server sends it.
-WirePacket lightSourceEdit(uint16_t graphic)
-{
-    const int32_t first = graphic / 32 * 32;
-    ServerPacket packet(0x41);
-    packet.u32(uint32_t(TileData::kFirstItemGroup + graphic / 32)).u32(0);
-    for (int32_t tile = first; tile < first + 32; ++tile) {
-        const TileDataItem& record = tileData().item(tile);
-        packet.u32(tile == graphic ? record.flags | kTileLightSource : record.flags)
-            .u8(record.weight)
-            .u8(record.quality)
-            .u32(record.extra6)
-            .u16(record.animationId)
-            .u16(record.extra12)
-            .u16(record.tileExtra)
-            .u8(record.height)
-            .bytes(std::vector<uint8_t>(record.name.begin(), record.name.end()));
-    }
-    return packet.bytes();
-}
-
 // A session that sends the client packets while it plays.
 class SendingSession : public StageScenario {
 public:
@@ -172,7 +149,7 @@ protected:
     // tile record made a light source, and its art deleted.
     static std::vector<WirePacket> chroniclePatches()
     {
-        return { lightSourceEdit(fixture::kSampleBookGraphic),
+        return { test::lightSourceTilePatch(fixture::kSampleBookGraphic),
             ServerPacket(0x42).u32(kStaticArtBase + fixture::kSampleBookGraphic).u32(0).u32(kDeleteFlag).bytes() };
     }
     std::string chronicleReport()

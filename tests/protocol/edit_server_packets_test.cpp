@@ -120,17 +120,6 @@ TEST_F(EditServer, ArtPatchWithTheDeleteFlagEmptiesTheRecordAndRedrawsItsObjects
     EXPECT_EQ(artListener.changes, (std::vector<std::string> { "static 1" }));
 }
 
-// A static art record as the art packet carries it: its first word states
-// its length less the row table and the header.
-Bytes staticArtRecord(uint16_t width, uint16_t height, uint16_t colour)
-{
-    Bytes art = fixture::artRecordFromPixels(width, height, std::vector<uint16_t>(size_t(width * height), colour));
-    const uint32_t stated = uint32_t(art.size()) - 2 * uint32_t(height) - 8;
-    for (size_t i = 0; i < 4; ++i)
-        art[i] = uint8_t(stated >> (8 * i));
-    return art;
-}
-
 Bytes artPatch(uint32_t id, const Bytes& record)
 {
     return ServerPacket(0x42).u32(id).u32(0).u32(0).bytes(record).bytes();
@@ -146,15 +135,15 @@ TEST_F(EditServer, EachArtPatchIsWhatTheArtCachesGiveNext)
     artImageCache().clear();
     terrainArtCache().clear();
 
-    handleArtPatch(artPatch(0x4001, staticArtRecord(3, 2, 0x0011)).data());
+    handleArtPatch(artPatch(0x4001, fixture::sentStaticArtRecord(3, 2, 0x0011)).data());
     const ArtImage* first = getArtImage(0x4001);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(getArtPixel(first, 1, 1), 0x0011);
-    handleArtPatch(artPatch(0x4001, staticArtRecord(3, 2, 0x0022)).data());
+    handleArtPatch(artPatch(0x4001, fixture::sentStaticArtRecord(3, 2, 0x0022)).data());
     const ArtImage* inPlace = getArtImage(0x4001);
     ASSERT_NE(inPlace, nullptr);
     EXPECT_EQ(getArtPixel(inPlace, 1, 1), 0x0022) << "the same size, written in place";
-    handleArtPatch(artPatch(0x4001, staticArtRecord(5, 4, 0x0033)).data());
+    handleArtPatch(artPatch(0x4001, fixture::sentStaticArtRecord(5, 4, 0x0033)).data());
     const ArtImage* appended = getArtImage(0x4001);
     ASSERT_NE(appended, nullptr);
     EXPECT_EQ(appended->width(), 5) << "larger, appended";

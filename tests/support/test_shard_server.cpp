@@ -40,6 +40,8 @@ std::string fieldText(const uint8_t* bytes, size_t width)
 struct TestShardServer::Client {
     platform::SocketHandle socket { platform::kNoSocket };
     bool game { false };
+    // An edit server's client: no seed, no cipher, no compression.
+    bool plain { false };
     bool seeded { false };
     std::vector<uint8_t> seed;
     std::vector<uint8_t> inbox;
@@ -246,6 +248,12 @@ void TestShardServer::acceptFrom(platform::SocketHandle listener, bool game)
     auto client = std::make_unique<Client>();
     client->socket = socket;
     client->game = game;
+    if (!game && m_config.editServer) {
+        // The edit server's login connection is the game connection too.
+        client->game = true;
+        client->plain = true;
+        client->seeded = true;
+    }
     m_clients.push_back(std::move(client));
 }
 
@@ -281,9 +289,9 @@ void TestShardServer::readFrom(Client& client)
             continue;
         uint8_t* bytes = chunk + at;
         size_t length = count - at;
-        if (client.game)
+        if (client.game && !client.plain)
             client.codec.gameDecipher(bytes, length);
-        else
+        else if (!client.plain)
             client.codec.loginDecipher(bytes, length);
         client.inbox.insert(client.inbox.end(), bytes, bytes + length);
     }
@@ -313,7 +321,7 @@ void TestShardServer::send(Client& client, const std::vector<Packet>& packets)
     if (client.closing)
         return;
     Packet stream;
-    if (client.game) {
+    if (client.game && !client.plain) {
         stream = client.codec.compress(packets);
     } else {
         for (const Packet& packet : packets)
@@ -405,7 +413,9 @@ void TestShardServer::handlePacket(Client& client, const Packet& packet)
         send(client, { ServerPacket(0x73, ServerPacket::Length::Fixed).u8(packet.size() > 1 ? packet[1] : 0).bytes() });
         return;
     }
-    if (client.game)
+    if (client.plain && (packet[0] == 0x80 || packet[0] == 0xCF))
+        handleEditLogin(client, packet);
+    else if (client.game)
         handleGamePacket(client, packet);
     else
         handleLoginPacket(client, packet);
@@ -479,6 +489,44 @@ void TestShardServer::handleLoginPacket(Client& client, const Packet& packet)
     } else if (id == 0xD9) {
         m_events.metricsReports.push_back(packet);
     }
+}
+
+void TestShardServer::handleEditLogin(Client& client, const Packet& packet)
+{
+    m_events.account = fieldText(&packet[1], kTextField);
+    m_events.password = fieldText(&packet[31], kTextField);
+    m_events.loginKey = packet[61];
+    reach(client, ServerStep::AccountLogin);
+    const TestAccountSpec* account = accountForLogin(m_events.account, m_events.password);
+    if (!account || account->password != m_events.password) {
+        ++m_events.refusals;
+        send(client,
+            { ServerPacket(0x82, ServerPacket::Length::Fixed)
+                    .u8(account ? kDeniedBadPassword : kDeniedBadAccount)
+                    .bytes() });
+        return;
+    }
+    client.account = account;
+    send(client, { combinedListPacket(*account) });
+    reach(client, ServerStep::CharacterList);
+}
+
+std::vector<uint8_t> TestShardServer::combinedListPacket(const TestAccountSpec& account) const
+{
+    std::vector<std::string> characters = charactersOf(account);
+    size_t count = std::min<size_t>(characters.size(), 6);
+    ServerPacket list(0x81);
+    list.u8(uint8_t(count)).u8(m_config.nextLoginKey);
+    for (size_t i = 0; i < std::max<size_t>(count, 5); ++i) {
+        const bool hasPassword = i < count && i < account.characterPasswords.size();
+        list.text(i < count ? characters[i] : std::string(), 30)
+            .text(hasPassword ? account.characterPasswords[i] : std::string(), 30);
+    }
+    list.u8(1).u8(uint8_t(m_config.shardId)).text(m_config.shardName, 16);
+    list.u8(uint8_t(m_config.startLocations.size()));
+    for (size_t i = 0; i < m_config.startLocations.size(); ++i)
+        list.u8(uint8_t(i)).text(m_config.startLocations[i].first, 31).text(m_config.startLocations[i].second, 31);
+    return list.bytes();
 }
 
 std::vector<std::string> TestShardServer::charactersOf(const TestAccountSpec& account) const

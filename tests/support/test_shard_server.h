@@ -67,6 +67,12 @@ struct TestShardConfig {
     uint16_t gamePort { 0 };
     std::vector<std::pair<std::string, std::string>> startLocations { { "Corvale", "The Lantern Inn" } };
     uint32_t characterListFlags { 0 };
+    // The login port serves an edit server's road instead: a client whose
+    // EditServer setting names it sends no seed and ciphers nothing, its
+    // account login is answered with the combined list (0x81) of the
+    // account's characters and the start locations, and it plays on that
+    // same connection, every packet plain both ways.
+    bool editServer { false };
     // A deletion is answered with the new list (0x86); off, it is never
     // answered, as by a server that takes its time.
     bool answerDeletions { true };
@@ -201,6 +207,8 @@ private:
     void handlePacket(Client& client, const std::vector<uint8_t>& packet);
     void handleLoginPacket(Client& client, const std::vector<uint8_t>& packet);
     void handleGamePacket(Client& client, const std::vector<uint8_t>& packet);
+    // The account login on an edit server's connection.
+    void handleEditLogin(Client& client, const std::vector<uint8_t>& packet);
     void reach(Client& client, ServerStep step);
     void send(Client& client, const std::vector<std::vector<uint8_t>>& packets);
     const TestAccountSpec* findAccount(const std::string& name) const;
@@ -209,6 +217,9 @@ private:
     const TestAccountSpec* accountForLogin(const std::string& name, const std::string& password);
     std::vector<uint8_t> shardListPacket() const;
     std::vector<uint8_t> characterListPacket(const TestAccountSpec& account) const;
+    // The edit server's combined list (0x81): characters, the shard, the
+    // start locations.
+    std::vector<uint8_t> combinedListPacket(const TestAccountSpec& account) const;
     // The list after a deletion (0x86): the characters alone.
     std::vector<uint8_t> characterListUpdatePacket(const TestAccountSpec& account) const;
     // The account's characters, those it created included.

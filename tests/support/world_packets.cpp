@@ -1,6 +1,7 @@
 #include "support/world_packets.h"
 
 #include "fixtures/server_packet.h"
+#include "world/tile_data.h"
 
 #include <algorithm>
 
@@ -591,6 +592,26 @@ std::vector<WirePacket> worldTourPackets(uint32_t player, uint16_t x, uint16_t y
     };
     tour.insert(tour.end(), rest.begin(), rest.end());
     return tour;
+}
+
+WirePacket lightSourceTilePatch(uint16_t graphic)
+{
+    const int32_t first = graphic / 32 * 32;
+    ServerPacket packet(0x41);
+    packet.u32(uint32_t(TileData::kFirstItemGroup + graphic / 32)).u32(0);
+    for (int32_t tile = first; tile < first + 32; ++tile) {
+        const TileDataItem& record = tileData().item(tile);
+        packet.u32(tile == graphic ? record.flags | kTileLightSource : record.flags)
+            .u8(record.weight)
+            .u8(record.quality)
+            .u32(record.extra6)
+            .u16(record.animationId)
+            .u16(record.extra12)
+            .u16(record.tileExtra)
+            .u8(record.height)
+            .bytes(std::vector<uint8_t>(record.name.begin(), record.name.end()));
+    }
+    return packet.bytes();
 }
 
 } // namespace test

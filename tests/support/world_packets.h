@@ -165,6 +165,10 @@ WirePacket attackAcceptedPacket(uint32_t serial);
 WirePacket attackEndedPacket(uint32_t serial);
 WirePacket warModePacket(uint8_t war, uint8_t style, uint8_t valueA, uint8_t valueB);
 
+// An edit server's tile-data patch (0x41): the group of `graphic` as the
+// client holds it now, the graphic's record made a light source.
+WirePacket lightSourceTilePatch(uint16_t graphic);
+
 // Serials the tour uses.
 inline constexpr uint32_t kTourItem = 0x40000F10;
 inline constexpr uint32_t kTourMobile = 0x00000F20;
