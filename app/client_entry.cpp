@@ -458,10 +458,12 @@ int clientMain(int argc, char** argv)
             return true;
         });
     };
-    // While the pointer timer runs, the pointer's moves are its presents'.
+    // While the pointer timer runs, the pointer's moves are its presents',
+    // but for a pointer that may carry a window: the two move together.
     frameServices.redrawAllGumps = [&desktop] {
-        desktop->composeAndPresent(
-            pointerTimerRunning() ? PresentKind::IfChangedPointerAsShown : PresentKind::IfChanged);
+        desktop->composeAndPresent(pointerTimerRunning() && !desktop->pointerMayCarryWindows()
+                ? PresentKind::IfChangedPointerAsShown
+                : PresentKind::IfChanged);
     };
     frameServices.stepFrame = gumpFrameStep;
     frameServices.isShown = [&mainWindow] { return mainWindow.isShown(); };

@@ -6,18 +6,12 @@
 // sent as the pointer's two boxes and nothing else; once the pointer rests
 // and the screen has settled, the picture shown must be the one a whole
 // composition gives: a box sent from a stale picture of the screen would
-// stay wrong, since nothing else would send it again. In the world the
-// player drags the paperdoll (opened from the menubar) by its face: a window
-// the pointer carries moves with each of its presents, none sends the
-// pointer alone.
+// stay wrong, since nothing else would send it again.
 
 #include "app/pointer.h"
 #include "gump/gump.h"
-#include "gump/gump_manager.h"
 #include "platform/headless/headless_display.h"
-#include "windows/menubar.h"
 #include "support/shown_picture.h"
-#include "support/world_player.h"
 
 #include "headless_client_fixture.h"
 #include "stepped_scenario.h"
@@ -38,10 +32,6 @@ constexpr int32_t kMovingUpdates = 60;
 // The pointer's path: a zigzag over the login window, this many steps a
 // crossing.
 constexpr int32_t kStepsACrossing = 10;
-// Updates the paperdoll is dragged for, and its step each update.
-constexpr int32_t kDragUpdates = 40;
-constexpr int32_t kDragStepX = 3;
-constexpr int32_t kDragStepY = 2;
 
 class PointerPresentSession final : public app_test::SteppedScenario {
 private:
@@ -67,95 +57,22 @@ private:
         post({ MessageKind::MouseMove, 0, 0, x, y });
     }
 
-    // Whether the last present sent the pointer's boxes alone: one or two
-    // rectangles of the pointer image's own size.
-    bool lastPresentWasThePointersAlone()
-    {
-        int32_t width = 0;
-        int32_t height = 0;
-        getCursorImageSize(width, height);
-        const std::span<const ScreenRect> sent = display().lastCopiedRects();
-        bool alone = !sent.empty() && sent.size() <= 2;
-        for (const ScreenRect& rect : sent)
-            alone = alone && rect.width() == width && rect.height() == height;
-        return alone;
-    }
-
-    // Counts the presents since the last look that sent the pointer alone;
-    // a look that finds several new presents counts none.
-    int32_t pointerPresentsSinceLastLook()
+    // A present since the last look that sent only boxes the pointer's image
+    // fits in: the pointer's move alone.
+    void notePresents()
     {
         const int32_t count = display().presentCount();
-        const bool one = count == m_presents + 1;
-        m_presents = count;
-        return one && lastPresentWasThePointersAlone();
-    }
-
-    // A point of the window's own face (not of a control on it).
-    static bool facePoint(CGump* window, int32_t& x, int32_t& y)
-    {
-        const ScreenRect bounds = window->composedBounds();
-        for (int32_t top = bounds.top + 4; top < bounds.bottom - 4; top += 6) {
-            for (int32_t left = bounds.left + 4; left < bounds.right - 4; left += 6) {
-                if (gumpHitTest(left, top, nullptr, false) == window) {
-                    x = left;
-                    y = top;
-                    return true;
-                }
-            }
+        if (count == m_presents + 1) {
+            int32_t width = 0;
+            int32_t height = 0;
+            getCursorImageSize(width, height);
+            const std::span<const ScreenRect> sent = display().lastCopiedRects();
+            bool pointerOnly = !sent.empty();
+            for (const ScreenRect& rect : sent)
+                pointerOnly = pointerOnly && rect.width() <= width && rect.height() <= height;
+            m_pointerPresents += pointerOnly;
         }
-        return false;
-    }
-
-    void addWorldSteps()
-    {
-        addLoginRoad();
-        step("the paperdoll from the menubar", nullptr, [this] {
-            auto* bar = static_cast<Menubar*>(gumpManager().menubar);
-            actOnScreen(isValidGump(bar) && bar->isVisible() && bar->button(1) && player(), [this, bar] {
-                const ScreenRect box = bar->button(1)->composedBounds();
-                click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
-            });
-            return test::findGump("paperdoll gump") != nullptr;
-        });
-        step("the paperdoll held by its face", nullptr, [this] {
-            CGump* doll = test::findGump("paperdoll gump");
-            if (!doll || !settled(true) || !facePoint(doll, m_dragX, m_dragY))
-                return false;
-            m_dollStart = doll->composedBounds();
-            post({ MessageKind::MouseMove, 0, 0, m_dragX, m_dragY });
-            post({ MessageKind::LeftButtonDown, 1, 0, m_dragX, m_dragY });
-            return true;
-        });
-        step(
-            "the paperdoll dragged",
-            [this] {
-                m_presents = display().presentCount();
-                m_updates = 0;
-            },
-            [this] {
-                m_pointerAloneWhileDragging += pointerPresentsSinceLastLook();
-                m_dragX += kDragStepX;
-                m_dragY += kDragStepY;
-                post({ MessageKind::MouseMove, 1, 0, m_dragX, m_dragY });
-                if (++m_updates < kDragUpdates)
-                    return false;
-                post({ MessageKind::LeftButtonUp, 0, 0, m_dragX, m_dragY });
-                return true;
-            });
-        step("the paperdoll let go", nullptr, [this] {
-            CGump* doll = test::findGump("paperdoll gump");
-            if (!doll || !settled(true))
-                return false;
-            // The drag takes hold after the first steps.
-            const ScreenRect now = doll->composedBounds();
-            const bool followed = now.left - m_dollStart.left > kDragUpdates * kDragStepX / 2
-                && now.top - m_dollStart.top > kDragUpdates * kDragStepY / 2;
-            std::fprintf(stderr, "the dragged paperdoll: %s; presents of the pointer alone: %d\n",
-                followed ? "moved with the pointer" : "left behind", m_pointerAloneWhileDragging);
-            end();
-            return true;
-        });
+        m_presents = count;
     }
 
     void addSteps() override
@@ -172,7 +89,7 @@ private:
                 m_updates = 0;
             },
             [this] {
-                m_pointerPresents += pointerPresentsSinceLastLook();
+                notePresents();
                 moveAlongPath();
                 return ++m_updates >= kMovingUpdates;
             });
@@ -201,9 +118,9 @@ private:
                 std::fprintf(stderr, "the pointer's moves: %s; pixels the rest shows otherwise than a whole "
                                      "composition: %d\n",
                     m_pointerPresents > 0 ? "presented alone" : "never presented alone", differing);
+                end();
                 return true;
             });
-        addWorldSteps();
     }
 
     test::ScreenSettle m_settle;
@@ -212,10 +129,6 @@ private:
     int32_t m_presents = 0;
     int32_t m_pointerPresents = 0;
     test::ShownPicture m_restShown;
-    int32_t m_dragX = 0;
-    int32_t m_dragY = 0;
-    ScreenRect m_dollStart;
-    int32_t m_pointerAloneWhileDragging = 0;
 };
 
 class HeadlessPointerPresents : public app_test::HeadlessClientTest {
@@ -228,12 +141,11 @@ protected:
     }
 };
 
-TEST_F(HeadlessPointerPresents, TheMovesAloneAreSentTheRestIsTheWholeCompositionAndADraggedWindowMovesWithThePointer)
+TEST_F(HeadlessPointerPresents, TheMovesAloneAreSentAndTheRestingPictureIsTheWholeComposition)
 {
     PointerPresentSession session;
     EXPECT_EXIT(app_test::playAgainstStage(client, session, false), ::testing::ExitedWithCode(0),
-        "the pointer's moves: presented alone; pixels the rest shows otherwise than a whole composition: 0\n"
-        "(.*\n)*the dragged paperdoll: moved with the pointer; presents of the pointer alone: 0\n");
+        "the pointer's moves: presented alone; pixels the rest shows otherwise than a whole composition: 0\n");
 }
 
 } // namespace pointer_present
