@@ -3,15 +3,18 @@
 // name: on a first launch it follows the splash, each of its frames reaches
 // the screen in turn at the film's pace (the screen is redrawn between the
 // game's frames while it plays), doubled on black, and the menu follows its
-// end. Then a login the server holds open: the "Verifying Account... " box's
-// button gives the login window back while the login is still in progress,
-// and its Intro button sends the disconnect to the server, plays the film
-// again until a key ends it, and leaves a menu from which the next login
-// starts afresh.
+// end. Then the road to the character list and its back button, whose new
+// account login the server holds open: the "Verifying Account... " box's
+// button gives the login window back while that login is in progress, and
+// its Intro button sends the disconnect to the server, plays the film again
+// until a key ends it, and leaves a menu from which the next login starts
+// afresh.
 
 #include "app/scenario_runner.h"
 #include "audio/video_playback.h"
 #include "fixtures/film_writer.h"
+#include "fixtures/server_packet.h"
+#include "frontend/character_selection.h"
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu.h"
 #include "gfx/back_buffer.h"
@@ -68,6 +71,10 @@ constexpr int32_t kFrameMs = 1000 / kFramesPerSecond;
 // The login window's Intro button, as the main menu lays it out.
 constexpr int32_t kIntroButtonX = 24;
 constexpr int32_t kIntroButtonY = 317;
+
+// The character list's back button (its arrow is 24 pixels square).
+constexpr int32_t kBackButtonX = 586 + 12;
+constexpr int32_t kBackButtonY = 435 + 12;
 
 // A 320 x 160 film shown doubled at rows 54 to 373.
 constexpr int32_t kFilmTop = 54;
@@ -177,6 +184,11 @@ private:
         WaitingGump* box = currentWaiting();
         return box && box->isVisible() && loginWindow() && !loginWindow()->isVisible();
     }
+    static CharacterSelectionGump* characterList()
+    {
+        auto* list = rememberedWindow<CharacterSelectionGump>(frontEnd().characterSelection);
+        return list && list->isVisible() && list->entry(1) ? list : nullptr;
+    }
     static const char* yesNo(bool value) { return value ? "yes" : "no"; }
 
     void addSteps() override
@@ -190,11 +202,19 @@ private:
                 m_startUp.atTheFilmsPace() ? "at the film's pace" : "too fast");
             return true;
         });
-        step("a login the server holds open", nullptr, [this] {
+        step("the account and password", nullptr, [this] {
             actOnScreen(menuShown(), [this] {
                 click(420, 357);
                 type("tester\tsecret\r");
             });
+            return findGump("ShardList gump") != nullptr;
+        });
+        step("the shard list", nullptr, [this] {
+            actOnScreen(findGump("ShardList gump") != nullptr, [this] { click(260, 104); });
+            return characterList() != nullptr;
+        });
+        step("the back button of the character list, a login the server holds open", nullptr, [this] {
+            actOnScreen(characterList() != nullptr, [this] { click(kBackButtonX, kBackButtonY); });
             return verifyingShown();
         });
         step("the verifying box", nullptr, [this] { return settled(verifyingShown()); });
@@ -203,8 +223,9 @@ private:
             [this] {
                 if (!m_strokes.empty() || !settled(menuShown()))
                     return false;
-                std::fprintf(stderr, "the box's button: the login window back, login in progress %s, connected %s\n",
-                    yesNo(loginSession().loginInProgress), yesNo(gameConnectionIsOpen()));
+                std::fprintf(stderr,
+                    "the box's button: the login window back, login in progress %s, attached %s, connected %s\n",
+                    yesNo(loginSession().loginInProgress), yesNo(loginSession().attached), yesNo(gameConnectionIsOpen()));
                 return true;
             });
         step("the Intro button of the login window", nullptr, [this] {
@@ -222,8 +243,9 @@ private:
                 std::fprintf(stderr, "the intro showed %s before the key ended it\n",
                     m_intro.count() < size_t(kShownFrames) ? "its first frames" : "every frame");
                 std::fprintf(stderr,
-                    "after the intro: the menu, connected %s, login in progress %s, disconnects the server got %u\n",
-                    yesNo(gameConnectionIsOpen()), yesNo(loginSession().loginInProgress),
+                    "after the intro: the menu, connected %s, login in progress %s, attached %s, disconnects the server got "
+                    "%u\n",
+                    yesNo(gameConnectionIsOpen()), yesNo(loginSession().loginInProgress), yesNo(loginSession().attached),
                     unsigned(m_server.disconnectsReceived()));
                 return true;
             });
@@ -251,14 +273,24 @@ private:
     bool m_secondFilm { false };
 };
 
-// The stage's server answers the first account login with nothing at all.
-[[noreturn]] void playWithTheFirstLoginHeld(const fixture::ClientDirectory& client)
+// The stage's server answers the first account login with its shard list
+// and the second (the character list's way back) with nothing at all.
+[[noreturn]] void playWithTheReturningLoginHeld(const fixture::ClientDirectory& client)
 {
     test::FastClock clock(5000, app_test::kStageSpeedUp);
     platform::ScopedClock scopedClock(clock);
-    test::TestShardServer server(test::stageShardConfig());
+    const test::TestShardConfig config = test::stageShardConfig();
+    test::TestShardServer server(config);
     if (!server.isListening())
         _exit(3);
+    fixture::ServerPacket shards(0xA8);
+    shards.u8(config.nextLoginKey).u16(1);
+    shards.u16(config.shardId)
+        .text(config.shardName, 32)
+        .u8(config.shardPercentFull)
+        .u8(uint8_t(config.shardTimeZone))
+        .u32(server.gameAddress());
+    server.answerAt(test::ServerStep::AccountLogin, { shards.bytes() });
     server.answerAt(test::ServerStep::AccountLogin, {});
     test::StageWorld stage;
     stage.attachTo(server);
@@ -282,12 +314,12 @@ protected:
 
 TEST_F(HeadlessIntroFilm, TheDecodedFilmPlaysAfterTheSplashAndTheIntroButtonDisconnectsAHeldLogin)
 {
-    EXPECT_EXIT(playWithTheFirstLoginHeld(client), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(playWithTheReturningLoginHeld(client), ::testing::ExitedWithCode(0),
         "the start-up film showed: red green blue yellow cyan magenta white orange\n"
         "doubled at rows 54 to 373 on black, at the film's pace, then the menu\n"
-        "the box's button: the login window back, login in progress yes, connected yes\n"
+        "the box's button: the login window back, login in progress yes, attached yes, connected yes\n"
         "the intro showed its first frames before the key ended it\n"
-        "after the intro: the menu, connected no, login in progress no, disconnects the server got 1\n"
+        "after the intro: the menu, connected no, login in progress no, attached no, disconnects the server got 1\n"
         "the next login: the shard list\n$");
 }
 
