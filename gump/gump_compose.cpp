@@ -204,6 +204,7 @@ ScreenRect composeRect(const ScreenRect& rect)
 // gump), gone after it.
 void beginComposition(int32_t width, int32_t height)
 {
+    ++gumpManager().compositions;
     updateMenubar();
     if (gumpManager().settings.useToolTips)
         showHoverTooltip(width, height);

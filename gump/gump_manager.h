@@ -116,6 +116,10 @@ public:
     bool presentationOff = true;
     ScreenRect presentRect;
 
+    // How many compositions have begun: a composition draws a gump once for
+    // each piece of the screen it composes, and a gump whose drawing steps
+    // something (a film) steps it once a composition.
+    uint32_t compositions = 0;
     // The composition: what lies under the gumps until the frame is shown,
     // and the parts the piece being composed has saved.
     RestoreQueue restoreQueue;

@@ -76,16 +76,23 @@ void VideoGump::draw(GumpCanvas& canvas)
     coverScreen();
     const int32_t width = canvas.screenWidth();
     const int32_t height = canvas.screenHeight();
-    m_picture.resize(size_t(width) * size_t(height));
-    const BackBuffer* buffer = gumpManager().backBuffer;
-    const bool rgb565 = buffer && buffer->format() == BufferFormat::Rgb565;
-    const VideoFrameBuffer frame { m_picture.data(), width, height, width, rgb565 };
-    bool shown = false;
-    {
+    // A composition draws the window once for each piece of the screen it
+    // composes (the ring's wrap point cuts it): the film steps once a
+    // composition, and every piece shows the same picture. Stepped again in
+    // the same composition, a film that just ended would close the window
+    // before its last picture was ever shown.
+    const uint32_t composition = gumpManager().compositions;
+    if (!m_stepped || composition != m_steppedIn || m_picture.size() != size_t(width) * size_t(height)) {
+        m_stepped = true;
+        m_steppedIn = composition;
+        m_picture.resize(size_t(width) * size_t(height));
+        const BackBuffer* buffer = gumpManager().backBuffer;
+        const bool rgb565 = buffer && buffer->format() == BufferFormat::Rgb565;
+        const VideoFrameBuffer frame { m_picture.data(), width, height, width, rgb565 };
         SpeakingWindow speaking(this);
-        shown = m_playback && m_playback->draw(frame);
+        m_shown = m_playback && m_playback->draw(frame);
     }
-    if (!shown) {
+    if (!m_shown) {
         closeGump(this);
         return;
     }

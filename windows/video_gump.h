@@ -48,6 +48,11 @@ private:
     // piece it composes from here. Kept between frames: no allocation per
     // frame while the screen keeps its size.
     std::vector<uint16_t> m_picture;
+    // The composition the film last stepped in, and whether that step
+    // showed a picture.
+    uint32_t m_steppedIn = 0;
+    bool m_stepped = false;
+    bool m_shown = false;
 };
 
 // The video windows on the gump desktop: films shown in a VideoGump, linked,

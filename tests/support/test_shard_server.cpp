@@ -260,13 +260,16 @@ void TestShardServer::acceptFrom(platform::SocketHandle listener, bool game)
 void TestShardServer::readFrom(Client& client)
 {
     uint8_t chunk[4096];
+    // What a client sent before it closed is still read: its last words (a
+    // disconnect notice) come with the close.
+    bool ended = false;
     for (;;) {
         platform::IoResult result = platform::socketReceive(client.socket, chunk, sizeof chunk);
         if (result.status == platform::IoStatus::WouldBlock)
             break;
         if (result.status != platform::IoStatus::Done) {
-            client.closing = true;
-            return;
+            ended = true;
+            break;
         }
         size_t at = 0;
         size_t count = size_t(result.count);
@@ -302,11 +305,13 @@ void TestShardServer::readFrom(Client& client)
             return;
         }
         if (length == 0)
-            return;
+            break;
         Packet packet(client.inbox.begin(), client.inbox.begin() + length);
         client.inbox.erase(client.inbox.begin(), client.inbox.begin() + length);
         handlePacket(client, packet);
     }
+    if (ended)
+        client.closing = true;
 }
 
 void TestShardServer::reach(Client& client, ServerStep step)
@@ -411,6 +416,10 @@ void TestShardServer::handlePacket(Client& client, const Packet& packet)
         // The keep-alive is answered in kind on either server.
         ++m_events.keepAlives;
         send(client, { ServerPacket(0x73, ServerPacket::Length::Fixed).u8(packet.size() > 1 ? packet[1] : 0).bytes() });
+        return;
+    }
+    if (packet[0] == 0x01) {
+        ++m_disconnects;
         return;
     }
     if (client.plain && (packet[0] == 0x80 || packet[0] == 0xCF))

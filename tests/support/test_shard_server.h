@@ -192,6 +192,9 @@ public:
     using WorldEntryHook = std::function<std::vector<std::vector<uint8_t>>(const std::string& character)>;
     void setWorldEntryHook(WorldEntryHook hook) { m_worldEntryHook = std::move(hook); }
     size_t clientCount() const { return m_clients.size(); }
+    // The disconnect notices (0x01) received on any connection; from any
+    // thread, while the server runs.
+    uint32_t disconnectsReceived() const { return m_disconnects.load(); }
 
     const ServerEvents& events() const { return m_events; }
     const TestShardConfig& config() const { return m_config; }
@@ -244,6 +247,7 @@ private:
     ServerEvents m_events;
     int32_t m_dropAfter { -1 };
     std::atomic<bool> m_dropClients { false };
+    std::atomic<uint32_t> m_disconnects { 0 };
     std::vector<std::pair<ServerStep, std::vector<std::vector<uint8_t>>>> m_answers;
     std::mutex m_soonLock;
     std::vector<std::vector<uint8_t>> m_worldSoon;

@@ -277,10 +277,20 @@ TEST_F(VideoWindow, AFilmThatIsNotSkippableIgnoresInput)
     EXPECT_EQ(gumpListHead(), window);
 }
 
-TEST_F(VideoWindow, TheWindowClosesOnTheFirstDrawAfterTheFilmEnded)
+// The ring as the fixture leaves it (its wrap point cuts the screen, so a
+// composition draws the window piece by piece) or put back at 0 (one piece).
+struct RingLayout {
+    const char* name;
+    bool unwrapped;
+};
+
+class VideoWindowRing : public VideoWindow, public ::testing::WithParamInterface<RingLayout> { };
+
+TEST_P(VideoWindowRing, TheWindowClosesOnTheFirstDrawAfterTheFilmEnded)
 {
-    // Each piece of a composition draws the window: one piece, one draw.
-    unwrapRing();
+    // However many pieces a composition draws, the film steps once in it.
+    if (GetParam().unwrapped)
+        unwrapRing();
     replayIntroVideo();
     int32_t draws = 0;
     while (gumpListHead() && draws < 100) {
@@ -294,6 +304,10 @@ TEST_F(VideoWindow, TheWindowClosesOnTheFirstDrawAfterTheFilmEnded)
     EXPECT_TRUE(musicSystem().isMusicOn());
     EXPECT_TRUE(backBufferHoldsTheWorld());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rings, VideoWindowRing,
+    ::testing::Values(RingLayout { "OnePiece", true }, RingLayout { "Wrapped", false }),
+    [](const ::testing::TestParamInfo<RingLayout>& row) { return std::string(row.param.name); });
 
 TEST_F(VideoWindow, TheFilmStaysOnTopAndTakesTheFocusBack)
 {
