@@ -1,47 +1,66 @@
 // The key tables of the text controls walked in the running program, against
 // the test server's stage, in windows the program opens as a player opens
 // them: the login window's account entry (a text entry) on the main menu,
-// and the conference chat's input line (the edit line of a text list) in the
-// world. Every key of the keyboard, with NumLock on and with it off, whose
-// key events reach a control as a code of its table (a navigation key the
-// main window hands to the focused window, or a control character the key
-// types) is found through the platform's own translation of SDL's key
-// events, so a key the program starts handing on has no row until one is
+// the conference chat's input line (the edit line of a text list) in the
+// world, and the view of the web page window (an HTML view) that the layout
+// kept open, with the stage's messenger. Every key of the keyboard, with
+// NumLock on and with it off, whose events reach a control as a code of its
+// table (a navigation key the main window hands to the focused window, or a
+// control character the key types) is found through the platform's own
+// translation of SDL's key events and the main window's table of the keys it
+// hands on, so a key the program starts handing on has no row until one is
 // written for it. Each such key is pressed and let go with loop passes
-// between the events, on the control holding a known text, and the row's
-// effect is read from the control and from its window: the text and the
-// caret, the focus, and what the window did with a Tab, an Enter or an
-// Escape the control passed up (the password entry takes the keyboard, a
-// fresh main menu, the login to the stage; the line said in the chat, which
-// the stage's robot answers).
+// between the events, with the row's modifier keys (either Shift key, either
+// Ctrl key with Shift) going down before it and up after it, on the control
+// holding the row's text, and the row's effect is read from the control and
+// from its window: the text and the caret or selection, the focus, and what
+// the window did with a Tab, an Enter or an Escape the control passed up
+// (the password entry takes the keyboard, a fresh main menu, the login
+// reaching the stage; the line said in the chat, which the stage's robot
+// answers).
 
+#include "fixtures/client_directory.h"
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu.h"
 #include "gump/button.h"
+#include "gump/desktop_file.h"
+#include "gump/desktop_records.h"
 #include "gump/entry_core.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "gump/html_view.h"
 #include "gump/input_control.h"
 #include "gump/text_list.h"
 #include "messenger/chat_window.h"
+#include "messenger/messenger_window.h"
+#include "messenger/messenger_windows.h"
 #include "platform/clock.h"
 #include "platform/key_strokes.h"
 #include "platform/sdl/sdl_key_map.h"
 #include "protocol/login_state.h"
 #include "support/sdl_chords.h"
+#include "support/fast_clock.h"
 #include "support/sdl_keyboard.h"
+#include "support/stage_messenger.h"
+#include "support/stage_world.h"
+#include "support/test_shard_server.h"
 #include "support/world_player.h"
 #include "windows/menubar.h"
 
 #include "headless_client_fixture.h"
+#include "scenario_runner.h"
 #include "stepped_scenario.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace control_keys {
@@ -122,6 +141,61 @@ std::vector<CodePress> presses(uint32_t code)
     return found;
 }
 
+// The modifier keys held through a row's key: none, either Shift key, or
+// either Ctrl key with the Shift key of its side.
+enum class Held { Nothing, Shift, ControlAndShift };
+
+struct Hold {
+    const char* name;
+    uint32_t sdlModifiers;
+};
+
+std::vector<Hold> holdsOf(Held held)
+{
+    switch (held) {
+    case Held::Nothing: return { { "", 0 } };
+    case Held::Shift:
+        return { { " with the left Shift", sdl_mod::kLeftShift }, { " with the right Shift", sdl_mod::kRightShift } };
+    case Held::ControlAndShift:
+        return { { " with the left Ctrl and Shift", sdl_mod::kLeftControl | sdl_mod::kLeftShift },
+            { " with the right Ctrl and Shift", sdl_mod::kRightControl | sdl_mod::kRightShift } };
+    }
+    return {};
+}
+
+// The key events of the press with the modifier keys held round it, as SDL's
+// keyboard reports them: each modifier key goes down and the bits grow, the
+// key goes down and up, the modifier keys come up. A held key types nothing
+// (the rows that hold one press keys that type nothing).
+std::vector<platform::KeyStroke> strokesOf(const CodePress& press, uint32_t held)
+{
+    if (!held)
+        return test::sdlLonePress(*press.key, press.numLock);
+    constexpr std::pair<uint32_t, int32_t> kModifierKeys[] = { { sdl_mod::kLeftControl, 224 },
+        { sdl_mod::kRightControl, 228 }, { sdl_mod::kLeftShift, 225 }, { sdl_mod::kRightShift, 229 } };
+    uint32_t bits = press.numLock ? sdl_mod::kNumLock : 0;
+    std::vector<platform::KeyStroke> strokes;
+    auto modifierStroke = [&](bool down, int32_t scancode) {
+        const SdlPhysicalKey& key = *test::sdlKeyOfScancode(scancode);
+        strokes.push_back(platform::keyStrokeForSdlKey(down, key.sdlKey, key.scancode, bits, false, nullptr));
+    };
+    for (const auto& [bit, scancode] : kModifierKeys) {
+        if (held & bit) {
+            bits |= bit;
+            modifierStroke(true, scancode);
+        }
+    }
+    for (bool down : { true, false })
+        strokes.push_back(platform::keyStrokeForSdlKey(down, press.key->sdlKey, press.key->scancode, bits, false, nullptr));
+    for (auto modifier = std::rbegin(kModifierKeys); modifier != std::rend(kModifierKeys); ++modifier) {
+        if (held & modifier->first) {
+            bits &= ~modifier->first;
+            modifierStroke(false, modifier->second);
+        }
+    }
+    return strokes;
+}
+
 // What the window the control sits in shows after a row's key besides the
 // control's own text and caret.
 enum class Outcome {
@@ -146,59 +220,83 @@ const char* outcomeName(Outcome outcome)
     return "";
 }
 
-// A row of a control's key table: its code, and after the key the text and
-// the caret (none for a row whose window goes) and what the window shows.
+// A control's text and its caret (an entry's, an edit line's) or its
+// selection from `from` to `to` (an HTML view's).
+struct Shown {
+    const char16_t* text;
+    int32_t from;
+    int32_t to;
+};
+
+// A row of a control's key table: its code and the modifier keys held, what
+// the control holds before the key, and after it (no text: its window goes)
+// with what the window shows.
 struct Row {
     const char* name;
     uint32_t code;
-    const char16_t* text;
-    int32_t caret;
+    Held held;
+    Shown before;
+    Shown after;
     Outcome outcome = Outcome::Stays;
 };
 
-std::string narrowed(std::u16string_view text) { return std::string(text.begin(), text.end()); }
-
-std::string stateLine(std::u16string_view text, int32_t caret, Outcome outcome)
+// The presses a row's walk makes: each of its keys once, the holds taken in
+// turn, so that each key and each hold is pressed.
+std::vector<std::pair<CodePress, Hold>> pressesOfRow(const Row& row)
 {
-    return "\"" + narrowed(text) + "\" caret " + std::to_string(caret) + ", " + outcomeName(outcome);
+    const std::vector<CodePress> keys = presses(row.code);
+    const std::vector<Hold> holds = holdsOf(row.held);
+    std::vector<std::pair<CodePress, Hold>> walked;
+    for (size_t i = 0; !keys.empty() && (i < keys.size() || i < holds.size()); ++i)
+        walked.push_back({ keys[i % keys.size()], holds[i % holds.size()] });
+    return walked;
+}
+
+std::string visible(std::u16string_view text)
+{
+    std::string line;
+    for (char16_t unit : text)
+        line += unit == u'\n' ? std::string("\\n") : std::string(1, char(unit));
+    return line;
 }
 
 // A session that opens its control as a player does and walks its table:
-// each press of each row's keys on the control holding its start text,
-// given the keyboard by a click first when it does not hold it.
+// each press of each row's keys (with each of its holds) on the control
+// holding the row's text, given the keyboard by a click first when it does
+// not hold it.
 class KeyWalk : public app_test::SteppedScenario {
 public:
-    explicit KeyWalk(std::vector<Row> rows)
-        : m_rows(std::move(rows))
+    explicit KeyWalk(const std::vector<Row>& rows)
+        : m_rows(rows)
     {
     }
 
 protected:
     static constexpr uint32_t kOutcomeWaitMs = 4000;
-    static constexpr int32_t kPassesAfterKeys = 4;
+    static constexpr int32_t kPassesAfterKeys = 2;
 
     // The steps that open the control's window.
     virtual void addOpeningSteps() = 0;
     // The control, or null while its window is not up.
     virtual CGump* control() = 0;
-    // Puts the start text and caret in the control.
-    virtual void prepare() = 0;
+    // Puts the text and caret or selection in the control.
+    virtual void prepare(const Shown& shown) = 0;
+    // What the control holds, and how it is told.
     virtual std::u16string text() = 0;
-    virtual int32_t caret() = 0;
+    virtual std::pair<int32_t, int32_t> place() = 0;
+    virtual std::string told(std::u16string_view text, int32_t from, int32_t to) = 0;
     // Whether the window shows the outcome.
     virtual bool shows(Outcome outcome) = 0;
     // The steps that bring the control's window back after a row's key took
     // it away (none by default).
     virtual void addComingBackSteps(Outcome) { }
-    // Told before each press.
-    virtual void beforePress(Outcome) { }
 
     void addSteps() override
     {
         addOpeningSteps();
         for (const Row& row : m_rows) {
-            for (const CodePress& press : presses(row.code))
-                addPressSteps(row, press);
+            for (const auto& [press, hold] : pressesOfRow(row))
+                addPressSteps(row, press, hold);
             step(row.name, nullptr, [this, &row] {
                 std::string line = std::string(row.name) + ":";
                 const char* comma = " ";
@@ -213,34 +311,31 @@ protected:
         step("the window closed", [this] { end(); }, [] { return false; });
     }
 
-private:
-    void pressButtonOf(CGump* gump)
+    void clickMiddleOf(CGump* gump)
     {
         const ScreenRect rect = gump->screenRect();
         click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     }
 
-    void addPressSteps(const Row& row, const CodePress& press)
+private:
+    void addPressSteps(const Row& row, const CodePress& press, const Hold& hold)
     {
-        step(
-            "the control takes the keyboard", nullptr,
-            [this] {
-                CGump* held = control();
-                if (held && gumpFocus() == held)
-                    return true;
-                actOnScreen(held != nullptr, [this] { pressButtonOf(control()); });
-                return false;
-            });
+        step("the control takes the keyboard", nullptr, [this] {
+            CGump* held = control();
+            if (held && gumpFocus() == held)
+                return true;
+            actOnScreen(held != nullptr, [this] { clickMiddleOf(control()); });
+            return false;
+        });
         step(
             row.name,
-            [this, &row, press] {
-                prepare();
-                beforePress(row.outcome);
-                m_strokes.replace(test::sdlLonePress(*press.key, press.numLock));
+            [this, &row, press, hold] {
+                prepare(row.before);
+                m_strokes.replace(strokesOf(press, hold.sdlModifiers));
                 m_passes = 0;
                 m_pressedAt = platform::clock().tickMs();
             },
-            [this, &row, press] {
+            [this, &row, press, hold] {
                 if (m_strokes.deliverNext(window()))
                     return false;
                 if (++m_passes < kPassesAfterKeys)
@@ -248,50 +343,60 @@ private:
                 const bool shown = shows(row.outcome);
                 if (!shown && platform::clock().tickMs() - m_pressedAt < kOutcomeWaitMs)
                     return false;
-                const bool textChecked = row.text != nullptr;
-                const std::string seen
-                    = textChecked && control() ? stateLine(text(), caret(), row.outcome) : outcomeName(row.outcome);
-                const std::string says
-                    = textChecked ? stateLine(row.text, row.caret, row.outcome) : outcomeName(row.outcome);
+                std::string seen = outcomeName(row.outcome);
+                std::string says = seen;
+                if (row.after.text && control()) {
+                    const auto [from, to] = place();
+                    seen = told(text(), from, to) + ", " + seen;
+                    says = told(row.after.text, row.after.from, row.after.to) + ", " + says;
+                }
+                const std::string key = keyName(press) + hold.name;
                 if (shown && seen == says)
-                    m_asRowSays[row.name].push_back(keyName(press));
+                    m_asRowSays[row.name].push_back(key);
                 else
-                    std::fprintf(stderr, "%s: %s: %s%s; the row says %s\n", row.name, keyName(press).c_str(),
-                        seen.c_str(), shown ? "" : " not shown", says.c_str());
+                    std::fprintf(stderr, "%s: %s: %s%s; the row says %s\n", row.name, key.c_str(), seen.c_str(),
+                        shown ? "" : " not shown", says.c_str());
                 return true;
             });
         addComingBackSteps(row.outcome);
     }
 
-    std::vector<Row> m_rows;
+    const std::vector<Row>& m_rows;
     std::map<std::string, std::vector<std::string>> m_asRowSays;
     test::StrokesOnePerPass m_strokes;
     int32_t m_passes = 0;
     uint32_t m_pressedAt = 0;
 };
 
+std::string toldWithCaret(std::u16string_view text, int32_t caret)
+{
+    return "\"" + visible(text) + "\" caret " + std::to_string(caret);
+}
+
 // The text entry: the login window's account entry on the main menu,
 // holding "tester" with the caret at 4 and "secret" in the password entry
 // (the account and password the stage lets in).
 const std::vector<Row>& accountEntryRows()
 {
+    constexpr Shown kStart { u"tester", 4, 4 };
+    constexpr Held kAlone = Held::Nothing;
     static const std::vector<Row> rows = {
-        { "Backspace", GumpKey::kBackspace, u"teser", 3 },
-        { "Tab", GumpKey::kTab, u"tester", 4, Outcome::PasswordTakesTheKeyboard },
-        { "Page Up", GumpKey::kPageUp, u"tester", 4 },
-        { "Page Down", GumpKey::kPageDown, u"tester", 4 },
-        { "End", GumpKey::kEnd, u"tester", 6 },
-        { "Home", GumpKey::kHome, u"tester", 0 },
-        { "Left", GumpKey::kLeft, u"tester", 3 },
-        { "Up", GumpKey::kUp, u"tester", 4 },
-        { "Right", GumpKey::kRight, u"tester", 5 },
-        { "Down", GumpKey::kDown, u"tester", 4 },
-        { "Insert", GumpKey::kInsert, u"tester", 4 },
-        { "Delete", GumpKey::kDelete, u"testr", 4 },
-        { "typing a letter", u'x', u"testxer", 5 },
-        { "typing a digit", u'7', u"test7er", 5 },
-        { "Escape", GumpKey::kEscape, nullptr, 0, Outcome::FreshMainMenu },
-        { "Enter", GumpKey::kEnter, nullptr, 0, Outcome::LogsIn },
+        { "Backspace", GumpKey::kBackspace, kAlone, kStart, { u"teser", 3, 3 } },
+        { "Tab", GumpKey::kTab, kAlone, kStart, kStart, Outcome::PasswordTakesTheKeyboard },
+        { "Page Up", GumpKey::kPageUp, kAlone, kStart, kStart },
+        { "Page Down", GumpKey::kPageDown, kAlone, kStart, kStart },
+        { "End", GumpKey::kEnd, kAlone, kStart, { u"tester", 6, 6 } },
+        { "Home", GumpKey::kHome, kAlone, kStart, { u"tester", 0, 0 } },
+        { "Left", GumpKey::kLeft, kAlone, kStart, { u"tester", 3, 3 } },
+        { "Up", GumpKey::kUp, kAlone, kStart, kStart },
+        { "Right", GumpKey::kRight, kAlone, kStart, { u"tester", 5, 5 } },
+        { "Down", GumpKey::kDown, kAlone, kStart, kStart },
+        { "Insert", GumpKey::kInsert, kAlone, kStart, kStart },
+        { "Delete", GumpKey::kDelete, kAlone, kStart, { u"testr", 4, 4 } },
+        { "typing a letter", u'x', kAlone, kStart, { u"testxer", 5, 5 } },
+        { "typing a digit", u'7', kAlone, kStart, { u"test7er", 5, 5 } },
+        { "Escape", GumpKey::kEscape, kAlone, kStart, { nullptr, 0, 0 }, Outcome::FreshMainMenu },
+        { "Enter", GumpKey::kEnter, kAlone, kStart, { nullptr, 0, 0 }, Outcome::LogsIn },
     };
     return rows;
 }
@@ -310,6 +415,8 @@ public:
     }
 
 private:
+    static constexpr int32_t kShardListBackArt = 5537;
+
     void addOpeningSteps() override
     {
         step("the main menu", nullptr, [this] {
@@ -321,16 +428,21 @@ private:
         AcctLoginGump* login = loginWindow();
         return login ? login->accountEntry() : nullptr;
     }
-    void prepare() override
+    void prepare(const Shown& shown) override
     {
         AcctLoginGump* login = loginWindow();
-        login->setAccountText("tester");
+        login->setAccountText(visible(shown.text));
         login->setPasswordText("secret");
-        login->accountEntry()->setCaret(4);
+        login->accountEntry()->setCaret(shown.from);
         m_loginWindowBefore = GumpHandle(login);
     }
     std::u16string text() override { return static_cast<TextEntry*>(control())->text(); }
-    int32_t caret() override { return static_cast<TextEntry*>(control())->caret(); }
+    std::pair<int32_t, int32_t> place() override
+    {
+        const int32_t caret = static_cast<TextEntry*>(control())->caret();
+        return { caret, caret };
+    }
+    std::string told(std::u16string_view text, int32_t from, int32_t) override { return toldWithCaret(text, from); }
     bool shows(Outcome outcome) override
     {
         AcctLoginGump* login = loginWindow();
@@ -359,17 +471,14 @@ private:
                 return settled(loginWindow() != nullptr);
             actOnScreen(list->isVisible(), [this, list] {
                 for (CGump* child = list->firstChild(); child; child = child->next()) {
-                    if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == kShardListBackArt) {
-                        const ScreenRect rect = child->screenRect();
-                        click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-                    }
+                    if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == kShardListBackArt)
+                        clickMiddleOf(child);
                 }
             });
             return false;
         });
     }
 
-    static constexpr int32_t kShardListBackArt = 5537;
     GumpHandle m_loginWindowBefore;
 };
 
@@ -377,24 +486,26 @@ private:
 // "abcd" with its cursor at 2.
 const std::vector<Row>& chatInputRows()
 {
+    constexpr Shown kStart { u"abcd", 2, 2 };
+    constexpr Held kAlone = Held::Nothing;
     static const std::vector<Row> rows = {
-        { "Backspace", GumpKey::kBackspace, u"acd", 1 },
-        { "Tab", GumpKey::kTab, u"abcd", 2 },
-        { "Page Up", GumpKey::kPageUp, u"abcd", 2 },
-        { "Page Down", GumpKey::kPageDown, u"abcd", 2 },
-        { "End", GumpKey::kEnd, u"abcd", 4 },
-        { "Home", GumpKey::kHome, u"abcd", 0 },
-        { "Left", GumpKey::kLeft, u"abcd", 1 },
-        { "Up", GumpKey::kUp, u"abcd", 0 },
-        { "Right", GumpKey::kRight, u"abcd", 3 },
-        { "Down", GumpKey::kDown, u"abcd", 4 },
-        { "Insert", GumpKey::kInsert, u"abcd", 2 },
-        { "Delete", GumpKey::kDelete, u"abd", 2 },
-        { "typing a letter", u'x', u"abxcd", 3 },
-        { "typing a digit", u'7', u"ab7cd", 3 },
+        { "Backspace", GumpKey::kBackspace, kAlone, kStart, { u"acd", 1, 1 } },
+        { "Tab", GumpKey::kTab, kAlone, kStart, kStart },
+        { "Page Up", GumpKey::kPageUp, kAlone, kStart, kStart },
+        { "Page Down", GumpKey::kPageDown, kAlone, kStart, kStart },
+        { "End", GumpKey::kEnd, kAlone, kStart, { u"abcd", 4, 4 } },
+        { "Home", GumpKey::kHome, kAlone, kStart, { u"abcd", 0, 0 } },
+        { "Left", GumpKey::kLeft, kAlone, kStart, { u"abcd", 1, 1 } },
+        { "Up", GumpKey::kUp, kAlone, kStart, { u"abcd", 0, 0 } },
+        { "Right", GumpKey::kRight, kAlone, kStart, { u"abcd", 3, 3 } },
+        { "Down", GumpKey::kDown, kAlone, kStart, { u"abcd", 4, 4 } },
+        { "Insert", GumpKey::kInsert, kAlone, kStart, kStart },
+        { "Delete", GumpKey::kDelete, kAlone, kStart, { u"abd", 2, 2 } },
+        { "typing a letter", u'x', kAlone, kStart, { u"abxcd", 3, 3 } },
+        { "typing a digit", u'7', kAlone, kStart, { u"ab7cd", 3, 3 } },
         // The chat keeps its line being written when the keyboard leaves it.
-        { "Escape", GumpKey::kEscape, u"abcd", 2, Outcome::KeyboardLeaves },
-        { "Enter", GumpKey::kEnter, u"", 0, Outcome::LineSaid },
+        { "Escape", GumpKey::kEscape, kAlone, kStart, kStart, Outcome::KeyboardLeaves },
+        { "Enter", GumpKey::kEnter, kAlone, kStart, { u"", 0, 0 }, Outcome::LineSaid },
     };
     return rows;
 }
@@ -416,10 +527,7 @@ private:
             auto* bar = static_cast<Menubar*>(gumpManager().menubar);
             if (chatWindow())
                 return chatWindow()->list(ChatList::kUsers)->lineCount() >= 3 && settled(true);
-            actOnScreen(isValidGump(bar), [this, bar] {
-                const ScreenRect rect = bar->button(kChatButton)->screenRect();
-                click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-            });
+            actOnScreen(isValidGump(bar), [this, bar] { clickMiddleOf(bar->button(kChatButton)); });
             return false;
         });
     }
@@ -429,17 +537,18 @@ private:
         return chat ? chat->list(ChatList::kInput) : nullptr;
     }
     TextList* input() { return static_cast<TextList*>(control()); }
-    void prepare() override
+    void prepare(const Shown& shown) override
     {
         TextList* list = input();
-        list->setEditText(u"abcd");
+        list->setEditText(shown.text);
         list->syncEditCursor();
-        list->onKey(GumpKey::kLeft);
-        list->onKey(GumpKey::kLeft);
+        for (int32_t left = int32_t(list->editText().size()); left > shown.from; --left)
+            list->onKey(GumpKey::kLeft);
         m_messagesBefore = chatWindow()->list(ChatList::kMessages)->lineCount();
     }
     std::u16string text() override { return input()->editText(); }
-    int32_t caret() override { return input()->editCursor(); }
+    std::pair<int32_t, int32_t> place() override { return { input()->editCursor(), input()->editCursor() }; }
+    std::string told(std::u16string_view text, int32_t from, int32_t) override { return toldWithCaret(text, from); }
     bool shows(Outcome outcome) override
     {
         switch (outcome) {
@@ -460,10 +569,148 @@ private:
     int32_t m_messagesBefore = 0;
 };
 
+// The HTML view: the web page window's view, which edits (the messenger's
+// pages come in it), opened by the layout that kept it open. Shift+Delete
+// cuts into the buffer every view shares and Shift+Insert pastes it: the
+// cut row comes just before the rows that paste.
+const std::vector<Row>& webPageViewRows()
+{
+    constexpr Shown kCaretAt2 { u"abcd", 2, 2 };
+    constexpr Shown kCaretAt1 { u"abcd", 1, 1 };
+    constexpr Shown kSelection { u"abcd", 1, 3 };
+    constexpr Shown kSelectionBack { u"abcd", 2, 3 };
+    constexpr Shown kLowerLine { u"ab\ncd", 4, 4 };
+    constexpr Shown kUpperLine { u"ab\ncd", 1, 1 };
+    constexpr Held kAlone = Held::Nothing;
+    static const std::vector<Row> rows = {
+        { "Up", GumpKey::kUp, kAlone, kLowerLine, { u"ab\ncd", 1, 1 } },
+        { "Up with Shift", GumpKey::kUp, Held::Shift, kLowerLine, { u"ab\ncd", 4, 1 } },
+        { "Down", GumpKey::kDown, kAlone, kUpperLine, { u"ab\ncd", 4, 4 } },
+        { "Down with Shift", GumpKey::kDown, Held::Shift, kUpperLine, { u"ab\ncd", 1, 4 } },
+        { "Left", GumpKey::kLeft, kAlone, kCaretAt2, { u"abcd", 1, 1 } },
+        { "Left with Shift", GumpKey::kLeft, Held::Shift, kSelectionBack, { u"abcd", 2, 2 } },
+        { "Left with Ctrl and Shift", GumpKey::kLeft, Held::ControlAndShift, kSelectionBack, { u"abcd", 1, 1 } },
+        { "Right", GumpKey::kRight, kAlone, kCaretAt2, { u"abcd", 3, 3 } },
+        { "Right with Shift", GumpKey::kRight, Held::Shift, kCaretAt2, { u"abcd", 2, 3 } },
+        { "Home", GumpKey::kHome, kAlone, kCaretAt2, { u"abcd", 0, 0 } },
+        { "Home with Shift", GumpKey::kHome, Held::Shift, kCaretAt2, { u"abcd", 2, 0 } },
+        { "End", GumpKey::kEnd, kAlone, kCaretAt2, { u"abcd", 4, 4 } },
+        { "End with Shift", GumpKey::kEnd, Held::Shift, kCaretAt2, { u"abcd", 2, 4 } },
+        { "Page Up", GumpKey::kPageUp, kAlone, kCaretAt2, kCaretAt2 },
+        { "Page Down", GumpKey::kPageDown, kAlone, kCaretAt2, kCaretAt2 },
+        { "Backspace", GumpKey::kBackspace, kAlone, kCaretAt2, { u"acd", 1, 1 } },
+        { "Backspace over a selection", GumpKey::kBackspace, kAlone, kSelection, { u"ad", 1, 1 } },
+        { "Delete", GumpKey::kDelete, kAlone, kCaretAt2, { u"abd", 2, 2 } },
+        { "Delete over a selection", GumpKey::kDelete, kAlone, kSelection, { u"ad", 1, 1 } },
+        { "Delete with Shift over a selection", GumpKey::kDelete, Held::Shift, kSelection, { u"ad", 1, 1 } },
+        { "Delete with Ctrl and Shift over a selection", GumpKey::kDelete, Held::ControlAndShift,
+            { u"wxyz", 1, 3 }, { u"wz", 1, 1 } },
+        { "Insert with Shift, after the cut", GumpKey::kInsert, Held::Shift, kCaretAt1, { u"abcbcd", 3, 3 } },
+        { "Insert with Ctrl and Shift", GumpKey::kInsert, Held::ControlAndShift, kCaretAt1, kCaretAt1 },
+        { "Insert", GumpKey::kInsert, kAlone, kCaretAt1, kCaretAt1 },
+        { "Tab", GumpKey::kTab, kAlone, kCaretAt2, { u"ab    cd", 6, 6 } },
+        { "Enter", GumpKey::kEnter, kAlone, kCaretAt2, { u"ab\ncd", 3, 3 } },
+        { "typing a letter", u'x', kAlone, kSelection, { u"axd", 2, 2 } },
+        { "typing a digit", u'7', kAlone, kSelection, { u"a7d", 2, 2 } },
+        { "Escape", GumpKey::kEscape, kAlone, kSelection, { u"abcd", -1, -1 }, Outcome::KeyboardLeaves },
+    };
+    return rows;
+}
+
+class WebPageViewWalk final : public KeyWalk {
+public:
+    WebPageViewWalk()
+        : KeyWalk(webPageViewRows())
+    {
+    }
+
+private:
+    void addOpeningSteps() override
+    {
+        addLoginRoad();
+        // The page the window asked for is in before the walk puts its own
+        // text (without links a click could follow) in the view.
+        step("the web page window", nullptr, [this] {
+            WebPageWindow* page = webPageWindow();
+            if (!page || page->title() != test::StageMessenger::kPageTitle || !settled(true))
+                return false;
+            page->pageView()->setText(u"abcd", 1);
+            return true;
+        });
+    }
+    CGump* control() override
+    {
+        WebPageWindow* page = webPageWindow();
+        return page ? page->pageView() : nullptr;
+    }
+    HtmlView* view() { return static_cast<HtmlView*>(control()); }
+    void prepare(const Shown& shown) override
+    {
+        view()->setText(shown.text, 1);
+        view()->setSelection(shown.from, shown.to);
+        view()->layout();
+    }
+    std::u16string text() override { return view()->text(); }
+    std::pair<int32_t, int32_t> place() override { return { view()->selStart(), view()->selEnd() }; }
+    std::string told(std::u16string_view text, int32_t from, int32_t to) override
+    {
+        return "\"" + visible(text) + "\" selection " + std::to_string(from) + " to " + std::to_string(to);
+    }
+    bool shows(Outcome outcome) override
+    {
+        switch (outcome) {
+        case Outcome::Stays:
+            return gumpFocus() == control();
+        case Outcome::KeyboardLeaves:
+            return gumpFocus() != control();
+        default:
+            return false;
+        }
+    }
+};
+
+// The layout of a player who left the web page window open.
+void writeWebPageLayout(const fixture::ClientDirectory& client)
+{
+    DesktopEntry entry;
+    entry.type = DesktopRecordType::kWebPage;
+    entry.x = 40;
+    entry.y = 60;
+    entry.width = 400;
+    entry.height = 300;
+    entry.open = 1;
+    const std::vector<uint8_t> bytes = joinDesktopFile(0, { encodeDesktopRecord(entry) });
+    client.write(kFirstTimeDesktopFile, std::string(bytes.begin(), bytes.end()));
+}
+
+[[noreturn]] void playWithTheMessenger(const fixture::ClientDirectory& client, KeyWalk& walk)
+{
+    test::FastClock clock(5000, app_test::kStageSpeedUp);
+    platform::ScopedClock scopedClock(clock);
+    test::TestShardServer server(test::stageShardConfig());
+    test::StageMessenger peer;
+    if (!server.isListening() || !peer.isListening())
+        _exit(3);
+    test::StageWorld stage;
+    stage.linkMessenger(&peer);
+    stage.attachTo(server);
+    writeWebPageLayout(client);
+    const int code = test::runClientAgainstServer(
+        server, client.path(), walk, "UserCentral=127.0.0.1," + std::to_string(peer.port()) + "\n");
+    std::fflush(nullptr);
+    _exit(code);
+}
+
+[[noreturn]] void playOnTheStage(const fixture::ClientDirectory& client, KeyWalk& walk)
+{
+    app_test::playAgainstStage(client, walk, false);
+}
+
 struct ControlCase {
     const char* name;
     std::function<std::unique_ptr<KeyWalk>()> walk;
     const std::vector<Row>& (*rows)();
+    void (*play)(const fixture::ClientDirectory&, KeyWalk&);
 };
 
 void PrintTo(const ControlCase& control, std::ostream* out) { *out << control.name; }
@@ -479,7 +726,7 @@ protected:
 
 // Every key of the keyboard that hands a control a code of the tables has a
 // row in the control's table, and each row's keys, pressed on the control in
-// its real window, do what the row says.
+// its real window with the row's modifier keys held, do what the row says.
 TEST_P(HeadlessControlKeys, EveryKeyOfEveryRowDoesWhatItsRowSaysInTheRealWindow)
 {
     const std::vector<Row>& rows = GetParam().rows();
@@ -493,8 +740,8 @@ TEST_P(HeadlessControlKeys, EveryKeyOfEveryRowDoesWhatItsRowSaysInTheRealWindow)
     for (const Row& row : rows) {
         std::string line = std::string(row.name) + ":";
         const char* comma = " ";
-        for (const CodePress& press : presses(row.code)) {
-            line += comma + keyName(press);
+        for (const auto& [press, hold] : pressesOfRow(row)) {
+            line += comma + keyName(press) + hold.name;
             comma = ", ";
         }
         EXPECT_NE(presses(row.code).size(), 0u) << row.name << " has no key";
@@ -509,13 +756,17 @@ TEST_P(HeadlessControlKeys, EveryKeyOfEveryRowDoesWhatItsRowSaysInTheRealWindow)
     }
     pattern += "$";
     std::unique_ptr<KeyWalk> walk = GetParam().walk();
-    EXPECT_EXIT(app_test::playAgainstStage(client, *walk, false), ::testing::ExitedWithCode(0), pattern);
+    EXPECT_EXIT(GetParam().play(client, *walk), ::testing::ExitedWithCode(0), pattern);
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, HeadlessControlKeys,
-    ::testing::Values(ControlCase { "TheLoginWindowsAccountEntry",
-                          [] { return std::unique_ptr<KeyWalk>(new AccountEntryWalk); }, accountEntryRows },
-        ControlCase { "TheChatsInputLine", [] { return std::unique_ptr<KeyWalk>(new ChatInputWalk); }, chatInputRows }),
+    ::testing::Values(
+        ControlCase { "TheLoginWindowsAccountEntry", [] { return std::unique_ptr<KeyWalk>(new AccountEntryWalk); },
+            accountEntryRows, playOnTheStage },
+        ControlCase { "TheChatsInputLine", [] { return std::unique_ptr<KeyWalk>(new ChatInputWalk); }, chatInputRows,
+            playOnTheStage },
+        ControlCase { "TheWebPageWindowsView", [] { return std::unique_ptr<KeyWalk>(new WebPageViewWalk); },
+            webPageViewRows, playWithTheMessenger }),
     [](const ::testing::TestParamInfo<ControlCase>& param) { return std::string(param.param.name); });
 
 } // namespace
