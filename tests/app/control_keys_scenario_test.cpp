@@ -20,6 +20,8 @@
 // answers).
 
 #include "fixtures/client_directory.h"
+#include "fixtures/sample_scene.h"
+#include "fixtures/server_packet.h"
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu.h"
 #include "gump/button.h"
@@ -44,8 +46,10 @@
 #include "support/stage_messenger.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
+#include "support/world_packets.h"
 #include "support/world_player.h"
 #include "windows/menubar.h"
+#include "windows/text_query_gump.h"
 
 #include "headless_client_fixture.h"
 #include "scenario_runner.h"
@@ -205,6 +209,7 @@ enum class Outcome {
     LogsIn,
     KeyboardLeaves,
     LineSaid,
+    QueryAnswered,
 };
 
 const char* outcomeName(Outcome outcome)
@@ -216,6 +221,7 @@ const char* outcomeName(Outcome outcome)
     case Outcome::LogsIn: return "the stage hears the login";
     case Outcome::KeyboardLeaves: return "the keyboard leaves the control";
     case Outcome::LineSaid: return "the line is said";
+    case Outcome::QueryAnswered: return "the query is answered";
     }
     return "";
 }
@@ -290,6 +296,13 @@ protected:
     // The steps that bring the control's window back after a row's key took
     // it away (none by default).
     virtual void addComingBackSteps(Outcome) { }
+
+public:
+    // The server the session plays against, before the program starts.
+    void attachServer(test::TestShardServer& server) { m_server = &server; }
+
+protected:
+    test::TestShardServer* m_server = nullptr;
 
     void addSteps() override
     {
@@ -669,6 +682,115 @@ private:
     }
 };
 
+// The number entry: the entry of a server's query for a number, holding
+// 123 with the caret at 3 (the query allows no cancel, so Escape leaves it
+// open). Home, Left and Right move nothing in a number; End moves the caret
+// to the end of the number; Backspace and Delete take off its last digit;
+// only digits are typed; Enter answers the query, which the server then
+// asks again.
+const std::vector<Row>& numberEntryRows()
+{
+    constexpr Shown kStart { u"123", 3, 3 };
+    constexpr Held kAlone = Held::Nothing;
+    static const std::vector<Row> rows = {
+        { "Backspace", GumpKey::kBackspace, kAlone, kStart, { u"12", 2, 2 } },
+        { "Tab", GumpKey::kTab, kAlone, kStart, kStart },
+        { "Page Up", GumpKey::kPageUp, kAlone, kStart, kStart },
+        { "Page Down", GumpKey::kPageDown, kAlone, kStart, kStart },
+        { "End", GumpKey::kEnd, kAlone, { u"123", 1, 1 }, kStart },
+        { "Home", GumpKey::kHome, kAlone, kStart, kStart },
+        { "Left", GumpKey::kLeft, kAlone, kStart, kStart },
+        { "Up", GumpKey::kUp, kAlone, kStart, kStart },
+        { "Right", GumpKey::kRight, kAlone, { u"123", 1, 1 }, { u"123", 1, 1 } },
+        { "Down", GumpKey::kDown, kAlone, kStart, kStart },
+        { "Insert", GumpKey::kInsert, kAlone, kStart, kStart },
+        { "Delete", GumpKey::kDelete, kAlone, kStart, { u"12", 2, 2 } },
+        { "typing a letter", u'x', kAlone, kStart, kStart },
+        { "typing a digit", u'7', kAlone, kStart, { u"1237", 4, 4 } },
+        { "Escape", GumpKey::kEscape, kAlone, kStart, kStart },
+        { "Enter", GumpKey::kEnter, kAlone, kStart, { nullptr, 0, 0 }, Outcome::QueryAnswered },
+    };
+    return rows;
+}
+
+// A query of the test's own, which the stage does not answer.
+constexpr uint16_t kNumberQueryId = 0x77;
+
+test::WirePacket numberQueryPacket()
+{
+    const std::string title = "How many?";
+    const std::string description = "A number";
+    return fixture::ServerPacket(0xAB)
+        .u32(fixture::kSceneHorseSerial)
+        .u16(kNumberQueryId)
+        .u16(uint16_t(title.size() + 1))
+        .text(title, title.size() + 1)
+        .u8(0)
+        .u8(StringQueryGump::kNumberStyle)
+        .u32(100000)
+        .u16(uint16_t(description.size() + 1))
+        .text(description, description.size() + 1)
+        .bytes();
+}
+
+StringQueryGump* numberQuery() { return static_cast<StringQueryGump*>(test::findGump("Stringquery gump")); }
+
+class NumberEntryWalk final : public KeyWalk {
+public:
+    NumberEntryWalk()
+        : KeyWalk(numberEntryRows())
+    {
+    }
+
+private:
+    void addOpeningSteps() override
+    {
+        addLoginRoad();
+        addQuerySteps();
+    }
+    void addQuerySteps()
+    {
+        step(
+            "the server's number query", [this] { m_server->sendToWorldSoon({ numberQueryPacket() }); },
+            [this] { return settled(numberQuery() != nullptr); });
+    }
+    void addComingBackSteps(Outcome outcome) override
+    {
+        if (outcome == Outcome::QueryAnswered)
+            addQuerySteps();
+    }
+    CGump* control() override
+    {
+        StringQueryGump* query = numberQuery();
+        return query ? query->entry() : nullptr;
+    }
+    InputControl* entry() { return static_cast<InputControl*>(control()); }
+    void prepare(const Shown& shown) override
+    {
+        entry()->setValue(std::stoi(visible(shown.text)));
+        entry()->setCaret(shown.from);
+        entry()->redraw();
+    }
+    std::u16string text() override
+    {
+        const std::string value = std::to_string(entry()->value());
+        return std::u16string(value.begin(), value.end());
+    }
+    std::pair<int32_t, int32_t> place() override { return { entry()->caret(), entry()->caret() }; }
+    std::string told(std::u16string_view text, int32_t from, int32_t) override { return toldWithCaret(text, from); }
+    bool shows(Outcome outcome) override
+    {
+        switch (outcome) {
+        case Outcome::Stays:
+            return control() && gumpFocus() == control();
+        case Outcome::QueryAnswered:
+            return numberQuery() == nullptr;
+        default:
+            return false;
+        }
+    }
+};
+
 // The layout of a player who left the web page window open.
 void writeWebPageLayout(const fixture::ClientDirectory& client)
 {
@@ -695,6 +817,7 @@ void writeWebPageLayout(const fixture::ClientDirectory& client)
     stage.linkMessenger(&peer);
     stage.attachTo(server);
     writeWebPageLayout(client);
+    walk.attachServer(server);
     const int code = test::runClientAgainstServer(
         server, client.path(), walk, "UserCentral=127.0.0.1," + std::to_string(peer.port()) + "\n");
     std::fflush(nullptr);
@@ -703,7 +826,17 @@ void writeWebPageLayout(const fixture::ClientDirectory& client)
 
 [[noreturn]] void playOnTheStage(const fixture::ClientDirectory& client, KeyWalk& walk)
 {
-    app_test::playAgainstStage(client, walk, false);
+    test::FastClock clock(5000, app_test::kStageSpeedUp);
+    platform::ScopedClock scopedClock(clock);
+    test::TestShardServer server(test::stageShardConfig());
+    if (!server.isListening())
+        _exit(3);
+    test::StageWorld stage;
+    stage.attachTo(server);
+    walk.attachServer(server);
+    const int code = test::runClientAgainstServer(server, client.path(), walk);
+    std::fflush(nullptr);
+    _exit(code);
 }
 
 struct ControlCase {
@@ -765,6 +898,8 @@ INSTANTIATE_TEST_SUITE_P(Controls, HeadlessControlKeys,
             accountEntryRows, playOnTheStage },
         ControlCase { "TheChatsInputLine", [] { return std::unique_ptr<KeyWalk>(new ChatInputWalk); }, chatInputRows,
             playOnTheStage },
+        ControlCase { "TheNumberQuerysEntry", [] { return std::unique_ptr<KeyWalk>(new NumberEntryWalk); },
+            numberEntryRows, playOnTheStage },
         ControlCase { "TheWebPageWindowsView", [] { return std::unique_ptr<KeyWalk>(new WebPageViewWalk); },
             webPageViewRows, playWithTheMessenger }),
     [](const ::testing::TestParamInfo<ControlCase>& param) { return std::string(param.param.name); });
