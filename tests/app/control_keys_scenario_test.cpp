@@ -210,6 +210,7 @@ enum class Outcome {
     KeyboardLeaves,
     LineSaid,
     QueryAnswered,
+    BodyTakesTheKeyboard,
 };
 
 const char* outcomeName(Outcome outcome)
@@ -222,6 +223,7 @@ const char* outcomeName(Outcome outcome)
     case Outcome::KeyboardLeaves: return "the keyboard leaves the control";
     case Outcome::LineSaid: return "the line is said";
     case Outcome::QueryAnswered: return "the query is answered";
+    case Outcome::BodyTakesTheKeyboard: return "the body takes the keyboard";
     }
     return "";
 }
@@ -630,32 +632,12 @@ const std::vector<Row>& webPageViewRows()
     return rows;
 }
 
-class WebPageViewWalk final : public KeyWalk {
+// A walk on an HTML view: its text and selection read and put.
+class HtmlViewWalk : public KeyWalk {
 public:
-    WebPageViewWalk()
-        : KeyWalk(webPageViewRows())
-    {
-    }
+    using KeyWalk::KeyWalk;
 
-private:
-    void addOpeningSteps() override
-    {
-        addLoginRoad();
-        // The page the window asked for is in before the walk puts its own
-        // text (without links a click could follow) in the view.
-        step("the web page window", nullptr, [this] {
-            WebPageWindow* page = webPageWindow();
-            if (!page || page->title() != test::StageMessenger::kPageTitle || !settled(true))
-                return false;
-            page->pageView()->setText(u"abcd", 1);
-            return true;
-        });
-    }
-    CGump* control() override
-    {
-        WebPageWindow* page = webPageWindow();
-        return page ? page->pageView() : nullptr;
-    }
+protected:
     HtmlView* view() { return static_cast<HtmlView*>(control()); }
     void prepare(const Shown& shown) override
     {
@@ -679,6 +661,100 @@ private:
         default:
             return false;
         }
+    }
+};
+
+class WebPageViewWalk final : public HtmlViewWalk {
+public:
+    WebPageViewWalk()
+        : HtmlViewWalk(webPageViewRows())
+    {
+    }
+
+private:
+    void addOpeningSteps() override
+    {
+        addLoginRoad();
+        // The page the window asked for is in before the walk puts its own
+        // text (without links a click could follow) in the view.
+        step("the web page window", nullptr, [this] {
+            WebPageWindow* page = webPageWindow();
+            if (!page || page->title() != test::StageMessenger::kPageTitle || !settled(true))
+                return false;
+            page->pageView()->setText(u"abcd", 1);
+            return true;
+        });
+    }
+    CGump* control() override
+    {
+        WebPageWindow* page = webPageWindow();
+        return page ? page->pageView() : nullptr;
+    }
+};
+
+// The HTML view of a line (flag 0x1) whose Tab goes to its window: the
+// subject of a new mail, opened by the "Messages" window's New button. Up,
+// Down and Enter do nothing in a line; Tab gives the keyboard to the body.
+const std::vector<Row>& mailSubjectRows()
+{
+    constexpr Shown kCaretAt2 { u"abcd", 2, 2 };
+    constexpr Shown kSelection { u"abcd", 1, 3 };
+    constexpr Shown kSelectionBack { u"abcd", 2, 3 };
+    constexpr Held kAlone = Held::Nothing;
+    static const std::vector<Row> rows = {
+        { "Up", GumpKey::kUp, kAlone, kCaretAt2, kCaretAt2 },
+        { "Up with Shift", GumpKey::kUp, Held::Shift, kCaretAt2, kCaretAt2 },
+        { "Down", GumpKey::kDown, kAlone, kCaretAt2, kCaretAt2 },
+        { "Down with Shift", GumpKey::kDown, Held::Shift, kCaretAt2, kCaretAt2 },
+        { "Left", GumpKey::kLeft, kAlone, kCaretAt2, { u"abcd", 1, 1 } },
+        { "Left with Shift", GumpKey::kLeft, Held::Shift, kSelectionBack, { u"abcd", 2, 2 } },
+        { "Right", GumpKey::kRight, kAlone, kCaretAt2, { u"abcd", 3, 3 } },
+        { "Home with Shift", GumpKey::kHome, Held::Shift, kCaretAt2, { u"abcd", 2, 0 } },
+        { "End", GumpKey::kEnd, kAlone, kCaretAt2, { u"abcd", 4, 4 } },
+        { "Page Up", GumpKey::kPageUp, kAlone, kCaretAt2, kCaretAt2 },
+        { "Page Down", GumpKey::kPageDown, kAlone, kCaretAt2, kCaretAt2 },
+        { "Backspace", GumpKey::kBackspace, kAlone, kCaretAt2, { u"acd", 1, 1 } },
+        { "Delete over a selection", GumpKey::kDelete, kAlone, kSelection, { u"ad", 1, 1 } },
+        { "Insert", GumpKey::kInsert, kAlone, kCaretAt2, kCaretAt2 },
+        { "Enter", GumpKey::kEnter, kAlone, kCaretAt2, kCaretAt2 },
+        { "typing a letter", u'x', kAlone, kSelection, { u"axd", 2, 2 } },
+        { "Tab to the window", GumpKey::kTab, kAlone, kCaretAt2, kCaretAt2, Outcome::BodyTakesTheKeyboard },
+        { "Escape", GumpKey::kEscape, kAlone, kSelection, { u"abcd", -1, -1 }, Outcome::KeyboardLeaves },
+    };
+    return rows;
+}
+
+class MailSubjectWalk final : public HtmlViewWalk {
+public:
+    MailSubjectWalk()
+        : HtmlViewWalk(mailSubjectRows())
+    {
+    }
+
+private:
+    void addOpeningSteps() override
+    {
+        addLoginRoad();
+        step("the Messages window's New button", nullptr, [this] {
+            if (sendWindow())
+                return settled(true);
+            MessageListWindow* list = messageListWindow();
+            Button* button = list ? list->messengerButton(MessengerButton::New) : nullptr;
+            actOnScreen(button != nullptr, [this, button] { clickMiddleOf(button); });
+            return false;
+        });
+    }
+    CGump* control() override
+    {
+        MailEditWindow* mail = sendWindow();
+        return mail ? mail->subject() : nullptr;
+    }
+    bool shows(Outcome outcome) override
+    {
+        if (outcome != Outcome::BodyTakesTheKeyboard)
+            return HtmlViewWalk::shows(outcome);
+        MailEditWindow* mail = sendWindow();
+        return mail && gumpFocus() == mail->body();
     }
 };
 
@@ -791,11 +867,11 @@ private:
     }
 };
 
-// The layout of a player who left the web page window open.
-void writeWebPageLayout(const fixture::ClientDirectory& client)
+// The layout of a player who left one of the messenger's windows open.
+void writeMessengerLayout(const fixture::ClientDirectory& client, uint8_t windowType)
 {
     DesktopEntry entry;
-    entry.type = DesktopRecordType::kWebPage;
+    entry.type = windowType;
     entry.x = 40;
     entry.y = 60;
     entry.width = 400;
@@ -805,7 +881,7 @@ void writeWebPageLayout(const fixture::ClientDirectory& client)
     client.write(kFirstTimeDesktopFile, std::string(bytes.begin(), bytes.end()));
 }
 
-[[noreturn]] void playWithTheMessenger(const fixture::ClientDirectory& client, KeyWalk& walk)
+[[noreturn]] void playWithTheMessenger(const fixture::ClientDirectory& client, KeyWalk& walk, uint8_t windowType)
 {
     test::FastClock clock(5000, app_test::kStageSpeedUp);
     platform::ScopedClock scopedClock(clock);
@@ -816,12 +892,22 @@ void writeWebPageLayout(const fixture::ClientDirectory& client)
     test::StageWorld stage;
     stage.linkMessenger(&peer);
     stage.attachTo(server);
-    writeWebPageLayout(client);
+    writeMessengerLayout(client, windowType);
     walk.attachServer(server);
     const int code = test::runClientAgainstServer(
         server, client.path(), walk, "UserCentral=127.0.0.1," + std::to_string(peer.port()) + "\n");
     std::fflush(nullptr);
     _exit(code);
+}
+
+[[noreturn]] void playWithTheWebPage(const fixture::ClientDirectory& client, KeyWalk& walk)
+{
+    playWithTheMessenger(client, walk, DesktopRecordType::kWebPage);
+}
+
+[[noreturn]] void playWithTheMessages(const fixture::ClientDirectory& client, KeyWalk& walk)
+{
+    playWithTheMessenger(client, walk, DesktopRecordType::kMessageList);
 }
 
 [[noreturn]] void playOnTheStage(const fixture::ClientDirectory& client, KeyWalk& walk)
@@ -901,7 +987,9 @@ INSTANTIATE_TEST_SUITE_P(Controls, HeadlessControlKeys,
         ControlCase { "TheNumberQuerysEntry", [] { return std::unique_ptr<KeyWalk>(new NumberEntryWalk); },
             numberEntryRows, playOnTheStage },
         ControlCase { "TheWebPageWindowsView", [] { return std::unique_ptr<KeyWalk>(new WebPageViewWalk); },
-            webPageViewRows, playWithTheMessenger }),
+            webPageViewRows, playWithTheWebPage },
+        ControlCase { "TheSendWindowsSubject", [] { return std::unique_ptr<KeyWalk>(new MailSubjectWalk); },
+            mailSubjectRows, playWithTheMessages }),
     [](const ::testing::TestParamInfo<ControlCase>& param) { return std::string(param.param.name); });
 
 } // namespace
