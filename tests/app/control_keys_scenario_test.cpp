@@ -125,7 +125,8 @@ std::vector<CodePress> tableKeyPresses()
     return found;
 }
 
-// The presses that type exactly this character.
+// The presses that hand a control this code: every key of a table's code,
+// or every key that types exactly this character.
 std::vector<CodePress> presses(uint32_t code)
 {
     if (code < 0x20 || GumpKey::isNavigationKey(code)) {
