@@ -33,8 +33,11 @@ const std::vector<Accelerator> kAccelerators = {
 
 bool isNavigationKey(uint16_t key)
 {
-    return key == vk::kPageUp || key == vk::kPageDown || key == vk::kEnd || key == vk::kHome || key == vk::kLeft
-        || key == vk::kUp || key == vk::kRight || key == vk::kDown || key == vk::kInsert || key == vk::kDelete;
+    for (uint32_t code : GumpKey::kNavigationKeys) {
+        if (code == GumpKey::kKeyBase + key)
+            return true;
+    }
+    return false;
 }
 
 constexpr size_t kMaxTitleLength = 500;

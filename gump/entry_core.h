@@ -37,6 +37,11 @@ constexpr uint32_t kRight = kKeyBase + 0x27;
 constexpr uint32_t kDown = kKeyBase + 0x28;
 constexpr uint32_t kInsert = kKeyBase + 0x2D;
 constexpr uint32_t kDelete = kKeyBase + 0x2E;
+// The navigation keys the main window hands to the window holding the
+// keyboard focus; the keys Backspace, Tab, Enter and Escape reach it as the
+// characters they type. A key added here reaches every control.
+inline constexpr uint32_t kNavigationKeys[]
+    = { kPageUp, kPageDown, kEnd, kHome, kLeft, kUp, kRight, kDown, kInsert, kDelete };
 // A navigation key rather than a character.
 constexpr bool isNavigationKey(uint32_t code) { return code >= kKeyBase; }
 } // namespace GumpKey
