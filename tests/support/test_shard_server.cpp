@@ -457,17 +457,9 @@ void TestShardServer::handleLoginPacket(Client& client, const Packet& packet)
 {
     uint8_t id = packet[0];
     if (id == 0x80 || id == 0xCF) {
-        m_events.account = fieldText(&packet[1], kTextField);
-        m_events.password = fieldText(&packet[31], kTextField);
-        m_events.loginKey = packet[61];
-        reach(client, ServerStep::AccountLogin);
-        const TestAccountSpec* account = accountForLogin(m_events.account, m_events.password);
-        if (!account || account->password != m_events.password) {
-            ++m_events.refusals;
-            uint8_t reason = account ? kDeniedBadPassword : kDeniedBadAccount;
-            send(client, { ServerPacket(0x82, ServerPacket::Length::Fixed).u8(reason).bytes() });
+        const TestAccountSpec* account = takeAccountLogin(client, packet);
+        if (!account)
             return;
-        }
         if (m_config.refuseAccountInUse && accountInWorld(account)) {
             ++m_events.refusals;
             send(client, { ServerPacket(0x82, ServerPacket::Length::Fixed).u8(kDeniedInUse).bytes() });
@@ -500,7 +492,7 @@ void TestShardServer::handleLoginPacket(Client& client, const Packet& packet)
     }
 }
 
-void TestShardServer::handleEditLogin(Client& client, const Packet& packet)
+const TestAccountSpec* TestShardServer::takeAccountLogin(Client& client, const Packet& packet)
 {
     m_events.account = fieldText(&packet[1], kTextField);
     m_events.password = fieldText(&packet[31], kTextField);
@@ -509,12 +501,18 @@ void TestShardServer::handleEditLogin(Client& client, const Packet& packet)
     const TestAccountSpec* account = accountForLogin(m_events.account, m_events.password);
     if (!account || account->password != m_events.password) {
         ++m_events.refusals;
-        send(client,
-            { ServerPacket(0x82, ServerPacket::Length::Fixed)
-                    .u8(account ? kDeniedBadPassword : kDeniedBadAccount)
-                    .bytes() });
-        return;
+        uint8_t reason = account ? kDeniedBadPassword : kDeniedBadAccount;
+        send(client, { ServerPacket(0x82, ServerPacket::Length::Fixed).u8(reason).bytes() });
+        return nullptr;
     }
+    return account;
+}
+
+void TestShardServer::handleEditLogin(Client& client, const Packet& packet)
+{
+    const TestAccountSpec* account = takeAccountLogin(client, packet);
+    if (!account)
+        return;
     client.account = account;
     send(client, { combinedListPacket(*account) });
     reach(client, ServerStep::CharacterList);

@@ -212,6 +212,9 @@ private:
     void handleGamePacket(Client& client, const std::vector<uint8_t>& packet);
     // The account login on an edit server's connection.
     void handleEditLogin(Client& client, const std::vector<uint8_t>& packet);
+    // The account login's fields read and checked; a refusal sent and null
+    // for an unknown account or a wrong password.
+    const TestAccountSpec* takeAccountLogin(Client& client, const std::vector<uint8_t>& packet);
     void reach(Client& client, ServerStep step);
     void send(Client& client, const std::vector<std::vector<uint8_t>>& packets);
     const TestAccountSpec* findAccount(const std::string& name) const;
