@@ -89,9 +89,7 @@ void WindowPresenter::present(PresentKind kind)
 
     bool sent = false;
     platform::FrameSurface surface;
-    const platform::PixelFormat16 format = m_backBuffer.format() == BufferFormat::Rgb565
-        ? platform::PixelFormat16::Rgb565
-        : platform::PixelFormat16::Rgb555;
+    const platform::PixelFormat16 format = frameFormat();
     if ((whole || !m_rects.empty()) && m_display.beginFrame(width, height, format, surface)) {
         if (whole || surface.needsWholeFrame)
             m_rects.assign(1, ScreenRect { 0, 0, width, height });
@@ -119,6 +117,12 @@ void WindowPresenter::present(PresentKind kind)
         keepShownPicture(start, m_rects, m_rects.size() == 1 && m_rects[0] == ScreenRect { 0, 0, width, height });
 }
 
+platform::PixelFormat16 WindowPresenter::frameFormat() const
+{
+    return m_backBuffer.format() == BufferFormat::Rgb565 ? platform::PixelFormat16::Rgb565
+                                                         : platform::PixelFormat16::Rgb555;
+}
+
 void WindowPresenter::keepShownPicture(int64_t start, std::span<const ScreenRect> rects, bool whole)
 {
     const int32_t width = m_backBuffer.width();
@@ -126,15 +130,14 @@ void WindowPresenter::keepShownPicture(int64_t start, std::span<const ScreenRect
     if (!whole && !m_shownPictureKept)
         return;
     m_shownPicture.resize(size_t(width) * size_t(height));
-    const platform::SurfaceFormat same = m_backBuffer.format() == BufferFormat::Rgb565
-        ? platform::SurfaceFormat::Rgb565
-        : platform::SurfaceFormat::Rgb555;
+    // The copy is a surface in the picture's own format.
     platform::FrameSurface copy;
     copy.pixels = reinterpret_cast<uint8_t*>(m_shownPicture.data());
     copy.pitch = width * int32_t(sizeof(uint16_t));
     copy.width = width;
     copy.height = height;
-    copy.format = same;
+    copy.format = frameFormat() == platform::PixelFormat16::Rgb565 ? platform::SurfaceFormat::Rgb565
+                                                                   : platform::SurfaceFormat::Rgb555;
     m_backBuffer.writePictureRects(start, rects, copy);
     m_shownPictureKept = true;
 }
@@ -160,21 +163,12 @@ bool WindowPresenter::presentPointerMove()
             m_rects.push_back(box);
     }
     platform::FrameSurface surface;
-    const platform::PixelFormat16 format = m_backBuffer.format() == BufferFormat::Rgb565
-        ? platform::PixelFormat16::Rgb565
-        : platform::PixelFormat16::Rgb555;
+    const platform::PixelFormat16 format = frameFormat();
     if (m_display.beginFrame(width, height, format, surface)) {
         // A surface made anew takes the picture whole, which the copy is.
         if (surface.needsWholeFrame)
             m_rects.assign(1, ScreenRect { 0, 0, width, height });
-        const ScreenRect limit { 0, 0, std::min(surface.width, width), std::min(surface.height, height) };
-        const int32_t bytes = platform::bytesPerPixel(surface.format);
-        for (const ScreenRect& rect : m_rects) {
-            const ScreenRect r = rect.intersected(limit);
-            for (int32_t y = r.top; y < r.bottom; ++y)
-                writeSurfacePixels(picture + ptrdiff_t(y) * width + r.left, r.width(), m_backBuffer.format(),
-                    surface.pixels + ptrdiff_t(y) * surface.pitch + ptrdiff_t(r.left) * bytes, surface.format);
-        }
+        writeRingRects(picture, width, height, 0, m_backBuffer.format(), m_rects, surface);
         m_display.endFrame(m_rects);
         ++m_framesSent;
         m_shownPointer = pointer;

@@ -63,6 +63,8 @@ private:
     // Copies the rectangles just sent from the picture (starting at ring
     // index `start`) into the picture as shown; all of it when `whole`.
     void keepShownPicture(int64_t start, std::span<const ScreenRect> rects, bool whole);
+    // The pixel format of the frames the back buffer gives.
+    platform::PixelFormat16 frameFormat() const;
 
     platform::Display& m_display;
     MainWindow& m_window;

@@ -267,31 +267,8 @@ int64_t BackBuffer::pictureStart(int32_t viewOffsetX, int32_t viewOffsetY) const
 void BackBuffer::writePictureRects(
     int64_t pictureStart, std::span<const ScreenRect> rects, const platform::FrameSurface& surface) const
 {
-    if (!exists() || !surface.pixels)
-        return;
-    const int64_t n = pixelCount();
-    const int64_t start = ((pictureStart % n) + n) % n;
-    const int32_t bytes = platform::bytesPerPixel(surface.format);
-    const ScreenRect limit { 0, 0, std::min(surface.width, m_width), std::min(surface.height, m_height) };
-    for (const ScreenRect& rect : rects) {
-        ScreenRect r = rect.intersected(limit);
-        if (r.isEmpty())
-            continue;
-        const int32_t count = r.width();
-        // Picture pixel (x, y) is ring index (start + y * width + x) mod N; a
-        // row of the rectangle may run over the array's end once.
-        int64_t index = (start + static_cast<int64_t>(r.top) * m_width + r.left) % n;
-        for (int32_t y = r.top; y < r.bottom; ++y) {
-            uint8_t* out = surface.pixels + static_cast<ptrdiff_t>(y) * surface.pitch + static_cast<ptrdiff_t>(r.left) * bytes;
-            int32_t first = static_cast<int32_t>(std::min<int64_t>(count, n - index));
-            writeSurfacePixels(m_pixels.data() + index, first, m_format, out, surface.format);
-            if (first < count)
-                writeSurfacePixels(m_pixels.data(), count - first, m_format, out + first * bytes, surface.format);
-            index += m_width;
-            if (index >= n)
-                index -= n;
-        }
-    }
+    if (exists())
+        writeRingRects(m_pixels.data(), m_width, m_height, pictureStart, m_format, rects, surface);
 }
 
 namespace {

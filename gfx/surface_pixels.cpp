@@ -1,5 +1,7 @@
 #include "gfx/surface_pixels.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -132,5 +134,34 @@ void writeSurfacePixels(
             convert32(
                 source, count, destination, [](auto p) { return blueGreen555(p); }, [](auto p) { return red555(p); });
         return;
+    }
+}
+
+void writeRingRects(const uint16_t* ring, int32_t width, int32_t height, int64_t start, BufferFormat from,
+    std::span<const ScreenRect> rects, const platform::FrameSurface& surface)
+{
+    const int64_t n = int64_t(width) * height;
+    if (!ring || n <= 0 || !surface.pixels)
+        return;
+    start = ((start % n) + n) % n;
+    const int32_t bytes = platform::bytesPerPixel(surface.format);
+    const ScreenRect limit { 0, 0, std::min(surface.width, width), std::min(surface.height, height) };
+    for (const ScreenRect& rect : rects) {
+        const ScreenRect r = rect.intersected(limit);
+        if (r.isEmpty())
+            continue;
+        const int32_t count = r.width();
+        // A row of the rectangle may run over the array's end once.
+        int64_t index = (start + int64_t(r.top) * width + r.left) % n;
+        for (int32_t y = r.top; y < r.bottom; ++y) {
+            uint8_t* out = surface.pixels + ptrdiff_t(y) * surface.pitch + ptrdiff_t(r.left) * bytes;
+            const int32_t first = int32_t(std::min<int64_t>(count, n - index));
+            writeSurfacePixels(ring + index, first, from, out, surface.format);
+            if (first < count)
+                writeSurfacePixels(ring, count - first, from, out + ptrdiff_t(first) * bytes, surface.format);
+            index += width;
+            if (index >= n)
+                index -= n;
+        }
     }
 }

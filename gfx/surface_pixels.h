@@ -9,7 +9,15 @@
 #include "platform/display.h"
 
 #include <cstdint>
+#include <span>
 
 // Writes `count` pixels of `source` (in `from`) to `destination` (in `to`).
 void writeSurfacePixels(
     const uint16_t* source, int32_t count, BufferFormat from, uint8_t* destination, platform::SurfaceFormat to);
+
+// Writes the rectangles (picture pixels, clipped to the surface) of a
+// picture of width x height pixels held in a ring that starts at index
+// `start`: picture pixel (x, y) is ring index (start + y * width + x) mod
+// width * height. A picture held row by row is a ring that starts at 0.
+void writeRingRects(const uint16_t* ring, int32_t width, int32_t height, int64_t start, BufferFormat from,
+    std::span<const ScreenRect> rects, const platform::FrameSurface& surface);
