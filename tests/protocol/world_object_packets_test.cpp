@@ -41,22 +41,7 @@ class WorldObjectPackets : public test::WorldPacketTest { };
 
 Bytes loginConfirm(uint32_t serial, uint16_t body, uint16_t x, uint16_t y, int16_t z, uint8_t direction)
 {
-    return fixedPacket(0x1B)
-        .u32(serial)
-        .u32(0)
-        .u16(body)
-        .u16(x)
-        .u16(y)
-        .u16(uint16_t(z))
-        .u8(direction)
-        .u8(0)
-        .u32(0)
-        .u16(0)
-        .u16(0)
-        .u16(7168)
-        .u16(4096)
-        .fill(6, 0)
-        .bytes();
+    return test::loginConfirmPacket(serial, body, x, y, z, direction, 7168, 4096);
 }
 
 // 0x1B ----------------------------------------------------------------------
