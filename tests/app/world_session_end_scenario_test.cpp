@@ -472,6 +472,15 @@ const std::vector<std::pair<std::string, Observer>>& keptObservers()
     return observers;
 }
 
+bool isKeptForTheRun(const std::string& name)
+{
+    for (const auto& [kept, observer] : keptObservers()) {
+        if (kept == name)
+            return true;
+    }
+    return false;
+}
+
 using Snapshot = std::vector<std::pair<std::string, std::string>>;
 
 // Every part as it is now: the resets in the order the program runs them,
@@ -482,6 +491,9 @@ Snapshot snapshot()
     Snapshot parts;
     const std::vector<std::string> resets = worldSessionResetNames();
     for (const std::string& name : resets) {
+        // Seen with the things kept, below, and named there as reset.
+        if (isKeptForTheRun(name))
+            continue;
         auto observer = resetObservers().find(name);
         parts.emplace_back(name, observer == resetObservers().end() ? std::string() : observer->second());
     }
@@ -490,15 +502,6 @@ Snapshot snapshot()
     for (const auto& [name, observer] : keptObservers())
         parts.emplace_back(name, observer());
     return parts;
-}
-
-bool isKeptForTheRun(const std::string& name)
-{
-    for (const auto& [kept, observer] : keptObservers()) {
-        if (kept == name)
-            return true;
-    }
-    return false;
 }
 
 // How the player leaves the world he disturbed.
@@ -907,6 +910,8 @@ private:
     {
         const std::vector<std::string> login = worldSessionResetNames(WorldSessionScope::Login);
         for (const std::string& name : worldSessionResetNames()) {
+            if (isKeptForTheRun(name))
+                continue;
             if (!resetObservers().count(name)) {
                 say(name + ": not seen by this test");
                 continue;
