@@ -350,9 +350,11 @@ private:
                     break;
                 }
             }
-            // The stage's player and facet come from its login, as they
-            // were before anything was told.
-            if (who == value && value == m_stageAtLogin[index])
+            // A value the stage tells nothing of (its player's serial) is
+            // the one its login gave.
+            const bool stageTellsIt = std::any_of(
+                row.told.begin(), row.told.end(), [](const Told& told) { return std::string(told.who) == "stage"; });
+            if (who == value && !stageTellsIt && value == m_stageAtLogin[index])
                 who = "stage";
             m_readings.resize(valueRows().size());
             m_readings[index] += (m_readings[index].empty() ? "" : ", ") + who;
@@ -421,8 +423,10 @@ private:
         // Told behind the stage, which must not take it.
         step("what it tells behind the stage", [this] { m_next.send(nextPackets(2)); },
             [this] {
+                // The burst comes in one piece: its first value kept
+                // means the rest has been handled.
                 const ShardSession* session = m_next.session();
-                return settled(session && session->world.movementFlags == 3);
+                return settled(session && session->season == 2);
             });
         addReadStep();
         addMenuSwitchSteps("the next shard by the menu", u"Next Shard", [this] { return m_next.isShown(); });
