@@ -59,11 +59,9 @@ using test::WirePacket;
 
 // The body whose speech line opens the shard menu.
 constexpr uint16_t kCommandBody = 987;
-constexpr const char* kStageShard = "Test Shard";
 constexpr const char* kNextShard = "Next Shard";
 // The other shard's player.
 constexpr uint32_t kNextSerial = 0x00005555;
-constexpr int32_t kGreyed = 0x4210;
 // The blocks the difference lists of facets 0 and 1 name, in record order.
 constexpr uint32_t kPatchedBlocks[] = { 100, 7, 9 };
 // The stage's character-list flags (context menus), and the other shard's.
@@ -340,6 +338,7 @@ private:
     // Every value as the program holds it now, named by who told it.
     void read()
     {
+        m_readings.resize(valueRows().size());
         for (size_t index = 0; index < valueRows().size(); ++index) {
             const ValueRow& row = valueRows()[index];
             const std::string value = row.read();
@@ -356,7 +355,6 @@ private:
                 row.told.begin(), row.told.end(), [](const Told& told) { return std::string(told.who) == "stage"; });
             if (who == value && !stageTellsIt && value == m_stageAtLogin[index])
                 who = "stage";
-            m_readings.resize(valueRows().size());
             m_readings[index] += (m_readings[index].empty() ? "" : ", ") + who;
         }
     }
