@@ -148,7 +148,8 @@ void addWorldSessionResets()
     // target is an object of the world it was chosen in, by its serial: in
     // another world the serial names another object or none.
     addWorldSessionReset("last target", [] { lastTarget() = LastTarget {}; });
-    // The server's combatant, a mobile of the world shown.
+    // "The current combatant (0xAA)", which only the server clears: a
+    // mobile of the world shown.
     addWorldSessionReset("combatant", forgetCombatant);
     // "It exists for the whole run and keeps the player's own state": a
     // player object always stands; the values of the character that left
@@ -165,7 +166,8 @@ void addWorldSessionResets()
     // "The memory of last actions lives for the whole process", but the last
     // object is one of the world left, by its serial.
     addWorldSessionReset("last used object", [] { lastUsedObject() = LastUsedObject {}; });
-    // The skills the server told for its character.
+    // The skill values, "filled by the skills packet": the server's, for
+    // the character it shows.
     addWorldSessionReset("skills", endSkills);
     // "The current weapon graphic ... and the active ability": the ability
     // the player switched on and the weapon it was for.
