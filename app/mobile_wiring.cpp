@@ -17,9 +17,11 @@ class SessionMobileHighlights final : public MobileHighlights {
 public:
     bool isTargetCursorUp() override { return targetingState().targetingActive; }
     uint32_t combatantSerial() override { return ::combatantSerial(); }
+    // The marks of the shard shown: the world is drawn outside the pump,
+    // where no session is current, and a shard behind marks only its own.
     bool isMarkedSerial(uint32_t serial) override
     {
-        const ShardSession* session = currentSession();
+        const ShardSession* session = shownSession();
         return session && session->semiVisible.count(serial) != 0;
     }
     uint32_t gmCustomerSerial() override { return gmHighlightedCustomer(); }

@@ -12,19 +12,15 @@
 #include "housing/house_designer.h"
 #include "messenger/chat_window.h"
 #include "net/ping_monitor.h"
-#include "platform/clock.h"
 #include "protocol/combat_packets.h"
 #include "protocol/target_cursor.h"
 #include "protocol/world_session_resets.h"
 #include "windows/context_menu.h"
 #include "windows/gm_page_queue.h"
-#include "windows/incoming_speech.h"
 #include "windows/macro_runner.h"
 #include "windows/skill_packets.h"
-#include "windows/speech_entry.h"
 #include "windows/speech_services.h"
 #include "windows/speech_throttle.h"
-#include "windows/spell_table.h"
 #include "windows/translation_client.h"
 #include "windows/weapon_abilities.h"
 #include "world/object_interaction.h"
@@ -33,6 +29,9 @@
 #include "world/overhead_texts.h"
 #include "world/recorded_sequence.h"
 #include "world/walking.h"
+
+#include <array>
+#include <cstdint>
 
 namespace {
 
@@ -58,10 +57,13 @@ void endTargetCursor()
 
 // The player's own mobile is made anew, as at start-up: what the last
 // character was (war mode, followed mobile, attack target, the stats the
-// status compares) is not the next one's.
+// status compares) is not the next one's. The fighting style the player
+// chose is his for the whole run and stays.
 void replacePlayer()
 {
+    const std::array<uint8_t, 3> style = warModeState().trailing;
     warModeState() = WarModeState {};
+    warModeState().trailing = style;
     deletePlayerObject();
     createPlayerObject();
 }
@@ -76,16 +78,20 @@ void endEffects()
     missileGumpsCloseAll();
 }
 
-// A running macro stops, and what the macros remember of the world goes;
-// the count of failed attempts runs for the whole program.
+// A running macro stops, and of what the macros remember, the objects of
+// the world left by their serials: the weapons put away and the mobile
+// chosen last. The last skill, the pause of Arm/Disarm and the count of
+// failed attempts are the player's for the whole run.
 void endMacros()
 {
     macro::MacroRunState& state = macro::macroRunState();
     const int32_t retries = state.retries;
     state = macro::MacroRunState {};
     state.retries = retries;
-    macro::macroMemory() = macro::MacroMemory {};
-    macro::lastSkillUsed() = -1;
+    macro::MacroMemory& memory = macro::macroMemory();
+    const int32_t cooldown = memory.armCooldown;
+    memory = macro::MacroMemory {};
+    memory.armCooldown = cooldown;
 }
 
 // The skills the server sent, and the changes of each added up towards the
@@ -104,14 +110,6 @@ void endDeathFade()
     setDeathScreenShown(false);
 }
 
-// What the last character said past the spam budget is not said by the
-// next one, and the budget starts empty again.
-void endQueuedSpeech()
-{
-    clearSpeechQueue();
-    startSpeechThrottle(platform::clock().tickMs());
-}
-
 // The requests still waiting for the last shard's answers, the lists it
 // sent and the form it asked for them in: the next shard announces its own.
 void endPropertyLists()
@@ -122,66 +120,107 @@ void endPropertyLists()
 
 } // namespace
 
+// The table of what a world session leaves behind. Each row names the
+// sentence of the program's own rules it follows: a state whose life ends
+// with the world it was made in is reset when the player leaves the world,
+// and at a shard switch too when it belongs to the world shown rather than
+// to the player. What the rules keep "for the whole run", "until exit" or
+// "while the program runs" has no row: the speech line, its mode and its
+// history; the last spell and the spells marked active; the last skill;
+// the GM conversation; the wording of the attack question; the fighting
+// style; the journal. Where a row departs from such a sentence, it says why.
 void addWorldSessionResets()
 {
+    // "none -> rain, storm or snow (packet) -> fading ... -> none": the
+    // server's weather of the world shown.
     addWorldSessionReset("weather", endWeather);
+    // "Music requests live on MusicStack from packet arrival until replaced
+    // or removed": the requests of a server that is no longer heard.
     addWorldSessionReset("music", [] { musicSystem().endWorldMusic(); });
+    // The loop the server started: "a looping channel stays bound until
+    // another sound takes it" is how a channel plays, not a sound of the
+    // world left kept over the menu or another shard.
     addWorldSessionReset("ambient sound", [] { soundEffects().playAmbientLoop(0); });
+    // "Targeting is active from beginTargeting ... until ... the network's
+    // target handling ends it": the connection that would end it is gone.
     addWorldSessionReset("target cursor", endTargetCursor);
+    // "The memory of last actions lives for the whole process", but a last
+    // target is an object of the world it was chosen in, by its serial: in
+    // another world the serial names another object or none.
     addWorldSessionReset("last target", [] { lastTarget() = LastTarget {}; });
+    // "The current combatant (0xAA)", which only the server clears: a
+    // mobile of the world shown.
     addWorldSessionReset("combatant", forgetCombatant);
-    // A shard switch restores the player from the session it shows.
+    // "It exists for the whole run and keeps the player's own state": a
+    // player object always stands; the values of the character that left
+    // do not pass to the next. A shard switch restores the player from the
+    // session it shows.
     addWorldSessionReset("player", replacePlayer, WorldSessionScope::Login);
+    // "The PendingPrompt lives from the prompt packet to the answer": the
+    // answer has no connection to go on.
     addWorldSessionReset("prompt", [] { pendingPrompt() = PendingPrompt {}; });
+    // "A missile gump lives from its factory until its tick deletes it ...,
+    // until missileGumpsCloseAll"; a sequence "deletes itself after its last
+    // repetition": the effects of the world left.
     addWorldSessionReset("effects", endEffects);
+    // "The memory of last actions lives for the whole process", but the last
+    // object is one of the world left, by its serial.
     addWorldSessionReset("last used object", [] { lastUsedObject() = LastUsedObject {}; });
+    // The skill values, "filled by the skills packet": the server's, for
+    // the character it shows.
     addWorldSessionReset("skills", endSkills);
-    // The ability the player switched on and the weapon it was for.
+    // "The current weapon graphic ... and the active ability": the ability
+    // the player switched on and the weapon it was for.
     addWorldSessionReset("weapon abilities", resetWeaponAbilities);
-    // The last spell cast, which the books open on and the macros cast
-    // again, and the spells the server marked active, which hue the icons.
-    addWorldSessionReset("spells", resetSpellSession);
-    // The object asked about and the press point: an answer the next
-    // session did not ask for opens nothing.
+    // "Closed until a reply matches the last request": the object asked
+    // about and the press point; an answer the next session did not ask
+    // for opens nothing.
     addWorldSessionReset("context menu", endContextMenus);
+    // "The death fade runs from the death notice until the counter reaches
+    // 32": a fade of the world left ends where it is.
     addWorldSessionReset("death fade", endDeathFade);
+    // "Idle until a key starts a macro; running until its last action is
+    // done": the runner stops, and the serials it remembers go (endMacros).
     addWorldSessionReset("macros", endMacros);
-    addWorldSessionReset("queued speech", endQueuedSpeech);
-    // The half-typed line and the lines said, which the arrow keys recall:
-    // the player's own, which a shard switch leaves to him.
-    addWorldSessionReset(
-        "speech line",
-        [] {
-            speechEntry().reset();
-            speechEntry().refresh();
-        },
-        WorldSessionScope::Login);
-    // A GM's talk with the last character: the next one's '[' is a bracket
-    // again, and the next GM line opens with its notice.
-    addWorldSessionReset("GM conversation", [] { setGmConversationOpen(false); });
-    // The call given to the GM, whose customer the world draws marked: a
-    // GM's call follows him onto another shard, so only the login ends it.
+    // "The budget and the queue live for the whole run; nothing empties the
+    // queue except sending": the budget stays, but the lines waiting were
+    // said on a connection that is closed, and sent later they would be said
+    // on another (the login server's, or the next character's).
+    addWorldSessionReset("queued speech", clearSpeechQueue);
+    // "The current call stays until the next 0xC3", and a GM's call follows
+    // him onto another shard; once he has logged out, the call, its view
+    // and the customer the world draws marked are of a session that ended.
     addWorldSessionReset("GM call", endGmCall, WorldSessionScope::Login);
-    // The conference chat's window and the place kept for its next one:
-    // the next character's chat opens where its own layout puts it.
+    // "The window exists from message 1005 until message 1004 or its close
+    // button destroys it (or the gump framework closes it)": the conference
+    // chat's window, and the place kept for its next one, so that the next
+    // character's chat opens where its own layout puts it.
     addWorldSessionReset("conference chat", endConferenceChat, WorldSessionScope::Login);
-    // A reply asked for by the last session would show over whatever of the
-    // next one has the speaker's serial.
+    // "Pending requests stay in the list until exit", but a reply names the
+    // speaker by serial and would show over whatever of the next world has
+    // that serial.
     addWorldSessionReset("translation requests", [] { translationClient().forgetRequests(); });
+    // "propertyListReset at login confirm clears the pending map and every
+    // list": the requests still waiting for the last shard's answers and
+    // the lists it sent. A shard switch keeps the form it asked for them in
+    // with that shard's session.
     addWorldSessionReset("property lists", endPropertyLists);
-    // The height the last character chose for roof pieces.
+    // "heightAdjust 0" at start: the height the last character chose for
+    // roof pieces.
     addWorldSessionReset("house design height", [] { housing::houseDesigner().forgetRoofHeight(); });
-    // The counts the shard told for its difference lists, and the maps read
-    // by them: a shard that tells none draws and walks the plain map.
-    addWorldSessionReset("difference lists", [] { differenceLists().reset(); });
-    // The round trips a shard logging in behind started measuring with its
-    // shard list: no list shows them, and the menu's next list starts its own.
+    // "Statics-difference limit and terrain-difference limit ... set by the
+    // server": the counts are those of the server that told them, and a
+    // shard switch keeps them with its session; once every session has
+    // ended, the next shard tells its own, and one that tells none draws
+    // and walks the plain map.
+    addWorldSessionReset("difference lists", [] { differenceLists().reset(); }, WorldSessionScope::Login);
+    // "The monitor lives from the shard-list packet until the shard list
+    // window closes or a new list arrives": the round trips a shard logging
+    // in behind started measuring with its shard list; the menu's next list
+    // starts its own.
     addWorldSessionReset("round-trip monitor", destroyPingMonitor, WorldSessionScope::Login);
     // The texts of objects the last shard deleted, waiting to come back over
     // them: the next session's object of the same serial is another one.
     // After the world's objects are gone, whose leaving keeps none.
     addWorldSessionReset("kept overhead texts", [] { overheadTextKeeper().clear(); });
-    // A notoriety of 100 or more is the last shard's way of counting; the
-    // next one's attack question asks as a first login's does.
-    addWorldSessionReset("attack question wording", [] { notorietyWarnings() = NotorietyWarnings {}; });
 }

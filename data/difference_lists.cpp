@@ -54,6 +54,16 @@ bool DifferenceLists::setLimits(int facet, uint32_t staticsLimit, uint32_t terra
     return changed;
 }
 
+uint32_t DifferenceLists::staticsLimit(int facet) const
+{
+    return facet >= 0 && facet < kDifferenceFacetCount ? m_facets[facet].staticsLimit : 0;
+}
+
+uint32_t DifferenceLists::terrainLimit(int facet) const
+{
+    return facet >= 0 && facet < kDifferenceFacetCount ? m_facets[facet].terrainLimit : 0;
+}
+
 void DifferenceLists::reset()
 {
     for (Facet& facet : m_facets)

@@ -15,9 +15,13 @@ public:
     // Entries of each list to use; 0 until the server says otherwise. True
     // when either limit changed (the lists then need reading again).
     bool setLimits(int facet, uint32_t staticsLimit, uint32_t terrainLimit);
+    // The limits in force; 0 for a facet outside 0..4.
+    uint32_t staticsLimit(int facet) const;
+    uint32_t terrainLimit(int facet) const;
 
     // Back to what start-up has: no entries apply on any facet, no maps.
-    // The counts are a shard's; the next shard tells its own, or none.
+    // The counts are a shard's; the next login's shard tells its own, or
+    // none.
     void reset();
 
     // Rebuilds all ten maps from the list files in the client directory with

@@ -60,3 +60,13 @@ void storeCharacterListFlags(uint32_t word)
 }
 
 bool characterListFlag(int32_t bit) { return bit >= 0 && bit < kListFlagCount && features().listFlags[size_t(bit)]; }
+
+uint32_t characterListFlags()
+{
+    uint32_t word = 0;
+    for (int32_t bit = 0; bit < kListFlagCount; ++bit) {
+        if (features().listFlags[size_t(bit)])
+            word |= uint32_t(1) << bit;
+    }
+    return word;
+}

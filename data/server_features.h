@@ -21,3 +21,5 @@ uint32_t readEntitledFile();
 // stored on the server) belongs to the settings store.
 void storeCharacterListFlags(uint32_t word);
 bool characterListFlag(int32_t bit);
+// The kept bits as a word (bit 1 clear).
+uint32_t characterListFlags();

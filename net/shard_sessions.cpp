@@ -295,6 +295,10 @@ void switchToSession(ShardSession* session)
 {
     if (!session || session->connection == currentGameConnection())
         return;
+    // The shard left keeps its world as it is now, whatever way the switch
+    // came (a login confirmation asked for it with no menu before), for
+    // when it is shown again.
+    saveSessionState();
     leaveShardWorld();
     activateSession(*session);
 }

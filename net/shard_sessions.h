@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "data/difference_lists.h"
 #include "net/game_connection.h"
 
 class GameConnectionHandler;
@@ -26,6 +27,33 @@ class GameConnectionHandler;
 // The fewest marked serials a session holds before the marks of deleted
 // objects are dropped.
 inline constexpr size_t kMarkedSerialsFloor = 1024;
+
+// What a shard's server set for its world beyond the player's place, kept
+// with its session while another shard is shown: saved when the shard is
+// left, put back when it is shown again, so that each acts for the shard
+// that sent it and for no other. A shard behind the shown one that tells
+// its difference counts, its movement flags or its character-list flags
+// tells them here. The defaults are what a world starts with.
+struct ShardWorldValues {
+    // Per facet, the counts of the statics and terrain difference lists.
+    std::array<std::array<uint32_t, 2>, kDifferenceFacetCount> differenceLimits {};
+    // The overall light level and the player's own light (0x4E).
+    int32_t globalLight { 0 };
+    int32_t personalLight { 0 };
+    // The weather: mode (255 none), the particles it aims at, its strength,
+    // and the frames counted toward its next fading.
+    int32_t weatherMode { 255 };
+    int32_t weatherTarget { 0 };
+    int32_t weatherIntensity { 0 };
+    int32_t weatherFade { 0 };
+    // The player's movement flags (0xBF 0x26).
+    uint8_t movementFlags { 0 };
+    // The form the property lists are asked for in.
+    int32_t propertyRequestForm { 0 };
+    // The character list's flags, once the shard has sent its list.
+    bool listFlagsTold { false };
+    uint32_t listFlags { 0 };
+};
 
 struct ShardSession {
     std::string name; // compared without regard to case
@@ -45,9 +73,10 @@ struct ShardSession {
     uint32_t confirmValue { 0 };
     std::array<char, 20> playerName {};
     uint8_t updateRange { 18 };
-    // Step keys a shard behind the shown one sent before its player was
-    // shown; 0 marks a free slot.
+    // The step keys of the shard's player while another shard is shown (a
+    // shard behind may send them); 0 marks a free slot.
     std::array<uint32_t, 5> walkKeys {};
+    ShardWorldValues world;
     // The serials the server marked (0xC4). Their objects may be deleted
     // with the mark left, so once the set reaches semiVisiblePruneAt the
     // marks no object holds go, and the next pass waits for twice what

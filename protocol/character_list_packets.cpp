@@ -97,6 +97,26 @@ void playOnSecondary(ShardSession& session, const std::vector<ListedCharacter>& 
     windowNotices().addSystemMessage(0, kSystemMessageFont, text);
 }
 
+// The flags at the end of a further shard's list: its session keeps them
+// for when it is shown, and they are in force at once when it is. The start
+// locations before them are read past: that shard creates no character.
+void keepSecondaryListFlags(ShardSession& session, const uint8_t* packet, int32_t at)
+{
+    uint8_t count = 0;
+    packetGetByte(packet, at, count);
+    for (uint8_t i = 0; i < count; ++i) {
+        StartLocationEntry entry;
+        readStartLocationEntry(packet, at, entry);
+    }
+    uint32_t flags = 0;
+    if (!packetGetLong(packet, at, flags))
+        return;
+    session.world.listFlagsTold = true;
+    session.world.listFlags = flags;
+    if (session.connection && session.connection == currentGameConnection())
+        storeCharacterListFlags(flags);
+}
+
 void readStartLocations(const uint8_t* packet, int32_t& at)
 {
     uint8_t count = 0;
@@ -137,6 +157,7 @@ void handleCharacterList(const uint8_t* packet)
     ShardSession* session = currentSession();
     if (session && session->connection && session->connection->isSecondary()) {
         playOnSecondary(*session, listed);
+        keepSecondaryListFlags(*session, packet, at);
         return;
     }
 

@@ -184,6 +184,18 @@ void propertyRevision(PacketReader& reader)
         refreshStalePropertyList(serial, revision);
 }
 
+// The counts of one facet's difference lists, as the server told them: in
+// force for the shard shown (true when they changed); a shard behind it
+// keeps them in its session until it is shown.
+bool storeDifferenceCounts(int facet, uint32_t statics, uint32_t map)
+{
+    if (!fromShownShard()) {
+        currentSession()->world.differenceLimits[size_t(facet)] = { statics, map };
+        return false;
+    }
+    return differenceLists().setLimits(facet, statics, map);
+}
+
 void differenceCounts(PacketReader& reader)
 {
     uint32_t statics0 = reader.u32();
@@ -194,8 +206,8 @@ void differenceCounts(PacketReader& reader)
         return;
     // The ten list files are read again only for counts that changed: a
     // server repeating its counts costs no file reads.
-    const bool first = differenceLists().setLimits(0, statics0, map0);
-    const bool second = differenceLists().setLimits(1, statics1, map1);
+    const bool first = storeDifferenceCounts(0, statics0, map0);
+    const bool second = storeDifferenceCounts(1, statics1, map1);
     if (first || second)
         loadDifferenceLists();
 }
@@ -212,12 +224,27 @@ void differenceList(PacketReader& reader)
         uint32_t map = reader.u32();
         if (!reader.ok())
             break;
-        if (i < uint32_t(kDifferenceFacetCount) && differenceLists().setLimits(int(i), statics, map))
+        if (i < uint32_t(kDifferenceFacetCount) && storeDifferenceCounts(int(i), statics, map))
             changed = true;
     }
     // As for the two-facet form: the same counts again read no file.
     if (changed)
         loadDifferenceLists();
+}
+
+// The player's movement flags: on the player of the shard shown, in the
+// session of a shard behind it.
+void movementFlags(PacketReader& reader)
+{
+    uint8_t flags = reader.u8();
+    if (!reader.ok())
+        return;
+    if (!fromShownShard()) {
+        currentSession()->world.movementFlags = flags;
+        return;
+    }
+    if (PlayerMobile* self = player())
+        self->speedMode = flags;
 }
 
 void contextMenu(PacketReader& reader)
@@ -435,11 +462,13 @@ void handleGeneralInfo(const uint8_t* packet)
     uint16_t sub = reader.u16();
     if (!reader.ok())
         return;
-    // A shard behind the shown one keeps its own step keys and facet. The
-    // rest is about the shown world, its windows and its answers: from
-    // another shard it would close or open the player's windows, change the
-    // player's movement and send requests to the shown shard's server.
-    if (!fromShownShard() && sub != kStepKeys && sub != kStepKey && sub != kFacet)
+    // A shard behind the shown one keeps its own step keys, facet,
+    // difference counts and movement flags for when it is shown. The rest is
+    // about the shown world, its windows and its answers: from another shard
+    // it would close or open the player's windows and send requests to the
+    // shown shard's server.
+    if (!fromShownShard() && sub != kStepKeys && sub != kStepKey && sub != kFacet && sub != kDifferenceCounts
+        && sub != kDifferenceList && sub != kMovementFlags)
         return;
     switch (sub) {
     case kStepKeys:
@@ -516,12 +545,9 @@ void handleGeneralInfo(const uint8_t* packet)
             service<SpellbookWindows>().spellToggle(spell, flag != 0);
         break;
     }
-    case kMovementFlags: {
-        uint8_t flags = reader.u8();
-        if (PlayerMobile* self = player(); reader.ok() && self)
-            self->speedMode = flags;
+    case kMovementFlags:
+        movementFlags(reader);
         break;
-    }
     case kIgnoredText:
         // Read by the servers' own tools; nothing here uses it.
         break;

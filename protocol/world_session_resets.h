@@ -13,9 +13,11 @@
 
 // What a reset's state belongs to. Most of it is the world shown on screen
 // (the weather, the combatant, a target cursor...): a shard switch shows
-// another shard's world, so it ends there too. What the player himself
-// brings (his own mobile, which the switch restores from the shard it
-// shows, the line he is typing) ends only with the login.
+// another shard's world, so it ends there too. What the player brings from
+// shard to shard (his own mobile, which the switch restores from the shard
+// it shows, a GM's call) and what each shard's session keeps for itself
+// (the counts of its difference lists) ends only with the login. What the
+// player keeps for the whole run has no reset at all.
 enum class WorldSessionScope { ShownWorld, Login };
 
 // A second reset under a name already put in replaces the first (the

@@ -310,12 +310,6 @@ int32_t lastSpell() { return lastSpellId(); }
 
 void setLastSpell(int32_t spell) { lastSpellId() = spell; }
 
-void resetSpellSession()
-{
-    lastSpellId() = 0;
-    activeSpells().clear();
-}
-
 bool castSpell(int32_t spell, uint32_t bookSerial, bool remember)
 {
     std::array<uint8_t, 64> storage {};

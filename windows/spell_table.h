@@ -60,9 +60,6 @@ void setSpellActive(int32_t spell, bool active);
 // The last spell cast from a book or an icon, 0 before any.
 int32_t lastSpell();
 void setLastSpell(int32_t spell);
-// Leaving the world: no spell cast yet and none marked active, as at the
-// first login.
-void resetSpellSession();
 
 // Sends the cast request of `spell` (from the book `bookSerial`, 0 for none);
 // with `remember` the spell becomes the last spell. False when nothing could

@@ -21,9 +21,7 @@
 #include "gump/gump_manager.h"
 #include "gump/missile_gump.h"
 #include "net/game_connection.h"
-#include "net/shard_sessions.h"
 #include "support/stage_cue.h"
-#include "support/test_server_peer.h"
 #include "windows/text_query_gump.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -32,6 +30,7 @@
 #include "support/world_packets.h"
 
 #include "headless_client_fixture.h"
+#include "peer_shard.h"
 #include "stage_scenario.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +44,7 @@
 namespace kept_across_shards {
 namespace {
 
+using app_test::PeerShard;
 using app_test::StageLog;
 using app_test::StageScenario;
 using fixture::ServerPacket;
@@ -122,64 +122,6 @@ size_t answersIn(const std::vector<uint8_t>& stream, uint32_t serial, int32_t bu
     }
     return found;
 }
-
-// A further shard's game server, and the session the program keeps for it
-// behind the shown one once logged in: its stream is compressed, and its
-// login confirmation shows it.
-class PeerShard {
-public:
-    explicit PeerShard(std::string name)
-        : m_name(std::move(name))
-    {
-    }
-
-    bool connect()
-    {
-        auto* connection = new GameConnection;
-        connection->setGameServer(true);
-        connection->setSecondary(true);
-        m_connection = connection;
-        m_session = addShardSession(m_name, connection);
-        if (!m_session)
-            return false;
-        // As a connect by name that asks for the switch once it is in.
-        m_session->autoSwitchRequest = 1;
-        uint32_t seed = 0;
-        if (!connection->connect(test::TestServerPeer::address(), m_peer.port()) || !m_peer.accept()
-            || !m_peer.readSeed(seed, true))
-            return false;
-        connection->setCompressed(true);
-        return true;
-    }
-    void send(const std::vector<test::WirePacket>& packets) { m_peer.sendCompressed(packets); }
-    // The login confirmation of the player where he stands.
-    void confirmLogin() { send({ loginConfirmation() }); }
-    static test::WirePacket loginConfirmation()
-    {
-        const PlayerMobile* self = player();
-        return test::loginConfirmPacket(self ? self->serial : 1, 0x190, uint16_t(self ? self->x : 1000),
-            uint16_t(self ? self->y : 1000), 0, 2, 6144, 4096);
-    }
-    bool isShown() const { return isLiveSession(m_session) && currentGameConnection() == m_connection; }
-    bool isGone() const { return !isLiveSession(m_session); }
-    // Everything the client sent it so far, deciphered.
-    const std::vector<uint8_t>& received()
-    {
-        std::vector<uint8_t> more = m_peer.readAvailable(0);
-        m_peer.gameDecipher(more);
-        m_received.insert(m_received.end(), more.begin(), more.end());
-        return m_received;
-    }
-    // The server goes away.
-    void drop() { m_peer.closeConnection(); }
-
-private:
-    std::string m_name;
-    test::TestServerPeer m_peer;
-    ShardSession* m_session = nullptr;
-    GameConnection* m_connection = nullptr;
-    std::vector<uint8_t> m_received;
-};
 
 // What happens to the shard that asked once its queries wait.
 enum class Then {
@@ -365,7 +307,7 @@ private:
                 const int32_t x = (self ? self->x : 0) + 2;
                 const int32_t y = (self ? self->y : 0) + 2;
                 m_place = uint32_t(x) | uint32_t(y) << 16;
-                m_next.send({ PeerShard::loginConfirmation(), test::sequencePacket(0), effectAt(x, y, 3),
+                m_next.send({ m_next.loginConfirmation(), test::sequencePacket(0), effectAt(x, y, 3),
                     test::sequencePacket(2) });
                 startCounting();
             },

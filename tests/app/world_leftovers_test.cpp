@@ -1,8 +1,8 @@
 // What the world keeps of a session's objects after they are gone ends when
 // the player leaves the world, as the program leaves it: the texts kept for
 // an object the server deleted do not come back over the next session's
-// object of that serial, and the wording a notoriety of 100 or more chose
-// for the attack question goes back to a first login's.
+// object of that serial. The wording a notoriety of 100 or more chose for
+// the attack question is kept "for the rest of the run", logins included.
 #include "windows/windows_test_support.h"
 
 #include "app/world_session_wiring.h"
@@ -44,7 +44,7 @@ TEST_F(WorldLeftovers, AKeptTextDoesNotComeBackOverTheNextSessionsObject)
     EXPECT_EQ(newestText(coins), nullptr);
 }
 
-TEST_F(WorldLeftovers, TheAttackQuestionAsksAsAtTheFirstLogin)
+TEST_F(WorldLeftovers, TheAttackQuestionKeepsItsWordingForTheRestOfTheRun)
 {
     ASSERT_TRUE(notorietyWarnings().criminal);
     Mobile* mobile = addMobile(0x00000B01, player()->x + 2, player()->y);
@@ -54,7 +54,8 @@ TEST_F(WorldLeftovers, TheAttackQuestionAsksAsAtTheFirstLogin)
     ASSERT_FALSE(notorietyWarnings().criminal);
 
     leaveGameWorld();
-    EXPECT_TRUE(notorietyWarnings().criminal);
+    EXPECT_FALSE(notorietyWarnings().criminal);
+    notorietyWarnings() = {};
 }
 
 } // namespace

@@ -1,15 +1,17 @@
 // Leaving the world in the running program against the test server's stage:
-// everything the world session kept ends with it. The player meets the main
-// menu, logs in, and puts every part of the session out of its first state,
-// by what the server sends (rain, light, a season, music, an ambient sound,
-// an effect, a flight on its way, a show playing and one being recorded, a
-// target cursor, a prompt, property lists in the form it announces, counts
-// of the difference lists) and by his own
-// actions (a party joined, a trade opened, an item used, a target answered,
-// a macro's next target, his skills asked for and one used, a skill's
-// change not yet told, a weapon ability switched on, lines said past the
-// spam budget, war mode, an attack, a death with its music, a waiting macro,
-// a half-typed line, a spell cast from the book and one marked active, an
+// everything the world session kept ends with it, and what the player keeps
+// for the whole run stays. The player meets the main menu, logs in, and puts
+// every part of the session out of its first state, by what the server
+// sends (rain, light, a season, music, an ambient sound, an effect, a flight
+// on its way, a show playing and one being recorded, a target cursor, a
+// prompt, property lists in the form it announces, counts of the difference
+// lists, a fighting style, the terrain check, the player's strength) and by
+// his own actions (a
+// party joined, a trade opened, an item used, a target answered, a macro's
+// next target, his skills asked for and one used, a skill's change not yet
+// told, a weapon ability switched on, lines said past the spam budget, war
+// mode, an attack, a death with its music, a waiting macro, a line said and
+// one half typed, a spell cast from the book and one marked active, an
 // object's context menu, the conference chat opened and closed, a GM's call
 // with its customer marked);
 // then he logs out through the paperdoll while the world still fades after
@@ -22,7 +24,15 @@
 // path requests), the party, the modal
 // window, the pointer capture and the list of windows: a reset put in
 // without a way here to see it fails the test, and so does a part seen here
-// that the program no longer resets.
+// that the program no longer resets. The things the program's rules keep for
+// the whole run are compared with what the player left them as: kept at the
+// menu and at the next login, and the speech line's history recalled there
+// with Ctrl+Q and Ctrl+W.
+// A shard switch instead of the log-out: once every part is disturbed,
+// another shard logs in behind and its login confirmation shows it. The
+// resets of the world shown find the parts as a first login on it does; the
+// ones of the login (and the things kept for the run) leave them as they
+// were.
 
 #include "app/pointer.h"
 #include "audio/music_player.h"
@@ -58,6 +68,7 @@
 #include "support/stage_gm.h"
 #include "support/stage_skills.h"
 #include "support/stage_spells.h"
+#include "support/sdl_chords.h"
 #include "support/window_input.h"
 #include "support/world_point.h"
 #include "windows/context_menu.h"
@@ -65,6 +76,7 @@
 #include "windows/incoming_speech.h"
 #include "windows/macro_runner.h"
 #include "windows/menubar.h"
+#include "windows/overhead_text.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/party_table.h"
 #include "windows/skill_gump.h"
@@ -79,6 +91,7 @@
 #include "windows/window_packets.h"
 #include "windows/weapon_abilities.h"
 #include "world/light_pass.h"
+#include "world/terrain_blocks.h"
 #include "world/map_view.h"
 #include "world/mobile.h"
 #include "world/mobile_services.h"
@@ -93,6 +106,8 @@
 #include "world/world_services.h"
 
 #include "headless_client_fixture.h"
+#include "journal_lines.h"
+#include "peer_shard.h"
 #include "stage_scenario.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +174,12 @@ constexpr int32_t kFirstServedPathRequest = 19;
 // The weather step runs this many updates over the main menu before it is
 // looked at.
 constexpr int32_t kMenuUpdates = 60;
+// The last line the player says before he leaves, which Ctrl+Q recalls.
+constexpr const char* kLastLineSaid = "farewell";
+// The player's strength, once the server has raised it.
+constexpr uint16_t kRaisedStrength = 61;
+// The fighting style the server sets: the second style, its two values.
+constexpr uint8_t kServerStyle[] = { 1, 30, 70 };
 
 std::string number(int64_t value) { return std::to_string(value); }
 
@@ -183,6 +204,17 @@ size_t gumpsNamed(std::string_view name)
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
         found += gump->typeName() == name ? 1 : 0;
     return found;
+}
+
+// The death fade's words on the screen.
+int64_t deathTextsShown()
+{
+    int64_t shown = 0;
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->typeName() == std::string_view("bark gump") && static_cast<BarkGump*>(gump)->text() == "You are dead.")
+            ++shown;
+    }
+    return shown;
 }
 
 // A ground item of the scene, for the player to use.
@@ -260,25 +292,15 @@ const std::map<std::string, Observer>& resetObservers()
         { "death fade",
             [] {
                 return std::string(service<DeathFade>().isRunning() ? "running" : "none") + ", walking "
-                    + (stepQueue().deathScreen ? "stopped" : "free") + ", " + number(int64_t(gumpsNamed("bark gump")))
+                    + (stepQueue().deathScreen ? "stopped" : "free") + ", " + number(deathTextsShown())
                     + " texts shown";
             } },
         { "macros",
             [] {
-                return std::string(macro::macroRunState().running ? "running" : "none running") + ", last skill "
-                    + number(macro::lastSkillUsed()) + ", next target " + number(macro::macroMemory().nextTarget);
+                return std::string(macro::macroRunState().running ? "running" : "none running") + ", next target "
+                    + number(macro::macroMemory().nextTarget);
             } },
-        { "queued speech",
-            [] {
-                return number(int64_t(queuedSpeechCount())) + " lines queued, budget " + number(speechBudget().budget);
-            } },
-        { "speech line",
-            [] {
-                const SpeechEntry& entry = speechEntry();
-                return "\"" + std::string(entry.text().begin(), entry.text().end()) + "\", mode "
-                    + number(entry.mode()) + ", " + number(int64_t(entry.historyCount())) + " lines said";
-            } },
-        { "GM conversation", [] { return std::string(isGmConversationOpen() ? "open" : "closed"); } },
+        { "queued speech", [] { return number(int64_t(queuedSpeechCount())) + " lines queued"; } },
         // No translation server runs here: the requests are never asked for.
         { "translation requests", [] { return number(int64_t(translationClient().pendingCount())) + " pending"; } },
         // What the cache keeps of objects no longer in the world (the last
@@ -303,15 +325,6 @@ const std::map<std::string, Observer>& resetObservers()
                 for (uint32_t block : kPatchedBlocks)
                     records += number(lookupMapDif(block, 0)) + "/" + number(lookupStaticsDif(block, 0)) + " ";
                 return "records " + records;
-            } },
-        { "spells",
-            [] {
-                std::string marked;
-                for (int32_t index = 0; index < spellCount(); ++index) {
-                    if (isSpellActive(spellIdByIndex(index)))
-                        marked += number(spellIdByIndex(index)) + " ";
-                }
-                return "last " + number(lastSpell()) + ", marked [" + marked + "]";
             } },
         { "context menu",
             [] {
@@ -345,8 +358,6 @@ const std::map<std::string, Observer>& resetObservers()
                 return monitor ? "running, " + number(monitor->hostCount()) + " hosts" : std::string("none");
             } },
         { "kept overhead texts", [] { return number(int64_t(overheadTextKeeper().records().size())) + " kept"; } },
-        { "attack question wording",
-            [] { return std::string(notorietyWarnings().criminal ? "may flag criminal" : "will lower notoriety"); } },
     };
     return observers;
 }
@@ -409,6 +420,67 @@ const std::vector<std::pair<std::string, Observer>>& otherObservers()
     return observers;
 }
 
+// What the program's rules keep for the whole run, each with the words that
+// keep it: none is reset when the player leaves the world or switches
+// shards. A reset put in under one of these names fails the test.
+const std::vector<std::pair<std::string, Observer>>& keptObservers()
+{
+    static const std::vector<std::pair<std::string, Observer>> observers {
+        // "Mode and text persist while the player is in the world; entering
+        // or leaving the world does not clear them, and the history
+        // survives for the whole run."
+        { "speech line",
+            [] {
+                const SpeechEntry& entry = speechEntry();
+                return "\"" + std::string(entry.text().begin(), entry.text().end()) + "\", mode "
+                    + number(entry.mode()) + ", " + number(int64_t(entry.historyCount())) + " lines said";
+            } },
+        // "Active flags accumulate for the whole run (they are not cleared at
+        // logout)"; the last spell is of "the memory of last actions", which
+        // "lives for the whole process".
+        { "spells",
+            [] {
+                std::string marked;
+                for (int32_t index = 0; index < spellCount(); ++index) {
+                    if (isSpellActive(spellIdByIndex(index)))
+                        marked += number(spellIdByIndex(index)) + " ";
+                }
+                return "last " + number(lastSpell()) + ", marked [" + marked + "]";
+            } },
+        // The last skill, of "the memory of last actions".
+        { "last skill", [] { return number(macro::lastSkillUsed()); } },
+        // "gmConversationOpen lives for the run; only received speech
+        // changes it."
+        { "GM conversation", [] { return std::string(isGmConversationOpen() ? "open" : "closed"); } },
+        // "A value of 100 or more clears, for the rest of the run, the flag
+        // that picks" the attack question's words.
+        { "attack question wording",
+            [] { return std::string(notorietyWarnings().criminal ? "may flag criminal" : "will lower notoriety"); } },
+        // "Process-wide fighting style values (kept for the whole run; the
+        // server's war-mode packet 0x72 sets all three".
+        { "fighting style",
+            [] {
+                const std::array<uint8_t, 3>& style = warModeState().trailing;
+                return number(style[0]) + " " + number(style[1]) + " " + number(style[2]);
+            } },
+        // "The list lives for the whole process and survives logins, shard
+        // switches and the closing of every journal view."
+        { "journal", [] { return std::string(app_test::journalHolds("Greetings") ? "holds" : "lacks") + " the GM's line"; } },
+        // The terrain check goes on "for the rest of the run".
+        { "terrain check", [] { return std::string(isTerrainCheckEnabled() ? "on" : "off"); } },
+    };
+    return observers;
+}
+
+bool isKeptForTheRun(const std::string& name)
+{
+    for (const auto& [kept, observer] : keptObservers()) {
+        if (kept == name)
+            return true;
+    }
+    return false;
+}
+
 using Snapshot = std::vector<std::pair<std::string, std::string>>;
 
 // Every part as it is now: the resets in the order the program runs them,
@@ -419,18 +491,32 @@ Snapshot snapshot()
     Snapshot parts;
     const std::vector<std::string> resets = worldSessionResetNames();
     for (const std::string& name : resets) {
+        // Seen with the things kept, below, and named there as reset.
+        if (isKeptForTheRun(name))
+            continue;
         auto observer = resetObservers().find(name);
         parts.emplace_back(name, observer == resetObservers().end() ? std::string() : observer->second());
     }
     for (const auto& [name, observer] : otherObservers())
         parts.emplace_back(name, observer());
+    for (const auto& [name, observer] : keptObservers())
+        parts.emplace_back(name, observer());
     return parts;
 }
 
+// How the player leaves the world he disturbed.
+enum class Leaving {
+    // He logs out, and in again.
+    LogOutAndIn,
+    // Another shard is shown.
+    ShardSwitch,
+};
+
 class LeaveTheWorld final : public StageScenario {
 public:
-    LeaveTheWorld(test::StageWorld& stage, StageLog&)
+    LeaveTheWorld(test::StageWorld& stage, StageLog&, Leaving leaving)
         : StageScenario(stage)
+        , m_leaving(leaving)
     {
     }
 
@@ -439,6 +525,8 @@ public:
         // The first main menu, before the login steps click on it.
         if (m_firstMenu.empty() && shownGump("MainMenu gump") && !shownGump("Splash gump"))
             m_firstMenu = snapshot();
+        // One key event to a pass, the loop running between them.
+        m_strokes.deliverNext(window());
         StageScenario::updated();
     }
 
@@ -486,10 +574,12 @@ private:
             [] { return tradeGumpWith(fixture::kSceneWomanSerial) != nullptr; });
         step("an item used", [this] { doubleClickObject(groundItem()); },
             [] { return lastUsedObject().serial == groundItem(); });
-        step("the server's weather, light, season, music, sound, effects and a GM's line", [this] { type("storm\r"); },
+        step("the server's weather, light, season, music, sound, effects, style and a GM's line",
+            [this] { type("storm\r"); },
             [this] {
                 return settled(weatherParticleCount() > 30 && isEffectRecordingActive() && liveSequenceCount() == 2
-                    && isGmConversationOpen());
+                    && isGmConversationOpen() && isTerrainCheckEnabled()
+                    && warModeState().trailing[1] == kServerStyle[1]);
             });
         step("a target cursor", [this] { type("aim\r"); }, [] { return targetingState().targetingActive; });
         step("the target answered with the woman", [this] { doubleClickObject(fixture::kSceneWomanSerial); },
@@ -542,6 +632,9 @@ private:
             [] { return queuedSpeechCount() > 0; });
         step("war mode", [this] { clickMiddleOf(childButtonWithArt(ownPaperdoll(), kPeaceArt)); },
             [this] { return settled(player()->warMode != 0); });
+        // Said before the attack brings a prompt, which the line would answer.
+        step("a line said", [this] { type(std::string(kLastLineSaid) + "\r"); },
+            [] { return speechEntry().text().empty() && speechEntry().historyCount() > 0; });
         // She is innocent: the attack is asked about first. The server
         // answers it with a target cursor and a prompt, both left open, and
         // the player's death, whose fade still runs when he leaves.
@@ -668,6 +761,53 @@ private:
         });
     }
 
+    // Ctrl with Q or W, as the keyboard sends it; the line it recalls.
+    void addRecallStep(const char* name, char letter)
+    {
+        step(name,
+            [this, letter] {
+                for (const platform::KeyStroke& stroke :
+                    test::sdlChord(platform::vk::letter(letter), test::sdl_mod::kLeftControl, nullptr))
+                    m_strokes.push_back(stroke);
+            },
+            [this, name] {
+                if (!m_strokes.empty() || !settled(true))
+                    return false;
+                const std::u16string& text = speechEntry().text();
+                say(std::string(name) + ": \"" + std::string(text.begin(), text.end()) + "\"");
+                return true;
+            });
+    }
+
+    // The history the player left, recalled at the next login.
+    void addRecallSteps()
+    {
+        addRecallStep("Ctrl+Q", 'Q');
+        addRecallStep("Ctrl+Q again", 'Q');
+        addRecallStep("Ctrl+W", 'W');
+    }
+
+    // Another shard logs in behind, with the packets the stage's world
+    // gives a login, and its login confirmation shows it.
+    void addSwitchSteps()
+    {
+        step("another shard logs in behind", [this] { m_peerUp = m_peer.connect(); },
+            [this] { return m_peerUp && settled(true); });
+        step("it is shown",
+            [this] {
+                int32_t x = 0, y = 0;
+                m_stage.cellOf(m_stage.playerSerial(), x, y);
+                m_peer.send({ m_peer.loginConfirmation(), test::overallLightPacket(0), test::gameTimePacket(12, 0, 0),
+                    test::musicPacket(test::StageWorld::kMusic),
+                    test::soundPacket(1, test::StageWorld::kSound, uint16_t(x), uint16_t(y), 0) });
+            },
+            [this] { return settled(m_peer.isShown()); });
+        step("the other shard seen", nullptr, [this] {
+            m_secondLogin = snapshot();
+            return true;
+        });
+    }
+
     void addSteps() override
     {
         step("the first login seen", nullptr, [this] {
@@ -679,11 +819,21 @@ private:
             m_disturbed = snapshot();
             return true;
         });
+        if (m_leaving == Leaving::ShardSwitch) {
+            addSwitchSteps();
+            step("the parts compared", nullptr, [this] {
+                compareAfterTheSwitch();
+                return true;
+            });
+            addQuitStep();
+            return;
+        }
         addLeavingSteps();
         step("the parts compared", nullptr, [this] {
             compare();
             return true;
         });
+        addRecallSteps();
         addQuitStep();
     }
 
@@ -708,8 +858,12 @@ private:
         }
         for (const auto& [name, first] : m_firstLogin) {
             const bool isReset = std::find(resets.begin(), resets.end(), name) != resets.end();
-            if (isReset && !resetObservers().count(name)) {
+            if (isReset && !resetObservers().count(name) && !isKeptForTheRun(name)) {
                 say(name + ": not seen by this test");
+                continue;
+            }
+            if (isKeptForTheRun(name)) {
+                sayKept(name, isReset, { { "the menu", &m_menu }, { "the login", &m_secondLogin } });
                 continue;
             }
             std::string line = name + ":";
@@ -726,16 +880,79 @@ private:
         }
     }
 
+    // A thing kept for the run: as the player left it wherever it is looked
+    // at again, once the steps above moved it from the first login's.
+    void sayKept(const std::string& name, bool isReset,
+        const std::vector<std::pair<const char*, const Snapshot*>>& seenAgain) const
+    {
+        const std::string first = valueOf(m_firstLogin, name);
+        const std::string disturbed = valueOf(m_disturbed, name);
+        std::string line = name + ":";
+        if (isReset)
+            line += " reset, but kept for the run;";
+        if (disturbed == first)
+            line += " never disturbed (" + first + ");";
+        bool kept = true;
+        for (const auto& [where, parts] : seenAgain) {
+            const std::string again = valueOf(*parts, name);
+            if (again != disturbed) {
+                line += std::string(" ") + where + " shows " + again + ", the player left " + disturbed + ";";
+                kept = false;
+            }
+        }
+        say(line + (kept ? " kept" : ""));
+    }
+
+    // One line per reset and per thing kept, as the other shard shows it:
+    // as a first login on it, as the player left it, or otherwise; and the
+    // scope the program put the reset in.
+    void compareAfterTheSwitch() const
+    {
+        const std::vector<std::string> login = worldSessionResetNames(WorldSessionScope::Login);
+        for (const std::string& name : worldSessionResetNames()) {
+            if (isKeptForTheRun(name))
+                continue;
+            if (!resetObservers().count(name)) {
+                say(name + ": not seen by this test");
+                continue;
+            }
+            const std::string first = valueOf(m_firstLogin, name);
+            const std::string disturbed = valueOf(m_disturbed, name);
+            const std::string switched = valueOf(m_secondLogin, name);
+            const bool ofTheLogin = std::find(login.begin(), login.end(), name) != login.end();
+            std::string line = name + (ofTheLogin ? " (login):" : " (world shown):");
+            if (disturbed == first)
+                line += " never disturbed (" + first + ");";
+            if (switched == first)
+                line += " as a first login";
+            else if (switched == disturbed)
+                line += " as the player left it";
+            else
+                line += " shows " + switched;
+            say(line);
+        }
+        const std::vector<std::string> resets = worldSessionResetNames();
+        for (const auto& [name, observer] : keptObservers()) {
+            const bool isReset = std::find(resets.begin(), resets.end(), name) != resets.end();
+            sayKept(name, isReset, { { "the shard", &m_secondLogin } });
+        }
+    }
+
     // The world's own reset leaves the season a login confirmation gives
     // (0), where start-up has 1; no world is shown at the menu to tell.
     static bool isComparedAtTheMenu(const std::string& name) { return name != "light and season"; }
 
+    Leaving m_leaving;
     Snapshot m_firstMenu;
     Snapshot m_firstLogin;
     Snapshot m_disturbed;
     Snapshot m_menu;
+    // The next login, or the other shard shown.
     Snapshot m_secondLogin;
     int32_t m_menuUpdates = 0;
+    test::StrokesOnePerPass m_strokes;
+    app_test::PeerShard m_peer { "Other Shard" };
+    bool m_peerUp = false;
 };
 
 // The server answers a war-mode request with the mode, as game servers do.
@@ -769,8 +986,8 @@ public:
 // What the server sends on the player's words and deeds: "storm" brings a
 // season (it resets the map, so it comes first), rain, both lights, a piece
 // of music played once, an ambient sound, a lasting effect, the start of an
-// effect recording, counts for the first facet's difference lists and a
-// GM's line; "aim" a target cursor; a war-mode request its answer; an
+// effect recording, counts for the first facet's difference lists, a
+// fighting style, the terrain check, a raised strength and a GM's line; "aim" a target cursor; a war-mode request its answer; an
 // attack a target cursor and a prompt; "page" the GM queue's call.
 std::vector<std::unique_ptr<test::StagePart>> sessionStage()
 {
@@ -810,6 +1027,16 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
             test::sequencePacket(0),
             ServerPacket(0xBF).u16(0x25).u16(kMarkedSpell).u8(1).bytes(),
             ServerPacket(0xBF).u16(0x18).u32(1).u32(3).u32(3).bytes(),
+            // Peace, in the second fighting style; the terrain check on.
+            ServerPacket(0x72, ServerPacket::Length::Fixed)
+                .u8(0)
+                .u8(kServerStyle[0])
+                .u8(kServerStyle[1])
+                .u8(kServerStyle[2])
+                .bytes(),
+            ServerPacket(0xC6, ServerPacket::Length::Fixed).bytes(),
+            // The character's strength grown by one.
+            test::statusPacket(self, stage.playerName(), 72, 90, kRaisedStrength),
             test::unicodeSpeechPacket(fixture::kSceneWomanSerial, 0x191, 15, 34, 3, "Seer", u"Greetings"),
         };
     }));
@@ -857,14 +1084,14 @@ std::vector<std::unique_ptr<test::StagePart>> sessionStage()
     return parts;
 }
 
-[[noreturn]] void playLeaveTheWorld(const std::string& directory)
+[[noreturn]] void playLeaveTheWorld(const std::string& directory, Leaving leaving)
 {
     test::TestShardConfig config = test::stageShardConfig();
     config.acceptAnyAccount = true;
     config.characterListFlags |= kPropertyListsFlag;
     test::StageWorld stage(sessionStage());
     StageLog log;
-    LeaveTheWorld session(stage, log);
+    LeaveTheWorld session(stage, log, leaving);
     app_test::playStageScenario(directory, stage, log, session, config);
 }
 
@@ -873,16 +1100,27 @@ protected:
     HeadlessWorldSessionEnd()
         : HeadlessClientTest("600000")
     {
+        client.write("macros.txt", kSessionMacros);
+        const std::vector<uint32_t> patched(std::begin(kPatchedBlocks), std::end(kPatchedBlocks));
+        client.write("mapdifl0.mul", fixture::differenceList(patched));
+        client.write("stadifl0.mul", fixture::differenceList(patched));
     }
 };
 
+// What the program's rules keep for the whole run, as the player left it.
+#define KEPT_FOR_THE_RUN                                                                                               \
+    "speech line: kept\n"                                                                                              \
+    "spells: kept\n"                                                                                                   \
+    "last skill: kept\n"                                                                                               \
+    "GM conversation: kept\n"                                                                                          \
+    "attack question wording: kept\n"                                                                                  \
+    "fighting style: kept\n"                                                                                           \
+    "journal: kept\n"                                                                                                  \
+    "terrain check: kept\n"
+
 TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
 {
-    client.write("macros.txt", kSessionMacros);
-    const std::vector<uint32_t> patched(std::begin(kPatchedBlocks), std::end(kPatchedBlocks));
-    client.write("mapdifl0.mul", fixture::differenceList(patched));
-    client.write("stadifl0.mul", fixture::differenceList(patched));
-    EXPECT_EXIT(playLeaveTheWorld(client.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(playLeaveTheWorld(client.path(), Leaving::LogOutAndIn), ::testing::ExitedWithCode(0),
         "weather: the menu as the first; the login as the first\n"
         "music: the menu as the first; the login as the first\n"
         "ambient sound: the menu as the first; the login as the first\n"
@@ -895,13 +1133,10 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "last used object: the menu as the first; the login as the first\n"
         "skills: the menu as the first; the login as the first\n"
         "weapon abilities: the menu as the first; the login as the first\n"
-        "spells: the menu as the first; the login as the first\n"
         "context menu: the menu as the first; the login as the first\n"
         "death fade: the menu as the first; the login as the first\n"
         "macros: the menu as the first; the login as the first\n"
         "queued speech: the menu as the first; the login as the first\n"
-        "speech line: the menu as the first; the login as the first\n"
-        "GM conversation: the menu as the first; the login as the first\n"
         "GM call: the menu as the first; the login as the first\n"
         "conference chat: the menu as the first; the login as the first\n"
         "translation requests: never disturbed \\(0 pending\\); the menu as the first; the login as the first\n"
@@ -910,7 +1145,6 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "difference lists: the menu as the first; the login as the first\n"
         "round-trip monitor: the menu as the first; the login as the first\n"
         "kept overhead texts: the menu as the first; the login as the first\n"
-        "attack question wording: the menu as the first; the login as the first\n"
         "light and season: the login as the first\n"
         "walking: the menu as the first; the login as the first\n"
         "server path requests: the menu as the first; the login as the first\n"
@@ -918,7 +1152,45 @@ TEST_F(HeadlessWorldSessionEnd, TheMenuAndTheNextLoginStartAsTheFirstOnes)
         "party: the menu as the first; the login as the first\n"
         "modal window: the menu as the first; the login as the first\n"
         "pointer capture: the menu as the first; the login as the first\n"
-        "windows: the menu as the first; the login as the first\n$");
+        "windows: the menu as the first; the login as the first\n" KEPT_FOR_THE_RUN
+        "Ctrl\\+Q: \"farewell\"\n"
+        "Ctrl\\+Q again: \"o{50}\"\n"
+        "Ctrl\\+W: \"farewell\"\n$");
+}
+
+TEST_F(HeadlessWorldSessionEnd, AnotherShardShownEndsOnlyTheWorldLeft)
+{
+    EXPECT_EXIT(playLeaveTheWorld(client.path(), Leaving::ShardSwitch), ::testing::ExitedWithCode(0),
+        "weather \\(world shown\\): as a first login\n"
+        "music \\(world shown\\): as a first login\n"
+        "ambient sound \\(world shown\\): as a first login\n"
+        "target cursor \\(world shown\\): as a first login\n"
+        "last target \\(world shown\\): as a first login\n"
+        "combatant \\(world shown\\): as a first login\n"
+        "player \\(login\\): as the player left it\n"
+        "prompt \\(world shown\\): as a first login\n"
+        "effects \\(world shown\\): as a first login\n"
+        "last used object \\(world shown\\): as a first login\n"
+        // The other shard tells no skills and arms the player with nothing.
+        "skills \\(world shown\\): shows 0, changes untold 0\n"
+        "weapon abilities \\(world shown\\): shows on 0, weapon 0\n"
+        "context menu \\(world shown\\): as a first login\n"
+        "death fade \\(world shown\\): as a first login\n"
+        "macros \\(world shown\\): as a first login\n"
+        "queued speech \\(world shown\\): as a first login\n"
+        "GM call \\(login\\): as the player left it\n"
+        "conference chat \\(login\\): as the player left it\n"
+        "translation requests \\(world shown\\): never disturbed \\(0 pending\\); as a first login\n"
+        // The form the stage asked for its lists in stays with the stage's
+        // session: the other shard has asked for none.
+        "property lists \\(world shown\\): never disturbed \\(form 1, requests for objects gone 0, their lists 0\\); "
+        "shows form 0, requests for objects gone 0, their lists 0\n"
+        "house design height \\(world shown\\): never disturbed \\(height 0\\); as a first login\n"
+        // The stage's counts stay with the stage's session: the other shard
+        // has told none.
+        "difference lists \\(login\\): as a first login\n"
+        "round-trip monitor \\(login\\): as the player left it\n"
+        "kept overhead texts \\(world shown\\): as a first login\n" KEPT_FOR_THE_RUN "$");
 }
 
 } // namespace
