@@ -129,7 +129,12 @@ void WindowPresenter::keepShownPicture(int64_t start, std::span<const ScreenRect
     const int32_t height = m_backBuffer.height();
     if (!whole && !m_shownPictureKept)
         return;
-    m_shownPicture.resize(size_t(width) * size_t(height));
+    const size_t count = size_t(width) * size_t(height);
+    // The copy of a far larger picture gives its memory back.
+    if (count < m_shownPicture.capacity() / 2)
+        std::vector<uint16_t>(count).swap(m_shownPicture);
+    else
+        m_shownPicture.resize(count);
     // The copy is a surface in the picture's own format.
     platform::FrameSurface copy;
     copy.pixels = reinterpret_cast<uint8_t*>(m_shownPicture.data());

@@ -58,6 +58,8 @@ public:
     bool presentPointerMove();
     // The frames sent to the display so far, for a measure.
     uint64_t framesSent() const { return m_framesSent; }
+    // The bytes the copy of the picture as shown holds in memory.
+    size_t shownPictureBytes() const { return m_shownPicture.capacity() * sizeof(uint16_t); }
 
 private:
     // Copies the rectangles just sent from the picture (starting at ring

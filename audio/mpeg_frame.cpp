@@ -3,6 +3,7 @@
 #include "audio/mpeg_tables.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace mpeg {
 
@@ -90,6 +91,38 @@ uint32_t id3v2TagLength(const uint8_t* data, uint32_t size)
         offset += 10 + uint64_t(body) + ((data[offset + 5] & 0x10) ? 10 : 0);
     }
     return static_cast<uint32_t>(std::min<uint64_t>(offset, size));
+}
+
+uint32_t trailingTagLength(const uint8_t* data, uint32_t size)
+{
+    constexpr uint32_t kId3v1Length = 128;
+    constexpr uint32_t kApeFooterLength = 32;
+    constexpr uint32_t kApeHasHeader = 0x80000000u;
+    auto littleEndian32 = [data](uint32_t at) {
+        return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16
+            | uint32_t(data[at + 3]) << 24;
+    };
+    uint32_t end = data ? size : 0;
+    // Every pass takes at least 32 bytes off the end, so this ends.
+    for (;;) {
+        if (end >= kId3v1Length && std::memcmp(data + end - kId3v1Length, "TAG", 3) == 0) {
+            end -= kId3v1Length;
+            continue;
+        }
+        if (end >= kApeFooterLength && std::memcmp(data + end - kApeFooterLength, "APETAGEX", 8) == 0) {
+            const uint32_t footer = end - kApeFooterLength;
+            // The size counts the items and the footer; a header of the
+            // footer's length may stand in front of them.
+            const uint64_t body = littleEndian32(footer + 12);
+            const uint64_t whole = body + ((littleEndian32(footer + 20) & kApeHasHeader) ? kApeFooterLength : 0);
+            if (body < kApeFooterLength || whole > end)
+                break;
+            end -= uint32_t(whole);
+            continue;
+        }
+        break;
+    }
+    return size - end;
 }
 
 int64_t findFrameSync(const uint8_t* data, uint32_t size, uint32_t from, const FrameHeader* like)

@@ -38,6 +38,11 @@ bool parseFrameHeader(uint32_t word, FrameHeader& header);
 // footer of each), 0 when there are none; never more than `size`.
 uint32_t id3v2TagLength(const uint8_t* data, uint32_t size);
 
+// The length of the tags at the end of `data` (an ID3v1 tag, an APEv2 tag
+// with or without its header, in either order and repeated), 0 when there
+// are none; never more than `size`. The music ends where they begin.
+uint32_t trailingTagLength(const uint8_t* data, uint32_t size);
+
 // The offset of the first frame header at or after `from` that is followed,
 // right after its frame, by a header of the same layer, version, channel
 // count and sample rate, or whose frame ends exactly at the end of the data;

@@ -49,15 +49,18 @@ bool Mp3FileSource::open(const std::string& path)
     // Tags in front of the music are passed over, and so is anything else
     // before the first frame that the next frame confirms; a file with no
     // such frame starts at its first 0xFF byte and stands or falls by it.
+    // Tags at the end are no music: the data ends where they begin, so that
+    // the last frame, which no frame follows, is played.
     const uint32_t tag = mpeg::id3v2TagLength(view, size);
-    const int64_t frame = mpeg::findFrameSync(view, size, tag, nullptr);
+    const uint32_t end = size - mpeg::trailingTagLength(view + tag, size - tag);
+    const int64_t frame = mpeg::findFrameSync(view, end, tag, nullptr);
     if (frame >= 0) {
         m_startOffset = uint32_t(frame);
     } else {
-        const uint8_t* first = static_cast<const uint8_t*>(std::memchr(view + tag, 0xFF, size - tag));
-        m_startOffset = first ? uint32_t(first - view) : size;
+        const uint8_t* first = static_cast<const uint8_t*>(std::memchr(view + tag, 0xFF, end - tag));
+        m_startOffset = first ? uint32_t(first - view) : end;
     }
-    m_remaining = size - m_startOffset;
+    m_remaining = end - m_startOffset;
     m_decoder.setFrameConfirmation(true);
     if (m_decoder.open(view + m_startOffset, m_remaining) != 0)
         return false;

@@ -31,10 +31,11 @@ public:
     virtual void rewind() = 0;
 };
 
-// An MP3 file mapped whole and decoded as it is read. A tag in front of the
-// first frame is skipped, a damaged frame is passed over to the next sound
-// one, and a single-channel file is delivered with each sample in both
-// channels, so that the stereo ring plays it at its own speed.
+// An MP3 file mapped whole and decoded as it is read. Tags in front of the
+// first frame and after the last are skipped, a damaged frame is passed
+// over to the next sound one, and a single-channel file is delivered with
+// each sample in both channels, so that the stereo ring plays it at its own
+// speed.
 class Mp3FileSource final : public MusicSource {
 public:
     Mp3FileSource();

@@ -125,6 +125,7 @@ void SoundChannel::play(int32_t id, int32_t pan, int32_t volume, bool shouldLoop
     acquireSoundBusy();
     const bool wasPlaying = m_buffer->isPlaying();
     loop = shouldLoop;
+    soundVolume = volume;
     const char* failure = nullptr;
     if (!m_buffer->setPan(pan))
         failure = "DirectSound SetPan failed.";
@@ -234,7 +235,7 @@ void SoundEffects::initDirectSound(platform::AudioDevice* device)
         if (!slot->hasBuffer())
             continue;
         slot->factor = masterFactor(m_master);
-        slot->buffer()->setVolume(clampVolume(channelVolume(slot->buffer()->volume(), slot->factor)));
+        slot->buffer()->setVolume(clampVolume(channelVolume(slot->soundVolume, slot->factor)));
     }
 }
 
@@ -396,6 +397,7 @@ void SoundEffects::updateSound()
         SoundChannel* slot = m_channels[size_t(fading.channel)].get();
         fading.volume -= 20;
         if (fading.volume > -2500) {
+            slot->soundVolume = fading.volume;
             slot->buffer()->setVolume(clampVolume(channelVolume(fading.volume, slot->factor)));
         } else {
             endFadingLoop();
@@ -405,6 +407,7 @@ void SoundEffects::updateSound()
     if (current.channel != -1) {
         SoundChannel* slot = m_channels[size_t(current.channel)].get();
         current.volume = std::min(current.volume + 20, -2200);
+        slot->soundVolume = current.volume;
         slot->buffer()->setVolume(clampVolume(channelVolume(current.volume, slot->factor)));
     }
     // A bound channel plays, or plays out the ring of silence that frees it,
@@ -425,7 +428,7 @@ void SoundEffects::toggleSound(bool on)
                 if (!slot || !slot->hasBuffer())
                     continue;
                 slot->factor = masterFactor(m_master);
-                slot->buffer()->setVolume(clampVolume(channelVolume(slot->buffer()->volume(), slot->factor)));
+                slot->buffer()->setVolume(clampVolume(channelVolume(slot->soundVolume, slot->factor)));
             }
         }
         if (current.id != 0 && current.id != 0xFFFF && current.channel == -1)
@@ -449,7 +452,7 @@ void SoundEffects::setSoundVolume(uint8_t volume)
         if (!slot || !slot->hasBuffer())
             continue;
         slot->factor = masterFactor(volume);
-        slot->buffer()->setVolume(clampVolume(channelVolume(slot->buffer()->volume(), slot->factor)));
+        slot->buffer()->setVolume(clampVolume(channelVolume(slot->soundVolume, slot->factor)));
     }
 }
 

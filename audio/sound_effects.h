@@ -55,6 +55,9 @@ public:
     uint32_t writePos = 0;
     bool loop = false;
     float factor = 1.0f;
+    // The bound sound's own volume (-2500..0), which a new master factor
+    // is applied to: the buffer's volume has the old factor in it already.
+    int32_t soundVolume = 0;
 
 private:
     std::unique_ptr<platform::SoundBuffer> m_buffer;

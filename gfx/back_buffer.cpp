@@ -24,9 +24,14 @@ void BackBuffer::create(int32_t gameWidth, int32_t gameHeight, BufferFormat form
     m_width = std::max(m_width, gameWidth);
     m_height = std::max(m_height, gameHeight);
     m_format = format;
-    m_pixels.assign(static_cast<size_t>(pixelCount()), 0);
-    if (m_worldCopy.size() < m_pixels.size())
-        m_worldCopy.assign(m_pixels.size(), 0);
+    const size_t count = static_cast<size_t>(pixelCount());
+    // A buffer made far smaller gives the memory of the larger one back; a
+    // small change of size keeps it, so that dragging a window's edge does
+    // not reallocate at every step.
+    if (count < m_pixels.capacity() / 2)
+        std::vector<uint16_t>(count, 0).swap(m_pixels);
+    else
+        m_pixels.assign(count, 0);
     m_dirty.setArea(gameWidth, gameHeight);
     // The old entries and ring start describe the old buffer; they must go
     // even when the whole-screen invalidation below is held back (during the

@@ -40,7 +40,8 @@ public:
     BackBuffer();
 
     // (Re)creates the buffer for a game area of the given size; the buffer
-    // grows to it and never shrinks. Ends with a whole-screen invalidation.
+    // grows to it and shrinks only as resetSizeTo() says. Ends with a
+    // whole-screen invalidation.
     void create(int32_t gameWidth, int32_t gameHeight, BufferFormat format);
     void release();
     bool exists() const { return !m_pixels.empty(); }
@@ -122,8 +123,8 @@ public:
     // The same answer, and the rectangles appended, without forgetting them.
     bool peekPictureChanges(int32_t viewOffsetX, int32_t viewOffsetY, std::vector<ScreenRect>& rects) const;
 
-    // The gump layer's copy of the world; sized here, grown and never shrunk.
-    std::vector<uint16_t>& worldCopyBuffer() { return m_worldCopy; }
+    // The bytes the pixels hold in memory (at least the picture's).
+    size_t storageBytes() const { return m_pixels.capacity() * sizeof(uint16_t); }
 
 private:
     void addDirtyRect(const ScreenRect& rect);
@@ -132,7 +133,6 @@ private:
     void noteRedrawAt(const ScreenRect& rect);
 
     std::vector<uint16_t> m_pixels;
-    std::vector<uint16_t> m_worldCopy;
     int32_t m_width = 0;
     int32_t m_height = 0;
     // Set by resetSizeTo(), taken by the next create().

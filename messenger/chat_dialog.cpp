@@ -42,18 +42,26 @@ ChatDialog::ChatDialog(ChatWindow* parent, int32_t request, std::u16string_view 
     text->addLine(message, kDialogMessageColour, 0, -1, -1);
     const int32_t messageHeight = text->lines().empty() ? kDialogRow : text->lines().back().height;
     text->setGeometry(v, e, inner, messageHeight);
-    int32_t y = e + messageHeight + e;
+    // Each label stands on one row with its input, the inputs lined up
+    // right of the wider label; rows are an edge apart.
     const int32_t rows = label2 ? 2 : 1;
+    int32_t labelWidth = 0;
     for (int32_t row = 0; row < rows; ++row) {
         auto* label = new TextList2(this, false, false, 1, 0, background);
-        label->setGeometry(v, y, inner, kDialogRow);
         label->addLine(row == 0 ? label1 : std::u16string_view(*label2), kDialogLabelColour, 0, -1, -1);
+        labelWidth = std::max(labelWidth, label->measureEditLine());
         m_labels[size_t(row)] = GumpHandle(label);
+    }
+    // A long label leaves the input half the row.
+    labelWidth = std::min(labelWidth, inner / 2);
+    int32_t y = e + messageHeight + e;
+    for (int32_t row = 0; row < rows; ++row) {
+        static_cast<TextList*>(m_labels[size_t(row)].get())->setGeometry(v, y, labelWidth, kDialogRow);
         auto* input = new TextList2(this, false, false, 1, 0, background);
-        input->setGeometry(v, y + kDialogRow, inner, kDialogRow);
+        input->setGeometry(v + labelWidth, y, inner - labelWidth, kDialogRow);
         input->addLine(u"", kDialogInputColour, 0, -1, -1);
         m_inputs[size_t(row)] = GumpHandle(input);
-        y += 2 * kDialogRow + e;
+        y += kDialogRow + e;
     }
     auto* cancel = new Button(0, 0, ButtonBehaviour::ClickOnRelease, 0, forwardButtonToOwner, kDialogCancelArt,
         kDialogCancelArt + 1, false);

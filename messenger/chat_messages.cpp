@@ -47,8 +47,10 @@ void addSpeakerLine(ChatWindow& window, const ChatMessage& message)
 
 void openChatWindow(std::u16string_view ownName)
 {
-    // One window at a time: a second opening keeps the open one.
+    // One window at a time: a second opening keeps the open one, under the
+    // name the server now gives, by which the player's own lines are known.
     if (ChatWindow* open = chatWindow()) {
+        open->setOwnName(ownName);
         open->raiseReopenedChat();
         return;
     }

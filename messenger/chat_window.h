@@ -83,6 +83,7 @@ public:
         raiseReopened(false);
     }
     const std::u16string& ownName() const { return m_ownName; }
+    void setOwnName(std::u16string_view name) { m_ownName = name; }
     const std::vector<ChatConference>& conferences() const { return m_conferences; }
     const std::array<ChatCommand, 10>& commands() const { return m_commands; }
     TextList* list(int32_t which) const;

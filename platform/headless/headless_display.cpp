@@ -16,7 +16,13 @@ void HeadlessDisplay::resize(int32_t width, int32_t height)
 {
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
-    m_pixels.assign(static_cast<size_t>(m_width) * m_height, 0);
+    const size_t count = static_cast<size_t>(m_width) * m_height;
+    // A far smaller surface gives the memory of the larger one back, as a
+    // window system's surface of the new size would.
+    if (count < m_pixels.capacity() / 2)
+        std::vector<uint32_t>(count, 0).swap(m_pixels);
+    else
+        m_pixels.assign(count, 0);
     m_needsWholeFrame = true;
 }
 

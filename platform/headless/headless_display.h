@@ -38,6 +38,8 @@ public:
     int32_t frameWidth() const { return m_frameWidth; }
     int32_t frameHeight() const { return m_frameHeight; }
     int32_t presentCount() const { return m_presentCount; }
+    // The bytes the surface holds in memory.
+    size_t storageBytes() const { return m_pixels.capacity() * sizeof(uint32_t); }
     // The rectangles the last endFrame showed, clamped.
     const std::vector<ScreenRect>& lastCopiedRects() const { return m_lastCopied; }
 

@@ -5,6 +5,8 @@
 // lobby with its users and a robot's greeting, in a window that starts
 // just below the menubar and is made shorter to keep its input line and
 // grip on the game area; a typed line goes out and the robot answers it;
+// asked for a new name, the server's name question takes it and chat opens
+// again under it, the player's own lines then in the own colours;
 // the conference menu switches to the guild; the chat button brings the
 // window dragged to the screen's edge back onto it; the close button closes
 // the window and tells the server.
@@ -14,6 +16,7 @@
 #include "gump/gump_services.h"
 #include "gump/popup_list.h"
 #include "gump/text_list.h"
+#include "messenger/chat_text.h"
 #include "messenger/chat_window.h"
 #include "messenger/context_help_window.h"
 #include "support/stage_chat.h"
@@ -53,6 +56,17 @@ bool withinGameArea(const ScreenRect& rect)
     const GumpScreen& screen = gumpScreen();
     return rect.left >= screen.gameViewX && rect.top >= screen.gameViewY
         && rect.right <= screen.gameViewX + screen.gameWidth && rect.bottom <= screen.gameViewY + screen.gameHeight;
+}
+
+// The conference chat's dialog: a control of the plain type that is not the
+// chat window.
+ChatDialog* nameQuestion()
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
+        if (gump->is(GumpKind::ControlGump) && !gump->is(GumpKind::ChatWindow)
+            && std::string_view(gump->typeName()) == "normal gump")
+            return static_cast<ChatDialog*>(gump);
+    return nullptr;
 }
 
 std::string lastChatLine()
@@ -149,6 +163,46 @@ private:
                 return true;
             });
         step(
+            "the rename command", [this] { type("/rename\r"); },
+            [this] {
+                ChatDialog* dialog = nameQuestion();
+                if (!settled(dialog && gumpFocus() == dialog->input(0)))
+                    return false;
+                say("the server asks: " + narrowChat(dialog->message()->lines().back().text));
+                return true;
+            });
+        step(
+            "a new name given", [this] { type("Zed\r"); },
+            [this] {
+                if (nameQuestion() || lastChatLine() != "Robot: " + narrowChat(test::kStageChatGreeting)
+                    || !settled(true))
+                    return false;
+                say("chat opens again as " + narrowChat(chatWindow()->ownName()) + " after "
+                    + std::to_string(m_log.count(0xB5)) + " requests");
+                return true;
+            });
+        step(
+            "a click on the input line again",
+            [this] {
+                TextList* input = chatWindow()->list(ChatList::kInput);
+                int32_t x = 0, y = 0;
+                pointOf(input, input->width() / 2, input->height() / 2, x, y);
+                click(x, y);
+            },
+            [] { return gumpFocus() == chatWindow()->list(ChatList::kInput); });
+        step(
+            "a line under the new name", [this] { type("still me\r"); },
+            [] {
+                if (lastChatLine() != "Robot: You said: still me")
+                    return false;
+                const auto& lines = chatWindow()->list(ChatList::kMessages)->lines();
+                const TextListLine& own = lines[lines.size() - 2];
+                const bool ownColours = own.colour == chatSettingColour(u"ChatColorSelfText")
+                    && own.highlightColour == chatSettingColour(u"ChatColorSelfName");
+                say("said: " + narrowChat(own.text) + ", in the own colours: " + yesNo(ownColours));
+                return true;
+            });
+        step(
             "dragging the window",
             [this] {
                 m_placeBefore = { chatWindow()->x(), chatWindow()->y() };
@@ -234,7 +288,7 @@ private:
                 if (!window || window->x() > gumpScreen().width - 300 || !settled(true))
                     return false;
                 say("the chat button brings the window back to " + std::to_string(gumpScreen().width - window->x())
-                    + " pixels from the screen's right edge after " + std::to_string(m_log.count(0xB5)) + " request");
+                    + " pixels from the screen's right edge after " + std::to_string(m_log.count(0xB5)) + " requests");
                 return true;
             });
         step(
@@ -286,10 +340,13 @@ TEST_F(HeadlessChat, TheMenubarOpensHelpAndChatAndTheChatTalksWithTheServer)
         "it opens at 0,27, 640x453; its top clear of the menubar: yes, its input line and grip within the game area: yes\n"
         "said: Tester: hello robot\n"
         "answered: Robot: You said: hello robot\n"
+        "the server asks: Enter the name you chat under.\n"
+        "chat opens again as Zed after 2 requests\n"
+        "said: Zed: still me, in the own colours: yes\n"
         "the window was dragged by 60,80\n"
         "the menu joins Guild: Robot: Welcome, guild member.\n"
         "the divider moved from 440,333 to 380,291: the user list 260 wide, the input 162 high, the window still 640x453\n"
-        "the chat button brings the window back to 300 pixels from the screen's right edge after 1 request\n"
+        "the chat button brings the window back to 300 pixels from the screen's right edge after 2 requests\n"
         "the window closed, the server heard: X\n");
 }
 

@@ -65,9 +65,13 @@ TEST_F(FramePresent, BufferFollowsTheClientAreaDownAgainAndKeepsTheGameArea)
     EXPECT_EQ(presenter.backBuffer().width(), 1280);
     EXPECT_EQ(presenter.backBuffer().gameWidth(), 640);
     EXPECT_EQ(presenter.backBuffer().gameHeight(), 480);
+    // A window's edge dragged a little keeps the memory; far smaller gives it back.
+    presenter.recreateBackBuffer(1200, 1000);
+    EXPECT_EQ(presenter.backBuffer().storageBytes(), 1280u * 1024 * 2);
     presenter.recreateBackBuffer(704, 480);
     EXPECT_EQ(presenter.backBuffer().width(), 704);
     EXPECT_EQ(presenter.backBuffer().height(), 480);
+    EXPECT_EQ(presenter.backBuffer().storageBytes(), 704u * 480 * 2);
     EXPECT_EQ(display.frameWidth(), 704);
     presenter.recreateBackBuffer(320, 200);
     EXPECT_EQ(presenter.backBuffer().width(), 640) << "never below the game area";

@@ -132,21 +132,6 @@ public:
     }
 };
 
-// A record added to an index + data pair of the client directory.
-void addIndexedRecord(
-    const fixture::ClientDirectory& client, const char* indexName, const char* dataName, int32_t id, std::string bytes)
-{
-    std::string index = client.read(indexName);
-    std::string data = client.read(dataName);
-    const size_t entry = size_t(id) * 12;
-    while (index.size() < entry + 12)
-        index += fixture::idxEntry(-1, 0, 0);
-    index.replace(entry, 12, fixture::idxEntry(int32_t(data.size()), int32_t(bytes.size()), 0));
-    data += bytes;
-    client.write(indexName, index);
-    client.write(dataName, data);
-}
-
 CGump* findGumpOfKind(GumpKind kind)
 {
     for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
@@ -646,11 +631,11 @@ protected:
         client.write("gt_2000.enu", fixture::StringFileWriter("enu", 2, "gt_2000", 1).texts({ u"Paperdoll" }).image());
         // The blood in a colour of its own, and the footsteps' sounds.
         std::vector<uint16_t> blood(size_t(12) * 12, kBloodColour);
-        addIndexedRecord(client, "artidx.mul", "art.mul", 0x4000 + kBloodGraphic,
+        client.addIndexedRecord("artidx.mul", "art.mul", 0x4000 + kBloodGraphic,
             fixture::asString(fixture::artRecordFromPixels(12, 12, blood)));
         const std::string chime = soundRecordOf(client, 0);
-        addIndexedRecord(client, "soundidx.mul", "sound.mul", kFootstepSoundA, chime);
-        addIndexedRecord(client, "soundidx.mul", "sound.mul", kFootstepSoundB, chime);
+        client.addIndexedRecord("soundidx.mul", "sound.mul", kFootstepSoundA, chime);
+        client.addIndexedRecord("soundidx.mul", "sound.mul", kFootstepSoundB, chime);
         writeOptionsLayout(GetParam().group);
         // The word the options window switches the filter off for.
         if (GetParam().group == Group::Delays)

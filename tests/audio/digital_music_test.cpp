@@ -57,6 +57,35 @@ std::string id3Tag(size_t body)
     return tag;
 }
 
+// Bytes that look like a frame start, as a tag's text can hold them.
+std::string headerLikeText(size_t length)
+{
+    std::string text;
+    for (size_t i = 0; i < length; ++i)
+        text += (i % 7 == 0) ? '\xFF' : (i % 7 == 1 ? '\xFB' : char('a' + i % 26));
+    return text;
+}
+
+// An ID3v1 tag: "TAG" and 125 bytes of fields.
+std::string id3v1Tag() { return "TAG" + headerLikeText(125); }
+
+std::string littleEndian32(uint32_t value)
+{
+    return { char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF), char(value >> 24) };
+}
+
+// An APEv2 tag of `items` bytes of items, with or without its header.
+std::string apeTag(size_t items, bool withHeader)
+{
+    constexpr uint32_t kHasHeader = 0x80000000u;
+    constexpr uint32_t kIsHeader = 0x20000000u;
+    auto block = [items, withHeader](uint32_t flags) {
+        return "APETAGEX" + littleEndian32(2000) + littleEndian32(uint32_t(items + 32)) + littleEndian32(1)
+            + littleEndian32((withHeader ? kHasHeader : 0) | flags) + std::string(8, '\0');
+    };
+    return (withHeader ? block(kIsHeader) : std::string()) + headerLikeText(items) + block(0);
+}
+
 // Everything an Mp3FileSource delivers, in reads of `chunk` bytes.
 std::string readAll(Mp3FileSource& source, int32_t chunk = 4096)
 {
@@ -180,6 +209,41 @@ TEST_F(DigitalMusic, ATagInFrontIsSkippedAndTheMusicIsTheSame)
     EXPECT_GT(expected.size(), 100000u);
     EXPECT_EQ(firstDifference(readAll(tagged), expected), std::string::npos);
 }
+
+struct TrailingTagCase {
+    const char* name;
+    std::string tags;
+};
+
+void PrintTo(const TrailingTagCase& c, std::ostream* os) { *os << c.name; }
+
+class TrailingTags : public DigitalMusic, public ::testing::WithParamInterface<TrailingTagCase> { };
+
+// The tags after the last frame are no music, and the last frame is: the
+// file plays every frame the reference decoder decodes (less the filter's
+// start-up delay), as the untagged file does.
+TEST_P(TrailingTags, TheLastFrameIsPlayedAndTheTagsAreNot)
+{
+    writeMusic("tagged.mp3", mp3Files().stereo + GetParam().tags);
+    Mp3FileSource plain;
+    Mp3FileSource tagged;
+    ASSERT_TRUE(plain.open(musicPath("town.mp3")));
+    ASSERT_TRUE(tagged.open(musicPath("tagged.mp3")));
+    const test::ReferenceDecode reference = test::referenceDecode(mp3Files().stereo);
+    ASSERT_TRUE(reference.ok);
+    constexpr size_t kPrimingFrames = 1105;
+    const std::string expected = readAll(plain);
+    EXPECT_EQ(expected.size(), (reference.samples.size() / 2 - kPrimingFrames) * 4);
+    const std::string got = readAll(tagged);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_EQ(firstDifference(got, expected), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, TrailingTags,
+    ::testing::Values(TrailingTagCase { "Id3v1", id3v1Tag() }, TrailingTagCase { "ApeWithHeader", apeTag(300, true) },
+        TrailingTagCase { "ApeThenId3v1", apeTag(90, false) + id3v1Tag() },
+        TrailingTagCase { "Id3v1Twice", id3v1Tag() + id3v1Tag() }),
+    [](const ::testing::TestParamInfo<TrailingTagCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DigitalMusic, GarbageBetweenFramesIsPassedOverAndTheMusicGoesOn)
 {

@@ -1,6 +1,6 @@
-// The stream handling around damaged and tagged data: tags in front, a
-// resynchronisation on the next confirmed frame after damage, and float
-// output that keeps to [-1, 1) whatever a damaged frame sums to.
+// The stream handling around damaged and tagged data: tags in front and at
+// the end, a resynchronisation on the next confirmed frame after damage, and
+// float output that keeps to [-1, 1) whatever a damaged frame sums to.
 
 #include "audio/mpeg_decoder.h"
 #include "mpeg_reference.h"
@@ -57,6 +57,47 @@ const TagCase kTagCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Tags, Id3v2Tags, ::testing::ValuesIn(kTagCases),
+    [](const ::testing::TestParamInfo<TagCase>& param) { return std::string(param.param.name); });
+
+class TrailingTagLength : public ::testing::TestWithParam<TagCase> { };
+
+TEST_P(TrailingTagLength, CoversEveryTagAtTheEndAndNoMore)
+{
+    const TagCase& c = GetParam();
+    EXPECT_EQ(mpeg::trailingTagLength(streamBytesOf(c.bytes), uint32_t(c.bytes.size())), c.length);
+}
+
+std::string apeWord(uint32_t value)
+{
+    return { char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF), char(value >> 24) };
+}
+
+// An APEv2 footer whose size field says `size` and whose flags say `flags`.
+std::string apeFooter(uint32_t size, uint32_t flags)
+{
+    return "APETAGEX" + apeWord(2000) + apeWord(size) + apeWord(1) + apeWord(flags)
+        + std::string(8, '\0');
+}
+
+const std::string kId3v1 = "TAG" + std::string(125, '\xFF');
+
+const TagCase kTrailingCases[] = {
+    { "None", std::string("\xFF\xFB\x90\x64", 4) + std::string(200, 'x'), 0 },
+    { "Id3v1", "music" + kId3v1, 128 },
+    { "Id3v1IsTheWholeFile", kId3v1, 128 },
+    { "TooShortForId3v1", kId3v1.substr(0, 127), 0 },
+    { "ApeWithoutHeader", "music" + std::string(10, 'i') + apeFooter(42, 0), 42 },
+    { "ApeWithHeader", "music" + apeFooter(42, 0xA0000000u) + std::string(10, 'i') + apeFooter(42, 0x80000000u),
+        74 },
+    { "ApeThenId3v1", "music" + std::string(10, 'i') + apeFooter(42, 0) + kId3v1, 170 },
+    { "ApeSizePastTheStart", "music" + apeFooter(38, 0), 0 },
+    { "ApeHeaderPastTheStart", std::string(10, 'i') + apeFooter(42, 0x80000000u), 0 },
+    { "ApeSizeBelowItsFooter", "music" + apeFooter(31, 0), 0 },
+    { "ApeSizeOfAllOnes", "music" + apeFooter(0xFFFFFFFFu, 0x80000000u), 0 },
+    { "ApeRefusedLeavesTheId3v1Cut", "music" + apeFooter(4000, 0) + kId3v1, 128 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Tags, TrailingTagLength, ::testing::ValuesIn(kTrailingCases),
     [](const ::testing::TestParamInfo<TagCase>& param) { return std::string(param.param.name); });
 
 TEST(MpegResync, ALoneHeaderInGarbageIsPassedOverForTheNextConfirmedFrame)

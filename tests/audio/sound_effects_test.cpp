@@ -375,6 +375,30 @@ TEST_F(SoundChannels, AmbientLoopFadesInAndAReturningLoopReversesTheCrossFade)
     EXPECT_EQ(m_effects.ambient().current.volume, -2200);
 }
 
+// A playing sound takes each new master volume on its own volume, down and
+// up again, as a sound of that volume started then does, and sound off and
+// on leaves it where it was: the buffer's volume already has the old master
+// volume in it.
+TEST_F(SoundChannels, APlayingSoundTakesEveryMasterVolumeAndKeepsItThroughSoundOffAndOn)
+{
+    ASSERT_EQ(m_effects.playSound(kLong, 0, -500, 0, 0, 0), 0);
+    const platform::SoundBuffer* playing = m_effects.channel(0)->buffer();
+    int32_t started = 0;
+    for (uint8_t master : { 128, 255, 40 }) {
+        m_effects.setSoundVolume(master);
+        const int32_t channel = m_effects.playSound(kShort, 0, -500, 0, 0, 1);
+        ASSERT_GT(channel, 0);
+        started = m_effects.channel(channel)->buffer()->volume();
+        EXPECT_EQ(playing->volume(), started) << int(master);
+    }
+    EXPECT_LT(started, -500);
+    for (int round = 0; round < 2; ++round) {
+        m_effects.toggleSound(false);
+        m_effects.toggleSound(true);
+        EXPECT_EQ(playing->volume(), started) << round;
+    }
+}
+
 TEST_F(SoundChannels, ALoopAskedForWhileSoundIsOffStartsWhenSoundComesOn)
 {
     m_effects.toggleSound(false);

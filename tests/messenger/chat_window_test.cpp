@@ -4,6 +4,7 @@
 
 #include "fixtures/server_packet.h"
 #include "gump/gump_manager.h"
+#include "gump/gump_painters.h"
 #include "gump/popup_list.h"
 #include "gump/text_list.h"
 #include "messenger/chat_text.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string_view>
 
 namespace {
@@ -552,6 +554,71 @@ TEST_F(ChatWindowTest, ADialogOpensCentredOnItsWindowAndWholeOnTheScreenWherever
         closeGump(dialog);
     }
 }
+
+// The dialogs row by row as the program opens them: the server's name
+// question (one label), the conference menu's new conference (two labels)
+// and the command menu's argument (an empty label). The height is the
+// message's, the buttons', four edges and a row of 18, and one edge and one
+// row more with the second label; each label shares its row with its input,
+// and the buttons stand below the last row.
+struct DialogHeightRow {
+    const char* name;
+    std::function<void(ChatWindow&)> open;
+    int32_t labels;
+};
+
+void PrintTo(const DialogHeightRow& row, std::ostream* os) { *os << row.name; }
+
+class ChatDialogHeight : public ChatWindowTest, public testing::WithParamInterface<DialogHeightRow> { };
+
+TEST_P(ChatDialogHeight, FollowsTheMessageTheButtonsTheEdgesAndTheRows)
+{
+    ChatWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    GetParam().open(*window);
+    ASSERT_NE(gumpFocus(), nullptr);
+    auto* dialog = static_cast<ChatDialog*>(gumpFocus()->parent());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->message()->lineCount(), 1);
+    const int32_t message = dialog->message()->lines()[0].height;
+    const int32_t edge = gumpArtSize(2700).height;
+    const int32_t buttons = gumpArtSize(2714).height;
+    ASSERT_EQ(gumpArtSize(2708).height, buttons) << "Cancel and OK are one height";
+    const int32_t rows = GetParam().labels;
+    EXPECT_EQ(dialog->height(), message + buttons + 4 * edge + 18 + (rows - 1) * (edge + 18));
+    EXPECT_EQ(dialog->input(1) != nullptr, rows == 2);
+    int32_t buttonTop = dialog->height();
+    for (CGump* child = dialog->firstChild(); child; child = child->next())
+        if (child->is(GumpKind::Button))
+            buttonTop = std::min(buttonTop, child->y());
+    for (int32_t row = 0; row < rows; ++row) {
+        TextList* input = dialog->input(row);
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->height(), 18) << row;
+        EXPECT_EQ(input->y(), edge + message + edge + row * (18 + edge)) << row;
+        EXPECT_LE(input->y() + input->height() + edge, buttonTop) << row;
+        EXPECT_EQ(input->x() + input->width(), ChatDialog::kWidth - gumpArtSize(2701).width) << row;
+    }
+    EXPECT_EQ(buttonTop + buttons + edge, dialog->height());
+}
+
+INSTANTIATE_TEST_SUITE_P(Openers, ChatDialogHeight,
+    testing::Values(DialogHeightRow { "NameQuestion",
+                        [](ChatWindow&) { registeredPacketHandler(0xB2)(chatMessagePacket(1003, u"", u"").data()); },
+                        1 },
+        DialogHeightRow { "NewConference",
+            [](ChatWindow& window) {
+                window.openPopup(0);
+                window.popup(0)->list()->notify(chatEntry(0), window.popup(0)->list());
+            },
+            2 },
+        DialogHeightRow { "CommandArgument",
+            [](ChatWindow& window) {
+                window.openPopup(1);
+                window.popup(1)->list()->notify(chatEntry(4), window.popup(1)->list());
+            },
+            1 }),
+    [](const testing::TestParamInfo<DialogHeightRow>& param) { return std::string(param.param.name); });
 
 TEST_F(ChatWindowTest, TheNewConferenceDialogSendsItsNameAndPassword)
 {

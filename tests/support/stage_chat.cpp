@@ -3,7 +3,9 @@
 // greets him and a quiet one; "Guild" is offered beside it.
 // Every line he types is shown back as his and the robot answers it; a
 // private message to the robot is answered privately; joining "Guild"
-// switches conference; closing the window ("X") leaves chat.
+// switches conference; asking to be renamed is answered with the name
+// question, whose answer opens chat again under the new name; closing the
+// window ("X") leaves chat.
 #include "support/stage_chat.h"
 
 #include "fixtures/server_packet.h"
@@ -67,6 +69,9 @@ public:
             // The conference's name in quotes.
             if (rest.size() > 2 && rest.front() == u'"' && rest.back() == u'"')
                 join(rest.substr(1, rest.size() - 2), out);
+            break;
+        case u'p':
+            out.push_back(chatMessage(1003, u"", u""));
             break;
         case u'e':
             out.push_back(chatMessage(38, std::u16string(u"1") + kStageChatRobot, u"Only you can read this."));
