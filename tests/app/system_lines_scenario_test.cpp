@@ -6,16 +6,15 @@
 // is read as it was drawn: an 8-bit text window in its byte font, whose hue 0
 // keeps the glyphs' own colours and any other hue colours their grey ink, or
 // a UTF-16 one, outlined, in its hue's colour; and the line the journal keeps
-// (8-bit or UTF-16, with its hue). A guard reads the program's sources: every
-// call of the system-line services has its row here (or is one of the few
-// steps that only pass a line on), so a new call fails until it is given one.
+// (8-bit or UTF-16, with its hue). A guard (system_line_callers_test.cpp)
+// reads the program's sources: every call of the system-line services has
+// its row here.
 
 #include "fixtures/facet_writer.h"
 #include "fixtures/sample_front_end.h"
 #include "fixtures/sample_macros.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/server_packet.h"
-#include "gfx/hue_table.h"
 #include "gump/button.h"
 #include "gump/desktop_file.h"
 #include "gump/gump.h"
@@ -25,7 +24,6 @@
 #include "housing/house_design_gump.h"
 #include "housing/house_designer.h"
 #include "platform/clock.h"
-#include "platform/program_sources.h"
 #include "support/reading_window_packets.h"
 #include "support/stage_house.h"
 #include "support/stage_reading.h"
@@ -34,14 +32,11 @@
 #include "support/test_shard_server.h"
 #include "support/window_events.h"
 #include "support/world_packets.h"
-#include "text/ascii_font.h"
-#include "text/text_surface.h"
 #include "windows/journal.h"
 #include "windows/overhead_text.h"
 #include "windows/party_gump.h"
 #include "windows/shop_gump.h"
 #include "windows/skill_gump.h"
-#include "windows/speech_services.h"
 #include "windows/status_gump.h"
 #include "world/cell_grid.h"
 #include "world/mobile.h"
@@ -51,16 +46,14 @@
 
 #include "headless_client_fixture.h"
 #include "stage_scenario.h"
+#include "system_lines.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -69,27 +62,6 @@ namespace {
 
 using fixture::ServerPacket;
 using test::WirePacket;
-
-enum class Face : uint8_t { Ascii, Unicode };
-
-class SystemLinesSession;
-
-// One call of the program that shows a system line: where it is, the form
-// its notice takes (the byte font of an 8-bit line; a UTF-16 line is drawn
-// in the speech font), and the line a player meets when the row brings it.
-struct LineCaller {
-    const char* name;
-    const char* file;
-    Face face;
-    uint16_t hue;
-    uint16_t font;
-    const char* text;
-    // What brings the line (null: it comes by itself, as the player enters
-    // the world or after the row before it).
-    void (SystemLinesSession::*bring)();
-    // Why the program cannot bring it, for the few it has no way to reach.
-    const char* unreachable = nullptr;
-};
 
 // Speakers and things the client does not know, the messages of the
 // language files the test adds, the map's refusal of an edit.
@@ -157,152 +129,13 @@ constexpr int32_t kSpokenLines = 70;
 // How long a row waits for its line (game time) before it is read as not shown.
 constexpr uint32_t kRowWaitMs = 6000;
 
+} // namespace
+
 // A line as the table writes it down, from the window and the journal line
 // seen for it.
 struct Reading {
     std::string window;
     std::string journal;
-};
-
-std::string narrowed(std::u16string_view text)
-{
-    std::string out;
-    for (char16_t unit : text)
-        out.push_back(unit < 0x100 ? char(unit) : '?');
-    return out;
-}
-
-std::string barkText(BarkGump& bark)
-{
-    return bark.isAsciiBark() ? bark.text() : narrowed(static_cast<UnicodeBarkGump&>(bark).wideText());
-}
-
-std::set<uint16_t> pageColours(BarkGump& bark)
-{
-    std::set<uint16_t> colours;
-    GumpPage* face = bark.page(0);
-    if (face && face->isAllocated()) {
-        for (uint16_t pixel : face->pixels) {
-            if (pixel != 0)
-                colours.insert(pixel);
-        }
-    }
-    return colours;
-}
-
-// The colours the glyphs of `text` hold in the byte font, as a page shows them.
-std::set<uint16_t> glyphColours(uint16_t font, const std::string& text)
-{
-    std::set<uint16_t> colours;
-    const AsciiFont* loaded = asciiFont(font);
-    for (unsigned char code : text) {
-        if (!loaded || code < kAsciiFirstCode)
-            continue;
-        for (uint16_t pixel : loaded->glyphs[code - kAsciiFirstCode].pixels) {
-            if (pixel != 0)
-                colours.insert(colourInPixelFormat(pixel));
-        }
-    }
-    return colours;
-}
-
-// The colours of a hue's ramp (hue h is entry h - 1 of the table), as a page
-// shows them.
-std::set<uint16_t> rampColours(uint16_t hue)
-{
-    std::set<uint16_t> colours;
-    if (hue == 0)
-        return colours;
-    for (uint16_t colour : hueTable().entry(hue - 1).colours)
-        colours.insert(colourInPixelFormat(colour));
-    return colours;
-}
-
-bool within(const std::set<uint16_t>& some, const std::set<uint16_t>& all)
-{
-    for (uint16_t colour : some) {
-        if (!all.contains(colour))
-            return false;
-    }
-    return true;
-}
-
-// What a player sees of the window: its face, its font, its colours against
-// the hue the row's notice names.
-std::string readWindow(BarkGump& bark, const LineCaller& row)
-{
-    const std::set<uint16_t> colours = pageColours(bark);
-    if (colours.empty())
-        return "nothing drawn";
-    if (bark.isAsciiBark()) {
-        std::string read = "8-bit window, font " + std::to_string(bark.font()) + ", ";
-        std::set<uint16_t> glyphs = glyphColours(bark.font(), bark.text());
-        if (within(colours, glyphs))
-            return read + "the glyphs' own colours";
-        for (uint16_t colour : rampColours(row.hue))
-            glyphs.insert(colour);
-        if (row.hue != 0 && within(colours, glyphs))
-            return read + "hue " + std::to_string(row.hue);
-        return read + "other colours";
-    }
-    // Its text in one colour of the hue, and an outline round it.
-    const uint16_t colour = row.hue == 0
-        ? uint16_t(0xFFFF)
-        : colourInPixelFormat(hueTable().entry(row.hue - 1).colours[UnicodeBarkGump::kTextColourIndex]);
-    if (colours.size() == 2 && colours.contains(colour))
-        return "UTF-16 window, outlined, hue " + std::to_string(row.hue);
-    return "UTF-16 window, " + std::to_string(colours.size()) + " colours not of hue " + std::to_string(row.hue);
-}
-
-std::string readJournal(const JournalEntry& entry)
-{
-    return std::string(entry.wide ? "UTF-16" : "8-bit") + " line, hue " + std::to_string(entry.hue);
-}
-
-// The reading a row's notice names.
-std::string expectedReading(const LineCaller& row)
-{
-    if (row.face == Face::Unicode)
-        return "UTF-16 window, outlined, hue " + std::to_string(row.hue) + "; journal: UTF-16 line, hue "
-            + std::to_string(row.hue);
-    return "8-bit window, font " + std::to_string(row.font) + ", "
-        + (row.hue == 0 ? std::string("the glyphs' own colours") : "hue " + std::to_string(row.hue))
-        + "; journal: 8-bit line, hue " + std::to_string(row.hue);
-}
-
-std::span<const LineCaller> lineCallers();
-
-// The program's text windows, watched: each system line's window is read as
-// soon as it is made, since some close before a frame shows them (entering
-// the world closes every window but the persistent ones, the login's lines
-// among them). Everything is done by the program's own service.
-class WatchedTextWindows final : public TextWindows {
-public:
-    WatchedTextWindows(TextWindows& windows, std::function<void()> made)
-        : m_windows(windows)
-        , m_made(std::move(made))
-    {
-    }
-    void showSystemText(std::string_view text, uint16_t hue, uint16_t font) override
-    {
-        m_windows.showSystemText(text, hue, font);
-        m_made();
-    }
-    void showUnicodeText(StaticObject* owner, std::u16string_view text, uint16_t hue, uint16_t font,
-        std::string_view language, CGump* extra) override
-    {
-        m_windows.showUnicodeText(owner, text, hue, font, language, extra);
-        if (!owner)
-            m_made();
-    }
-    void showSpeechLine(std::u16string_view text, uint16_t hue, uint16_t font, bool unicode) override
-    {
-        m_windows.showSpeechLine(text, hue, font, unicode);
-    }
-
-private:
-    TextWindows& m_windows;
-    std::function<void()> m_made;
 };
 
 class SystemLinesSession final : public app_test::StageScenario {
@@ -734,7 +567,7 @@ private:
         if (m_readings.size() != rows.size())
             return;
         for (BarkGump* bark = newestText(nullptr); bark; bark = bark->olderText()) {
-            const std::string text = barkText(*bark);
+            const std::string text = windowText(*bark);
             for (size_t index = 0; index < rows.size(); ++index) {
                 if (m_readings[index].window.empty() && text == rows[index].text)
                     m_readings[index].window = readWindow(*bark, rows[index]);
@@ -882,6 +715,8 @@ private:
     test::TestServerPeer* m_translator = nullptr;
 };
 
+namespace {
+
 using S = SystemLinesSession;
 
 // Every call of the program that shows a line in the system area, in the
@@ -979,7 +814,11 @@ const LineCaller kLineCallers[] = {
         "a good the server changes leaves the vendor's stock before it comes back, which takes it off the bill" },
 };
 
+} // namespace
+
 std::span<const LineCaller> lineCallers() { return kLineCallers; }
+
+namespace {
 
 class HeadlessSystemLines : public app_test::HeadlessClientTest {
 protected:
@@ -1022,60 +861,6 @@ TEST_F(HeadlessSystemLines, EachCallerShowsItsLineInTheFormItsNoticeNames)
             + (row.unreachable ? std::string("not reachable, ") + row.unreachable : expectedReading(row)) + "\n";
     }
     EXPECT_EXIT(playRows(client), ::testing::ExitedWithCode(0), ::testing::HasSubstr(expected));
-}
-
-// The steps through which every system line passes on its way, and the calls
-// of them that only hand a line on (each caller's own call is a row above).
-struct PassingCall {
-    const char* file;
-    int32_t calls;
-};
-constexpr PassingCall kPassingCalls[] = {
-    { "data/client_services.h", 1 }, // every family's listener told of a notice
-    { "windows/system_text.cpp", 4 }, // the notices' answer, and the three steps to the windows
-    { "windows/game_window_services.cpp", 1 }, // the 8-bit window of a system line
-    { "protocol/session_host.cpp", 1 }, // the shard sessions' notices
-    { "app/messenger_wiring.cpp", 1 }, // the messenger's notices
-};
-
-// Whether the line calls a system-line service (not declares or defines it).
-bool callsService(const std::string& text)
-{
-    static const char* const kServices[]
-        = { "addSystemMessage(", "addSystemText(", "showSystemBark(", "showSystemText(", "showUnicodeBark(nullptr",
-              "showUnicodeText(nullptr", "makeBarkGump(nullptr", "makeUnicodeBarkGump(nullptr" };
-    for (const char* service : kServices) {
-        const size_t at = text.find(service);
-        if (at == std::string::npos)
-            continue;
-        std::string before = text.substr(0, at);
-        while (!before.empty() && (before.back() == ' ' || before.back() == ':'))
-            before.pop_back();
-        const bool declared = before.ends_with("void") || before.ends_with("bool") || before.ends_with("*");
-        if (!declared)
-            return true;
-    }
-    return false;
-}
-
-TEST(SystemLineCallers, EveryCallOfTheServicesHasItsRow)
-{
-    const std::vector<program_sources::SourceLine> lines = program_sources::programLines();
-    ASSERT_FALSE(lines.empty()) << "the build names no sources";
-    std::map<std::string, int32_t> found;
-    std::string where;
-    for (const program_sources::SourceLine& line : lines) {
-        if (!line.file.starts_with("platform/") && callsService(line.text)) {
-            ++found[line.file];
-            where += line.file + ":" + std::to_string(line.number) + "\n";
-        }
-    }
-    std::map<std::string, int32_t> listed;
-    for (const LineCaller& row : kLineCallers)
-        ++listed[row.file];
-    for (const PassingCall& passing : kPassingCalls)
-        listed[passing.file] += passing.calls;
-    EXPECT_EQ(found, listed) << "a call without its row, or a row without its call; the calls:\n" << where;
 }
 
 } // namespace
