@@ -127,7 +127,7 @@ constexpr const char* kLongLine = "la la la la la la la la la la la la la la\r";
 constexpr int32_t kSpokenLines = 70;
 
 // How long a row waits for its line (game time) before it is read as not shown.
-constexpr uint32_t kRowWaitMs = 6000;
+constexpr uint32_t kRowWaitMs = 20000;
 
 } // namespace
 
