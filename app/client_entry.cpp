@@ -82,6 +82,7 @@
 #include "world/def_table_world.h"
 #include "windows/board_parts_windows.h"
 #include "windows/game_area_edges.h"
+#include "windows/journal.h"
 #include "windows/overhead_text.h"
 #include "windows/speech_entry.h"
 #include "windows/world_view_gump.h"
@@ -169,10 +170,15 @@ void releaseStartupState()
     startupState().initialised = false;
 }
 
-// The death fade's text, in the middle of the game area.
+// The death fade's text, in the middle of the game area. Like every text
+// window, it is first written to the journal.
 void showDeathText()
 {
-    BarkGump* text = makeBarkGump(nullptr, "You are dead.", 0, 3);
+    constexpr const char* kDeathText = "You are dead.";
+    constexpr uint16_t kDeathTextHue = 0;
+    constexpr uint16_t kDeathTextFont = 3;
+    journal().addWindowText(kDeathText, kDeathTextHue);
+    BarkGump* text = makeBarkGump(nullptr, kDeathText, kDeathTextHue, kDeathTextFont);
     if (!text)
         return;
     const GumpScreen& screen = gumpScreen();

@@ -1,5 +1,6 @@
 #include "gump/weather.h"
 
+#include "data/client_services.h"
 #include "data/config_key_rules.h"
 #include "data/targeting.h"
 #include "gfx/gump_art.h"
@@ -32,7 +33,12 @@ int32_t rand(int32_t n) { return randomBelow(n); }
 
 bool isSnowing() { return weatherState().mode == WeatherMode::Snow; }
 
-void message(const char16_t* text) { worldService<WorldMessages>().addSystemMessage(text, 0, 3); }
+// The weather's notices are ordinary system lines: 8-bit text in hue 0,
+// which keeps the glyphs' own colours, and the notice font.
+constexpr uint16_t kNoticeHue = 0;
+constexpr uint16_t kNoticeFont = 3;
+
+void message(const char* text) { windowNotices().addSystemMessage(kNoticeHue, kNoticeFont, text); }
 
 // Where the storm's lightning strikes and its sounds come from.
 void strikePoint(int32_t& x, int32_t& y, int32_t& z)
@@ -286,27 +292,27 @@ void onWeatherPacket(int32_t type, int32_t count, int32_t value)
     if (state.mode == WeatherMode::None) {
         switch (type) {
         case 0:
-            message(u"It begins to rain.");
+            message("It begins to rain.");
             state.mode = WeatherMode::Rain;
             state.intensity = kRainStartDrops;
             addParticles(kRainStartDrops, false);
             break;
         case 1:
-            message(u"A fierce storm approaches.");
+            message("A fierce storm approaches.");
             thunder();
             state.mode = WeatherMode::Storm;
             state.intensity = count;
             addParticles(count, false);
             break;
         case 2:
-            message(u"It begins to snow.");
+            message("It begins to snow.");
             worldService<WorldSounds>().playSound(kSnowSound, 0, 0, false, 0, false);
             state.mode = WeatherMode::Snow;
             state.intensity = count;
             addParticles(count, true);
             break;
         case 3:
-            message(u"A storm is brewing.");
+            message("A storm is brewing.");
             thunder();
             break;
         default:

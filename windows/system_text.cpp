@@ -57,14 +57,10 @@ public:
     }
 };
 
-// What the world shows the player: system text, and the names of statics,
-// journaled as "You see: " and the name.
+// What the world shows the player: the names of statics, journaled as
+// "You see: " and the name.
 class JournalWorldMessages final : public WorldMessages {
 public:
-    void addSystemMessage(std::u16string_view text, uint16_t hue, uint16_t font) override
-    {
-        addSystemText(hue, font, text, currentTextLanguage());
-    }
     void prefixNextNameWithYouSee() override { journal().setPrefix(JournalPrefix::YouSee); }
     void showStaticName(StaticObject& object, std::u16string_view name, uint16_t hue, uint16_t font) override
     {

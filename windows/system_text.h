@@ -44,7 +44,7 @@ std::string currentTextLanguage();
 // Start-up: the system messages of every layer (a listener of the window
 // notices that answers WindowNotices::addSystemMessage; the game windows
 // answer the other notices), the journal's listener of the world's overhead
-// texts, and the world's messages (system text, "You see: " names). None of
+// texts, and the world's messages (the "You see: " names of statics). None of
 // it depends on the order the game windows' services are installed in.
 void installSystemTextServices();
 void uninstallSystemTextServices();

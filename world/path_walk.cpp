@@ -1,5 +1,6 @@
 #include "world/path_walk.h"
 
+#include "data/client_services.h"
 #include "world/map_view.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -16,6 +17,9 @@ constexpr int32_t kMaxPendingPathSteps = 3;
 constexpr int32_t kServerPathfindEvery = 20;
 constexpr int32_t kServerPathLimit = 500;
 constexpr int32_t kFollowPathLimit = 100;
+// A follow that finds no path is told as an ordinary system line.
+constexpr uint16_t kFollowNoticeHue = 0;
+constexpr uint16_t kFollowNoticeFont = 3;
 
 int32_t& serverPathfindCountdown()
 {
@@ -123,7 +127,7 @@ void PathFollower::followMoved(Mobile&, int32_t goalX, int32_t goalY, int32_t go
     freePathNodes();
     PathNode* goal = findPath(self->x, self->y, self->z, goalX, goalY, goalZ, kFollowPathLimit, 1);
     if (!goal) {
-        worldService<WorldMessages>().addSystemMessage(u"Can't get there (follow)", 0, 3);
+        windowNotices().addSystemMessage(kFollowNoticeHue, kFollowNoticeFont, "Can't get there (follow)");
         return;
     }
     startPathWalk(goal);

@@ -180,11 +180,12 @@ public:
     virtual void forgetObjectUnderPointer() { }
 };
 
-// Text shown to the player: system messages, and the name of a clicked static.
+// Names shown to the player: the name of a clicked static, and the "You see: "
+// of the next name (system lines go through WindowNotices,
+// data/client_services.h).
 class WorldMessages {
 public:
     virtual ~WorldMessages() = default;
-    virtual void addSystemMessage(std::u16string_view, uint16_t, uint16_t) { }
     // The next name shown over an object enters the journal as "You see: "
     // and the name (the server answers the click on an item with its name).
     virtual void prefixNextNameWithYouSee() { }

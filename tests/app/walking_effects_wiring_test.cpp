@@ -12,6 +12,7 @@
 #include "gfx/back_buffer.h"
 #include "gump/gump_manager.h"
 #include "gump/missile_gump.h"
+#include "support/recording_notices.h"
 #include "gump/weather.h"
 #include "world/effect_calls.h"
 #include "world/light_pass.h"
@@ -20,12 +21,6 @@
 #include "world/walking.h"
 
 namespace {
-
-class Messages final : public WorldMessages {
-public:
-    void addSystemMessage(std::u16string_view text, uint16_t, uint16_t) override { lines.emplace_back(text); }
-    std::vector<std::u16string> lines;
-};
 
 class WalkingWiring : public test::WorldTest {
 protected:
@@ -101,13 +96,13 @@ TEST_F(WalkingWiring, TheWorldBuildsEffectsAndFollowsThroughTheInstalledServices
     worldService<MapViewServices>().closeMissileGumps();
     EXPECT_EQ(gumpListHead(), nullptr);
 
-    Messages messages;
-    ScopedWorldService<WorldMessages> guard(messages);
+    test::RecordingNotices notices;
+    ScopedListener<WindowNotices> listening(notices);
     player()->following = 1;
     player()->followSerial = 0x00000033;
     addMobile(0x00000033, test::kCentreX + 6, test::kCentreY);
-    ASSERT_EQ(messages.lines.size(), 1u) << "no land here: no way to follow";
-    EXPECT_EQ(messages.lines[0], u"Can't get there (follow)");
+    ASSERT_EQ(notices.messages.size(), 1u) << "no land here: no way to follow";
+    EXPECT_EQ(notices.messages[0], "Can't get there (follow)");
 }
 
 TEST_F(WalkingWiring, TheLightPassFollowsTheSettingsAndTheBufferFormat)

@@ -6,6 +6,7 @@
 
 #include "data/config_key_rules.h"
 #include "gump/missile_gump.h"
+#include "data/client_services.h"
 #include "gump/weather.h"
 #include "support/png_writer.h"
 #include "world/world_services.h"
@@ -15,14 +16,12 @@
 
 namespace {
 
-class Messages final : public WorldMessages {
+// The system lines the weather asks for, each with its hue and font.
+class Messages final : public WindowNotices {
 public:
-    void addSystemMessage(std::u16string_view text, uint16_t hue, uint16_t font) override
+    void addSystemMessage(uint16_t hue, uint16_t font, std::string_view text) override
     {
-        std::string narrow;
-        for (char16_t c : text)
-            narrow += char(c);
-        lines.push_back(narrow + " " + std::to_string(hue) + "/" + std::to_string(font));
+        lines.push_back(std::string(text) + " " + std::to_string(hue) + "/" + std::to_string(font));
     }
     std::vector<std::string> lines;
 };
@@ -68,7 +67,7 @@ protected:
     }
 
     Messages messages;
-    ScopedWorldService<WorldMessages> messagesGuard { messages };
+    ScopedListener<WindowNotices> messagesHeard { messages };
     Sounds sounds;
     ScopedWorldService<WorldSounds> soundsGuard { sounds };
 };

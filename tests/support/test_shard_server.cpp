@@ -444,6 +444,8 @@ std::vector<uint8_t> TestShardServer::shardListPacket() const
     return list.bytes();
 }
 
+uint32_t TestShardServer::emptyListKey(const TestShardSpec& shard) const { return m_config.relayKey + shard.id; }
+
 bool TestShardServer::accountInWorld(const TestAccountSpec* account) const
 {
     for (const std::unique_ptr<Client>& other : m_clients) {
@@ -473,7 +475,12 @@ void TestShardServer::handleLoginPacket(Client& client, const Packet& packet)
     } else if (id == 0xA0 && client.account) {
         m_events.selectedShard = uint16_t(packet[1] << 8 | packet[2]);
         reach(client, ServerStep::ShardSelect);
-        if (m_config.shardFull) {
+        const TestShardSpec* chosen = nullptr;
+        for (const TestShardSpec& shard : m_config.moreShards) {
+            if (shard.id == m_events.selectedShard)
+                chosen = &shard;
+        }
+        if (m_config.shardFull || (chosen && chosen->full)) {
             ++m_events.refusals;
             send(client, { ServerPacket(0x82, ServerPacket::Length::Fixed).u8(kDeniedShardFull).bytes() });
             return;
@@ -484,7 +491,7 @@ void TestShardServer::handleLoginPacket(Client& client, const Packet& packet)
             { ServerPacket(0x8C, ServerPacket::Length::Fixed)
                     .u32(m_gameAddress)
                     .u16(m_gamePort)
-                    .u32(m_config.relayKey)
+                    .u32(chosen && chosen->listsNoCharacters ? emptyListKey(*chosen) : m_config.relayKey)
                     .bytes() });
         reach(client, ServerStep::Relay);
     } else if (id == 0xD9) {
@@ -595,6 +602,17 @@ void TestShardServer::handleGamePacket(Client& client, const Packet& packet)
         std::string password = fieldText(&packet[35], kTextField);
         reach(client, ServerStep::GameLogin);
         const TestAccountSpec* account = accountForLogin(name, password);
+        bool emptyList = false;
+        for (const TestShardSpec& shard : m_config.moreShards)
+            emptyList = emptyList || (shard.listsNoCharacters && m_events.gameLoginKey == emptyListKey(shard));
+        if (emptyList && account && account->password == password) {
+            client.account = account;
+            TestAccountSpec none = *account;
+            none.characters.clear();
+            send(client, { characterListPacket(none) });
+            reach(client, ServerStep::CharacterList);
+            return;
+        }
         if (m_events.gameLoginKey != m_config.relayKey || !account || account->password != password) {
             ++m_events.refusals;
             send(client, { ServerPacket(0x82, ServerPacket::Length::Fixed).u8(kDeniedBadPassword).bytes() });

@@ -44,6 +44,11 @@ struct TestShardSpec {
     uint16_t id { 0 };
     int8_t timeZone { 0 };
     uint8_t percentFull { 0 };
+    // Choosing it is refused as the shard being full.
+    bool full { false };
+    // Its relay hands over a key of its own, and the game login with that
+    // key is given an empty character list.
+    bool listsNoCharacters { false };
 };
 
 struct TestShardConfig {
@@ -233,6 +238,8 @@ private:
     // Sends the answer set for `step` instead of the server's own; false
     // when none was set.
     bool sendSetAnswer(Client& client, ServerStep step);
+    // The relay key of a shard that lists no characters.
+    uint32_t emptyListKey(const TestShardSpec& shard) const;
 
     TestShardConfig m_config;
     platform::SocketHandle m_loginListener { platform::kNoSocket };

@@ -349,11 +349,11 @@ TEST_F(JournalTest, TheWorldsTextsAreJournaledWithTheirPrefix)
     messages.prefixNextNameWithYouSee();
     showOverheadText(*speaker, "a horse", 0, 3, 0, false);
     showOverheadText(*speaker, "Now following.", 0, 3, 0, false);
-    messages.addSystemMessage(u"It begins to rain.", 0, 3);
+    windowNotices().addSystemMessage(0, 3, "It begins to rain.");
     EXPECT_EQ(journalLines(), (std::vector<std::string> { "You see: a horse", "Now following.", "It begins to rain." }));
     ASSERT_EQ(windows.texts.size(), 3u);
     EXPECT_EQ(windows.texts[0].kind, "ascii");
-    EXPECT_EQ(windows.texts[2].kind, "unicode");
+    EXPECT_EQ(windows.texts[2].kind, "system") << "a system line is the 8-bit bark";
 }
 
 } // namespace

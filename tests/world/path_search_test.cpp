@@ -4,6 +4,7 @@
 #include "walking_fixture.h"
 
 #include "fixtures/maze_grid.h"
+#include "support/recording_notices.h"
 #include "world/path_search.h"
 #include "world/path_walk.h"
 
@@ -256,8 +257,8 @@ TEST_F(WorldPaths, TheServersPathRequestIsServedOnceIn19)
 
 TEST_F(WorldPaths, FollowingAMobileThatGotAwayReportsWhenThereIsNoWay)
 {
-    RecordingMessages messages;
-    ScopedWorldService<WorldMessages> guard(messages);
+    RecordingNotices notices;
+    ScopedListener<WindowNotices> listening(notices);
     PathFollower follower;
     ScopedWorldService<FollowPaths> followGuard(follower);
     player()->following = 1;
@@ -273,8 +274,10 @@ TEST_F(WorldPaths, FollowingAMobileThatGotAwayReportsWhenThereIsNoWay)
     }
     onObjectPacket(0x00000077, kHumanBody, 0, 1, kCentreX + 6, kCentreY + 6, 0, 0, 0, 0);
     EXPECT_FALSE(pathWalkState().active);
-    ASSERT_EQ(messages.lines.size(), 1u);
-    EXPECT_EQ(messages.lines[0], "Can't get there (follow)");
+    ASSERT_EQ(notices.messages.size(), 1u);
+    EXPECT_EQ(notices.messages[0], "Can't get there (follow)");
+    EXPECT_EQ(notices.hues[0], 0);
+    EXPECT_EQ(notices.fonts[0], 3);
     EXPECT_EQ(lastPathExpansions(), 101) << "the follow search is held to 100 cells";
 }
 

@@ -46,19 +46,6 @@ public:
     std::vector<std::string> lines;
 };
 
-// The system messages shown, narrowed.
-class RecordingMessages final : public WorldMessages {
-public:
-    void addSystemMessage(std::u16string_view text, uint16_t, uint16_t) override
-    {
-        std::string narrow;
-        for (char16_t c : text)
-            narrow += char(c);
-        lines.push_back(narrow);
-    }
-    std::vector<std::string> lines;
-};
-
 class WalkingTest : public WorldTest {
 protected:
     void SetUp() override
