@@ -148,8 +148,7 @@ private:
         platform::WindowMessage message;
         while (window->peekMessage(message))
             lost = lost || message.kind == platform::MessageKind::Destroy;
-        if (id.empty() && x.xdotool({ "search", "--onlyvisible", "--pid", std::to_string(getpid()) }, &id)
-            && !tellWindow(tell, id))
+        if (id.empty() && !(id = x.ownWindow(test::WindowMapping::Viewable)).empty() && !tellWindow(tell, id))
             _exit(kNotShownExitCode);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -678,6 +678,13 @@ void XOwnWindow::unmap()
     XSync(connectionOf(m_connection), False);
 }
 
+std::string XSession::ownWindow(WindowMapping mapping) const
+{
+    Connection connection(m_display);
+    const uint64_t window = connection ? processWindow(connection.get(), mapping) : 0;
+    return window ? std::to_string(window) : std::string();
+}
+
 bool XSession::place(const std::string& window, XWindowPlace& place) const
 {
     Connection connection(m_display);

@@ -113,6 +113,13 @@ private:
     std::string m_id;
 };
 
+enum class WindowMapping : uint8_t {
+    // The window mapped or not (minimised, or before it was shown).
+    Any,
+    // Only a window the screen shows (mapped, as are the windows it is in).
+    Viewable,
+};
+
 class XSession {
 public:
     explicit XSession(WindowManager manager, ScreenSize screen = kTestScreen);
@@ -146,6 +153,9 @@ public:
     // The calls below each open a connection of their own. `window` is a
     // window id as xdotool gives it (decimal).
 
+    // The window this process shows (as processWindow finds it), as
+    // xdotool names it; empty when there is none.
+    std::string ownWindow(WindowMapping mapping) const;
     // Where the window and its frame stand; false when the server knows no
     // such window.
     bool place(const std::string& window, XWindowPlace& place) const;
@@ -210,13 +220,6 @@ private:
     // The clipboard's owner: a thread with a connection of its own.
     struct Clipboard;
     std::unique_ptr<Clipboard> m_clipboard;
-};
-
-enum class WindowMapping : uint8_t {
-    // The window mapped or not (minimised, or before it was shown).
-    Any,
-    // Only a window the screen shows (mapped, as are the windows it is in).
-    Viewable,
 };
 
 // The window this process shows on the connection's display, found as
