@@ -1,7 +1,5 @@
 #include "box_texts.h"
 
-#include "core/error_report.h"
-#include "platform/message_box.h"
 #include "program_sources.h"
 
 #include <algorithm>
@@ -56,8 +54,8 @@ const std::vector<BoxFunction>& boxFunctions()
         { "showMessageBox", 0, 1, "", "", false },
         { "showMessageBoxWide", 0, 1, "", "", false },
         { "reportFatal", 0, -1, "fatal: ", "", true },
-        // Only while the program's error reports show a box (see
-        // errorReportsShowBoxes).
+        // Error reports show no box as the program stands; their texts are
+        // walked all the same, as the texts a report can carry.
         { "reportError", 0, -1, "error: ", "", true },
         { "endFatally", 0, -1, "fatal: ", "", true },
         { "stopFatally", -1, -1, "fatal: ", "", true },
@@ -386,15 +384,6 @@ const std::vector<BoxRow>& boxRows()
     return rows;
 }
 
-// Whether the program's error reports show a box, as its fatal ones do.
-bool errorReportsShowBoxes()
-{
-    platform::RecordingMessageBoxSink sink;
-    platform::ScopedMessageBoxSink scoped(sink);
-    reportError("%s", "whether an error report shows a box");
-    return !sink.boxes.empty();
-}
-
 // The format with each conversion (%s, %d, %u, %zu) replaced by the next
 // value; false when the values do not match the conversions.
 bool filled(const std::string& format, const std::vector<std::string>& values, std::string& text)
@@ -429,7 +418,6 @@ std::vector<BoxText> boxTexts(std::vector<std::string>& faults)
         faults.push_back("the program's sources were not found");
         return {};
     }
-    const bool errorBoxes = errorReportsShowBoxes();
     std::vector<BoxText> texts;
     std::vector<bool> used(boxRows().size(), false);
     for (const Call& call : boxCalls(files)) {
@@ -453,7 +441,7 @@ std::vector<BoxText> boxTexts(std::vector<std::string>& faults)
             faults.push_back(where + " (" + argument + "): no row gives its longest text");
             continue;
         }
-        if (row->forwards || (std::string(call.function->name) == "reportError" && !errorBoxes))
+        if (row->forwards)
             continue;
         BoxText box { where, call.function->ownCaption, {} };
         std::string literal;
