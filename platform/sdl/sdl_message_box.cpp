@@ -1,4 +1,5 @@
 #include "platform/message_box.h"
+#include "platform/screen_rect.h"
 #include "platform/window.h"
 
 #include <SDL.h>
@@ -46,29 +47,14 @@ bool noScreenForBoxes()
     return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
 }
 
-struct ScreenArea {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-};
-
-ScreenArea intersection(const ScreenArea& a, const ScreenArea& b)
-{
-    const int32_t left = std::max(a.left, b.left);
-    const int32_t top = std::max(a.top, b.top);
-    const int32_t right = std::min(a.left + a.width, b.left + b.width);
-    const int32_t bottom = std::min(a.top + a.height, b.top + b.height);
-    return { left, top, std::max(0, right - left), std::max(0, bottom - top) };
-}
-
-// The part of the X screen windows may use: the screen, less what a window
-// manager keeps for its panels, less what lies outside the first display
-// when SDL knows the displays (its box is centred on that one then).
-ScreenArea usableArea(::Display* display)
+// The part of the X screen windows may use, in screen pixels: the screen,
+// less what a window manager keeps for its panels, less what lies outside
+// the first display when SDL knows the displays (its box is centred on that
+// one then).
+ScreenRect usableArea(::Display* display)
 {
     const int screen = DefaultScreen(display);
-    ScreenArea area { 0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen) };
+    ScreenRect area { 0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen) };
     const Atom workArea = XInternAtom(display, "_NET_WORKAREA", True);
     Atom type = None;
     int format = 0;
@@ -81,13 +67,15 @@ ScreenArea usableArea(::Display* display)
             == Success
         && data && format == 32 && items >= 4) {
         const long* values = reinterpret_cast<const long*>(data);
-        area = intersection(area, { int32_t(values[0]), int32_t(values[1]), int32_t(values[2]), int32_t(values[3]) });
+        const ScreenRect work { int32_t(values[0]), int32_t(values[1]), int32_t(values[0] + values[2]),
+            int32_t(values[1] + values[3]) };
+        area = area.intersected(work);
     }
     if (data)
         XFree(data);
     SDL_Rect first {};
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayUsableBounds(0, &first) == 0 && first.w > 0 && first.h > 0)
-        area = intersection(area, { first.x, first.y, first.w, first.h });
+        area = area.intersected({ first.x, first.y, first.x + first.w, first.y + first.h });
     return area;
 }
 
@@ -131,11 +119,11 @@ bool fitForXBox(const std::string& text, FittedBoxText& fitted)
         }
         return width + wide * widest;
     };
-    const ScreenArea area = usableArea(display);
+    const ScreenRect area = usableArea(display);
     BoxTextRoom room;
-    room.width = area.width - kFrameWidth - kBoxSides;
+    room.width = area.width() - kFrameWidth - kBoxSides;
     room.lines
-        = (area.height - kFrameHeight - kBoxChromeLines * lineHeight - kBoxChromePixels) / (lineHeight + kBoxLineGap);
+        = (area.height() - kFrameHeight - kBoxChromeLines * lineHeight - kBoxChromePixels) / (lineHeight + kBoxLineGap);
     fitted = fitBoxText(text, room, measure);
     if (fonts)
         XFreeFontSet(display, fonts);
