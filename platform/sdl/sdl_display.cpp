@@ -78,6 +78,7 @@ public:
         if (m_window) {
             if (g_displayWindow == m_window)
                 g_displayWindow = nullptr;
+            settleLostX11Window(m_window);
             SDL_DestroyWindow(m_window);
             stopWatchingX11Window();
         }

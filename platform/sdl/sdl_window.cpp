@@ -67,7 +67,10 @@ public:
             return;
         m_exists = false;
         // The display owns the SDL window; hiding it is this side's destroy.
-        SDL_HideWindow(m_window);
+        // A window destroyed from outside has nothing left to hide, and SDL
+        // would wait for ever for the notice that it was hidden.
+        if (!x11WindowLost())
+            SDL_HideWindow(m_window);
         queue({ MessageKind::Destroy, 0, 0, 0, 0 });
     }
 

@@ -116,4 +116,23 @@ void noteX11WindowEvent(const SDL_Event& event)
 
 bool x11WindowLost() { return g_windowLost.load(); }
 
+void settleLostX11Window(SDL_Window* window)
+{
+    if (!g_windowLost.load())
+        return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    // Only the window that was lost: one SDL put in its place is still there.
+    if (info.info.x11.window != g_watchedWindow.load())
+        return;
+    XEvent unmapped {};
+    unmapped.xunmap.type = UnmapNotify;
+    unmapped.xunmap.display = info.info.x11.display;
+    unmapped.xunmap.event = info.info.x11.window;
+    unmapped.xunmap.window = info.info.x11.window;
+    XPutBackEvent(info.info.x11.display, &unmapped);
+}
+
 } // namespace platform

@@ -28,6 +28,16 @@ void stopWatchingX11Window();
 void noteX11WindowEvent(const SDL_Event& event);
 // True once the watched window is gone.
 bool x11WindowLost();
+// Call before SDL destroys `window`. SDL's X11 backend hides a window it
+// takes for shown and then waits, with no time limit, for the server's notice
+// that it was unmapped. A window destroyed from outside can still count as
+// shown there (a window manager's last change to its state makes SDL read
+// the state of a window that is gone, and a failed read counts as shown),
+// and SDL's test of whether it is mapped reads attributes the server no
+// longer has, so it may decide to wait for a notice that never comes: for a
+// lost window the notice is put in the X library's queue, where that wait
+// finds it at once. Nothing for a window still there.
+void settleLostX11Window(SDL_Window* window);
 // The descriptor of the display connection behind `window`, which becomes
 // readable when events arrive; -1 on another kind of display.
 int32_t x11ConnectionDescriptor(SDL_Window* window);

@@ -10,8 +10,6 @@
 #include "support/scoped_environment.h"
 #include "support/stage_world.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -115,12 +113,8 @@ void RealWindowScenario::updated()
 
 const std::string& RealWindowScenario::windowId()
 {
-    if (m_windowId.empty()) {
-        std::string id;
-        if (m_x.xdotool({ "search", "--onlyvisible", "--pid", std::to_string(getpid()) }, &id)
-            && id.find('\n') == std::string::npos)
-            m_windowId = id;
-    }
+    if (m_windowId.empty())
+        m_windowId = m_x.ownWindow(test::WindowMapping::Viewable);
     return m_windowId;
 }
 

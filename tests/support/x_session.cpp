@@ -409,12 +409,12 @@ const char* windowManagerName(WindowManager manager)
     return "NoWindowManager";
 }
 
-XSession::XSession(WindowManager manager)
+XSession::XSession(WindowManager manager, ScreenSize screen)
     : m_owner(int32_t(getpid()))
 {
     // (The X headers make a macro of the name of the session without one.)
     const bool withPanels = manager == WindowManager::OpenboxWithPanels;
-    if (startServer() && (manager == WindowManager::Openbox || withPanels))
+    if (startServer(screen) && (manager == WindowManager::Openbox || withPanels))
         startManager(withPanels);
 }
 
@@ -436,7 +436,7 @@ XSession::~XSession()
         unlink(m_managerConfig.c_str());
 }
 
-bool XSession::startServer()
+bool XSession::startServer(ScreenSize screen)
 {
     // The server writes the number of the display it took to the descriptor
     // named once it accepts connections.
@@ -446,8 +446,9 @@ bool XSession::startServer()
         return false;
     }
     const int told = pipe[1] == 3 ? 4 : 3;
-    m_server = spawn({ "Xvfb", "-displayfd", std::to_string(told), "-screen", "0", "1600x1200x24", "-nolisten", "tcp" },
-        "", pipe[1], -1);
+    const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24";
+    m_server = spawn(
+        { "Xvfb", "-displayfd", std::to_string(told), "-screen", "0", size, "-nolisten", "tcp" }, "", pipe[1], -1);
     close(pipe[1]);
     if (m_server < 0) {
         close(pipe[0]);
@@ -677,6 +678,13 @@ void XOwnWindow::unmap()
     XSync(connectionOf(m_connection), False);
 }
 
+std::string XSession::ownWindow(WindowMapping mapping) const
+{
+    Connection connection(m_display);
+    const uint64_t window = connection ? processWindow(connection.get(), mapping) : 0;
+    return window ? std::to_string(window) : std::string();
+}
+
 bool XSession::place(const std::string& window, XWindowPlace& place) const
 {
     Connection connection(m_display);
@@ -887,12 +895,12 @@ uint64_t processWindow(_XDisplay* display, WindowMapping mapping)
     return found;
 }
 
-XSession& XSessions::fresh(WindowManager manager)
+XSession& XSessions::fresh(WindowManager manager, ScreenSize screen)
 {
-    std::unique_ptr<XSession>& session = m_sessions[manager];
+    std::unique_ptr<XSession>& session = m_sessions[{ manager, screen }];
     if (!session || !session->restore()) {
         session.reset();
-        session = std::make_unique<XSession>(manager);
+        session = std::make_unique<XSession>(manager, screen);
     }
     return *session;
 }

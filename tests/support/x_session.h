@@ -1,6 +1,6 @@
 #pragma once
 // An X display of a test's own: a virtual X server (Xvfb, a 1600 x 1200
-// screen) on a display number it picks itself, optionally with a window manager (openbox) running on it,
+// screen unless another size is asked for) on a display number it picks itself, optionally with a window manager (openbox) running on it,
 // and the X test tool (xdotool), which presses keys and buttons through the
 // server's test extension as a keyboard and a mouse do: a key goes to the
 // window that has the input focus, a press to the window under the pointer.
@@ -18,6 +18,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The window system's connection (its Display), declared as its headers do.
@@ -36,6 +37,19 @@ enum class WindowManager : uint8_t {
 // The manager's name as a word, for test names and gtest's output.
 const char* windowManagerName(WindowManager manager);
 inline void PrintTo(WindowManager manager, std::ostream* out) { *out << windowManagerName(manager); }
+
+// The size of a session's screen, in pixels.
+struct ScreenSize {
+    int32_t width = 0;
+    int32_t height = 0;
+
+    bool operator<(const ScreenSize& other) const
+    {
+        return width != other.width ? width < other.width : height < other.height;
+    }
+};
+
+inline constexpr ScreenSize kTestScreen { 1600, 1200 };
 
 // The room OpenboxWithPanels keeps at the top and at the left.
 inline constexpr int32_t kPanelTop = 32;
@@ -99,9 +113,16 @@ private:
     std::string m_id;
 };
 
+enum class WindowMapping : uint8_t {
+    // The window mapped or not (minimised, or before it was shown).
+    Any,
+    // Only a window the screen shows (mapped, as are the windows it is in).
+    Viewable,
+};
+
 class XSession {
 public:
-    explicit XSession(WindowManager manager);
+    explicit XSession(WindowManager manager, ScreenSize screen = kTestScreen);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -132,6 +153,9 @@ public:
     // The calls below each open a connection of their own. `window` is a
     // window id as xdotool gives it (decimal).
 
+    // The window this process shows (as processWindow finds it), as
+    // xdotool names it; empty when there is none.
+    std::string ownWindow(WindowMapping mapping) const;
     // Where the window and its frame stand; false when the server knows no
     // such window.
     bool place(const std::string& window, XWindowPlace& place) const;
@@ -178,7 +202,7 @@ public:
     bool offerClipboard(const std::string& text);
 
 private:
-    bool startServer();
+    bool startServer(ScreenSize screen);
     bool startManager(bool withPanels);
     void stopClipboard();
 
@@ -198,13 +222,6 @@ private:
     std::unique_ptr<Clipboard> m_clipboard;
 };
 
-enum class WindowMapping : uint8_t {
-    // The window mapped or not (minimised, or before it was shown).
-    Any,
-    // Only a window the screen shows (mapped, as are the windows it is in).
-    Viewable,
-};
-
 // The window this process shows on the connection's display, found as
 // another program (a window manager, a pager, a screenshot) finds it: by
 // the window system's property that names a window's process, however
@@ -212,17 +229,17 @@ enum class WindowMapping : uint8_t {
 // the window tree lists them from the root down. 0 when there is none.
 uint64_t processWindow(_XDisplay* display, WindowMapping mapping);
 
-// One session for each window manager, kept for the cases of a table that
-// share a display: each case gets its manager's session restored (as a new
-// one stands), or a new one when the kept one no longer answers. Ends them
-// when it goes. Main thread only.
+// One session for each window manager and screen size, kept for the cases
+// of a table that share a display: each case gets its session restored (as
+// a new one stands), or a new one when the kept one no longer answers. Ends
+// them when it goes. Main thread only.
 class XSessions {
 public:
-    XSession& fresh(WindowManager manager);
+    XSession& fresh(WindowManager manager, ScreenSize screen = kTestScreen);
     void clear() { m_sessions.clear(); }
 
 private:
-    std::map<WindowManager, std::unique_ptr<XSession>> m_sessions;
+    std::map<std::pair<WindowManager, ScreenSize>, std::unique_ptr<XSession>> m_sessions;
 };
 
 } // namespace test
