@@ -82,19 +82,6 @@ std::optional<ConfigKeyKind> lineKind(std::string_view text)
     return findConfigKey(key);
 }
 
-std::string readRealFile(const std::string& path)
-{
-    std::string bytes;
-    if (FILE* stream = platform::openRegularFile(path, "rb")) {
-        char chunk[4096];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
-            bytes.append(chunk, got);
-        std::fclose(stream);
-    }
-    return bytes;
-}
-
 ConfigFiles*& installedConfigFiles()
 {
     static ConfigFiles* installed = nullptr;
@@ -172,13 +159,13 @@ bool ConfigFiles::readConfigFile(const std::string& path, bool perCharacter)
         if (namesKnown()) {
             perCharacterFile = true;
             std::optional<std::string> own = characterSettingsFile();
-            opened = own && readManagedFile(*own, bytes);
+            opened = own && readManagedFile(*own, bytes, FileKind::Settings);
             storedByServer = opened && serverStored();
         }
         if (!opened)
-            opened = readManagedFile(kMainFile, bytes);
+            opened = readManagedFile(kMainFile, bytes, FileKind::Settings);
     } else {
-        opened = readManagedFile(path, bytes);
+        opened = readManagedFile(path, bytes, FileKind::Settings);
     }
     if (!opened) {
         // The defaults stand without a file to read.
@@ -241,9 +228,9 @@ void ConfigFiles::writeKey(ConfigKeyKind kind, const std::string& value, bool pe
         return;
     std::string target = writerTarget(perCharacterWriter);
     std::string bytes;
-    bool scanned = readManagedFile(target, bytes);
+    bool scanned = readManagedFile(target, bytes, FileKind::Settings);
     if (!scanned && perCharacterWriter)
-        scanned = readManagedFile(kMainFile, bytes);
+        scanned = readManagedFile(kMainFile, bytes, FileKind::Settings);
 
     bool remove = isAccountKey(kind) && (m_forgetAccountPassword || (perCharacterWriter && namesKnown()));
     std::string newLine = std::string(configKeyName(kind)) + "=" + value + "\r\n";
@@ -279,8 +266,12 @@ void ConfigFiles::writeKey(ConfigKeyKind kind, const std::string& value, bool pe
         content.append(bytes, line.next);
     } else {
         // Appended to what the file written holds now, on a line of its own
-        // even when the last line has no line end.
-        content = readRealFile(*path);
+        // even when the last line has no line end. What lies past the bound
+        // of a settings file is not written back.
+        if (readBoundedPath(*path, target, FileKind::Settings, content) == BoundedRead::Failed) {
+            reportUnreadFileKept(target);
+            return;
+        }
         if (!content.empty() && content.back() != '\n' && content.back() != '\r')
             content += "\r\n";
         content += newLine;
@@ -317,7 +308,7 @@ bool ConfigFiles::lookupConfigValue(ConfigKeyKind kind, std::string& out)
 {
     std::string bytes;
     std::optional<std::string> own = perCharacterPath(kMainFile);
-    if (!(own && readManagedFile(*own, bytes)) && !readManagedFile(kMainFile, bytes))
+    if (!(own && readManagedFile(*own, bytes, FileKind::Settings)) && !readManagedFile(kMainFile, bytes, FileKind::Settings))
         return false;
     bool found = false;
     TextLineSpan line;
