@@ -4,10 +4,14 @@
 // the world; there the server makes the chronicle lying near the player a
 // light source, writes its art in place, appends a larger one and deletes
 // it, and the step reads the composed picture at the chronicle's place after
-// each. A client on the ordinary road gets the same packets and nothing
-// changes: no light, the chronicle drawn as the data has it, the art file
-// untouched.
+// each. It then sends multi records far past what the multi index can
+// address, which leave the index as it was, and one at the last entry it
+// addresses, which grows it; and more art than a run may add to the files,
+// of which the files take no more than that. A client on the ordinary road
+// gets the same packets and nothing changes: no light, the chronicle drawn
+// as the data has it, the files untouched.
 
+#include "data/data_files.h"
 #include "fixtures/art_writer.h"
 #include "fixtures/sample_reading_art.h"
 #include "fixtures/sample_scene.h"
@@ -180,11 +184,12 @@ private:
                                     : "not drawn");
     }
 
-    uintmax_t artFileSize() const
+    uintmax_t fileSize(const char* name) const
     {
         std::error_code error;
-        return std::filesystem::file_size(std::filesystem::path(m_directory) / "art.mul", error);
+        return std::filesystem::file_size(std::filesystem::path(m_directory) / name, error);
     }
+    uintmax_t artFileSize() const { return fileSize("art.mul"); }
     std::string artFileChange()
     {
         const uintmax_t now = artFileSize();
@@ -240,8 +245,68 @@ private:
                 ServerPacket(0x42).u32(kStaticArtBase + fixture::kSampleBookGraphic).u32(0).u32(kDeleteFlag).bytes()
             };
         });
+        addGrowthSteps();
         addPaperdollSteps();
         addQuitStep();
+    }
+
+    // Records the files cannot take: ids past what the multi index
+    // addresses, and more art than a run may add.
+    void addGrowthSteps()
+    {
+        step(
+            "multi records far past the index",
+            [this] {
+                m_multiBytes = fileSize("multi.idx");
+                std::vector<WirePacket> packets;
+                for (uint32_t n = 1; n <= kFarMultiPackets; ++n)
+                    packets.push_back(ServerPacket(0x92).u32(n << 16).u32(0).bytes());
+                sendMarked(std::move(packets));
+            },
+            [this] {
+                if (!markedAndSettled())
+                    return false;
+                say(std::string("multi records past the index: the index ")
+                    + (fileSize("multi.idx") == m_multiBytes ? "as long" : "longer"));
+                return true;
+            });
+        step(
+            "a multi record at the last entry the index addresses",
+            [this] { sendMarked({ ServerPacket(0x92).u32(kLastMultiEntry).u32(0).bytes() }); },
+            [this] {
+                if (!markedAndSettled())
+                    return false;
+                const uintmax_t now = fileSize("multi.idx");
+                say(std::string("a multi record at its last entry: the index ")
+                    + (now == m_multiBytes                        ? "as long"
+                            : now == (kLastMultiEntry + 1) * 12u ? "as long as its entries"
+                                                                 : "of another length"));
+                return true;
+            });
+        step(
+            "more art than a run may add",
+            [this] {
+                m_artBytes = artFileSize();
+                std::vector<WirePacket> packets;
+                const std::vector<uint8_t> record = fixture::sentStaticArtRecord(kWideArt, kHighArt, kGreen);
+                for (uint32_t n = 0; n < kGrowthPackets; ++n) {
+                    packets.push_back(
+                        ServerPacket(0x42).u32(kStaticArtBase + kFirstSpareGraphic + n).u32(0).u32(0).bytes(record).bytes());
+                    m_sentArtBytes += record.size();
+                }
+                sendMarked(std::move(packets));
+            },
+            [this] {
+                if (!markedAndSettled())
+                    return false;
+                const uintmax_t grown = artFileSize() - m_artBytes;
+                say(std::string("more art than a run may add: the art file ")
+                    + (grown == 0                                     ? "as long"
+                            : grown >= m_sentArtBytes                 ? "grew by all of it"
+                            : grown <= uintmax_t(kMaxDataGrowthPerRun) ? "grew within the run's bound"
+                                                                      : "grew past the run's bound"));
+                return true;
+            });
     }
 
     // The player's own paperdoll shows the combat ability book's icon only
@@ -300,7 +365,18 @@ private:
     ScreenRect m_place {};
     uint16_t m_cover = 0;
     uintmax_t m_artBytes = 0;
+    uintmax_t m_multiBytes = 0;
+    uintmax_t m_sentArtBytes = 0;
     uint16_t m_mark = 60;
+    static constexpr uint32_t kFarMultiPackets = 300;
+    // Multis are graphics from 0x4000 up of a 16-bit graphic number.
+    static constexpr uint32_t kLastMultiEntry = 0xBFFF;
+    // Records of about 60,000 bytes, each for a graphic of its own, so that
+    // each is appended: more than the run's bound in all.
+    static constexpr uint16_t kWideArt = 250;
+    static constexpr uint16_t kHighArt = 120;
+    static constexpr uint32_t kGrowthPackets = 300;
+    static constexpr uint32_t kFirstSpareGraphic = 0x1000;
 };
 
 [[noreturn]] void playPatches(const std::string& directory, Road road)
@@ -352,6 +428,9 @@ INSTANTIATE_TEST_SUITE_P(Road, HeadlessEditServer,
                           "written in place: the chronicle green, the art file as long\n"
                           "appended: the chronicle blue, the art file longer\n"
                           "deleted: the chronicle not drawn, the art file as long\n"
+                          "multi records past the index: the index as long\n"
+                          "a multi record at its last entry: the index as long as its entries\n"
+                          "more art than a run may add: the art file grew within the run's bound\n"
                           "the paperdoll's combat book icon: shown\n"
                           "a double-click there: the combat book opened\n$" },
         RoadCase { "Ordinary", Road::Ordinary,
@@ -360,6 +439,9 @@ INSTANTIATE_TEST_SUITE_P(Road, HeadlessEditServer,
             "written in place: the chronicle in its cover, the art file as long\n"
             "appended: the chronicle in its cover, the art file as long\n"
             "deleted: the chronicle in its cover, the art file as long\n"
+            "multi records past the index: the index as long\n"
+            "a multi record at its last entry: the index as long\n"
+            "more art than a run may add: the art file as long\n"
             "the paperdoll's combat book icon: not shown\n"
             "a double-click there: nothing opened\n$" }),
     [](const ::testing::TestParamInfo<RoadCase>& row) { return std::string(row.param.name); });
