@@ -2,8 +2,8 @@
 
 #include "audio/audio_services.h"
 #include "core/error_report.h"
-#include "core/text_lines.h"
 #include "core/process_random.h"
+#include "core/text_lines.h"
 #include "data/client_file_path.h"
 #include "data/file_bounds.h"
 #include "platform/clock.h"

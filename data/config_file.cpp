@@ -308,7 +308,8 @@ bool ConfigFiles::lookupConfigValue(ConfigKeyKind kind, std::string& out)
 {
     std::string bytes;
     std::optional<std::string> own = perCharacterPath(kMainFile);
-    if (!(own && readManagedFile(*own, bytes, FileKind::Settings)) && !readManagedFile(kMainFile, bytes, FileKind::Settings))
+    if (!(own && readManagedFile(*own, bytes, FileKind::Settings))
+        && !readManagedFile(kMainFile, bytes, FileKind::Settings))
         return false;
     bool found = false;
     TextLineSpan line;

@@ -30,8 +30,7 @@ bool nextTextLine(std::string_view bytes, size_t at, TextLineSpan& line)
     return true;
 }
 
-bool readManagedTextLines(
-    const std::string& name, FileKind kind, const std::function<void(std::string_view)>& each)
+bool readManagedTextLines(const std::string& name, FileKind kind, const std::function<void(std::string_view)>& each)
 {
     FileManager& files = fileManager();
     FILE* stream = files.open(name, "rb");

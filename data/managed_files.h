@@ -33,8 +33,7 @@ bool nextTextLine(std::string_view bytes, size_t at, TextLineSpan& line);
 // search path gives the file, when the kind refused it, or when it cannot be
 // read to its end (said on standard error as readManagedFile says it; the
 // lines before the fault have been given by then).
-bool readManagedTextLines(
-    const std::string& name, FileKind kind, const std::function<void(std::string_view)>& each);
+bool readManagedTextLines(const std::string& name, FileKind kind, const std::function<void(std::string_view)>& each);
 
 // Reads a whole file within the bound of its kind (data/file_bounds.h).
 // Missing when no search path gives the file; an existing empty file is

@@ -116,9 +116,10 @@ const DamagedFile* findFile(const std::string& name)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: damaged_files --file NAME --form lines|line [--megabytes N]\n"
-                         "       damaged_files --baseline\n"
-                         "       damaged_files --all [--megabytes N]\n");
+    std::fprintf(stderr,
+        "usage: damaged_files --file NAME --form lines|line [--megabytes N]\n"
+        "       damaged_files --baseline\n"
+        "       damaged_files --all [--megabytes N]\n");
     return 2;
 }
 

@@ -27,8 +27,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -171,8 +171,8 @@ const std::vector<KindProbe>& kindProbes()
                 return Taken { skillGroupTable().count == 2 && skillGroupTable().names[1] == "Mending", false };
             } },
         // Read from the working directory, as the step before start-up reads it.
-        { FileKind::PatchCommands, "patpat.def", "changepatchnumber first 5\n", "nothing " + std::string(190, 'n') + "\n",
-            "changepatchnumber last 6\n",
+        { FileKind::PatchCommands, "patpat.def", "changepatchnumber first 5\n",
+            "nothing " + std::string(190, 'n') + "\n", "changepatchnumber last 6\n",
             [] {
                 std::ofstream(kVersionInfoFile) << "first 1\nlast 2\n";
                 NoProcesses processes;

@@ -92,7 +92,8 @@ TEST_P(TextLines, EndAtAnyLineEndAndAreCut)
     fixture::ClientDirectory client;
     client.write("lines.txt", GetParam().bytes);
     std::vector<std::string> read;
-    ASSERT_TRUE(readManagedTextLines("lines.txt", FileKind::Settings, [&read](std::string_view text) { read.emplace_back(text); }));
+    ASSERT_TRUE(readManagedTextLines(
+        "lines.txt", FileKind::Settings, [&read](std::string_view text) { read.emplace_back(text); }));
     EXPECT_EQ(read, GetParam().lines);
 }
 

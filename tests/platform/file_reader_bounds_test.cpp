@@ -23,7 +23,8 @@ struct RawReader {
 constexpr RawReader kRawReaders[] = {
     { "data/file_bounds.cpp", "the bounded reader itself" },
     { "data/managed_files.cpp", "reads the lines of a file one chunk at a time, within its kind's bound" },
-    { "data/file_manager.cpp", "the file manager's own reads, which its callers bound; readWhole reads within the kind's" },
+    { "data/file_manager.cpp",
+        "the file manager's own reads, which its callers bound; readWhole reads within the kind's" },
     { "data/client_file_path.cpp", "opens a start-up file only to tell a missing one from an empty one" },
     { "data/post_patch.cpp", "opens the patch command file, which it reads within its kind's bound" },
     { "world/body_tables.cpp", "opens the body tables, which it reads within their kind's bound" },
@@ -43,9 +44,9 @@ constexpr RawReader kRawReaders[] = {
 
 // The calls that open, map or read a file other than through the bounded
 // readers.
-constexpr const char* kRawCalls[] = { "fread(", "fgetc(", "fgets(", "std::ifstream", "fopen(",
-    "openRegularFile(", "FileMapping::open(", "MappedFile>(", "MappedFile file(", "files.open(",
-    "fileManager().open(", "files.openPath(", "fileManager().openPath(" };
+constexpr const char* kRawCalls[] = { "fread(", "fgetc(", "fgets(", "std::ifstream", "fopen(", "openRegularFile(",
+    "FileMapping::open(", "MappedFile>(", "MappedFile file(", "files.open(", "fileManager().open(", "files.openPath(",
+    "fileManager().openPath(" };
 
 TEST(FileReaderBounds, EveryReadPastTheBoundedReadersIsListedWithItsBound)
 {

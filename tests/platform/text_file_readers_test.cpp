@@ -72,9 +72,10 @@ constexpr FileReader kFileReaders[] = {
 };
 
 // The calls that read a file.
-constexpr const char* kReadingCalls[] = { "readWhole(", "readManagedFile(", "readManagedTextLines(", "readOptionalStartupFile(",
-    "readClientDirectoryFile(", "readBoundedPath(", "readBoundedStream(", "fopen(", "openRegularFile(", "std::ifstream", "fileManager().open(", "files.open(",
-    "files.openPath(", "fileManager().openPath(" };
+constexpr const char* kReadingCalls[]
+    = { "readWhole(", "readManagedFile(", "readManagedTextLines(", "readOptionalStartupFile(",
+          "readClientDirectoryFile(", "readBoundedPath(", "readBoundedStream(", "fopen(", "openRegularFile(",
+          "std::ifstream", "fileManager().open(", "files.open(", "files.openPath(", "fileManager().openPath(" };
 
 TEST(TextFileReaders, EachEndsALineAtEachOfTheThreeLineEndsOrSaysWhyNot)
 {
