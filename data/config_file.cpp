@@ -82,6 +82,42 @@ std::optional<ConfigKeyKind> lineKind(std::string_view text)
     return findConfigKey(key);
 }
 
+bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// The lines of a text as the bounds count them: one per line end, and one
+// for a last line without its end.
+size_t settingsLines(std::string_view text)
+{
+    LineEndCounter lines;
+    for (char c : text)
+        lines.take(c);
+    return lines.count() + (!text.empty() && !isLineEnd(text.back()) ? 1 : 0);
+}
+
+// Takes whole lines from the end of `text`, never one that starts before
+// `keep`, until the text and `extraBytes` bytes in `extraLines` lines more fit
+// the bound of a settings file: a file written up to its bound would lose
+// its last line, the key just written, at the next read.
+void fitSettingsBound(std::string& text, size_t keep, size_t extraBytes, size_t extraLines)
+{
+    const FileBound& bound = fileBound(FileKind::Settings);
+    size_t lines = settingsLines(text);
+    while (text.size() > keep && (text.size() + extraBytes > bound.maxBytes || lines + extraLines > bound.maxLines)) {
+        size_t end = text.size();
+        // The last line's end (CR LF or LF CR is one), then back to the end
+        // of the line before it.
+        if (end > 0 && isLineEnd(text[end - 1])) {
+            --end;
+            if (end > 0 && isLineEnd(text[end - 1]) && text[end - 1] != text[end])
+                --end;
+        }
+        while (end > keep && !isLineEnd(text[end - 1]))
+            --end;
+        text.resize(std::max(end, keep));
+        --lines;
+    }
+}
+
 ConfigFiles*& installedConfigFiles()
 {
     static ConfigFiles* installed = nullptr;
@@ -263,7 +299,9 @@ void ConfigFiles::writeKey(ConfigKeyKind kind, const std::string& value, bool pe
         content.append(bytes, 0, line.begin);
         if (!remove)
             content += newLine;
+        const size_t keep = content.size();
         content.append(bytes, line.next);
+        fitSettingsBound(content, keep, 0, 0);
     } else {
         // Appended to what the file written holds now, on a line of its own
         // even when the last line has no line end. What lies past the bound
@@ -274,6 +312,7 @@ void ConfigFiles::writeKey(ConfigKeyKind kind, const std::string& value, bool pe
         }
         if (!content.empty() && content.back() != '\n' && content.back() != '\r')
             content += "\r\n";
+        fitSettingsBound(content, 0, newLine.size(), 1);
         content += newLine;
     }
     // A failed replacement leaves the old file as it was.

@@ -274,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GlobalRewrite, ::testing::ValuesIn(kRewriteCases
 // A settings file past the bound of its kind (data/file_bounds.h): a key
 // written reads no more of it than the bound and writes back its front with
 // the key, so that each later write costs no more than the bound either; a
-// key that stood only behind the bound is added to the front.
+// key that stood only behind the bound is added to the front, whose last
+// line makes room for it, and the next read finds it.
 struct PastBoundCase {
     const char* label;
     bool manyLines;
@@ -298,9 +299,11 @@ TEST_P(GlobalRewritePastTheBound, WritesTheFrontOfTheFileWithTheKey)
         frontEnd = file.size();
         file += "\r\n\r\n";
     } else {
+        // Lines up to a few bytes short of the bound, then the rest.
         const std::string filler = ";" + std::string(98, '-') + "\r\n";
         while (file.size() + filler.size() <= bound.maxBytes)
             file += filler;
+        file += ";" + std::string(bound.maxBytes - file.size() - 8, '-') + "\r\n";
         frontEnd = file.size();
         file += filler;
     }
@@ -311,12 +314,20 @@ TEST_P(GlobalRewritePastTheBound, WritesTheFrontOfTheFileWithTheKey)
     m_files.setConfigValueGlobal(c.kind, c.written);
     const std::string said = testing::internal::GetCapturedStderr();
     std::string front = file.substr(0, frontEnd);
-    if (c.kind == ConfigKeyKind::Sound)
+    if (c.kind == ConfigKeyKind::Sound) {
         front.replace(0, std::string("Sound = on\r\n").size(), std::string(c.line) + "\r\n");
-    else
+    } else {
+        front.resize(front.rfind('\n', front.size() - 2) + 1);
         front += std::string(c.line) + "\r\n";
-    EXPECT_EQ(m_client.read("vo.cfg"), front);
+    }
+    // Compared whole, shown by its ends: the file is a megabyte long.
+    const std::string written = m_client.read("vo.cfg");
+    EXPECT_TRUE(written == front) << written.size() << " bytes, not " << front.size() << "; they end \""
+                                  << written.substr(written.size() - std::min<size_t>(written.size(), 40)) << "\"";
     EXPECT_NE(said.find("vardun: cut vo.cfg after its first "), std::string::npos) << said;
+    std::string value;
+    EXPECT_TRUE(m_files.lookupConfigValue(c.kind, value));
+    EXPECT_EQ(value, c.written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GlobalRewritePastTheBound,
