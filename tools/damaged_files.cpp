@@ -27,13 +27,13 @@
 #include "frontend/credits_screen.h"
 #include "frontend/profession_list.h"
 #include "gump/desktop_file.h"
+#include "gump/gump_factory.h"
 #include "housing/component_table.h"
 #include "housing/support_info_table.h"
 #include "messenger/help_index.h"
 #include "platform/virtual_keys.h"
 #include "support/long_run.h"
 #include "support/world_packets.h"
-#include "windows/radar_gump.h"
 
 #include "data/settings_registry.h"
 
@@ -91,7 +91,8 @@ const std::vector<DamagedFile>& damagedFiles()
         { "data table", "fonts.mul", nullptr },
         { "data table", "cliloc.enu", nullptr },
         { "data table", "speech.mul", nullptr },
-        { "data table", "radarcol.mul", [] { openRadarGump(); } },
+        { "data table", "radarcol.mul",
+            [] { gumpOpenByKind(nullptr, gump_kind::kRadarSmall, nullptr, false, false); } },
         { "difference list", "mapdifl0.mul", nullptr, true },
         { "settings file", "vo.cfg", nullptr },
         { "settings file", "login.cfg", nullptr },
