@@ -477,7 +477,10 @@ TEST_P(HugeSettingsFile, ASaveKeepsABoundedPartOfIt)
     m_client.write(file, planted);
     m_settings.setBoolSetting(u"Footsteps", 0);
 
+    testing::internal::CaptureStderr();
     saveSettings();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("vardun: cut " + file + " after its first 16384 lines"), std::string::npos) << said;
     const std::string saved = m_client.read(file);
     const size_t separator = saved.find(std::string(kSettingsSeparator) + "\r\n");
     ASSERT_NE(separator, std::string::npos);
