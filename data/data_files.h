@@ -45,7 +45,7 @@ struct DataFileRow {
 
 // What one run may add to the data files by rewriting records: a server that
 // sends record after record is refused once this much has been added.
-constexpr int64_t kMaxDataGrowthPerRun = 16 * 1024 * 1024;
+constexpr int64_t kMaxDataGrowthPerRun = 4 * 1024 * 1024;
 
 // The fixed table; null for a number outside 0..48.
 const DataFileRow* dataFileRow(int file);

@@ -9,7 +9,10 @@
 // addresses, which grows it; and more art than a run may add to the files,
 // of which the files take no more than that. A client on the ordinary road
 // gets the same packets and nothing changes: no light, the chronicle drawn
-// as the data has it, the files untouched.
+// as the data has it, the files untouched. A second session stands on the
+// hill of heath, whose slopes are drawn with the texture of 128 x 128, and
+// the edit server gives the heath's land record the sand's texture: the
+// slopes are drawn in sand, on the edit server's road only.
 
 #include "data/data_files.h"
 #include "fixtures/art_writer.h"
@@ -272,29 +275,20 @@ private:
     void addGrowthSteps()
     {
         step(
-            "multi records far past the index",
+            "multi records far past the index, then one at its last entry",
             [this] {
                 m_multiBytes = fileSize("multi.idx");
                 std::vector<WirePacket> packets;
                 for (uint32_t n = 1; n <= kFarMultiPackets; ++n)
                     packets.push_back(ServerPacket(0x92).u32(n << 16).u32(0).bytes());
+                packets.push_back(ServerPacket(0x92).u32(kLastMultiEntry).u32(0).bytes());
                 sendMarked(std::move(packets));
             },
             [this] {
                 if (!markedAndSettled())
                     return false;
-                say(std::string("multi records past the index: the index ")
-                    + (fileSize("multi.idx") == m_multiBytes ? "as long" : "longer"));
-                return true;
-            });
-        step(
-            "a multi record at the last entry the index addresses",
-            [this] { sendMarked({ ServerPacket(0x92).u32(kLastMultiEntry).u32(0).bytes() }); },
-            [this] {
-                if (!markedAndSettled())
-                    return false;
                 const uintmax_t now = fileSize("multi.idx");
-                say(std::string("a multi record at its last entry: the index ")
+                say(std::string("multi records past the index and at its last entry: the index ")
                     + (now == m_multiBytes                       ? "as long"
                             : now == (kLastMultiEntry + 1) * 12u ? "as long as its entries"
                                                                  : "of another length"));
@@ -393,7 +387,7 @@ private:
     // each is appended: more than the run's bound in all.
     static constexpr uint16_t kWideArt = 250;
     static constexpr uint16_t kHighArt = 120;
-    static constexpr uint32_t kGrowthPackets = 300;
+    static constexpr uint32_t kGrowthPackets = 80;
     static constexpr uint32_t kFirstSpareGraphic = 0x1000;
 };
 
@@ -544,8 +538,7 @@ INSTANTIATE_TEST_SUITE_P(Road, HeadlessEditServer,
                           "written in place: the chronicle green, the art file as long\n"
                           "appended: the chronicle blue, the art file longer\n"
                           "deleted: the chronicle not drawn, the art file as long\n"
-                          "multi records past the index: the index as long\n"
-                          "a multi record at its last entry: the index as long as its entries\n"
+                          "multi records past the index and at its last entry: the index as long as its entries\n"
                           "more art than a run may add: the art file grew within the run's bound\n"
                           "the paperdoll's combat book icon: shown\n"
                           "a double-click there: the combat book opened\n$",
@@ -557,8 +550,7 @@ INSTANTIATE_TEST_SUITE_P(Road, HeadlessEditServer,
             "written in place: the chronicle in its cover, the art file as long\n"
             "appended: the chronicle in its cover, the art file as long\n"
             "deleted: the chronicle in its cover, the art file as long\n"
-            "multi records past the index: the index as long\n"
-            "a multi record at its last entry: the index as long\n"
+            "multi records past the index and at its last entry: the index as long\n"
             "more art than a run may add: the art file as long\n"
             "the paperdoll's combat book icon: not shown\n"
             "a double-click there: nothing opened\n$",
