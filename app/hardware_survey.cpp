@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 const char* const kMakerKeyPath = "SOFTWARE\\Halcyr Worlds Online";
 const char* const kHarvestStageValue = "HarvestStage";
@@ -305,19 +306,17 @@ void cpuVendorCode(SurveySources& sources, uint8_t& vendor, uint32_t& family, ui
 
 uint8_t readClientEdition()
 {
-    FileManager& files = fileManager();
-    FILE* stream = files.open("verinfo", "r");
-    if (!stream)
-        return 0;
+    std::vector<uint8_t> bytes;
+    fileManager().readWhole("verinfo", bytes, FileKind::TextTable);
     uint8_t edition = 0;
     std::string line;
-    for (;;) {
-        int c = std::fgetc(stream);
+    for (size_t at = 0; at <= bytes.size(); ++at) {
         // CR, LF and CR LF each end a line (CR LF leaves an empty one, which
-        // names no edition).
-        if (c != EOF && c != '\n' && c != '\r') {
+        // names no edition); so does the end of the file.
+        const bool end = at == bytes.size();
+        if (!end && bytes[at] != '\n' && bytes[at] != '\r') {
             if (line.size() < kMaxEditionLine)
-                line.push_back(char(c));
+                line.push_back(char(bytes[at]));
             continue;
         }
         for (const EditionRow& row : kEditionRows) {
@@ -326,11 +325,10 @@ uint8_t readClientEdition()
                 break;
             }
         }
-        if (edition != 0 || c == EOF)
+        if (edition != 0)
             break;
         line.clear();
     }
-    files.close(stream);
     return edition;
 }
 

@@ -2,9 +2,10 @@
 
 #include "audio/audio_services.h"
 #include "core/error_report.h"
-#include "core/text_lines.h"
 #include "core/process_random.h"
+#include "core/text_lines.h"
 #include "data/client_file_path.h"
+#include "data/file_bounds.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/thread_priority.h"
@@ -88,15 +89,9 @@ void DigitalMusicManager::loadConfig()
     std::optional<std::string> path = platform::resolvePath(clientFilePath("MUSIC\\DIGITAL\\CONFIG.TXT"));
     if (!path)
         return;
-    FILE* file = std::fopen(path->c_str(), "rb");
-    if (!file)
-        return;
     std::string text;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, got);
-    std::fclose(file);
+    if (!readSomething(readBoundedPath(*path, "MUSIC\\DIGITAL\\CONFIG.TXT", FileKind::TextTable, text)))
+        return;
     m_idMap = parseDigitalMusicConfig(text);
 }
 

@@ -62,7 +62,7 @@ void notePassedOverFiles(const std::vector<std::string>& names, const char* why)
 bool readOptionalStartupFile(const std::string& name, std::vector<uint8_t>& bytes)
 {
     FileManager& files = fileManager();
-    if (files.readWhole(name, bytes) > 0)
+    if (files.readWhole(name, bytes, FileKind::BinaryTable) > 0)
         return true;
     FILE* stream = files.open(name, "rb");
     if (stream)

@@ -24,6 +24,7 @@ std::string dataDirectoryNote();
 // Start-up files the client can run without are passed over with one line on
 // standard error that names them and says why (`why`: "missing", "empty").
 void notePassedOverFiles(const std::vector<std::string>& names, const char* why);
-// Reads such a file whole through the file manager; a missing or empty one is
-// noted as passed over and gives no bytes (false).
+// Reads such a file (a binary table of the data folder) whole through the
+// file manager, within its kind's bound; a missing or empty one is noted as
+// passed over and gives no bytes (false).
 bool readOptionalStartupFile(const std::string& name, std::vector<uint8_t>& bytes);

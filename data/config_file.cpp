@@ -82,17 +82,40 @@ std::optional<ConfigKeyKind> lineKind(std::string_view text)
     return findConfigKey(key);
 }
 
-std::string readRealFile(const std::string& path)
+bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// The lines of a text as the bounds count them: one per line end, and one
+// for a last line without its end.
+size_t settingsLines(std::string_view text)
 {
-    std::string bytes;
-    if (FILE* stream = platform::openRegularFile(path, "rb")) {
-        char chunk[4096];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
-            bytes.append(chunk, got);
-        std::fclose(stream);
+    LineEndCounter lines;
+    for (char c : text)
+        lines.take(c);
+    return lines.count() + (!text.empty() && !isLineEnd(text.back()) ? 1 : 0);
+}
+
+// Takes whole lines from the end of `text`, never one that starts before
+// `keep`, until the text and `extraBytes` bytes in `extraLines` lines more fit
+// the bound of a settings file: a file written up to its bound would lose
+// its last line, the key just written, at the next read.
+void fitSettingsBound(std::string& text, size_t keep, size_t extraBytes, size_t extraLines)
+{
+    const FileBound& bound = fileBound(FileKind::Settings);
+    size_t lines = settingsLines(text);
+    while (text.size() > keep && (text.size() + extraBytes > bound.maxBytes || lines + extraLines > bound.maxLines)) {
+        size_t end = text.size();
+        // The last line's end (CR LF or LF CR is one), then back to the end
+        // of the line before it.
+        if (end > 0 && isLineEnd(text[end - 1])) {
+            --end;
+            if (end > 0 && isLineEnd(text[end - 1]) && text[end - 1] != text[end])
+                --end;
+        }
+        while (end > keep && !isLineEnd(text[end - 1]))
+            --end;
+        text.resize(std::max(end, keep));
+        --lines;
     }
-    return bytes;
 }
 
 ConfigFiles*& installedConfigFiles()
@@ -172,13 +195,13 @@ bool ConfigFiles::readConfigFile(const std::string& path, bool perCharacter)
         if (namesKnown()) {
             perCharacterFile = true;
             std::optional<std::string> own = characterSettingsFile();
-            opened = own && readManagedFile(*own, bytes);
+            opened = own && readManagedFile(*own, bytes, FileKind::Settings);
             storedByServer = opened && serverStored();
         }
         if (!opened)
-            opened = readManagedFile(kMainFile, bytes);
+            opened = readManagedFile(kMainFile, bytes, FileKind::Settings);
     } else {
-        opened = readManagedFile(path, bytes);
+        opened = readManagedFile(path, bytes, FileKind::Settings);
     }
     if (!opened) {
         // The defaults stand without a file to read.
@@ -241,9 +264,9 @@ void ConfigFiles::writeKey(ConfigKeyKind kind, const std::string& value, bool pe
         return;
     std::string target = writerTarget(perCharacterWriter);
     std::string bytes;
-    bool scanned = readManagedFile(target, bytes);
+    bool scanned = readManagedFile(target, bytes, FileKind::Settings);
     if (!scanned && perCharacterWriter)
-        scanned = readManagedFile(kMainFile, bytes);
+        scanned = readManagedFile(kMainFile, bytes, FileKind::Settings);
 
     bool remove = isAccountKey(kind) && (m_forgetAccountPassword || (perCharacterWriter && namesKnown()));
     std::string newLine = std::string(configKeyName(kind)) + "=" + value + "\r\n";
@@ -276,13 +299,20 @@ void ConfigFiles::writeKey(ConfigKeyKind kind, const std::string& value, bool pe
         content.append(bytes, 0, line.begin);
         if (!remove)
             content += newLine;
+        const size_t keep = content.size();
         content.append(bytes, line.next);
+        fitSettingsBound(content, keep, 0, 0);
     } else {
         // Appended to what the file written holds now, on a line of its own
-        // even when the last line has no line end.
-        content = readRealFile(*path);
+        // even when the last line has no line end. What lies past the bound
+        // of a settings file is not written back.
+        if (readBoundedPath(*path, target, FileKind::Settings, content) == BoundedRead::Failed) {
+            reportUnreadFileKept(target);
+            return;
+        }
         if (!content.empty() && content.back() != '\n' && content.back() != '\r')
             content += "\r\n";
+        fitSettingsBound(content, 0, newLine.size(), 1);
         content += newLine;
     }
     // A failed replacement leaves the old file as it was.
@@ -317,7 +347,8 @@ bool ConfigFiles::lookupConfigValue(ConfigKeyKind kind, std::string& out)
 {
     std::string bytes;
     std::optional<std::string> own = perCharacterPath(kMainFile);
-    if (!(own && readManagedFile(*own, bytes)) && !readManagedFile(kMainFile, bytes))
+    if (!(own && readManagedFile(*own, bytes, FileKind::Settings))
+        && !readManagedFile(kMainFile, bytes, FileKind::Settings))
         return false;
     bool found = false;
     TextLineSpan line;

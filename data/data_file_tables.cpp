@@ -2,12 +2,14 @@
 
 namespace {
 
-// Row number = file number.
+// Row number = file number. The rewritten indexes reach as far as the client
+// addresses them: art by a 16-bit number (land below 0x4000, statics from
+// it), multis by the 16-bit graphics from 0x4000 up, skills by one byte.
 constexpr DataFileRow kDataFileRows[kDataFileCount] = {
     { 196, "map0.mul", true }, // 0
     { 12, "staidx0.mul", true }, // 1
     { kVariableRecordSize, "statics0.mul", true }, // 2
-    { 12, "artidx.mul", true }, // 3
+    { 12, "artidx.mul", true, 0x10000 }, // 3
     { kVariableRecordSize, "art.mul", true }, // 4
     { 12, "anim.idx", true }, // 5
     { kVariableRecordSize, "anim.mul", true }, // 6
@@ -17,9 +19,9 @@ constexpr DataFileRow kDataFileRows[kDataFileCount] = {
     { kVariableRecordSize, "texmaps.mul", true }, // 10
     { 12, "gumpidx.mul", true }, // 11
     { kVariableRecordSize, "gumpart.mul", true }, // 12
-    { 12, "multi.idx", true }, // 13
+    { 12, "multi.idx", true, 0xC000 }, // 13
     { kVariableRecordSize, "multi.mul", true }, // 14
-    { 12, "skills.idx", true }, // 15
+    { 12, "skills.idx", true, 0x100 }, // 15
     { kVariableRecordSize, "skills.mul", true }, // 16
     { 12, "stadifi0.mul", false }, // 17
     { kVariableRecordSize, "stadif0.mul", false }, // 18

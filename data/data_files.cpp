@@ -135,6 +135,7 @@ void DataFiles::reset()
         m_files[file].reset();
         m_present[file] = false;
     }
+    m_grownBytes = 0;
     m_cacheFilePath = clientFilePath("cache0.vo");
     // Another copy of the client is still starting or running without its
     // window: two copies must not share the data files and the cache file.
@@ -267,8 +268,11 @@ void DataFiles::remap(int file)
 bool DataFiles::writeIndexedRecord(
     int indexFile, int dataFile, int32_t n, uint32_t extra, const uint8_t* data, int32_t length)
 {
+    // An entry the client can never address is not written: a wild entry
+    // number must not fill the disk with absent entries before it.
     if (!dataFileRow(indexFile) || !dataFileRow(dataFile) || !m_files[indexFile] || !m_files[dataFile] || n < 0
-        || dataFileRow(indexFile)->recordSize != kIndexEntrySize || (length > 0 && !data))
+        || n >= dataFileRow(indexFile)->editableEntries || dataFileRow(indexFile)->recordSize != kIndexEntrySize
+        || (length > 0 && !data))
         return false;
 
     m_files[indexFile]->unmap();
@@ -291,22 +295,13 @@ bool DataFiles::writeIndexedRecord(
     std::fseek(index, 0, SEEK_END);
     long indexEnd = std::ftell(index);
     IdxEntry old { -1, 0, 0 };
-    // No index grows by more than this in one write: a wild entry number must
-    // not fill the disk with absent entries.
-    constexpr long kMaxGrowth = 0x10000;
-    if (indexEnd < 0 || (entryPosition > indexEnd && (entryPosition - indexEnd) / kIndexEntrySize > kMaxGrowth))
+    const bool inside = indexEnd >= entryPosition + kIndexEntrySize;
+    if (indexEnd < 0)
         ok = false;
-    else if (indexEnd >= entryPosition + kIndexEntrySize) {
+    else if (inside) {
         uint8_t bytes[kIndexEntrySize];
         ok = std::fseek(index, entryPosition, SEEK_SET) == 0
             && std::fread(bytes, 1, sizeof bytes, index) == sizeof bytes && readIdxEntry(bytes, sizeof bytes, 0, old);
-    } else {
-        // An entry past the end of the index: the entries in between are
-        // written as absent ones rather than left as a hole of zeros, which
-        // would read as records at offset 0.
-        std::fseek(index, indexEnd - indexEnd % kIndexEntrySize, SEEK_SET);
-        for (long at = indexEnd / kIndexEntrySize; ok && at < n; ++at)
-            ok = writeEntry(index, { -1, 0, 0 });
     }
     if (old.length < 0)
         old.length = 0;
@@ -318,8 +313,20 @@ bool DataFiles::writeIndexedRecord(
     // past the end would grow the file by a hole: such records go to the end
     // like a longer one.
     bool oldPlaceUsable = old.offset >= 0 && dataEnd >= 0 && int64_t(old.offset) + old.length <= dataEnd;
-    IdxEntry entry { -1, 0, extra };
     bool append = length > 0 && (old.length < length || !oldPlaceUsable);
+    // What the write adds to the two files, within what the run may add.
+    const int64_t growth = (inside ? 0 : entryPosition + kIndexEntrySize - indexEnd) + (append ? length : 0);
+    ok = ok && growth <= kMaxDataGrowthPerRun - m_grownBytes;
+    if (ok && !inside) {
+        // An entry past the end of the index: the entries in between are
+        // written as absent ones rather than left as a hole of zeros, which
+        // would read as records at offset 0.
+        std::fseek(index, indexEnd - indexEnd % kIndexEntrySize, SEEK_SET);
+        for (long at = indexEnd / kIndexEntrySize; ok && at < n; ++at)
+            ok = writeEntry(index, { -1, 0, 0 });
+    }
+
+    IdxEntry entry { -1, 0, extra };
     if (ok && append) {
         ok = dataEnd >= 0 && dataEnd <= long(INT32_MAX) - length;
         entry = { int32_t(dataEnd), length, extra };
@@ -329,6 +336,8 @@ bool DataFiles::writeIndexedRecord(
         ok = std::fseek(dataStream, old.offset, SEEK_SET) == 0
             && std::fwrite(data, 1, size_t(length), dataStream) == size_t(length);
     }
+    if (ok)
+        m_grownBytes += growth;
     // The entry is written last, so that it never points at data that is not
     // there yet.
     ok = ok && std::fseek(index, entryPosition, SEEK_SET) == 0 && writeEntry(index, entry);

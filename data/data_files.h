@@ -37,7 +37,15 @@ struct DataFileRow {
     int32_t recordSize;
     const char* name;
     bool required;
+    // For an index whose records the client rewrites (art, multis, skills):
+    // how many entries the client can address through it, which is as far
+    // as a rewrite may reach. 0 for the others, which are never written.
+    int32_t editableEntries = 0;
 };
+
+// What one run may add to the data files by rewriting records: a server that
+// sends record after record is refused once this much has been added.
+constexpr int64_t kMaxDataGrowthPerRun = 4 * 1024 * 1024;
 
 // The fixed table; null for a number outside 0..48.
 const DataFileRow* dataFileRow(int file);
@@ -128,7 +136,9 @@ public:
     // one was, else appended to the data file; a length of 0 or less marks
     // the entry absent. Both files are mapped again afterwards, so every
     // pointer into them is invalid. False when either file cannot be opened
-    // for update or n is negative.
+    // for update, n is negative or past the entries the index row can
+    // address, or the files would grow past what a run may add to them
+    // (kMaxDataGrowthPerRun).
     bool writeIndexedRecord(
         int indexFile, int dataFile, int32_t n, uint32_t extra, const uint8_t* data, int32_t length);
 
@@ -146,6 +156,8 @@ private:
 
     std::unique_ptr<MappedFile> m_files[kDataFileCount];
     bool m_present[kDataFileCount] = {};
+    // What rewrites have added to the files since the table was reset.
+    int64_t m_grownBytes = 0;
     uint8_t m_animationSet = 0;
     bool m_loaded = false;
     std::string m_cacheFilePath;

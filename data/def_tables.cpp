@@ -4,10 +4,10 @@
 #include "core/process_random.h"
 #include "data/client_file_path.h"
 #include "data/data_files.h"
+#include "data/file_bounds.h"
 #include "platform/file_system.h"
 
 #include <climits>
-#include <cstdio>
 
 namespace {
 
@@ -34,24 +34,25 @@ int32_t readDecimal(std::string_view line, size_t& at)
     return int32_t(value > INT32_MAX ? INT32_MAX : value);
 }
 
-// Reads one line of at most 254 characters; a longer line goes on as the
-// next one. CR, LF and CR LF each end one line. False at the end of the file.
-bool readLine(FILE* file, std::string& line)
+// Reads one line of at most 254 characters from `at`; a longer line goes on
+// as the next one. CR, LF and CR LF each end one line. False at the end of
+// the text.
+bool readLine(std::string_view text, size_t& at, std::string_view& line)
 {
-    line.clear();
-    int c;
-    while (line.size() < kMaxLineLength && (c = std::fgetc(file)) != EOF) {
-        if (c == '\r') {
-            const int next = std::fgetc(file);
-            if (next != '\n' && next != EOF)
-                std::ungetc(next, file);
+    const size_t begin = at;
+    while (at < text.size() && at - begin < kMaxLineLength) {
+        const char c = text[at];
+        if (c == '\r' || c == '\n') {
+            line = text.substr(begin, at - begin);
+            ++at;
+            if (c == '\r' && at < text.size() && text[at] == '\n')
+                ++at;
             return true;
         }
-        if (c == '\n')
-            return true;
-        line += char(c);
+        ++at;
     }
-    return !line.empty();
+    line = text.substr(begin, at - begin);
+    return at > begin;
 }
 
 const char* const kDefFileNames[kDefSlotCount] = {
@@ -131,16 +132,16 @@ std::optional<std::pair<uint16_t, DefEntry>> DefTable::parseLine(std::string_vie
 
 void DefTable::load(const std::string& path)
 {
-    FILE* file = platform::openRegularFile(platform::resolvePath(path).value_or(path), "r");
-    if (!file)
+    std::string text;
+    if (!readSomething(readBoundedPath(platform::resolvePath(path).value_or(path), path, FileKind::TextTable, text)))
         return;
-    std::string line;
-    while (readLine(file, line)) {
+    size_t at = 0;
+    std::string_view line;
+    while (readLine(text, at, line)) {
         auto parsed = parseLine(line);
         if (parsed && !contains(parsed->first))
             add(parsed->first, std::move(parsed->second));
     }
-    std::fclose(file);
 }
 
 bool DefTable::contains(uint16_t id) const { return containsPlain(id); }

@@ -3,6 +3,7 @@
 #include "core/byte_cursor.h"
 #include "core/error_report.h"
 #include "data/client_file_path.h"
+#include "data/file_bounds.h"
 #include "platform/file_system.h"
 
 #include <climits>
@@ -19,14 +20,14 @@ void readList(const char* pattern, int facet, uint32_t limit, std::map<uint32_t,
     char name[32];
     std::snprintf(name, sizeof name, pattern, facet);
     std::string composed = clientFilePath(name);
-    FILE* file = platform::openRegularFile(platform::resolvePath(composed).value_or(composed), "rb");
-    if (!file)
+    std::string bytes;
+    if (!readSomething(
+            readBoundedPath(platform::resolvePath(composed).value_or(composed), name, FileKind::DifferenceList, bytes)))
         return;
-    uint8_t bytes[4];
+    ByteCursor cursor(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     // Record numbers are signed 32-bit: a limit beyond that range cannot be met.
-    for (uint32_t i = 0; i < limit && i <= uint32_t(INT32_MAX) && std::fread(bytes, 1, 4, file) == 4; ++i)
-        map[ByteCursor(bytes).readU32()] = int32_t(i);
-    std::fclose(file);
+    for (uint32_t i = 0; i < limit && i <= uint32_t(INT32_MAX) && cursor.remaining() >= 4; ++i)
+        map[cursor.readU32()] = int32_t(i);
 }
 
 void checkFacet(int facet)

@@ -356,22 +356,17 @@ size_t FileManager::write(const void* buffer, size_t size, size_t count, FILE* s
     return std::fwrite(buffer, size, count, stream);
 }
 
-int32_t FileManager::readWhole(const std::string& name, std::vector<uint8_t>& bytes)
+int32_t FileManager::readWhole(const std::string& name, std::vector<uint8_t>& bytes, FileKind kind)
 {
     bytes.clear();
     FILE* stream = open(name, "rb");
     if (!stream)
         return 0;
-    int32_t size = getFileSize(stream);
-    if (size > 0) {
-        bytes.resize(size_t(size));
-        if (std::fread(bytes.data(), 1, size_t(size), stream) != size_t(size))
-            stopFatally();
-    } else {
-        size = 0;
-    }
+    const BoundedRead read = readBoundedStream(stream, name, kind, bytes);
     close(stream);
-    return size;
+    if (read == BoundedRead::Failed)
+        stopFatally();
+    return int32_t(bytes.size());
 }
 
 int32_t FileManager::getFileSize(FILE* stream)

@@ -14,6 +14,8 @@
 // and registers shutdown() as a clean-up. Every operation initialises the
 // manager first when that has not happened. Main thread only.
 
+#include "data/file_bounds.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -101,10 +103,12 @@ public:
     int seek(FILE* stream, long offset, int whence);
     size_t read(void* buffer, size_t size, size_t count, FILE* stream);
     size_t write(const void* buffer, size_t size, size_t count, FILE* stream);
-    // Reads a whole file opened by name with "rb" into `bytes` (resized to the
-    // file's size) and closes it. Returns the bytes read: 0 for a missing or
-    // empty file, which leaves `bytes` empty. A short read is fatal.
-    int32_t readWhole(const std::string& name, std::vector<uint8_t>& bytes);
+    // Reads a whole file opened by name with "rb" into `bytes` and closes it,
+    // within the bound of its kind (data/file_bounds.h): a file past it gives
+    // its front or nothing, as the kind says. Returns the bytes read: 0 for a
+    // missing, empty or refused file, which leaves `bytes` empty. A file that
+    // cannot be read is fatal.
+    int32_t readWhole(const std::string& name, std::vector<uint8_t>& bytes, FileKind kind);
     // The size recorded at the last open of the stream's entry. Fatal when the
     // manager holds no such stream.
     int32_t getFileSize(FILE* stream);

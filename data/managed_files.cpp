@@ -30,32 +30,62 @@ bool nextTextLine(std::string_view bytes, size_t at, TextLineSpan& line)
     return true;
 }
 
-bool readManagedTextLines(const std::string& name, const std::function<void(std::string_view)>& each)
+bool readManagedTextLines(const std::string& name, FileKind kind, const std::function<void(std::string_view)>& each)
 {
     FileManager& files = fileManager();
     FILE* stream = files.open(name, "rb");
     if (!stream)
         return false;
+    const FileBound& bound = fileBound(kind);
+    if (bound.past == PastBound::Refuse) {
+        // Nothing may be given before the whole file is known to fit.
+        std::string bytes;
+        const BoundedRead read = readBoundedStream(stream, name, kind, bytes);
+        files.close(stream);
+        if (read == BoundedRead::Failed)
+            notePassedOverFiles({ name }, "it could not be read");
+        if (!readSomething(read))
+            return false;
+        TextLineSpan line;
+        for (size_t at = 0; nextTextLine(bytes, at, line); at = line.next)
+            each(line.text);
+        return true;
+    }
     std::string line;
     line.reserve(kMaxTextLineLength);
     bool inLine = false;
     // The line end just read: the other one right after it (LF after CR,
     // CR after LF) ends the same line, even in the next chunk.
     char lineEnd = 0;
+    size_t read = 0;
+    size_t lines = 0;
+    bool cut = false;
+    bool cutByLines = false;
     char chunk[4096];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+    while (!cut && (got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
         for (size_t at = 0; at < got; ++at) {
             const char c = chunk[at];
             const bool ends = c == '\n' || c == '\r';
             const char before = std::exchange(lineEnd, 0);
-            if (before && ends && c != before)
+            if (before && ends && c != before) {
+                ++read;
                 continue;
+            }
+            // The bound's bytes and lines are given; what follows the last
+            // of them is left out.
+            cutByLines = bound.maxLines > 0 && lines == bound.maxLines;
+            if (read >= bound.maxBytes || cutByLines) {
+                cut = true;
+                break;
+            }
+            ++read;
             if (ends) {
                 each(line);
                 line.clear();
                 inLine = false;
                 lineEnd = c;
+                ++lines;
             } else {
                 inLine = true;
                 if (line.size() < kMaxTextLineLength)
@@ -69,35 +99,32 @@ bool readManagedTextLines(const std::string& name, const std::function<void(std:
         notePassedOverFiles({ name }, "it could not be read");
         return false;
     }
-    // A last line without a line end counts.
-    if (inLine)
+    // A last line without a line end counts; one the bound cut is left out
+    // with the rest.
+    if (inLine && !cut)
         each(line);
+    if (cut)
+        noteBoundedFile(name, bound, BoundedRead::Cut, cutByLines ? bound.maxLines : read, cutByLines);
     return true;
 }
 
-bool readManagedFile(const std::string& name, std::string& bytes, size_t maximum)
+BoundedRead readManagedFileWithin(const std::string& name, std::string& bytes, FileKind kind)
 {
     bytes.clear();
     FileManager& files = fileManager();
     FILE* stream = files.open(name, "rb");
     if (!stream)
-        return false;
-    char chunk[4096];
-    size_t got;
-    bool fits = true;
-    while (fits && (got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
-        fits = got <= maximum - bytes.size();
-        if (fits)
-            bytes.append(chunk, got);
-    }
-    const bool failed = std::ferror(stream) != 0;
+        return BoundedRead::Missing;
+    const BoundedRead read = readBoundedStream(stream, name, kind, bytes);
     files.close(stream);
-    if (fits && !failed)
-        return true;
-    bytes.clear();
-    notePassedOverFiles(
-        { name }, failed ? "it could not be read" : ("larger than " + std::to_string(maximum) + " bytes").c_str());
-    return false;
+    if (read == BoundedRead::Failed)
+        notePassedOverFiles({ name }, "it could not be read");
+    return read;
+}
+
+bool readManagedFile(const std::string& name, std::string& bytes, FileKind kind)
+{
+    return readSomething(readManagedFileWithin(name, bytes, kind));
 }
 
 bool managedFileExists(const std::string& name)

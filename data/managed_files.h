@@ -4,6 +4,8 @@
 // and replaced by writing a new file beside it and renaming it over the old
 // one, so that a failed write never leaves half a file. Main thread only.
 
+#include "data/file_bounds.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,17 +27,24 @@ struct TextLineSpan {
 bool nextTextLine(std::string_view bytes, size_t at, TextLineSpan& line);
 // The lines of a file, read in one pass through the file manager with the
 // rules of nextTextLine and given to `each` as they come: one chunk and one
-// line are held at a time, so that a file of millions of lines costs no more
-// memory than one of ten. False when no search path gives the file, or when
-// it cannot be read to its end (said on standard error as readManagedFile
-// says it; the lines before the fault have been given by then).
-bool readManagedTextLines(const std::string& name, const std::function<void(std::string_view)>& each);
+// line are held at a time. The file is read within the bound of its kind
+// (data/file_bounds.h): the lines past it are not given (a kind that
+// refuses gives none), and that is said on standard error. False when no
+// search path gives the file, when the kind refused it, or when it cannot be
+// read to its end (said on standard error as readManagedFile says it; the
+// lines before the fault have been given by then).
+bool readManagedTextLines(const std::string& name, FileKind kind, const std::function<void(std::string_view)>& each);
 
-// False when no search path gives the file; an existing empty file is read.
-// A file of more than `maximum` bytes is not ours: it is passed over with a
-// line on standard error, read no further than the bound, and gives false.
-// A file that opens but cannot be read to its end gives false the same way.
-bool readManagedFile(const std::string& name, std::string& bytes, size_t maximum = SIZE_MAX);
+// Reads a whole file within the bound of its kind (data/file_bounds.h).
+// Missing when no search path gives the file; an existing empty file is
+// read whole. A file past the bound gives its front (Cut) or nothing
+// (Refused), as its kind says, with a line on standard error; one that
+// opens but cannot be read to its end gives nothing (Failed), said the same
+// way.
+BoundedRead readManagedFileWithin(const std::string& name, std::string& bytes, FileKind kind);
+// Whether readManagedFileWithin gave bytes to use: the whole file, or the
+// front of one its kind cuts.
+bool readManagedFile(const std::string& name, std::string& bytes, FileKind kind);
 // Whether a file of that name is there (where the name was recorded, else on
 // a search path), whether it can be read or not.
 bool managedFileExists(const std::string& name);

@@ -35,10 +35,10 @@ std::vector<SpeechKeyword>& keywordTable()
     return table;
 }
 
-std::vector<uint8_t> readBytes(const std::string& name)
+std::vector<uint8_t> readBytes(const std::string& name, FileKind kind)
 {
     std::vector<uint8_t> bytes;
-    fileManager().readWhole(name, bytes);
+    fileManager().readWhole(name, bytes, kind);
     return bytes;
 }
 
@@ -144,8 +144,8 @@ std::string filterWordBytes(const std::vector<std::u16string>& words)
 void loadPlayerLists()
 {
     PlayerLists& lists = playerLists();
-    lists.ignore = parseIgnoreList(readBytes(kIgnoreFile), &lists.ignoreFileHeldMore);
-    replaceFilterWords(parseFilterWords(readBytes(kFilterFile), &lists.filterFileHeldMore));
+    lists.ignore = parseIgnoreList(readBytes(kIgnoreFile, FileKind::PlayerFile), &lists.ignoreFileHeldMore);
+    replaceFilterWords(parseFilterWords(readBytes(kFilterFile, FileKind::PlayerFile), &lists.filterFileHeldMore));
 }
 
 void replaceFilterWords(std::vector<std::u16string> words)
@@ -267,8 +267,8 @@ void loadCharacterData()
 {
     std::string path = characterDataPath();
     std::string bytes;
-    if (!readManagedFile(path, bytes) && path != kCharacterDataFile)
-        readManagedFile(kCharacterDataFile, bytes);
+    if (!readManagedFile(path, bytes, FileKind::PlayerFile) && path != kCharacterDataFile)
+        readManagedFile(kCharacterDataFile, bytes, FileKind::PlayerFile);
     parseCharacterData(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), characterHues());
     int32_t slot = configValues().defaultCharacterSlot;
     if (slot >= 0 && size_t(slot) < kCharacterSlots) {
@@ -305,7 +305,7 @@ std::vector<SpeechKeyword> parseSpeechKeywords(std::span<const uint8_t> bytes)
 
 const std::vector<SpeechKeyword>& speechKeywords() { return keywordTable(); }
 
-void loadSpeechKeywords() { keywordTable() = parseSpeechKeywords(readBytes(kSpeechFile)); }
+void loadSpeechKeywords() { keywordTable() = parseSpeechKeywords(readBytes(kSpeechFile, FileKind::BinaryTable)); }
 
 void freeSpeechKeywords()
 {

@@ -75,19 +75,12 @@ private:
     size_t m_at = 0;
 };
 
-std::optional<std::string> readFile(const std::string& path)
+// A version list read whole: one cut at its bound would lose its last
+// pairs when it is written back, so it is left as it is.
+std::optional<std::string> readVersionList(const std::string& path)
 {
-    FILE* stream = platform::openRegularFile(path, "rb");
-    if (!stream)
-        return std::nullopt;
     std::string bytes;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
-        bytes.append(chunk, got);
-    bool failed = std::ferror(stream) != 0;
-    std::fclose(stream);
-    if (failed)
+    if (readBoundedPath(path, kVersionInfoFile, FileKind::TextTable, bytes) != BoundedRead::Whole)
         return std::nullopt;
     return bytes;
 }
@@ -256,15 +249,10 @@ bool runPostPatchStep(PostPatchEnvironment& environment)
     }
     if (!waitForLauncherExit(environment))
         reportFatal("%s", "");
-    // The size is checked before anything is read: a damaged or hostile file
-    // may claim any length.
+    // A damaged or hostile file may hold any length: one past the bound of
+    // its kind is not carried out at all.
     std::string text;
-    long size = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
-    if (size > 0 && size_t(size) <= kMaxPostPatchFileSize && std::fseek(stream, 0, SEEK_SET) == 0) {
-        text.resize(size_t(size));
-        if (std::fread(text.data(), 1, text.size(), stream) != text.size())
-            text.clear();
-    }
+    readBoundedStream(stream, kPostPatchFile, FileKind::PatchCommands, text);
     std::fclose(stream);
     if (text.empty())
         return false;
@@ -279,7 +267,7 @@ bool runPostPatchStep(PostPatchEnvironment& environment)
 
 bool readVersionInfo(const std::string& path, std::vector<VersionEntry>& entries, size_t maximum)
 {
-    std::optional<std::string> text = readFile(path);
+    std::optional<std::string> text = readVersionList(path);
     if (!text)
         return false;
     entries.clear();

@@ -6,6 +6,7 @@
 // happens, and the launcher is started again in place of the client. Runs on
 // the main thread before anything else exists.
 
+#include "data/file_bounds.h"
 #include "platform/process_table.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@
 
 constexpr const char* kPostPatchFile = "patpat.def";
 constexpr const char* kVersionInfoFile = "verinfo";
-constexpr size_t kMaxPostPatchFileSize = 1048575;
+constexpr size_t kMaxPostPatchFileSize = fileBound(FileKind::PatchCommands).maxBytes;
 constexpr size_t kMaxVersionPairs = 512;
 // The launcher gets this many one-second ticks to end by itself.
 constexpr int kLauncherWaitTicks = 15;

@@ -71,6 +71,37 @@ std::string ServerConfigStore::fileName(int number)
     }
 }
 
+FileKind ServerConfigStore::fileKind(int number)
+{
+    switch (number) {
+    case 2:
+    case 3:
+        return FileKind::Settings;
+    case 6:
+    case 7:
+        return FileKind::SkillGroups;
+    case 8:
+    case 9:
+        return FileKind::Layout;
+    case 10:
+    case 11:
+        return FileKind::Macros;
+    default:
+        return FileKind::PlayerFile;
+    }
+}
+
+bool ServerConfigStore::readStoredFile(int number, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    std::string read;
+    const BoundedRead result = readManagedFileWithin(fileName(number), read, fileKind(number));
+    if (result == BoundedRead::Refused || result == BoundedRead::Failed)
+        return false;
+    bytes.assign(read.begin(), read.end());
+    return true;
+}
+
 namespace {
 
 // The checksum of a received file as written: an empty one counts 1 (a poll
@@ -133,7 +164,10 @@ void ServerConfigStore::poll(bool force)
         if (!isTravellingNumber(number))
             continue;
         std::vector<uint8_t> bytes;
-        fileManager().readWhole(fileName(number), bytes);
+        // A file past its bound is not the player's: it is not sent, and
+        // the server's copy stays.
+        if (!readStoredFile(number, bytes))
+            continue;
         uint32_t sum = fileChecksum(bytes);
         if (sum == m_checksums[size_t(number)])
             continue;
@@ -151,7 +185,8 @@ bool ServerConfigStore::upload(int number)
     if (number < 0 || number >= kFileCount)
         return false;
     std::vector<uint8_t> bytes;
-    fileManager().readWhole(fileName(number), bytes);
+    if (!readStoredFile(number, bytes))
+        return false;
     std::vector<uint8_t> payload;
     if (!bytes.empty()) {
         payload.resize(kMaxUploadBytes);
@@ -189,7 +224,7 @@ bool ServerConfigStore::receive(int number, std::span<const uint8_t> payload)
     // what was held for the file is dropped. While syncing, the server is
     // still answered with the file, as for any file it sends.
     std::string held;
-    if (received == m_checksums[slot] && readManagedFile(fileName(number), held) && held == bytes) {
+    if (received == m_checksums[slot] && readManagedFile(fileName(number), held, fileKind(number)) && held == bytes) {
         m_held[slot].reset();
         if (m_syncFlag)
             upload(number);

@@ -11,11 +11,14 @@
 // the even numbers from 2 up are never sent and are ignored when received.
 // Times are 32-bit millisecond ticks. Main thread only.
 
+#include "data/file_bounds.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 class ServerConfigStore {
 public:
@@ -67,12 +70,16 @@ public:
     // instead of returning to the main menu).
     bool onLogoutConfirmed();
 
-    // The file of a number, as the file manager finds it.
+    // The file of a number, as the file manager finds it, and its kind.
     static std::string fileName(int number);
+    static FileKind fileKind(int number);
     // adler32 of the bytes; 0 for none.
     static uint32_t fileChecksum(std::span<const uint8_t> bytes);
 
 private:
+    // The file of a number as it is on disk (empty when missing); false when
+    // it could not be read or is past the bound of its kind and refused.
+    static bool readStoredFile(int number, std::vector<uint8_t>& bytes);
     void reloadOwner(int number);
     // Writes a received file whole and reloads its owner; false when it
     // could not be written.

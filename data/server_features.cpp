@@ -35,7 +35,7 @@ bool writeEntitledFile(uint32_t word)
     // The server sends its features on every login and may send them again
     // and again: the file is replaced only when it would change.
     std::string held;
-    if (readManagedFile(kEntitledFile, held) && held == content)
+    if (readManagedFile(kEntitledFile, held, FileKind::PlayerFile) && held == content)
         return true;
     return writeManagedFile(kEntitledFile, content);
 }
@@ -43,7 +43,7 @@ bool writeEntitledFile(uint32_t word)
 uint32_t readEntitledFile()
 {
     std::string bytes;
-    if (!readManagedFile(kEntitledFile, bytes))
+    if (!readManagedFile(kEntitledFile, bytes, FileKind::PlayerFile))
         return 0;
     uint32_t word = 0;
     for (size_t i = 0; i < bytes.size() && i < 4; ++i)

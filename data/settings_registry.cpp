@@ -159,7 +159,7 @@ void saveSettingsFile(const std::string& name, bool perCharacter)
     const SettingsRegistry& registry = settings();
     const bool forgetAccountPassword = configFiles().forgetAccountPassword();
     KeptSettingLines kept(registry, forgetAccountPassword || perCharacter);
-    if (!readManagedTextLines(name, [&kept](std::string_view line) { kept.take(line); }))
+    if (!readManagedTextLines(name, FileKind::Settings, [&kept](std::string_view line) { kept.take(line); }))
         return;
     saveManagedFile(name, registry.savedFileText(kept.text(), forgetAccountPassword, perCharacter));
 }

@@ -15,7 +15,6 @@ constexpr const char* kSkillGroupsFile = "skillgrp.mul";
 constexpr int32_t kWideMarker = -1;
 // Twelve wide names and the group numbers take 600 bytes; a file far larger
 // is not ours.
-constexpr size_t kMaxSkillGroupsFileBytes = 64 * 1024;
 
 // The file the table was read from when it could not be read whole; empty
 // when the table holds all the file did (or there was none).
@@ -152,12 +151,12 @@ bool loadSkillGroupsFile()
     const std::string path = skillGroupsPath();
     std::string bytes;
     std::string readFrom = path;
-    bool read = readManagedFile(path, bytes, kMaxSkillGroupsFileBytes);
+    bool read = readManagedFile(path, bytes, FileKind::SkillGroups);
     if (!read && managedFileExists(path))
         kept = path;
     if (!read && kept.empty() && path != kSkillGroupsFile) {
         readFrom = kSkillGroupsFile;
-        read = readManagedFile(kSkillGroupsFile, bytes, kMaxSkillGroupsFileBytes);
+        read = readManagedFile(kSkillGroupsFile, bytes, FileKind::SkillGroups);
         if (!read && managedFileExists(kSkillGroupsFile))
             kept = kSkillGroupsFile;
     }

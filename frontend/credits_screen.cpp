@@ -152,7 +152,7 @@ CreditsScreen::CreditsScreen()
 bool CreditsScreen::load()
 {
     std::vector<uint8_t> bytes;
-    if (fileManager().readWhole("credits.dat", bytes) < 0)
+    if (fileManager().readWhole("credits.dat", bytes, FileKind::TextTable) < 0)
         return false;
     m_lines.clear();
     m_songs.clear();

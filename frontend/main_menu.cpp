@@ -317,7 +317,7 @@ int32_t patchNumberFromLine(const std::string& line, bool& matched)
 int32_t readPatchNumber()
 {
     std::vector<uint8_t> bytes;
-    if (fileManager().readWhole("verinfo", bytes) < 0)
+    if (fileManager().readWhole("verinfo", bytes, FileKind::TextTable) < 0)
         return -1;
     for (const std::string_view piece :
         cutAtLineEnds(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {

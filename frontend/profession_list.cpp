@@ -173,7 +173,7 @@ void loadProfessions()
     if (!list.empty())
         return;
     std::vector<uint8_t> bytes;
-    if (fileManager().readWhole("prof.txt", bytes) <= 0)
+    if (fileManager().readWhole("prof.txt", bytes, FileKind::TextTable) <= 0)
         return;
     list = parseProfessions(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

@@ -462,10 +462,10 @@ void desktopOpen()
     std::string bytes;
     bool opened = false;
     if (std::optional<std::string> own = desktopCharacterFile())
-        opened = readManagedFile(*own, bytes, kMaxDesktopFileBytes);
+        opened = readManagedFile(*own, bytes, FileKind::Layout);
     if (!opened) {
         std::string slot = desktopSlotFileName(configValues().defaultCharacterSlot);
-        opened = !slot.empty() && readManagedFile(slot, bytes, kMaxDesktopFileBytes);
+        opened = !slot.empty() && readManagedFile(slot, bytes, FileKind::Layout);
     }
 
     const ServerConfigStore& store = serverConfigStore();
@@ -474,7 +474,7 @@ void desktopOpen()
         login = DesktopLoginFlags {};
     } else {
         if (!opened)
-            opened = readManagedFile(kFirstTimeDesktopFile, bytes, kMaxDesktopFileBytes);
+            opened = readManagedFile(kFirstTimeDesktopFile, bytes, FileKind::Layout);
         login.firstTimeLayout = true;
         login.dockFirstPaperdoll = true;
         login.restoredRadar = GumpHandle();

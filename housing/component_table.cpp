@@ -95,7 +95,7 @@ bool HouseComponentTable::load(ComponentKind kind)
     m_rows.clear();
     ComponentKindInfo info = componentKindInfo(kind);
     std::vector<uint8_t> bytes;
-    if (!info.fileName || fileManager().readWhole(info.fileName, bytes) <= 0)
+    if (!info.fileName || fileManager().readWhole(info.fileName, bytes, FileKind::TextTable) <= 0)
         return false;
     loadFromBytes(kind, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return true;

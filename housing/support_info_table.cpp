@@ -31,7 +31,7 @@ bool SupportInfoTable::load()
 {
     m_records.clear();
     std::vector<uint8_t> bytes;
-    if (fileManager().readWhole("suppinfo.txt", bytes) <= 0)
+    if (fileManager().readWhole("suppinfo.txt", bytes, FileKind::TextTable) <= 0)
         return false;
     loadFromBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return true;

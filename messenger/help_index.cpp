@@ -2,7 +2,7 @@
 
 #include "core/text_lines.h"
 #include "core/wide_text.h"
-#include "data/file_manager.h"
+#include "data/managed_files.h"
 #include "text/cliloc_table.h"
 
 #include <algorithm>
@@ -148,15 +148,9 @@ void parseHelpIndex(std::string_view file)
 
 bool loadHelpIndex()
 {
-    FileManager& files = fileManager();
-    FILE* stream = files.open("helpindx.dat", "r");
-    if (!stream)
-        return false;
     std::string text;
-    char buffer[4096];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, stream)) > 0;)
-        text.append(buffer, got);
-    files.close(stream);
+    if (!readManagedFile("helpindx.dat", text, FileKind::TextTable))
+        return false;
     parseHelpIndex(text);
     return true;
 }

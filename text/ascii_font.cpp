@@ -114,7 +114,7 @@ bool readAsciiFontFile()
 {
     static const char kFileName[] = "fonts.mul";
     std::vector<uint8_t> image;
-    if (fileManager().readWhole(kFileName, image) <= 0)
+    if (fileManager().readWhole(kFileName, image, FileKind::BinaryTable) <= 0)
         reportFatal("Cannot open '%s'.\n%s", kFileName, dataDirectoryNote().c_str());
     const bool whole = parseAsciiFontFile(image.data(), image.size());
     // A file cut inside a font (or not a font file at all) would leave the

@@ -151,8 +151,8 @@ void initLocalization()
     g_localization = LocalizationState {};
     g_localization.languages.push_back(kDefaultEntry);
     std::vector<uint8_t> image;
-    if (fileManager().readWhole("language\\langcode.iff", image) <= 0)
-        fileManager().readWhole("langcode.iff", image);
+    if (fileManager().readWhole("language\\langcode.iff", image, FileKind::BinaryTable) <= 0)
+        fileManager().readWhole("langcode.iff", image, FileKind::BinaryTable);
     if (!image.empty())
         parseLanguageList(image.data(), image.size());
     chooseLanguage();

@@ -283,7 +283,7 @@ bool StringFile::load(const std::string& name, const std::string& language, bool
     std::vector<uint8_t> image;
     for (const std::string& code : codes) {
         for (const std::string& prefix : { std::string(), std::string("language\\") }) {
-            if (fileManager().readWhole(prefix + name + "." + code, image) > 0) {
+            if (fileManager().readWhole(prefix + name + "." + code, image, FileKind::BinaryTable) > 0) {
                 const bool loaded = loadImage(name, image.data(), image.size());
                 m_fileCode = firstThree(code);
                 return loaded;

@@ -15,8 +15,6 @@ namespace macro {
 namespace {
 
 // A macros file larger than this is not ours.
-constexpr size_t kMaxMacroFileBytes = 1u << 20;
-constexpr size_t kMaxKeyNamesFileBytes = 64u << 10;
 // The line buffer the '+' lines were written for: its high bytes 2..254.
 constexpr size_t kWideLineBytes = 256;
 
@@ -442,7 +440,7 @@ namespace {
 // unreadable) is noted in `unread`.
 bool readMacroFile(const std::string& name, std::string& bytes, std::vector<std::string>& unread)
 {
-    if (readManagedFile(name, bytes, kMaxMacroFileBytes))
+    if (readManagedFile(name, bytes, FileKind::Macros))
         return true;
     if (managedFileExists(name))
         unread.push_back(name);
@@ -470,7 +468,7 @@ void loadMacros()
     if (skillNameTable().count > 0)
         loadSkillNames();
     std::string bytes;
-    list.keyNames = readManagedFile(kKeyNamesFile, bytes, kMaxKeyNamesFileBytes) ? parseKeyNames(bytes) : KeyNameTable {};
+    list.keyNames = readManagedFile(kKeyNamesFile, bytes, FileKind::KeyNames) ? parseKeyNames(bytes) : KeyNameTable {};
     const std::string path = macrosPath();
     list.unreadFiles.clear();
     std::string readPath = path;

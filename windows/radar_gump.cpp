@@ -127,7 +127,7 @@ RadarGump::RadarGump(int32_t x, int32_t y, int32_t face)
     addKind(GumpKind::Radar);
     // A missing or damaged file leaves every colour 0: a black picture.
     std::vector<uint8_t> bytes;
-    fileManager().readWhole(kRadarColourFileName, bytes);
+    fileManager().readWhole(kRadarColourFileName, bytes, FileKind::BinaryTable);
     parseRadarColours(bytes, m_colours);
     int32_t width = 0;
     int32_t height = 0;

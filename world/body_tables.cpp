@@ -203,13 +203,10 @@ bool readClientDirectoryFile(const char* name, std::string& text)
     FILE* stream = files.openPath(clientFilePath(name), "rb");
     if (!stream)
         return false;
-    char buffer[4096];
-    size_t got;
-    text.clear();
-    while ((got = files.read(buffer, 1, sizeof buffer, stream)) > 0)
-        text.append(buffer, got);
+    const BoundedRead read = readBoundedStream(stream, name, FileKind::TextTable, text);
     files.close(stream);
-    return true;
+    // A file that cannot be read counts as a missing one.
+    return read != BoundedRead::Failed;
 }
 
 } // namespace
@@ -217,7 +214,7 @@ bool readClientDirectoryFile(const char* name, std::string& text)
 bool loadBodyTypes()
 {
     std::vector<uint8_t> bytes;
-    if (fileManager().readWhole("mobtypes.txt", bytes) == 0)
+    if (fileManager().readWhole("mobtypes.txt", bytes, FileKind::TextTable) == 0)
         return false;
     bodyTypes().load(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return true;

@@ -4,11 +4,19 @@
 // the world; there the server makes the chronicle lying near the player a
 // light source, writes its art in place, appends a larger one and deletes
 // it, and the step reads the composed picture at the chronicle's place after
-// each. A client on the ordinary road gets the same packets and nothing
-// changes: no light, the chronicle drawn as the data has it, the art file
-// untouched.
+// each. It then sends multi records far past what the multi index can
+// address, which leave the index as it was, and one at the last entry it
+// addresses, which grows it; and more art than a run may add to the files,
+// of which the files take no more than that. A client on the ordinary road
+// gets the same packets and nothing changes: no light, the chronicle drawn
+// as the data has it, the files untouched. A second session stands on the
+// hill of heath, whose slopes are drawn with the texture of 128 x 128, and
+// the edit server gives the heath's land record the sand's texture: the
+// slopes are drawn in sand, on the edit server's road only.
 
+#include "data/data_files.h"
 #include "fixtures/art_writer.h"
+#include "fixtures/facet_writer.h"
 #include "fixtures/sample_reading_art.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/server_packet.h"
@@ -106,15 +114,15 @@ struct PlaceColours {
     size_t cover = 0; // the chronicle's own cover, as it was drawn before the patches
 };
 
-class EditPatchesSession final : public StageScenario {
+// A session that sends packets with a mark behind them.
+class MarkedSession : public StageScenario {
 public:
-    EditPatchesSession(test::StageWorld& stage, std::string directory)
+    explicit MarkedSession(test::StageWorld& stage)
         : StageScenario(stage)
-        , m_directory(std::move(directory))
     {
     }
 
-private:
+protected:
     // The packets, then a hit on the horse whose number tells that the
     // packets before it were handled.
     void sendMarked(std::vector<WirePacket> packets)
@@ -132,6 +140,22 @@ private:
         return m_screen.settled(m_marked, static_cast<platform::HeadlessDisplay&>(m_session->display));
     }
 
+    test::ScreenSettle m_screen;
+
+private:
+    bool m_marked = false;
+    uint16_t m_mark = 60;
+};
+
+class EditPatchesSession final : public MarkedSession {
+public:
+    EditPatchesSession(test::StageWorld& stage, std::string directory)
+        : MarkedSession(stage)
+        , m_directory(std::move(directory))
+    {
+    }
+
+private:
     static Item* chronicle() { return findItemBySerial(test::kStageChronicle); }
 
     // The chronicle's box in the game area, as the world last placed it.
@@ -180,11 +204,12 @@ private:
                                     : "not drawn");
     }
 
-    uintmax_t artFileSize() const
+    uintmax_t fileSize(const char* name) const
     {
         std::error_code error;
-        return std::filesystem::file_size(std::filesystem::path(m_directory) / "art.mul", error);
+        return std::filesystem::file_size(std::filesystem::path(m_directory) / name, error);
     }
+    uintmax_t artFileSize() const { return fileSize("art.mul"); }
     std::string artFileChange()
     {
         const uintmax_t now = artFileSize();
@@ -240,8 +265,63 @@ private:
                 ServerPacket(0x42).u32(kStaticArtBase + fixture::kSampleBookGraphic).u32(0).u32(kDeleteFlag).bytes()
             };
         });
+        addGrowthSteps();
         addPaperdollSteps();
         addQuitStep();
+    }
+
+    // Records the files cannot take: ids past what the multi index
+    // addresses, and more art than a run may add.
+    void addGrowthSteps()
+    {
+        step(
+            "multi records far past the index, then one at its last entry",
+            [this] {
+                m_multiBytes = fileSize("multi.idx");
+                std::vector<WirePacket> packets;
+                for (uint32_t n = 1; n <= kFarMultiPackets; ++n)
+                    packets.push_back(ServerPacket(0x92).u32(n << 16).u32(0).bytes());
+                packets.push_back(ServerPacket(0x92).u32(kLastMultiEntry).u32(0).bytes());
+                sendMarked(std::move(packets));
+            },
+            [this] {
+                if (!markedAndSettled())
+                    return false;
+                const uintmax_t now = fileSize("multi.idx");
+                say(std::string("multi records past the index and at its last entry: the index ")
+                    + (now == m_multiBytes                       ? "as long"
+                            : now == (kLastMultiEntry + 1) * 12u ? "as long as its entries"
+                                                                 : "of another length"));
+                return true;
+            });
+        step(
+            "more art than a run may add",
+            [this] {
+                m_artBytes = artFileSize();
+                std::vector<WirePacket> packets;
+                const std::vector<uint8_t> record = fixture::sentStaticArtRecord(kWideArt, kHighArt, kGreen);
+                for (uint32_t n = 0; n < kGrowthPackets; ++n) {
+                    packets.push_back(ServerPacket(0x42)
+                                          .u32(kStaticArtBase + kFirstSpareGraphic + n)
+                                          .u32(0)
+                                          .u32(0)
+                                          .bytes(record)
+                                          .bytes());
+                    m_sentArtBytes += record.size();
+                }
+                sendMarked(std::move(packets));
+            },
+            [this] {
+                if (!markedAndSettled())
+                    return false;
+                const uintmax_t grown = artFileSize() - m_artBytes;
+                say(std::string("more art than a run may add: the art file ")
+                    + (grown == 0                                      ? "as long"
+                            : grown >= m_sentArtBytes                  ? "grew by all of it"
+                            : grown <= uintmax_t(kMaxDataGrowthPerRun) ? "grew within the run's bound"
+                                                                       : "grew past the run's bound"));
+                return true;
+            });
     }
 
     // The player's own paperdoll shows the combat ability book's icon only
@@ -294,14 +374,114 @@ private:
 
     std::string m_directory;
     static constexpr uint32_t kBookWaitMs = 3000;
-    test::ScreenSettle m_screen;
     uint32_t m_clickedAt = 0;
-    bool m_marked = false;
     ScreenRect m_place {};
     uint16_t m_cover = 0;
     uintmax_t m_artBytes = 0;
-    uint16_t m_mark = 60;
+    uintmax_t m_multiBytes = 0;
+    uintmax_t m_sentArtBytes = 0;
+    static constexpr uint32_t kFarMultiPackets = 300;
+    // Multis are graphics from 0x4000 up of a 16-bit graphic number.
+    static constexpr uint32_t kLastMultiEntry = 0xBFFF;
+    // Records of about 60,000 bytes, each for a graphic of its own, so that
+    // each is appended: more than the run's bound in all.
+    static constexpr uint16_t kWideArt = 250;
+    static constexpr uint16_t kHighArt = 120;
+    static constexpr uint32_t kGrowthPackets = 80;
+    static constexpr uint32_t kFirstSpareGraphic = 0x1000;
 };
+
+// The player stands on the hill of heath, whose slopes are drawn with the
+// texture of 128 x 128; the edit server then gives the heath's land record
+// the sand's texture, and the slopes are drawn in sand.
+class HillPatchSession final : public MarkedSession {
+public:
+    explicit HillPatchSession(test::StageWorld& stage)
+        : MarkedSession(stage)
+    {
+    }
+
+private:
+    void addSteps() override
+    {
+        step("the hill as the data has it", nullptr, [this] {
+            if (!m_screen.settled(player() != nullptr, static_cast<platform::HeadlessDisplay&>(m_session->display)))
+                return false;
+            say("before: the hill's slopes in " + quartersShown());
+            return true;
+        });
+        step(
+            "the heath's land record given the sand's texture",
+            [this] {
+                sendMarked({ test::landTexturePatch(
+                    fixture::kSampleHeath, fixture::sampleLandTexture(fixture::kSampleSand)) });
+            },
+            [this] {
+                if (!markedAndSettled())
+                    return false;
+                say("the heath's record patched: the hill's slopes in " + quartersShown());
+                return true;
+            });
+        addQuitStep();
+    }
+
+    // Which quarters of the heath's texture the picture shows: a quarter
+    // counts when a good part of the pixels of a quarter on the hill's
+    // slopes in view show it.
+    std::string quartersShown()
+    {
+        const test::ShownPicture picture
+            = test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
+        size_t counts[4] = {};
+        for (int32_t y = 0; y < picture.height; ++y) {
+            for (int32_t x = 0; x < picture.width; ++x) {
+                const int32_t quarter = fixture::sampleHeathQuarter(picture.at(x, y));
+                if (quarter >= 0)
+                    ++counts[quarter];
+            }
+        }
+        static const char* const kNames[] = { "red", "green", "blue", "yellow" };
+        std::string shown;
+        for (int32_t quarter = 0; quarter < 4; ++quarter) {
+            if (counts[quarter] >= kLeastQuarterPixels)
+                shown += std::string(shown.empty() ? "" : ", ") + kNames[quarter];
+        }
+        return shown.empty() ? "none of the heath's quarters" : "the heath's quarters " + shown;
+    }
+
+    static constexpr size_t kLeastQuarterPixels = 2000;
+};
+
+// The player on the hill's slope, at its height.
+test::TestShardConfig hillShardConfig()
+{
+    test::TestShardConfig config = test::stageShardConfig();
+    config.playerX = uint16_t(fixture::kSampleHillX + 2);
+    config.playerY = uint16_t(fixture::kSampleHillY + 2);
+    config.playerZ = fixture::sampleTerrainCell(config.playerX, config.playerY).z;
+    return config;
+}
+
+[[noreturn]] void playHillPatch(const std::string& directory, Road road)
+{
+    test::FastClock clock(5000, kSpeedUp);
+    platform::ScopedClock scopedClock(clock);
+    test::TestShardConfig config = hillShardConfig();
+    config.editServer = road == Road::EditServer;
+    test::StageWorld stage;
+    StageLog log;
+    HillPatchSession session(stage);
+    test::TestShardServer server(config);
+    if (!server.isListening())
+        _exit(3);
+    log.attach(server, stage);
+    session.attachServer(server);
+    const std::string named
+        = road == Road::EditServer ? "EditServer=127.0.0.1," + std::to_string(server.loginPort()) + "\n" : "";
+    const int code = test::runClientAgainstServer(server, directory, session, named);
+    std::fflush(nullptr);
+    _exit(code);
+}
 
 [[noreturn]] void playPatches(const std::string& directory, Road road)
 {
@@ -330,6 +510,7 @@ struct RoadCase {
     const char* name;
     Road road;
     const char* lines;
+    const char* hillLines;
 };
 
 class HeadlessEditServer : public app_test::HeadlessClientTest, public ::testing::WithParamInterface<RoadCase> {
@@ -345,6 +526,11 @@ TEST_P(HeadlessEditServer, ThePatchesActOnTheDrawnWorldOnlyInEditServerMode)
     EXPECT_EXIT(playPatches(client.path(), GetParam().road), ::testing::ExitedWithCode(0), GetParam().lines);
 }
 
+TEST_P(HeadlessEditServer, ALandRecordPatchRedrawsTheLandOnlyInEditServerMode)
+{
+    EXPECT_EXIT(playHillPatch(client.path(), GetParam().road), ::testing::ExitedWithCode(0), GetParam().hillLines);
+}
+
 INSTANTIATE_TEST_SUITE_P(Road, HeadlessEditServer,
     ::testing::Values(RoadCase { "EditServer", Road::EditServer,
                           "before: the chronicle in its cover\n"
@@ -352,16 +538,24 @@ INSTANTIATE_TEST_SUITE_P(Road, HeadlessEditServer,
                           "written in place: the chronicle green, the art file as long\n"
                           "appended: the chronicle blue, the art file longer\n"
                           "deleted: the chronicle not drawn, the art file as long\n"
+                          "multi records past the index and at its last entry: the index as long as its entries\n"
+                          "more art than a run may add: the art file grew within the run's bound\n"
                           "the paperdoll's combat book icon: shown\n"
-                          "a double-click there: the combat book opened\n$" },
+                          "a double-click there: the combat book opened\n$",
+                          "before: the hill's slopes in the heath's quarters red, green, blue, yellow\n"
+                          "the heath's record patched: the hill's slopes in none of the heath's quarters\n$" },
         RoadCase { "Ordinary", Road::Ordinary,
             "before: the chronicle in its cover\n"
             "the tile record: the chronicle no light\n"
             "written in place: the chronicle in its cover, the art file as long\n"
             "appended: the chronicle in its cover, the art file as long\n"
             "deleted: the chronicle in its cover, the art file as long\n"
+            "multi records past the index and at its last entry: the index as long\n"
+            "more art than a run may add: the art file as long\n"
             "the paperdoll's combat book icon: not shown\n"
-            "a double-click there: nothing opened\n$" }),
+            "a double-click there: nothing opened\n$",
+            "before: the hill's slopes in the heath's quarters red, green, blue, yellow\n"
+            "the heath's record patched: the hill's slopes in the heath's quarters red, green, blue, yellow\n$" }),
     [](const ::testing::TestParamInfo<RoadCase>& row) { return std::string(row.param.name); });
 
 } // namespace

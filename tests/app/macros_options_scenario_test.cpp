@@ -267,12 +267,12 @@ private:
                 std::fprintf(stderr, "AlwaysRun %d, saved as %s\n", int(settings().getBoolSetting(u"AlwaysRun")),
                     saved.c_str());
                 std::string ignored;
-                readManagedFile("ignore.lst", ignored);
+                readManagedFile("ignore.lst", ignored, FileKind::PlayerFile);
                 std::fprintf(stderr, "ignore.lst holds %zu bytes, \"%s\"\n", ignored.size(), ignored.c_str());
                 // The spells are written by their names in the data's table
                 // (an action's text is wide, its high bytes zero here).
                 std::string macros;
-                readManagedFile(macro::macrosPath(), macros);
+                readManagedFile(macro::macrosPath(), macros, FileKind::Macros);
                 std::erase(macros, '\0');
                 for (size_t at = macros.find("CastSpell "); at != std::string::npos;
                      at = macros.find("CastSpell ", at + 1))

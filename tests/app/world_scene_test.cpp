@@ -449,7 +449,7 @@ TEST_F(HeadlessWorld, TheFirstWorldFrameShowsTheSceneWithItsWindows)
         "world view shown\n"
         "session in the world\n"
         "windows 2\n"
-        "picture 6880e26d24ca8688\n");
+        "picture 08579f418c53c0fd\n");
 }
 
 TEST_F(HeadlessWorld, LoggingOutToTheMenuHidesTheWorldView)

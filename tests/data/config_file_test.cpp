@@ -92,7 +92,8 @@ TEST_P(TextLines, EndAtAnyLineEndAndAreCut)
     fixture::ClientDirectory client;
     client.write("lines.txt", GetParam().bytes);
     std::vector<std::string> read;
-    ASSERT_TRUE(readManagedTextLines("lines.txt", [&read](std::string_view text) { read.emplace_back(text); }));
+    ASSERT_TRUE(readManagedTextLines(
+        "lines.txt", FileKind::Settings, [&read](std::string_view text) { read.emplace_back(text); }));
     EXPECT_EQ(read, GetParam().lines);
 }
 
@@ -269,6 +270,72 @@ const RewriteCase kRewriteCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GlobalRewrite, ::testing::ValuesIn(kRewriteCases),
     [](const ::testing::TestParamInfo<RewriteCase>& entry) { return std::string(entry.param.label); });
+
+// A settings file past the bound of its kind (data/file_bounds.h): a key
+// written reads no more of it than the bound and writes back its front with
+// the key, so that each later write costs no more than the bound either; a
+// key that stood only behind the bound is added to the front, whose last
+// line makes room for it, and the next read finds it.
+struct PastBoundCase {
+    const char* label;
+    bool manyLines;
+    ConfigKeyKind kind;
+    const char* line;
+    const char* written;
+};
+
+class GlobalRewritePastTheBound : public ConfigFilesTest, public ::testing::WithParamInterface<PastBoundCase> { };
+
+TEST_P(GlobalRewritePastTheBound, WritesTheFrontOfTheFileWithTheKey)
+{
+    const PastBoundCase& c = GetParam();
+    const FileBound& bound = fileBound(FileKind::Settings);
+    std::string file = "Sound = on\r\nFoo=bar\r\n";
+    size_t frontEnd = 0;
+    if (c.manyLines) {
+        // Two lines, then empty ones up to the bound's count, then the rest.
+        for (size_t line = 2; line < bound.maxLines; ++line)
+            file += "\r\n";
+        frontEnd = file.size();
+        file += "\r\n\r\n";
+    } else {
+        // Lines up to a few bytes short of the bound, then the rest.
+        const std::string filler = ";" + std::string(98, '-') + "\r\n";
+        while (file.size() + filler.size() <= bound.maxBytes)
+            file += filler;
+        file += ";" + std::string(bound.maxBytes - file.size() - 8, '-') + "\r\n";
+        frontEnd = file.size();
+        file += filler;
+    }
+    file += "MusicVol=200\r\n";
+    m_client.write("vo.cfg", file);
+
+    testing::internal::CaptureStderr();
+    m_files.setConfigValueGlobal(c.kind, c.written);
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::string front = file.substr(0, frontEnd);
+    if (c.kind == ConfigKeyKind::Sound) {
+        front.replace(0, std::string("Sound = on\r\n").size(), std::string(c.line) + "\r\n");
+    } else {
+        front.resize(front.rfind('\n', front.size() - 2) + 1);
+        front += std::string(c.line) + "\r\n";
+    }
+    // Compared whole, shown by its ends: the file is a megabyte long.
+    const std::string written = m_client.read("vo.cfg");
+    EXPECT_TRUE(written == front) << written.size() << " bytes, not " << front.size() << "; they end \""
+                                  << written.substr(written.size() - std::min<size_t>(written.size(), 40)) << "\"";
+    EXPECT_NE(said.find("vardun: cut vo.cfg after its first "), std::string::npos) << said;
+    std::string value;
+    EXPECT_TRUE(m_files.lookupConfigValue(c.kind, value));
+    EXPECT_EQ(value, c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GlobalRewritePastTheBound,
+    ::testing::Values(PastBoundCase { "InPlacePastTheBytes", false, ConfigKeyKind::Sound, "Sound=off", "off" },
+        PastBoundCase { "BehindTheBytes", false, ConfigKeyKind::MusicVol, "MusicVol=100", "100" },
+        PastBoundCase { "InPlacePastTheLines", true, ConfigKeyKind::Sound, "Sound=off", "off" },
+        PastBoundCase { "BehindTheLines", true, ConfigKeyKind::MusicVol, "MusicVol=100", "100" }),
+    [](const ::testing::TestParamInfo<PastBoundCase>& entry) { return std::string(entry.param.label); });
 
 TEST_F(ConfigFilesTest, AMissingProgramFileIsCreatedInTheClientDirectory)
 {

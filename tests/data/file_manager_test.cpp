@@ -198,7 +198,7 @@ TEST_F(FileManagerTest, NamesMatchWhateverTheirCaseAndSeparators)
     EXPECT_TRUE(std::filesystem::exists(clientDir() + "Desktop/Common/macros.txt"));
 
     std::vector<uint8_t> bytes;
-    EXPECT_EQ(m_manager.readWhole("MULTICACHE.DAT", bytes), 5);
+    EXPECT_EQ(m_manager.readWhole("MULTICACHE.DAT", bytes, FileKind::PlayerFile), 5);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "cache");
 }
 
@@ -210,11 +210,11 @@ TEST_F(FileManagerTest, ReadWholeGivesTheBytesAndClosesTheFile)
     size_t descriptorsBefore = openDescriptorCount();
 
     std::vector<uint8_t> bytes { 1, 2, 3 };
-    EXPECT_EQ(m_manager.readWhole("empty.def", bytes), 0);
+    EXPECT_EQ(m_manager.readWhole("empty.def", bytes, FileKind::TextTable), 0);
     EXPECT_TRUE(bytes.empty());
-    EXPECT_EQ(m_manager.readWhole("missing.def", bytes), 0);
+    EXPECT_EQ(m_manager.readWhole("missing.def", bytes, FileKind::TextTable), 0);
     EXPECT_TRUE(bytes.empty());
-    EXPECT_EQ(m_manager.readWhole("entitled.def", bytes), 4);
+    EXPECT_EQ(m_manager.readWhole("entitled.def", bytes, FileKind::PlayerFile), 4);
     EXPECT_EQ(bytes, (std::vector<uint8_t> { 0x03, 0x00, 0x00, 0x80 }));
 
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);

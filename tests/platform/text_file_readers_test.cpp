@@ -68,12 +68,14 @@ constexpr FileReader kFileReaders[] = {
     { "data/file_manager.cpp", nullptr, "the file manager: bytes only, no lines" },
     { "data/managed_files.cpp", nullptr, "reads whole files as bytes; its line reader is the settings readers' one" },
     { "data/client_file_path.cpp", nullptr, "reads whole start-up files as bytes for their readers" },
+    { "data/file_bounds.cpp", nullptr, "reads bytes for the readers within their kinds' bounds" },
 };
 
 // The calls that read a file.
-constexpr const char* kReadingCalls[] = { "readWhole(", "readManagedFile(", "readManagedTextLines(", "readOptionalStartupFile(",
-    "readClientDirectoryFile(", "fopen(", "openRegularFile(", "std::ifstream", "fileManager().open(", "files.open(",
-    "files.openPath(", "fileManager().openPath(" };
+constexpr const char* kReadingCalls[]
+    = { "readWhole(", "readManagedFile(", "readManagedTextLines(", "readOptionalStartupFile(",
+          "readClientDirectoryFile(", "readBoundedPath(", "readBoundedStream(", "fopen(", "openRegularFile(",
+          "std::ifstream", "fileManager().open(", "files.open(", "files.openPath(", "fileManager().openPath(" };
 
 TEST(TextFileReaders, EachEndsALineAtEachOfTheThreeLineEndsOrSaysWhyNot)
 {

@@ -38,6 +38,8 @@ LongRunResult runClientLong(const LongRunOptions& options, TestShardServer& serv
     for (const auto& [name, bytes] : options.clientFiles)
         client.write(name, bytes);
     client.write("login.cfg", "LoginServer=127.0.0.1," + std::to_string(server.loginPort()) + "\n" + options.loginSettings);
+    if (options.prepare)
+        options.prepare(client.path());
 
     std::atomic<bool> stop { false };
     std::thread serving([&] {

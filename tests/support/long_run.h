@@ -31,6 +31,9 @@ struct LongRunOptions {
     std::string loginSettings;
     // More files of the client directory: name and contents.
     std::vector<std::pair<std::string, std::string>> clientFiles;
+    // Run with the client directory's path once every file is written, just
+    // before the client starts.
+    std::function<void(const std::string& directory)> prepare;
 };
 
 struct LongRunResult {

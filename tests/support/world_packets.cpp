@@ -614,4 +614,18 @@ WirePacket lightSourceTilePatch(uint16_t graphic)
     return packet.bytes();
 }
 
+WirePacket landTexturePatch(uint16_t landId, uint16_t texture)
+{
+    const int32_t first = landId / 32 * 32;
+    ServerPacket packet(0x41);
+    packet.u32(uint32_t(landId / 32)).u32(0);
+    for (int32_t tile = first; tile < first + 32; ++tile) {
+        const TileDataLand& record = tileData().land(tile);
+        packet.u32(record.flags)
+            .u16(tile == landId ? texture : record.textureId)
+            .bytes(std::vector<uint8_t>(record.name.begin(), record.name.end()));
+    }
+    return packet.bytes();
+}
+
 } // namespace test

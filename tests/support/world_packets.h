@@ -168,6 +168,9 @@ WirePacket warModePacket(uint8_t war, uint8_t style, uint8_t valueA, uint8_t val
 // An edit server's tile-data patch (0x41): the group of `graphic` as the
 // client holds it now, the graphic's record made a light source.
 WirePacket lightSourceTilePatch(uint16_t graphic);
+// The same for land: the group of `landId` as the client holds it now, the
+// land's record given texture `texture`.
+WirePacket landTexturePatch(uint16_t landId, uint16_t texture);
 
 // Serials the tour uses.
 inline constexpr uint32_t kTourItem = 0x40000F10;

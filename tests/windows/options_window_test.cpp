@@ -207,7 +207,7 @@ protected:
     static std::string fileText(const std::string& name)
     {
         std::string bytes;
-        readManagedFile(name, bytes);
+        readManagedFile(name, bytes, name == "vo.cfg" ? FileKind::Settings : FileKind::PlayerFile);
         return bytes;
     }
     void clickAt(CGump* gump, int32_t x, int32_t y)
@@ -526,9 +526,9 @@ TEST_F(OptionsWindowTest, OkayWithoutChangesWritesEveryOutputAndClosesTheWindow)
     EXPECT_NE(fileText("vo.cfg").find("FilterPWOn=no"), std::string::npos);
     EXPECT_NE(fileText("vo.cfg").find("ObscenityFilter="), std::string::npos);
     std::string unused;
-    EXPECT_TRUE(readManagedFile("macros.txt", unused));
-    EXPECT_TRUE(readManagedFile("ignore.lst", unused));
-    EXPECT_TRUE(readManagedFile("vobscene.lst", unused));
+    EXPECT_TRUE(readManagedFile("macros.txt", unused, FileKind::Macros));
+    EXPECT_TRUE(readManagedFile("ignore.lst", unused, FileKind::PlayerFile));
+    EXPECT_TRUE(readManagedFile("vobscene.lst", unused, FileKind::PlayerFile));
     // A word keeps room for its terminator in its 30-unit slot.
     ASSERT_EQ(playerLists().filterWords.size(), kMaxFilterWords);
     EXPECT_EQ(playerLists().filterWords[1].size(), OptionsGump::kMaxWordLength);
@@ -1056,7 +1056,7 @@ TEST_F(MacroPageTest, ANewMacroTakesAKeyAndAnActionAndApplyWritesIt)
     EXPECT_EQ(saved.actions[0].action, macro::kWalk);
     EXPECT_EQ(saved.actions[0].argument, 3);
     std::string bytes;
-    ASSERT_TRUE(readManagedFile("macros.txt", bytes));
+    ASSERT_TRUE(readManagedFile("macros.txt", bytes, FileKind::Macros));
     EXPECT_EQ(bytes.rfind("F3 1 0 0\r\n", 0), 0u) << bytes;
 
     // Deleting the only macro leaves no record: an empty key and one row.

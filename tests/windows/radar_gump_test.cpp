@@ -489,7 +489,7 @@ TEST_F(RadarTest, AShortColourFileGivesABlackPicture)
 {
     // Where the program reads the file from, cut short.
     std::vector<uint8_t> whole;
-    fileManager().readWhole(kRadarColourFileName, whole);
+    fileManager().readWhole(kRadarColourFileName, whole, FileKind::BinaryTable);
     std::string path;
     for (const OpenFileEntry& entry : fileManager().openFiles()) {
         if (entry.name == kRadarColourFileName)
