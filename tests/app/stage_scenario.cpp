@@ -138,6 +138,7 @@ StageScenario::StageScenario(test::StageWorld& stage)
 void StageScenario::started(ClientSession& session)
 {
     m_session = &session;
+    addMainMenuSteps();
     addLoginSteps();
     addSteps();
     m_stepStart = platform::clock().tickMs();

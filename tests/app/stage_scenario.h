@@ -64,6 +64,9 @@ public:
 protected:
     // The steps after the login's.
     virtual void addSteps() = 0;
+    // The steps at the main menu before the login's (none by default); they
+    // leave the login window's entries empty.
+    virtual void addMainMenuSteps() { }
     // What the player gives the login window once its account entry has
     // the keyboard: m_login and Enter.
     virtual void typeLogin() { type(m_login + "\r"); }
