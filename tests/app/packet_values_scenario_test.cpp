@@ -182,14 +182,15 @@ std::string signedNumber(int32_t value) { return std::to_string(value); }
 FieldRow plainRow(const char* name, Window window, const char* packet, std::function<std::string(int32_t)> text,
     int32_t font, int32_t hue, ScreenRect place)
 {
-    return { name, window, packet, text, [text, font, hue](int32_t n) { return test::drawnAsciiText(font, hue, text(n)); },
-        place };
+    return { name, window, packet, text,
+        [text, font, hue](int32_t n) { return test::drawnAsciiText(font, hue, text(n)); }, place };
 }
 
 FieldRow statusRow(const char* name, std::function<std::string(const Report&)> text, ScreenRect place)
 {
-    return plainRow(name, Window::StatusPage, "0x11", [text](int32_t n) { return text(report(n)); }, kStatusFont,
-        kStatusHue, place);
+    return plainRow(
+        name, Window::StatusPage, "0x11", [text](int32_t n) { return text(report(n)); }, kStatusFont, kStatusHue,
+        place);
 }
 
 // The maximum of a value over its maximum: centred in `width` pixels from
@@ -213,29 +214,50 @@ const std::vector<FieldRow>& fieldRows()
 {
     static const std::vector<FieldRow> rows {
         statusRow("StatusName", [](const Report& r) { return r.name; }, { 30, 30, 400, 70 }),
-        statusRow("StatusStrength", [](const Report& r) { return number(r.strength); }, at(88, 87)),
-        statusRow("StatusDexterity", [](const Report& r) { return number(r.dexterity); }, at(88, 115)),
-        statusRow("StatusIntelligence", [](const Report& r) { return number(r.intelligence); }, at(88, 143)),
-        statusRow("StatusHits", [](const Report& r) { return number(r.hits); }, at(148, 70)),
-        maximumRow("StatusMaxHits", [](const Report& r) { return number(r.maxHits); }, 148, 83, 30, 145),
-        statusRow("StatusStamina", [](const Report& r) { return number(r.stamina); }, at(148, 98)),
-        maximumRow("StatusMaxStamina", [](const Report& r) { return number(r.maxStamina); }, 148, 111, 30, 145),
-        statusRow("StatusMana", [](const Report& r) { return number(r.mana); }, at(148, 126)),
-        maximumRow("StatusMaxMana", [](const Report& r) { return number(r.maxMana); }, 148, 139, 30, 145),
-        statusRow("StatusStatCap", [](const Report& r) { return number(r.statCap); }, at(220, 87)),
-        statusRow("StatusLuck", [](const Report& r) { return signedNumber(r.luck); }, at(220, 115)),
-        statusRow("StatusWeight", [](const Report& r) { return number(r.weight); }, at(217, 126)),
-        maximumRow("StatusMaxWeight", [](const Report& r) { return number(r.maxWeight); }, 217, 139, 34, 215),
-        statusRow("StatusDamage",
-            [](const Report& r) { return number(r.damageLow) + "-" + number(r.damageHigh); }, at(280, 87)),
-        statusRow("StatusGold", [](const Report& r) { return number(r.gold); }, at(280, 115)),
-        statusRow("StatusFollowers",
-            [](const Report& r) { return number(r.followers) + "/" + number(r.maxFollowers); }, at(285, 143)),
-        statusRow("StatusArmour", [](const Report& r) { return signedNumber(r.armour); }, at(348, 84)),
-        statusRow("StatusFire", [](const Report& r) { return signedNumber(r.fire); }, at(348, 101)),
-        statusRow("StatusCold", [](const Report& r) { return signedNumber(r.cold); }, at(348, 116)),
-        statusRow("StatusPoison", [](const Report& r) { return signedNumber(r.poison); }, at(348, 129)),
-        statusRow("StatusEnergy", [](const Report& r) { return signedNumber(r.energy); }, at(348, 143)),
+        statusRow(
+            "StatusStrength", [](const Report& r) { return number(r.strength); }, at(88, 87)),
+        statusRow(
+            "StatusDexterity", [](const Report& r) { return number(r.dexterity); }, at(88, 115)),
+        statusRow(
+            "StatusIntelligence", [](const Report& r) { return number(r.intelligence); }, at(88, 143)),
+        statusRow(
+            "StatusHits", [](const Report& r) { return number(r.hits); }, at(148, 70)),
+        maximumRow(
+            "StatusMaxHits", [](const Report& r) { return number(r.maxHits); }, 148, 83, 30, 145),
+        statusRow(
+            "StatusStamina", [](const Report& r) { return number(r.stamina); }, at(148, 98)),
+        maximumRow(
+            "StatusMaxStamina", [](const Report& r) { return number(r.maxStamina); }, 148, 111, 30, 145),
+        statusRow(
+            "StatusMana", [](const Report& r) { return number(r.mana); }, at(148, 126)),
+        maximumRow(
+            "StatusMaxMana", [](const Report& r) { return number(r.maxMana); }, 148, 139, 30, 145),
+        statusRow(
+            "StatusStatCap", [](const Report& r) { return number(r.statCap); }, at(220, 87)),
+        statusRow(
+            "StatusLuck", [](const Report& r) { return signedNumber(r.luck); }, at(220, 115)),
+        statusRow(
+            "StatusWeight", [](const Report& r) { return number(r.weight); }, at(217, 126)),
+        maximumRow(
+            "StatusMaxWeight", [](const Report& r) { return number(r.maxWeight); }, 217, 139, 34, 215),
+        statusRow(
+            "StatusDamage", [](const Report& r) { return number(r.damageLow) + "-" + number(r.damageHigh); },
+            at(280, 87)),
+        statusRow(
+            "StatusGold", [](const Report& r) { return number(r.gold); }, at(280, 115)),
+        statusRow(
+            "StatusFollowers", [](const Report& r) { return number(r.followers) + "/" + number(r.maxFollowers); },
+            at(285, 143)),
+        statusRow(
+            "StatusArmour", [](const Report& r) { return signedNumber(r.armour); }, at(348, 84)),
+        statusRow(
+            "StatusFire", [](const Report& r) { return signedNumber(r.fire); }, at(348, 101)),
+        statusRow(
+            "StatusCold", [](const Report& r) { return signedNumber(r.cold); }, at(348, 116)),
+        statusRow(
+            "StatusPoison", [](const Report& r) { return signedNumber(r.poison); }, at(348, 129)),
+        statusRow(
+            "StatusEnergy", [](const Report& r) { return signedNumber(r.energy); }, at(348, 143)),
         plainRow("PaladinBookTithing", Window::PaladinBook, "0x11",
             [](int32_t n) { return "Available: " + number(report(n).tithing); }, kBookTitleFont, 0,
             { 40, 150, 200, 220 }),
@@ -265,8 +287,8 @@ public:
         fixture::ServerPacket list(0x3A);
         list.u8(2);
         for (size_t skill = 0; skill < kSkillCount; ++skill) {
-            const uint16_t value = skill == kChangedSkill && g_skillSent >= 0 ? skillValue(g_skillSent)
-                                                                               : listedSkillValue(skill);
+            const uint16_t value
+                = skill == kChangedSkill && g_skillSent >= 0 ? skillValue(g_skillSent) : listedSkillValue(skill);
             list.u16(uint16_t(skill + 1)).u16(value).u16(value).u8(0).u16(1000);
         }
         list.u16(0);
@@ -408,21 +430,6 @@ private:
             });
     }
 
-    // A right click on the window's own face, which closes it.
-    void closeWindow(Window which)
-    {
-        CGump* gump = closedByRightClick(which);
-        if (!gump)
-            return;
-        const ScreenRect rect = gump->screenRect();
-        for (int32_t y = rect.top + 4; y < rect.bottom; y += 4)
-            for (int32_t x = rect.left + 4; x < rect.right; x += 4)
-                if (gumpHitTest(x, y, nullptr, true) == gump) {
-                    rightClick(x, y);
-                    return;
-                }
-    }
-
     static bool shows(const test::ShownPicture& picture, CGump& gump, const FieldRow& row, int32_t number)
     {
         ScreenRect place = row.place;
@@ -439,29 +446,31 @@ private:
     {
         const std::string opened = std::string(name) + " opened";
         m_names.push_back(opened);
-        step(m_names.back().c_str(), [this, which] { open(which); },
+        step(
+            m_names.back().c_str(), [this, which] { open(which); },
             [this, which] { return shownWindow(which) != nullptr; });
-        step("the pointer at rest", [this] { moveTo(kRestX, kRestY); }, [this] { return settled(true); });
-        step("the report while it is open", [this, which, first] { sendReport(which, first); },
+        step(
+            "the pointer at rest", [this] { moveTo(kRestX, kRestY); }, [this] { return settled(true); });
+        step(
+            "the report while it is open", [this, which, first] { sendReport(which, first); },
             [which, first] { return reportLanded(which, first); });
         m_names.push_back(std::string(name) + " open before the packet");
         addReadSteps(which, first, m_names.back().c_str());
         step(
-            "the window closed",
-            [this, which] { closeWindow(which); },
+            "the window closed", [this, which] { rightClickFace(closedByRightClick(which)); },
             [this, which] { return settled(shownWindow(which) == nullptr); });
         step(
-            "the report while it is closed",
-            [this, which, first] { sendReport(which, first + 1); },
+            "the report while it is closed", [this, which, first] { sendReport(which, first + 1); },
             [which, first] { return reportLanded(which, first + 1); });
-        step("the window opened again", [this, which] { open(which); },
+        step(
+            "the window opened again", [this, which] { open(which); },
             [which] { return shownWindow(which) != nullptr; });
-        step("the pointer at rest again", [this] { moveTo(kRestX, kRestY); }, [this] { return settled(true); });
+        step(
+            "the pointer at rest again", [this] { moveTo(kRestX, kRestY); }, [this] { return settled(true); });
         m_names.push_back(std::string(name) + " opened after the packet");
         addReadSteps(which, first + 1, m_names.back().c_str());
         step(
-            "the window closed again",
-            [this, which] { closeWindow(which); },
+            "the window closed again", [this, which] { rightClickFace(closedByRightClick(which)); },
             [this, which] { return settled(shownWindow(which) == nullptr); });
     }
 
@@ -509,8 +518,8 @@ std::string expectedLines()
         for (const char* when : { " open before the packet", " opened after the packet" }) {
             for (const FieldRow& row : fieldRows()) {
                 if (size_t(row.window) == window)
-                    lines += std::string(row.name) + " \\(" + row.packet + "\\) " + windows[window] + when
-                        + ": shown\n";
+                    lines
+                        += std::string(row.name) + " \\(" + row.packet + "\\) " + windows[window] + when + ": shown\n";
             }
         }
     }
