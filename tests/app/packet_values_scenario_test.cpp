@@ -2,22 +2,28 @@
 // window is open when the packet comes or is opened after it: the real
 // program runs headless on the sample data against the test server's stage,
 // and the server sends each packet with values of its own. Window by window
-// (the status page, the paladin's book, the shop's bill, the skill window),
-// the player opens the window as a player does, the server sends the packet
-// and every field of the table is read off the picture at its place in the
-// window; then the window is closed, the server sends the packet again with
-// other values, the player opens the window again (the server leaves its
-// requests for fresh values unanswered, so the window shows what the client
-// kept) and every field is read once more.
+// (the status page, the paladin's book, the shop's bill, the skill window,
+// the paperdoll, a stranger's status bar, the party window), the player
+// opens the window as a player does, the server sends the packet and every
+// field of the table is read off the picture at its place in the window;
+// then the window is closed, the server sends the packet again with other
+// values, the player opens the window again and every field is read once
+// more. What the window asks the server for when it opens is answered with
+// the values the server reported last, as a server answers with what it
+// holds.
 
 #include "app/main_window.h"
 #include "data/skill_values.h"
 #include "fixtures/sample_macros.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/server_packet.h"
+#include "gfx/blit_target.h"
+#include "gfx/gump_art.h"
+#include "gfx/pixel_spans.h"
 #include "gfx/screen_rect.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "gump/gump_painters.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/virtual_keys.h"
@@ -28,11 +34,14 @@
 #include "support/stage_trade.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
+#include "support/window_input.h"
 #include "support/world_packets.h"
 #include "text/ascii_font.h"
 #include "windows/bill_gump.h"
 #include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
+#include "windows/party_gump.h"
+#include "windows/party_table.h"
 #include "windows/shop_gump.h"
 #include "windows/skill_gump.h"
 #include "windows/spellbook_gump.h"
@@ -47,6 +56,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,12 +82,24 @@ constexpr int32_t kBillFont = 9;
 constexpr int32_t kBillHue = 902;
 constexpr int32_t kSkillTotalFont = 3;
 constexpr int32_t kSkillTotalHue = 101;
+constexpr int32_t kPartyFont = 2;
+// The own paperdoll's title, and a stranger's bar's hit-point bar.
+constexpr int32_t kTitleX = 39;
+constexpr int32_t kOwnTitleY = 264;
+constexpr int32_t kTitleWidth = 186;
+constexpr int32_t kBarY = 38;
+// The paperdoll's party spot, and where the woman's bar is let go.
+constexpr int32_t kPartySpotY = 196 + 4;
+constexpr int32_t kWomansBarX = 300;
+constexpr int32_t kWomansBarY = 330;
 // Where the pointer rests while a window is read.
 constexpr int32_t kRestX = 30;
 constexpr int32_t kRestY = 440;
 // How long a shown window is read before it counts as not showing the value
 // (client milliseconds).
 constexpr uint32_t kReadingMs = 6000;
+// How long an opening click or drag takes to end (client milliseconds).
+constexpr uint32_t kOpeningMs = 500;
 // The status requests (0x34) for the status and for the skills.
 constexpr uint8_t kStatusRequest = 4;
 constexpr uint8_t kSkillsRequest = 5;
@@ -139,10 +161,25 @@ test::WirePacket skillReport(int32_t number)
         .bytes();
 }
 
+// What the server reports of the woman (0x11 of level 1) and the player's
+// paperdoll title (0x88), each differing from the stage's own.
+struct WomanReport {
+    std::string name;
+    uint16_t hits;
+    uint16_t maxHits;
+};
+WomanReport womanReport(int32_t number)
+{
+    static const WomanReport reports[]
+        = { { "Radka", 30, 80 }, { "Zdenka", 65, 80 }, { "Milena", 12, 80 }, { "Bozena", 71, 80 } };
+    return reports[number % 4];
+}
+std::string titleReport(int32_t number) { return std::string("Tester the ") + (number % 2 ? "Tireless" : "Watched"); }
+
 std::string tenths(int32_t value) { return std::to_string(value / 10) + "." + std::to_string(value % 10); }
 
 // The windows of the table, each with its packet.
-enum class Window : uint8_t { StatusPage, PaladinBook, Bill, SkillWindow };
+enum class Window : uint8_t { StatusPage, PaladinBook, Bill, SkillWindow, Paperdoll, PartyWindow, WomansBar };
 
 // The skills as this server reports them: a value of its own for each, the
 // changed skill's the last one the test sent.
@@ -151,6 +188,8 @@ uint16_t listedSkillValue(size_t skill) { return uint16_t(100 + skill * 9); }
 
 std::atomic<int32_t> g_reportSent { -1 };
 std::atomic<int32_t> g_skillSent { -1 };
+std::atomic<int32_t> g_womanSent { -1 };
+std::atomic<int32_t> g_titleSent { -1 };
 
 int32_t skillsTotal()
 {
@@ -210,6 +249,25 @@ FieldRow maximumRow(const char* name, std::function<std::string(const Report&)> 
         at(std::min(x, ruleX), y) };
 }
 
+// A bar of a status bar as filled for `current` of `maximum`: the fill art
+// over the background art, cut at the filled share of the bar's width.
+test::DrawnPattern drawnBar(int32_t current, int32_t maximum)
+{
+    test::DrawnPattern bar;
+    bar.width = StatusGump::kBarWidth;
+    bar.height = StatusGump::kBarHeight;
+    bar.pixels.assign(size_t(bar.width) * size_t(bar.height), test::DrawnPattern::kUndrawn);
+    std::vector<uint16_t> drawn(bar.pixels.size(), 0);
+    const BlitTarget target = BlitTarget::surface(drawn.data(), bar.width, bar.height, bar.width);
+    drawGumpArt(copySpanTransparent, StatusGump::kBarBackgroundArt, target, 0, 0);
+    const ScreenRect filled { 0, 0, bar.width * current / maximum, bar.height };
+    drawGumpArtClipped(copySpanTransparent, StatusGump::kFillArt, target, &filled, 0, 0);
+    for (size_t i = 0; i < drawn.size(); ++i)
+        if (drawn[i] != 0)
+            bar.pixels[i] = drawn[i];
+    return bar;
+}
+
 const std::vector<FieldRow>& fieldRows()
 {
     static const std::vector<FieldRow> rows {
@@ -265,8 +323,32 @@ const std::vector<FieldRow>& fieldRows()
             kBillHue, { 0, 0, 4000, 4000 }),
         plainRow("SkillWindowTotal", Window::SkillWindow, "0x3A", [](int32_t) { return tenths(skillsTotal()); },
             kSkillTotalFont, kSkillTotalHue, { 0, 0, 4000, 4000 }),
+        FieldRow { "PaperdollTitle", Window::Paperdoll, "0x88", titleReport,
+            [](int32_t n) { return test::drawnAsciiText(kStatusFont, kStatusHue, titleReport(n), kTitleWidth); },
+            { kTitleX - 4, kOwnTitleY - 4, kTitleX + kTitleWidth + 4, kOwnTitleY + 40 } },
+        plainRow("PartyMemberName", Window::PartyWindow, "0x11", [](int32_t n) { return "[1] " + womanReport(n).name; },
+            kPartyFont, kStatusHue, { 0, 0, 4000, 4000 }),
+        plainRow("WomansBarName", Window::WomansBar, "0x11", [](int32_t n) { return womanReport(n).name; }, kStatusFont,
+            kStatusHue, { 0, 0, 4000, 4000 }),
+        FieldRow { "WomansBarHits", Window::WomansBar, "0x11",
+            [](int32_t n) {
+                return std::to_string(womanReport(n).hits) + " of " + std::to_string(womanReport(n).maxHits)
+                    + " hits filled";
+            },
+            [](int32_t n) { return drawnBar(womanReport(n).hits, womanReport(n).maxHits); },
+            { StatusGump::kBarX - 2, kBarY - 2, StatusGump::kBarX + StatusGump::kBarWidth + 2,
+                kBarY + StatusGump::kBarHeight + 2 } },
     };
     return rows;
+}
+
+// The paperdoll flags of the player's own.
+constexpr uint8_t kOwnFlags = 0x02;
+
+test::WirePacket womanStatus(int32_t number)
+{
+    const WomanReport woman = womanReport(number);
+    return test::statusPacket(fixture::kSceneWomanSerial, woman.name, woman.hits, woman.maxHits, 60);
 }
 
 // The server's answers to the player's requests for his status and his
@@ -276,6 +358,16 @@ class ReportedAnswers final : public test::StagePart {
 public:
     bool answer(test::StageWorld&, const test::WirePacket& packet, std::vector<test::WirePacket>& out) override
     {
+        if (packet[0] == 0x06 && packet.size() >= 5
+            && (test::be32At(packet, 1) & 0x7FFFFFFF) == fixture::kScenePlayerSerial && g_titleSent >= 0) {
+            out.push_back(test::openPaperdollPacket(fixture::kScenePlayerSerial, titleReport(g_titleSent), kOwnFlags));
+            return true;
+        }
+        if (packet[0] == 0x34 && packet.size() >= 10 && packet[5] == kStatusRequest
+            && test::be32At(packet, 6) == fixture::kSceneWomanSerial && g_womanSent >= 0) {
+            out.push_back(womanStatus(g_womanSent));
+            return true;
+        }
         if (packet[0] != 0x34 || packet.size() < 10 || test::be32At(packet, 6) != fixture::kScenePlayerSerial)
             return false;
         if (packet[5] == kStatusRequest && g_reportSent >= 0) {
@@ -331,6 +423,15 @@ CGump* shownWindow(Window window)
     case Window::SkillWindow:
         gump = playerSkillGump() && !playerSkillGump()->isMinimised() ? playerSkillGump() : nullptr;
         break;
+    case Window::Paperdoll:
+        gump = player() ? findPaperdoll(*player()) : nullptr;
+        break;
+    case Window::PartyWindow:
+        gump = currentPartyGump();
+        break;
+    case Window::WomansBar:
+        gump = findStatusGumpOf(fixture::kSceneWomanSerial);
+        break;
     }
     return gump && isValidGump(gump) && gump->isVisible() ? gump : nullptr;
 }
@@ -352,6 +453,16 @@ private:
 
     void sendReport(Window which, int32_t number)
     {
+        if (which == Window::Paperdoll) {
+            g_titleSent = number;
+            send({ test::openPaperdollPacket(fixture::kScenePlayerSerial, titleReport(number), kOwnFlags) });
+            return;
+        }
+        if (which == Window::PartyWindow || which == Window::WomansBar) {
+            g_womanSent = number;
+            send({ womanStatus(number) });
+            return;
+        }
         if (which == Window::SkillWindow) {
             g_skillSent = number;
             send({ skillReport(number) });
@@ -365,6 +476,12 @@ private:
     {
         if (which == Window::SkillWindow)
             return skillValues().value[kChangedSkill] == skillValue(number);
+        if (which == Window::Paperdoll)
+            return player() && findPaperdoll(*player()) && findPaperdoll(*player())->title() == titleReport(number);
+        if (which == Window::PartyWindow || which == Window::WomansBar) {
+            const Mobile* woman = static_cast<const Mobile*>(findObjectBySerial(fixture::kSceneWomanSerial));
+            return woman && woman->hits == womanReport(number).hits;
+        }
         return statusRecord().gold == report(number).gold;
     }
 
@@ -395,6 +512,21 @@ private:
         case Window::SkillWindow:
             clickMiddleOf(menubar()->button(kMenubarSkills));
             break;
+        case Window::Paperdoll:
+            clickMiddleOf(menubar()->button(kMenubarPaperdoll));
+            break;
+        case Window::PartyWindow: {
+            int32_t x = 0, y = 0;
+            pointOf(findPaperdoll(*player()), gumpArtSize(PaperdollGump::kProfileArt).width + 25, kPartySpotY, x, y);
+            doubleClick(x, y);
+            break;
+        }
+        case Window::WomansBar: {
+            int32_t x = 0, y = 0;
+            findOnScreen(fixture::kSceneWomanSerial, x, y);
+            test::dragAt(window(), x, y, x + 10, y + 10, kWomansBarX, kWomansBarY);
+            break;
+        }
         }
     }
 
@@ -442,33 +574,36 @@ private:
         return pattern.width > 0 && test::findDrawn(picture, place, pattern).has_value();
     }
 
-    void addWindowSteps(Window which, int32_t first, const char* name)
+    // Opens the window the player's way and waits for the click or the drag
+    // to end; then the pointer rests away from it.
+    void addOpeningSteps(Window which, const char* name)
     {
-        const std::string opened = std::string(name) + " opened";
-        m_names.push_back(opened);
         step(
-            m_names.back().c_str(), [this, which] { open(which); },
-            [this, which] { return shownWindow(which) != nullptr; });
+            name,
+            [this, which] {
+                m_openedAt = platform::clock().tickMs();
+                open(which);
+            },
+            [this, which] { return shownWindow(which) && platform::clock().tickMs() - m_openedAt > kOpeningMs; });
         step(
             "the pointer at rest", [this] { moveTo(kRestX, kRestY); }, [this] { return settled(true); });
+    }
+
+    void addWindowSteps(Window which, int32_t first, const char* name)
+    {
+        addOpeningSteps(which, m_names.emplace_back(std::string(name) + " opened").c_str());
         step(
             "the report while it is open", [this, which, first] { sendReport(which, first); },
             [which, first] { return reportLanded(which, first); });
-        m_names.push_back(std::string(name) + " open before the packet");
-        addReadSteps(which, first, m_names.back().c_str());
+        addReadSteps(which, first, m_names.emplace_back(std::string(name) + " open before the packet").c_str());
         step(
             "the window closed", [this, which] { rightClickFace(closedByRightClick(which)); },
             [this, which] { return settled(shownWindow(which) == nullptr); });
         step(
             "the report while it is closed", [this, which, first] { sendReport(which, first + 1); },
             [which, first] { return reportLanded(which, first + 1); });
-        step(
-            "the window opened again", [this, which] { open(which); },
-            [which] { return shownWindow(which) != nullptr; });
-        step(
-            "the pointer at rest again", [this] { moveTo(kRestX, kRestY); }, [this] { return settled(true); });
-        m_names.push_back(std::string(name) + " opened after the packet");
-        addReadSteps(which, first + 1, m_names.back().c_str());
+        addOpeningSteps(which, "the window opened again");
+        addReadSteps(which, first + 1, m_names.emplace_back(std::string(name) + " opened after the packet").c_str());
         step(
             "the window closed again", [this, which] { rightClickFace(closedByRightClick(which)); },
             [this, which] { return settled(shownWindow(which) == nullptr); });
@@ -476,7 +611,6 @@ private:
 
     void addSteps() override
     {
-        m_names.reserve(32);
         step("in the world", nullptr, [this] { return settled(player() && menubar()); });
         step(
             "the paperdoll from the menubar", [this] { clickMiddleOf(menubar()->button(kMenubarPaperdoll)); },
@@ -485,12 +619,27 @@ private:
         addWindowSteps(Window::PaladinBook, 2, "the paladin's book");
         addWindowSteps(Window::Bill, 4, "the bill");
         addWindowSteps(Window::SkillWindow, 0, "the skill window");
+        addWindowSteps(Window::Paperdoll, 0, "the paperdoll");
+        // A stranger's bar, before she joins the party (a member's bar is
+        // drawn otherwise).
+        addWindowSteps(Window::WomansBar, 2, "the woman's bar");
+        step(
+            "invited into the party by speaking", [this] { type("party\r"); },
+            [] { return partyTable().isInvitationPending(); });
+        step(
+            "the invitation accepted", [this] { type("/accept\r"); },
+            [] { return !partyTable().memberName(0).empty(); });
+        step(
+            "the paperdoll for the party window", [this] { open(Window::Paperdoll); },
+            [] { return shownWindow(Window::Paperdoll) != nullptr; });
+        addWindowSteps(Window::PartyWindow, 0, "the party window");
         addQuitStep();
     }
 
     uint32_t m_readingSince = 0;
+    uint32_t m_openedAt = 0;
     // The steps' names, kept while the steps run.
-    std::vector<std::string> m_names;
+    std::deque<std::string> m_names;
 };
 
 [[noreturn]] void playTable(const std::string& directory)
@@ -513,13 +662,16 @@ protected:
 std::string expectedLines()
 {
     std::string lines;
-    const char* windows[] = { "the status page", "the paladin's book", "the bill", "the skill window" };
-    for (size_t window = 0; window < std::size(windows); ++window) {
+    const char* windows[] = { "the status page", "the paladin's book", "the bill", "the skill window", "the paperdoll",
+        "the party window", "the woman's bar" };
+    const Window order[] = { Window::StatusPage, Window::PaladinBook, Window::Bill, Window::SkillWindow,
+        Window::Paperdoll, Window::WomansBar, Window::PartyWindow };
+    for (const Window window : order) {
         for (const char* when : { " open before the packet", " opened after the packet" }) {
             for (const FieldRow& row : fieldRows()) {
-                if (size_t(row.window) == window)
-                    lines
-                        += std::string(row.name) + " \\(" + row.packet + "\\) " + windows[window] + when + ": shown\n";
+                if (row.window == window)
+                    lines += std::string(row.name) + " \\(" + row.packet + "\\) " + windows[size_t(window)] + when
+                        + ": shown\n";
             }
         }
     }
