@@ -16,6 +16,7 @@
 // after it is made; a window that comes to keep a look key must be walked
 // here too. A type said never to change is watched to hold to that.
 
+#include "app/frame_present.h"
 #include "app/main_window.h"
 #include "data/skill_values.h"
 #include "fixtures/facet_writer.h"
@@ -32,6 +33,7 @@
 #include "gump/input_control.h"
 #include "gump/toggle_control.h"
 #include "gump/unicode_input_control.h"
+#include "mahjong/mahjong_board_gump.h"
 #include "messenger/context_help_window.h"
 #include "messenger/help_index.h"
 #include "platform/clock.h"
@@ -39,6 +41,7 @@
 #include "platform/virtual_keys.h"
 #include "support/desktop_targets.h"
 #include "support/shown_picture.h"
+#include "support/stage_mahjong.h"
 #include "support/stage_trade.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
@@ -81,12 +84,11 @@ using app_test::StageLog;
 using app_test::StageScenario;
 using platform::MessageKind;
 
-// Updates in a row, and client milliseconds, in which no shown gump
-// appeared, went, moved or changed its look key before the picture is
-// compared: more than a frame's time, so that every change before them has
-// been composed (the radar's centre blinks every five updates).
-constexpr int32_t kStillUpdates = 3;
-constexpr uint32_t kStillMs = 100;
+// Updates in a row in which no shown gump appeared, went, moved or changed
+// its look key before the picture is compared; a frame must have been sent
+// since the last such change too, so that it has been composed (the radar's
+// centre blinks every five updates).
+constexpr int32_t kStillUpdates = 2;
 // How long a row waits for its change to show in the program's state
 // before it compares anyway, and at least, for a click's release to be
 // taken (client milliseconds).
@@ -264,7 +266,7 @@ public:
         }
         m_stillUpdates = looks == m_lastLooks ? m_stillUpdates + 1 : 0;
         if (m_stillUpdates == 0)
-            m_changedAt = platform::clock().tickMs();
+            m_framesAtChange = m_session->presenter.framesSent();
         m_lastLooks = std::move(looks);
         StageScenario::updated();
     }
@@ -303,7 +305,7 @@ private:
             [this, name, types, landed, landingMs] {
                 const uint32_t sinceAct = platform::clock().tickMs() - m_actedAt;
                 if (sinceAct < kActingMs || (!landed() && sinceAct <= landingMs) || m_stillUpdates < kStillUpdates
-                    || platform::clock().tickMs() - m_changedAt < kStillMs)
+                    || m_session->presenter.framesSent() == m_framesAtChange)
                     return false;
                 m_inRow = false;
                 std::string line = std::string(name) + ":";
@@ -677,6 +679,23 @@ private:
         row(
             "ShopRowChosen", { "html gump [ControlGump]" }, [this] { clickMiddleOf(findChild(shop(), "html gump")); },
             [this] { return lookMoved("html gump [ControlGump]"); });
+        step(
+            "the shop closed", [this] { rightClickFace(shop()); }, [] { return shop() == nullptr; });
+
+        // The mahjong board's journal log shows the journal's lines.
+        step(
+            "the mahjong table",
+            [this] {
+                int32_t x = 0, y = 0;
+                findOnScreen(test::kStageMahjongTable, x, y);
+                doubleClick(x, y);
+            },
+            [] { return mahjong::openMahjongBoardGump() != nullptr; });
+        restStep("the pointer at rest by the board");
+        row(
+            "MahjongLogLineReported", { "text gump [TextGump]" },
+            [this] { send({ test::systemLinePacket("A line the board's log shows.") }); },
+            [this] { return lookMoved("text gump [TextGump]"); });
 
         step("the end", nullptr, [this] {
             std::string unwalked;
@@ -724,7 +743,7 @@ private:
     bool m_inRow = false;
     int32_t m_rows = 0;
     std::string m_failedRows;
-    uint32_t m_changedAt = 0;
+    uint64_t m_framesAtChange = 0;
     uint32_t m_actedAt = 0;
     std::map<uint64_t, ShownLook> m_looksBefore;
     std::map<uint64_t, uint64_t> m_firstKeys;
