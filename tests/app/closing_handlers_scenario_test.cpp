@@ -716,7 +716,7 @@ TEST_F(HeadlessClosingHandlers, ThePartyTheCombatBookAndTheSpellbooksBeforeItSur
         "PartyManifest \\(PartyGump\\): 39 rounds, every notice reached its handler\n"
         "PartyChat: not opened on the stage\n"
         "NecroSpellbook: not opened on the stage\n"
-        "PaladinSpellbook: not opened on the stage\n"
+        "PaladinSpellbook \\(spellbook gump\\): 39 rounds, every notice reached its handler\n"
         "CombatBook \\(combat ability book gump\\): 39 rounds, every notice reached its handler\n");
 }
 

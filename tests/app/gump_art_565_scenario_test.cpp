@@ -86,7 +86,7 @@ protected:
     HeadlessGumpArt565()
         : HeadlessClientTest("600000")
     {
-        client.write("vo.cfg", "MouseThread=off\nUse565=on\n");
+        client.write("vo.cfg", "MouseThread=on\nUse565=on\n");
     }
 };
 

@@ -137,7 +137,7 @@ protected:
     HeadlessMahjong565()
         : HeadlessClientTest("600000")
     {
-        client.write("vo.cfg", "MouseThread=off\nUse565=on\n");
+        client.write("vo.cfg", "MouseThread=on\nUse565=on\n");
     }
 };
 

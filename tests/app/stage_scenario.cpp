@@ -138,6 +138,7 @@ StageScenario::StageScenario(test::StageWorld& stage)
 void StageScenario::started(ClientSession& session)
 {
     m_session = &session;
+    addMainMenuSteps();
     addLoginSteps();
     addSteps();
     m_stepStart = platform::clock().tickMs();
@@ -325,6 +326,27 @@ Button* StageScenario::childButtonWithArt(CGump* window, int32_t upArt)
             return static_cast<Button*>(child);
     }
     return nullptr;
+}
+
+void StageScenario::rightClickFace(CGump* gump)
+{
+    if (!gump || !isValidGump(gump))
+        return;
+    // The gump's own face first; a window its panes cover whole, on a pane
+    // that is not a button (the panes pass the right button up).
+    const ScreenRect rect = gump->screenRect();
+    for (bool own : { true, false })
+        for (int32_t y = rect.top + 4; y < rect.bottom; y += 4)
+            for (int32_t x = rect.left + 4; x < rect.right; x += 4) {
+                CGump* hit = gumpHitTest(x, y, nullptr, true);
+                bool inside = hit == gump;
+                for (CGump* up = hit; !own && !inside && up && !up->is(GumpKind::Button); up = up->parent())
+                    inside = up == gump;
+                if (inside) {
+                    rightClick(x, y);
+                    return;
+                }
+            }
 }
 
 void StageScenario::clickMiddleOf(CGump* gump)

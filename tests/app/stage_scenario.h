@@ -64,6 +64,9 @@ public:
 protected:
     // The steps after the login's.
     virtual void addSteps() = 0;
+    // The steps at the main menu before the login's (none by default); they
+    // leave the login window's entries empty.
+    virtual void addMainMenuSteps() { }
     // What the player gives the login window once its account entry has
     // the keyboard: m_login and Enter.
     virtual void typeLogin() { type(m_login + "\r"); }
@@ -87,6 +90,10 @@ protected:
     static void pointOf(CGump* gump, int32_t dx, int32_t dy, int32_t& x, int32_t& y);
     // A click in the middle of a gump (none for null).
     void clickMiddleOf(CGump* gump);
+    // A right click on a point of the gump's own face (the hit test finds
+    // the gump there): what closes most windows. Nothing for null or a gump
+    // with no such point.
+    void rightClickFace(CGump* gump);
     // A window's child button by its up art, or null.
     static Button* childButtonWithArt(CGump* window, int32_t upArt);
     // The steps that open the player's backpack through the paperdoll.

@@ -1345,7 +1345,7 @@ protected:
         // Said lines stay over the head for the whole run; Ctrl and Shift
         // held show the name plates.
         client.write("vo.cfg",
-            std::string("MouseThread=off\nUnicodeSpeech=on\nBarkTimeModifier=10000\nObjectHandles=on\nUse565=")
+            std::string("MouseThread=on\nUnicodeSpeech=on\nBarkTimeModifier=10000\nObjectHandles=on\nUse565=")
                 + (showing.use565 ? "on" : "off") + "\n");
         EXPECT_EXIT(run(client.path(), showing, pictures.file("screen555")), ::testing::ExitedWithCode(0), expected);
     }
@@ -1357,7 +1357,7 @@ protected:
     {
         fixture::ClientDirectory client;
         fixture::writeSampleDataSet(client.path());
-        client.write("vo.cfg", std::string("MouseThread=off\nUse565=") + (showing.use565 ? "on" : "off") + "\n");
+        client.write("vo.cfg", std::string("MouseThread=on\nUse565=") + (showing.use565 ? "on" : "off") + "\n");
         std::string expected;
         for (const std::string& scene : Session::scenes())
             expected += scene

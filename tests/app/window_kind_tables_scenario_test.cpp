@@ -556,7 +556,7 @@ TEST_F(HeadlessKindTables, EveryRowOfTheTablesThatNameWindowsActsOnTheRealWindow
         "Close PartyManifest \\(PartyGump\\): closed\n"
         "Open PartyChat opened nothing on the stage\n"
         "Open NecroSpellbook opened nothing on the stage\n"
-        "Open PaladinSpellbook opened nothing on the stage\n"
+        "Close PaladinSpellbook \\(spellbook gump\\): closed\n"
         "Close CombatBook \\(combat ability book gump\\): closed\n"
         "Open BushidoSpellbook opened nothing on the stage\n"
         "Open NinjitsuSpellbook opened nothing on the stage\n"

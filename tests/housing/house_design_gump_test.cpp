@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 using housing::ComponentKind;
@@ -134,7 +137,9 @@ TEST_F(HouseDesignWindow, TheActionButtonsShowOnlyOnTheActionPanel)
 } // namespace
 
 #include "fixtures/facet_writer.h"
+#include "fixtures/sample_data_writer.h"
 #include "fixtures/sample_world.h"
+#include "gfx/colour_tables.h"
 #include "gfx/art_cache.h"
 #include "gfx/gump_art.h"
 #include "support/png_writer.h"
@@ -162,16 +167,14 @@ protected:
     HouseDesignGump* window = nullptr;
 };
 
-TEST_F(HouseDesignPicture, TheFloorsPageCentresEachPictureInItsCell)
+// Each picture of the first two cells, boxed as the art has them, lands
+// centred in its 47-pixel cell and in the 60 rows of the first row of cells,
+// every drawn pixel of it the colour `shown` gives its art pixel.
+void expectCellsCentred(HouseDesignGump& window, const std::function<uint16_t(uint16_t)>& shown)
 {
-    window->showFloors();
-    const GumpPage& face = *window->page(0);
-    ASSERT_EQ(window->cellIds()[0], fixture::kSampleFloor);
-    ASSERT_EQ(window->cellIds()[1], fixture::kSampleRoof);
-    // Each picture's drawn pixels, boxed as the art has them, land centred
-    // in their 47-pixel cell and in the 60 rows of the first row of cells.
+    const GumpPage& face = *window.page(0);
     for (int32_t cell = 0; cell < 2; ++cell) {
-        int32_t id = window->cellIds()[size_t(cell)];
+        int32_t id = window.cellIds()[size_t(cell)];
         const ArtImage* image = getArtImage(ArtImageCache::kStaticArtBase + id);
         ASSERT_NE(image, nullptr);
         int32_t left = image->width(), right = -1, top = image->height(), bottom = -1;
@@ -188,17 +191,68 @@ TEST_F(HouseDesignPicture, TheFloorsPageCentresEachPictureInItsCell)
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
                 uint16_t source = getArtPixel(image, left + x, top + y);
-                uint16_t shown = isGumpArt565() ? uint16_t(((source & 0xFFE0) << 1) | (source & 0x1F)) : source;
                 if (source != 0) {
-                    ASSERT_EQ(face.pixel(atX + x, atY + y), shown) << "cell " << cell << " at " << x << "," << y;
+                    ASSERT_EQ(face.pixel(atX + x, atY + y), shown(source))
+                        << "cell " << cell << " at " << x << "," << y;
                 }
             }
     }
+}
+
+TEST_F(HouseDesignPicture, TheFloorsPageCentresEachPictureInItsCell)
+{
+    window->showFloors();
+    const GumpPage& face = *window->page(0);
+    ASSERT_EQ(window->cellIds()[0], fixture::kSampleFloor);
+    ASSERT_EQ(window->cellIds()[1], fixture::kSampleRoof);
+    expectCellsCentred(*window, [](uint16_t source) {
+        return isGumpArt565() ? uint16_t(((source & 0xFFE0) << 1) | (source & 0x1F)) : source;
+    });
     test::writeSurfacePng(test::picturePath("house_design_floors.png"), face.pixels.data(), face.width, face.height,
         face.width);
     EXPECT_EQ(test::surfaceHash(face.pixels.data(), face.width, face.height, face.width), 0x72d4093c2a913542ull)
         << std::hex << test::surfaceHash(face.pixels.data(), face.width, face.height, face.width);
 }
+
+// A page of pieces the server has not granted looks apart from the ones a
+// player may choose: every picture on it is drawn in hue 995, each pixel the
+// hue's colour at the art pixel's red intensity; granted, the same page shows
+// the art as it is.
+struct GrantedPage {
+    const char* name;
+    uint32_t serverFeatures;
+    bool hued;
+};
+
+void PrintTo(const GrantedPage& page, std::ostream* out) { *out << page.name; }
+
+class HouseDesignGrantedPages : public HouseDesignPicture, public ::testing::WithParamInterface<GrantedPage> { };
+
+TEST_P(HouseDesignGrantedPages, ShowTheirPicturesInTheirOwnColoursAndTheOthersInHue995)
+{
+    constexpr uint32_t kPageFeature = 0x100;
+    auto& floors = housing::houseDesigner().catalogue().table(ComponentKind::Floors);
+    floors.loadFromBytes(ComponentKind::Floors,
+        fixture::HouseTableFile()
+            .row({ 0, fixture::kSampleFloor, fixture::kSampleRoof, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                int32_t(kPageFeature) })
+            .text());
+    setServerFeatures(GetParam().serverFeatures);
+    window->showFloors();
+    ASSERT_EQ(window->pageFeatureMask(), int32_t(kPageFeature));
+    ASSERT_EQ(window->cellIds()[0], fixture::kSampleFloor);
+    const fixture::HueRamp ungranted = fixture::sampleHueRamp(995 - 1);
+    if (GetParam().hued)
+        expectCellsCentred(*window, [&ungranted](uint16_t source) { return ungranted.colours[redOf(source)]; });
+    else
+        expectCellsCentred(*window, [](uint16_t source) { return source; });
+    setServerFeatures(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HouseDesignGrantedPages,
+    ::testing::Values(GrantedPage { "NotGranted", 0, true }, GrantedPage { "OtherFeatureOnly", 0x80, true },
+        GrantedPage { "Granted", 0x100, false }),
+    [](const ::testing::TestParamInfo<GrantedPage>& pageInfo) { return std::string(pageInfo.param.name); });
 
 // The floor and view buttons of the sample window are what the hit test
 // finds under their art, and a view button pressed there dims its floor.

@@ -65,6 +65,27 @@ DrawnPattern drawnAsciiText(int32_t font, int32_t hue, const std::string& text, 
     return cutToDrawn(pixels, width, height);
 }
 
+DrawnPattern drawnAsciiTexts(int32_t font, int32_t hue, const std::vector<PlacedText>& texts)
+{
+    int32_t left = 0, right = 1, height = 1, baseline = 0;
+    for (const PlacedText& placed : texts) {
+        int32_t width = 0, textHeight = 0, textBaseline = 0;
+        measureAsciiText(font, placed.text.c_str(), width, textHeight, textBaseline);
+        left = std::min(left, placed.x);
+        right = std::max(right, placed.x + width);
+        height = std::max(height, textHeight);
+        baseline = std::max(baseline, textBaseline);
+    }
+    // Room below the baseline for whatever a glyph draws there.
+    const int32_t width = right - left;
+    height += baseline;
+    std::vector<uint16_t> pixels(size_t(width) * size_t(height), DrawnPattern::kUndrawn);
+    const TextSurface surface { pixels.data(), width, width, height };
+    for (const PlacedText& placed : texts)
+        drawAsciiText(placed.x - left, baseline, font, hue, placed.text.c_str(), surface, wholeSurface(surface));
+    return cutToDrawn(pixels, width, height);
+}
+
 DrawnPattern drawnGumpArt(int32_t art)
 {
     const GumpArtSize size = gumpArtSize(art);

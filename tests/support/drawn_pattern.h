@@ -31,6 +31,13 @@ struct DrawnPattern {
 // A line of an ASCII font in a hue, or the text wrapped to `wrapWidth`
 // pixels as a window wraps it (0: one line).
 DrawnPattern drawnAsciiText(int32_t font, int32_t hue, const std::string& text, int32_t wrapWidth = 0);
+// Texts of an ASCII font in a hue drawn along one baseline, each from its x:
+// what a window draws where texts meet (a value over a rule).
+struct PlacedText {
+    int32_t x;
+    std::string text;
+};
+DrawnPattern drawnAsciiTexts(int32_t font, int32_t hue, const std::vector<PlacedText>& texts);
 // A gump art as drawn with its transparent pixels left out.
 DrawnPattern drawnGumpArt(int32_t art);
 

@@ -22,6 +22,21 @@ uint64_t keepPicture(const ShownPicture& picture, const std::string& fileName)
     return surfaceHash(picture.pixels.data(), picture.width, picture.height, picture.width);
 }
 
+int64_t differingPixels(const ShownPicture& a, const ShownPicture& b, std::span<const ScreenRect> leftOut)
+{
+    if (a.width != b.width || a.height != b.height)
+        return std::max(int64_t(a.pixels.size()), int64_t(b.pixels.size()));
+    int64_t differing = 0;
+    for (int32_t y = 0; y < a.height; ++y)
+        for (int32_t x = 0; x < a.width; ++x) {
+            if (a.at(x, y) == b.at(x, y))
+                continue;
+            differing += std::none_of(
+                leftOut.begin(), leftOut.end(), [x, y](const ScreenRect& rect) { return rect.contains(x, y); });
+        }
+    return differing;
+}
+
 double textContrast(
     const ShownPicture& picture, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t textColour)
 {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ ShownPicture shownPicture(const platform::HeadlessDisplay& display);
 
 // Writes the picture as `fileName` in the pictures folder and returns its hash.
 uint64_t keepPicture(const ShownPicture& picture, const std::string& fileName);
+
+// How many pixels of `a` differ from those of `b` (all of them when the
+// sizes differ), leaving out the pixels inside any of `leftOut`.
+int64_t differingPixels(const ShownPicture& a, const ShownPicture& b, std::span<const ScreenRect> leftOut = {});
 
 // The contrast ratio from which text reads well.
 inline constexpr double kReadableContrast = 3.0;

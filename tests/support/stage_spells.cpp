@@ -5,7 +5,9 @@
 // target with a bolt from the player and a system line naming the spell and
 // what it struck. The player holds a sword with two weapon abilities, which
 // the ability book and its icons show and switch on (0xD7 sub-command 0x19
-// goes to the server unanswered).
+// goes to the server unanswered). The text command's book 3 puts the
+// paladin's book into the backpack and opens it; the player's tithing
+// points come with his full status (stage_status.cpp).
 #include "support/stage_spells.h"
 
 #include "fixtures/sample_scene.h"
@@ -31,6 +33,9 @@ constexpr uint8_t kCastFromBook = 0x27;
 constexpr uint8_t kOpenSpellbook = 0x43;
 constexpr uint16_t kCastRequest = 0x1C;
 constexpr uint8_t kSwordLayer = 1;
+// The paladin's book's place in the backpack.
+constexpr uint16_t kPaladinBookX = 90;
+constexpr uint16_t kPaladinBookY = 110;
 
 class StageSpells final : public StagePart {
 public:
@@ -58,6 +63,10 @@ public:
                 openBook(out);
                 return true;
             }
+            if (packet.size() >= 5 && packet[3] == kOpenSpellbook && packet[4] == '3') {
+                openPaladinBook(out);
+                return true;
+            }
             if (packet.size() < 5 || (packet[3] != kCastWithoutBook && packet[3] != kCastFromBook))
                 return false;
             return cast(std::atoi(std::string(packet.begin() + 4, packet.end()).c_str()), out);
@@ -80,6 +89,18 @@ private:
         for (uint16_t spell = 1; spell <= kStageSpellCount; ++spell)
             spells.push_back({ kStageFirstSpellSerial + spell, kReagentGraphic, spell, 0, 0 });
         out.push_back(containerContentsPacket(kStageSpellbookSerial, spells));
+    }
+
+    static void openPaladinBook(std::vector<WirePacket>& out)
+    {
+        out.push_back(containerItemPacket(fixture::kSceneBackpackSerial,
+            { kStagePaladinBookSerial, kStagePaladinBookGraphic, 1, kPaladinBookX, kPaladinBookY }, 0));
+        out.push_back(openContainerPacket(kStagePaladinBookSerial, kSpellbookGumpId));
+        std::vector<ContentEntry> spells;
+        for (uint16_t spell = 0; spell < kStagePaladinSpellCount; ++spell)
+            spells.push_back({ kStageFirstPaladinSpellSerial + spell, kReagentGraphic,
+                uint16_t(kStageFirstPaladinSpell + spell), 0, 0 });
+        out.push_back(containerContentsPacket(kStagePaladinBookSerial, spells));
     }
 
     bool cast(int32_t spell, std::vector<WirePacket>& out)

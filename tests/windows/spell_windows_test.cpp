@@ -784,11 +784,37 @@ TEST_F(SpellWindows, AnOpenPaladinBookShowsTheTithingPointsOfTheNextStatus)
     ASSERT_EQ(gump->bookKind(), SpellbookGump::kPaladinBookKind);
     const std::vector<uint16_t> none = gump->page(0)->pixels;
     ASSERT_NE(player(), nullptr);
-    player()->reportedTithing = 9876;
-    service<SpellbookWindows>().redrawTithingBooks();
+    // The player's full status (level 5, which carries the tithing points
+    // last): the kind, the stats, stamina and mana, gold, armour and weight,
+    // the weight's maximum and race, the stat cap, the followers, the
+    // resistances and luck, the damage, the tithing.
+    auto fullStatus = [](uint32_t serial, uint32_t tithing) {
+        return ServerPacket(0x11)
+            .u32(serial)
+            .text("Tithe", 30)
+            .u16(50)
+            .u16(50)
+            .u8(0)
+            .u8(5)
+            .u8(0)
+            .fill(6, 0)
+            .fill(8, 0)
+            .u32(0)
+            .fill(4, 0)
+            .u16(100)
+            .u8(0)
+            .u16(225)
+            .u8(0)
+            .u8(5)
+            .fill(10, 0)
+            .fill(4, 0)
+            .u32(tithing)
+            .bytes();
+    };
+    dispatch(fullStatus(player()->serial, 9876));
+    EXPECT_EQ(player()->reportedTithing, 9876u);
     EXPECT_NE(gump->page(0)->pixels, none);
-    player()->reportedTithing = 0;
-    service<SpellbookWindows>().redrawTithingBooks();
+    dispatch(fullStatus(player()->serial, 0));
     EXPECT_EQ(gump->page(0)->pixels, none);
 }
 
