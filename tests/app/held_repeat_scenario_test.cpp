@@ -31,12 +31,16 @@
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/thumb.h"
+#include "frontend/scroll_choice_gump.h"
+#include "frontend/shard_list_gump.h"
 #include "mahjong/mahjong_board_gump.h"
+#include "messenger/chat_window.h"
 #include "platform/clock.h"
 #include "support/fast_clock.h"
 #include "support/stage_cue.h"
 #include "support/stage_mahjong.h"
 #include "support/stage_trade.h"
+#include "support/test_shard_server.h"
 #include "support/world_packets.h"
 #include "support/hostile_traffic.h"
 #include "support/reading_window_packets.h"
@@ -71,6 +75,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -131,6 +136,12 @@ constexpr uint32_t kFirstPosting = 0x40000B00;
 constexpr int32_t kPostLines = 40;
 constexpr int32_t kPartyLines = 40;
 constexpr uint32_t kHtmlGumpSerial = 0x40000C00;
+// Lines said in the conference chat (the robot says each back), and the
+// users who join it.
+constexpr int32_t kChatLines = 20;
+constexpr int32_t kChatCloseArt = 2708;
+constexpr int32_t kCrowd = 30;
+
 // The player's macros, all but the first of many actions, and his lists of
 // ignored names and filtered words, as he left them in the last run.
 constexpr int32_t kMacros = 5;
@@ -246,6 +257,43 @@ std::u16string longText(const char* what, int32_t lines)
         text += std::string(what) + " " + std::to_string(i) + " goes on a while. ";
     return std::u16string(text.begin(), text.end());
 }
+
+// The users who join the conference.
+std::vector<test::WirePacket> crowdPackets(test::StageWorld&)
+{
+    std::vector<test::WirePacket> packets;
+    for (int32_t i = 1; i <= kCrowd; ++i) {
+        const std::string name = "0Guest" + std::to_string(i);
+        packets.push_back(ServerPacket(0xB2).u16(1006).fill(4, 0).unicode(std::u16string(name.begin(), name.end())).unicode(u"").bytes());
+    }
+    return packets;
+}
+
+// The shards the login server lists beside the stage's own, and the arrows
+// of a list of choices.
+constexpr int32_t kMoreShards = 24;
+constexpr int32_t kChoiceUpArt = 250;
+constexpr int32_t kChoiceDownArt = 252;
+
+// A crowd joins the conference when the player says its word in the chat
+// (asked before the stage's own chat answers the line).
+class ChatCrowd final : public test::StagePart {
+public:
+    bool answer(test::StageWorld& stage, const test::WirePacket& packet, std::vector<test::WirePacket>& out) override
+    {
+        if (packet.empty() || packet[0] != 0xB3)
+            return false;
+        std::string letters;
+        for (uint8_t byte : packet)
+            if (byte >= 'a' && byte <= 'z')
+                letters.push_back(char(byte));
+        if (letters.find("crowd") != std::string::npos) {
+            std::vector<test::WirePacket> crowd = crowdPackets(stage);
+            out.insert(out.end(), crowd.begin(), crowd.end());
+        }
+        return false;
+    }
+};
 
 std::vector<test::WirePacket> helpTextPackets(test::StageWorld&)
 {
@@ -406,6 +454,15 @@ Button* billRowButton(int32_t art)
 
 // --- More windows and where their controls have brought them.
 
+ScrollChoiceGump* shardList()
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (std::string_view(gump->typeName()) == "ShardList gump")
+            return static_cast<ShardListGump*>(gump)->list();
+    }
+    return nullptr;
+}
+
 // The list a combo field opened (it lives on the desktop), or null.
 ListBoxControl* openList() { return static_cast<ListBoxControl*>(topLevelOfKind(GumpKind::ListBox)); }
 // The rows the macro editor's lists show.
@@ -437,14 +494,31 @@ ScrollBarGump* optionsBar()
     }
     return nullptr;
 }
-HtmlView* gumpText()
+HtmlView* htmlChild(CGump* gump)
 {
-    CGump* gump = topLevelOfKind(GumpKind::GenericGump);
     for (CGump* child = gump ? gump->firstChild() : nullptr; child; child = child->next()) {
         if (std::string_view(child->typeName()).find("html") != std::string_view::npos)
             return static_cast<HtmlView*>(child);
     }
     return nullptr;
+}
+HtmlView* gumpText() { return htmlChild(topLevelOfKind(GumpKind::GenericGump)); }
+HtmlView* contextHelpText() { return htmlChild(topLevelOfKind(GumpKind::ContextHelp)); }
+
+// The conference chat's scroll bar beside one of its lists: the one whose
+// left edge is nearest the list's.
+ScrollBar* chatBar(int32_t listId)
+{
+    ChatWindow* chat = chatWindow();
+    TextList* lines = chat ? chat->list(listId) : nullptr;
+    ScrollBar* nearest = nullptr;
+    for (CGump* child = lines ? chat->firstChild() : nullptr; child; child = child->next()) {
+        if (std::string_view(child->typeName()) != "scroll bar")
+            continue;
+        if (!nearest || std::abs(child->x() - lines->x()) < std::abs(nearest->x() - lines->x()))
+            nearest = static_cast<ScrollBar*>(child);
+    }
+    return nearest;
 }
 
 // A point of the control that the hit test gives to it: its middle where
@@ -483,6 +557,9 @@ bool trackPoint(Bar* bar, Track side, int32_t& x, int32_t& y)
     bar->localToScreen(x, y);
     return gumpHitTest(x, y, nullptr, true) == bar;
 }
+// Where a list's or a text view's arrows stop scrolling down.
+int32_t scrollEnd(TextList* list) { return list->maxScroll(); }
+int32_t scrollEnd(HtmlView* view) { return view->contentHeight(); }
 TextList* framedText(FramedList* frame) { return frame ? frame->list() : nullptr; }
 ScrollBar* framedBar(FramedList* frame) { return frame ? frame->scrollBar() : nullptr; }
 
@@ -554,6 +631,7 @@ void addBoardSteps(HeldRepeatSession& session);
 void addLongPostSteps(HeldRepeatSession& session);
 void addFightingStyleSteps(HeldRepeatSession& session);
 void addOptionsSteps(HeldRepeatSession& session);
+void addContextHelpSteps(HeldRepeatSession& session);
 void addOptionsMacroSteps(HeldRepeatSession& session);
 void addOptionsFilterSteps(HeldRepeatSession& session);
 void addWordListSteps(HeldRepeatSession& session);
@@ -562,21 +640,32 @@ void addHelpTextSteps(HeldRepeatSession& session);
 void addHtmlGumpSteps(HeldRepeatSession& session);
 void addMahjongBoardSteps(HeldRepeatSession& session);
 void addSkillSteps(HeldRepeatSession& session);
+void addShardListSteps(HeldRepeatSession& session);
+void addChatSteps(HeldRepeatSession& session);
+void addChatUsersSteps(HeldRepeatSession& session);
+void addChatInputSteps(HeldRepeatSession& session);
 
-// The rows of a framed list's scroll bar: its arrows and its track.
-#define FRAMED_LIST_ROWS(prefix, open, frame)                                                                          \
-    { prefix "DownArrow", open,                                                                                         \
-        [](int32_t& x, int32_t& y) { return reach(framedBar(frame)->parts().downButton(), x, y); },                 \
-        [] { return framedText(frame)->scrollPos(); }, [] { return framedText(frame)->maxScroll(); } },             \
-        { prefix "UpArrow", nullptr,                                                                                   \
-            [](int32_t& x, int32_t& y) { return reach(framedBar(frame)->parts().upButton(), x, y); },               \
-            [] { return framedText(frame)->scrollPos(); }, [] { return 0; } },                                      \
-        { prefix "TrackBelowTheThumb", nullptr,                                                                        \
-            [](int32_t& x, int32_t& y) { return trackPoint(framedBar(frame), Track::Below, x, y); },                \
-            [] { return framedText(frame)->scrollPos(); }, [] { return framedText(frame)->maxScroll(); } },         \
-        { prefix "TrackAboveTheThumb", nullptr,                                                                        \
-            [](int32_t& x, int32_t& y) { return trackPoint(framedBar(frame), Track::Above, x, y); },                \
-            [] { return framedText(frame)->scrollPos(); }, [] { return 0; } }
+// The rows of a scroll bar of the plain kind over a list (`bar` and `text`
+// give them): its arrows and its track on either side of its thumb, from
+// the list's top down and back, or from its bottom up and back.
+#define SCROLL_BAR_ROW(name, open, bar, text, point, end)                                                              \
+    { name, open, [](int32_t& x, int32_t& y) { return point; }, [] { return (text)->scrollPos(); },                   \
+        [] { return end; } }
+#define DOWN_ROWS(prefix, open, bar, text)                                                                             \
+    SCROLL_BAR_ROW(prefix "DownArrow", open, bar, text, reach((bar)->parts().downButton(), x, y), scrollEnd(text)), \
+        SCROLL_BAR_ROW(prefix "UpArrow", nullptr, bar, text, reach((bar)->parts().upButton(), x, y), 0)
+#define TRACK_ROWS_FROM_TOP(prefix, bar, text)                                                                         \
+    SCROLL_BAR_ROW(prefix "TrackBelowTheThumb", nullptr, bar, text, trackPoint(bar, Track::Below, x, y),               \
+        scrollEnd(text)),                                                                                          \
+        SCROLL_BAR_ROW(prefix "TrackAboveTheThumb", nullptr, bar, text, trackPoint(bar, Track::Above, x, y), 0)
+#define SCROLL_ROWS_FROM_TOP(prefix, open, bar, text) DOWN_ROWS(prefix, open, bar, text), TRACK_ROWS_FROM_TOP(prefix, bar, text)
+#define SCROLL_ROWS_FROM_BOTTOM(prefix, open, bar, text)                                                               \
+    SCROLL_BAR_ROW(prefix "UpArrow", open, bar, text, reach((bar)->parts().upButton(), x, y), 0),                     \
+        SCROLL_BAR_ROW(prefix "DownArrow", nullptr, bar, text, reach((bar)->parts().downButton(), x, y),              \
+            scrollEnd(text)),                                                                                      \
+        SCROLL_BAR_ROW(prefix "TrackAboveTheThumb", nullptr, bar, text, trackPoint(bar, Track::Above, x, y), 0),      \
+        SCROLL_BAR_ROW(prefix "TrackBelowTheThumb", nullptr, bar, text, trackPoint(bar, Track::Below, x, y),          \
+            scrollEnd(text))
 
 const HeldRow kRows[] = {
     // The journal, opened on its newest line after the stage's chatter.
@@ -667,20 +756,11 @@ const HeldRow kRows[] = {
         [](int32_t& x, int32_t& y) { return reach(repeatingButton(fightingStyle(), 0, 81, 150), x, y); },
         [] { return fightingStyle()->thumbB()->x(); }, [] { return fightingStyle()->thumbB()->minX(); } },
     // A help text, shown from its top.
-    FRAMED_LIST_ROWS("HelpText", addHelpTextSteps, helpTextPopup()),
+    SCROLL_ROWS_FROM_TOP("HelpText", addHelpTextSteps, framedBar(helpTextPopup()), framedText(helpTextPopup())),
     // A server gump's text view, shown from its top.
-    { "GumpTextDownArrow", addHtmlGumpSteps,
-        [](int32_t& x, int32_t& y) { return reach(gumpText()->scrollBar()->parts().downButton(), x, y); },
-        [] { return gumpText()->scrollPos(); }, [] { return gumpText()->contentHeight(); } },
-    { "GumpTextUpArrow", nullptr,
-        [](int32_t& x, int32_t& y) { return reach(gumpText()->scrollBar()->parts().upButton(), x, y); },
-        [] { return gumpText()->scrollPos(); }, [] { return 0; } },
-    { "GumpTextTrackBelowTheThumb", nullptr,
-        [](int32_t& x, int32_t& y) { return trackPoint(gumpText()->scrollBar(), Track::Below, x, y); },
-        [] { return gumpText()->scrollPos(); }, [] { return gumpText()->contentHeight(); } },
-    { "GumpTextTrackAboveTheThumb", nullptr,
-        [](int32_t& x, int32_t& y) { return trackPoint(gumpText()->scrollBar(), Track::Above, x, y); },
-        [] { return gumpText()->scrollPos(); }, [] { return 0; } },
+    SCROLL_ROWS_FROM_TOP("GumpText", addHtmlGumpSteps, gumpText()->scrollBar(), gumpText()),
+    // The context help window's text, from its top.
+    SCROLL_ROWS_FROM_TOP("ContextHelp", addContextHelpSteps, contextHelpText()->scrollBar(), contextHelpText()),
     // The options window's rows on its first tab, from the first, by its
     // scroll bar.
     { "OptionsRowsDownArrow", addOptionsSteps,
@@ -740,20 +820,14 @@ const HeldRow kRows[] = {
         [] { return optionsWindow()->wordList()->firstShownIndex(); }, [] { return 0; } },
     // The party chat, which shows its newest line: its scroll bar of the
     // plain kind.
-    { "PartyChatUpArrow", addPartyChatSteps,
-        [](int32_t& x, int32_t& y) { return reach(framedBar(currentPartyChat())->parts().upButton(), x, y); },
-        [] { return framedText(currentPartyChat())->scrollPos(); }, [] { return 0; } },
-    { "PartyChatDownArrow", nullptr,
-        [](int32_t& x, int32_t& y) { return reach(framedBar(currentPartyChat())->parts().downButton(), x, y); },
-        [] { return framedText(currentPartyChat())->scrollPos(); },
-        [] { return framedText(currentPartyChat())->maxScroll(); } },
-    { "PartyChatTrackAboveTheThumb", nullptr,
-        [](int32_t& x, int32_t& y) { return trackPoint(framedBar(currentPartyChat()), Track::Above, x, y); },
-        [] { return framedText(currentPartyChat())->scrollPos(); }, [] { return 0; } },
-    { "PartyChatTrackBelowTheThumb", nullptr,
-        [](int32_t& x, int32_t& y) { return trackPoint(framedBar(currentPartyChat()), Track::Below, x, y); },
-        [] { return framedText(currentPartyChat())->scrollPos(); },
-        [] { return framedText(currentPartyChat())->maxScroll(); } },
+    SCROLL_ROWS_FROM_BOTTOM(
+        "PartyChat", addPartyChatSteps, framedBar(currentPartyChat()), framedText(currentPartyChat())),
+    // The conference chat's messages and its users, each list showing the
+    // newest.
+    SCROLL_ROWS_FROM_BOTTOM("ChatMessages", addChatSteps, chatBar(ChatList::kMessages),
+        chatWindow()->list(ChatList::kMessages)),
+    SCROLL_ROWS_FROM_BOTTOM("ChatUsers", addChatUsersSteps, chatBar(ChatList::kUsers),
+        chatWindow()->list(ChatList::kUsers)),
     // A skill of the first group, opened, dragged below the list, which
     // scrolls on under it.
     { "SkillDraggedBelowTheList", addSkillSteps,
@@ -781,9 +855,20 @@ const HeldRow kRows[] = {
     { "MahjongLogColumnBelowTheThumb", nullptr,
         [](int32_t& x, int32_t& y) { return journalColumnPoint(mahjongLog(), Column::Bottom, x, y); },
         [] { return thumbShortfall(mahjongLog(), mahjongLog()->thumb()); }, [] { return 0; } },
+    // Logged out, on the way in again: the list of shards, from the first.
+    { "ShardListDownArrow", addShardListSteps,
+        [](int32_t& x, int32_t& y) { return reach(repeatingButton(shardList(), kChoiceDownArt), x, y); },
+        [] { return shardList()->firstVisible(); }, [] { return shardList()->count() - 1; } },
+    { "ShardListUpArrow", nullptr,
+        [](int32_t& x, int32_t& y) { return reach(repeatingButton(shardList(), kChoiceUpArt), x, y); },
+        [] { return shardList()->firstVisible(); }, [] { return 0; } },
 };
 
-#undef FRAMED_LIST_ROWS
+#undef SCROLL_ROWS_FROM_BOTTOM
+#undef SCROLL_ROWS_FROM_TOP
+#undef TRACK_ROWS_FROM_TOP
+#undef DOWN_ROWS
+#undef SCROLL_BAR_ROW
 
 class HeldRepeatSession final : public StageScenario {
 public:
@@ -792,6 +877,7 @@ public:
     {
     }
 
+    using StageScenario::addLogOutSteps;
     using StageScenario::click;
     using StageScenario::doubleClick;
     using StageScenario::findOnScreen;
@@ -1045,11 +1131,27 @@ void clickTab(HeldRepeatSession& session, int32_t tab)
         clickAt(session, optionsWindow(), x + 5, y + 5);
 }
 
-void addOptionsSteps(HeldRepeatSession& session)
+// The menubar's "< ? >" button.
+void addContextHelpSteps(HeldRepeatSession& session)
 {
     session.step("the server gump closed",
         [&session] { closeByRightClick(session, topLevelOfKind(GumpKind::GenericGump)); },
         [] { return topLevelOfKind(GumpKind::GenericGump) == nullptr; });
+    session.step("the context help",
+        [&session] {
+            CGump* bar = gumpManager().menubar;
+            int32_t x = 0, y = 0;
+            if (isValidGump(bar) && middleOf(static_cast<Menubar*>(bar)->button(7), x, y))
+                session.click(x, y);
+        },
+        [] { return contextHelpText() && contextHelpText()->scrollBar(); });
+}
+
+void addOptionsSteps(HeldRepeatSession& session)
+{
+    session.step("the context help closed",
+        [&session] { closeByRightClick(session, topLevelOfKind(GumpKind::ContextHelp)); },
+        [] { return topLevelOfKind(GumpKind::ContextHelp) == nullptr; });
     session.step("the options window",
         [&session] { session.post({ MessageKind::Command, command::kOptions, 0, 0, 0 }); },
         [] { return optionsWindow() != nullptr; });
@@ -1112,12 +1214,75 @@ void addHtmlGumpSteps(HeldRepeatSession& session)
         [] { return gumpText() && gumpText()->scrollBar(); });
 }
 
+// The conference chat from the menubar, and lines typed into it that the
+// stage's robot says back.
+void addChatSteps(HeldRepeatSession& session)
+{
+    session.step("the party chat closed", [&session] { closeByRightClick(session, currentPartyChat()); },
+        [] { return currentPartyChat() == nullptr; });
+    session.step("the conference chat",
+        [&session] {
+            CGump* bar = gumpManager().menubar;
+            int32_t x = 0, y = 0;
+            if (isValidGump(bar) && middleOf(static_cast<Menubar*>(bar)->button(5), x, y))
+                session.click(x, y);
+        },
+        [] { return chatWindow() && chatWindow()->list(ChatList::kUsers)->lineCount() > 1; });
+    addChatInputSteps(session);
+    session.step("lines said in the chat",
+        [&session] {
+            for (int32_t i = 1; i <= kChatLines; ++i)
+                session.type("chat line " + std::to_string(i) + "\r");
+        },
+        [] { return chatWindow()->list(ChatList::kMessages)->lineCount() > 2 * kChatLines; });
+}
+
+void addChatInputSteps(HeldRepeatSession& session)
+{
+    session.step("the chat's input line",
+        [&session] {
+            int32_t x = 0, y = 0;
+            if (middleOf(chatWindow()->list(ChatList::kInput), x, y))
+                session.click(x, y);
+        },
+        [&session] { return session.settled(true); });
+}
+
+void addChatUsersSteps(HeldRepeatSession& session)
+{
+    addChatInputSteps(session);
+    session.step("a crowd", [&session] { session.type("crowd\r"); },
+        [] { return chatWindow()->list(ChatList::kUsers)->lineCount() > kCrowd; });
+}
+
+void addShardListSteps(HeldRepeatSession& session)
+{
+    session.addLogOutSteps();
+    // The account entry, clicked past its end, keeps the name the menu shows.
+    session.step("the account again",
+        [&session] {
+            session.click(530, 357);
+            session.type("\tsecret\r");
+        },
+        [] { return shardList() && shardList()->count() > kMoreShards; });
+}
+
 // The skill window from the menubar, its first group opened by a click on
 // its header.
 void addSkillSteps(HeldRepeatSession& session)
 {
-    session.step("the party chat closed", [&session] { closeByRightClick(session, currentPartyChat()); },
-        [] { return currentPartyChat() == nullptr; });
+    session.step("the chat closed by its button",
+        [&session] {
+            CGump* close = nullptr;
+            for (CGump* child = chatWindow() ? chatWindow()->firstChild() : nullptr; child; child = child->next()) {
+                if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == kChatCloseArt)
+                    close = child;
+            }
+            int32_t x = 0, y = 0;
+            if (reach(close, x, y))
+                session.click(x, y);
+        },
+        [] { return chatWindow() == nullptr; });
     session.step("the skill window",
         [&session] {
             CGump* bar = gumpManager().menubar;
@@ -1186,10 +1351,14 @@ void writePlayersFiles(const fixture::ClientDirectory& client)
         { kHelpTextWord, helpTextPackets }, { kHtmlGumpWord, htmlGumpPackets } };
     for (const auto& [word, answer] : cues)
         parts.push_back(std::make_unique<test::StageCue>(word, answer));
+    parts.insert(parts.begin(), std::make_unique<ChatCrowd>());
     test::StageWorld stage(std::move(parts));
     StageLog log;
     HeldRepeatSession session(stage, log);
-    app_test::playStageScenario(directory, stage, log, session);
+    test::TestShardConfig config = test::stageShardConfig();
+    for (int32_t i = 0; i < kMoreShards; ++i)
+        config.moreShards.push_back({ "Shard " + std::to_string(i + 1), uint16_t(10 + i), 0, 10 });
+    app_test::playStageScenario(directory, stage, log, session, config);
 }
 
 class HeadlessHeldRepeat : public app_test::HeadlessClientTest {
@@ -1215,6 +1384,130 @@ std::string expectedLines()
 TEST_F(HeadlessHeldRepeat, EveryControlHeldForFiveSecondsRepeatsUntilItsEnd)
 {
     EXPECT_EXIT(playHeldControls(client.path()), ::testing::ExitedWithCode(0), expectedLines());
+}
+
+std::vector<std::string> rowsStartingWith(std::initializer_list<const char*> prefixes)
+{
+    std::vector<std::string> names;
+    for (const HeldRow& row : kRows) {
+        for (const char* prefix : prefixes) {
+            if (std::string_view(row.name).starts_with(prefix))
+                names.push_back(row.name);
+        }
+    }
+    return names;
+}
+
+// Which rows above hold a control of each kind of window of the framework's
+// list; no rows: the kind holds no control that repeats while a press is
+// held (found by reading where the program makes one: the repeating
+// buttons, the scroll bars and their tracks, the text windows' scroll
+// columns, the open lists, the skill rows dragged past their list), or the
+// reason it is not walked here.
+const std::vector<app_test::KindRows>& kindRows()
+{
+    static const std::vector<app_test::KindRows> table {
+        { GumpKind::GenericGump, rowsStartingWith({ "GumpText" }) },
+        // A held right press walks the player, at the walking's own pace.
+        { GumpKind::WorldView, {} },
+        { GumpKind::GameAreaEdge, {} },
+        { GumpKind::SpeechLine, {} },
+        { GumpKind::Paperdoll, {} },
+        { GumpKind::PartyGump, {} },
+        { GumpKind::PartyChat, rowsStartingWith({ "PartyChat" }) },
+        { GumpKind::ContextHelp, rowsStartingWith({ "ContextHelp" }) },
+        { GumpKind::OverheadText, {} },
+        { GumpKind::DamageNumbers, {} },
+        { GumpKind::DragGump, {} },
+        { GumpKind::ChatWindow, rowsStartingWith({ "ChatMessages", "ChatUsers" }) },
+        // The GM's chat and the messenger's windows open over the messenger
+        // service, which this session does not reach: their lists' scroll
+        // bars are the chat set's and the plain kind's, their text views the
+        // server gump's, each walked above.
+        { GumpKind::GmChatWindow, {} },
+        { GumpKind::ChatControl, rowsStartingWith({ "ChatMessages", "ChatUsers" }) },
+        { GumpKind::MessengerWindow, {} },
+        { GumpKind::MessengerList, {} },
+        { GumpKind::MessengerWebPage, {} },
+        { GumpKind::ControlGump, rowsStartingWith({ "PartyChat", "HelpText", "GumpText", "ContextHelp" }) },
+        { GumpKind::ContainerGump, {} },
+        { GumpKind::TextWindow, rowsStartingWith({ "Journal" }) },
+        { GumpKind::TipsWindow, rowsStartingWith({ "Tip" }) },
+        // A thumb is dragged; the presses beside it are the column's and the
+        // track's rows.
+        { GumpKind::Thumb, {} },
+        { GumpKind::StackGump, {} },
+        { GumpKind::ShopGump, rowsStartingWith({ "Shop" }) },
+        { GumpKind::BillGump, rowsStartingWith({ "Bill" }) },
+        { GumpKind::Button,
+            rowsStartingWith({ "JournalUpArrow", "JournalDownArrow", "TipUpArrow", "TipDownArrow", "TipPrevious",
+                "TipNext", "Shop", "Bill", "PictureMenu", "Board", "Posting", "FightingStyle", "OptionsNextMacro",
+                "OptionsPreviousMacro", "MacroActionsDownArrow", "MacroActionsUpArrow", "IgnoredNames",
+                "FilterWords", "ShardList" }) },
+        // Its stat locks and the skills' scroll buttons step once a click.
+        { GumpKind::StatusGump, {} },
+        { GumpKind::TargetGump, {} },
+        { GumpKind::SkillGump, rowsStartingWith({ "SkillDragged" }) },
+        { GumpKind::CourseGump, {} },
+        // Character creation's panels and the profession's skills are the
+        // shard list's kind of list of choices.
+        { GumpKind::CharCreation, {} },
+        // The style lists scroll while the pointer rests beyond them with
+        // the button up (a press chooses and closes them): the open list's
+        // step of the macro editor's row.
+        { GumpKind::RaceChange, {} },
+        { GumpKind::OptionsGump,
+            rowsStartingWith({ "OptionsRows", "OptionsNextMacro", "OptionsPreviousMacro", "MacroAction", "IgnoredNames",
+                "FilterWords" }) },
+        { GumpKind::ToggleControl, {} },
+        { GumpKind::InputControl, rowsStartingWith({ "MacroActionList" }) },
+        { GumpKind::UnicodeInputControl, {} },
+        { GumpKind::Book, {} },
+        { GumpKind::Spellbook, {} },
+        { GumpKind::AbilityBook, {} },
+        { GumpKind::MacroCommand, rowsStartingWith({ "MacroActionList" }) },
+        { GumpKind::BulletinBoard, rowsStartingWith({ "Board" }) },
+        { GumpKind::BulletinLine, {} },
+        { GumpKind::BulletinMessage, rowsStartingWith({ "Posting" }) },
+        { GumpKind::FightingStyle, rowsStartingWith({ "FightingStyle" }) },
+        { GumpKind::Missile, {} },
+        { GumpKind::Sign, {} },
+        // Its shade buttons step once a click.
+        { GumpKind::HuePicker, {} },
+        { GumpKind::EditList, rowsStartingWith({ "IgnoredNames" }) },
+        { GumpKind::UnicodeEditList, rowsStartingWith({ "FilterWords" }) },
+        { GumpKind::SpellIcon, {} },
+        { GumpKind::SkillIcon, {} },
+        { GumpKind::AbilityIcon, {} },
+        { GumpKind::WaitingGump, {} },
+        { GumpKind::Radar, {} },
+        { GumpKind::Trade, {} },
+        { GumpKind::Tooltip, {} },
+        { GumpKind::Profile, {} },
+        { GumpKind::Escalate, {} },
+        { GumpKind::PointerGump, {} },
+        { GumpKind::SkillLock, {} },
+        { GumpKind::EquipInfo, {} },
+        // The designer's component text is the server gump's kind of text
+        // view; the designer needs a house being designed.
+        { GumpKind::HouseDesign, {} },
+        { GumpKind::ItemProperties, {} },
+        { GumpKind::ItemPropertiesIcon, {} },
+        { GumpKind::ListBox, rowsStartingWith({ "MacroActionList" }) },
+        { GumpKind::MahjongBoard, rowsStartingWith({ "MahjongLog" }) },
+        { GumpKind::TextGump, rowsStartingWith({ "MahjongLog" }) },
+        { GumpKind::NamePlate, {} },
+        { GumpKind::AcctLogin, rowsStartingWith({ "ShardList" }) },
+    };
+    return table;
+}
+
+TEST(EveryWindowKindHeld, SaysWhichRowsHoldItsRepeatingControls)
+{
+    std::set<std::string> rows;
+    for (const HeldRow& row : kRows)
+        rows.insert(row.name);
+    app_test::expectEveryKindSaysItsRows(kindRows(), rows);
 }
 
 } // namespace held_repeat
