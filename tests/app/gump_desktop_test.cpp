@@ -118,10 +118,29 @@ public:
     GumpHandle handle;
 };
 
-// Shows the waiting box over a window; Enter, typed into the main window,
-// goes to the box (it holds the keyboard focus) and closes it.
+// Shows the waiting box over the login window it hides, beside another
+// window that stays shown. While the box is modal a left click and a right
+// click on that window (each a press and a release with loop passes
+// between, through the program's own hit test) reach nothing; Enter, typed
+// into the main window, goes to the box (it holds the keyboard focus) and
+// closes it, and the same clicks then reach the window.
 class WaitingBoxScenario final : public ClientScenario {
 public:
+    // The window beside the box, and what reached it.
+    class Beside final : public CGump {
+    public:
+        Beside()
+            : CGump(0, 0, nullptr, 1, 120, 90)
+        {
+            page(0)->allocate(120, 90);
+            std::fill(page(0)->pixels.begin(), page(0)->pixels.end(), kFace);
+        }
+        void onLeftDown(int32_t, int32_t) override { ++leftPresses; }
+        void onRightDown(int32_t, int32_t) override { ++rightPresses; }
+        int32_t leftPresses = 0;
+        int32_t rightPresses = 0;
+    };
+
     void started(ClientSession& session) override
     {
         app_test::closeStartupScreens();
@@ -129,27 +148,118 @@ public:
         gumpLink(login, nullptr);
         loginHandle = GumpHandle(login);
         login->setVisible(false);
+        auto* beside = new Beside();
+        gumpLink(beside, nullptr);
+        besideHandle = GumpHandle(beside);
         box = GumpHandle(gumpShowWaiting(std::string("Connecting... "), login, false, false, false));
         auto& window = static_cast<platform::HeadlessWindow&>(session.window);
         const uint32_t now = platform::clock().tickMs();
         using platform::MessageKind;
-        // A click on the login window's place reaches nothing while the box
-        // is modal.
-        window.scheduleMessage(now + 300, { MessageKind::LeftButtonDown, 1, 0, 5, 5 });
-        window.scheduleMessage(now + 350, { MessageKind::LeftButtonUp, 0, 0, 5, 5 });
-        window.scheduleMessage(now + 400, { MessageKind::Char, 13, 0, 0, 0 });
+        clickBeside(window, now + 200);
+        window.scheduleMessage(now + 500, { MessageKind::Char, 13, 0, 0, 0 });
+        window.scheduleMessage(now + 550, { MessageKind::MouseMove, 0, 0, 300, 300 });
+        clickBeside(window, now + 700);
+    }
+
+    // A left click and then a right click on the window beside the box.
+    static void clickBeside(platform::HeadlessWindow& window, uint32_t at)
+    {
+        using platform::MessageKind;
+        window.scheduleMessage(at, { MessageKind::MouseMove, 0, 0, 10, 10 });
+        window.scheduleMessage(at + 20, { MessageKind::LeftButtonDown, 1, 0, 10, 10 });
+        window.scheduleMessage(at + 100, { MessageKind::LeftButtonUp, 0, 0, 10, 10 });
+        window.scheduleMessage(at + 140, { MessageKind::RightButtonDown, 2, 0, 12, 12 });
+        window.scheduleMessage(at + 220, { MessageKind::RightButtonUp, 0, 0, 12, 12 });
+    }
+
+    void updated() override
+    {
+        // What reached the window while the box stood.
+        if (box.get() && besideHandle.get()) {
+            const auto* beside = static_cast<const Beside*>(besideHandle.get());
+            whileModal = std::to_string(beside->leftPresses) + " left, " + std::to_string(beside->rightPresses) + " right";
+        }
     }
 
     void finished(ClientSession&) override
     {
+        const auto* beside = static_cast<const Beside*>(besideHandle.get());
+        std::fprintf(stderr, "presses on the window beside the box while it stood: %s\n", whileModal.c_str());
         std::fprintf(stderr, "box closed %s\n", box.get() ? "no" : "yes");
         std::fprintf(stderr, "window shown again %s\n", loginHandle.get() && loginHandle.get()->isVisible() ? "yes" : "no");
         std::fprintf(stderr, "modal %s\n", gumpModal() ? "set" : "none");
+        std::fprintf(stderr, "presses on the window beside after: %d left, %d right\n", beside ? beside->leftPresses : -1,
+            beside ? beside->rightPresses : -1);
         std::fflush(nullptr);
     }
 
     GumpHandle box;
     GumpHandle loginHandle;
+    GumpHandle besideHandle;
+    std::string whileModal = "never seen";
+};
+
+// A window that closes on its own left press, and one beside it: the
+// pointer the closed window held is dropped with it, so the next click (a
+// press and a release with loop passes between) reaches the window under
+// it, and the closed window's release goes nowhere.
+class ClosedOnItsPressScenario final : public ClientScenario {
+public:
+    class Closer final : public CGump {
+    public:
+        Closer()
+            : CGump(100, 100, nullptr, 1, 80, 60)
+        {
+            page(0)->allocate(80, 60);
+            std::fill(page(0)->pixels.begin(), page(0)->pixels.end(), kFace);
+        }
+        void onLeftDown(int32_t, int32_t) override { closeGump(this); }
+    };
+    class Counted final : public CGump {
+    public:
+        Counted()
+            : CGump(300, 100, nullptr, 1, 80, 60)
+        {
+            page(0)->allocate(80, 60);
+            std::fill(page(0)->pixels.begin(), page(0)->pixels.end(), kFace);
+        }
+        void onLeftDown(int32_t, int32_t) override { ++presses; }
+        void onLeftUp(int32_t, int32_t) override { ++releases; }
+        int32_t presses = 0;
+        int32_t releases = 0;
+    };
+
+    void started(ClientSession& session) override
+    {
+        app_test::closeStartupScreens();
+        auto* closer = new Closer();
+        gumpLink(closer, nullptr);
+        closerHandle = GumpHandle(closer);
+        auto* counted = new Counted();
+        gumpLink(counted, nullptr);
+        countedHandle = GumpHandle(counted);
+        auto& window = static_cast<platform::HeadlessWindow&>(session.window);
+        const uint32_t now = platform::clock().tickMs();
+        using platform::MessageKind;
+        window.scheduleMessage(now + 200, { MessageKind::MouseMove, 0, 0, 120, 120 });
+        window.scheduleMessage(now + 220, { MessageKind::LeftButtonDown, 1, 0, 120, 120 });
+        window.scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, 120, 120 });
+        window.scheduleMessage(now + 400, { MessageKind::MouseMove, 0, 0, 320, 120 });
+        window.scheduleMessage(now + 420, { MessageKind::LeftButtonDown, 1, 0, 320, 120 });
+        window.scheduleMessage(now + 500, { MessageKind::LeftButtonUp, 0, 0, 320, 120 });
+    }
+
+    void finished(ClientSession&) override
+    {
+        const auto* counted = static_cast<const Counted*>(countedHandle.get());
+        std::fprintf(stderr, "the window closed on its press %s\n", closerHandle.get() ? "no" : "yes");
+        std::fprintf(stderr, "the window beside it got %d press, %d release\n", counted ? counted->presses : -1,
+            counted ? counted->releases : -1);
+        std::fflush(nullptr);
+    }
+
+    GumpHandle closerHandle;
+    GumpHandle countedHandle;
 };
 
 // A box whose button a login step hid (a deletion under way): Enter, typed
@@ -299,9 +409,19 @@ TEST_F(HeadlessDesktop, TheWaitingBoxTakesTheKeysAndHoldsThePointer)
 {
     WaitingBoxScenario scenario;
     EXPECT_EXIT(test::runScenarioAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
+        "presses on the window beside the box while it stood: 0 left, 0 right\n"
         "box closed yes\n"
         "window shown again yes\n"
-        "modal none\n");
+        "modal none\n"
+        "presses on the window beside after: 1 left, 1 right\n");
+}
+
+TEST_F(HeadlessDesktop, AWindowClosedByItsOwnPressLeavesTheNextClickToTheWindowUnderIt)
+{
+    ClosedOnItsPressScenario scenario;
+    EXPECT_EXIT(test::runScenarioAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
+        "the window closed on its press yes\n"
+        "the window beside it got 1 press, 1 release\n");
 }
 
 TEST_F(HeadlessDesktop, EnterPressesTheWaitingBoxsButtonOnlyWhileItIsShown)
