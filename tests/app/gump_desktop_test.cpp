@@ -262,6 +262,66 @@ public:
     GumpHandle countedHandle;
 };
 
+// A button with a hover face in a window: the pointer comes onto it and
+// goes away again, each move through the window's queue and the pointer
+// step. The screen shows the hover face while the pointer is on it and the
+// button's own face once the pointer has left (the leave notice).
+class HoverFaceScenario final : public ClientScenario {
+public:
+    static constexpr int32_t kButtonX = 310;
+    static constexpr int32_t kButtonY = 310;
+
+    void started(ClientSession& session) override
+    {
+        app_test::closeStartupScreens();
+        m_session = &session;
+        auto* window = new DraggableGump(300, 300, 100, 60);
+        gumpLink(window, nullptr);
+        auto* button = new Button(10, 10, ButtonBehaviour::ClickOnRelease, 0, nullptr, 1150, 1151, false);
+        button->setHoverArt(1152);
+        gumpLink(button, window);
+        m_button = GumpHandle(button);
+        auto& headless = static_cast<platform::HeadlessWindow&>(session.window);
+        m_start = platform::clock().tickMs();
+        using platform::MessageKind;
+        headless.scheduleMessage(m_start + 300, { MessageKind::MouseMove, 0, 0, kButtonX + 5, kButtonY + 5 });
+        headless.scheduleMessage(m_start + 700, { MessageKind::MouseMove, 0, 0, 550, 420 });
+    }
+
+    void updated() override
+    {
+        const uint32_t since = platform::clock().tickMs() - m_start;
+        const auto shown = [this] {
+            return test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display))
+                .at(kButtonX + 2, kButtonY + 2);
+        };
+        if (since < 250)
+            m_before = shown();
+        else if (since > 550 && since < 650)
+            m_on = shown();
+        else if (since > 1000)
+            m_after = shown();
+    }
+
+    void finished(ClientSession&) override
+    {
+        const auto* button = static_cast<const Button*>(m_button.get());
+        std::fprintf(stderr, "the hover face shows while the pointer is on the button: %s\n",
+            m_on != m_before ? "yes" : "no");
+        std::fprintf(stderr, "the button's own face once the pointer left: %s, hovered %s\n",
+            m_after == m_before ? "yes" : "no", button && button->isHovered() ? "yes" : "no");
+        std::fflush(nullptr);
+    }
+
+private:
+    ClientSession* m_session = nullptr;
+    GumpHandle m_button;
+    uint32_t m_start = 0;
+    uint16_t m_before = 0;
+    uint16_t m_on = 0;
+    uint16_t m_after = 0;
+};
+
 // A box whose button a login step hid (a deletion under way): Enter, typed
 // into the main window, leaves it up. Once the button is shown again with
 // another action (as the login's completion gives it), Enter does that one.
@@ -422,6 +482,14 @@ TEST_F(HeadlessDesktop, AWindowClosedByItsOwnPressLeavesTheNextClickToTheWindowU
     EXPECT_EXIT(test::runScenarioAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
         "the window closed on its press yes\n"
         "the window beside it got 1 press, 1 release\n");
+}
+
+TEST_F(HeadlessDesktop, AButtonShowsItsHoverFaceOnlyWhileThePointerIsOnIt)
+{
+    HoverFaceScenario scenario;
+    EXPECT_EXIT(test::runScenarioAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
+        "the hover face shows while the pointer is on the button: yes\n"
+        "the button's own face once the pointer left: yes, hovered no\n");
 }
 
 TEST_F(HeadlessDesktop, EnterPressesTheWaitingBoxsButtonOnlyWhileItIsShown)

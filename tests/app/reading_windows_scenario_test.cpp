@@ -607,7 +607,8 @@ private:
 // before a help request, then rests: the request goes at
 // once, the pause having been counted from its arrival on the thing. The
 // sticky text stays while the pointer leaves it, and a right click takes it
-// down only strictly inside it: not on its edge, not elsewhere.
+// down only strictly inside it: not on its edge, not elsewhere. Resting on a
+// thing the server says nothing about asks about it once.
 class HelpPointerSession final : public StageScenario {
 public:
     HelpPointerSession(test::StageWorld& stage, StageLog& log)
@@ -694,8 +695,34 @@ private:
                 return true;
             });
         addRightClickStep("a right click just inside its edge", true);
+        // A thing the server tells nothing about: asked about once, however
+        // long the pointer rests on it (the wait for an answer runs out, and
+        // the thing is not taken for a new one).
+        step(
+            "resting on the coins",
+            [this] {
+                int32_t x = 0, y = 0;
+                findOnScreen(kGroundCoins, x, y);
+                moveTo(x, y);
+                m_restAt = platform::clock().tickMs();
+            },
+            [this] {
+                if (platform::clock().tickMs() - m_restAt < kSilentRestMs)
+                    return false;
+                size_t asked = 0;
+                for (const test::WirePacket& request : m_log.all(0xB6))
+                    asked += request.size() >= 5 && test::be32At(request, 1) == kGroundCoins ? 1 : 0;
+                say("resting on a thing with no help text: " + std::to_string(asked) + " request for it");
+                return true;
+            });
         addQuitStep();
     }
+
+    // Coins on the ground, which have no help text on the stage; longer
+    // than the pause before a request and the wait for its answer together,
+    // and then the pause again.
+    static constexpr uint32_t kGroundCoins = 0x40000401;
+    static constexpr uint32_t kSilentRestMs = 4500;
 
     StageLog& m_log;
     int32_t m_x = 0;
@@ -970,7 +997,8 @@ TEST_F(ReadingPlay, APointerMovingOnAThingAsksAtOnceWhenItRestsAndOnlyARightClic
         "the sticky help text stays when the pointer leaves\n"
         "a right click on its edge: the help text stays\n"
         "a right click elsewhere: the help text stays\n"
-        "a right click just inside its edge: the help text goes\n");
+        "a right click just inside its edge: the help text goes\n"
+        "resting on a thing with no help text: 1 request for it\n");
 }
 
 TEST_F(ReadingPlay, AStickyHelpTextOpensWhereItWasDraggedInTheLastRun)
