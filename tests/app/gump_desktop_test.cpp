@@ -177,7 +177,8 @@ public:
         // What reached the window while the box stood.
         if (box.get() && besideHandle.get()) {
             const auto* beside = static_cast<const Beside*>(besideHandle.get());
-            whileModal = std::to_string(beside->leftPresses) + " left, " + std::to_string(beside->rightPresses) + " right";
+            whileModal
+                = std::to_string(beside->leftPresses) + " left, " + std::to_string(beside->rightPresses) + " right";
         }
     }
 
@@ -188,8 +189,8 @@ public:
         std::fprintf(stderr, "box closed %s\n", box.get() ? "no" : "yes");
         std::fprintf(stderr, "window shown again %s\n", loginHandle.get() && loginHandle.get()->isVisible() ? "yes" : "no");
         std::fprintf(stderr, "modal %s\n", gumpModal() ? "set" : "none");
-        std::fprintf(stderr, "presses on the window beside after: %d left, %d right\n", beside ? beside->leftPresses : -1,
-            beside ? beside->rightPresses : -1);
+        std::fprintf(stderr, "presses on the window beside after: %d left, %d right\n",
+            beside ? beside->leftPresses : -1, beside ? beside->rightPresses : -1);
         std::fflush(nullptr);
     }
 
@@ -306,8 +307,8 @@ public:
     void finished(ClientSession&) override
     {
         const auto* button = static_cast<const Button*>(m_button.get());
-        std::fprintf(stderr, "the hover face shows while the pointer is on the button: %s\n",
-            m_on != m_before ? "yes" : "no");
+        std::fprintf(
+            stderr, "the hover face shows while the pointer is on the button: %s\n", m_on != m_before ? "yes" : "no");
         std::fprintf(stderr, "the button's own face once the pointer left: %s, hovered %s\n",
             m_after == m_before ? "yes" : "no", button && button->isHovered() ? "yes" : "no");
         std::fflush(nullptr);

@@ -13,57 +13,57 @@
 // walked is said for every kind of the framework's list.
 
 #include "app/main_window.h"
-#include "fixtures/sample_scene.h"
+#include "data/player_lists.h"
 #include "fixtures/language_files.h"
 #include "fixtures/sample_reading_art.h"
+#include "fixtures/sample_scene.h"
 #include "fixtures/sample_trade_art.h"
-#include "data/player_lists.h"
+#include "fixtures/server_packet.h"
+#include "frontend/scroll_choice_gump.h"
+#include "frontend/shard_list_gump.h"
+#include "gump/button.h"
 #include "gump/control_gump.h"
 #include "gump/desktop_records.h"
 #include "gump/edit_list_base.h"
-#include "gump/unicode_edit_list.h"
+#include "gump/gump.h"
+#include "gump/gump_manager.h"
 #include "gump/html_view.h"
 #include "gump/list_box.h"
 #include "gump/popup_list.h"
 #include "gump/text_list.h"
-#include "fixtures/server_packet.h"
-#include "gump/button.h"
-#include "gump/gump.h"
-#include "gump/gump_manager.h"
 #include "gump/thumb.h"
-#include "frontend/scroll_choice_gump.h"
-#include "frontend/shard_list_gump.h"
+#include "gump/unicode_edit_list.h"
 #include "mahjong/mahjong_board_gump.h"
 #include "messenger/chat_window.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 #include "support/fast_clock.h"
-#include "support/stage_cue.h"
-#include "support/stage_mahjong.h"
-#include "support/stage_trade.h"
-#include "support/test_shard_server.h"
-#include "support/world_packets.h"
 #include "support/hostile_traffic.h"
 #include "support/reading_window_packets.h"
+#include "support/stage_cue.h"
+#include "support/stage_mahjong.h"
 #include "support/stage_reading.h"
+#include "support/stage_trade.h"
+#include "support/test_shard_server.h"
+#include "support/window_input.h"
+#include "support/world_packets.h"
 #include "windows/bill_gump.h"
 #include "windows/bulletin_board.h"
 #include "windows/bulletin_message.h"
 #include "windows/edit_list_gump.h"
 #include "windows/fighting_style_gump.h"
 #include "windows/help_text_popup.h"
+#include "windows/journal.h"
+#include "windows/journal_gump.h"
 #include "windows/macro_editor.h"
 #include "windows/menu_pickers.h"
+#include "windows/menubar.h"
 #include "windows/options_gump.h"
 #include "windows/party_chat_gump.h"
 #include "windows/party_table.h"
-#include "support/window_input.h"
-#include "platform/window.h"
-#include "windows/journal.h"
-#include "windows/journal_gump.h"
-#include "windows/menubar.h"
 #include "windows/shop_gump.h"
-#include "windows/skill_gump.h"
 #include "windows/shopping_list.h"
+#include "windows/skill_gump.h"
 #include "windows/text_log_gump.h"
 #include "windows/tips_gump.h"
 #include "world/object_manager.h"
@@ -75,9 +75,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -221,8 +221,8 @@ std::vector<test::WirePacket> postingsPackets(test::StageWorld&)
     std::vector<test::WirePacket> packets { test::containerContentsPacket(test::kStageBoard, contents),
         test::boardOpenPacket(test::kStageBoard, "The Stage Board") };
     for (int32_t i = 0; i < kPostings; ++i)
-        packets.push_back(test::boardSummaryPacket(test::kStageBoard, kFirstPosting + uint32_t(i), 0, "Mirela",
-            "Notice " + std::to_string(i + 1), "noon"));
+        packets.push_back(test::boardSummaryPacket(
+            test::kStageBoard, kFirstPosting + uint32_t(i), 0, "Mirela", "Notice " + std::to_string(i + 1), "noon"));
     return packets;
 }
 
@@ -264,7 +264,12 @@ std::vector<test::WirePacket> crowdPackets(test::StageWorld&)
     std::vector<test::WirePacket> packets;
     for (int32_t i = 1; i <= kCrowd; ++i) {
         const std::string name = "0Guest" + std::to_string(i);
-        packets.push_back(ServerPacket(0xB2).u16(1006).fill(4, 0).unicode(std::u16string(name.begin(), name.end())).unicode(u"").bytes());
+        packets.push_back(ServerPacket(0xB2)
+                              .u16(1006)
+                              .fill(4, 0)
+                              .unicode(std::u16string(name.begin(), name.end()))
+                              .unicode(u"")
+                              .bytes());
     }
     return packets;
 }
@@ -544,8 +549,7 @@ bool reach(CGump* control, int32_t& x, int32_t& y)
 // A scroll bar's track above or below its thumb: a point the hit test gives
 // to the bar, halfway between the thumb and the arrow.
 enum class Track { Above, Below };
-template <typename Bar>
-bool trackPoint(Bar* bar, Track side, int32_t& x, int32_t& y)
+template <typename Bar> bool trackPoint(Bar* bar, Track side, int32_t& x, int32_t& y)
 {
     Thumb* knob = bar ? bar->parts().thumb() : nullptr;
     Button* arrow = bar ? (side == Track::Above ? bar->parts().upButton() : bar->parts().downButton()) : nullptr;
@@ -649,23 +653,26 @@ void addChatInputSteps(HeldRepeatSession& session);
 // give them): its arrows and its track on either side of its thumb, from
 // the list's top down and back, or from its bottom up and back.
 #define SCROLL_BAR_ROW(name, open, bar, text, point, end)                                                              \
-    { name, open, [](int32_t& x, int32_t& y) { return point; }, [] { return (text)->scrollPos(); },                   \
-        [] { return end; } }
+    {                                                                                                                  \
+        name, open, [](int32_t& x, int32_t& y) { return point; }, [] { return (text)->scrollPos(); },                  \
+            [] { return end; }                                                                                         \
+    }
 #define DOWN_ROWS(prefix, open, bar, text)                                                                             \
-    SCROLL_BAR_ROW(prefix "DownArrow", open, bar, text, reach((bar)->parts().downButton(), x, y), scrollEnd(text)), \
+    SCROLL_BAR_ROW(prefix "DownArrow", open, bar, text, reach((bar)->parts().downButton(), x, y), scrollEnd(text)),    \
         SCROLL_BAR_ROW(prefix "UpArrow", nullptr, bar, text, reach((bar)->parts().upButton(), x, y), 0)
 #define TRACK_ROWS_FROM_TOP(prefix, bar, text)                                                                         \
-    SCROLL_BAR_ROW(prefix "TrackBelowTheThumb", nullptr, bar, text, trackPoint(bar, Track::Below, x, y),               \
-        scrollEnd(text)),                                                                                          \
+    SCROLL_BAR_ROW(                                                                                                    \
+        prefix "TrackBelowTheThumb", nullptr, bar, text, trackPoint(bar, Track::Below, x, y), scrollEnd(text)),        \
         SCROLL_BAR_ROW(prefix "TrackAboveTheThumb", nullptr, bar, text, trackPoint(bar, Track::Above, x, y), 0)
-#define SCROLL_ROWS_FROM_TOP(prefix, open, bar, text) DOWN_ROWS(prefix, open, bar, text), TRACK_ROWS_FROM_TOP(prefix, bar, text)
+#define SCROLL_ROWS_FROM_TOP(prefix, open, bar, text)                                                                  \
+    DOWN_ROWS(prefix, open, bar, text), TRACK_ROWS_FROM_TOP(prefix, bar, text)
 #define SCROLL_ROWS_FROM_BOTTOM(prefix, open, bar, text)                                                               \
-    SCROLL_BAR_ROW(prefix "UpArrow", open, bar, text, reach((bar)->parts().upButton(), x, y), 0),                     \
-        SCROLL_BAR_ROW(prefix "DownArrow", nullptr, bar, text, reach((bar)->parts().downButton(), x, y),              \
-            scrollEnd(text)),                                                                                      \
-        SCROLL_BAR_ROW(prefix "TrackAboveTheThumb", nullptr, bar, text, trackPoint(bar, Track::Above, x, y), 0),      \
-        SCROLL_BAR_ROW(prefix "TrackBelowTheThumb", nullptr, bar, text, trackPoint(bar, Track::Below, x, y),          \
-            scrollEnd(text))
+    SCROLL_BAR_ROW(prefix "UpArrow", open, bar, text, reach((bar)->parts().upButton(), x, y), 0),                      \
+        SCROLL_BAR_ROW(                                                                                                \
+            prefix "DownArrow", nullptr, bar, text, reach((bar)->parts().downButton(), x, y), scrollEnd(text)),        \
+        SCROLL_BAR_ROW(prefix "TrackAboveTheThumb", nullptr, bar, text, trackPoint(bar, Track::Above, x, y), 0),       \
+        SCROLL_BAR_ROW(                                                                                                \
+            prefix "TrackBelowTheThumb", nullptr, bar, text, trackPoint(bar, Track::Below, x, y), scrollEnd(text))
 
 const HeldRow kRows[] = {
     // The journal, opened on its newest line after the stage's chatter.
@@ -730,11 +737,11 @@ const HeldRow kRows[] = {
         [] { return pictureMenu()->firstVisible(); }, [] { return 0; } },
     // The board's postings, listed from the first.
     { "BoardDownArrow", addBoardSteps,
-        [](int32_t& x, int32_t& y) { return reach(repeatingButton(stageBoard(), 0, 356, 320), x, y); },
-        boardTopIndex, [] { return int32_t(stageBoard()->lines().size()) - 1; } },
+        [](int32_t& x, int32_t& y) { return reach(repeatingButton(stageBoard(), 0, 356, 320), x, y); }, boardTopIndex,
+        [] { return int32_t(stageBoard()->lines().size()) - 1; } },
     { "BoardUpArrow", nullptr,
-        [](int32_t& x, int32_t& y) { return reach(repeatingButton(stageBoard(), 0, 356, 144), x, y); },
-        boardTopIndex, [] { return 0; } },
+        [](int32_t& x, int32_t& y) { return reach(repeatingButton(stageBoard(), 0, 356, 144), x, y); }, boardTopIndex,
+        [] { return 0; } },
     // A long posting, read from its first line.
     { "PostingDownArrow", addLongPostSteps,
         [](int32_t& x, int32_t& y) { return reach(repeatingButton(longPost(), JournalGump::kDownArt), x, y); },
@@ -824,10 +831,10 @@ const HeldRow kRows[] = {
         "PartyChat", addPartyChatSteps, framedBar(currentPartyChat()), framedText(currentPartyChat())),
     // The conference chat's messages and its users, each list showing the
     // newest.
-    SCROLL_ROWS_FROM_BOTTOM("ChatMessages", addChatSteps, chatBar(ChatList::kMessages),
-        chatWindow()->list(ChatList::kMessages)),
-    SCROLL_ROWS_FROM_BOTTOM("ChatUsers", addChatUsersSteps, chatBar(ChatList::kUsers),
-        chatWindow()->list(ChatList::kUsers)),
+    SCROLL_ROWS_FROM_BOTTOM(
+        "ChatMessages", addChatSteps, chatBar(ChatList::kMessages), chatWindow()->list(ChatList::kMessages)),
+    SCROLL_ROWS_FROM_BOTTOM(
+        "ChatUsers", addChatUsersSteps, chatBar(ChatList::kUsers), chatWindow()->list(ChatList::kUsers)),
     // A skill of the first group, opened, dragged below the list, which
     // scrolls on under it.
     { "SkillDraggedBelowTheList", addSkillSteps,
@@ -926,10 +933,12 @@ private:
     {
         if (row.addOpenSteps)
             row.addOpenSteps(*this);
-        step(row.name, [] { fastClock().setWaitless(true); }, [this, &row] {
-            int32_t x = 0, y = 0;
-            return settled(row.point(x, y));
-        });
+        step(
+            row.name, [] { fastClock().setWaitless(true); },
+            [this, &row] {
+                int32_t x = 0, y = 0;
+                return settled(row.point(x, y));
+            });
         step(
             row.name,
             [this, &row] {
@@ -1031,9 +1040,11 @@ void clickAt(HeldRepeatSession& session, CGump* window, int32_t localX, int32_t 
 
 void addChatterAndJournalSteps(HeldRepeatSession& session)
 {
-    session.step("the stage's chatter", [&session] { sayWord(session, kLinesWord); },
+    session.step(
+        "the stage's chatter", [&session] { sayWord(session, kLinesWord); },
         [] { return app_test::journalHolds("Line " + std::to_string(kJournalLines) + " of the chatter"); });
-    session.step("the journal from the menubar",
+    session.step(
+        "the journal from the menubar",
         [&session] {
             CGump* bar = gumpManager().menubar;
             int32_t x = 0, y = 0;
@@ -1045,15 +1056,18 @@ void addChatterAndJournalSteps(HeldRepeatSession& session)
 
 void addTipSteps(HeldRepeatSession& session)
 {
-    session.step("the journal closed", [&session] { closeByRightClick(session, journalWindow()); },
+    session.step(
+        "the journal closed", [&session] { closeByRightClick(session, journalWindow()); },
         [] { return journalWindow() == nullptr; });
-    session.step("a long tip", [&session] { sayWord(session, kTipWord); },
+    session.step(
+        "a long tip", [&session] { sayWord(session, kTipWord); },
         [] { return tipWindow() && int32_t(tipWindow()->lines().size()) >= kTipLines; });
 }
 
 void addWaresSteps(HeldRepeatSession& session)
 {
-    session.step("the vendor's wares", [&session] { sayWord(session, kWaresWord); },
+    session.step(
+        "the vendor's wares", [&session] { sayWord(session, kWaresWord); },
         [] { return vendorShop() && vendorShop()->rowView(0) && vendorShop()->rowView(0)->isVisible(); });
 }
 
@@ -1064,7 +1078,8 @@ void addBillSteps(HeldRepeatSession& session)
     for (int32_t ware = 0; ware < kBilledWares; ++ware) {
         if (ware == kBilledWares / 2) {
             for (int32_t i = 0; i < kBilledWares / 2; ++i) {
-                session.step("the wares scrolled a row",
+                session.step(
+                    "the wares scrolled a row",
                     [&session] {
                         int32_t x = 0, y = 0;
                         if (reach(repeatingButton(vendorShop(), 0, 234, 192), x, y))
@@ -1074,11 +1089,11 @@ void addBillSteps(HeldRepeatSession& session)
             }
         }
         const int32_t row = ware % (kBilledWares / 2);
-        session.step("a ware on the bill",
+        session.step(
+            "a ware on the bill",
             [&session, row] {
                 int32_t x = ShopGump::kListLeft + 80;
-                int32_t y
-                    = ShopGump::kListTop + 20 + row * (ShopGump::kMinimumRowHeight + ShopGump::kSeparatorHeight);
+                int32_t y = ShopGump::kListTop + 20 + row * (ShopGump::kMinimumRowHeight + ShopGump::kSeparatorHeight);
                 vendorShop()->localToScreen(x, y);
                 session.doubleClick(x, y);
             },
@@ -1090,17 +1105,21 @@ void addBillSteps(HeldRepeatSession& session)
 
 void addPictureMenuSteps(HeldRepeatSession& session)
 {
-    session.step("the shop closed", [&session] { closeByRightClick(session, vendorShop()); },
+    session.step(
+        "the shop closed", [&session] { closeByRightClick(session, vendorShop()); },
         [] { return vendorShop() == nullptr; });
-    session.step("a menu of pictures", [&session] { sayWord(session, kPictureMenuWord); },
+    session.step(
+        "a menu of pictures", [&session] { sayWord(session, kPictureMenuWord); },
         [] { return pictureMenu() != nullptr; });
 }
 
 void addBoardSteps(HeldRepeatSession& session)
 {
-    session.step("the menu closed", [&session] { closeByRightClick(session, pictureMenu()); },
+    session.step(
+        "the menu closed", [&session] { closeByRightClick(session, pictureMenu()); },
         [] { return pictureMenu() == nullptr; });
-    session.step("the board's postings", [&session] { sayWord(session, kPostingsWord); },
+    session.step(
+        "the board's postings", [&session] { sayWord(session, kPostingsWord); },
         [] { return stageBoard() && int32_t(stageBoard()->lines().size()) >= kPostings; });
 }
 
@@ -1108,7 +1127,8 @@ void addBoardSteps(HeldRepeatSession& session)
 // its postings.
 void addLongPostSteps(HeldRepeatSession& session)
 {
-    session.step("a long posting", [&session] { sayWord(session, kLongPostWord); },
+    session.step(
+        "a long posting", [&session] { sayWord(session, kLongPostWord); },
         [] { return longPost() && longPost()->body().lineCount() == kPostLines; });
 }
 
@@ -1116,11 +1136,14 @@ void addLongPostSteps(HeldRepeatSession& session)
 // which shows both sliders.
 void addFightingStyleSteps(HeldRepeatSession& session)
 {
-    session.step("the posting closed", [&session] { closeByRightClick(session, longPost()); },
+    session.step(
+        "the posting closed", [&session] { closeByRightClick(session, longPost()); },
         [] { return longPost() == nullptr; });
-    session.step("the board closed", [&session] { closeByRightClick(session, stageBoard()); },
+    session.step(
+        "the board closed", [&session] { closeByRightClick(session, stageBoard()); },
         [] { return stageBoard() == nullptr; });
-    session.step("the second fighting style", [&session] { clickAt(session, fightingStyle(), 151 + 5, 64 + 5); },
+    session.step(
+        "the second fighting style", [&session] { clickAt(session, fightingStyle(), 151 + 5, 64 + 5); },
         [] { return fightingStyle() && fightingStyle()->thumbB() && fightingStyle()->thumbB()->isVisible(); });
 }
 
@@ -1134,10 +1157,11 @@ void clickTab(HeldRepeatSession& session, int32_t tab)
 // The menubar's "< ? >" button.
 void addContextHelpSteps(HeldRepeatSession& session)
 {
-    session.step("the server gump closed",
-        [&session] { closeByRightClick(session, topLevelOfKind(GumpKind::GenericGump)); },
+    session.step(
+        "the server gump closed", [&session] { closeByRightClick(session, topLevelOfKind(GumpKind::GenericGump)); },
         [] { return topLevelOfKind(GumpKind::GenericGump) == nullptr; });
-    session.step("the context help",
+    session.step(
+        "the context help",
         [&session] {
             CGump* bar = gumpManager().menubar;
             int32_t x = 0, y = 0;
@@ -1149,30 +1173,36 @@ void addContextHelpSteps(HeldRepeatSession& session)
 
 void addOptionsSteps(HeldRepeatSession& session)
 {
-    session.step("the context help closed",
-        [&session] { closeByRightClick(session, topLevelOfKind(GumpKind::ContextHelp)); },
+    session.step(
+        "the context help closed", [&session] { closeByRightClick(session, topLevelOfKind(GumpKind::ContextHelp)); },
         [] { return topLevelOfKind(GumpKind::ContextHelp) == nullptr; });
-    session.step("the options window",
-        [&session] { session.post({ MessageKind::Command, command::kOptions, 0, 0, 0 }); },
+    session.step(
+        "the options window",
+        [&session] {
+            session.post({ MessageKind::Command, command::kOptions, 0, 0, 0 });
+        },
         [] { return optionsWindow() != nullptr; });
 }
 
 void addOptionsMacroSteps(HeldRepeatSession& session)
 {
-    session.step("the macro tab", [&session] { clickTab(session, OptionsGump::kMacroTab); },
+    session.step(
+        "the macro tab", [&session] { clickTab(session, OptionsGump::kMacroTab); },
         [] { return optionsWindow()->group() == OptionsGump::kMacroTab; });
 }
 
 void addOptionsFilterSteps(HeldRepeatSession& session)
 {
-    session.step("the filter tab", [&session] { clickTab(session, OptionsGump::kFilterTab); },
+    session.step(
+        "the filter tab", [&session] { clickTab(session, OptionsGump::kFilterTab); },
         [] { return optionsWindow()->group() == OptionsGump::kFilterTab; });
 }
 
 // The list of words takes the place of its button once that is clicked.
 void addWordListSteps(HeldRepeatSession& session)
 {
-    session.step("the list of words", [&session] { clickAt(session, optionsWindow(), 122 + 5, 141 + 5); },
+    session.step(
+        "the list of words", [&session] { clickAt(session, optionsWindow(), 122 + 5, 141 + 5); },
         [] { return optionsWindow()->wordList()->group() == OptionsGump::kFilterTab; });
 }
 
@@ -1180,15 +1210,20 @@ void addWordListSteps(HeldRepeatSession& session)
 // and filled by her.
 void addPartyChatSteps(HeldRepeatSession& session)
 {
-    session.step("the options closed", [&session] { closeByRightClick(session, optionsWindow()); },
+    session.step(
+        "the options closed", [&session] { closeByRightClick(session, optionsWindow()); },
         [] { return optionsWindow() == nullptr; });
-    session.step("invited to the party", [&session] { session.type("party\r"); },
+    session.step(
+        "invited to the party", [&session] { session.type("party\r"); },
         [] { return partyTable().isInvitationPending(); });
-    session.step("in the party", [&session] { session.type("/accept\r"); },
+    session.step(
+        "in the party", [&session] { session.type("/accept\r"); },
         [] { return partyTable().memberSerial(0) == fixture::kSceneWomanSerial; });
-    session.step("the party chat", [&session] { test::pressKey(session.window(), platform::vk::function(11)); },
+    session.step(
+        "the party chat", [&session] { test::pressKey(session.window(), platform::vk::function(11)); },
         [] { return currentPartyChat() != nullptr; });
-    session.step("her talk", [&session] { sayWord(session, kPartyTalkWord); },
+    session.step(
+        "her talk", [&session] { sayWord(session, kPartyTalkWord); },
         [] { return framedText(currentPartyChat()) && framedText(currentPartyChat())->lineCount() > kPartyLines; });
 }
 
@@ -1197,20 +1232,27 @@ void addPartyChatSteps(HeldRepeatSession& session)
 // value, switches help texts off.
 void addHelpTextSteps(HeldRepeatSession& session)
 {
-    session.step("the fighting style closed", [&session] { closeByRightClick(session, fightingStyle()); },
+    session.step(
+        "the fighting style closed", [&session] { closeByRightClick(session, fightingStyle()); },
         [] { return fightingStyle() == nullptr; });
     // The text shows round the pointer and goes when the pointer leaves it.
-    session.step("the pointer in the middle", [&session] { session.post({ MessageKind::MouseMove, 0, 0, 300, 200 }); },
+    session.step(
+        "the pointer in the middle",
+        [&session] {
+            session.post({ MessageKind::MouseMove, 0, 0, 300, 200 });
+        },
         [&session] { return session.settled(true); });
-    session.step("a long help text", [&session] { sayWord(session, kHelpTextWord); },
-        [] { return helpTextPopup() != nullptr; });
+    session.step(
+        "a long help text", [&session] { sayWord(session, kHelpTextWord); }, [] { return helpTextPopup() != nullptr; });
 }
 
 void addHtmlGumpSteps(HeldRepeatSession& session)
 {
-    session.step("the help text closed", [&session] { closeByRightClick(session, helpTextPopup()); },
+    session.step(
+        "the help text closed", [&session] { closeByRightClick(session, helpTextPopup()); },
         [] { return helpTextPopup() == nullptr; });
-    session.step("a server gump with a long text", [&session] { sayWord(session, kHtmlGumpWord); },
+    session.step(
+        "a server gump with a long text", [&session] { sayWord(session, kHtmlGumpWord); },
         [] { return gumpText() && gumpText()->scrollBar(); });
 }
 
@@ -1218,9 +1260,11 @@ void addHtmlGumpSteps(HeldRepeatSession& session)
 // stage's robot says back.
 void addChatSteps(HeldRepeatSession& session)
 {
-    session.step("the party chat closed", [&session] { closeByRightClick(session, currentPartyChat()); },
+    session.step(
+        "the party chat closed", [&session] { closeByRightClick(session, currentPartyChat()); },
         [] { return currentPartyChat() == nullptr; });
-    session.step("the conference chat",
+    session.step(
+        "the conference chat",
         [&session] {
             CGump* bar = gumpManager().menubar;
             int32_t x = 0, y = 0;
@@ -1229,7 +1273,8 @@ void addChatSteps(HeldRepeatSession& session)
         },
         [] { return chatWindow() && chatWindow()->list(ChatList::kUsers)->lineCount() > 1; });
     addChatInputSteps(session);
-    session.step("lines said in the chat",
+    session.step(
+        "lines said in the chat",
         [&session] {
             for (int32_t i = 1; i <= kChatLines; ++i)
                 session.type("chat line " + std::to_string(i) + "\r");
@@ -1239,7 +1284,8 @@ void addChatSteps(HeldRepeatSession& session)
 
 void addChatInputSteps(HeldRepeatSession& session)
 {
-    session.step("the chat's input line",
+    session.step(
+        "the chat's input line",
         [&session] {
             int32_t x = 0, y = 0;
             if (middleOf(chatWindow()->list(ChatList::kInput), x, y))
@@ -1251,7 +1297,8 @@ void addChatInputSteps(HeldRepeatSession& session)
 void addChatUsersSteps(HeldRepeatSession& session)
 {
     addChatInputSteps(session);
-    session.step("a crowd", [&session] { session.type("crowd\r"); },
+    session.step(
+        "a crowd", [&session] { session.type("crowd\r"); },
         [] { return chatWindow()->list(ChatList::kUsers)->lineCount() > kCrowd; });
 }
 
@@ -1259,7 +1306,8 @@ void addShardListSteps(HeldRepeatSession& session)
 {
     session.addLogOutSteps();
     // The account entry, clicked past its end, keeps the name the menu shows.
-    session.step("the account again",
+    session.step(
+        "the account again",
         [&session] {
             session.click(530, 357);
             session.type("\tsecret\r");
@@ -1271,7 +1319,8 @@ void addShardListSteps(HeldRepeatSession& session)
 // its header.
 void addSkillSteps(HeldRepeatSession& session)
 {
-    session.step("the chat closed by its button",
+    session.step(
+        "the chat closed by its button",
         [&session] {
             CGump* close = nullptr;
             for (CGump* child = chatWindow() ? chatWindow()->firstChild() : nullptr; child; child = child->next()) {
@@ -1283,7 +1332,8 @@ void addSkillSteps(HeldRepeatSession& session)
                 session.click(x, y);
         },
         [] { return chatWindow() == nullptr; });
-    session.step("the skill window",
+    session.step(
+        "the skill window",
         [&session] {
             CGump* bar = gumpManager().menubar;
             int32_t x = 0, y = 0;
@@ -1291,18 +1341,22 @@ void addSkillSteps(HeldRepeatSession& session)
                 session.click(x, y);
         },
         [] { return playerSkillGump() != nullptr; });
-    session.step("the first group opened",
+    session.step(
+        "the first group opened",
         [&session] { clickAt(session, playerSkillGump(), SkillGump::kListLeft + 4, SkillGump::kListTop + 4); },
         [] { return playerSkillGump()->isExpanded(0); });
 }
 
 void addMahjongBoardSteps(HeldRepeatSession& session)
 {
-    session.step("the skill window closed", [&session] { closeByRightClick(session, playerSkillGump()); },
+    session.step(
+        "the skill window closed", [&session] { closeByRightClick(session, playerSkillGump()); },
         [] { return playerSkillGump() == nullptr; });
-    session.step("the stage rambles", [&session] { sayWord(session, kLongLinesWord); },
+    session.step(
+        "the stage rambles", [&session] { sayWord(session, kLongLinesWord); },
         [] { return app_test::journalHolds("Ramble " + std::to_string(kLongLines) + ":"); });
-    session.step("the mahjong table",
+    session.step(
+        "the mahjong table",
         [&session] {
             int32_t x = 0, y = 0;
             session.findOnScreen(test::kStageMahjongTable, x, y);
@@ -1442,8 +1496,8 @@ const std::vector<app_test::KindRows>& kindRows()
         { GumpKind::Button,
             rowsStartingWith({ "JournalUpArrow", "JournalDownArrow", "TipUpArrow", "TipDownArrow", "TipPrevious",
                 "TipNext", "Shop", "Bill", "PictureMenu", "Board", "Posting", "FightingStyle", "OptionsNextMacro",
-                "OptionsPreviousMacro", "MacroActionsDownArrow", "MacroActionsUpArrow", "IgnoredNames",
-                "FilterWords", "ShardList" }) },
+                "OptionsPreviousMacro", "MacroActionsDownArrow", "MacroActionsUpArrow", "IgnoredNames", "FilterWords",
+                "ShardList" }) },
         // Its stat locks and the skills' scroll buttons step once a click.
         { GumpKind::StatusGump, {} },
         { GumpKind::TargetGump, {} },

@@ -668,15 +668,18 @@ private:
                 if (m_log.count(0xB6) == 0 || !helpTextPopup())
                     return false;
                 const int32_t after = int32_t(platform::clock().tickMs() - m_restAt);
-                say(std::string("the help request went ") + (after < 500 ? "at once" : "late, " + std::to_string(after) + " ms")
+                say(std::string("the help request went ")
+                    + (after < 500 ? "at once" : "late, " + std::to_string(after) + " ms")
                     + " after the pointer came to rest, " + (after < 0 ? "before it" : "not before"));
                 return true;
             });
-        step("the pointer away", [this] { moveTo(m_x + 200, m_y + 150); },
+        step(
+            "the pointer away", [this] { moveTo(m_x + 200, m_y + 150); },
             [this] {
                 if (!settled(true))
                     return false;
-                say(std::string("the sticky help text ") + (helpTextPopup() ? "stays" : "goes") + " when the pointer leaves");
+                say(std::string("the sticky help text ") + (helpTextPopup() ? "stays" : "goes")
+                    + " when the pointer leaves");
                 return true;
             });
         addRightClickStep("a right click on its edge", false);
