@@ -202,6 +202,7 @@ void ObjPickerGump::scrollLeft()
     --m_first;
     StripSlide slide = startSlideLeft(pictureWidth(m_first));
     m_sliding = slide.sliding;
+    m_slideLeftward = true;
     m_offset = slide.offset;
     m_step = slide.step;
     drawStrip();
@@ -213,6 +214,7 @@ void ObjPickerGump::scrollRight()
         return;
     StripSlide slide = startSlideRight(pictureWidth(m_first));
     m_sliding = slide.sliding;
+    m_slideLeftward = false;
     m_offset = slide.offset;
     m_step = slide.step;
     if (!m_sliding)
@@ -224,7 +226,7 @@ void ObjPickerGump::tick()
 {
     if (!m_sliding)
         return;
-    StripSlide slide { m_sliding, m_offset, m_step };
+    StripSlide slide { m_sliding, m_slideLeftward, m_offset, m_step };
     if (stepSlide(slide, pictureWidth(m_first)))
         ++m_first;
     m_sliding = slide.sliding;
@@ -267,6 +269,7 @@ StripSlide startSlideLeft(int32_t width)
 {
     // The new first picture starts hidden to its last column and slides in.
     StripSlide slide;
+    slide.leftward = true;
     slide.offset = width - 1;
     slide.step = -((width - 6) / 4);
     slide.sliding = slide.offset > 0;
@@ -292,7 +295,7 @@ bool stepSlide(StripSlide& slide, int32_t width)
         return false;
     // A narrow picture's step would be 0 or less and never end: every step
     // moves at least as far as the last few.
-    if (slide.step < 0) {
+    if (slide.leftward) {
         const int32_t move = slide.offset <= kSlideFinish ? kSlideFinishStep : std::max(-slide.step, kSlideFinishStep);
         slide.offset -= move;
         if (slide.offset <= 0) {

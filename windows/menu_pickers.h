@@ -70,6 +70,7 @@ private:
     int32_t m_chosen = 0;
     int32_t m_hovered = -1;
     bool m_sliding = false;
+    bool m_slideLeftward = false;
     int32_t m_offset = 0;
     int32_t m_step = 0;
     InputControl* m_nameEntry = nullptr;
@@ -105,9 +106,13 @@ private:
 // The slide of the object picker's strip by one picture of `width` pixels:
 // the offset the strip is drawn shifted by, and the step of each update. A
 // slide to the left ends at offset 0; one to the right ends at width - 1,
-// when the next picture becomes the first.
+// when the next picture becomes the first. The slide keeps its direction:
+// a picture narrower than 10 pixels gives a step of 0 or one of the wrong
+// sign, and a slide to the left taken for one to the right would put the
+// picture it brought in back out again.
 struct StripSlide {
     bool sliding = false;
+    bool leftward = false;
     int32_t offset = 0;
     int32_t step = 0;
 };

@@ -2,9 +2,10 @@
 // The left button on a scrolling text window (the journal, its log control,
 // the tips): a press remembers its point; a move of more than 4 pixels, or
 // holding past the double-click time, starts a drag that moves the window
-// with the pointer; while the button is held without a drag every second
-// hover tick pages at the press point; a double click restores a minimised
-// window. Main thread only.
+// with the pointer; for as long as the button is held, dragged or not,
+// every second hover tick pages at the press point (a press held in the
+// scroll column goes on paging until the thumb reaches it, however long
+// that takes); a double click restores a minimised window. Main thread only.
 
 #include "windows/window_clicks.h"
 
@@ -42,7 +43,7 @@ public:
     bool hoverTick()
     {
         bool pages = false;
-        if (m_clicks.leftDown && !m_clicks.dragStarted && ++m_hoverCounter >= 2) {
+        if (m_clicks.leftDown && ++m_hoverCounter >= 2) {
             m_hoverCounter = 0;
             pages = true;
         }

@@ -118,10 +118,29 @@ public:
     GumpHandle handle;
 };
 
-// Shows the waiting box over a window; Enter, typed into the main window,
-// goes to the box (it holds the keyboard focus) and closes it.
+// Shows the waiting box over the login window it hides, beside another
+// window that stays shown. While the box is modal a left click and a right
+// click on that window (each a press and a release with loop passes
+// between, through the program's own hit test) reach nothing; Enter, typed
+// into the main window, goes to the box (it holds the keyboard focus) and
+// closes it, and the same clicks then reach the window.
 class WaitingBoxScenario final : public ClientScenario {
 public:
+    // The window beside the box, and what reached it.
+    class Beside final : public CGump {
+    public:
+        Beside()
+            : CGump(0, 0, nullptr, 1, 120, 90)
+        {
+            page(0)->allocate(120, 90);
+            std::fill(page(0)->pixels.begin(), page(0)->pixels.end(), kFace);
+        }
+        void onLeftDown(int32_t, int32_t) override { ++leftPresses; }
+        void onRightDown(int32_t, int32_t) override { ++rightPresses; }
+        int32_t leftPresses = 0;
+        int32_t rightPresses = 0;
+    };
+
     void started(ClientSession& session) override
     {
         app_test::closeStartupScreens();
@@ -129,27 +148,179 @@ public:
         gumpLink(login, nullptr);
         loginHandle = GumpHandle(login);
         login->setVisible(false);
+        auto* beside = new Beside();
+        gumpLink(beside, nullptr);
+        besideHandle = GumpHandle(beside);
         box = GumpHandle(gumpShowWaiting(std::string("Connecting... "), login, false, false, false));
         auto& window = static_cast<platform::HeadlessWindow&>(session.window);
         const uint32_t now = platform::clock().tickMs();
         using platform::MessageKind;
-        // A click on the login window's place reaches nothing while the box
-        // is modal.
-        window.scheduleMessage(now + 300, { MessageKind::LeftButtonDown, 1, 0, 5, 5 });
-        window.scheduleMessage(now + 350, { MessageKind::LeftButtonUp, 0, 0, 5, 5 });
-        window.scheduleMessage(now + 400, { MessageKind::Char, 13, 0, 0, 0 });
+        clickBeside(window, now + 200);
+        window.scheduleMessage(now + 500, { MessageKind::Char, 13, 0, 0, 0 });
+        window.scheduleMessage(now + 550, { MessageKind::MouseMove, 0, 0, 300, 300 });
+        clickBeside(window, now + 700);
+    }
+
+    // A left click and then a right click on the window beside the box.
+    static void clickBeside(platform::HeadlessWindow& window, uint32_t at)
+    {
+        using platform::MessageKind;
+        window.scheduleMessage(at, { MessageKind::MouseMove, 0, 0, 10, 10 });
+        window.scheduleMessage(at + 20, { MessageKind::LeftButtonDown, 1, 0, 10, 10 });
+        window.scheduleMessage(at + 100, { MessageKind::LeftButtonUp, 0, 0, 10, 10 });
+        window.scheduleMessage(at + 140, { MessageKind::RightButtonDown, 2, 0, 12, 12 });
+        window.scheduleMessage(at + 220, { MessageKind::RightButtonUp, 0, 0, 12, 12 });
+    }
+
+    void updated() override
+    {
+        // What reached the window while the box stood.
+        if (box.get() && besideHandle.get()) {
+            const auto* beside = static_cast<const Beside*>(besideHandle.get());
+            whileModal
+                = std::to_string(beside->leftPresses) + " left, " + std::to_string(beside->rightPresses) + " right";
+        }
     }
 
     void finished(ClientSession&) override
     {
+        const auto* beside = static_cast<const Beside*>(besideHandle.get());
+        std::fprintf(stderr, "presses on the window beside the box while it stood: %s\n", whileModal.c_str());
         std::fprintf(stderr, "box closed %s\n", box.get() ? "no" : "yes");
         std::fprintf(stderr, "window shown again %s\n", loginHandle.get() && loginHandle.get()->isVisible() ? "yes" : "no");
         std::fprintf(stderr, "modal %s\n", gumpModal() ? "set" : "none");
+        std::fprintf(stderr, "presses on the window beside after: %d left, %d right\n",
+            beside ? beside->leftPresses : -1, beside ? beside->rightPresses : -1);
         std::fflush(nullptr);
     }
 
     GumpHandle box;
     GumpHandle loginHandle;
+    GumpHandle besideHandle;
+    std::string whileModal = "never seen";
+};
+
+// A window that closes on its own left press, and one beside it: the
+// pointer the closed window held is dropped with it, so the next click (a
+// press and a release with loop passes between) reaches the window under
+// it, and the closed window's release goes nowhere.
+class ClosedOnItsPressScenario final : public ClientScenario {
+public:
+    class Closer final : public CGump {
+    public:
+        Closer()
+            : CGump(100, 100, nullptr, 1, 80, 60)
+        {
+            page(0)->allocate(80, 60);
+            std::fill(page(0)->pixels.begin(), page(0)->pixels.end(), kFace);
+        }
+        void onLeftDown(int32_t, int32_t) override { closeGump(this); }
+    };
+    class Counted final : public CGump {
+    public:
+        Counted()
+            : CGump(300, 100, nullptr, 1, 80, 60)
+        {
+            page(0)->allocate(80, 60);
+            std::fill(page(0)->pixels.begin(), page(0)->pixels.end(), kFace);
+        }
+        void onLeftDown(int32_t, int32_t) override { ++presses; }
+        void onLeftUp(int32_t, int32_t) override { ++releases; }
+        int32_t presses = 0;
+        int32_t releases = 0;
+    };
+
+    void started(ClientSession& session) override
+    {
+        app_test::closeStartupScreens();
+        auto* closer = new Closer();
+        gumpLink(closer, nullptr);
+        closerHandle = GumpHandle(closer);
+        auto* counted = new Counted();
+        gumpLink(counted, nullptr);
+        countedHandle = GumpHandle(counted);
+        auto& window = static_cast<platform::HeadlessWindow&>(session.window);
+        const uint32_t now = platform::clock().tickMs();
+        using platform::MessageKind;
+        window.scheduleMessage(now + 200, { MessageKind::MouseMove, 0, 0, 120, 120 });
+        window.scheduleMessage(now + 220, { MessageKind::LeftButtonDown, 1, 0, 120, 120 });
+        window.scheduleMessage(now + 300, { MessageKind::LeftButtonUp, 0, 0, 120, 120 });
+        window.scheduleMessage(now + 400, { MessageKind::MouseMove, 0, 0, 320, 120 });
+        window.scheduleMessage(now + 420, { MessageKind::LeftButtonDown, 1, 0, 320, 120 });
+        window.scheduleMessage(now + 500, { MessageKind::LeftButtonUp, 0, 0, 320, 120 });
+    }
+
+    void finished(ClientSession&) override
+    {
+        const auto* counted = static_cast<const Counted*>(countedHandle.get());
+        std::fprintf(stderr, "the window closed on its press %s\n", closerHandle.get() ? "no" : "yes");
+        std::fprintf(stderr, "the window beside it got %d press, %d release\n", counted ? counted->presses : -1,
+            counted ? counted->releases : -1);
+        std::fflush(nullptr);
+    }
+
+    GumpHandle closerHandle;
+    GumpHandle countedHandle;
+};
+
+// A button with a hover face in a window: the pointer comes onto it and
+// goes away again, each move through the window's queue and the pointer
+// step. The screen shows the hover face while the pointer is on it and the
+// button's own face once the pointer has left (the leave notice).
+class HoverFaceScenario final : public ClientScenario {
+public:
+    static constexpr int32_t kButtonX = 310;
+    static constexpr int32_t kButtonY = 310;
+
+    void started(ClientSession& session) override
+    {
+        app_test::closeStartupScreens();
+        m_session = &session;
+        auto* window = new DraggableGump(300, 300, 100, 60);
+        gumpLink(window, nullptr);
+        auto* button = new Button(10, 10, ButtonBehaviour::ClickOnRelease, 0, nullptr, 1150, 1151, false);
+        button->setHoverArt(1152);
+        gumpLink(button, window);
+        m_button = GumpHandle(button);
+        auto& headless = static_cast<platform::HeadlessWindow&>(session.window);
+        m_start = platform::clock().tickMs();
+        using platform::MessageKind;
+        headless.scheduleMessage(m_start + 300, { MessageKind::MouseMove, 0, 0, kButtonX + 5, kButtonY + 5 });
+        headless.scheduleMessage(m_start + 700, { MessageKind::MouseMove, 0, 0, 550, 420 });
+    }
+
+    void updated() override
+    {
+        const uint32_t since = platform::clock().tickMs() - m_start;
+        const auto shown = [this] {
+            return test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display))
+                .at(kButtonX + 2, kButtonY + 2);
+        };
+        if (since < 250)
+            m_before = shown();
+        else if (since > 550 && since < 650)
+            m_on = shown();
+        else if (since > 1000)
+            m_after = shown();
+    }
+
+    void finished(ClientSession&) override
+    {
+        const auto* button = static_cast<const Button*>(m_button.get());
+        std::fprintf(
+            stderr, "the hover face shows while the pointer is on the button: %s\n", m_on != m_before ? "yes" : "no");
+        std::fprintf(stderr, "the button's own face once the pointer left: %s, hovered %s\n",
+            m_after == m_before ? "yes" : "no", button && button->isHovered() ? "yes" : "no");
+        std::fflush(nullptr);
+    }
+
+private:
+    ClientSession* m_session = nullptr;
+    GumpHandle m_button;
+    uint32_t m_start = 0;
+    uint16_t m_before = 0;
+    uint16_t m_on = 0;
+    uint16_t m_after = 0;
 };
 
 // A box whose button a login step hid (a deletion under way): Enter, typed
@@ -299,9 +470,27 @@ TEST_F(HeadlessDesktop, TheWaitingBoxTakesTheKeysAndHoldsThePointer)
 {
     WaitingBoxScenario scenario;
     EXPECT_EXIT(test::runScenarioAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
+        "presses on the window beside the box while it stood: 0 left, 0 right\n"
         "box closed yes\n"
         "window shown again yes\n"
-        "modal none\n");
+        "modal none\n"
+        "presses on the window beside after: 1 left, 1 right\n");
+}
+
+TEST_F(HeadlessDesktop, AWindowClosedByItsOwnPressLeavesTheNextClickToTheWindowUnderIt)
+{
+    ClosedOnItsPressScenario scenario;
+    EXPECT_EXIT(test::runScenarioAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
+        "the window closed on its press yes\n"
+        "the window beside it got 1 press, 1 release\n");
+}
+
+TEST_F(HeadlessDesktop, AButtonShowsItsHoverFaceOnlyWhileThePointerIsOnIt)
+{
+    HoverFaceScenario scenario;
+    EXPECT_EXIT(test::runScenarioAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
+        "the hover face shows while the pointer is on the button: yes\n"
+        "the button's own face once the pointer left: yes, hovered no\n");
 }
 
 TEST_F(HeadlessDesktop, EnterPressesTheWaitingBoxsButtonOnlyWhileItIsShown)

@@ -603,6 +603,137 @@ private:
     bool m_drag;
 };
 
+// The pointer on the chronicle keeps moving for longer than the pause
+// before a help request, then rests: the request goes at
+// once, the pause having been counted from its arrival on the thing. The
+// sticky text stays while the pointer leaves it, and a right click takes it
+// down only strictly inside it: not on its edge, not elsewhere. Resting on a
+// thing the server says nothing about asks about it once.
+class HelpPointerSession final : public StageScenario {
+public:
+    HelpPointerSession(test::StageWorld& stage, StageLog& log)
+        : StageScenario(stage)
+        , m_log(log)
+    {
+    }
+
+    // Longer than the pause before a help request (1000 ms); the pointer
+    // goes round eleven places a pixel or two apart, one every 10 ms, so
+    // that every pointer step (each 33 ms, or a few of them) finds it
+    // somewhere new.
+    static constexpr uint32_t kMovingMs = 1500;
+    static constexpr uint32_t kMoveEveryMs = 10;
+    static constexpr int32_t kPlaces = 11;
+
+private:
+    void addRightClickStep(const char* name, bool inside)
+    {
+        step(
+            name,
+            [this, inside] {
+                HelpTextPopup* popup = helpTextPopup();
+                // Below the menubar, which lies over the top of a popup
+                // shown at the screen's corner.
+                const int32_t x = popup->x() + (inside ? 1 : 0);
+                const int32_t y = popup->y() + 40;
+                m_clickedAt = platform::clock().tickMs();
+                post({ MessageKind::MouseMove, 0, 0, x, y });
+                post({ MessageKind::RightButtonDown, 2, 0, x, y });
+                window().scheduleMessage(m_clickedAt + 100, { MessageKind::RightButtonUp, 0, 0, x, y });
+            },
+            [this, name] {
+                if (platform::clock().tickMs() - m_clickedAt < 400 || !settled(true))
+                    return false;
+                say(std::string(name) + ": the help text " + (helpTextPopup() ? "stays" : "goes"));
+                return true;
+            });
+    }
+
+    void addSteps() override
+    {
+        step(
+            "moving on the chronicle",
+            [this] {
+                findOnScreen(test::kStageChronicle, m_x, m_y);
+                const uint32_t now = platform::clock().tickMs();
+                for (uint32_t at = 0; at < kMovingMs; at += kMoveEveryMs) {
+                    const int32_t place = int32_t(at / kMoveEveryMs) % kPlaces;
+                    window().scheduleMessage(
+                        now + at, { MessageKind::MouseMove, 0, 0, m_x + place % 4, m_y + place / 4 });
+                }
+                m_restAt = now + kMovingMs;
+                window().scheduleMessage(m_restAt, { MessageKind::MouseMove, 0, 0, m_x, m_y });
+            },
+            [this] {
+                if (m_log.count(0xB6) == 0 || !helpTextPopup())
+                    return false;
+                const int32_t after = int32_t(platform::clock().tickMs() - m_restAt);
+                say(std::string("the help request went ")
+                    + (after < 500 ? "at once" : "late, " + std::to_string(after) + " ms")
+                    + " after the pointer came to rest, " + (after < 0 ? "before it" : "not before"));
+                return true;
+            });
+        step(
+            "the pointer away", [this] { moveTo(m_x + 200, m_y + 150); },
+            [this] {
+                if (!settled(true))
+                    return false;
+                say(std::string("the sticky help text ") + (helpTextPopup() ? "stays" : "goes")
+                    + " when the pointer leaves");
+                return true;
+            });
+        addRightClickStep("a right click on its edge", false);
+        step(
+            "a right click elsewhere",
+            [this] {
+                m_clickedAt = platform::clock().tickMs();
+                post({ MessageKind::MouseMove, 0, 0, m_x + 200, m_y + 150 });
+                post({ MessageKind::RightButtonDown, 2, 0, m_x + 200, m_y + 150 });
+                window().scheduleMessage(m_clickedAt + 100, { MessageKind::RightButtonUp, 0, 0, m_x + 200, m_y + 150 });
+            },
+            [this] {
+                if (platform::clock().tickMs() - m_clickedAt < 400 || !settled(true))
+                    return false;
+                say(std::string("a right click elsewhere: the help text ") + (helpTextPopup() ? "stays" : "goes"));
+                return true;
+            });
+        addRightClickStep("a right click just inside its edge", true);
+        // A thing the server tells nothing about: asked about once, however
+        // long the pointer rests on it (the wait for an answer runs out, and
+        // the thing is not taken for a new one).
+        step(
+            "resting on the coins",
+            [this] {
+                int32_t x = 0, y = 0;
+                findOnScreen(kGroundCoins, x, y);
+                moveTo(x, y);
+                m_restAt = platform::clock().tickMs();
+            },
+            [this] {
+                if (platform::clock().tickMs() - m_restAt < kSilentRestMs)
+                    return false;
+                size_t asked = 0;
+                for (const test::WirePacket& request : m_log.all(0xB6))
+                    asked += request.size() >= 5 && test::be32At(request, 1) == kGroundCoins ? 1 : 0;
+                say("resting on a thing with no help text: " + std::to_string(asked) + " request for it");
+                return true;
+            });
+        addQuitStep();
+    }
+
+    // Coins on the ground, which have no help text on the stage; longer
+    // than the pause before a request and the wait for its answer together,
+    // and then the pause again.
+    static constexpr uint32_t kGroundCoins = 0x40000401;
+    static constexpr uint32_t kSilentRestMs = 4500;
+
+    StageLog& m_log;
+    int32_t m_x = 0;
+    int32_t m_y = 0;
+    uint32_t m_restAt = 0;
+    uint32_t m_clickedAt = 0;
+};
+
 class MapSession final : public StageScenario {
 public:
     static constexpr int32_t kMapDrop = 40;
@@ -858,6 +989,19 @@ TEST_F(ReadingPlay, APointerRestingOnAThingAsksAboutItOnceUntilItLeavesIt)
     EXPECT_EXIT(play<HelpRestSession>(), ::testing::ExitedWithCode(0),
         "resting on the chronicle: 1 help requests, the text up\n"
         "back on the chronicle: 2 help requests, the text up\n");
+}
+
+TEST_F(ReadingPlay, APointerMovingOnAThingAsksAtOnceWhenItRestsAndOnlyARightClickInsideTakesTheTextDown)
+{
+    client.write("vo.cfg", "MouseThread=off\nUserLanguageCodeString=deu\nPopupHelpSticky=on\n");
+    client.write("langcode.iff", fixture::languageListImage({ { "deu", 'd', "German", "Germany" } }));
+    EXPECT_EXIT(play<HelpPointerSession>(), ::testing::ExitedWithCode(0),
+        "the help request went at once after the pointer came to rest, not before\n"
+        "the sticky help text stays when the pointer leaves\n"
+        "a right click on its edge: the help text stays\n"
+        "a right click elsewhere: the help text stays\n"
+        "a right click just inside its edge: the help text goes\n"
+        "resting on a thing with no help text: 1 request for it\n");
 }
 
 TEST_F(ReadingPlay, AStickyHelpTextOpensWhereItWasDraggedInTheLastRun)

@@ -3,9 +3,13 @@
 
 #include "gump/html_view.h"
 #include "gump/tooltip_gump.h"
+#include "text/html_document.h"
 #include "text/unicode_font.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -30,19 +34,53 @@ TEST_F(Tooltips, ShortTextsAreCentredInTheTooltipFont)
     EXPECT_TRUE(plain.is(GumpKind::Tooltip));
 }
 
-TEST_F(Tooltips, TheSizeFollowsTheText)
+// The text is laid out at 65, 81, 97, ... pixels (steps of 16) until the
+// width divided by the laid-out height, in integer division, exceeds 1.6;
+// the window is that layout's width + 6 by its height + 2, the text view
+// inside it 2 pixels from its edges. The layouts are the text's own (the
+// view's document measures them), the stopping rule is checked here.
+struct TooltipText {
+    const char* name;
+    const char* text;
+};
+
+// A failure names the row, not its bytes.
+void PrintTo(const TooltipText& row, std::ostream* out) { *out << row.name; }
+
+class TooltipSizes : public Tooltips, public testing::WithParamInterface<TooltipText> { };
+
+TEST_P(TooltipSizes, TheSizeFollowsTheText)
 {
-    TooltipGump tooltip(0, 0, WString("a few words to show"));
+    TooltipGump tooltip(0, 0, WString(GetParam().text));
     ASSERT_NE(tooltip.view(), nullptr);
-    // Laid out at 65, 81, ... until the width is at least twice the height.
-    const int32_t textWidth = tooltip.width() - 6;
-    const int32_t textHeight = tooltip.height() - 2;
-    EXPECT_GT(textHeight, 0);
-    EXPECT_GE(textWidth, 2 * textHeight - 16) << textWidth << "x" << textHeight;
+    const int32_t shownWidth = tooltip.width();
+    const int32_t shownHeight = tooltip.height();
+    HtmlDocument* document = tooltip.view()->document();
+    ASSERT_NE(document, nullptr);
+    int32_t laidWidth = 0;
+    int32_t laidHeight = 0;
+    int32_t width = 65;
+    for (;; width += 16) {
+        ASSERT_LT(width, gumpScreen().width) << "the text never reached the ratio";
+        document->measure(width, laidWidth, laidHeight, 0, 0, false);
+        ASSERT_GT(laidHeight, 0);
+        if (double(width / laidHeight) > 1.6)
+            break;
+    }
+    EXPECT_EQ(shownWidth, laidWidth + 6) << "laid out at " << width << ": " << laidWidth << "x" << laidHeight;
+    EXPECT_EQ(shownHeight, laidHeight + 2) << "laid out at " << width << ": " << laidWidth << "x" << laidHeight;
     EXPECT_EQ(tooltip.view()->x(), 2);
-    EXPECT_EQ(tooltip.view()->width(), tooltip.width() - 4);
+    EXPECT_EQ(tooltip.view()->y(), 2);
+    EXPECT_EQ(tooltip.view()->width(), shownWidth - 4);
+    EXPECT_EQ(tooltip.view()->height(), shownHeight - 4);
     EXPECT_EQ(tooltip.page(0)->pixel(0, 0), 0x2108) << "the frame art is tiled from the corner";
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, TooltipSizes,
+    testing::Values(TooltipText { "OneWord", "Hi" }, TooltipText { "AFewWords", "a few words to show" },
+        TooltipText { "ASentence",
+            "a longer text of many words that takes several widths before it is wide enough for its height" }),
+    [](const testing::TestParamInfo<TooltipText>& row) { return std::string(row.param.name); });
 
 TEST_F(Tooltips, ALongTextStopsAtTheScreenWidth)
 {

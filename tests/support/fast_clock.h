@@ -36,15 +36,27 @@ public:
     uint32_t unixSeconds() const override { return 1700000000u + tickMs() / 1000; }
     void sleepMs(uint32_t milliseconds) override
     {
-        std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(milliseconds) * 1000 / m_speedUp.load()));
+        if (!(m_waitless && std::this_thread::get_id() == m_owner))
+            std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(milliseconds) * 1000 / m_speedUp.load()));
         if (std::this_thread::get_id() == m_owner)
             m_elapsedUs += uint64_t(milliseconds) * 1000;
     }
     // A stretch of play that only waits on the clock (minutes of idling)
     // may pass faster; any thread may change it.
     void setSpeedUp(uint32_t speedUp) { m_speedUp = speedUp ? speedUp : 1; }
+    // A stretch in which the program only waits on its own clock (a press
+    // held still) may pass in no real time at all: the owner's waits only
+    // look whether something is ready, and a wait nothing ended early moves
+    // the clock by all the time asked. Any thread may change it.
+    void setWaitless(bool waitless) { m_waitless = waitless; }
     int32_t runWait(uint32_t milliseconds, platform::InterruptibleWait& wait) override
     {
+        if (m_waitless && std::this_thread::get_id() == m_owner) {
+            const int32_t result = wait.block(0);
+            if (result == 0)
+                m_elapsedUs += uint64_t(milliseconds) * 1000;
+            return result;
+        }
         const auto start = std::chrono::steady_clock::now();
         // A wait asked for stays a wait: at least a real millisecond.
         const uint32_t realMs = milliseconds ? std::max(milliseconds / m_speedUp.load(), 1u) : 0;
@@ -61,6 +73,7 @@ private:
     std::thread::id m_owner;
     uint32_t m_startTick;
     std::atomic<uint32_t> m_speedUp;
+    std::atomic<bool> m_waitless { false };
     std::atomic<uint64_t> m_elapsedUs { 0 };
 };
 

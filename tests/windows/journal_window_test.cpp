@@ -392,7 +392,8 @@ TEST_F(JournalWindows, AMinimisedWindowDraggedOffItsCellComesBackWhereItWasLeft)
 
 // Held in the scroll column below the thumb, the button pages toward the
 // newest line ten lines a time, every second hover tick (one pointer
-// update: the window holding the pointer is also the one under it).
+// update: the window holding the pointer is also the one under it), and
+// goes on once the press has outlasted the double-click time.
 TEST_F(JournalWindows, HoldingTheButtonBelowTheThumbPagesTenLinesAtATime)
 {
     addLines(60);
@@ -413,10 +414,16 @@ TEST_F(JournalWindows, HoldingTheButtonBelowTheThumbPagesTenLinesAtATime)
     window->localToScreen(x, y);
     pressLeft(x, y);
     ASSERT_EQ(capture(), window);
-    for (size_t page = 1; page <= 3; ++page) {
-        pointAt(x, y);
+    const auto firstShown = [&] { return window->firstVisible()->sequence - entries.front().sequence; };
+    for (size_t update = 1; update <= 4; ++update) {
+        // Half way, the press outlasts the double-click time (the pointer
+        // steps of that time page too).
+        if (update == 3)
+            advance(kDoubleClickMs + 10);
         ASSERT_NE(window->firstVisible(), nullptr);
-        EXPECT_EQ(window->firstVisible()->sequence - entries.front().sequence, 10 * page) << "the first line shown";
+        const uint64_t before = firstShown();
+        pointAt(x, y);
+        EXPECT_EQ(firstShown(), before + 10) << "the first line shown after update " << update;
         EXPECT_EQ(window->offset(), 0);
         EXPECT_LT(window->thumb()->y(), y - 8 - window->y()) << "the thumb has not reached the press";
     }

@@ -22,6 +22,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -171,18 +172,44 @@ TEST_F(VisibilityTest, WhileDesigningEveryRoofNearTheCeilingIsCut)
     EXPECT_FALSE(piece(DesigningInside::kLoweredRoofWall, 5, 13)->isHidden());
 }
 
-TEST_F(VisibilityTest, AMobileIsHiddenOnlyWhenAllFiveCellsAreCovered)
+// A mobile is hidden under a cover 20 or more above it in each of the cells
+// (x, y), (x + 1, y + 1), (x + 1, y), (x, y + 1) and (x + 2, y + 2): with
+// every one of them covered but one, it is shown.
+struct CoverCell {
+    const char* name;
+    int32_t dx;
+    int32_t dy;
+};
+constexpr CoverCell kCoverCells[] = {
+    { "OwnCell", 0, 0 },
+    { "OneDownBoth", 1, 1 },
+    { "OneAlongX", 1, 0 },
+    { "OneAlongY", 0, 1 },
+    { "TwoDownBoth", 2, 2 },
+};
+
+// A failure names the row, not its bytes.
+void PrintTo(const CoverCell& cell, std::ostream* out) { *out << cell.name; }
+
+class MobileCover : public VisibilityTest, public testing::WithParamInterface<CoverCell> { };
+
+TEST_P(MobileCover, AMobileIsHiddenOnlyWhenAllFiveCellsAreCovered)
 {
     Mobile* mobile = addMobile(0x00000BB1, kCentreX + 4, kCentreY + 4);
     ASSERT_TRUE(mobile);
-    const int32_t cells[5][2] = { { 0, 0 }, { 1, 1 }, { 1, 0 }, { 0, 1 }, { 2, 2 } };
-    for (int32_t i = 0; i < 4; ++i)
-        put(kCeilingGraphic, mobile->x + cells[i][0], mobile->y + cells[i][1], 20);
-    EXPECT_FALSE(mobile->isHidden());
-    put(kCeilingGraphic, mobile->x + 2, mobile->y + 2, 20);
-    EXPECT_TRUE(mobile->isHidden());
+    const CoverCell& open = GetParam();
+    for (const CoverCell& cell : kCoverCells) {
+        if (cell.dx != open.dx || cell.dy != open.dy)
+            put(kCeilingGraphic, mobile->x + cell.dx, mobile->y + cell.dy, 20);
+    }
+    EXPECT_FALSE(mobile->isHidden()) << "shown while cell " << open.dx << "," << open.dy << " is open";
+    put(kCeilingGraphic, mobile->x + open.dx, mobile->y + open.dy, 20);
+    EXPECT_TRUE(mobile->isHidden()) << "hidden once every cell is covered";
     EXPECT_FALSE(player()->isHidden()) << "the player keeps the base rule";
 }
+
+INSTANTIATE_TEST_SUITE_P(OpenCells, MobileCover, testing::ValuesIn(kCoverCells),
+    [](const testing::TestParamInfo<CoverCell>& row) { return std::string(row.param.name); });
 
 TEST_F(VisibilityTest, TreesInFrontOfThePlayerHideByGroup)
 {
@@ -193,6 +220,9 @@ TEST_F(VisibilityTest, TreesInFrontOfThePlayerHideByGroup)
     StaticObject* member = put(kGroupTree, kCentreX, kCentreY + 1, 0);
     StaticObject* partner = put(kGroupTree + 1, kCentreX + 1, kCentreY, 0);
     StaticObject* stranger = put(kGroupTree + 3, kCentreX - 2, kCentreY + 3, 0);
+    // One cell from the partner and one graphic apart, as the member is, but
+    // one screen row back, on the player's own row.
+    StaticObject* otherRow = put(kGroupTree + 2, kCentreX + 1, kCentreY - 1, 0);
     // The player's picture (none is drawn here: no animation is installed)
     // is made to cover the place where the lone tree stands.
     player()->screenRect = lone->screenRect;
@@ -201,6 +231,7 @@ TEST_F(VisibilityTest, TreesInFrontOfThePlayerHideByGroup)
     EXPECT_FALSE(behind->isHidden());
     EXPECT_TRUE(member->isHidden());
     EXPECT_TRUE(partner->isHidden()) << "one cell from the member, one graphic apart, same row";
+    EXPECT_FALSE(otherRow->isHidden()) << "one cell from the partner, one graphic apart, another row";
     EXPECT_FALSE(stranger->isHidden());
     // The state is cached until the next recomputation.
     player()->enterWorldAt(kCentreX + 10, kCentreY, 0);
