@@ -44,8 +44,10 @@ private:
             [this] {
                 if (platform::clock().tickMs() - m_pressedAt < kActingMs)
                     return false;
-                say(std::string("Shift+F4: ") + (app_test::journalHolds("Hail with Shift") ? "the Shift macro" : "no Shift macro")
-                    + ", " + (app_test::journalHolds("Hail without Shift") ? "the plain macro" : "no plain macro"));
+                const bool shifted = app_test::journalHolds("Hail with Shift");
+                const bool plain = app_test::journalHolds("Hail without Shift");
+                say(std::string("Shift+F4: ") + (shifted ? "the Shift macro" : "no Shift macro") + ", "
+                    + (plain ? "the plain macro" : "no plain macro"));
                 return true;
             });
         addQuitStep();
