@@ -266,7 +266,7 @@ protected:
 TEST_F(HeadlessCreditsRoll, TheLineRisesARowEveryStepAndAKeyBringsTheMenuBack)
 {
     EXPECT_EXIT(rollAgainstStage(client, Ending::Key), ::testing::ExitedWithCode(0),
-        "the roll: [0-9]+ pictures, 33 ms apart; the line's ink first in picture 3[0-9] at row 47[0-9]; it rises a row "
+        "the roll: [0-9]+ pictures, 33 ms apart; the line's ink first in picture 37 at row 479; it rises a row "
         "a picture\n"
         "the songs of the roll: 1\n"
         "after the roll: the main menu, no line left on the screen, no music\n$");

@@ -4,7 +4,8 @@
 // pointer of the peace set while the server asks for a target; the arrow
 // around the game area's own centre after the window shrank and took the
 // game area it had been dragged to back inside; and the war set in the
-// combat colour the character's own settings file names.
+// combat colour the character's own settings file names; and the arrow of
+// each direction from the centre, far and near.
 
 #include "app/main_window.h"
 #include "app/pointer.h"
@@ -153,6 +154,54 @@ private:
     int32_t m_said = 0;
 };
 
+// The pointer moved over the world to each of the eight directions from the
+// game area's centre, once beyond the near ellipse and once inside it, as
+// the mouse's moves reach the window: each place shows its arrow of the
+// peace set, the near ones the short arrow.
+class CompassSession final : public StageScenario {
+public:
+    CompassSession(test::StageWorld& stage, StageLog&)
+        : StageScenario(stage)
+    {
+    }
+
+private:
+    struct Place {
+        const char* far;
+        const char* near;
+        int32_t dx;
+        int32_t dy;
+    };
+
+    void addSteps() override
+    {
+        // Up, then clockwise; far beyond the ellipse 9 dx^2 + 16 dy^2 <= 409600,
+        // near at seven tenths of the way, inside it but past its half.
+        static constexpr Place kPlaces[] = { { "up far", "up near", 0, -200 },
+            { "up right far", "up right near", 150, -150 }, { "right far", "right near", 250, 0 },
+            { "down right far", "down right near", 150, 150 }, { "down far", "down near", 0, 200 },
+            { "down left far", "down left near", -150, 150 }, { "left far", "left near", -250, 0 },
+            { "up left far", "up left near", -150, -150 } };
+        for (const Place& place : kPlaces) {
+            addPlaceStep(place.far, 320 + place.dx, 240 + place.dy);
+            addPlaceStep(place.near, 320 + place.dx * 7 / 10, 240 + place.dy * 7 / 10);
+        }
+        addQuitStep();
+    }
+
+    void addPlaceStep(const char* name, int32_t x, int32_t y)
+    {
+        step(
+            name, [this, x, y] { moveTo(x, y); },
+            [this, name] {
+                if (!settled(true))
+                    return false;
+                say(std::string(name) + ": kind " + std::to_string(shownCursorKind()));
+                return true;
+            });
+    }
+};
+
 class HeadlessPointer : public app_test::HeadlessClientTest {
 protected:
     HeadlessPointer()
@@ -167,6 +216,28 @@ TEST_F(HeadlessPointer, ShowsTheArrowOfEachSetOverTheWorldAndTheTargetingPointer
         "over the world in peace: kind 25\n"
         "over the world in war: kind 2\n"
         "while a target is asked for in peace: kind 42\n$");
+}
+
+// Peace arrows are the kinds 23 to 30 by direction, the short ones 31 to 38.
+TEST_F(HeadlessPointer, EachDirectionFarAndNearShowsItsArrow)
+{
+    EXPECT_EXIT(app_test::playStageSession<CompassSession>(client.path()), ::testing::ExitedWithCode(0),
+        "up far: kind 23\n"
+        "up near: kind 31\n"
+        "up right far: kind 24\n"
+        "up right near: kind 32\n"
+        "right far: kind 25\n"
+        "right near: kind 33\n"
+        "down right far: kind 26\n"
+        "down right near: kind 34\n"
+        "down far: kind 27\n"
+        "down near: kind 35\n"
+        "down left far: kind 28\n"
+        "down left near: kind 36\n"
+        "left far: kind 29\n"
+        "left near: kind 37\n"
+        "up left far: kind 30\n"
+        "up left near: kind 38\n$");
 }
 
 TEST_F(HeadlessPointer, ArrowsFollowTheGameAreaTheWindowTookBackInside)

@@ -4,6 +4,7 @@
 // when the shard list arrives the test login server receives the metrics
 // packet before the shard is chosen. The packet, the key store and the file
 // must tell the same instance id, and the survey must have run to its end.
+// A stage left by a run that died inside a probe stops every probe.
 
 #include "app/hardware_survey.h"
 #include "app/scenario_runner.h"
@@ -95,12 +96,16 @@ private:
     int32_t m_settle = 0;
 };
 
-[[noreturn]] void loginWithTheMakersKey(const fixture::ClientDirectory& client)
+// `leftStage`, when not 0, is the stage an earlier run left in the key store
+// when it died inside a probe.
+[[noreturn]] void loginWithTheMakersKey(const fixture::ClientDirectory& client, uint32_t leftStage = 0)
 {
     test::FastClock clock(5000, kSurveySpeedUp);
     platform::ScopedClock scopedClock(clock);
     platform::KeyStore store(client.root().file("config/registry.ini"));
     if (!store.createKey(kMakerKeyPath))
+        _exit(4);
+    if (leftStage && !store.writeDword(kMakerKeyPath, kHarvestStageValue, leftStage))
         _exit(4);
     platform::installKeyStore(&store);
     test::TestShardServer server;
@@ -149,6 +154,20 @@ TEST_F(HeadlessSurvey, TheLoginServerHearsOfTheMachineWhenTheShardListArrives)
         "version 2, desktop 1280x1024x24, adapter Unknown, language enu, running 2, install flags 0e\n"
         "instance id in packet, key store and file agree: yes\n"
         "stage 0, sent after the survey: yes\n");
+}
+
+// A run that died inside the processor's probe (stage 29) left its stage: the
+// next start runs no probe (no desktop, adapter, language or flags are
+// known), the stage stays, and the packet carries it where an instance id
+// would be.
+TEST_F(HeadlessSurvey, AStageLeftByARunThatDiedStopsEveryProbe)
+{
+    EXPECT_EXIT(loginWithTheMakersKey(client, 29), ::testing::ExitedWithCode(0),
+        "shard list shown\n"
+        "metrics packets: 1\n"
+        "version 2, desktop 0x0x0, adapter , language , running 0, install flags 00\n"
+        "instance id in packet, key store and file agree: no\n"
+        "stage 29, sent after the survey: yes\n");
 }
 
 } // namespace
