@@ -31,6 +31,9 @@ struct LongRunOptions {
     std::string loginSettings;
     // More files of the client directory: name and contents.
     std::vector<std::pair<std::string, std::string>> clientFiles;
+    // Told the reference figures as soon as they are taken, for a run whose
+    // client may end the process before runClientLong returns.
+    std::function<void(const MemoryFigures&)> referenceTaken;
 };
 
 struct LongRunResult {
