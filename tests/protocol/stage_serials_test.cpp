@@ -4,15 +4,16 @@
 // mahjong table with it when it goes). Every serial the stage and its parts
 // say they hand out, the runs they draw from over time among them, is its
 // own; and the stage, played as the random player and ./run.sh play it
-// (entered, every part's word said, every thing it hands out used, its
-// runs drawn on past their ends, its life lived through more corpses than
-// their run holds), sends no serial it did not say it hands out, nor one
-// thing under two faces.
+// (entered, every part's word and the server's said, every thing it hands
+// out used, its runs drawn on past their ends, its life lived through more
+// corpses than their run holds), sends no serial it did not say it hands
+// out, nor one thing under two faces.
 
 #include "fixtures/sample_scene.h"
 #include "fixtures/server_packet.h"
 #include "support/stage_life.h"
 #include "support/stage_reading.h"
+#include "support/stage_server_words.h"
 #include "support/stage_trade.h"
 #include "support/stage_world.h"
 
@@ -54,7 +55,7 @@ std::string describe(const StageSerials& run)
 
 WirePacket speech(const std::u16string& word)
 {
-    return ServerPacket(0xAD).u8(0).u16(0x0034).u16(3).text("ENU", 4).unicode(word).u16(0).bytes();
+    return ServerPacket(0xAD).u8(0).u16(0x0034).u16(3).text("ENU", 4).unicode(word).bytes();
 }
 
 WirePacket serialRequest(uint8_t id, uint32_t serial) { return ServerPacket(id, ServerPacket::Length::Fixed).u32(serial).bytes(); }
@@ -216,12 +217,14 @@ TEST(StageSerials, ThePlayedStageSendsOnlyTheSerialsItHandsOutEachUnderOneFace)
     PlayedStage played;
     const std::vector<StageSerials> runs = played.stage().serials();
 
-    // Every word of every part, and every thing it hands out double clicked
-    // and clicked.
+    // Every word of every part and of the server, and every thing it hands
+    // out double clicked and clicked.
     for (const std::unique_ptr<test::StagePart>& part : test::stageParts()) {
         for (const std::u16string& word : part->cueWords())
             played.ask(speech(word));
     }
+    for (const test::StageServerWord& word : test::stageServerWords())
+        played.ask(speech(word.word));
     for (const StageSerials& run : runs) {
         if (run.count != 1)
             continue;
