@@ -237,7 +237,10 @@ private:
 
 // The traffic of a life after the first: a seed of its own, made from the
 // run's, so that the run replays and no life repeats another.
-uint64_t lifeSeed(uint64_t seed, uint32_t life) { return life == 0 ? seed : seed ^ (uint64_t(life) << 40) ^ 0x9E3779B97F4A7C15ull; }
+uint64_t lifeSeed(uint64_t seed, uint32_t life)
+{
+    return life == 0 ? seed : seed ^ (uint64_t(life) << 40) ^ 0x9E3779B97F4A7C15ull;
+}
 
 // The child: one life of `seconds` in the world. Returns its exit code.
 int runLife(uint32_t seconds, uint64_t trafficSeed, uint32_t rate, LifeReport& report)
@@ -316,7 +319,8 @@ std::string memoryFault(const test::MemoryFigures& reference, uint64_t peakKb)
         static_cast<unsigned long long>(kGrowthPercent), static_cast<unsigned long long>(kGrowthSlackKb),
         static_cast<unsigned long long>(kPeakCapKb));
     if (peakKb > bound)
-        return "memory grew: peak " + std::to_string(peakKb) + " KiB at the end, bound " + std::to_string(bound) + " KiB";
+        return "memory grew: peak " + std::to_string(peakKb) + " KiB at the end, bound " + std::to_string(bound)
+            + " KiB";
     if (peakKb > kPeakCapKb)
         return "memory above the cap: peak " + std::to_string(peakKb) + " KiB";
     return {};
@@ -344,8 +348,8 @@ int runLives(uint32_t seconds, uint64_t seed, uint32_t rate)
     std::printf("hostile_server: %u s in the world, seed %llu, %u packets a second\n", seconds,
         static_cast<unsigned long long>(seed), rate);
     std::fflush(stdout);
-    void* memory = mmap(nullptr, sizeof(LifeReport) * kMostLives, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-        -1, 0);
+    void* memory
+        = mmap(nullptr, sizeof(LifeReport) * kMostLives, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) {
         std::printf("FAIL: no shared memory for the lives' reports\n");
         return 1;
@@ -439,8 +443,9 @@ int runLives(uint32_t seconds, uint64_t seed, uint32_t rate)
             }
         } else {
             failure = "life " + std::to_string(life + 1) + " ended before its time (exit code "
-                + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ", " + std::to_string(int(worldSeconds))
-                + " s in the world)" + (box.empty() ? " with nothing said why" : box);
+                + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ", "
+                + std::to_string(int(worldSeconds)) + " s in the world)"
+                + (box.empty() ? " with nothing said why" : box);
         }
         std::fflush(nullptr);
     }
@@ -500,7 +505,8 @@ int runLives(uint32_t seconds, uint64_t seed, uint32_t rate)
             static_cast<unsigned long long>(seed), rate);
         return 1;
     }
-    std::printf("PASS%s\n", lives > 1 ? " (the client ended itself early and was started again: see the lives above)" : "");
+    std::printf(
+        "PASS%s\n", lives > 1 ? " (the client ended itself early and was started again: see the lives above)" : "");
     return 0;
 }
 

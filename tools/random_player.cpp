@@ -58,6 +58,7 @@
 // handler of the dispatcher was given (every id of its table, those never
 // given one named), and the checks' looks and failures.
 
+#include "support/random_player.h"
 #include "app/client_entry.h"
 #include "data/targeting.h"
 #include "fixtures/client_directory.h"
@@ -70,7 +71,6 @@
 #include "support/handler_tally.h"
 #include "support/long_run.h"
 #include "support/loopback_delivery.h"
-#include "support/random_player.h"
 #include "support/run_watch.h"
 #include "support/scoped_environment.h"
 #include "support/stage_gm.h"

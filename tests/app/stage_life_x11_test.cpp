@@ -442,7 +442,8 @@ private:
         const std::vector<Standing> standing = standingThings();
         for (const Standing& thing : m_standing) {
             if (std::find(standing.begin(), standing.end(), thing) == standing.end())
-                m_lost.push_back(describe(thing) + (findObjectBySerial(thing.serial) ? ": changed or moved" : ": gone"));
+                m_lost.push_back(
+                    describe(thing) + (findObjectBySerial(thing.serial) ? ": changed or moved" : ": gone"));
         }
         m_done = true;
         player.finish();

@@ -58,7 +58,10 @@ WirePacket speech(const std::u16string& word)
     return ServerPacket(0xAD).u8(0).u16(0x0034).u16(3).text("ENU", 4).unicode(word).bytes();
 }
 
-WirePacket serialRequest(uint8_t id, uint32_t serial) { return ServerPacket(id, ServerPacket::Length::Fixed).u32(serial).bytes(); }
+WirePacket serialRequest(uint8_t id, uint32_t serial)
+{
+    return ServerPacket(id, ServerPacket::Length::Fixed).u32(serial).bytes();
+}
 
 WirePacket liftRequest(uint32_t serial, uint16_t amount)
 {
@@ -78,7 +81,13 @@ WirePacket dropOnPlayer(uint32_t serial)
 
 WirePacket buyRequest(uint16_t amount)
 {
-    return ServerPacket(0x3B).u32(test::kStageVendorSerial).u8(2).u8(0x1A).u32(test::kStageFirstGoodSerial).u16(amount).bytes();
+    return ServerPacket(0x3B)
+        .u32(test::kStageVendorSerial)
+        .u8(2)
+        .u8(0x1A)
+        .u32(test::kStageFirstGoodSerial)
+        .u16(amount)
+        .bytes();
 }
 
 WirePacket postRequest()
@@ -260,8 +269,8 @@ TEST(StageSerials, ThePlayedStageSendsOnlyTheSerialsItHandsOutEachUnderOneFace)
     size_t outside = 0;
     for (const WirePacket& packet : played.sent()) {
         for (const Sent& sent : shown(packet)) {
-            const bool handedOut = std::any_of(runs.begin(), runs.end(),
-                [&](const StageSerials& run) { return sent.serial - run.first < run.count; });
+            const bool handedOut = std::any_of(
+                runs.begin(), runs.end(), [&](const StageSerials& run) { return sent.serial - run.first < run.count; });
             if (!handedOut && ++outside <= 10)
                 ADD_FAILURE() << "packet 0x" << std::hex << int(sent.id) << " shows " << hex(sent.serial)
                               << ", which the stage does not say it hands out";

@@ -1,9 +1,9 @@
 #include "support/player_checks.h"
 
+#include "gump/click_counter.h"
 #include "gump/entry_core.h"
 #include "gump/generic_gump.h"
 #include "gump/gump_manager.h"
-#include "gump/click_counter.h"
 #include "gump/gump_services.h"
 #include "platform/clock.h"
 #include "support/desktop_targets.h"
@@ -345,8 +345,7 @@ void PlayerChecks::messageTaken(const platform::WindowMessage& message)
         if (button == 1 && pressed && pressed->is(GumpKind::WorldView)) {
             // A second press within the double-click time of a first one is
             // the double click's; any other begins a click.
-            m_press.firstClick
-                = !(m_viewClickPending && m_press.pressedAtMs - m_viewClickAtMs <= kDoubleClickMs);
+            m_press.firstClick = !(m_viewClickPending && m_press.pressedAtMs - m_viewClickAtMs <= kDoubleClickMs);
             m_viewClickPending = m_press.firstClick;
             m_viewClickAtMs = m_press.pressedAtMs;
             m_viewClickX = message.x;

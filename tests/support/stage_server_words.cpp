@@ -129,7 +129,15 @@ std::vector<WirePacket> patches()
             .u32(0)
             .bytes(fixture::sentStaticArtRecord(kPatchedArtWidth, kPatchedArtHeight, kPatchColour))
             .bytes(),
-        ServerPacket(0x92).u32(kPatchedMulti).u32(0).u16(fixture::kSampleCoinGraphic).u16(0).u16(0).u16(0).u32(1).bytes(),
+        ServerPacket(0x92)
+            .u32(kPatchedMulti)
+            .u32(0)
+            .u16(fixture::kSampleCoinGraphic)
+            .u16(0)
+            .u16(0)
+            .u16(0)
+            .u32(1)
+            .bytes(),
         ServerPacket(0x94).u8(kPatchedSkill).u32(0).text("Patching", 9).bytes(),
         // Read and dropped in every mode.
         fixedPacket(0x3E, 37),
@@ -157,15 +165,15 @@ std::vector<WirePacket> visitor(uint32_t player, int32_t x, int32_t y)
     return {
         // The corpse of an earlier visit goes first.
         deleteObjectPacket(kGuestCorpse),
-        mobileIncomingExtendedPacket(
-            kGuest, body, uint16_t(x - 2), uint16_t(y + 2), 0, 2, 1, { { kGuestCloak, cloak, kCloakLayer, kCloakHue } }),
+        mobileIncomingExtendedPacket(kGuest, body, uint16_t(x - 2), uint16_t(y + 2), 0, 2, 1,
+            { { kGuestCloak, cloak, kCloakLayer, kCloakHue } }),
         mobileUpdateExtendedPacket(kGuest, body, uint16_t(x - 2), uint16_t(y + 1), 0, 4, 0, 1),
         semiVisiblePacket(kGuest, 1),
         groupNoticePacket(player, kGuest),
         attackAcceptedPacket(kGuest),
         attackEndedPacket(kGuest),
-        dragAnimationPacket(
-            fixture::kSampleCoinGraphic, kGuest, uint16_t(x - 2), uint16_t(y + 1), 0, 0, uint16_t(x - 1), uint16_t(y + 1), 0),
+        dragAnimationPacket(fixture::kSampleCoinGraphic, kGuest, uint16_t(x - 2), uint16_t(y + 1), 0, 0,
+            uint16_t(x - 1), uint16_t(y + 1), 0),
         worldItemPacket(kGuestCorpse, kCorpseGraphic, body, uint16_t(x - 2), uint16_t(y + 3), 0, 0),
         containerContentsPacket(kGuestCorpse, { { kCorpseCloak, cloak, 1, 0, 0 } }),
         corpseEquipmentPacket(kGuestCorpse, { { kCloakLayer, kCorpseCloak } }),
@@ -362,7 +370,9 @@ public:
             sent = { sequencePacket(m_sequence++) };
             break;
         case Word::News:
-            sent = { ServerPacket(0xB3).text("ENU", 4).u16(kChatSystemLine).unicode(u"The lobby hears the news.").bytes() };
+            sent = {
+                ServerPacket(0xB3).text("ENU", 4).u16(kChatSystemLine).unicode(u"The lobby hears the news.").bytes()
+            };
             break;
         case Word::Refusal:
             sent = { refusal(kStayingRefusals[m_refusals++ % kStayingRefusals.size()]) };
