@@ -408,6 +408,7 @@ void PlayerChecks::forget()
     m_failedBetween.clear();
     m_typedDue = false;
     m_lastPlaces.clear();
+    m_viewClickPending = false;
 }
 
 std::string PlayerChecks::fail(PlayerCheck check, const std::string& what)
