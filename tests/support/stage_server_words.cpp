@@ -15,6 +15,8 @@
 //  - "prompts": a prompt in either form, a text query, a menu of strings,
 //    localized lines, a compressed gump, an object list to place and a web
 //    page;
+//  - "offers" (the trade part's): the vendor's offer for the boards, the
+//    dye tub's hue picker and the deed's placement;
 //  - "sequence": a sequence number; "news": a line of the conference chat;
 //  - "refusal": a game server's refusal shown over the world (a different
 //    reason each time, none that ends the session);
@@ -29,6 +31,7 @@
 #include "fixtures/sample_window_art.h"
 #include "fixtures/server_packet.h"
 #include "fixtures/zlib_payload.h"
+#include "support/stage_trade.h"
 #include "support/stage_world.h"
 #include "support/world_packets.h"
 #include "world/tile_data.h"
@@ -41,7 +44,19 @@ namespace {
 
 using fixture::ServerPacket;
 
-enum class Word : uint8_t { Patches, Visitor, Effects, Server, Prompts, Sequence, News, Refusal, Timeout, Logout };
+enum class Word : uint8_t {
+    Patches,
+    Visitor,
+    Effects,
+    Server,
+    Prompts,
+    Offers,
+    Sequence,
+    News,
+    Refusal,
+    Timeout,
+    Logout,
+};
 
 constexpr StageServerWord kWords[] = {
     { u"patches", "an edit server's patches and the packets of their family", false },
@@ -50,6 +65,8 @@ constexpr StageServerWord kWords[] = {
     { u"server", "the version questions, the feature word, a transfer log, a settings file, a game-room session",
         false },
     { u"prompts", "prompts, a text query, a menu, localized lines, a compressed gump, a placement, a web page", false },
+    // Answered by the trade part (support/stage_trade.h).
+    { kStageOffersWord, "the vendor's offer for the boards, the dye tub's hue picker, the deed's placement", false },
     { u"sequence", "a sequence number (0x7B)", false },
     { u"news", "a line of the conference chat (0xB3), shown when the chat window is open", false },
     { u"refusal", "a game server's refusal after login (0x53) that leaves the player in the world", false },

@@ -87,6 +87,15 @@ public:
     bool answer(StageWorld& stage, const WirePacket& packet, std::vector<WirePacket>& out) override
     {
         switch (packet[0]) {
+        case 0x03:
+        case 0xAD:
+            // The speech itself is the stage's to say back.
+            if (saysWord(packet, kStageOffersWord)) {
+                offerToBuy(out);
+                use(kStageDyeTubSerial, out);
+                use(kStageDeedSerial, out);
+            }
+            return false;
         case 0x06:
             return packet.size() >= 5 && use(be32At(packet, 1) & 0x7FFFFFFF, out);
         case 0x08:
