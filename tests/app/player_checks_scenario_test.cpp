@@ -274,7 +274,7 @@ private:
         });
         step(
             "what the entry reads",
-            [this] {
+            [] {
                 const GenericGumpElement* entry
                     = element(*pageForm(), ElementKind::TextEntry, int32_t(test::kStageHelpPageEntry));
                 std::fprintf(stderr, "the entry reads \"%s\"\n", std::string(entry->text.begin(), entry->text.end()).c_str());
@@ -403,7 +403,7 @@ private:
         // The help menu stands wholly out of the client area.
         addHelpMenuBeyondSteps(700);
         if (m_scene == Scene::SmallerAreaThenAnotherPutThere) {
-            wait("the page form put where the help menu stands", 4, [this] {
+            wait("the page form put where the help menu stands", 4, [] {
                 nudge(pageForm(), helpMenu()->x() - pageForm()->x(), helpMenu()->y() - pageForm()->y());
             });
         }
