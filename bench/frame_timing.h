@@ -16,22 +16,22 @@
 template <typename Frame>
 void timeFrameAgainstMemcpy(benchmark::State& state, const BackBuffer& buffer, Frame frame)
 {
-    using Clock = std::chrono::steady_clock;
-    auto nanoseconds = [](Clock::duration d) {
+    using FrameClock = std::chrono::steady_clock;
+    auto nanoseconds = [](FrameClock::duration d) {
         return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count());
     };
     std::vector<uint16_t> copy(size_t(buffer.pixelCount()));
     const size_t bytes = copy.size() * sizeof(uint16_t);
-    Clock::duration frameTime {}, referenceTime {};
+    FrameClock::duration frameTime {}, referenceTime {};
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
+        FrameClock::time_point start = FrameClock::now();
         frame();
         benchmark::DoNotOptimize(buffer.pixels());
-        Clock::time_point middle = Clock::now();
+        FrameClock::time_point middle = FrameClock::now();
         std::memcpy(copy.data(), buffer.pixels(), bytes);
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
-        Clock::time_point end = Clock::now();
+        FrameClock::time_point end = FrameClock::now();
         frameTime += middle - start;
         referenceTime += end - middle;
     }

@@ -10,9 +10,16 @@
 // window. The stage lives on round the player as a shard does
 // (support/stage_life.h): a partner walks, fights, dies and comes back, the
 // light, weather, sound and music change. Odd seeds have the server grant
-// object property lists (the item property windows), even seeds not.
+// object property lists (the item property windows), even seeds not; every
+// third seed logs in by an edit server's road (the EditServer setting names
+// the stage), where the server's patches act. Now and then the server
+// refuses an account login or a character, or refuses a deletion the
+// player asks for, and the player's words
+// make it send the packets a shard sends seldom (support/stage_server_words.h),
+// a timeout among them, after which the player logs in again.
 //
-//   random_player --seconds S --seed N [--property-lists | --no-property-lists] [--stall-ms MS]
+//   random_player --seconds S --seed N [--property-lists | --no-property-lists]
+//                 [--edit-server | --ordinary-road] [--stall-ms MS]
 //                 [--verbose] [--show-windows-from STEP]
 //   random_player --replay --seed N --steps K [...]
 //
@@ -48,18 +55,22 @@
 // working and temporary folders are watched). A failure prints the seed, the
 // step and the last 50 inputs, and the replay's command. At the end the run
 // prints what it reached: the windows opened by kind, the packets each
-// handler of the dispatcher was given, and the checks' looks and failures.
+// handler of the dispatcher was given (every id of its table, those never
+// given one named), and the checks' looks and failures.
 
+#include "support/random_player.h"
 #include "app/client_entry.h"
+#include "data/targeting.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/sample_data_writer.h"
+#include "fixtures/server_packet.h"
 #include "gump/gump.h"
 #include "net/dispatcher_tables.h"
+#include "platform/message_box.h"
 #include "support/client_run.h"
 #include "support/handler_tally.h"
 #include "support/long_run.h"
 #include "support/loopback_delivery.h"
-#include "support/random_player.h"
 #include "support/run_watch.h"
 #include "support/scoped_environment.h"
 #include "support/stage_gm.h"
@@ -105,6 +116,17 @@ constexpr uint64_t kHeapSlackKb = 32 * 1024;
 constexpr uint64_t kPeakCapKb = 3ull * 1024 * 1024;
 // The inputs a failure prints.
 constexpr size_t kShownInputs = 50;
+// The road's refusals the server gives now and then: an account login
+// denied with a box that stays over the login window and one whose box goes
+// back to the main menu (0x82), a character blocked and a refusal that
+// keeps the list (0x53), a character being played (0x85). (A session
+// idled out on the road, 0x53 reason 5, leaves the main menu with no login
+// window to go on from: no player gets past it.)
+constexpr uint8_t kDeniedStaying = 3;
+constexpr uint8_t kDeniedToMenu = 0;
+constexpr uint8_t kCharacterBlocked = 1;
+constexpr uint8_t kCharacterRefused = 2;
+constexpr uint8_t kBeingPlayed = 2;
 // The client's clock starts this far below the 32-bit wrap, so that every
 // run passes it soon after start-up.
 constexpr uint32_t kBelowWrapMs = 20000;
@@ -128,6 +150,29 @@ struct SharedJournal {
     uint64_t lineSteps[kLines];
     char lines[kLines][kLineSize];
     char failure[512];
+    // The run wrote its verdict: a child that exits without it was ended by
+    // the client itself.
+    std::atomic<bool> finished;
+    // The last message box the client showed (caption: text).
+    char lastBox[512];
+};
+
+// Every message box the client shows, noted for the supervisor and printed
+// as the headless client prints it.
+class NotedBoxes final : public platform::MessageBoxSink {
+public:
+    explicit NotedBoxes(SharedJournal& shared)
+        : m_shared(shared)
+    {
+    }
+    void show(const std::string& caption, const std::string& text, platform::MessageBoxIcon) override
+    {
+        std::snprintf(m_shared.lastBox, sizeof m_shared.lastBox, "%s: %s", caption.c_str(), text.c_str());
+        platform::printMessageBox(caption, text);
+    }
+
+private:
+    SharedJournal& m_shared;
 };
 
 class RingJournal final : public test::InputJournal {
@@ -162,6 +207,7 @@ struct Options {
     uint64_t steps { 0 };
     bool replay { false };
     int propertyLists { -1 }; // -1: from the seed
+    int road { -1 }; // -1: from the seed; 1: the edit server's road, 0: the ordinary one
     uint32_t stallMs { 1000 };
     bool verbose { false };
     uint64_t showWindowsFrom { 0 };
@@ -170,7 +216,8 @@ struct Options {
 int usage()
 {
     std::fprintf(stderr,
-        "usage: random_player --seconds S --seed N [--property-lists | --no-property-lists] [--stall-ms MS] [--verbose]\n"
+        "usage: random_player --seconds S --seed N [--property-lists | --no-property-lists]\n"
+        "                     [--edit-server | --ordinary-road] [--stall-ms MS] [--verbose]\n"
         "                     [--show-windows-from STEP]\n"
         "       random_player --replay --seed N --steps K [--property-lists | --no-property-lists] [--stall-ms MS]\n");
     return 2;
@@ -181,12 +228,18 @@ bool grantsPropertyLists(const Options& options)
     return options.propertyLists >= 0 ? options.propertyLists == 1 : (options.seed & 1) != 0;
 }
 
+// Every third seed logs in by an edit server's road, where the server's
+// patches act on the data.
+bool takesEditRoad(const Options& options) { return options.road >= 0 ? options.road == 1 : options.seed % 3 == 0; }
+
 std::string replayCommand(const Options& options, uint64_t step)
 {
     std::string command = "random_player --replay --seed " + std::to_string(options.seed) + " --steps "
         + std::to_string(step);
     if (options.propertyLists >= 0)
         command += options.propertyLists ? " --property-lists" : " --no-property-lists";
+    if (options.road >= 0)
+        command += options.road ? " --edit-server" : " --ordinary-road";
     return command;
 }
 
@@ -228,22 +281,20 @@ void printReach(const test::RandomPlayer& player, const test::HandlerTally& tall
         std::printf(" %s", test::gumpKindName(kind).c_str());
     std::printf("\n");
 
-    size_t registered = 0;
-    size_t answered = 0;
-    std::string silent;
-    std::printf("packet handlers answered (id: packets given):\n");
+    // Every id of the client's handler table: the packets its handler was
+    // given, or none (and whether a handler was registered for it at all).
+    size_t reached = 0;
+    std::string notReached;
+    std::printf("packet ids of the client's handler table reached (id: packets given):\n");
     int column = 0;
     for (uint8_t id : kHandledPacketIds) {
-        if (!tally.wasRegistered(id))
-            continue;
-        ++registered;
         if (!tally.count(id)) {
-            char name[8];
-            std::snprintf(name, sizeof name, " %02X", id);
-            silent += name;
+            char name[32];
+            std::snprintf(name, sizeof name, tally.wasRegistered(id) ? " %02X" : " %02X (no handler registered)", id);
+            notReached += name;
             continue;
         }
-        ++answered;
+        ++reached;
         std::printf("  %02X:%-7llu", id, static_cast<unsigned long long>(tally.count(id)));
         if (++column == 8) {
             column = 0;
@@ -252,8 +303,8 @@ void printReach(const test::RandomPlayer& player, const test::HandlerTally& tall
     }
     if (column)
         std::printf("\n");
-    std::printf("handlers answered: %zu of the %zu registered; never given a packet:%s\n", answered, registered,
-        silent.c_str());
+    std::printf("packet ids reached: %zu of the %zu the client handles; not reached:%s\n", reached,
+        kHandledPacketIds.size(), notReached.empty() ? " none" : notReached.c_str());
     std::printf("extended commands (0xBF) by sub-command:");
     for (const auto& [sub, count] : tally.extendedCounts())
         std::printf(" %04X:%llu", sub, static_cast<unsigned long long>(count));
@@ -275,14 +326,17 @@ void printReach(const test::RandomPlayer& player, const test::HandlerTally& tall
     std::printf("\nlogins:");
     for (const auto& [who, count] : reach.logins)
         std::printf(" %s %llu", who.c_str(), static_cast<unsigned long long>(count));
-    std::printf("; own logouts %llu, messages answered %llu\n", static_cast<unsigned long long>(reach.ownLogouts),
-        static_cast<unsigned long long>(reach.messagesAnswered));
+    std::printf("; own logouts %llu, sessions the server ended %llu, deletions asked %llu, messages answered %llu\n",
+        static_cast<unsigned long long>(reach.ownLogouts), static_cast<unsigned long long>(reach.serverEnds),
+        static_cast<unsigned long long>(reach.deletions), static_cast<unsigned long long>(reach.messagesAnswered));
 }
 
 // The child: the whole run. Returns its exit code.
 int runPlayer(const Options& options, const std::string& sandbox, SharedJournal& shared)
 {
     RingJournal journal(shared, options.verbose);
+    NotedBoxes boxes(shared);
+    platform::ScopedMessageBoxSink noted(boxes);
     const std::string home = sandbox + "/home";
     const std::string work = sandbox + "/work";
     const std::string temporary = sandbox + "/tmp";
@@ -300,6 +354,13 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
     test::ScopedEnvironment cacheFolder("XDG_CACHE_HOME", (home + "/.cache").c_str());
     test::ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", (sandbox + "/run").c_str());
 
+    // A web page the server sends starts no browser here: the opener counts it.
+    uint64_t pagesOpened = 0;
+    installUrlOpener([&pagesOpened](const std::string&) {
+        ++pagesOpened;
+        return true;
+    });
+
     test::StepClock clock(uint32_t(0) - kBelowWrapMs);
     platform::ScopedClock scopedClock(clock);
 
@@ -313,6 +374,22 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
     test::TestShardConfig config = test::stageShardConfig();
     config.acceptAnyAccount = true;
     config.moreShards = { { "Second Shard", 2, 6, 40 }, { "Third Shard", 3, -6, 60 } };
+    config.editServer = takesEditRoad(options);
+    // Now and then the road answers as a server may: an account login
+    // refused, a character that may not play, a deletion refused; a
+    // deletion it takes keeps the character (the list stays whole for the
+    // logins after it).
+    const auto fixedPacket = [](uint8_t id, uint8_t value) {
+        return fixture::ServerPacket(id, fixture::ServerPacket::Length::Fixed).u8(value).bytes();
+    };
+    config.deletionsRemove = false;
+    config.roadAnswers = {
+        { test::ServerStep::AccountLogin, 5, { fixedPacket(0x82, kDeniedStaying) } },
+        { test::ServerStep::AccountLogin, 7, { fixedPacket(0x82, kDeniedToMenu) } },
+        { test::ServerStep::PlayCharacter, 6, { fixedPacket(0x53, kCharacterBlocked) } },
+        { test::ServerStep::PlayCharacter, 9, { fixedPacket(0x53, kCharacterRefused) } },
+        { test::ServerStep::DeleteCharacter, 2, { fixedPacket(0x85, kBeingPlayed) } },
+    };
     if (grantsPropertyLists(options))
         config.characterListFlags |= test::kStagePropertyListsFlag;
     test::TestShardServer server(config);
@@ -328,7 +405,8 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
     stage.attachTo(server);
     client.write("login.cfg",
         "LoginServer=127.0.0.1," + std::to_string(server.loginPort()) + "\nUserCentral=127.0.0.1,"
-            + std::to_string(messenger.port()) + "\n");
+            + std::to_string(messenger.port()) + "\n"
+            + (config.editServer ? "EditServer=127.0.0.1," + std::to_string(server.loginPort()) + "\n" : ""));
 
     test::RandomPlayerOptions playerOptions;
     playerOptions.seed = options.seed;
@@ -369,10 +447,11 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
     player.setMarks([&] { referenceTaken = test::readOwnMemory(reference); },
         [&] { endTaken = test::readOwnMemory(end); });
 
-    std::printf("random_player: seed %llu, %s, property lists %s\n", static_cast<unsigned long long>(options.seed),
+    std::printf("random_player: seed %llu, %s, property lists %s, %s\n", static_cast<unsigned long long>(options.seed),
         options.replay ? ("replay to step " + std::to_string(options.steps)).c_str()
                        : (std::to_string(options.seconds) + " s in the world").c_str(),
-        grantsPropertyLists(options) ? "granted" : "not granted");
+        grantsPropertyLists(options) ? "granted" : "not granted",
+        config.editServer ? "the edit server's road" : "the ordinary road");
     std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     installClientScenario(&player);
@@ -396,6 +475,7 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
         static_cast<unsigned long long>(player.steps()), double(player.clientMs()) / 1000.0, realSeconds,
         player.worldEntries(), player.longestBusyMs(), options.stallMs, player.longestGapMs());
     printReach(player, tally);
+    std::printf("web pages a browser was asked to open: %llu\n", static_cast<unsigned long long>(pagesOpened));
     if (referenceTaken)
         test::printMemory(options.seconds >= kLongRunSeconds ? "after the first minute" : "after the first tenth",
             reference);
@@ -419,13 +499,11 @@ int runPlayer(const Options& options, const std::string& sandbox, SharedJournal&
         else if (end.peakKb > kPeakCapKb)
             failure = "memory above the cap: peak " + std::to_string(end.peakKb) + " KiB";
     }
-    if (!failure.empty()) {
+    if (!failure.empty())
         std::snprintf(shared.failure, sizeof shared.failure, "%s", failure.c_str());
-        std::fflush(nullptr);
-        return 1;
-    }
+    shared.finished = true;
     std::fflush(nullptr);
-    return 0;
+    return failure.empty() ? 0 : 1;
 }
 
 void printJournal(const SharedJournal& shared)
@@ -457,6 +535,10 @@ int main(int argc, char** argv)
         }
         if (argument == "--property-lists" || argument == "--no-property-lists") {
             options.propertyLists = argument == "--property-lists" ? 1 : 0;
+            continue;
+        }
+        if (argument == "--edit-server" || argument == "--ordinary-road") {
+            options.road = argument == "--edit-server" ? 1 : 0;
             continue;
         }
         if (i + 1 >= argc)
@@ -518,6 +600,10 @@ int main(int argc, char** argv)
             + "; the report is above)";
     else if (WIFEXITED(status) && WEXITSTATUS(status) == test::kHangExitCode)
         failure = "the client's main loop stalled";
+    else if (!shared->finished)
+        failure = std::string("the client ended the process itself before the run was over (exit code ")
+            + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")"
+            + (shared->lastBox[0] ? std::string(", after the box \"") + shared->lastBox + "\"" : "");
     else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
         failure = shared->failure[0] ? std::string(shared->failure)
                                      : "the run ended with code " + std::to_string(WEXITSTATUS(status))

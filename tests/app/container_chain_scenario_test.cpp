@@ -79,7 +79,7 @@ private:
                 return true;
             });
         step("a deep chain is built", [this] { type("deep\r"); },
-            [this] {
+            [] {
                 if (!findItemBySerial(kAfterTheChain))
                     return false;
                 uint32_t level = 0;
@@ -89,7 +89,7 @@ private:
                 return true;
             });
         step("its outermost container is deleted", [this] { type("drop\r"); },
-            [this] {
+            [] {
                 if (findItemBySerial(kDeepChain))
                     return false;
                 say(findItemBySerial(kDeepChain + 1) ? "the chain stays" : "the whole chain is gone");

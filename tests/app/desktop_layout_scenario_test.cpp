@@ -201,7 +201,7 @@ private:
             }
             return ++m_quiet > kQuietUpdates;
         });
-        step("the layout compared", nullptr, [this, withChat] {
+        step("the layout compared", nullptr, [this] {
             m_quiet = 0;
             for (const LayoutWindow& row : layoutWindows()) {
                 CGump* window = row.find();

@@ -358,7 +358,7 @@ private:
                 housing::HouseDesignGump* window = housing::houseDesignGump();
                 rightClick(window->x() + 20, window->y() + 30);
             },
-            [this] {
+            [] {
                 if (housing::houseDesignGump() || housing::houseDesigner().isDesigning())
                     return false;
                 std::vector<uint16_t> heard = test::stageHouseCommands();
@@ -422,7 +422,7 @@ private:
                     m_pointAt = { px, py - kSecondFloorZ * kPixelsPerZ };
                 post({ MessageKind::MouseMove, 0, 0, m_pointAt.first, m_pointAt.second });
             },
-            [this] {
+            [] {
                 MultiPreview* preview = multiPreview();
                 const StaticObject* marker = floorMarkerAt(house()->x + 1, house()->y, kSecondFloorZ);
                 if (!preview || !marker || marker->hue != kHighlightHue)
@@ -462,7 +462,7 @@ private:
         step(
             "the floor-2 piece marked for erasing",
             [this] { post({ MessageKind::MouseMove, 0, 0, m_pointAt.first, m_pointAt.second }); },
-            [this] {
+            [] {
                 const std::vector<housing::ComponentMark>& marks = housing::houseDesigner().marks();
                 return marks.size() == 1 && marks[0].id == kUpperFloorPiece && marks[0].hue == kRefusedHue
                     && marks[0].z == kSecondFloorZ;

@@ -83,7 +83,7 @@ private:
                 return settled(x >= 0);
             });
         addTargetSteps("her target after she came back", 3,
-            [this] { say(std::string("after she came back her bar ") + (shownAsLastTarget() ? "shows" : "is missing")); });
+            [] { say(std::string("after she came back her bar ") + (shownAsLastTarget() ? "shows" : "is missing")); });
         addQuitStep();
     }
 

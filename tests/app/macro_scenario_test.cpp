@@ -318,7 +318,9 @@ private:
         const std::pair<const char*, MacroKey> steps[] = { { "IncreaseUpdateRange", kDigit8 },
             { "DecreaseUpdateRange", kDigit9 }, { "MinUpdateRange", kDigit0 } };
         size_t sent = 3;
-        for (const auto& [name, key] : steps) {
+        for (const auto& entry : steps) {
+            const char* name = entry.first;
+            const MacroKey key = entry.second;
             step(name, [this, key] { press(key); },
                 [this, name, sent] {
                     if (m_log.count(0xC8) != sent)

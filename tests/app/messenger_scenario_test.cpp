@@ -471,7 +471,7 @@ private:
                 if (!groups.empty())
                     clickRow(groups[0]);
             },
-            [this] { return rowsOf<MessageRow>(mailList(), "message row").size() == 2; } });
+            [] { return rowsOf<MessageRow>(mailList(), "message row").size() == 2; } });
         m_steps.push_back({ "a mail read",
             [this] {
                 std::vector<MessageRow*> mails = rowsOf<MessageRow>(mailList(), "message row");

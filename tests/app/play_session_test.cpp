@@ -303,7 +303,7 @@ private:
                     }
                 }
             },
-            [this] {
+            [] {
                 Item* coin = findItemBySerial(fixture::kSceneCoinSerial);
                 return test::sceneBackpackWindow() && coin && coin->container()
                     && coin->container()->serial == fixture::kSceneBackpackSerial;

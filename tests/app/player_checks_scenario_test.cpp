@@ -11,11 +11,14 @@
 // window moved by a press and release in place, while the button is held or
 // a few updates after the release, pressed or not, standing partly outside
 // the client area; a window put where another was left out of reach when
-// the client area was made smaller.
+// the client area was made smaller. A press held still on the player pulls
+// the player's bar to the pointer and passes; a click there does not, and
+// the bar moved after it is seen.
 
 #include "app/client_scenario.h"
 #include "app/main_window.h"
 #include "gump/button.h"
+#include "gump/click_counter.h"
 #include "gump/generic_gump.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
@@ -23,12 +26,13 @@
 #include "support/player_checks.h"
 #include "support/stage_help.h"
 #include "support/window_input.h"
+#include "support/world_point.h"
 #include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/speech_entry.h"
 #include "windows/status_gump.h"
-#include "world/object_manager.h"
 #include "world/mobile.h"
+#include "world/object_manager.h"
 
 #include "headless_client_fixture.h"
 #include "stepped_scenario.h"
@@ -71,6 +75,13 @@ enum class Scene : uint8_t {
     // A left click on the player's status page, then a right press held
     // still elsewhere on it (the right click closes it).
     RightPressHeldOnTheStatusPage,
+    // A left press held still on the player in the world past the
+    // double-click time pulls the player's bar out to the pointer; the bar
+    // dragged aside, the same press again brings it back to the pointer.
+    PressHeldOnThePlayerPullsTheBar,
+    // The bar pulled out and dragged aside, then a click on the player, and
+    // the bar moved a pixel three updates after the release.
+    ClickOnThePlayerMovesTheBar,
 };
 
 struct ProbeCase {
@@ -198,6 +209,11 @@ private:
             addLastSteps();
             return;
         }
+        if (m_scene == Scene::PressHeldOnThePlayerPullsTheBar || m_scene == Scene::ClickOnThePlayerMovesTheBar) {
+            addPlayerBarSteps();
+            addLastSteps();
+            return;
+        }
         step("the help menu", [this] { clickHelp(); }, [this] { return settled(helpMenu() != nullptr); });
         step(
             "Page a game master",
@@ -224,6 +240,8 @@ private:
             addReachSteps();
             break;
         case Scene::RightPressHeldOnTheStatusPage:
+        case Scene::PressHeldOnThePlayerPullsTheBar:
+        case Scene::ClickOnThePlayerMovesTheBar:
             break;
         }
         addLastSteps();
@@ -274,7 +292,7 @@ private:
         });
         step(
             "what the entry reads",
-            [this] {
+            [] {
                 const GenericGumpElement* entry
                     = element(*pageForm(), ElementKind::TextEntry, int32_t(test::kStageHelpPageEntry));
                 std::fprintf(stderr, "the entry reads \"%s\"\n", std::string(entry->text.begin(), entry->text.end()).c_str());
@@ -327,6 +345,74 @@ private:
                 handedOver();
             },
             [] { return !findStatusGumpOf(player()->serial); });
+    }
+
+    static StatusGump* playerBar()
+    {
+        StatusGump* bar = player() ? findStatusGumpOf(player()->serial) : nullptr;
+        return bar && bar->isMinimised() ? bar : nullptr;
+    }
+    bool barUnderThePress() const
+    {
+        StatusGump* bar = playerBar();
+        return bar && m_pressX >= bar->x() && m_pressX < bar->x() + bar->width() && m_pressY >= bar->y()
+            && m_pressY < bar->y() + bar->height();
+    }
+
+    // A left press on the player where the world shows it, held until its
+    // bar stands under the pointer and the double-click time is well past,
+    // then let go.
+    void addHoldOnThePlayerSteps(const char* name)
+    {
+        step(
+            name,
+            [this] {
+                test::worldObjectPoint(player(), m_session->mainWindow.gameWidth(), m_session->mainWindow.gameHeight(),
+                    3, m_pressX, m_pressY);
+                press(m_pressX, m_pressY);
+                m_pressedAt = platform::clock().tickMs();
+            },
+            [this] {
+                return settled(barUnderThePress() && platform::clock().tickMs() - m_pressedAt > 2 * kDoubleClickMs);
+            });
+        wait("its release", 4, [this] { release(m_pressX, m_pressY); });
+    }
+
+    void addPlayerBarSteps()
+    {
+        wait("the watch", 2, [this] { m_watching = true; });
+        addHoldOnThePlayerSteps("a press held on the player");
+        step(
+            "the bar dragged aside",
+            [this] {
+                // The bar stands centred on where the press let go of it.
+                const int32_t x = m_pressX, y = m_pressY;
+                m_dragTo = playerBar()->x() + 240;
+                test::dragAt(window(), x, y, x + 120, y + 80, x + 240, y + 160);
+                handedOver();
+            },
+            [this] { return settled(playerBar() && playerBar()->x() == m_dragTo); });
+        if (m_scene == Scene::PressHeldOnThePlayerPullsTheBar) {
+            addHoldOnThePlayerSteps("the press held on the player again");
+            return;
+        }
+        step(
+            "a click on the player",
+            [this] {
+                m_pressedAt = platform::clock().tickMs();
+                press(m_pressX, m_pressY);
+                window().scheduleMessage(m_pressedAt + 60, { MessageKind::LeftButtonUp, 0, 0, m_pressX, m_pressY });
+                handedOver();
+                m_waitFrom = -1;
+            },
+            [this] {
+                if (m_waitFrom < 0 && platform::clock().tickMs() - m_pressedAt > 60)
+                    m_waitFrom = m_updates;
+                // The bar, aside, moved by nothing the player did.
+                if (m_waitFrom >= 0 && m_updates - m_waitFrom == 4)
+                    nudge(playerBar(), 1, 0);
+                return m_waitFrom >= 0 && m_updates - m_waitFrom >= 4;
+            });
     }
 
     // The help menu again, over the page form, dragged by its face to the
@@ -403,7 +489,7 @@ private:
         // The help menu stands wholly out of the client area.
         addHelpMenuBeyondSteps(700);
         if (m_scene == Scene::SmallerAreaThenAnotherPutThere) {
-            wait("the page form put where the help menu stands", 4, [this] {
+            wait("the page form put where the help menu stands", 4, [] {
                 nudge(pageForm(), helpMenu()->x() - pageForm()->x(), helpMenu()->y() - pageForm()->y());
             });
         }
@@ -418,6 +504,7 @@ private:
     int32_t m_pressX { 0 };
     int32_t m_pressY { 0 };
     int32_t m_dragTo { 0 };
+    uint32_t m_pressedAt { 0 };
 };
 
 class PlayerChecksOnTheProgram : public app_test::HeadlessClientTest,
@@ -459,6 +546,10 @@ const std::string kMovedWhileHeld = std::string("checks: ") + kStillCheck
 const std::string kMovedAnother = std::string("checks: ") + kStillCheck
     + "generic gump \\[GenericGump\\] moved from \\([0-9]+,60\\) to \\([0-9]+,60\\) by a press and release at "
       "\\(310,80\\) with no motion between, 5 updates after the release\n";
+const std::string kBarMovedByAClick = std::string("checks: ") + kStillCheck
+    + "status gump \\[StatusGump\\] \\(minimised\\) moved from \\([0-9]+,[0-9]+\\) to \\([0-9]+,[0-9]+\\) by a press "
+      "and release at "
+      "\\([0-9]+,[0-9]+\\) with no motion between, [0-9]+ updates after the release\n";
 const std::string kPutWhereAnotherWas = std::string("checks: ") + kReachCheck
     + "generic gump \\[GenericGump\\] at \\([0-9]+,60\\)-\\([0-9]+,[0-9]+\\) shows less than 16 pixels a side in "
       "the client area of 640 x 480; it stood at \\(60,60\\) in reach at the last look\n";
@@ -471,14 +562,17 @@ INSTANTIATE_TEST_SUITE_P(Probes, PlayerChecksOnTheProgram,
         ProbeCase { "StillPressOnAWindowPartlyOut", Scene::StillPressOnWindowPartlyOut,
             "checks: all passed\nlooks: typed 0, still press 1\n" },
         ProbeCase { "StillPressOnAWindowPartlyOutMovesItLater", Scene::StillPressMovesItLater, kMovedLater.c_str() },
-        ProbeCase { "StillPressMovesAnotherWindowWhileHeld", Scene::StillPressMovesAnotherWhileHeld,
-            kMovedWhileHeld.c_str() },
-        ProbeCase { "StillPressMovesAnotherWindowPartlyOut", Scene::StillPressMovesAnotherPartlyOut,
-            kMovedAnother.c_str() },
+        ProbeCase {
+            "StillPressMovesAnotherWindowWhileHeld", Scene::StillPressMovesAnotherWhileHeld, kMovedWhileHeld.c_str() },
+        ProbeCase {
+            "StillPressMovesAnotherWindowPartlyOut", Scene::StillPressMovesAnotherPartlyOut, kMovedAnother.c_str() },
         ProbeCase { "SmallerAreaLeavesAWindowOutOfReach", Scene::SmallerAreaLeavesAWindowOut,
             "checks: all passed\nlooks: typed 0, still press 0\n" },
         ProbeCase { "RightPressHeldOnTheStatusPage", Scene::RightPressHeldOnTheStatusPage,
             "checks: all passed\nlooks: typed 0, still press 2\n" },
+        ProbeCase { "PressHeldOnThePlayerPullsItsBar", Scene::PressHeldOnThePlayerPullsTheBar,
+            "checks: all passed\nlooks: typed 0, still press 2\n" },
+        ProbeCase { "ClickOnThePlayerMovesItsBar", Scene::ClickOnThePlayerMovesTheBar, kBarMovedByAClick.c_str() },
         ProbeCase { "SmallerAreaThenAnotherWindowPutWhereItStands", Scene::SmallerAreaThenAnotherPutThere,
             kPutWhereAnotherWas.c_str() }),
     [](const ::testing::TestParamInfo<ProbeCase>& param) { return param.param.name; });

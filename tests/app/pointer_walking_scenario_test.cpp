@@ -179,7 +179,7 @@ private:
                 }
                 return settled(true);
             });
-        step(kept(std::string(name) + ", told"), nullptr, [this, told] {
+        step(kept(std::string(name) + ", told"), nullptr, [told] {
             const PlayerMobile* self = player();
             char followed[16];
             std::snprintf(followed, sizeof followed, "0x%08X", self ? unsigned(self->followSerial) : 0u);

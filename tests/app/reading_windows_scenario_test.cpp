@@ -233,7 +233,7 @@ private:
                 if (pointInBackpack(test::kStageBlankBook, x, y))
                     doubleClick(x, y);
             },
-            [this] {
+            [] {
                 BookGump* book = findBookGump(test::kStageBlankBook);
                 const BookPage* one = book ? book->textPage(1) : nullptr;
                 if (!one || one->lineCount() < 1)
@@ -289,7 +289,7 @@ private:
                 findOnScreen(test::kStageBoard, x, y);
                 doubleClick(x, y);
             },
-            [this, first] {
+            [] {
                 BulletinBoardGump* open = board();
                 if (!open || open->lines().size() != 2 || !open->lineFor(first + 1))
                     return false;
@@ -297,10 +297,10 @@ private:
                     + std::string(open->lineFor(first + 1)->isVisible() ? " shown" : " hidden"));
                 return true;
             });
-        step("opening the thread", [this, first] { clickLine(first, 4, false); },
-            [this, first] { return board()->lineFor(first + 1)->isVisible(); });
-        step("reading the reply", [this, first] { clickLine(first + 1, 60, true); },
-            [this, first] {
+        step("opening the thread", [this] { clickLine(first, 4, false); },
+            [] { return board()->lineFor(first + 1)->isVisible(); });
+        step("reading the reply", [this] { clickLine(first + 1, 60, true); },
+            [] {
                 BBMessageGump* message = findMessageWindow(first + 1);
                 if (!message || message->body().lineCount() == 0)
                     return false;
@@ -308,7 +308,7 @@ private:
                 return true;
             });
         step("taking the reply's grip",
-            [this, first] {
+            [this] {
                 BBMessageGump* message = findMessageWindow(first + 1);
                 m_heightBefore = message->height();
                 if (buttonCentre(message, BBMessageGump::kGripArt, m_gripX, m_gripY))
@@ -323,7 +323,7 @@ private:
                 // The outline follows the pointer; the next release gives the window its size.
                 click(m_gripX, m_gripY + 60);
             },
-            [this, first] {
+            [this] {
                 BBMessageGump* message = findMessageWindow(first + 1);
                 if (!message || message->height() == m_heightBefore)
                     return false;
@@ -333,8 +333,8 @@ private:
                     + (bottom == m_gripY + 60 ? std::string("yes") : std::to_string(bottom - m_gripY - 60)));
                 return true;
             });
-        step("answering", [this, first] { clickButton(findMessageWindow(first + 1), 2180); },
-            [this] {
+        step("answering", [this] { clickButton(findMessageWindow(first + 1), 2180); },
+            [] {
                 BBMessageGump* compose = findMessageWindow(test::kStageBoard);
                 if (!compose)
                     return false;
@@ -360,7 +360,7 @@ private:
                 return true;
             });
         step("posting the answer", [this] { clickButton(findMessageWindow(test::kStageBoard), 2182); },
-            [this, first] {
+            [] {
                 BulletinBoardGump* open = board();
                 if (findMessageWindow(test::kStageBoard) || !open || open->lines().size() != 3)
                     return false;
@@ -373,7 +373,7 @@ private:
                 pointOf(board(), 50, 200, x, y);
                 click(x, y);
             },
-            [this] {
+            [] {
                 BBMessageGump* compose = findMessageWindow(test::kStageBoard);
                 return compose && compose->subjectEntry() == gumpFocus();
             });

@@ -10,20 +10,28 @@
 // change is the event's and a slow machine only slows the life. While the
 // partner walks and the weather falls, the picture keeps changing with no
 // input. At the end the word again puts the life to sleep: the partner's
-// row is as it was before.
+// row is as it was before, and every other thing the client held when the
+// word was said (the table, the vendor, the boards, the horse...) stands
+// where it stood.
 
 #include "app/client_scenario.h"
 #include "audio/music_player.h"
 #include "fixtures/facet_writer.h"
+#include "fixtures/sample_scene.h"
 #include "gump/gump_manager.h"
 #include "support/long_run.h"
 #include "support/scoped_environment.h"
+#include "support/stage_house.h"
 #include "support/stage_life.h"
+#include "support/stage_mahjong.h"
+#include "support/stage_reading.h"
+#include "support/stage_trade.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
 #include "support/world_player.h"
 #include "support/x_session.h"
 #include "support/x_window_picture.h"
+#include "world/item.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
 #include "world/world_screen.h"
@@ -127,6 +135,40 @@ const Sight* sightOf(StageLifeEvent event)
     return nullptr;
 }
 
+// A thing of the world as the client holds it: where it stands, or what
+// holds it and where in it.
+struct Standing {
+    uint32_t serial = 0;
+    uint16_t graphic = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint32_t holder = 0;
+
+    bool operator==(const Standing&) const = default;
+};
+
+std::string describe(const Standing& thing)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "0x%08X (graphic 0x%04X) at (%d, %d)%s", unsigned(thing.serial),
+        unsigned(thing.graphic), thing.x, thing.y, thing.holder ? " in its holder" : "");
+    return text;
+}
+
+// Everything the client holds but the player himself.
+std::vector<Standing> standingThings()
+{
+    std::vector<Standing> things;
+    const uint32_t self = playerSerial();
+    for (Item* item = itemList().head(); item; item = ItemList::next(item)) {
+        if (item->serial == self)
+            continue;
+        const Item* holder = item->container();
+        things.push_back({ item->serial, item->graphic, item->x, item->y, holder ? holder->serial : 0 });
+    }
+    return things;
+}
+
 // One event of the life as the run met it.
 struct Met {
     uint32_t cycle = 0;
@@ -187,6 +229,10 @@ public:
     int64_t longestDryMs() const { return m_longestDryMs; }
     uint32_t steps() const { return m_steps; }
     uint32_t falls() const { return m_falls; }
+    // What the client held when the word was said, and what of it no longer
+    // stood where it stood once the life slept again.
+    const std::vector<Standing>& standing() const { return m_standing; }
+    const std::vector<std::string>& lost() const { return m_lost; }
     bool sleptQuietly() const { return m_sleepQuiet && m_sleepMoves <= kSleepMoves; }
     uint32_t sleepMoves() const { return m_sleepMoves; }
     int32_t sleepChanged() const { return m_sleepChanged; }
@@ -218,6 +264,7 @@ private:
         // the first play after the stage heard it.
         m_stageMs = kStageStartMs;
         m_cycleStart = kStageStartMs;
+        m_standing = standingThings();
         m_wokeAt = Clock::now();
         m_heldAt = Clock::now();
         startShowing(read(boxOf(Place::PartnerRow)), 0, true);
@@ -392,6 +439,12 @@ private:
         m_sleepRow = now;
         if (m_stageMs < m_sleepFrom + test::kStageLifeCycleMs)
             return;
+        const std::vector<Standing> standing = standingThings();
+        for (const Standing& thing : m_standing) {
+            if (std::find(standing.begin(), standing.end(), thing) == standing.end())
+                m_lost.push_back(
+                    describe(thing) + (findObjectBySerial(thing.serial) ? ": changed or moved" : ": gone"));
+        }
         m_done = true;
         player.finish();
     }
@@ -483,6 +536,8 @@ private:
     uint32_t m_falls = 0;
     std::vector<Met> m_met;
     std::vector<std::string> m_faults;
+    std::vector<Standing> m_standing;
+    std::vector<std::string> m_lost;
 };
 
 TEST(StageLifeInRealWindow, TheWordWakesItAndEachEventShowsWhereItHappens)
@@ -531,6 +586,16 @@ TEST(StageLifeInRealWindow, TheWordWakesItAndEachEventShowsWhereItHappens)
     EXPECT_LE(watch.longestStandMs(), kLongestStandMs) << "the partner stood still";
     EXPECT_GT(watch.falls(), 0u) << "the weather never fell";
     EXPECT_LE(watch.longestDryMs(), kLongestDryMs) << "the weather stood still";
+    std::fprintf(stderr, "%zu things stood on the stage when the word was said\n", watch.standing().size());
+    // The stage's neighbours of the life were among them.
+    for (const uint32_t serial : { test::kStageMahjongTable, test::kStageVendorSerial, test::kStageBoardsSerial,
+             fixture::kSceneHorseSerial, fixture::kSceneWomanSerial, test::kStageHouseSerial, test::kStageBoard }) {
+        EXPECT_TRUE(std::any_of(watch.standing().begin(), watch.standing().end(),
+            [serial](const Standing& thing) { return thing.serial == serial; }))
+            << "0x" << std::hex << serial << " was not on the stage when the word was said";
+    }
+    for (const std::string& lost : watch.lost())
+        ADD_FAILURE() << "after the life, no longer where it stood when the word was said: " << lost;
     EXPECT_TRUE(watch.sleptQuietly()) << "after the word again the partner's row moved " << watch.sleepMoves()
                                       << " times (at most " << watch.sleepChanged()
                                       << " pixels) while a cycle of the clock went by";

@@ -223,7 +223,7 @@ private:
                 send({ test::damagePacket(fixture::kScenePlayerSerial, kPlayerHit),
                     test::damagePacket(fixture::kSceneWomanSerial, kWomanHit) });
             },
-            [this] {
+            [] {
                 DamageNumbersGump* own = damageOver(fixture::kScenePlayerSerial);
                 DamageNumbersGump* hers = damageOver(fixture::kSceneWomanSerial);
                 if (!own || !hers)

@@ -519,7 +519,11 @@ void HostileFlood::inWorld(WorldPlayer& player)
     report.loopGapMs = player.takeLongestGapMs();
     std::string overCap;
     for (const auto& [family, count] : families) {
-        auto before = std::find_if(m_families.begin(), m_families.end(), [&family](const auto& entry) { return entry.first == family; });
+        // Named apart from the binding: a lambda may not capture a binding
+        // for every compiler the trees are built with.
+        const std::string& name = family;
+        auto before = std::find_if(
+            m_families.begin(), m_families.end(), [&name](const auto& entry) { return entry.first == name; });
         const int32_t growth = count - (before == m_families.end() ? 0 : before->second);
         if (growth > report.familyGrowth) {
             report.familyGrowth = growth;

@@ -56,7 +56,12 @@ LongRunResult runClientLong(const LongRunOptions& options, TestShardServer& serv
     playerOptions.comebackMs = options.comebackMs;
     WorldPlayer player(watchdog, playerOptions);
     player.setInWorldStep(inWorld);
-    player.setMarks([&] { result.referenceTaken = readOwnMemory(result.reference); },
+    player.setMarks(
+        [&] {
+            result.referenceTaken = readOwnMemory(result.reference);
+            if (result.referenceTaken && options.referenceTaken)
+                options.referenceTaken(result.reference);
+        },
         [&] { result.endTaken = readOwnMemory(result.end); });
 
     installClientScenario(&player);

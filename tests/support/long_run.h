@@ -34,6 +34,9 @@ struct LongRunOptions {
     // Run with the client directory's path once every file is written, just
     // before the client starts.
     std::function<void(const std::string& directory)> prepare;
+    // Told the reference figures as soon as they are taken, for a run whose
+    // client may end the process before runClientLong returns.
+    std::function<void(const MemoryFigures&)> referenceTaken;
 };
 
 struct LongRunResult {

@@ -1,16 +1,24 @@
 #include "support/player_checks.h"
 
+#include "gump/click_counter.h"
 #include "gump/entry_core.h"
 #include "gump/generic_gump.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
+#include "platform/clock.h"
 #include "support/desktop_targets.h"
 #include "text/unicode_font.h"
 #include "windows/item_property_gump.h"
 #include "windows/options_gump.h"
+#include "windows/party_table.h"
 #include "windows/speech_entry.h"
+#include "windows/status_gump.h"
+#include "world/cell_grid.h"
+#include "world/mobile.h"
+#include "world/object_manager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 namespace test {
@@ -178,6 +186,18 @@ bool reachable(CGump& gump, int32_t clientWidth, int32_t clientHeight, int32_t g
     return false;
 }
 
+// The mobile of the world under a point of the client area, as the world
+// view picks what a press holds; 0 when none.
+uint32_t mobileAt(CGump& worldView, int32_t x, int32_t y)
+{
+    worldView.screenToLocal(x, y);
+    WorldObject* object = worldCellGrid().pickAt(x, y, true);
+    return object && object->isDynamic() && object->isMobile() ? static_cast<Mobile*>(object)->serial : 0;
+}
+
+// A move farther than this from a press on the world view drags.
+constexpr int32_t kDragThreshold = 4;
+
 CGump* topLevel(CGump* gump)
 {
     while (gump && isValidGump(gump) && gump->parent() && isValidGump(gump->parent()))
@@ -284,6 +304,16 @@ void PlayerChecks::messageTaken(const platform::WindowMessage& message)
     if (message.kind == MessageKind::MouseMove) {
         if (m_pressButton && (message.x != m_press.x || message.y != m_press.y))
             m_still = false;
+        // A first click on the world view ends when the pointer leaves the
+        // view or drags from the press; the next press begins a click again.
+        if (m_viewClickPending) {
+            CGump* under = topLevel(gumpHitTest(message.x, message.y, nullptr, true));
+            const bool dragged = m_pressButton == 1
+                && (std::abs(message.x - m_viewClickX) > kDragThreshold
+                    || std::abs(message.y - m_viewClickY) > kDragThreshold);
+            if (dragged || !under || !under->is(GumpKind::WorldView))
+                m_viewClickPending = false;
+        }
         return;
     }
     if (down) {
@@ -309,7 +339,22 @@ void PlayerChecks::messageTaken(const platform::WindowMessage& message)
         // the window under the pointer, through the texts over the world.
         CGump* capture = service<GumpPointer>().pointerCapture();
         CGump* target = capture && isValidGump(capture) ? capture : gumpHitTest(message.x, message.y, nullptr, true);
-        m_press.pressed = GumpHandle(topLevel(target));
+        CGump* pressed = topLevel(target);
+        m_press.pressed = GumpHandle(pressed);
+        m_press.pressedAtMs = platform::clock().tickMs();
+        if (button == 1 && pressed && pressed->is(GumpKind::WorldView)) {
+            // A second press within the double-click time of a first one is
+            // the double click's; any other begins a click.
+            m_press.firstClick = !(m_viewClickPending && m_press.pressedAtMs - m_viewClickAtMs <= kDoubleClickMs);
+            m_viewClickPending = m_press.firstClick;
+            m_viewClickAtMs = m_press.pressedAtMs;
+            m_viewClickX = message.x;
+            m_viewClickY = message.y;
+            m_press.mobile = mobileAt(*pressed, message.x, message.y);
+            m_press.playerDead = isPlayerDead();
+        } else {
+            m_viewClickPending = false;
+        }
         return;
     }
     if (button != m_pressButton)
@@ -321,6 +366,8 @@ void PlayerChecks::messageTaken(const platform::WindowMessage& message)
                 m_failedBetween = fail(PlayerCheck::StillPress, m_movedWhileHeld);
         } else {
             m_releaseWatched = true;
+            m_press.released = true;
+            m_press.releasedAtMs = platform::clock().tickMs();
             m_released = std::move(m_press);
             m_releaseUpdates = 0;
             m_inputSinceRelease = false;
@@ -361,6 +408,7 @@ void PlayerChecks::forget()
     m_failedBetween.clear();
     m_typedDue = false;
     m_lastPlaces.clear();
+    m_viewClickPending = false;
 }
 
 std::string PlayerChecks::fail(PlayerCheck check, const std::string& what)
@@ -390,10 +438,11 @@ std::string PlayerChecks::findStillPressMove(const StillPress& press, const std:
         // far as it fits. The window pressed stands still wherever it stands.
         if (gump != pressed && !before.wholeShown && showsAll(*gump, clientWidth, clientHeight))
             continue;
-        // A press held on a figure of the world (or its name plate) pulls the
-        // figure's status bar out to the pointer, into the screen: that is
-        // the press's own doing.
-        if (gump->is(GumpKind::StatusGump) && pressed && (pressed->is(GumpKind::WorldView) || pressed->is(GumpKind::NamePlate)))
+        // A first press held on a mobile of the world view past the
+        // double-click time pulls the mobile's status bar out to the
+        // pointer: that is the press's own doing. A press held on a name
+        // plate only marks a drag: the bar comes out only when it moves.
+        if (gump->is(GumpKind::StatusGump) && pullsBar(press, *gump))
             continue;
         // A topic link in the help window shows its page and holds the
         // window on the screen.
@@ -413,6 +462,20 @@ std::string PlayerChecks::findStillPressMove(const StillPress& press, const std:
             + std::to_string(press.y) + ") with no motion between, " + when;
     }
     return {};
+}
+
+bool PlayerChecks::pullsBar(const StillPress& press, CGump& bar)
+{
+    CGump* pressed = press.pressed.get();
+    if (!pressed || !pressed->is(GumpKind::WorldView) || !press.firstClick || press.mobile == 0)
+        return false;
+    if (static_cast<StatusGump&>(bar).mobileSerial() != press.mobile)
+        return false;
+    // A dead player pulls only a party member's bar.
+    if (press.playerDead && !partyTable().find(press.mobile))
+        return false;
+    const uint32_t heldMs = (press.released ? press.releasedAtMs : platform::clock().tickMs()) - press.pressedAtMs;
+    return heldMs > kDoubleClickMs;
 }
 
 void PlayerChecks::endReleaseWatch(bool look)

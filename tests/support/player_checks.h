@@ -6,7 +6,10 @@
 //    any window wholly in the client area, from the press until the next
 //    input after the release (or a few updates on); a window that stands
 //    partly outside may only come wholly back in (a click that asks for a
-//    window brings it back into the client area);
+//    window brings it back into the client area), and a status bar only
+//    where a first left press on a mobile of the world view is held past
+//    the double-click time (which pulls that mobile's bar out to the
+//    pointer);
 //  - reachable: every window keeps a corner a hand can grab inside the
 //    client area (at least kGrabPixels, or the whole window, on each axis),
 //    or its partner does (a shop and its bill move together), but for a
@@ -89,6 +92,17 @@ private:
         int32_t y { 0 };
         std::vector<Placed> before;
         GumpHandle pressed;
+        // The clock's tick at the press and at its release (while it is
+        // held, none).
+        uint32_t pressedAtMs { 0 };
+        uint32_t releasedAtMs { 0 };
+        bool released { false };
+        // A left press on the world view: whether it begins a click (it is
+        // no second press of a double click), the mobile under it, and
+        // whether the player was dead then.
+        bool firstClick { false };
+        uint32_t mobile { 0 };
+        bool playerDead { false };
     };
     // The field the keyboard types into: a text field of the client's own
     // windows, or a server gump (the focus) and its text entry.
@@ -124,6 +138,9 @@ private:
     // The first window the still press moved (empty when none); `when` says
     // when it was seen.
     std::string findStillPressMove(const StillPress& press, const std::string& when) const;
+    // Whether the press pulled the bar out of the world, as a first press
+    // held on its mobile does.
+    static bool pullsBar(const StillPress& press, CGump& bar);
     std::string checkStillPress();
     std::string checkTyped();
     std::string checkReach(int32_t clientWidth, int32_t clientHeight);
@@ -156,6 +173,12 @@ private:
     int32_t m_clientWidth { 0 };
     int32_t m_clientHeight { 0 };
     std::vector<PlaceBeyond> m_placesBeyond;
+    // A first left press on the world view still waiting for a second, and
+    // its tick: a press within the double-click time after it is its second.
+    bool m_viewClickPending { false };
+    uint32_t m_viewClickAtMs { 0 };
+    int32_t m_viewClickX { 0 };
+    int32_t m_viewClickY { 0 };
     // Where the pointer was last sent.
     int32_t m_pointerX { 0 };
     int32_t m_pointerY { 0 };

@@ -87,6 +87,24 @@ void InputTimeline::typing(uint64_t at, std::function<void()> work, char16_t typ
 void InputTimeline::handedOver(const Entry& entry)
 {
     m_batchAny = true;
+    if (entry.message) {
+        switch (entry.message->kind) {
+        case MessageKind::LeftButtonDown:
+            m_buttonsDown |= 1;
+            break;
+        case MessageKind::LeftButtonUp:
+            m_buttonsDown &= uint8_t(~1);
+            break;
+        case MessageKind::RightButtonDown:
+            m_buttonsDown |= 2;
+            break;
+        case MessageKind::RightButtonUp:
+            m_buttonsDown &= uint8_t(~2);
+            break;
+        default:
+            break;
+        }
+    }
     if (entry.typing) {
         if (entry.typed)
             m_batchTyped.push_back(entry.typed);
@@ -647,16 +665,21 @@ bool RandomActions::logoutRoad(const StepScene& scene, StepPlan& plan)
 
 void RandomActions::releaseAll(uint64_t now)
 {
-    if (m_heldButton) {
-        int32_t x = 0, y = 0;
-        m_window.cursorPosition(x, y);
-        buttonAt(now, m_heldButton == 1, false, { x, y });
-        m_heldButton = 0;
+    // What the cleared timeline would have let go, a button pressed, keys
+    // of a chord or a paste and the focus lost, is let go now.
+    int32_t x = 0, y = 0;
+    m_window.cursorPosition(x, y);
+    for (const bool left : { true, false }) {
+        if (m_timeline.buttonDown(left))
+            buttonAt(now, left, false, { x, y });
     }
-    if (m_heldKey) {
-        keyAt(now, false, m_heldKey, m_heldScancode);
-        m_heldKey = 0;
-    }
+    m_heldButton = 0;
+    m_heldKey = 0;
+    m_timeline.call(now, [this] {
+        m_keys.releaseKeys();
+        if (!m_keys.focused())
+            m_keys.focusGained();
+    });
     m_logoutPhase = 0;
 }
 

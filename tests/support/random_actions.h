@@ -54,6 +54,9 @@ public:
     // The time of the last entry (0 when empty).
     uint64_t lastAt() const { return m_entries.empty() ? 0 : m_entries.rbegin()->first.first; }
     void clear() { m_entries.clear(); }
+    // Whether the last press of the button handed over has not been let go
+    // by a release handed over since.
+    bool buttonDown(bool left) const { return m_buttonsDown & (left ? 1 : 2); }
 
 private:
     struct Entry {
@@ -70,6 +73,7 @@ private:
     std::u16string m_batchTyped;
     bool m_batchOther { false };
     bool m_batchAny { false };
+    uint8_t m_buttonsDown { 0 };
 };
 
 // A generator of one step's numbers: made from the seed, a stream and the
@@ -104,6 +108,8 @@ struct StepPlan {
     std::string text;
     // A word said to the stage, or empty.
     std::string word;
+    // The server ends the session when it hears the word.
+    bool endsSession { false };
 };
 
 class RandomActions {

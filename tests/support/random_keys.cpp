@@ -1,7 +1,10 @@
 #include "support/random_actions.h"
 
+#include "support/stage_part.h"
+#include "support/stage_server_words.h"
 #include "support/window_events.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -13,9 +16,40 @@ namespace test {
 
 namespace {
 
-// The words the stage answers, and lines of the speech line's own commands.
-constexpr std::array<const char*, 18> kWords = { "design", "party", "race", "gm", "/accept", "/decline", "/t1 hi",
-    "/add", "/quit", "/hello all", ".sw", ".dis", "! hey", "; psst", ": waves", "hello there", "bank", "guards" };
+// Lines of the speech line's own commands, and plain lines.
+constexpr std::array<const char*, 14> kLines = { "/accept", "/decline", "/t1 hi", "/add", "/quit", "/hello all", ".sw",
+    ".dis", "! hey", "; psst", ": waves", "hello there", "bank", "guards" };
+
+std::string narrowWord(std::u16string_view word) { return std::string(word.begin(), word.end()); }
+
+// What the player says: the lines above, every word a part of the stage
+// answers and every word of the server's, from the stage's own tables.
+const std::vector<std::string>& spokenWords()
+{
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> list(kLines.begin(), kLines.end());
+        for (const std::unique_ptr<StagePart>& part : stageParts()) {
+            for (const std::u16string& word : part->cueWords()) {
+                if (std::find(list.begin(), list.end(), narrowWord(word)) == list.end())
+                    list.push_back(narrowWord(word));
+            }
+        }
+        for (const StageServerWord& word : stageServerWords())
+            list.push_back(narrowWord(word.word));
+        return list;
+    }();
+    return words;
+}
+
+// Whether the server ends the session when it hears the word.
+bool endsSession(const std::string& said)
+{
+    for (const StageServerWord& word : stageServerWords()) {
+        if (word.endsSession && narrowWord(word.word) == said)
+            return true;
+    }
+    return false;
+}
 // The game master's command that takes him beside the woman.
 constexpr const char* kGameMasterWord = "=go #769";
 
@@ -319,7 +353,11 @@ void RandomActions::paste(StepRandom& random, const StepScene& scene, StepPlan& 
 void RandomActions::say(StepRandom& random, const StepScene& scene, StepPlan& plan, std::string word)
 {
     if (word.empty())
-        word = kWords[random.below(uint32_t(kWords.size()))];
+        word = spokenWords()[random.below(uint32_t(spokenWords().size()))];
+    // A word that ends the session is said half as often as the others:
+    // each costs a login.
+    if (endsSession(word) && random.chance(500))
+        word = kLines[random.below(uint32_t(kLines.size()))];
     if (scene.gameMaster && random.chance(300))
         word = kGameMasterWord;
     // The woman's invitation waits for an answer.
@@ -341,6 +379,7 @@ void RandomActions::say(StepRandom& random, const StepScene& scene, StepPlan& pl
     plan.kind = "say";
     plan.text = "say \"" + word + "\"";
     plan.word = word;
+    plan.endsSession = endsSession(word);
 }
 
 void RandomActions::holdKey(StepRandom& random, const StepScene& scene, StepPlan& plan)

@@ -3,6 +3,7 @@
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "frontend/character_selection.h"
+#include "frontend/front_end_dialogs.h"
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu.h"
 #include "gump/gump_manager.h"
@@ -25,8 +26,16 @@ namespace test {
 
 namespace {
 
-// The stream of the logins' choices (the steps have their own).
+// The stream of the logins' choices (the steps have their own), and of the
+// character list's.
 constexpr uint64_t kLoginStream = 2;
+constexpr uint64_t kCharacterListStream = 4;
+// The share (per mille) of visits to the character list on which the player
+// deletes a character instead of playing one (the server refuses, or keeps
+// the character: the list stays whole).
+constexpr uint32_t kDeleteShare = 150;
+// The character list's Delete button, by its art.
+constexpr int32_t kDeleteButtonArt = 5530;
 // A screen of the front end is acted on only after it has been up this
 // long (client milliseconds), and gets at most one action in this time.
 constexpr uint32_t kSettleMs = 400;
@@ -44,6 +53,9 @@ constexpr uint32_t kFirstEntryMs = 120000;
 // The quiet time between two steps (client milliseconds).
 constexpr int32_t kLeastGapMs = 10;
 constexpr int32_t kMostGapMs = 250;
+// The client leaves the world this long after the player said a word on
+// which the server ends the session, as the server's doing.
+constexpr uint32_t kServerEndMs = 15000;
 // One login in this many is the stage's game master's.
 constexpr uint32_t kGameMasterLogins = 8;
 
@@ -257,6 +269,13 @@ void RandomPlayer::leftTheWorld()
     std::string shown;
     if (WaitingGump* box = findMessage())
         shown = " (the message: \"" + messageText(*box) + "\")";
+    // The server ended the session, as the player asked it to.
+    if (m_endAskedAt && m_now - m_endAskedAt <= kServerEndMs) {
+        m_endAskedAt = 0;
+        ++m_reach.serverEnds;
+        m_journal.note(m_step, "left the world as the server ended the session" + shown);
+        return;
+    }
     fail("the client left the world without the player's logout" + shown);
 }
 
@@ -308,6 +327,8 @@ void RandomPlayer::takeStep()
     ++m_reach.actions[plan.kind];
     if (!plan.word.empty())
         ++m_reach.words[plan.word];
+    if (plan.endsSession)
+        m_endAskedAt = m_now;
     char clock[32];
     std::snprintf(clock, sizeof clock, "%8.3f s ", double(m_now) / 1000.0);
     m_journal.note(m_step, clock + plan.text);
@@ -324,7 +345,13 @@ void RandomPlayer::frontEndStep()
         return;
     }
     if (m_worldEntries > 0 && m_now - m_leftWorldAt > kComebackMs) {
-        fail("the client did not come back into the world within " + std::to_string(kComebackMs / 1000) + " s");
+        std::string shown;
+        for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+            if (gump->isVisible())
+                shown += std::string(shown.empty() ? "" : ", ") + "'" + gump->typeName() + "'";
+        }
+        fail("the client did not come back into the world within " + std::to_string(kComebackMs / 1000)
+            + " s; shown: " + shown);
         return;
     }
     if (m_now < m_nextFrontEndAt)
@@ -349,11 +376,28 @@ void RandomPlayer::frontEndStep()
     }
     m_busySince = 0;
     StepRandom random(m_options.seed, kLoginStream, m_logins);
+    if (CGump* question = findGump("DeleteChar gump")) {
+        // The deletion's question: Yes.
+        for (CGump* child = question->firstChild(); child && isValidGump(child); child = child->next()) {
+            if (child->artId() != DeleteCharGump::kYesArt)
+                continue;
+            const ScreenRect rect = child->screenRect();
+            clickAt((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+            m_journal.note(m_step, "delete: Yes");
+            break;
+        }
+        m_nextFrontEndAt = m_now + kSettleMs * 3;
+        return;
+    }
     if (auto* list = static_cast<CharacterSelectionGump*>(findGump("Login gump"))) {
         if (m_watchdog)
             m_watchdog->setState("at the character list");
+        StepRandom listRandom(m_options.seed, kCharacterListStream, m_listVisits++);
+        if (listRandom.chance(kDeleteShare) && deleteCharacter(*list, listRandom))
+            return;
         // Either character of the account.
-        const int32_t position = list->entry(1) && random.chance(500) ? 1 : 0;
+        // (A refusal may have taken one off the list.)
+        const int32_t position = !list->nameAt(1).empty() && random.chance(500) ? 1 : 0;
         TextEntry* entry = list->entry(position);
         if (!entry)
             return;
@@ -375,10 +419,7 @@ void RandomPlayer::frontEndStep()
         if (m_watchdog)
             m_watchdog->setState("at the shard list");
         m_journal.note(m_step, "the first shard");
-        // A click as a hand makes it: the button stays down a moment.
-        m_timeline->message(m_now, { platform::MessageKind::MouseMove, 0, 0, kFirstShardX, kFirstShardY });
-        m_timeline->message(m_now, { platform::MessageKind::LeftButtonDown, 0, 0, kFirstShardX, kFirstShardY });
-        m_timeline->message(m_now + 120, { platform::MessageKind::LeftButtonUp, 0, 0, kFirstShardX, kFirstShardY });
+        clickAt(kFirstShardX, kFirstShardY);
         m_nextFrontEndAt = m_now + kSettleMs * 3;
         return;
     }
@@ -390,6 +431,37 @@ void RandomPlayer::frontEndStep()
             m_watchdog->setState("at the login window");
         typeLogin(*login, random);
     }
+}
+
+bool RandomPlayer::deleteCharacter(CharacterSelectionGump& list, StepRandom& random)
+{
+    // Either character, selected by a click on its entry; then the list's
+    // Delete button.
+    const int32_t position = !list.nameAt(1).empty() && random.chance(500) ? 1 : 0;
+    TextEntry* entry = list.entry(position);
+    CGump* button = nullptr;
+    for (CGump* child = list.firstChild(); child && isValidGump(child); child = child->next()) {
+        if (child->artId() == kDeleteButtonArt)
+            button = child;
+    }
+    if (!entry || !button)
+        return false;
+    const ScreenRect rect = entry->screenRect();
+    clickAt((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    const ScreenRect buttonRect = button->screenRect();
+    clickAt((buttonRect.left + buttonRect.right) / 2, (buttonRect.top + buttonRect.bottom) / 2, kSettleMs);
+    ++m_reach.deletions;
+    m_journal.note(m_step, "delete " + list.nameAt(position));
+    m_nextFrontEndAt = m_now + kSettleMs * 3;
+    return true;
+}
+
+void RandomPlayer::clickAt(int32_t x, int32_t y, uint32_t afterMs)
+{
+    // A click as a hand makes it: the button stays down a moment.
+    m_timeline->message(m_now + afterMs, { platform::MessageKind::MouseMove, 0, 0, x, y });
+    m_timeline->message(m_now + afterMs, { platform::MessageKind::LeftButtonDown, 0, 0, x, y });
+    m_timeline->message(m_now + afterMs + 120, { platform::MessageKind::LeftButtonUp, 0, 0, x, y });
 }
 
 void RandomPlayer::typeLogin(AcctLoginGump& login, StepRandom& random)

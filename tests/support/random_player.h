@@ -42,6 +42,7 @@
 #include <string>
 
 class AcctLoginGump;
+class CharacterSelectionGump;
 
 namespace test {
 
@@ -91,6 +92,10 @@ struct RandomPlayerReach {
     // Logins, by "account/character".
     std::map<std::string, uint64_t> logins;
     uint64_t ownLogouts { 0 };
+    // Characters the player asked the server to delete.
+    uint64_t deletions { 0 };
+    // Sessions the server ended when the player said its word for it.
+    uint64_t serverEnds { 0 };
     uint64_t messagesAnswered { 0 };
 };
 
@@ -139,6 +144,11 @@ private:
     void worldStep();
     void frontEndStep();
     void typeLogin(AcctLoginGump& login, StepRandom& random);
+    // Selects a character of the list and asks for its deletion; false when
+    // the list shows no button or entry for it.
+    bool deleteCharacter(CharacterSelectionGump& list, StepRandom& random);
+    // A click at (x, y) of the client area, `afterMs` from now.
+    void clickAt(int32_t x, int32_t y, uint32_t afterMs = 0);
     void leftTheWorld();
     void takeStep();
 
@@ -162,9 +172,13 @@ private:
     uint64_t m_deafSince { 0 };
     uint64_t m_leftWorldAt { 0 };
     uint64_t m_lastStepDone { 0 };
+    // When the player last said a word on which the server ends the
+    // session (0: none since the last leave).
+    uint64_t m_endAskedAt { 0 };
     uint64_t m_step { 0 };
     uint64_t m_failedStep { 0 };
     uint64_t m_logins { 0 };
+    uint64_t m_listVisits { 0 };
     std::chrono::steady_clock::time_point m_firstEntry;
     std::chrono::steady_clock::time_point m_lastUpdate;
     uint32_t m_longestGapMs { 0 };

@@ -76,6 +76,11 @@ public:
         commandLog().clear();
     }
 
+    void serials(std::vector<StageSerials>& out) const override
+    {
+        out.push_back({ kStageHouseSerial, 1, "the house" });
+    }
+
     void enter(StageWorld& stage, std::vector<WirePacket>& out) override
     {
         int32_t x = 0;

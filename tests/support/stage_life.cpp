@@ -84,6 +84,14 @@ public:
         m_corpse = 0;
     }
 
+    void serials(std::vector<StageSerials>& out) const override
+    {
+        out.push_back({ kStageLifePartnerSerial, 1, "the sparring partner" });
+        out.push_back({ kStageLifeShirtSerial, 1, "the partner's shirt" });
+        out.push_back({ kStageLifeBladeSerial, 1, "the partner's blade" });
+        out.push_back({ kStageLifeCorpseSerial, kStageLifeCorpses, "the partner's corpses" });
+    }
+
     bool answer(StageWorld& stage, const WirePacket& packet, std::vector<WirePacket>& out) override
     {
         // The speech itself is the stage's to say back.
@@ -227,7 +235,7 @@ private:
             if (!m_present)
                 break;
             m_present = false;
-            m_corpse = kStageLifeCorpseSerial + uint32_t(cycle & 0xFF);
+            m_corpse = kStageLifeCorpseSerial + uint32_t(cycle % kStageLifeCorpses);
             out.push_back(deathAnimationPacket(partner(), m_corpse, uint32_t(cycle & 1)));
             out.push_back(worldItemPacket(m_corpse, kCorpseGraphic, uint16_t(fixture::kSampleManBody),
                 uint16_t(partnerX()), uint16_t(partnerY()), 0, 0));

@@ -16,12 +16,14 @@ namespace test {
 // put it to sleep.
 inline constexpr char16_t kStageLifeWord[] = u"life";
 
-// The sparring partner, what he wears and wields, and the first of his
-// corpses (one serial a cycle).
+// The sparring partner, what he wears and wields, and the run of his
+// corpses: one serial a cycle, from the first again when the run is used up
+// (each corpse is gone long before its serial comes round again).
 inline constexpr uint32_t kStageLifePartnerSerial = 0x00000310;
 inline constexpr uint32_t kStageLifeShirtSerial = 0x40000800;
 inline constexpr uint32_t kStageLifeBladeSerial = 0x40000801;
-inline constexpr uint32_t kStageLifeCorpseSerial = 0x40000900;
+inline constexpr uint32_t kStageLifeCorpseSerial = 0x40010000;
+inline constexpr uint32_t kStageLifeCorpses = 0x100;
 
 // The partner walks up and down this row, between these columns (cells from
 // the scene's centre), a step every kStageLifeStepMs while he is there.

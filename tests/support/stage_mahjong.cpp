@@ -51,6 +51,12 @@ public:
         mahjongLog().clear();
     }
 
+    void serials(std::vector<StageSerials>& out) const override
+    {
+        out.push_back({ kStageMahjongTable, 1, "the mahjong table" });
+        out.push_back({ kStageMahjongRobot, 4, "the mahjong table's seats" });
+    }
+
     void enter(StageWorld& stage, std::vector<WirePacket>& out) override
     {
         int32_t x = 0;

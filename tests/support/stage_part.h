@@ -19,6 +19,13 @@ namespace test {
 
 class StageWorld;
 
+// A run of serials the stage hands out: `count` serials from `first`.
+struct StageSerials {
+    uint32_t first;
+    uint32_t count;
+    const char* what;
+};
+
 class StagePart {
 public:
     virtual ~StagePart() = default;
@@ -36,6 +43,12 @@ public:
     // The words a player says that the part answers (a window, a mode, an
     // invitation), for the tests that walk everything the stage opens.
     virtual std::vector<std::u16string> cueWords() const { return {}; }
+    // Every serial the part hands out: the figures and things it adds or
+    // sends, and the runs it draws from as the shard's time passes (a corpse
+    // each cycle, goods bought, postings), which it never leaves. Two things
+    // of one serial are one thing to the client: the second moves the first
+    // and takes its place.
+    virtual void serials(std::vector<StageSerials>&) const { }
 };
 
 // Every part of the stage, in the order they are asked (tests/support/stage_parts.cpp).

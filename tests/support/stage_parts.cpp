@@ -6,14 +6,15 @@
 #include "support/stage_gm.h"
 #include "support/stage_gm_chat.h"
 #include "support/stage_help.h"
-#include "support/stage_skills.h"
+#include "support/stage_house.h"
 #include "support/stage_journal.h"
 #include "support/stage_life.h"
-#include "support/stage_house.h"
 #include "support/stage_mahjong.h"
-#include "support/stage_spells.h"
 #include "support/stage_party.h"
 #include "support/stage_race_change.h"
+#include "support/stage_server_words.h"
+#include "support/stage_skills.h"
+#include "support/stage_spells.h"
 #include "support/stage_status.h"
 #include "support/stage_trade.h"
 
@@ -38,6 +39,7 @@ std::vector<std::unique_ptr<StagePart>> stageParts()
     parts.push_back(makeStageCombat());
     parts.push_back(makeStageRaceChange());
     parts.push_back(makeStageHelp());
+    parts.push_back(makeStageServerWords());
     // Last: it answers nothing, and plays only when a driver plays the stage.
     parts.push_back(makeStageLife());
     return parts;

@@ -28,6 +28,9 @@ constexpr uint8_t kPostAction = 5;
 constexpr uint8_t kRequestMessage = 3;
 constexpr uint8_t kRequestSummary = 4;
 constexpr uint16_t kWholePage = 0xFFFF;
+// The serials of the postings the player adds, a run of their own.
+constexpr uint32_t kFirstNewPosting = 0x40012000;
+constexpr uint32_t kNewPostings = 0x1000;
 
 // A NUL-ended text from `at`, which moves past its NUL; false when the
 // packet ends first.
@@ -83,12 +86,23 @@ public:
             { kStageFirstPosting + 1, kStageFirstPosting, "Aldo", "The horse is calm", "noon",
                 { "It only wants an apple." } },
         };
-        m_nextPosting = kStageFirstPosting + 2;
+        m_nextPosting = kFirstNewPosting;
         m_pins = { { 60, 40 }, { 140, 90 }, { 200, 150 } };
         m_editing = false;
         m_blankPages.assign(kBlankBookPages, {});
         m_blankTitle.clear();
         m_blankAuthor.clear();
+    }
+
+    void serials(std::vector<StageSerials>& out) const override
+    {
+        out.push_back({ kStageChronicle, 1, "the chronicle" });
+        out.push_back({ kStageBlankBook, 1, "the blank book" });
+        out.push_back({ kStageBoard, 1, "the bulletin board" });
+        out.push_back({ kStageSign, 1, "the sign" });
+        out.push_back({ kStageMap, 1, "the course map" });
+        out.push_back({ kStageFirstPosting, 2, "the board's first posting and its reply" });
+        out.push_back({ kFirstNewPosting, kNewPostings, "the postings the player adds" });
     }
 
     void enter(StageWorld&, std::vector<WirePacket>& out) override
@@ -238,7 +252,10 @@ private:
             }
         } else if (action == kPostAction) {
             size_t at = 12;
-            Posting posting { m_nextPosting++, be32At(packet, 8), stage.playerName(), {}, "just now", {} };
+            // A board that has given out every serial of its run takes no more.
+            if (m_nextPosting >= kFirstNewPosting + kNewPostings)
+                return true;
+            Posting posting { m_nextPosting, be32At(packet, 8), stage.playerName(), {}, "just now", {} };
             if (!takeBoardText(packet, at, posting.subject) || at >= packet.size())
                 return true;
             const size_t count = packet[at++];
@@ -248,6 +265,7 @@ private:
                     return true;
                 posting.body.push_back(line);
             }
+            ++m_nextPosting;
             m_postings.push_back(posting);
             out.push_back(containerItemPacket(kStageBoard, { posting.serial, kMessageGumpArt, 1, 12, 12 }, 0));
         }

@@ -39,6 +39,13 @@ constexpr uint16_t kPaladinBookY = 110;
 
 class StageSpells final : public StagePart {
 public:
+    void serials(std::vector<StageSerials>& out) const override
+    {
+        out.push_back({ kStageSpellbookSerial, 1, "the spellbook" });
+        out.push_back({ kStageFirstSpellSerial + 1, kStageSpellCount, "the spellbook's spells" });
+        out.push_back({ kStageSwordSerial, 1, "the player's sword" });
+    }
+
     void populate(StageWorld& stage) override
     {
         stage.addContainedThing(

@@ -52,6 +52,9 @@ struct StageGood {
     const char* name;
 };
 constexpr std::array<StageGood, 3> kGoods { { { 20, 5, "fish steak" }, { 3, 12, "bottle" }, { 1, 100, "staff" } } };
+// The serials of what the player buys, a run of their own.
+constexpr uint32_t kFirstBoughtSerial = 0x40011000;
+constexpr uint32_t kBoughtSerials = 0x1000;
 
 class StageTrade final : public StagePart {
 public:
@@ -64,12 +67,35 @@ public:
         stage.addContainedThing(
             kStageDyeTubSerial, fixture::kSampleDyeTubGraphic, 1, fixture::kSceneBackpackSerial, 160, 80);
         m_trading = false;
-        m_nextBought = kStageFirstGoodSerial + 0x100;
+        m_nextBought = kFirstBoughtSerial;
+    }
+
+    void serials(std::vector<StageSerials>& out) const override
+    {
+        out.push_back({ kStageVendorSerial, 1, "the vendor" });
+        out.push_back({ kStageStockBoxSerial, 1, "the vendor's stock box" });
+        out.push_back({ kStageSingleBoxSerial, 1, "the vendor's box of single goods" });
+        out.push_back({ kStageFirstGoodSerial, uint32_t(kGoods.size()), "the vendor's goods" });
+        out.push_back({ kStageDeedSerial, 1, "the house deed" });
+        out.push_back({ kStageDyeTubSerial, 1, "the dye tub" });
+        out.push_back({ kStageMyTradeBoxSerial, 1, "the player's trade box" });
+        out.push_back({ kStageHerTradeBoxSerial, 1, "the woman's trade box" });
+        out.push_back({ kStageHerGiftSerial, 1, "the woman's offer" });
+        out.push_back({ kFirstBoughtSerial, kBoughtSerials, "the goods the player buys" });
     }
 
     bool answer(StageWorld& stage, const WirePacket& packet, std::vector<WirePacket>& out) override
     {
         switch (packet[0]) {
+        case 0x03:
+        case 0xAD:
+            // The speech itself is the stage's to say back.
+            if (saysWord(packet, kStageOffersWord)) {
+                offerToBuy(out);
+                use(kStageDyeTubSerial, out);
+                use(kStageDeedSerial, out);
+            }
+            return false;
         case 0x06:
             return packet.size() >= 5 && use(be32At(packet, 1) & 0x7FFFFFFF, out);
         case 0x08:
@@ -188,6 +214,9 @@ private:
             const uint16_t quantity = be16At(packet, at + 5);
             if (serial < kStageFirstGoodSerial || serial >= kStageFirstGoodSerial + kGoods.size() || quantity == 0)
                 continue;
+            // A vendor that has given out every serial of its run sells no more.
+            if (m_nextBought >= kFirstBoughtSerial + kBoughtSerials)
+                break;
             const size_t index = serial - kStageFirstGoodSerial;
             total += kGoods[index].price * quantity;
             const uint32_t serialBought = m_nextBought++;

@@ -27,6 +27,10 @@ inline constexpr uint32_t kStageDeedCursor = 0x00DEED00;
 // The menu ids of the horse's saddle menu and name query.
 inline constexpr uint16_t kStageSaddleMenu = 0x5AD1;
 inline constexpr uint16_t kStageNameQuery = 0x0A3E;
+// A server's word (support/stage_server_words.h): the vendor's offer for
+// the boards, the dye tub's hue picker and the deed's placement come as if
+// the player had asked for each.
+inline constexpr char16_t kStageOffersWord[] = u"offers";
 
 std::unique_ptr<StagePart> makeStageTrade();
 

@@ -30,8 +30,10 @@ constexpr int32_t kHandReach = 3;
 // Where the backpack takes what is dropped on its wearer.
 constexpr int32_t kPackDropX = 100;
 constexpr int32_t kPackDropY = 100;
-// Serials of the stacks that stay behind when part of one is lifted.
+// Serials of the stacks that stay behind when part of one is lifted, a run
+// of their own.
 constexpr uint32_t kFirstSplitSerial = 0x40001000;
+constexpr uint32_t kSplitSerials = 0x1000;
 
 // The cell one step away in a direction (0 north, clockwise).
 void stepFrom(uint8_t direction, int32_t& x, int32_t& y)
@@ -289,12 +291,16 @@ void StageWorld::lift(uint32_t serial, uint16_t amount, std::vector<WirePacket>&
         liftable = thing->holder == self.serial && !isContainer(*thing);
     if (liftable && thing->place == Place::Ground)
         liftable = std::abs(thing->x - self.x) <= kHandReach && std::abs(thing->y - self.y) <= kHandReach;
+    const bool part = liftable && amount > 0 && amount < thing->amount;
+    // With every serial of its run given out, the stage splits no more stacks.
+    if (part && m_nextSplit >= kFirstSplitSerial + kSplitSerials)
+        liftable = false;
     if (!liftable) {
         ++m_counts.liftsRefused;
         out.push_back(pickUpRejectPacket(kCannotLift));
         return;
     }
-    if (amount > 0 && amount < thing->amount) {
+    if (part) {
         // Part of a stack: the rest stays where it was under a serial of its own.
         Thing rest = *thing;
         rest.serial = m_nextSplit++;
@@ -493,6 +499,19 @@ void StageWorld::moveContents(uint32_t from, uint32_t to, std::vector<WirePacket
 void StageWorld::removeThing(uint32_t serial)
 {
     std::erase_if(m_things, [serial](const Thing& thing) { return thing.serial == serial; });
+}
+
+std::vector<StageSerials> StageWorld::serials() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::vector<StageSerials> out;
+    out.push_back({ fixture::kScenePlayerSerial, 1, "the player" });
+    for (const fixture::SceneEntry& entry : fixture::sampleSceneEntries())
+        out.push_back({ entry.serial, 1, "a figure or thing of the sample scene" });
+    out.push_back({ kFirstSplitSerial, kSplitSerials, "the stacks left behind when part of one is lifted" });
+    for (const std::unique_ptr<StagePart>& part : m_parts)
+        part->serials(out);
+    return out;
 }
 
 StageCounts StageWorld::counts() const

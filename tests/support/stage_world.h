@@ -101,6 +101,10 @@ public:
     // entered, nor while the life sleeps.
     std::vector<WirePacket> play(uint64_t nowMs);
 
+    // Every serial the stage hands out, its parts' with them: the scene's,
+    // and the runs it draws from while it is played.
+    std::vector<StageSerials> serials() const;
+
     StageCounts counts() const;
     StagePosition playerPosition() const;
     // Where the stage has an item: on the ground (true, with its cell), or

@@ -185,6 +185,13 @@ bool TestShardServer::sendSetAnswer(Client& client, ServerStep step)
             return true;
         }
     }
+    const uint32_t request = ++m_stepRequests[size_t(step)];
+    for (const TestRoadAnswer& answer : m_config.roadAnswers) {
+        if (answer.step == step && answer.every > 0 && request % answer.every == 0) {
+            send(client, answer.packets);
+            return true;
+        }
+    }
     return false;
 }
 
@@ -521,6 +528,8 @@ void TestShardServer::handleEditLogin(Client& client, const Packet& packet)
     if (!account)
         return;
     client.account = account;
+    if (sendSetAnswer(client, ServerStep::AccountLogin))
+        return;
     send(client, { combinedListPacket(*account) });
     reach(client, ServerStep::CharacterList);
 }
@@ -640,7 +649,7 @@ void TestShardServer::handleGamePacket(Client& client, const Packet& packet)
         if (sendSetAnswer(client, ServerStep::DeleteCharacter) || !m_config.answerDeletions)
             return;
         const std::vector<std::string> characters = charactersOf(*client.account);
-        if (slot < characters.size() && !characters[slot].empty())
+        if (slot < characters.size() && !characters[slot].empty() && m_config.deletionsRemove)
             m_deletedCharacters.emplace_back(client.account->name, characters[slot]);
         send(client, { characterListUpdatePacket(*client.account) });
     } else if (id == 0x5D && client.account) {

@@ -51,6 +51,36 @@ struct TestShardSpec {
     bool listsNoCharacters { false };
 };
 
+// The steps of the road as the server sees them, in their order.
+enum class ServerStep : uint8_t {
+    LoginSeed,
+    AccountLogin,
+    ShardList,
+    ShardSelect,
+    Relay,
+    GameSeed,
+    GameLogin,
+    CharacterList,
+    PlayCharacter,
+    WorldEntry,
+    CreateCharacter,
+    DeleteCharacter,
+};
+const char* serverStepName(ServerStep step);
+// Every step, in the order of the enumeration.
+inline constexpr std::array kServerSteps { ServerStep::LoginSeed, ServerStep::AccountLogin, ServerStep::ShardList,
+    ServerStep::ShardSelect, ServerStep::Relay, ServerStep::GameSeed, ServerStep::GameLogin, ServerStep::CharacterList,
+    ServerStep::PlayCharacter, ServerStep::WorldEntry, ServerStep::CreateCharacter, ServerStep::DeleteCharacter };
+
+// An answer the server gives now and then on the road, for a player who is
+// to meet every answer a server can give: every `every`-th request of the
+// step is answered with these packets instead of the server's own.
+struct TestRoadAnswer {
+    ServerStep step;
+    uint32_t every { 1 };
+    std::vector<std::vector<uint8_t>> packets;
+};
+
 struct TestShardConfig {
     std::vector<TestAccountSpec> accounts { { "tester", "secret", { "Aldric", "Brenna" }, {} } };
     // Any other account name logs in with the password it gives, and has the
@@ -81,6 +111,14 @@ struct TestShardConfig {
     // A deletion is answered with the new list (0x86); off, it is never
     // answered, as by a server that takes its time.
     bool answerDeletions { true };
+    // A deletion takes the character off the account; off, the server keeps
+    // it and the new list still names it, as a server that deletes a
+    // character only later.
+    bool deletionsRemove { true };
+    // The answers the server gives now and then on the road (the steps that
+    // answer a request, as answerAt() takes them); an answer set with
+    // answerAt() comes first.
+    std::vector<TestRoadAnswer> roadAnswers;
     uint32_t playerSerial { 0x00000F01 };
     uint16_t playerBody { 0x0190 };
     uint16_t playerX { 1000 };
@@ -90,27 +128,6 @@ struct TestShardConfig {
     // builds them).
     std::vector<std::vector<uint8_t>> worldPackets;
 };
-
-// The steps of the road as the server sees them, in their order.
-enum class ServerStep : uint8_t {
-    LoginSeed,
-    AccountLogin,
-    ShardList,
-    ShardSelect,
-    Relay,
-    GameSeed,
-    GameLogin,
-    CharacterList,
-    PlayCharacter,
-    WorldEntry,
-    CreateCharacter,
-    DeleteCharacter,
-};
-const char* serverStepName(ServerStep step);
-// Every step, in the order of the enumeration.
-inline constexpr std::array kServerSteps { ServerStep::LoginSeed, ServerStep::AccountLogin, ServerStep::ShardList,
-    ServerStep::ShardSelect, ServerStep::Relay, ServerStep::GameSeed, ServerStep::GameLogin, ServerStep::CharacterList,
-    ServerStep::PlayCharacter, ServerStep::WorldEntry, ServerStep::CreateCharacter, ServerStep::DeleteCharacter };
 
 // The total length of the client packet at the front of `bytes`: 0 while it
 // is incomplete, -1 for an id the packet table does not know.
@@ -259,6 +276,8 @@ private:
     std::atomic<bool> m_dropClients { false };
     std::atomic<uint32_t> m_disconnects { 0 };
     std::vector<std::pair<ServerStep, std::vector<std::vector<uint8_t>>>> m_answers;
+    // The requests of each step so far, for the road answers.
+    std::array<uint32_t, kServerSteps.size()> m_stepRequests {};
     std::mutex m_soonLock;
     std::vector<std::vector<uint8_t>> m_worldSoon;
     GamePacketHook m_gamePacketHook;

@@ -107,22 +107,29 @@ void SdlInputMirror::textInput(const std::string& utf8)
     m_window.deliverKeyStroke(stroke);
 }
 
-void SdlInputMirror::focusLost()
+void SdlInputMirror::releaseKeys()
 {
     flush();
-    // SDL lets every key go before it tells the window it lost the focus.
     while (!m_pressed.empty()) {
         const auto [code, scancode] = *m_pressed.rbegin();
         keyUp({ code, scancode });
     }
+}
+
+void SdlInputMirror::focusLost()
+{
+    // SDL lets every key go before it tells the window it lost the focus.
+    releaseKeys();
     m_heldCodes.clear();
     showHeldKeys();
+    m_focused = false;
     m_window.postMessage({ MessageKind::Activate, 0, 0, 0, 0 });
 }
 
 void SdlInputMirror::focusGained()
 {
     flush();
+    m_focused = true;
     m_window.postMessage({ MessageKind::Activate, 1, 0, 0, 0 });
 }
 

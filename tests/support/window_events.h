@@ -89,8 +89,11 @@ public:
     void flush();
     void focusLost();
     void focusGained();
+    // Lets go of every key still down, as a hand lifts them.
+    void releaseKeys();
 
     uint16_t modifiers() const { return m_modifiers; }
+    bool focused() const { return m_focused; }
     bool anyKeyHeld() const { return !m_pressed.empty(); }
 
 private:
@@ -105,6 +108,7 @@ private:
     platform::HeadlessWindow& m_window;
     std::optional<PendingDown> m_pendingDown;
     uint16_t m_modifiers { 0 };
+    bool m_focused { true };
     // The keys down, by SDL key code (for the focus loss) and by the
     // client's code (for isKeyHeld).
     std::set<std::pair<int32_t, uint8_t>> m_pressed;

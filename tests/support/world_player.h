@@ -82,6 +82,9 @@ public:
     void finish();
 
     uint32_t worldEntries() const { return m_worldEntries; }
+    // Milliseconds of the client's clock since the first entry into the
+    // world, at the last update (0 before it).
+    uint32_t worldMs() const { return m_worldEntries ? m_lastUpdateMs - m_firstEntryMs : 0; }
     uint32_t worldExits() const { return m_worldExits; }
     uint32_t messagesAnswered() const { return m_messagesAnswered; }
     uint32_t logins() const { return m_logins; }

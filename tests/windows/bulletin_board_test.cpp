@@ -413,7 +413,7 @@ TEST_F(Boards, AScrolledMessageShowsItsLinesFromTheFirstShownDownToTheTextBottom
     std::vector<std::string> rows;
     for (int32_t row = 0; row < kRows; ++row)
         rows.push_back(rowText(row));
-    auto openAt = [this](uint32_t message, const std::vector<std::string>& body) {
+    auto openAt = [](uint32_t message, const std::vector<std::string>& body) {
         dispatch(test::boardMessagePacket(kBoard, message, "Aldo", "Rows", "noon", body));
         BBMessageGump* window = findMessageWindow(message);
         if (window)

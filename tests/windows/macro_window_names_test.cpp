@@ -220,7 +220,7 @@ TEST_F(MacroWindowNames, EveryNameClosesTheWindowItsRowFinds)
     const FindRow rows[] = {
         { 0, opened(0, GumpKind::OptionsGump) },
         { 1,
-            [this]() -> CGump* {
+            []() -> CGump* {
                 CGump* own = openPaperdoll(player()->serial, "Me", 0);
                 openPaperdoll(0x00001240, "Visitor", 0);
                 return own;

@@ -696,7 +696,7 @@ TEST_P(TextQueriesOfEachStyle, EachReplacesAnUntouchedOneAndWaitsForOneBeingWrit
                                        .text(text, text.size() + 1)
                                        .bytes());
     };
-    const auto openSerialIs = [this, &query](uint32_t serial) {
+    const auto openSerialIs = [&query](uint32_t serial) {
         return countTopLevel("Stringquery gump") == 1 && gumpModal() == findTopLevel("Stringquery gump")
             && static_cast<StringQueryGump*>(gumpModal())->isFromRequest(query(serial).data());
     };

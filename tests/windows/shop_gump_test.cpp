@@ -392,7 +392,7 @@ TEST_F(Shop, MinusToNothingTakesTheRowAndItsButtonsAndAScrolledBillsButtonsFollo
     doubleClickShopRow(*shop, 1);
     BillGump* bill = shop->bill();
     ASSERT_EQ(quantityOf(*shop, second), 2);
-    auto buttonAt = [this, bill](int32_t row, bool plus) {
+    auto buttonAt = [bill](int32_t row, bool plus) {
         int32_t x = 0, y = 0;
         billButtonPoint(*bill, row, plus, x, y);
         CGump* hit = gumpHitTest(x, y, nullptr, false);

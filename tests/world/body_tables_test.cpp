@@ -248,8 +248,9 @@ TEST_F(SeasonTest, EverySubstitutionOfEverySeason)
         }
         for (const Pairs* other : { &items0, &items2, &items4 }) {
             for (const auto& [from, to] : *other) {
-                const bool listed
-                    = std::any_of(items.begin(), items.end(), [from](const auto& pair) { return pair.first == from; });
+                const int32_t source = from;
+                const bool listed = std::any_of(
+                    items.begin(), items.end(), [source](const auto& pair) { return pair.first == source; });
                 if (!listed) {
                     EXPECT_EQ(itemGraphicForSeason(from, 6143), from) << "item " << from;
                 }
