@@ -323,9 +323,9 @@ private:
     // One row: `act` makes the change to a gump of each of `types`; once
     // `landed` holds (or a while has passed) and the desktop has stood
     // still, the picture shown is compared with a whole composition. The
-    // row says for each of its types whether a gump of it changed its look
-    // (appeared, went, moved or took a new look key), and how many pixels
-    // differed.
+    // row says whether the change came, for each of its types whether a
+    // gump of it changed its look (appeared, went, moved or took a new look
+    // key), and how many pixels differed.
     void row(const char* name, std::vector<std::string> types, std::function<void()> act, std::function<bool()> landed,
         uint32_t landingMs = kLandingMs)
     {
@@ -343,8 +343,10 @@ private:
                     || m_session->presenter.framesSent() == m_framesAtChange)
                     return false;
                 m_inRow = false;
-                std::string line = std::string(name) + ":";
-                bool allChanged = true;
+                // A change that never came shows nothing to compare.
+                const bool didLand = landed();
+                std::string line = std::string(name) + (didLand ? ":" : ": the change never came;");
+                bool allChanged = didLand;
                 for (const std::string& type : types) {
                     const bool changed = lookMoved(type);
                     if (changed)
@@ -1070,10 +1072,6 @@ protected:
 
 TEST_F(HeadlessLookKeys, EachChangeOfAWindowsLookShowsAsAWholeCompositionShowsIt)
 {
-    if (getenv("TMP_SHOW_ALL")) {
-        EXPECT_EXIT(playWalk(client.path()), ::testing::ExitedWithCode(0), "NEVER-MATCHES");
-        return;
-    }
     EXPECT_EXIT(playWalk(client.path()), ::testing::ExitedWithCode(0),
         "[1-9][0-9] rows; rows whose change did not show or did not compose as a whole composition does: none\n"
         "keyed types not walked: none\n"
