@@ -3,7 +3,8 @@
 // program runs headless on the sample data against the test server's stage,
 // and the server sends each packet with values of its own. Window by window
 // (the status page, the paladin's book, the shop's bill, the skill window,
-// the paperdoll, a stranger's status bar, the party window), the player
+// the paperdoll, the player's own bar, a stranger's status bar, the party
+// window, a party member's bar), the player
 // opens the window as a player does, the server sends the packet and every
 // field of the table is read off the picture at its place in the window;
 // then the window is closed, the server sends the packet again with other
@@ -176,10 +177,24 @@ WomanReport womanReport(int32_t number)
 }
 std::string titleReport(int32_t number) { return std::string("Tester the ") + (number % 2 ? "Tireless" : "Watched"); }
 
+// What the server reports of one mobile's hits, mana and stamina (0xA1,
+// 0xA2, 0xA3): each differs from the others and from the stage's own, in
+// the current value and the maximum.
+struct VitalsReport {
+    uint16_t hits, maxHits, mana, maxMana, stamina, maxStamina;
+};
+VitalsReport vitalsReport(int32_t number)
+{
+    static const VitalsReport reports[]
+        = { { 40, 90, 25, 60, 33, 80 }, { 70, 95, 50, 65, 72, 85 }, { 18, 70, 44, 55, 61, 75 }, { 57, 72, 13, 58, 29, 77 } };
+    return reports[number % 4];
+}
+
 std::string tenths(int32_t value) { return std::to_string(value / 10) + "." + std::to_string(value % 10); }
 
 // The windows of the table, each with its packet.
-enum class Window : uint8_t { StatusPage, PaladinBook, Bill, SkillWindow, Paperdoll, PartyWindow, WomansBar };
+enum class Window : uint8_t { StatusPage, PaladinBook, Bill, SkillWindow, Paperdoll, PartyWindow, WomansBar, OwnBar,
+    PartyBar };
 
 // The skills as this server reports them: a value of its own for each, the
 // changed skill's the last one the test sent.
@@ -190,6 +205,8 @@ std::atomic<int32_t> g_reportSent { -1 };
 std::atomic<int32_t> g_skillSent { -1 };
 std::atomic<int32_t> g_womanSent { -1 };
 std::atomic<int32_t> g_titleSent { -1 };
+std::atomic<int32_t> g_ownVitalsSent { -1 };
+std::atomic<int32_t> g_womanVitalsSent { -1 };
 
 int32_t skillsTotal()
 {
@@ -250,8 +267,10 @@ FieldRow maximumRow(const char* name, std::function<std::string(const Report&)> 
 }
 
 // A bar of a status bar as filled for `current` of `maximum`: the fill art
-// over the background art, cut at the filled share of the bar's width.
-test::DrawnPattern drawnBar(int32_t current, int32_t maximum)
+// (in `hue` when not 0) over the background art, cut at the filled share of
+// the bar's width.
+test::DrawnPattern drawnBar(int32_t current, int32_t maximum, int32_t background = StatusGump::kBarBackgroundArt,
+    int32_t fill = StatusGump::kFillArt, int32_t hue = 0)
 {
     test::DrawnPattern bar;
     bar.width = StatusGump::kBarWidth;
@@ -259,14 +278,37 @@ test::DrawnPattern drawnBar(int32_t current, int32_t maximum)
     bar.pixels.assign(size_t(bar.width) * size_t(bar.height), test::DrawnPattern::kUndrawn);
     std::vector<uint16_t> drawn(bar.pixels.size(), 0);
     const BlitTarget target = BlitTarget::surface(drawn.data(), bar.width, bar.height, bar.width);
-    drawGumpArt(copySpanTransparent, StatusGump::kBarBackgroundArt, target, 0, 0);
+    drawGumpArt(copySpanTransparent, background, target, 0, 0);
     const ScreenRect filled { 0, 0, bar.width * current / maximum, bar.height };
-    drawGumpArtClipped(copySpanTransparent, StatusGump::kFillArt, target, &filled, 0, 0);
+    if (hue != 0)
+        setCurrentHueNumber(hue);
+    drawGumpArtClipped(hue != 0 ? hueSpanByRed : copySpanTransparent, fill, target, &filled, 0, 0);
     for (size_t i = 0; i < drawn.size(); ++i)
         if (drawn[i] != 0)
             bar.pixels[i] = drawn[i];
     return bar;
 }
+
+// One of the three bars of a bar that shows them, at `y` in the bar, for
+// the field of the vitals report the packet sets.
+FieldRow vitalRow(const char* name, Window window, const char* packet, uint16_t VitalsReport::*current,
+    uint16_t VitalsReport::*maximum, int32_t y, int32_t background, int32_t fill, int32_t hue)
+{
+    return { name, window, packet,
+        [current, maximum](int32_t n) {
+            const VitalsReport r = vitalsReport(n);
+            return std::to_string(r.*current) + " of " + std::to_string(r.*maximum) + " filled";
+        },
+        [current, maximum, background, fill, hue](int32_t n) {
+            const VitalsReport r = vitalsReport(n);
+            return drawnBar(r.*current, r.*maximum, background, fill, hue);
+        },
+        { StatusGump::kBarX - 2, y - 2, StatusGump::kBarX + StatusGump::kBarWidth + 2, y + StatusGump::kBarHeight + 2 } };
+}
+
+// A party member's bars' hues of mana and stamina.
+constexpr int32_t kPartyManaHue = 1153;
+constexpr int32_t kPartyStaminaHue = 16;
 
 const std::vector<FieldRow>& fieldRows()
 {
@@ -338,6 +380,18 @@ const std::vector<FieldRow>& fieldRows()
             [](int32_t n) { return drawnBar(womanReport(n).hits, womanReport(n).maxHits); },
             { StatusGump::kBarX - 2, kBarY - 2, StatusGump::kBarX + StatusGump::kBarWidth + 2,
                 kBarY + StatusGump::kBarHeight + 2 } },
+        vitalRow("OwnBarHits", Window::OwnBar, "0xA1", &VitalsReport::hits, &VitalsReport::maxHits, 12,
+            StatusGump::kBarBackgroundArt, StatusGump::kFillArt, 0),
+        vitalRow("OwnBarMana", Window::OwnBar, "0xA2", &VitalsReport::mana, &VitalsReport::maxMana, 25,
+            StatusGump::kBarBackgroundArt, StatusGump::kFillArt, 0),
+        vitalRow("OwnBarStamina", Window::OwnBar, "0xA3", &VitalsReport::stamina, &VitalsReport::maxStamina, 38,
+            StatusGump::kBarBackgroundArt, StatusGump::kFillArt, 0),
+        vitalRow("PartyBarHits", Window::PartyBar, "0xA1", &VitalsReport::hits, &VitalsReport::maxHits, 20,
+            StatusGump::kPartyBackgroundArt, StatusGump::kPartyFillArt, 0),
+        vitalRow("PartyBarMana", Window::PartyBar, "0xA2", &VitalsReport::mana, &VitalsReport::maxMana, 33,
+            StatusGump::kPartyBackgroundArt, StatusGump::kPartyFillArt, kPartyManaHue),
+        vitalRow("PartyBarStamina", Window::PartyBar, "0xA3", &VitalsReport::stamina, &VitalsReport::maxStamina, 46,
+            StatusGump::kPartyBackgroundArt, StatusGump::kPartyFillArt, kPartyStaminaHue),
     };
     return rows;
 }
@@ -349,6 +403,46 @@ test::WirePacket womanStatus(int32_t number)
 {
     const WomanReport woman = womanReport(number);
     return test::statusPacket(fixture::kSceneWomanSerial, woman.name, woman.hits, woman.maxHits, 60);
+}
+
+// The woman's full status as the server holds it: her name the last one
+// reported, her hits, mana and stamina the last 0xA1 to 0xA3 reported once
+// any was (they came after every name).
+test::WirePacket heldWomanStatus()
+{
+    if (g_womanVitalsSent < 0)
+        return womanStatus(g_womanSent);
+    const VitalsReport v = vitalsReport(g_womanVitalsSent);
+    fixture::ServerPacket packet(0x11);
+    packet.u32(fixture::kSceneWomanSerial).text(womanReport(g_womanSent).name, 30).u16(v.hits).u16(v.maxHits);
+    packet.u8(0).u8(1).u8(0).u16(60).u16(10).u16(10).u16(v.stamina).u16(v.maxStamina).u16(v.mana).u16(v.maxMana);
+    packet.u32(0).u16(0).u16(0);
+    return packet.bytes();
+}
+
+// The player's full status as the server holds it: the last report, with
+// the hits, mana and stamina of the last 0xA1 to 0xA3 once any was sent
+// (they came after every report).
+test::WirePacket heldOwnStatus()
+{
+    Report held = report(g_reportSent);
+    if (g_ownVitalsSent >= 0) {
+        const VitalsReport v = vitalsReport(g_ownVitalsSent);
+        held.hits = v.hits;
+        held.maxHits = v.maxHits;
+        held.mana = v.mana;
+        held.maxMana = v.maxMana;
+        held.stamina = v.stamina;
+        held.maxStamina = v.maxStamina;
+    }
+    return statusReport(fixture::kScenePlayerSerial, held);
+}
+
+std::vector<test::WirePacket> vitalsPackets(uint32_t serial, int32_t number)
+{
+    const VitalsReport v = vitalsReport(number);
+    return { test::hitsPacket(serial, v.hits, v.maxHits), test::manaPacket(serial, v.mana, v.maxMana),
+        test::staminaPacket(serial, v.stamina, v.maxStamina) };
 }
 
 // The server's answers to the player's requests for his status and his
@@ -365,13 +459,13 @@ public:
         }
         if (packet[0] == 0x34 && packet.size() >= 10 && packet[5] == kStatusRequest
             && test::be32At(packet, 6) == fixture::kSceneWomanSerial && g_womanSent >= 0) {
-            out.push_back(womanStatus(g_womanSent));
+            out.push_back(heldWomanStatus());
             return true;
         }
         if (packet[0] != 0x34 || packet.size() < 10 || test::be32At(packet, 6) != fixture::kScenePlayerSerial)
             return false;
         if (packet[5] == kStatusRequest && g_reportSent >= 0) {
-            out.push_back(statusReport(fixture::kScenePlayerSerial, report(g_reportSent)));
+            out.push_back(heldOwnStatus());
             return true;
         }
         if (packet[5] != kSkillsRequest)
@@ -432,6 +526,14 @@ CGump* shownWindow(Window window)
     case Window::WomansBar:
         gump = findStatusGumpOf(fixture::kSceneWomanSerial);
         break;
+    case Window::OwnBar:
+        gump = statusPage() && statusPage()->isMinimised() ? statusPage() : nullptr;
+        break;
+    case Window::PartyBar: {
+        StatusGump* bar = findStatusGumpOf(fixture::kSceneWomanSerial);
+        gump = bar && bar->isPartyBar() ? bar : nullptr;
+        break;
+    }
     }
     return gump && isValidGump(gump) && gump->isVisible() ? gump : nullptr;
 }
@@ -451,8 +553,15 @@ private:
 
     void send(std::vector<test::WirePacket> packets) { m_server->sendToWorldSoon(std::move(packets)); }
 
+    // Once the program holds the report, or a while after it was sent.
+    bool reportTaken(Window which, int32_t number) const
+    {
+        return reportLanded(which, number) || platform::clock().tickMs() - m_reportSentAt >= kReadingMs;
+    }
+
     void sendReport(Window which, int32_t number)
     {
+        m_reportSentAt = platform::clock().tickMs();
         if (which == Window::Paperdoll) {
             g_titleSent = number;
             send({ test::openPaperdollPacket(fixture::kScenePlayerSerial, titleReport(number), kOwnFlags) });
@@ -461,6 +570,12 @@ private:
         if (which == Window::PartyWindow || which == Window::WomansBar) {
             g_womanSent = number;
             send({ womanStatus(number) });
+            return;
+        }
+        if (which == Window::OwnBar || which == Window::PartyBar) {
+            const bool own = which == Window::OwnBar;
+            (own ? g_ownVitalsSent : g_womanVitalsSent) = number;
+            send(vitalsPackets(own ? fixture::kScenePlayerSerial : fixture::kSceneWomanSerial, number));
             return;
         }
         if (which == Window::SkillWindow) {
@@ -481,6 +596,13 @@ private:
         if (which == Window::PartyWindow || which == Window::WomansBar) {
             const Mobile* woman = static_cast<const Mobile*>(findObjectBySerial(fixture::kSceneWomanSerial));
             return woman && woman->hits == womanReport(number).hits;
+        }
+        if (which == Window::OwnBar || which == Window::PartyBar) {
+            const uint32_t serial = which == Window::OwnBar ? fixture::kScenePlayerSerial : fixture::kSceneWomanSerial;
+            const Mobile* mobile = static_cast<const Mobile*>(findObjectBySerial(serial));
+            const VitalsReport v = vitalsReport(number);
+            return mobile && mobile->hits == v.hits && mobile->maxHits == v.maxHits && mobile->mana == v.mana
+                && mobile->maxMana == v.maxMana && mobile->stamina == v.stamina && mobile->maxStamina == v.maxStamina;
         }
         return statusRecord().gold == report(number).gold;
     }
@@ -521,9 +643,12 @@ private:
             doubleClick(x, y);
             break;
         }
-        case Window::WomansBar: {
+        case Window::WomansBar:
+        case Window::PartyBar:
+        case Window::OwnBar: {
+            // Dragged out of the world view.
             int32_t x = 0, y = 0;
-            findOnScreen(fixture::kSceneWomanSerial, x, y);
+            findOnScreen(which == Window::OwnBar ? fixture::kScenePlayerSerial : fixture::kSceneWomanSerial, x, y);
             test::dragAt(window(), x, y, x + 10, y + 10, kWomansBarX, kWomansBarY);
             break;
         }
@@ -531,7 +656,8 @@ private:
     }
 
     // Reads every field of the window off the picture once it is shown and
-    // showing the report, or once the reading has taken long enough.
+    // showing the report, or once the reading has taken long enough (a
+    // report the program did not take is read as it shows).
     void addReadSteps(Window which, int32_t number, const char* when)
     {
         step(
@@ -539,7 +665,8 @@ private:
             [this, which, number, when] {
                 window().setKeyHeld(platform::vk::kShift, false);
                 CGump* shown = shownWindow(which);
-                if (!settled(shown != nullptr && reportLanded(which, number)))
+                const bool waited = platform::clock().tickMs() - m_readingSince >= kReadingMs;
+                if (!settled(shown != nullptr && (waited || reportLanded(which, number))))
                     return false;
                 const test::ShownPicture picture = test::shownPicture(display());
                 std::vector<std::string> lines;
@@ -569,7 +696,9 @@ private:
         gump.localToScreen(x, y);
         place = { std::max(x + place.left, 0), std::max(y + place.top, 0), std::min(x + place.right, picture.width),
             std::min(y + place.bottom, picture.height) };
-        place = place.intersected(gump.screenRect());
+        // A bar's overlay reaches past the bar's own size (a party
+        // member's stamina): what a composition draws of the window.
+        place = place.intersected(gump.composedBounds());
         const test::DrawnPattern pattern = row.drawn(number);
         return pattern.width > 0 && test::findDrawn(picture, place, pattern).has_value();
     }
@@ -594,14 +723,14 @@ private:
         addOpeningSteps(which, m_names.emplace_back(std::string(name) + " opened").c_str());
         step(
             "the report while it is open", [this, which, first] { sendReport(which, first); },
-            [which, first] { return reportLanded(which, first); });
+            [this, which, first] { return reportTaken(which, first); });
         addReadSteps(which, first, m_names.emplace_back(std::string(name) + " open before the packet").c_str());
         step(
             "the window closed", [this, which] { rightClickFace(closedByRightClick(which)); },
             [this, which] { return settled(shownWindow(which) == nullptr); });
         step(
             "the report while it is closed", [this, which, first] { sendReport(which, first + 1); },
-            [which, first] { return reportLanded(which, first + 1); });
+            [this, which, first] { return reportTaken(which, first + 1); });
         addOpeningSteps(which, "the window opened again");
         addReadSteps(which, first + 1, m_names.emplace_back(std::string(name) + " opened after the packet").c_str());
         step(
@@ -620,6 +749,9 @@ private:
         addWindowSteps(Window::Bill, 4, "the bill");
         addWindowSteps(Window::SkillWindow, 0, "the skill window");
         addWindowSteps(Window::Paperdoll, 0, "the paperdoll");
+        // The player's own bar, before he joins the party (a member's bar is
+        // drawn otherwise).
+        addWindowSteps(Window::OwnBar, 0, "the own bar");
         // A stranger's bar, before she joins the party (a member's bar is
         // drawn otherwise).
         addWindowSteps(Window::WomansBar, 2, "the woman's bar");
@@ -633,10 +765,12 @@ private:
             "the paperdoll for the party window", [this] { open(Window::Paperdoll); },
             [] { return shownWindow(Window::Paperdoll) != nullptr; });
         addWindowSteps(Window::PartyWindow, 0, "the party window");
+        addWindowSteps(Window::PartyBar, 2, "the woman's party bar");
         addQuitStep();
     }
 
     uint32_t m_readingSince = 0;
+    uint32_t m_reportSentAt = 0;
     uint32_t m_openedAt = 0;
     // The steps' names, kept while the steps run.
     std::deque<std::string> m_names;
@@ -663,9 +797,9 @@ std::string expectedLines()
 {
     std::string lines;
     const char* windows[] = { "the status page", "the paladin's book", "the bill", "the skill window", "the paperdoll",
-        "the party window", "the woman's bar" };
+        "the party window", "the woman's bar", "the own bar", "the woman's party bar" };
     const Window order[] = { Window::StatusPage, Window::PaladinBook, Window::Bill, Window::SkillWindow,
-        Window::Paperdoll, Window::WomansBar, Window::PartyWindow };
+        Window::Paperdoll, Window::OwnBar, Window::WomansBar, Window::PartyWindow, Window::PartyBar };
     for (const Window window : order) {
         for (const char* when : { " open before the packet", " opened after the packet" }) {
             for (const FieldRow& row : fieldRows()) {
