@@ -937,7 +937,10 @@ private:
         row(
             "PartyChatLinesPastItsHeight", { list, "Thumb gump [Thumb]" },
             [this] { type("/A second line.\r/A third line.\r/A fourth line.\r"); },
-            [] { return currentPartyChat()->list()->lineCount() == kPartyChatLines; });
+            [] {
+                const TextList* lines = currentPartyChat()->list();
+                return lines->lineCount() == kPartyChatLines && lines->maxScroll() > 0 && lines->scrollPos() == lines->maxScroll();
+            });
         row(
             "PartyChatResized", { list, scrollBar, "text pane [ControlGump]" },
             [this] {
