@@ -4,7 +4,7 @@
 // and the server sends each packet with values of its own. Window by window
 // (the status page, the paladin's book, the shop's bill, the skill window,
 // the paperdoll, the player's own bar, a stranger's status bar, the party
-// window, a party member's bar), the player
+// window, a party member's bar, the last target's bar), the player
 // opens the window as a player does, the server sends the packet and every
 // field of the table is read off the picture at its place in the window;
 // then the window is closed, the server sends the packet again with other
@@ -14,6 +14,7 @@
 // holds.
 
 #include "app/main_window.h"
+#include "data/targeting.h"
 #include "data/skill_values.h"
 #include "fixtures/sample_macros.h"
 #include "fixtures/sample_scene.h"
@@ -31,6 +32,7 @@
 #include "protocol/world_packet_windows.h"
 #include "support/drawn_pattern.h"
 #include "support/shown_picture.h"
+#include "support/stage_cue.h"
 #include "support/stage_spells.h"
 #include "support/stage_trade.h"
 #include "support/stage_world.h"
@@ -47,6 +49,8 @@
 #include "windows/skill_gump.h"
 #include "windows/spellbook_gump.h"
 #include "windows/status_gump.h"
+#include "windows/target_gump.h"
+#include "world/body_animation.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
 
@@ -194,7 +198,7 @@ std::string tenths(int32_t value) { return std::to_string(value / 10) + "." + st
 
 // The windows of the table, each with its packet.
 enum class Window : uint8_t { StatusPage, PaladinBook, Bill, SkillWindow, Paperdoll, PartyWindow, WomansBar, OwnBar,
-    PartyBar };
+    PartyBar, TargetBar };
 
 // The skills as this server reports them: a value of its own for each, the
 // changed skill's the last one the test sent.
@@ -219,7 +223,8 @@ int32_t skillsTotal()
 // One field of a window: the packet that sets it, the text it shows for a
 // report (`number`: which report), that text as the window draws it (its
 // font and hue, and whatever the window draws into it), and the box of the
-// window (its own pixels) the text stands in.
+// window (its own pixels) the text stands in; or, for a window not drawn
+// whole over what lies under it, how the field is read off the picture.
 struct FieldRow {
     const char* name;
     Window window;
@@ -227,6 +232,7 @@ struct FieldRow {
     std::function<std::string(int32_t)> text;
     std::function<test::DrawnPattern(int32_t)> drawn;
     ScreenRect place;
+    std::function<bool(const test::ShownPicture&, CGump&, int32_t)> reads = nullptr;
 };
 
 // A box round a text whose baseline starts at (x, y).
@@ -304,6 +310,60 @@ FieldRow vitalRow(const char* name, Window window, const char* packet, uint16_t 
             return drawnBar(r.*current, r.*maximum, background, fill, hue);
         },
         { StatusGump::kBarX - 2, y - 2, StatusGump::kBarX + StatusGump::kBarWidth + 2, y + StatusGump::kBarHeight + 2 } };
+}
+
+// What a target bar shows over whatever lies under it: each pixel of its
+// face a quarter ground and three quarters face. Which shown colours a face
+// colour can give, by face colour.
+const std::vector<bool>& blendsOf(uint16_t face)
+{
+    static std::map<uint16_t, std::vector<bool>> blends;
+    auto [at, made] = blends.try_emplace(face);
+    if (made) {
+        at->second.assign(0x10000, false);
+        for (uint32_t ground = 0; ground < 0x8000; ++ground) {
+            uint16_t shown = uint16_t(ground);
+            blendSpan75(&shown, &face, 1);
+            at->second[shown] = true;
+        }
+    }
+    return at->second;
+}
+
+// The last target's bar, read off the picture where it hangs: its face in
+// the woman's notoriety hue, filled in the fill hue for the hits reported,
+// blended over the ground.
+FieldRow targetBarRow()
+{
+    auto text = [](int32_t n) {
+        return std::to_string(vitalsReport(n).hits) + " of " + std::to_string(vitalsReport(n).maxHits) + " filled";
+    };
+    FieldRow row { "TargetBarHits", Window::TargetBar, "0xA1", text, nullptr, {} };
+    row.reads = [](const test::ShownPicture& picture, CGump& bar, int32_t n) {
+        const GumpArtSize size = gumpArtSize(TargetGump::kFaceArt);
+        std::vector<uint16_t> face(size_t(size.width) * size_t(size.height), 0);
+        const BlitTarget target = BlitTarget::surface(face.data(), size.width, size.height, size.width);
+        setCurrentHueNumber(getNotorietyHue(static_cast<const Mobile*>(findObjectBySerial(fixture::kSceneWomanSerial))));
+        drawGumpArt(hueSpanByRed, TargetGump::kFaceArt, target, 0, 0);
+        const VitalsReport v = vitalsReport(n);
+        const ScreenRect filled { 0, 0, TargetGump::kFillWidth * v.hits / v.maxHits - 1, size.height };
+        setCurrentHueNumber(TargetGump::kFillHue);
+        drawGumpArtClipped(hueSpanByRed, TargetGump::kFillArt, target, &filled, 0, 0);
+        int32_t left = 0, top = 0;
+        bar.localToScreen(left, top);
+        for (int32_t y = 0; y < size.height; ++y) {
+            for (int32_t x = 0; x < size.width; ++x) {
+                const uint16_t drawn = face[size_t(y) * size_t(size.width) + size_t(x)];
+                if (drawn == 0)
+                    continue;
+                if (left + x < 0 || top + y < 0 || left + x >= picture.width || top + y >= picture.height
+                    || !blendsOf(drawn)[picture.at(left + x, top + y)])
+                    return false;
+            }
+        }
+        return true;
+    };
+    return row;
 }
 
 // A party member's bars' hues of mana and stamina.
@@ -392,6 +452,7 @@ const std::vector<FieldRow>& fieldRows()
             StatusGump::kPartyBackgroundArt, StatusGump::kPartyFillArt, kPartyManaHue),
         vitalRow("PartyBarStamina", Window::PartyBar, "0xA3", &VitalsReport::stamina, &VitalsReport::maxStamina, 46,
             StatusGump::kPartyBackgroundArt, StatusGump::kPartyFillArt, kPartyStaminaHue),
+        targetBarRow(),
     };
     return rows;
 }
@@ -483,10 +544,20 @@ public:
     }
 };
 
+// The cursor the server sends when the player says the word, whose answer
+// on a mobile hangs the last target's bar under it.
+constexpr char16_t kCursorWord[] = u"aim";
+constexpr uint32_t kCursorId = 0x00C4C4C4;
+
 std::vector<std::unique_ptr<test::StagePart>> partsWithReportedAnswers()
 {
     std::vector<std::unique_ptr<test::StagePart>> parts;
     parts.push_back(std::make_unique<ReportedAnswers>());
+    parts.push_back(std::make_unique<test::StageCue>(kCursorWord, [](test::StageWorld&) {
+        return std::vector<test::WirePacket> {
+            fixture::ServerPacket(0x6C, fixture::ServerPacket::Length::Fixed).u8(0).u32(kCursorId).u8(0).fill(12, 0).bytes()
+        };
+    }));
     for (auto& part : test::stageParts())
         parts.push_back(std::move(part));
     return parts;
@@ -534,6 +605,9 @@ CGump* shownWindow(Window window)
         gump = bar && bar->isPartyBar() ? bar : nullptr;
         break;
     }
+    case Window::TargetBar:
+        gump = findTargetGump(fixture::kSceneWomanSerial);
+        break;
     }
     return gump && isValidGump(gump) && gump->isVisible() ? gump : nullptr;
 }
@@ -572,7 +646,7 @@ private:
             send({ womanStatus(number) });
             return;
         }
-        if (which == Window::OwnBar || which == Window::PartyBar) {
+        if (which == Window::OwnBar || which == Window::PartyBar || which == Window::TargetBar) {
             const bool own = which == Window::OwnBar;
             (own ? g_ownVitalsSent : g_womanVitalsSent) = number;
             send(vitalsPackets(own ? fixture::kScenePlayerSerial : fixture::kSceneWomanSerial, number));
@@ -597,7 +671,7 @@ private:
             const Mobile* woman = static_cast<const Mobile*>(findObjectBySerial(fixture::kSceneWomanSerial));
             return woman && woman->hits == womanReport(number).hits;
         }
-        if (which == Window::OwnBar || which == Window::PartyBar) {
+        if (which == Window::OwnBar || which == Window::PartyBar || which == Window::TargetBar) {
             const uint32_t serial = which == Window::OwnBar ? fixture::kScenePlayerSerial : fixture::kSceneWomanSerial;
             const Mobile* mobile = static_cast<const Mobile*>(findObjectBySerial(serial));
             const VitalsReport v = vitalsReport(number);
@@ -641,6 +715,13 @@ private:
             int32_t x = 0, y = 0;
             pointOf(findPaperdoll(*player()), gumpArtSize(PaperdollGump::kProfileArt).width + 25, kPartySpotY, x, y);
             doubleClick(x, y);
+            break;
+        }
+        case Window::TargetBar: {
+            // The answer to the server's cursor.
+            int32_t x = 0, y = 0;
+            findOnScreen(fixture::kSceneWomanSerial, x, y);
+            click(x, y);
             break;
         }
         case Window::WomansBar:
@@ -699,6 +780,8 @@ private:
         // A bar's overlay reaches past the bar's own size (a party
         // member's stamina): what a composition draws of the window.
         place = place.intersected(gump.composedBounds());
+        if (row.reads)
+            return row.reads(picture, gump, number);
         const test::DrawnPattern pattern = row.drawn(number);
         return pattern.width > 0 && test::findDrawn(picture, place, pattern).has_value();
     }
@@ -707,6 +790,8 @@ private:
     // to end; then the pointer rests away from it.
     void addOpeningSteps(Window which, const char* name)
     {
+        if (which == Window::TargetBar)
+            addCursorStep();
         step(
             name,
             [this, which] {
@@ -718,6 +803,34 @@ private:
             "the pointer at rest", [this] { moveTo(kRestX, kRestY); }, [this] { return settled(true); });
     }
 
+    // The server's target cursor, asked for by the word said.
+    void addCursorStep()
+    {
+        step(
+            "the server's target cursor", [this] { type("aim\r"); },
+            [] { return targetingState().targetingActive; });
+    }
+
+    // The window closed the player's way: a bar of the last target gives
+    // way to another's (the vendor's); any other window is right-clicked.
+    void addClosingStep(Window which, const char* name)
+    {
+        if (which == Window::TargetBar)
+            addCursorStep();
+        step(
+            name,
+            [this, which] {
+                if (which != Window::TargetBar) {
+                    rightClickFace(closedByRightClick(which));
+                    return;
+                }
+                int32_t x = 0, y = 0;
+                findOnScreen(test::kStageVendorSerial, x, y);
+                click(x, y);
+            },
+            [this, which] { return settled(shownWindow(which) == nullptr); });
+    }
+
     void addWindowSteps(Window which, int32_t first, const char* name)
     {
         addOpeningSteps(which, m_names.emplace_back(std::string(name) + " opened").c_str());
@@ -725,17 +838,13 @@ private:
             "the report while it is open", [this, which, first] { sendReport(which, first); },
             [this, which, first] { return reportTaken(which, first); });
         addReadSteps(which, first, m_names.emplace_back(std::string(name) + " open before the packet").c_str());
-        step(
-            "the window closed", [this, which] { rightClickFace(closedByRightClick(which)); },
-            [this, which] { return settled(shownWindow(which) == nullptr); });
+        addClosingStep(which, "the window closed");
         step(
             "the report while it is closed", [this, which, first] { sendReport(which, first + 1); },
             [this, which, first] { return reportTaken(which, first + 1); });
         addOpeningSteps(which, "the window opened again");
         addReadSteps(which, first + 1, m_names.emplace_back(std::string(name) + " opened after the packet").c_str());
-        step(
-            "the window closed again", [this, which] { rightClickFace(closedByRightClick(which)); },
-            [this, which] { return settled(shownWindow(which) == nullptr); });
+        addClosingStep(which, "the window closed again");
     }
 
     void addSteps() override
@@ -766,6 +875,7 @@ private:
             [] { return shownWindow(Window::Paperdoll) != nullptr; });
         addWindowSteps(Window::PartyWindow, 0, "the party window");
         addWindowSteps(Window::PartyBar, 2, "the woman's party bar");
+        addWindowSteps(Window::TargetBar, 0, "the last target's bar");
         addQuitStep();
     }
 
@@ -797,9 +907,10 @@ std::string expectedLines()
 {
     std::string lines;
     const char* windows[] = { "the status page", "the paladin's book", "the bill", "the skill window", "the paperdoll",
-        "the party window", "the woman's bar", "the own bar", "the woman's party bar" };
+        "the party window", "the woman's bar", "the own bar", "the woman's party bar", "the last target's bar" };
     const Window order[] = { Window::StatusPage, Window::PaladinBook, Window::Bill, Window::SkillWindow,
-        Window::Paperdoll, Window::OwnBar, Window::WomansBar, Window::PartyWindow, Window::PartyBar };
+        Window::Paperdoll, Window::OwnBar, Window::WomansBar, Window::PartyWindow, Window::PartyBar,
+        Window::TargetBar };
     for (const Window window : order) {
         for (const char* when : { " open before the packet", " opened after the packet" }) {
             for (const FieldRow& row : fieldRows()) {
