@@ -463,17 +463,19 @@ private:
             "OptionsRowsScrolled", { "Thumb gump [Thumb]" },
             [this] {
                 auto* bar = static_cast<ScrollBarGump*>(findChild(openOptionsWindow(), "scroll bar gump"));
+                m_faceAtAct = openOptionsWindow()->page(0)->pixels;
                 clickMiddleOf(bar ? bar->parts().downButton() : nullptr);
             },
-            [] { return openOptionsWindow()->firstVisibleRow() == 1; });
+            [this] { return openOptionsWindow()->firstVisibleRow() == 1 && optionsFaceChanged(); });
         row(
             "OptionsTabChosen", {},
             [this] {
                 int32_t x = 0, y = 0;
                 OptionsGump::tabPlace(kOtherOptionsTab, openOptionsWindow()->width(), x, y);
+                m_faceAtAct = openOptionsWindow()->page(0)->pixels;
                 clickAt(openOptionsWindow(), x + kTabPressX, y + kTabPressY);
             },
-            [] { return openOptionsWindow()->currentTab() == kOtherOptionsTab; });
+            [this] { return openOptionsWindow()->currentTab() == kOtherOptionsTab && optionsFaceChanged(); });
         step(
             "the options closed", [this] { rightClickFace(openOptionsWindow()); },
             [] { return openOptionsWindow() == nullptr; });
