@@ -25,17 +25,27 @@
 #include "fixtures/sample_scene.h"
 #include "fixtures/sample_window_art.h"
 #include "fixtures/server_packet.h"
+#include "fixtures/language_files.h"
 #include "frontend/main_menu.h"
 #include "gfx/screen_rect.h"
 #include "gump/button.h"
+#include "gump/control_gump.h"
+#include "gump/text_list.h"
+#include "gump/thumb.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "gump/html_view.h"
 #include "gump/input_control.h"
 #include "gump/toggle_control.h"
 #include "gump/unicode_input_control.h"
 #include "mahjong/mahjong_board_gump.h"
+#include "messenger/chat_window.h"
 #include "messenger/context_help_window.h"
+#include "messenger/gm_chat_window.h"
 #include "messenger/help_index.h"
+#include "messenger/message_lists.h"
+#include "messenger/messenger_window.h"
+#include "messenger/messenger_windows.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/virtual_keys.h"
@@ -50,6 +60,8 @@
 #include "windows/container_gump.h"
 #include "windows/journal_gump.h"
 #include "windows/menubar.h"
+#include "windows/option_items.h"
+#include "windows/options_gump.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/party_chat_gump.h"
 #include "windows/party_table.h"
@@ -57,6 +69,7 @@
 #include "windows/radar_gump.h"
 #include "windows/shop_gump.h"
 #include "windows/skill_gump.h"
+#include "windows/skill_lock_button.h"
 #include "windows/status_gump.h"
 #include "world/container_item.h"
 #include "world/mobile.h"
@@ -110,6 +123,18 @@ constexpr int32_t kStatusButtonX = 185 + 10;
 constexpr int32_t kStatusButtonY = 233 + 4;
 constexpr int32_t kMinimiseSpotX = 396;
 constexpr int32_t kMinimiseSpotY = 157;
+// The paperdoll's options button, in its own pixels; where a press takes
+// an options row's control (a box from its top, a slider from the row's
+// top), and another tab's spot.
+constexpr int32_t kOptionsButtonX = 185 + 10;
+constexpr int32_t kOptionsButtonY = 71 + 4;
+constexpr int32_t kControlPressX = 3;
+constexpr int32_t kSliderPress = 30;
+constexpr int32_t kOtherOptionsTab = 1;
+constexpr int32_t kTabPressX = 20;
+constexpr int32_t kTabPressY = 30;
+// Where a press takes a messenger list's row, from its left.
+constexpr int32_t kRowPressX = 40;
 // Where the pointer rests while a row is read: the game area's lower left,
 // away from every window the rows open.
 constexpr int32_t kRestX = 30;
@@ -130,9 +155,14 @@ constexpr uint16_t kWomanHue = 0x0030;
 constexpr uint16_t kNarrowFont = 3;
 constexpr char kFirstTip[] = "A tip of the stage.";
 constexpr char kSecondTip[] = "Another tip, in its place.";
-// The sample macros' key of the party chat, and how far its grip is
-// dragged.
+// The party chat's lines once the player said four to the party: its
+// title, and each line with the woman's answer.
+constexpr int32_t kPartyChatLines = 9;
+// The sample macros' keys of the party chat, the mail and the chat, and
+// how far the party chat's grip is dragged.
 constexpr int32_t kPartyChatKey = 11;
+constexpr int32_t kMailKey = 9;
+constexpr int32_t kChatKey = 8;
 constexpr int32_t kPartyGrowth = 60;
 
 // A gump's type as the walk names it: its type name and the kinds of the
@@ -225,6 +255,11 @@ ContainerGump* backpackWindow()
 
 ShopGump* shop() { return findShopGump(test::kStageVendorSerial); }
 
+SkillLockButton* firstLock()
+{
+    return static_cast<SkillLockButton*>(findChild(playerSkillGump(), "skill lock button"));
+}
+
 test::WirePacket tipPacket(const std::string& text)
 {
     return fixture::ServerPacket(0xA6).u8(0).u32(1).u16(uint16_t(text.size())).text(text, text.size()).bytes();
@@ -288,9 +323,9 @@ private:
     // One row: `act` makes the change to a gump of each of `types`; once
     // `landed` holds (or a while has passed) and the desktop has stood
     // still, the picture shown is compared with a whole composition. The
-    // row says for each of its types whether a gump of it changed its look
-    // (appeared, went, moved or took a new look key), and how many pixels
-    // differed.
+    // row says whether the change came, for each of its types whether a
+    // gump of it changed its look (appeared, went, moved or took a new look
+    // key), and how many pixels differed.
     void row(const char* name, std::vector<std::string> types, std::function<void()> act, std::function<bool()> landed,
         uint32_t landingMs = kLandingMs)
     {
@@ -308,8 +343,10 @@ private:
                     || m_session->presenter.framesSent() == m_framesAtChange)
                     return false;
                 m_inRow = false;
-                std::string line = std::string(name) + ":";
-                bool allChanged = true;
+                // A change that never came shows nothing to compare.
+                const bool didLand = landed();
+                std::string line = std::string(name) + (didLand ? ":" : ": the change never came;");
+                bool allChanged = didLand;
                 for (const std::string& type : types) {
                     const bool changed = lookMoved(type);
                     if (changed)
@@ -406,6 +443,217 @@ private:
             [] { return contextHelpWindow() == nullptr; });
     }
 
+    // The options window from the paperdoll: a box ticked, a slider moved,
+    // the rows scrolled, another tab chosen. The window answers no look key
+    // (every composition draws its face), so its own rows compare the
+    // picture alone; its thumb answers for itself.
+    void addOptionsSteps()
+    {
+        step(
+            "the options from the paperdoll",
+            [this] { clickAt(findPaperdoll(*player()), kOptionsButtonX, kOptionsButtonY); },
+            [] { return openOptionsWindow() != nullptr; });
+        restStep("the pointer at rest by the options");
+        row(
+            "OptionsBoxTicked", {}, [this] { pressOptionRow(0, 3); }, [this] { return optionsFaceChanged(); });
+        row(
+            "OptionsSliderMoved", {}, [this] { pressOptionRow(1, kSliderPress); },
+            [this] { return optionsFaceChanged(); });
+        row(
+            "OptionsRowsScrolled", { "Thumb gump [Thumb]" },
+            [this] {
+                auto* bar = static_cast<ScrollBarGump*>(findChild(openOptionsWindow(), "scroll bar gump"));
+                m_faceAtAct = openOptionsWindow()->page(0)->pixels;
+                clickMiddleOf(bar ? bar->parts().downButton() : nullptr);
+            },
+            [this] { return openOptionsWindow()->firstVisibleRow() == 1 && optionsFaceChanged(); });
+        row(
+            "OptionsTabChosen", {},
+            [this] {
+                int32_t x = 0, y = 0;
+                OptionsGump::tabPlace(kOtherOptionsTab, openOptionsWindow()->width(), x, y);
+                m_faceAtAct = openOptionsWindow()->page(0)->pixels;
+                clickAt(openOptionsWindow(), x + kTabPressX, y + kTabPressY);
+            },
+            [this] { return openOptionsWindow()->currentTab() == kOtherOptionsTab && optionsFaceChanged(); });
+        step(
+            "the options closed", [this] { rightClickFace(openOptionsWindow()); },
+            [] { return openOptionsWindow() == nullptr; });
+    }
+    // A press on the current tab's row `index` of the first shown, `fromTop`
+    // pixels below its top, on its control.
+    void pressOptionRow(size_t index, int32_t fromTop)
+    {
+        OptionsGump* options = openOptionsWindow();
+        const std::vector<OptionItem*> rows = options->tabRows();
+        m_faceAtAct = options->page(0)->pixels;
+        int32_t top = OptionsGump::kRowsTop;
+        for (size_t i = size_t(options->firstVisibleRow()); i < index && i < rows.size(); ++i)
+            top += rows[i]->height();
+        clickAt(options, OptionItem::kControlX + kControlPressX, top + fromTop);
+    }
+    bool optionsFaceChanged() const
+    {
+        OptionsGump* options = openOptionsWindow();
+        return options && options->page(0)->pixels != m_faceAtAct;
+    }
+
+    // The messenger's windows from the sample data's F9, against the
+    // stage's messenger service: the mail list's group opened, a mail read,
+    // a reply whose body takes a letter and loses it, the list minimised to
+    // its icon and back, the address book's row chosen; the game master's
+    // chat, whose lines come in as the player writes.
+    void addMessengerSteps()
+    {
+        step(
+            "the Messages window from its key", [this] { stroke(platform::vk::function(kMailKey), 0); },
+            [] { return mailList() && !mailRows("group row").empty(); });
+        restStep("the pointer at rest by the Messages window");
+        row(
+            "MailGroupOpened", { "message list [ControlGump]", "group row [ControlGump]", "message row [ControlGump]" },
+            [this] { pressRow(mailRows("group row")[0]); }, [] { return mailRows("message row").size() == 2; });
+        row(
+            "MailRead", { "read message gump [MessengerWindow,ControlGump]", "message row [ControlGump]" },
+            [this] { pressRow(mailRows("message row")[0]); }, [] { return readMessageWindow() != nullptr; });
+        row(
+            "MailReplyOpened", { "send message gump [MessengerWindow,ControlGump]" },
+            [this] { clickMiddleOf(readMessageWindow()->messengerButton(MessengerButton::Reply)); },
+            [] { return sendWindow() != nullptr; });
+        step(
+            "the reply's body", [this] { clickMiddleOf(sendWindow()->body()); },
+            [] { return gumpFocus() == sendWindow()->body(); });
+        restStep("the pointer at rest by the reply");
+        row(
+            "MailBodyLetterTyped", { "html gump [ControlGump]" },
+            [this] {
+                m_bodyBefore = sendWindow()->body()->text();
+                type("w");
+            },
+            [this] { return sendWindow()->body()->text() != m_bodyBefore; });
+        row(
+            "MailBodyLetterErased", { "html gump [ControlGump]" },
+            [this] {
+                m_bodyBefore = sendWindow()->body()->text();
+                erase();
+            },
+            [this] { return sendWindow()->body()->text() != m_bodyBefore; });
+        step(
+            "the reply closed", [this] { clickMiddleOf(sendWindow()->messengerButton(MessengerButton::Close)); },
+            [] { return sendWindow() == nullptr; });
+        step(
+            "the mail closed",
+            [this] { clickMiddleOf(readMessageWindow()->messengerButton(MessengerButton::Close)); },
+            [] { return readMessageWindow() == nullptr; });
+        restStep("the pointer at rest by the mail list");
+        row(
+            "MailListMinimised", { "messages gump [MessengerWindow,MessengerList,ControlGump]" },
+            [this] { clickMiddleOf(messageListWindow()->messengerButton(MessengerButton::Minimise)); },
+            [] { return messageListWindow()->isMinimised(); });
+        row(
+            "MailListRestored", { "messages gump [MessengerWindow,MessengerList,ControlGump]" },
+            [this] {
+                const ScreenRect icon = messageListWindow()->screenRect();
+                test::heldDoubleClickAt(window(), (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
+            },
+            [] { return !messageListWindow()->isMinimised(); });
+        row(
+            "AddressBookOpened", { "addresses gump [MessengerWindow,ControlGump]", "address list [ControlGump]" },
+            [this] { clickMiddleOf(messageListWindow()->messengerButton(MessengerButton::Addresses)); },
+            [] { return addressBookWindow() && !addressBookWindow()->list()->rows().empty(); });
+        restStep("the pointer at rest by the address book");
+        row(
+            "AddressChosen", { "address list [ControlGump]", "address row [ControlGump]" },
+            [this] { pressRow(addressBookWindow()->list()->rows()[0]); },
+            [] { return addressBookWindow()->list()->selectedIndex() >= 0; });
+        step(
+            "the address book closed",
+            [this] { clickMiddleOf(addressBookWindow()->messengerButton(MessengerButton::Close)); },
+            [] { return addressBookWindow() == nullptr; });
+        step(
+            "the Messages window closed",
+            [this] { clickMiddleOf(messageListWindow()->messengerButton(MessengerButton::Close)); },
+            [] { return messageListWindow() == nullptr; });
+
+        row(
+            "GmChatAsked", { "messenger prompt [MessengerWindow,ControlGump]" }, [this] { type("gm\r"); },
+            [] { return findShown("messenger prompt") != nullptr; });
+        row(
+            "GmChatOpened", { "text list [ChatControl]", "scroll bar [ChatControl]", "text pane [ChatControl]" },
+            [this] {
+                auto* prompt = static_cast<MessengerWindow*>(findShown("messenger prompt"));
+                clickMiddleOf(prompt->messengerButton(MessengerButton::Ok));
+            },
+            [] { return gmChatWindow() && gmChatWindow()->chatList()->lineCount() > 0; });
+        step(
+            "the GM chat's entry", [this] { clickMiddleOf(gmChatWindow()->entryLine()); },
+            [] { return gumpFocus() == gmChatWindow()->entryLine(); });
+        restStep("the pointer at rest by the GM chat");
+        row(
+            "GmChatLetterTyped", { "text list [ChatControl]" }, [this] { type("m"); },
+            [] { return gmChatWindow()->entryLine()->editText() == u"m"; });
+        row(
+            "GmChatAnswered", { "text list [ChatControl]" }, [this] { type("y horse ran off\r"); },
+            [] {
+                const auto& lines = gmChatWindow()->chatList()->lines();
+                return !lines.empty() && lines.back().text.find(u"my horse ran off") != std::u16string::npos;
+            });
+        step(
+            "the GM chat closed", [this] { clickMiddleOf(gmChatWindow()->closeButton()); },
+            [] { return gmChatWindow() == nullptr; });
+    }
+
+    // The conference chat from the sample data's F8: its window opens in
+    // the lobby, a letter is typed on its input line and a line said there
+    // is answered.
+    void addChatSteps()
+    {
+        row(
+            "ChatOpened", { "normal gump [ChatWindow,ControlGump]" }, [this] { stroke(platform::vk::function(kChatKey), 0); },
+            [] {
+                return chatWindow() && chatWindow()->list(ChatList::kUsers)->lineCount() >= 3
+                    && chatWindow()->list(ChatList::kMessages)->lineCount() > 0;
+            });
+        step(
+            "the chat's input line", [this] { clickMiddleOf(chatWindow()->list(ChatList::kInput)); },
+            [] { return gumpFocus() == chatWindow()->list(ChatList::kInput); });
+        restStep("the pointer at rest by the chat");
+        row(
+            "ChatLetterTyped", { "text list [ChatControl]" }, [this] { type("h"); },
+            [] { return chatWindow()->list(ChatList::kInput)->editText() == u"h"; });
+        row(
+            "ChatLineAnswered", { "text list [ChatControl]" }, [this] { type("ello robot\r"); },
+            [] {
+                const auto& lines = chatWindow()->list(ChatList::kMessages)->lines();
+                return !lines.empty() && lines.back().text == u"Robot: You said: hello robot";
+            });
+        step(
+            "the chat closed", [this] { clickMiddleOf(chatWindow()->closeButton()); },
+            [] { return chatWindow() == nullptr; });
+    }
+
+    // A press on a list row's first cell.
+    void pressRow(CGump* row)
+    {
+        int32_t x = kRowPressX, y = kListRowHeight / 2;
+        row->localToScreen(x, y);
+        click(x, y);
+    }
+    static MessageListControl* mailList()
+    {
+        MessageListWindow* window = messageListWindow();
+        return window ? window->list() : nullptr;
+    }
+    static std::vector<CGump*> mailRows(const char* typeName)
+    {
+        std::vector<CGump*> rows;
+        if (MessageListControl* list = mailList()) {
+            for (CGump* row : list->rows())
+                if (std::string(row->typeName()) == typeName)
+                    rows.push_back(row);
+        }
+        return rows;
+    }
+
     void addMainMenuSteps() override
     {
         const std::vector<std::string> entry { "InputControl gump [InputControl]" };
@@ -498,6 +746,7 @@ private:
             [this] { send({ test::hitsPacket(fixture::kScenePlayerSerial, kBarHits, 90) }); },
             [] { return player() && player()->hits == kBarHits; });
 
+        addOptionsSteps();
         step(
             "the paperdoll closed", [this] { rightClickFace(findPaperdoll(*player())); },
             [] { return !findPaperdoll(*player()); });
@@ -550,6 +799,37 @@ private:
             "SkillCapsShown", { "skill gump [SkillGump]", "ToggleControl gump [ToggleControl]" },
             [this] { clickMiddleOf(findChild(playerSkillGump(), "ToggleControl gump")); },
             [this] { return lookMoved("ToggleControl gump [ToggleControl]"); });
+        // The first group opened shows its skills' lock buttons.
+        const std::string lock = "skill lock button [SkillLock]";
+        row(
+            "SkillGroupOpened", { "skill gump [SkillGump]" },
+            [this] { clickAt(playerSkillGump(), SkillGump::kListLeft + 4, SkillGump::kListTop + 4); },
+            [] { return playerSkillGump()->isExpanded(0) && firstLock() != nullptr; });
+        restStep("the pointer at rest by the opened group");
+        row(
+            "SkillLockClicked", { lock },
+            [this] {
+                m_lockedSkill = firstLock()->skill();
+                m_lockBefore = skillValues().lock[size_t(m_lockedSkill)];
+                clickMiddleOf(firstLock());
+            },
+            [this] { return skillValues().lock[size_t(m_lockedSkill)] != m_lockBefore; });
+        row(
+            "SkillLockReported", { lock },
+            [this] {
+                const uint16_t value = skillValues().value[size_t(m_lockedSkill)];
+                // The next state after the one the click gave.
+                m_lockReported = uint8_t((skillValues().lock[size_t(m_lockedSkill)] + 1) % 3);
+                send({ fixture::ServerPacket(0x3A)
+                           .u8(0xDF)
+                           .u16(uint16_t(m_lockedSkill))
+                           .u16(value)
+                           .u16(value)
+                           .u8(m_lockReported)
+                           .u16(1000)
+                           .bytes() });
+            },
+            [this] { return skillValues().lock[size_t(m_lockedSkill)] == m_lockReported; });
         step(
             "the skills closed", [this] { rightClickFace(playerSkillGump()); },
             [] { return playerSkillGump() == nullptr; });
@@ -654,6 +934,15 @@ private:
         row(
             "PartyChatLineReported", { list }, [this] { type("/Hello party.\r"); },
             [this, list] { return lookMoved(list); });
+        // Lines past the window's height: the list follows them to the
+        // newest, and its thumb goes down the bar.
+        row(
+            "PartyChatLinesPastItsHeight", { list, "Thumb gump [Thumb]" },
+            [this] { type("/A second line.\r/A third line.\r/A fourth line.\r"); },
+            [] {
+                const TextList* lines = currentPartyChat()->list();
+                return lines->lineCount() == kPartyChatLines && lines->maxScroll() > 0 && lines->scrollPos() == lines->maxScroll();
+            });
         row(
             "PartyChatResized", { list, scrollBar, "text pane [ControlGump]" },
             [this] {
@@ -681,6 +970,9 @@ private:
             [this] { return lookMoved("html gump [ControlGump]"); });
         step(
             "the shop closed", [this] { rightClickFace(shop()); }, [] { return shop() == nullptr; });
+
+        addMessengerSteps();
+        addChatSteps();
 
         // The mahjong board's journal log shows the journal's lines.
         step(
@@ -739,6 +1031,11 @@ private:
     }
 
     std::vector<ShownLook> m_lastLooks;
+    std::vector<uint16_t> m_faceAtAct;
+    std::u16string m_bodyBefore;
+    int32_t m_lockedSkill = 0;
+    uint8_t m_lockBefore = 0;
+    uint8_t m_lockReported = 0;
     int32_t m_stillUpdates = 0;
     bool m_inRow = false;
     int32_t m_rows = 0;
@@ -752,18 +1049,35 @@ private:
     std::set<std::string> m_changedUnchanging;
 };
 
+// The stage with its messenger service up, as on ./run.sh.
+[[noreturn]] void playWalk(const std::string& directory)
+{
+    test::StageWorld stage;
+    StageLog log;
+    LookKeysSession session(stage, log);
+    app_test::playStageScenarioWithMessenger(directory, stage, log, session);
+}
+
 class HeadlessLookKeys : public app_test::HeadlessClientTest {
 protected:
     HeadlessLookKeys()
         : HeadlessClientTest("600000")
     {
         client.write("macros.txt", fixture::sampleWindowMacros());
+        // The options window's first tab holds a box, a slider and a row
+        // more than it shows at once after a scroll; the second tab a box.
+        const std::vector<std::u16string> texts { u"Some changes take effect when the game starts again.", u"##",
+            u"#TAB0", u"General", u"How the game plays.", u"Always run", u"#CHECKBOX%AlwaysRun", u"Music volume",
+            u"#SLIDER[0-255]%MusicVol", u"Footstep sounds", u"#CHECKBOX%Footsteps", u"##", u"#TAB1", u"Sound",
+            u"What is heard.", u"Sound effects", u"#CHECKBOX%Sound" };
+        client.write(
+            "options.enu", fixture::StringFileWriter("enu", 2, "options", int32_t(texts.size())).texts(texts).image());
     }
 };
 
 TEST_F(HeadlessLookKeys, EachChangeOfAWindowsLookShowsAsAWholeCompositionShowsIt)
 {
-    EXPECT_EXIT(app_test::playStageSession<LookKeysSession>(client.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(playWalk(client.path()), ::testing::ExitedWithCode(0),
         "[1-9][0-9] rows; rows whose change did not show or did not compose as a whole composition does: none\n"
         "keyed types not walked: none\n"
         "unchanging types that changed: none\n");

@@ -3,7 +3,8 @@
 // program runs headless on the sample data against the test server's stage,
 // and the server sends each packet with values of its own. Window by window
 // (the status page, the paladin's book, the shop's bill, the skill window,
-// the paperdoll, a stranger's status bar, the party window), the player
+// the paperdoll, the player's own bar, a stranger's status bar, the party
+// window, a party member's bar, the last target's bar), the player
 // opens the window as a player does, the server sends the packet and every
 // field of the table is read off the picture at its place in the window;
 // then the window is closed, the server sends the packet again with other
@@ -13,6 +14,7 @@
 // holds.
 
 #include "app/main_window.h"
+#include "data/targeting.h"
 #include "data/skill_values.h"
 #include "fixtures/sample_macros.h"
 #include "fixtures/sample_scene.h"
@@ -30,6 +32,7 @@
 #include "protocol/world_packet_windows.h"
 #include "support/drawn_pattern.h"
 #include "support/shown_picture.h"
+#include "support/stage_cue.h"
 #include "support/stage_spells.h"
 #include "support/stage_trade.h"
 #include "support/stage_world.h"
@@ -46,6 +49,8 @@
 #include "windows/skill_gump.h"
 #include "windows/spellbook_gump.h"
 #include "windows/status_gump.h"
+#include "windows/target_gump.h"
+#include "world/body_animation.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
 
@@ -176,10 +181,24 @@ WomanReport womanReport(int32_t number)
 }
 std::string titleReport(int32_t number) { return std::string("Tester the ") + (number % 2 ? "Tireless" : "Watched"); }
 
+// What the server reports of one mobile's hits, mana and stamina (0xA1,
+// 0xA2, 0xA3): each differs from the others and from the stage's own, in
+// the current value and the maximum.
+struct VitalsReport {
+    uint16_t hits, maxHits, mana, maxMana, stamina, maxStamina;
+};
+VitalsReport vitalsReport(int32_t number)
+{
+    static const VitalsReport reports[]
+        = { { 40, 90, 25, 60, 33, 80 }, { 70, 95, 50, 65, 72, 85 }, { 18, 70, 44, 55, 61, 75 }, { 57, 72, 13, 58, 29, 77 } };
+    return reports[number % 4];
+}
+
 std::string tenths(int32_t value) { return std::to_string(value / 10) + "." + std::to_string(value % 10); }
 
 // The windows of the table, each with its packet.
-enum class Window : uint8_t { StatusPage, PaladinBook, Bill, SkillWindow, Paperdoll, PartyWindow, WomansBar };
+enum class Window : uint8_t { StatusPage, PaladinBook, Bill, SkillWindow, Paperdoll, PartyWindow, WomansBar, OwnBar,
+    PartyBar, TargetBar };
 
 // The skills as this server reports them: a value of its own for each, the
 // changed skill's the last one the test sent.
@@ -190,6 +209,8 @@ std::atomic<int32_t> g_reportSent { -1 };
 std::atomic<int32_t> g_skillSent { -1 };
 std::atomic<int32_t> g_womanSent { -1 };
 std::atomic<int32_t> g_titleSent { -1 };
+std::atomic<int32_t> g_ownVitalsSent { -1 };
+std::atomic<int32_t> g_womanVitalsSent { -1 };
 
 int32_t skillsTotal()
 {
@@ -202,7 +223,8 @@ int32_t skillsTotal()
 // One field of a window: the packet that sets it, the text it shows for a
 // report (`number`: which report), that text as the window draws it (its
 // font and hue, and whatever the window draws into it), and the box of the
-// window (its own pixels) the text stands in.
+// window (its own pixels) the text stands in; or, for a window not drawn
+// whole over what lies under it, how the field is read off the picture.
 struct FieldRow {
     const char* name;
     Window window;
@@ -210,6 +232,7 @@ struct FieldRow {
     std::function<std::string(int32_t)> text;
     std::function<test::DrawnPattern(int32_t)> drawn;
     ScreenRect place;
+    std::function<bool(const test::ShownPicture&, CGump&, int32_t)> reads = nullptr;
 };
 
 // A box round a text whose baseline starts at (x, y).
@@ -250,8 +273,10 @@ FieldRow maximumRow(const char* name, std::function<std::string(const Report&)> 
 }
 
 // A bar of a status bar as filled for `current` of `maximum`: the fill art
-// over the background art, cut at the filled share of the bar's width.
-test::DrawnPattern drawnBar(int32_t current, int32_t maximum)
+// (in `hue` when not 0) over the background art, cut at the filled share of
+// the bar's width.
+test::DrawnPattern drawnBar(int32_t current, int32_t maximum, int32_t background = StatusGump::kBarBackgroundArt,
+    int32_t fill = StatusGump::kFillArt, int32_t hue = 0)
 {
     test::DrawnPattern bar;
     bar.width = StatusGump::kBarWidth;
@@ -259,14 +284,91 @@ test::DrawnPattern drawnBar(int32_t current, int32_t maximum)
     bar.pixels.assign(size_t(bar.width) * size_t(bar.height), test::DrawnPattern::kUndrawn);
     std::vector<uint16_t> drawn(bar.pixels.size(), 0);
     const BlitTarget target = BlitTarget::surface(drawn.data(), bar.width, bar.height, bar.width);
-    drawGumpArt(copySpanTransparent, StatusGump::kBarBackgroundArt, target, 0, 0);
+    drawGumpArt(copySpanTransparent, background, target, 0, 0);
     const ScreenRect filled { 0, 0, bar.width * current / maximum, bar.height };
-    drawGumpArtClipped(copySpanTransparent, StatusGump::kFillArt, target, &filled, 0, 0);
+    if (hue != 0)
+        setCurrentHueNumber(hue);
+    drawGumpArtClipped(hue != 0 ? hueSpanByRed : copySpanTransparent, fill, target, &filled, 0, 0);
     for (size_t i = 0; i < drawn.size(); ++i)
         if (drawn[i] != 0)
             bar.pixels[i] = drawn[i];
     return bar;
 }
+
+// One of the three bars of a bar that shows them, at `y` in the bar, for
+// the field of the vitals report the packet sets.
+FieldRow vitalRow(const char* name, Window window, const char* packet, uint16_t VitalsReport::*current,
+    uint16_t VitalsReport::*maximum, int32_t y, int32_t background, int32_t fill, int32_t hue)
+{
+    return { name, window, packet,
+        [current, maximum](int32_t n) {
+            const VitalsReport r = vitalsReport(n);
+            return std::to_string(r.*current) + " of " + std::to_string(r.*maximum) + " filled";
+        },
+        [current, maximum, background, fill, hue](int32_t n) {
+            const VitalsReport r = vitalsReport(n);
+            return drawnBar(r.*current, r.*maximum, background, fill, hue);
+        },
+        { StatusGump::kBarX - 2, y - 2, StatusGump::kBarX + StatusGump::kBarWidth + 2, y + StatusGump::kBarHeight + 2 } };
+}
+
+// What a target bar shows over whatever lies under it: each pixel of its
+// face a quarter ground and three quarters face. Which shown colours a face
+// colour can give, by face colour.
+const std::vector<bool>& blendsOf(uint16_t face)
+{
+    static std::map<uint16_t, std::vector<bool>> blends;
+    auto [at, made] = blends.try_emplace(face);
+    if (made) {
+        at->second.assign(0x10000, false);
+        for (uint32_t ground = 0; ground < 0x8000; ++ground) {
+            uint16_t shown = uint16_t(ground);
+            blendSpan75(&shown, &face, 1);
+            at->second[shown] = true;
+        }
+    }
+    return at->second;
+}
+
+// The last target's bar, read off the picture where it hangs: its face in
+// the woman's notoriety hue, filled in the fill hue for the hits reported,
+// blended over the ground.
+FieldRow targetBarRow()
+{
+    auto text = [](int32_t n) {
+        return std::to_string(vitalsReport(n).hits) + " of " + std::to_string(vitalsReport(n).maxHits) + " filled";
+    };
+    FieldRow row { "TargetBarHits", Window::TargetBar, "0xA1", text, nullptr, {} };
+    row.reads = [](const test::ShownPicture& picture, CGump& bar, int32_t n) {
+        const GumpArtSize size = gumpArtSize(TargetGump::kFaceArt);
+        std::vector<uint16_t> face(size_t(size.width) * size_t(size.height), 0);
+        const BlitTarget target = BlitTarget::surface(face.data(), size.width, size.height, size.width);
+        setCurrentHueNumber(getNotorietyHue(static_cast<const Mobile*>(findObjectBySerial(fixture::kSceneWomanSerial))));
+        drawGumpArt(hueSpanByRed, TargetGump::kFaceArt, target, 0, 0);
+        const VitalsReport v = vitalsReport(n);
+        const ScreenRect filled { 0, 0, TargetGump::kFillWidth * v.hits / v.maxHits - 1, size.height };
+        setCurrentHueNumber(TargetGump::kFillHue);
+        drawGumpArtClipped(hueSpanByRed, TargetGump::kFillArt, target, &filled, 0, 0);
+        int32_t left = 0, top = 0;
+        bar.localToScreen(left, top);
+        for (int32_t y = 0; y < size.height; ++y) {
+            for (int32_t x = 0; x < size.width; ++x) {
+                const uint16_t drawn = face[size_t(y) * size_t(size.width) + size_t(x)];
+                if (drawn == 0)
+                    continue;
+                if (left + x < 0 || top + y < 0 || left + x >= picture.width || top + y >= picture.height
+                    || !blendsOf(drawn)[picture.at(left + x, top + y)])
+                    return false;
+            }
+        }
+        return true;
+    };
+    return row;
+}
+
+// A party member's bars' hues of mana and stamina.
+constexpr int32_t kPartyManaHue = 1153;
+constexpr int32_t kPartyStaminaHue = 16;
 
 const std::vector<FieldRow>& fieldRows()
 {
@@ -338,6 +440,19 @@ const std::vector<FieldRow>& fieldRows()
             [](int32_t n) { return drawnBar(womanReport(n).hits, womanReport(n).maxHits); },
             { StatusGump::kBarX - 2, kBarY - 2, StatusGump::kBarX + StatusGump::kBarWidth + 2,
                 kBarY + StatusGump::kBarHeight + 2 } },
+        vitalRow("OwnBarHits", Window::OwnBar, "0xA1", &VitalsReport::hits, &VitalsReport::maxHits, 12,
+            StatusGump::kBarBackgroundArt, StatusGump::kFillArt, 0),
+        vitalRow("OwnBarMana", Window::OwnBar, "0xA2", &VitalsReport::mana, &VitalsReport::maxMana, 25,
+            StatusGump::kBarBackgroundArt, StatusGump::kFillArt, 0),
+        vitalRow("OwnBarStamina", Window::OwnBar, "0xA3", &VitalsReport::stamina, &VitalsReport::maxStamina, 38,
+            StatusGump::kBarBackgroundArt, StatusGump::kFillArt, 0),
+        vitalRow("PartyBarHits", Window::PartyBar, "0xA1", &VitalsReport::hits, &VitalsReport::maxHits, 20,
+            StatusGump::kPartyBackgroundArt, StatusGump::kPartyFillArt, 0),
+        vitalRow("PartyBarMana", Window::PartyBar, "0xA2", &VitalsReport::mana, &VitalsReport::maxMana, 33,
+            StatusGump::kPartyBackgroundArt, StatusGump::kPartyFillArt, kPartyManaHue),
+        vitalRow("PartyBarStamina", Window::PartyBar, "0xA3", &VitalsReport::stamina, &VitalsReport::maxStamina, 46,
+            StatusGump::kPartyBackgroundArt, StatusGump::kPartyFillArt, kPartyStaminaHue),
+        targetBarRow(),
     };
     return rows;
 }
@@ -349,6 +464,46 @@ test::WirePacket womanStatus(int32_t number)
 {
     const WomanReport woman = womanReport(number);
     return test::statusPacket(fixture::kSceneWomanSerial, woman.name, woman.hits, woman.maxHits, 60);
+}
+
+// The woman's full status as the server holds it: her name the last one
+// reported, her hits, mana and stamina the last 0xA1 to 0xA3 reported once
+// any was (they came after every name).
+test::WirePacket heldWomanStatus()
+{
+    if (g_womanVitalsSent < 0)
+        return womanStatus(g_womanSent);
+    const VitalsReport v = vitalsReport(g_womanVitalsSent);
+    fixture::ServerPacket packet(0x11);
+    packet.u32(fixture::kSceneWomanSerial).text(womanReport(g_womanSent).name, 30).u16(v.hits).u16(v.maxHits);
+    packet.u8(0).u8(1).u8(0).u16(60).u16(10).u16(10).u16(v.stamina).u16(v.maxStamina).u16(v.mana).u16(v.maxMana);
+    packet.u32(0).u16(0).u16(0);
+    return packet.bytes();
+}
+
+// The player's full status as the server holds it: the last report, with
+// the hits, mana and stamina of the last 0xA1 to 0xA3 once any was sent
+// (they came after every report).
+test::WirePacket heldOwnStatus()
+{
+    Report held = report(g_reportSent);
+    if (g_ownVitalsSent >= 0) {
+        const VitalsReport v = vitalsReport(g_ownVitalsSent);
+        held.hits = v.hits;
+        held.maxHits = v.maxHits;
+        held.mana = v.mana;
+        held.maxMana = v.maxMana;
+        held.stamina = v.stamina;
+        held.maxStamina = v.maxStamina;
+    }
+    return statusReport(fixture::kScenePlayerSerial, held);
+}
+
+std::vector<test::WirePacket> vitalsPackets(uint32_t serial, int32_t number)
+{
+    const VitalsReport v = vitalsReport(number);
+    return { test::hitsPacket(serial, v.hits, v.maxHits), test::manaPacket(serial, v.mana, v.maxMana),
+        test::staminaPacket(serial, v.stamina, v.maxStamina) };
 }
 
 // The server's answers to the player's requests for his status and his
@@ -365,13 +520,13 @@ public:
         }
         if (packet[0] == 0x34 && packet.size() >= 10 && packet[5] == kStatusRequest
             && test::be32At(packet, 6) == fixture::kSceneWomanSerial && g_womanSent >= 0) {
-            out.push_back(womanStatus(g_womanSent));
+            out.push_back(heldWomanStatus());
             return true;
         }
         if (packet[0] != 0x34 || packet.size() < 10 || test::be32At(packet, 6) != fixture::kScenePlayerSerial)
             return false;
         if (packet[5] == kStatusRequest && g_reportSent >= 0) {
-            out.push_back(statusReport(fixture::kScenePlayerSerial, report(g_reportSent)));
+            out.push_back(heldOwnStatus());
             return true;
         }
         if (packet[5] != kSkillsRequest)
@@ -389,10 +544,20 @@ public:
     }
 };
 
+// The cursor the server sends when the player says the word, whose answer
+// on a mobile hangs the last target's bar under it.
+constexpr char16_t kCursorWord[] = u"aim";
+constexpr uint32_t kCursorId = 0x00C4C4C4;
+
 std::vector<std::unique_ptr<test::StagePart>> partsWithReportedAnswers()
 {
     std::vector<std::unique_ptr<test::StagePart>> parts;
     parts.push_back(std::make_unique<ReportedAnswers>());
+    parts.push_back(std::make_unique<test::StageCue>(kCursorWord, [](test::StageWorld&) {
+        return std::vector<test::WirePacket> {
+            fixture::ServerPacket(0x6C, fixture::ServerPacket::Length::Fixed).u8(0).u32(kCursorId).u8(0).fill(12, 0).bytes()
+        };
+    }));
     for (auto& part : test::stageParts())
         parts.push_back(std::move(part));
     return parts;
@@ -432,6 +597,17 @@ CGump* shownWindow(Window window)
     case Window::WomansBar:
         gump = findStatusGumpOf(fixture::kSceneWomanSerial);
         break;
+    case Window::OwnBar:
+        gump = statusPage() && statusPage()->isMinimised() ? statusPage() : nullptr;
+        break;
+    case Window::PartyBar: {
+        StatusGump* bar = findStatusGumpOf(fixture::kSceneWomanSerial);
+        gump = bar && bar->isPartyBar() ? bar : nullptr;
+        break;
+    }
+    case Window::TargetBar:
+        gump = findTargetGump(fixture::kSceneWomanSerial);
+        break;
     }
     return gump && isValidGump(gump) && gump->isVisible() ? gump : nullptr;
 }
@@ -451,8 +627,15 @@ private:
 
     void send(std::vector<test::WirePacket> packets) { m_server->sendToWorldSoon(std::move(packets)); }
 
+    // Once the program holds the report, or a while after it was sent.
+    bool reportTaken(Window which, int32_t number) const
+    {
+        return reportLanded(which, number) || platform::clock().tickMs() - m_reportSentAt >= kReadingMs;
+    }
+
     void sendReport(Window which, int32_t number)
     {
+        m_reportSentAt = platform::clock().tickMs();
         if (which == Window::Paperdoll) {
             g_titleSent = number;
             send({ test::openPaperdollPacket(fixture::kScenePlayerSerial, titleReport(number), kOwnFlags) });
@@ -461,6 +644,12 @@ private:
         if (which == Window::PartyWindow || which == Window::WomansBar) {
             g_womanSent = number;
             send({ womanStatus(number) });
+            return;
+        }
+        if (which == Window::OwnBar || which == Window::PartyBar || which == Window::TargetBar) {
+            const bool own = which == Window::OwnBar;
+            (own ? g_ownVitalsSent : g_womanVitalsSent) = number;
+            send(vitalsPackets(own ? fixture::kScenePlayerSerial : fixture::kSceneWomanSerial, number));
             return;
         }
         if (which == Window::SkillWindow) {
@@ -481,6 +670,13 @@ private:
         if (which == Window::PartyWindow || which == Window::WomansBar) {
             const Mobile* woman = static_cast<const Mobile*>(findObjectBySerial(fixture::kSceneWomanSerial));
             return woman && woman->hits == womanReport(number).hits;
+        }
+        if (which == Window::OwnBar || which == Window::PartyBar || which == Window::TargetBar) {
+            const uint32_t serial = which == Window::OwnBar ? fixture::kScenePlayerSerial : fixture::kSceneWomanSerial;
+            const Mobile* mobile = static_cast<const Mobile*>(findObjectBySerial(serial));
+            const VitalsReport v = vitalsReport(number);
+            return mobile && mobile->hits == v.hits && mobile->maxHits == v.maxHits && mobile->mana == v.mana
+                && mobile->maxMana == v.maxMana && mobile->stamina == v.stamina && mobile->maxStamina == v.maxStamina;
         }
         return statusRecord().gold == report(number).gold;
     }
@@ -521,9 +717,19 @@ private:
             doubleClick(x, y);
             break;
         }
-        case Window::WomansBar: {
+        case Window::TargetBar: {
+            // The answer to the server's cursor.
             int32_t x = 0, y = 0;
             findOnScreen(fixture::kSceneWomanSerial, x, y);
+            click(x, y);
+            break;
+        }
+        case Window::WomansBar:
+        case Window::PartyBar:
+        case Window::OwnBar: {
+            // Dragged out of the world view.
+            int32_t x = 0, y = 0;
+            findOnScreen(which == Window::OwnBar ? fixture::kScenePlayerSerial : fixture::kSceneWomanSerial, x, y);
             test::dragAt(window(), x, y, x + 10, y + 10, kWomansBarX, kWomansBarY);
             break;
         }
@@ -531,7 +737,8 @@ private:
     }
 
     // Reads every field of the window off the picture once it is shown and
-    // showing the report, or once the reading has taken long enough.
+    // showing the report, or once the reading has taken long enough (a
+    // report the program did not take is read as it shows).
     void addReadSteps(Window which, int32_t number, const char* when)
     {
         step(
@@ -539,7 +746,8 @@ private:
             [this, which, number, when] {
                 window().setKeyHeld(platform::vk::kShift, false);
                 CGump* shown = shownWindow(which);
-                if (!settled(shown != nullptr && reportLanded(which, number)))
+                const bool waited = platform::clock().tickMs() - m_readingSince >= kReadingMs;
+                if (!settled(shown != nullptr && (waited || reportLanded(which, number))))
                     return false;
                 const test::ShownPicture picture = test::shownPicture(display());
                 std::vector<std::string> lines;
@@ -569,7 +777,11 @@ private:
         gump.localToScreen(x, y);
         place = { std::max(x + place.left, 0), std::max(y + place.top, 0), std::min(x + place.right, picture.width),
             std::min(y + place.bottom, picture.height) };
-        place = place.intersected(gump.screenRect());
+        // A bar's overlay reaches past the bar's own size (a party
+        // member's stamina): what a composition draws of the window.
+        place = place.intersected(gump.composedBounds());
+        if (row.reads)
+            return row.reads(picture, gump, number);
         const test::DrawnPattern pattern = row.drawn(number);
         return pattern.width > 0 && test::findDrawn(picture, place, pattern).has_value();
     }
@@ -578,6 +790,8 @@ private:
     // to end; then the pointer rests away from it.
     void addOpeningSteps(Window which, const char* name)
     {
+        if (which == Window::TargetBar)
+            addCursorStep();
         step(
             name,
             [this, which] {
@@ -589,24 +803,48 @@ private:
             "the pointer at rest", [this] { moveTo(kRestX, kRestY); }, [this] { return settled(true); });
     }
 
+    // The server's target cursor, asked for by the word said.
+    void addCursorStep()
+    {
+        step(
+            "the server's target cursor", [this] { type("aim\r"); },
+            [] { return targetingState().targetingActive; });
+    }
+
+    // The window closed the player's way: a bar of the last target gives
+    // way to another's (the vendor's); any other window is right-clicked.
+    void addClosingStep(Window which, const char* name)
+    {
+        if (which == Window::TargetBar)
+            addCursorStep();
+        step(
+            name,
+            [this, which] {
+                if (which != Window::TargetBar) {
+                    rightClickFace(closedByRightClick(which));
+                    return;
+                }
+                int32_t x = 0, y = 0;
+                findOnScreen(test::kStageVendorSerial, x, y);
+                click(x, y);
+            },
+            [this, which] { return settled(shownWindow(which) == nullptr); });
+    }
+
     void addWindowSteps(Window which, int32_t first, const char* name)
     {
         addOpeningSteps(which, m_names.emplace_back(std::string(name) + " opened").c_str());
         step(
             "the report while it is open", [this, which, first] { sendReport(which, first); },
-            [which, first] { return reportLanded(which, first); });
+            [this, which, first] { return reportTaken(which, first); });
         addReadSteps(which, first, m_names.emplace_back(std::string(name) + " open before the packet").c_str());
-        step(
-            "the window closed", [this, which] { rightClickFace(closedByRightClick(which)); },
-            [this, which] { return settled(shownWindow(which) == nullptr); });
+        addClosingStep(which, "the window closed");
         step(
             "the report while it is closed", [this, which, first] { sendReport(which, first + 1); },
-            [which, first] { return reportLanded(which, first + 1); });
+            [this, which, first] { return reportTaken(which, first + 1); });
         addOpeningSteps(which, "the window opened again");
         addReadSteps(which, first + 1, m_names.emplace_back(std::string(name) + " opened after the packet").c_str());
-        step(
-            "the window closed again", [this, which] { rightClickFace(closedByRightClick(which)); },
-            [this, which] { return settled(shownWindow(which) == nullptr); });
+        addClosingStep(which, "the window closed again");
     }
 
     void addSteps() override
@@ -620,6 +858,9 @@ private:
         addWindowSteps(Window::Bill, 4, "the bill");
         addWindowSteps(Window::SkillWindow, 0, "the skill window");
         addWindowSteps(Window::Paperdoll, 0, "the paperdoll");
+        // The player's own bar, before he joins the party (a member's bar is
+        // drawn otherwise).
+        addWindowSteps(Window::OwnBar, 0, "the own bar");
         // A stranger's bar, before she joins the party (a member's bar is
         // drawn otherwise).
         addWindowSteps(Window::WomansBar, 2, "the woman's bar");
@@ -633,10 +874,13 @@ private:
             "the paperdoll for the party window", [this] { open(Window::Paperdoll); },
             [] { return shownWindow(Window::Paperdoll) != nullptr; });
         addWindowSteps(Window::PartyWindow, 0, "the party window");
+        addWindowSteps(Window::PartyBar, 2, "the woman's party bar");
+        addWindowSteps(Window::TargetBar, 0, "the last target's bar");
         addQuitStep();
     }
 
     uint32_t m_readingSince = 0;
+    uint32_t m_reportSentAt = 0;
     uint32_t m_openedAt = 0;
     // The steps' names, kept while the steps run.
     std::deque<std::string> m_names;
@@ -663,9 +907,10 @@ std::string expectedLines()
 {
     std::string lines;
     const char* windows[] = { "the status page", "the paladin's book", "the bill", "the skill window", "the paperdoll",
-        "the party window", "the woman's bar" };
+        "the party window", "the woman's bar", "the own bar", "the woman's party bar", "the last target's bar" };
     const Window order[] = { Window::StatusPage, Window::PaladinBook, Window::Bill, Window::SkillWindow,
-        Window::Paperdoll, Window::WomansBar, Window::PartyWindow };
+        Window::Paperdoll, Window::OwnBar, Window::WomansBar, Window::PartyWindow, Window::PartyBar,
+        Window::TargetBar };
     for (const Window window : order) {
         for (const char* when : { " open before the packet", " opened after the packet" }) {
             for (const FieldRow& row : fieldRows()) {
