@@ -101,7 +101,14 @@ void GumpPage::allocate(int32_t pageWidth, int32_t pageHeight)
     width = pageWidth;
     height = pageHeight;
     failed = false;
-    pixels.assign(size_t(pageWidth) * size_t(pageHeight), 0);
+    const size_t count = size_t(pageWidth) * size_t(pageHeight);
+    // A page made far smaller (a window the player made very large and then
+    // small again) gives the memory of the larger one back; a small change
+    // keeps it, so that dragging a grip does not reallocate at every step.
+    if (count < pixels.capacity() / 2)
+        std::vector<uint16_t>(count, 0).swap(pixels);
+    else
+        pixels.assign(count, 0);
 }
 
 void GumpPage::release()

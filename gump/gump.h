@@ -133,8 +133,11 @@ struct GumpPage {
 
     bool isAllocated() const { return !pixels.empty(); }
     // Allocates width x height pixels of 0 (nothing for an empty size; a
-    // side past kMaxSide or below 0 leaves the page empty and failed).
+    // side past kMaxSide or below 0 leaves the page empty and failed). The
+    // memory follows the size down once it is below half of what is held.
     void allocate(int32_t pageWidth, int32_t pageHeight);
+    // The bytes the pixels hold in memory.
+    size_t storageBytes() const { return pixels.capacity() * sizeof(uint16_t); }
     void release();
     uint16_t pixel(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
     BlitTarget target() { return BlitTarget::surface(pixels.data(), width, height, width); }

@@ -42,6 +42,12 @@ public:
     // The pixels the saved rectangles hold.
     size_t savedPixels() const { return m_pixels.size(); }
     void clear();
+    // The saves of one frame lie within the screen: after the screen became
+    // `screenPixels` large, a store holding more than twice that gives its
+    // memory back (a window made very large and then small).
+    void fitScreen(size_t screenPixels);
+    // The bytes the pixel store holds in memory.
+    size_t storageBytes() const { return m_pixels.capacity() * sizeof(uint16_t); }
 
 private:
     std::vector<Entry> m_entries;

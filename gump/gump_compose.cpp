@@ -274,6 +274,12 @@ void RestoreQueue::clear()
     m_pixels.clear();
 }
 
+void RestoreQueue::fitScreen(size_t screenPixels)
+{
+    if (m_count == 0 && m_pixels.capacity() / 2 > screenPixels)
+        std::vector<uint16_t>().swap(m_pixels);
+}
+
 GumpCanvas::GumpCanvas(
     const BlitTarget& target, RestoreQueue* queue, DirtyRectList* saved, int32_t screenWidth, int32_t screenHeight)
     : m_target(target)

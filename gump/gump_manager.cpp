@@ -209,6 +209,7 @@ void gumpBackBufferRecreated()
         manager.screen.width = manager.backBuffer->width();
         manager.screen.height = manager.backBuffer->height();
         manager.presentationOff = false;
+        manager.restoreQueue.fitScreen(size_t(manager.screen.width) * size_t(manager.screen.height));
     }
 }
 

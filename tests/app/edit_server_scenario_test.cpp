@@ -10,7 +10,7 @@
 // of which the files take no more than that. A client on the ordinary road
 // gets the same packets and nothing changes: no light, the chronicle drawn
 // as the data has it, the files untouched. A second session stands on the
-// hill of heath, whose slopes are drawn with the texture of 128 x 128, and
+// hill's heath, whose slopes are drawn with the texture of 128 x 128, and
 // the edit server gives the heath's land record the sand's texture: the
 // slopes are drawn in sand, on the edit server's road only.
 
@@ -432,19 +432,20 @@ private:
     {
         const test::ShownPicture picture
             = test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
+        const int32_t heath = fixture::sampleLandTexture(fixture::kSampleHeath);
         size_t counts[4] = {};
         for (int32_t y = 0; y < picture.height; ++y) {
             for (int32_t x = 0; x < picture.width; ++x) {
-                const int32_t quarter = fixture::sampleHeathQuarter(picture.at(x, y));
+                const int32_t quarter = fixture::sampleTextureQuarter(heath, picture.at(x, y));
                 if (quarter >= 0)
                     ++counts[quarter];
             }
         }
-        static const char* const kNames[] = { "red", "green", "blue", "yellow" };
         std::string shown;
         for (int32_t quarter = 0; quarter < 4; ++quarter) {
             if (counts[quarter] >= kLeastQuarterPixels)
-                shown += std::string(shown.empty() ? "" : ", ") + kNames[quarter];
+                shown += std::string(shown.empty() ? "" : ", ")
+                    + fixture::sampleTextureQuarterName(heath, quarter);
         }
         return shown.empty() ? "none of the heath's quarters" : "the heath's quarters " + shown;
     }
@@ -542,7 +543,7 @@ INSTANTIATE_TEST_SUITE_P(Road, HeadlessEditServer,
                           "more art than a run may add: the art file grew within the run's bound\n"
                           "the paperdoll's combat book icon: shown\n"
                           "a double-click there: the combat book opened\n$",
-                          "before: the hill's slopes in the heath's quarters red, green, blue, yellow\n"
+                          "before: the hill's slopes in the heath's quarters heather, bracken, moss, gorse\n"
                           "the heath's record patched: the hill's slopes in none of the heath's quarters\n$" },
         RoadCase { "Ordinary", Road::Ordinary,
             "before: the chronicle in its cover\n"
@@ -554,8 +555,8 @@ INSTANTIATE_TEST_SUITE_P(Road, HeadlessEditServer,
             "more art than a run may add: the art file as long\n"
             "the paperdoll's combat book icon: not shown\n"
             "a double-click there: nothing opened\n$",
-            "before: the hill's slopes in the heath's quarters red, green, blue, yellow\n"
-            "the heath's record patched: the hill's slopes in the heath's quarters red, green, blue, yellow\n$" }),
+            "before: the hill's slopes in the heath's quarters heather, bracken, moss, gorse\n"
+            "the heath's record patched: the hill's slopes in the heath's quarters heather, bracken, moss, gorse\n$" }),
     [](const ::testing::TestParamInfo<RoadCase>& row) { return std::string(row.param.name); });
 
 } // namespace

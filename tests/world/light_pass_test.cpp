@@ -467,7 +467,7 @@ TEST(LitNight, TheSampleWorldKeepsItsPictureAndMatchesTheReference)
     }
     referenceLightPass(day, kWidth, { 0, 0, kWidth, kHeight }, 22, lights, true);
     EXPECT_EQ(night, day) << "the night is the day's picture through the reference light";
-    EXPECT_EQ(test::surfaceHash(night.data(), kWidth, kHeight, kWidth), 0xd695c2f9b590d50cull)
+    EXPECT_EQ(test::surfaceHash(night.data(), kWidth, kHeight, kWidth), 0x8555a40da2566573ull)
         << "picture changed; see " << test::picturePath("world_scene_lit_night.png");
     lightLevels() = LightLevels {};
     lightFiles().clear();
