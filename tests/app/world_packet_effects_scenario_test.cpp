@@ -7,15 +7,18 @@
 // it; the weapon ability the player armed with his key goes back to none;
 // the vendor's shop shows the player's own gold whatever other records say;
 // the woman, her status bar open, is asked for her status when she comes
-// again, and her bar shows the hits of her next record; the player's
-// changed strength is told in the journal; the server closes her status bar
-// by its kind and her serial, leaving the player's own; the bank box closes
-// when the server moves the player; an edit server's patches change nothing
+// again, and her bar shows the hits of her next record and, with her
+// target bar, those of her vital values; the player's changed strength is
+// told in the journal; the server closes her status bar by its kind and
+// her serial, leaving the player's own; a thing of the land clicked is
+// named in the journal as what the player sees; the bank box closes when
+// the server moves the player; an edit server's patches change nothing
 // outside edit-server mode; a death closes the windows of world objects. In
 // a second session the player opens his spellbook and drags it to a place
 // of its own; the forced log-out writes the layout before the world goes,
 // and when he logs in again the book comes back where he left it.
 
+#include "app/main_window.h"
 #include "data/view_range.h"
 #include "fixtures/sample_reading_art.h"
 #include "fixtures/sample_scene.h"
@@ -45,7 +48,9 @@
 #include "windows/shop_gump.h"
 #include "windows/spellbook_gump.h"
 #include "windows/status_gump.h"
+#include "windows/target_gump.h"
 #include "windows/weapon_abilities.h"
+#include "world/cell_picking.h"
 #include "world/item.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -84,6 +89,8 @@ constexpr uint32_t kPlayerGold = 4321;
 constexpr uint32_t kVendorGold = 777;
 constexpr uint16_t kStrength = 40;
 constexpr uint16_t kWomansHits = 30;
+constexpr uint16_t kWomansLaterHits = 20;
+constexpr uint16_t kWomansLaterMaxHits = 45;
 // The status bars' number in the server's table of window kinds.
 constexpr uint32_t kStatusBarKind = 2;
 constexpr uint32_t kBankSerial = 0x40000990;
@@ -181,6 +188,42 @@ protected:
         findOnScreen(test::kStageChronicle, x, y);
         return std::string("the chronicle ") + (chronicle && LightSourceList::isLinked(chronicle) ? "a light" : "no light")
             + ", " + (x >= 0 ? "shown" : "gone");
+    }
+    // A client point over the thing of the land (a static with an item
+    // tile, no server object) nearest the middle of the game area, clear of
+    // the windows at its edges; false when none shows.
+    bool staticOnScreen(int32_t& x, int32_t& y)
+    {
+        // The grid it is looked for on, and the finer one its point is.
+        constexpr int32_t kSearchStep = 8;
+        constexpr int32_t kPointStep = 3;
+        const int32_t width = m_session->mainWindow.gameWidth();
+        const int32_t height = m_session->mainWindow.gameHeight();
+        const WorldObject* nearest = nullptr;
+        int64_t nearestDistance = 0;
+        for (int32_t py = 0; py < height; py += kSearchStep) {
+            for (int32_t px = 0; px < width; px += kSearchStep) {
+                const WorldObject* object = pickWorldObjectAt(px, py);
+                if (!object || object->isDynamic() || !object->hasItemTile())
+                    continue;
+                const int64_t dx = px - width / 2;
+                const int64_t dy = py - height / 2;
+                if (!nearest || dx * dx + dy * dy < nearestDistance) {
+                    nearest = object;
+                    nearestDistance = dx * dx + dy * dy;
+                }
+            }
+        }
+        return test::worldObjectPoint(nearest, width, height, kPointStep, x, y);
+    }
+    // The journal's lines that tell what the player sees.
+    static size_t journalYouSeeLines()
+    {
+        const std::u16string wideStart = u"You see: ";
+        size_t lines = 0;
+        for (const JournalEntry& entry : journal().entries())
+            lines += entry.wide ? entry.text.rfind(wideStart, 0) == 0 : entry.narrow.rfind("You see: ", 0) == 0;
+        return lines;
     }
     // A key as the keyboard gives it: down now, up on the next update.
     void pressKey(test::sdl::Key key)
@@ -368,6 +411,34 @@ private:
                     + std::to_string(bar->record().maxHits) + " hits");
                 return true;
             });
+        // Her target bar opened first, as the combatant's; the status it
+        // asks for answered before her vital values come.
+        step(
+            "her target bar",
+            [this] {
+                m_asked = statusRequestsFor(fixture::kSceneWomanSerial);
+                sendMarked({ test::combatantPacket(fixture::kSceneWomanSerial) });
+            },
+            [this] {
+                return markedAndSettled() && findTargetGump(fixture::kSceneWomanSerial)
+                    && statusRequestsFor(fixture::kSceneWomanSerial) > m_asked;
+            });
+        step(
+            "her vital values",
+            [this] {
+                sendMarked({ test::mobileAttributesPacket(
+                    fixture::kSceneWomanSerial, kWomansLaterHits, kWomansLaterMaxHits, 10, 12, 8, 9) });
+            },
+            [this] {
+                StatusGump* bar = findStatusGumpOf(fixture::kSceneWomanSerial);
+                TargetGump* target = findTargetGump(fixture::kSceneWomanSerial);
+                if (!markedAndSettled() || !bar || !target)
+                    return false;
+                say("then " + std::to_string(bar->record().hits) + " of " + std::to_string(bar->record().maxHits)
+                    + " by her vital values, her target bar " + std::to_string(target->current()) + " of "
+                    + std::to_string(target->maximum()));
+                return true;
+            });
         step(
             "the player's strength changes",
             [this] {
@@ -397,6 +468,20 @@ private:
                 say(std::string("closed by kind: her bar ")
                     + (findStatusGumpOf(fixture::kSceneWomanSerial) ? "open" : "closed") + ", the player's "
                     + (findStatusGumpOf(fixture::kScenePlayerSerial) ? "open" : "closed"));
+                return true;
+            });
+        step(
+            "a thing of the land clicked",
+            [this] {
+                m_seenBefore = journalYouSeeLines();
+                int32_t x = 0, y = 0;
+                if (staticOnScreen(x, y))
+                    click(x, y);
+            },
+            [this] {
+                if (!settled(journalYouSeeLines() > m_seenBefore))
+                    return false;
+                say("a thing of the land clicked: the journal says what the player sees");
                 return true;
             });
         step(
@@ -467,6 +552,7 @@ private:
     static constexpr int32_t kOwnBarY = 300;
     StageLog& m_log;
     size_t m_asked = 0;
+    size_t m_seenBefore = 0;
     uint32_t m_markedAt = 0;
     bool m_raceOpened = false;
 };
@@ -609,8 +695,10 @@ TEST_F(HeadlessWorldPacketEffects, EachPacketActsOnTheRealWindowOrStateItNames)
         "the shop's gold: 4321\n"
         "the woman shown in her status bar is asked for her status\n"
         "her bar shows 30 of 50 hits\n"
+        "then 20 of 45 by her vital values, her target bar 20 of 45\n"
         "the journal tells the change\n"
         "closed by kind: her bar closed, the player's open\n"
+        "a thing of the land clicked: the journal says what the player sees\n"
         "the bank box closed by the move\n"
         "the edit patches outside edit-server mode: the chronicle no light, shown\n"
         "death: the woman's paperdoll closed\n");
