@@ -9,8 +9,8 @@
 // keys as SDL's keyboard reports them) extend the selection, with Ctrl and
 // Shift held they do not; the window minimised by its button stays so for
 // two slow presses on its icon and comes back for two quick ones. The
-// player closes the window,
-// has it back with the sample data's F9, opens the address book, writes a
+// player closes the window, has it back with the sample data's F9, opens
+// the address book and closes it with a right click on its frame, writes a
 // mail to a name of the book (Ctrl+Shift+Delete deletes a selection of its
 // body without cutting it, Shift+Delete cuts it), which the peer answers
 // with a mail back, and moves the window.
@@ -195,6 +195,26 @@ private:
     {
         if (Button* button = window ? window->messengerButton(kind) : nullptr)
             clickMiddle(button);
+    }
+    // A right click as a hand makes it, on the first point of the window's
+    // own frame (no child of it there).
+    void rightClickFrame(CGump* window)
+    {
+        using platform::MessageKind;
+        if (!window)
+            return;
+        for (int32_t y = 2; y < window->height(); y += 2) {
+            for (int32_t x = 2; x < window->width(); x += 2) {
+                if (!window->containsPoint(x, y) || window->findChildAt(x, y, nullptr) != window)
+                    continue;
+                window->localToScreen(x, y);
+                m_window->postMessage({ MessageKind::MouseMove, 0, 0, x, y });
+                m_window->postMessage({ MessageKind::RightButtonDown, 2, 0, x, y });
+                m_window->scheduleMessage(
+                    platform::clock().tickMs() + test::kClickPressMs, { MessageKind::RightButtonUp, 0, 0, x, y });
+                return;
+            }
+        }
     }
     // A press on a row's first cell.
     void clickRow(CGump* row)
@@ -570,9 +590,8 @@ private:
                 std::fprintf(stderr, "the address book shows %zu names\n", book->list()->rows().size());
                 return true;
             } });
-        m_steps.push_back({ "the address book closed",
-            [this] { clickButton(addressBookWindow(), MessengerButton::Close); },
-            [] { return addressBookWindow() == nullptr; } });
+        m_steps.push_back({ "the address book closed by a right click",
+            [this] { rightClickFrame(addressBookWindow()); }, [] { return addressBookWindow() == nullptr; } });
         m_steps.push_back({ "a new mail", [this] { clickButton(messageListWindow(), MessengerButton::New); },
             [] { return sendWindow() != nullptr; } });
         m_steps.push_back({ "the picker", [this] { clickMiddle(sendWindow()->recipientLine()); },
