@@ -120,9 +120,18 @@ public:
         gumpLink(box, nullptr);
         m_messages.push_back({ GumpHandle(box), message });
     }
+    // The message the server put up last, while it shows, takes the
+    // world's entry on its button: the player reads it first. Otherwise the
+    // progress box does.
     void enterWorldOnWaitingButton() override
     {
-        WaitingGump* box = currentWaiting();
+        WaitingGump* box = nullptr;
+        for (const ShownMessage& shown : m_messages) {
+            if (CGump* message = shown.box.get(); message && message->isVisible())
+                box = static_cast<WaitingGump*>(message);
+        }
+        if (!box)
+            box = currentWaiting();
         if (!box)
             return;
         if (auto* button = static_cast<Button*>(box->firstChild())) {

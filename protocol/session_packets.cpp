@@ -101,7 +101,8 @@ void handleLoginComplete(const uint8_t*)
     if (!fromShownShard() || loginSession().loggedIn)
         return;
     LoginScreens& screens = loginScreens();
-    if (screens.isWaitingShown())
+    // A message the server put up is read before the world shows.
+    if (screens.isWaitingShown() || screens.isMessageShown())
         screens.enterWorldOnWaitingButton();
     else
         enterGameWorld();

@@ -9,8 +9,11 @@
 // again under it, the player's own lines then in the own colours;
 // the conference menu switches to the guild; the chat button brings the
 // window dragged to the screen's edge back onto it; the close button closes
-// the window and tells the server.
+// the window and tells the server. With a translation server set in the
+// settings, a line the robot says in German, clicked, goes to that server,
+// and its answer comes back as a line of the chat.
 
+#include "app/scenario_runner.h"
 #include "gump/button.h"
 #include "gump/gump_manager.h"
 #include "gump/gump_services.h"
@@ -19,8 +22,12 @@
 #include "messenger/chat_text.h"
 #include "messenger/chat_window.h"
 #include "messenger/context_help_window.h"
+#include "platform/clock.h"
+#include "support/fast_clock.h"
 #include "support/stage_chat.h"
+#include "support/test_server_peer.h"
 #include "support/text_list_point.h"
+#include "support/translation_wire.h"
 #include "support/window_input.h"
 #include "windows/menubar.h"
 
@@ -29,8 +36,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -323,6 +332,98 @@ private:
     std::pair<int32_t, int32_t> m_placeBefore;
 };
 
+// The chat opened, the robot asked for German; the line it answers with is
+// clicked, and the translation server the settings name (translating only
+// the lines clicked) hears it and answers.
+class ChatTranslationSession final : public StageScenario {
+public:
+    ChatTranslationSession(test::StageWorld& stage, test::TestServerPeer& translator)
+        : StageScenario(stage)
+        , m_translator(translator)
+    {
+    }
+
+private:
+    void addSteps() override
+    {
+        step("the menubar in the world", nullptr, [this] { return settled(chatMenubar() != nullptr); });
+        step(
+            "the menubar's chat button",
+            [this] {
+                int32_t x = 0, y = 0;
+                pointOf(chatMenubar()->button(kChatButton), 10, 10, x, y);
+                click(x, y);
+            },
+            [] { return chatWindow() && lastChatLine() == "Robot: " + narrowChat(test::kStageChatGreeting); });
+        step(
+            "a click on the input line",
+            [this] {
+                TextList* input = chatWindow()->list(ChatList::kInput);
+                int32_t x = 0, y = 0;
+                pointOf(input, input->width() / 2, input->height() / 2, x, y);
+                click(x, y);
+            },
+            [] { return gumpFocus() == chatWindow()->list(ChatList::kInput); });
+        step(
+            "German asked for", [this] { type(narrowChat(test::kStageChatAskGerman) + "\r"); },
+            [this] { return settled(lastChatLine() == "Robot: " + narrowChat(test::kStageChatGerman)); });
+        step(
+            "the German line clicked",
+            [this] {
+                TextList* messages = chatWindow()->list(ChatList::kMessages);
+                int32_t x = 0, y = 0;
+                test::textListLinePoint(*messages, messages->lineCount() - 1, x, y);
+                click(x, y);
+            },
+            [this] {
+                if (!m_accepted)
+                    m_accepted = m_translator.accept(10);
+                int32_t id = 0;
+                std::u16string text;
+                if (!m_accepted || !test::receiveTranslationRequest(m_translator, id, text, 1))
+                    return false;
+                say("the translation server is asked for: " + narrowChat(text));
+                m_translator.sendRaw(test::translationReply(id, u"Good day"));
+                return true;
+            });
+        // The program reads the translation server after each window
+        // message: the player's pointer moves while the answer comes.
+        step("the translation", nullptr, [this] {
+            if (lastChatLine().find("Good day") == std::string::npos) {
+                moveTo(300 + (m_moves++ & 1), 300);
+                return false;
+            }
+            say("the chat shows: " + lastChatLine());
+            return true;
+        });
+        addQuitStep();
+    }
+
+    test::TestServerPeer& m_translator;
+    bool m_accepted = false;
+    int32_t m_moves = 0;
+};
+
+[[noreturn]] void playChatTranslation(const std::string& directory)
+{
+    test::FastClock clock(5000, 5);
+    platform::ScopedClock scopedClock(clock);
+    test::TestServerPeer translator;
+    test::StageWorld stage;
+    StageLog log;
+    ChatTranslationSession session(stage, translator);
+    test::TestShardServer server(test::stageShardConfig());
+    if (!server.isListening() || !translator.isListening())
+        _exit(3);
+    log.attach(server, stage);
+    session.attachServer(server);
+    const int code = test::runClientAgainstServer(server, directory, session,
+        "TranslationServer=on\nTranslationServerAutomatic=off\nTranslationServerIPAddress=127.0.0.1,"
+            + std::to_string(translator.port()) + "\n");
+    std::fflush(nullptr);
+    _exit(code);
+}
+
 class HeadlessChat : public app_test::HeadlessClientTest {
 protected:
     HeadlessChat()
@@ -348,6 +449,13 @@ TEST_F(HeadlessChat, TheMenubarOpensHelpAndChatAndTheChatTalksWithTheServer)
         "the divider moved from 440,333 to 380,291: the user list 260 wide, the input 162 high, the window still 640x453\n"
         "the chat button brings the window back to 300 pixels from the screen's right edge after 2 requests\n"
         "the window closed, the server heard: X\n");
+}
+
+TEST_F(HeadlessChat, AClickedLineGoesToTheTranslationServerAndItsAnswerIsShown)
+{
+    EXPECT_EXIT(playChatTranslation(client.path()), ::testing::ExitedWithCode(0),
+        "the translation server is asked for: Robot: Guten Tag\n"
+        "the chat shows: Good day\n");
 }
 
 } // namespace

@@ -274,7 +274,7 @@ TEST_F(HeadlessMahjong, TheTableSeatsThePlayerAndTilesDiceAndLeavingReachTheServ
         "seated at table seat 1 of kind 1 with 3 robots\n"
         "texts the board and its panel lack: 0\n"
         "the tile lies at 300,440 and a robot discards\n"
-        "the dice show 6 and 6\n"
+        "the dice show 6 and 5\n"
         "the chooser asks for 0 to 30, showing 0\n"
         "the chooser closed; the score drag carries 12\n"
         "the server heard 1 score transfer: 12 to seat 2; the scores are now 19 and 41\n"

@@ -7,13 +7,14 @@
 // starts a reply, whose include box's label shows whole below the body,
 // closes the reply and the mail. Rows pressed with Shift held (the modifier
 // keys as SDL's keyboard reports them) extend the selection, with Ctrl and
-// Shift held they do not; the window minimised by its button stays so for
-// two slow presses on its icon and comes back for two quick ones. The
-// player closes the window,
-// has it back with the sample data's F9, opens the address book, writes a
-// mail to a name of the book (Ctrl+Shift+Delete deletes a selection of its
-// body without cutting it, Shift+Delete cuts it), which the peer answers
-// with a mail back, and moves the window.
+// Shift held they do not; the window minimised by its button shows the
+// icon of no unread mail, stays so for two slow presses on it and comes
+// back for two quick ones. The player closes the window, has it back with
+// the sample data's F9, opens the address book and closes it with a right
+// click on its frame, writes a mail to a name of the book
+// (Ctrl+Shift+Delete deletes a selection of its body without cutting it,
+// Shift+Delete cuts it), which the peer answers with a mail back, and
+// moves the window.
 // Saying "gm" has the stage's GM ask for a chat: the player accepts, the
 // chat opens just below the menubar with its entry line on the game area,
 // and the player writes a line the GM answers and closes the chat. The layout written on quitting
@@ -23,6 +24,8 @@
 #include "app/scenario_runner.h"
 #include "fixtures/client_directory.h"
 #include "fixtures/sample_macros.h"
+#include "fixtures/sample_messenger_art.h"
+#include "frontend/character_selection.h"
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
 #include "gump/gump.h"
@@ -41,7 +44,6 @@
 #include "platform/headless/headless_window.h"
 #include "platform/sdl/sdl_key_map.h"
 #include "platform/virtual_keys.h"
-#include "frontend/character_selection.h"
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
 #include "support/sdl_keyboard.h"
@@ -63,6 +65,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -99,6 +102,9 @@ constexpr int32_t kLeftArrowKey = 80;
 constexpr int32_t kDeleteKey = 76;
 // Two presses further apart than a double click, in client milliseconds.
 constexpr uint32_t kSlowPressGapMs = 900;
+// A point of the mail icon's seal, which tells unread mail from none.
+constexpr int32_t kIconSealX = 20;
+constexpr int32_t kIconSealY = 15;
 
 // The text in ASCII, without the line end.
 std::string messengerNarrow(std::u16string_view text)
@@ -195,6 +201,26 @@ private:
     {
         if (Button* button = window ? window->messengerButton(kind) : nullptr)
             clickMiddle(button);
+    }
+    // A right click as a hand makes it, on the first point of the window's
+    // own frame (no child of it there).
+    void rightClickFrame(CGump* window)
+    {
+        using platform::MessageKind;
+        if (!window)
+            return;
+        for (int32_t y = 2; y < window->height(); y += 2) {
+            for (int32_t x = 2; x < window->width(); x += 2) {
+                if (!window->containsPoint(x, y) || window->findChildAt(x, y, nullptr) != window)
+                    continue;
+                window->localToScreen(x, y);
+                m_window->postMessage({ MessageKind::MouseMove, 0, 0, x, y });
+                m_window->postMessage({ MessageKind::RightButtonDown, 2, 0, x, y });
+                m_window->scheduleMessage(
+                    platform::clock().tickMs() + test::kClickPressMs, { MessageKind::RightButtonUp, 0, 0, x, y });
+                return;
+            }
+        }
     }
     // A press on a row's first cell.
     void clickRow(CGump* row)
@@ -360,7 +386,16 @@ private:
                 MessageListWindow* window = messageListWindow();
                 if (!settled(window && window->isMinimised() && !service<GumpPointer>().pointerCapture()))
                     return false;
-                std::fprintf(stderr, "minimised to its icon at %d,%d\n", window->x(), window->y());
+                // The icon's seal, read from the picture shown: the unread
+                // mail's red or the read mail's grey.
+                const std::map<int32_t, fixture::GumpArtPicture> art = fixture::sampleMessengerGumpArt();
+                const uint16_t seal = shown().at(window->x() + kIconSealX, window->y() + kIconSealY);
+                const char* icon = "no known";
+                if (seal == art.at(kUnreadIconArt).at(kIconSealX, kIconSealY))
+                    icon = "unread mail";
+                else if (seal == art.at(kIconArt).at(kIconSealX, kIconSealY))
+                    icon = "no unread mail";
+                std::fprintf(stderr, "minimised to its icon at %d,%d, showing %s\n", window->x(), window->y(), icon);
                 return true;
             } });
         m_steps.push_back({ "two slow presses on the icon",
@@ -570,9 +605,8 @@ private:
                 std::fprintf(stderr, "the address book shows %zu names\n", book->list()->rows().size());
                 return true;
             } });
-        m_steps.push_back({ "the address book closed",
-            [this] { clickButton(addressBookWindow(), MessengerButton::Close); },
-            [] { return addressBookWindow() == nullptr; } });
+        m_steps.push_back({ "the address book closed by a right click",
+            [this] { rightClickFrame(addressBookWindow()); }, [] { return addressBookWindow() == nullptr; } });
         m_steps.push_back({ "a new mail", [this] { clickButton(messageListWindow(), MessengerButton::New); },
             [] { return sendWindow() != nullptr; } });
         m_steps.push_back({ "the picker", [this] { clickMiddle(sendWindow()->recipientLine()); },
@@ -794,7 +828,7 @@ TEST_F(HeadlessMail, ThePlayerReadsMailWritesToTheAddressBookAndTheLayoutKeepsTh
         "the second again: 102 selected\n"
         "the first with the left Ctrl and Shift held: 101 selected\n"
         "the second with the left Shift and the right Ctrl held: 102 selected\n"
-        "minimised to its icon at [0-9]+,[0-9]+\n"
+        "minimised to its icon at [0-9]+,[0-9]+, showing no unread mail\n"
         "two slow presses: still minimised\n"
         "two quick presses restored it at 220,60\n"
         "F9 opened the Messages window at 220,60\n"

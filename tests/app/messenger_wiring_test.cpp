@@ -16,6 +16,7 @@
 #include "support/stage_cue.h"
 #include "support/stage_world.h"
 #include "support/test_server_peer.h"
+#include "support/translation_wire.h"
 #include "text/unicode_font.h"
 #include "windows/menubar.h"
 #include "windows/translation_client.h"
@@ -35,42 +36,8 @@
 
 namespace {
 
-// The next request the translation server got: its id and its text (a zero
-// unit ends it, after the id and the two language words).
-bool receiveRequest(test::TestServerPeer& peer, int32_t& id, std::u16string& text)
-{
-    constexpr size_t kTextAt = 12;
-    std::vector<uint8_t> bytes;
-    for (int wait = 0; wait < 200; ++wait) {
-        const std::vector<uint8_t> some = peer.readAvailable(10);
-        bytes.insert(bytes.end(), some.begin(), some.end());
-        for (size_t at = kTextAt; at + 1 < bytes.size(); at += 2) {
-            if (bytes[at] == 0 && bytes[at + 1] == 0) {
-                id = int32_t(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24);
-                text.clear();
-                for (size_t unit = kTextAt; unit < at; unit += 2)
-                    text.push_back(char16_t(bytes[unit] | bytes[unit + 1] << 8));
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// The server's answer to request `id`: the id, two language words left
-// empty, the text and its zero unit.
-std::vector<uint8_t> translationReply(int32_t id, std::u16string_view text)
-{
-    std::vector<uint8_t> bytes { uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24) };
-    bytes.resize(12, 0);
-    for (char16_t unit : text) {
-        bytes.push_back(uint8_t(unit));
-        bytes.push_back(uint8_t(unit >> 8));
-    }
-    bytes.push_back(0);
-    bytes.push_back(0);
-    return bytes;
-}
+using test::receiveTranslationRequest;
+using test::translationReply;
 
 class MessengerTranslations : public testing::Test {
 protected:
@@ -117,7 +84,7 @@ TEST_F(MessengerTranslations, AChatLineComesBackTranslatedIntoItsList)
     ASSERT_TRUE(translations.requestTranslation("DEU", u"Robot", u"guten Tag", *list));
     int32_t id = 0;
     std::u16string text;
-    ASSERT_TRUE(receiveRequest(peer, id, text));
+    ASSERT_TRUE(receiveTranslationRequest(peer, id, text));
     EXPECT_EQ(text, u"guten Tag");
     ASSERT_TRUE(peer.sendRaw(translationReply(id, u"good day")));
     ASSERT_TRUE(pollUntilLines(*list, 1));
@@ -125,7 +92,7 @@ TEST_F(MessengerTranslations, AChatLineComesBackTranslatedIntoItsList)
 
     // An answer for a list closed meanwhile is dropped.
     ASSERT_TRUE(translations.requestTranslation("DEU", u"", u"tschüss", *list));
-    ASSERT_TRUE(receiveRequest(peer, id, text));
+    ASSERT_TRUE(receiveTranslationRequest(peer, id, text));
     closeGump(list);
     // A list of the same kind opened since, most likely where the closed one
     // lay, is not the one that asked.

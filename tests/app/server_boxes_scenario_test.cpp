@@ -21,6 +21,8 @@
 #include "frontend/character_selection.h"
 #include "frontend/front_end_dialogs.h"
 #include "frontend/front_end_state.h"
+#include "frontend/scroll_choice_gump.h"
+#include "frontend/shard_list_gump.h"
 #include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
@@ -35,6 +37,7 @@
 #include "support/handler_tally.h"
 #include "support/test_shard_server.h"
 #include "support/window_events.h"
+#include "support/world_packets.h"
 #include "support/world_player.h"
 
 #include "creation_screens.h"
@@ -89,6 +92,9 @@ constexpr const char16_t* kServersDown
 constexpr int32_t kRelayRefusedCliloc = 3000015;
 // A refusal that leaves the player in the world.
 constexpr uint8_t kAgainReason = 2;
+// The character list's flag and the features word that grant a sixth slot.
+constexpr uint32_t kSixSlotsListFlag = 0x40;
+constexpr uint16_t kSixSlotsFeatureWord = 0x8020;
 
 // The screens the player can be left on.
 constexpr const char* kLoginWindow = "the login window";
@@ -141,6 +147,11 @@ struct BoxRow {
     const char* reachedScreen { nullptr };
     // The program ends with the system's box instead of showing one.
     bool endsProgram { false };
+    // The server's settings, where the row needs others than the usual.
+    std::function<void(test::TestShardConfig&)> configure;
+    // What the shown list holds once the road is over, where the row reads
+    // it: the character list's names or the shard list's rows.
+    std::string listedAfter;
     // Made in the running program, which has the localized texts.
     std::function<Expected()> expected;
 };
@@ -165,6 +176,26 @@ bool isProgress(const WaitingGump& box)
 }
 
 bool visible(const GumpHandle& handle) { return handle && handle.get()->isVisible(); }
+
+// The names the shown character list holds, or the rows of the shown shard
+// list, in their order.
+std::string listedNames()
+{
+    std::string names;
+    if (auto* list = rememberedWindow<CharacterSelectionGump>(frontEnd().characterSelection);
+        list && list->isVisible()) {
+        for (int32_t position = 0; position < list->characterCount(); ++position)
+            names += (position ? ", " : "") + list->nameAt(position);
+        return "characters " + names;
+    }
+    auto* shards = static_cast<ShardListGump*>(test::findGump("ShardList gump"));
+    if (ScrollChoiceGump* list = shards && shards->isVisible() ? shards->list() : nullptr) {
+        for (int32_t row = 0; row < list->count(); ++row)
+            names += (row ? ", " : "") + list->textAt(row);
+        return "shards " + names;
+    }
+    return "no list";
+}
 
 // The front-end screen on top, the world, or a box.
 std::string shownScreen()
@@ -402,6 +433,13 @@ private:
 
     void readBoxes()
     {
+        // A row that ends the program ends it with the box: a program still
+        // running after it went on in a state it cannot be in.
+        if (m_row.endsProgram) {
+            std::fprintf(stderr, "the program went on after the box\n");
+            std::fflush(nullptr);
+            _exit(4);
+        }
         m_expected = m_row.expected();
         m_seen = boxesReport(m_above);
     }
@@ -411,13 +449,15 @@ private:
         const std::string after = shownScreen();
         const bool inWorld = loginSession().loggedIn;
         const std::string expected = expectedReport(m_expected);
+        const std::string listed = m_row.listedAfter.empty() ? "" : "; " + listedNames();
+        const std::string listedExpected = m_row.listedAfter.empty() ? "" : "; " + m_row.listedAfter;
         const bool same = m_seen == expected && (m_expected.boxes.empty() || m_above.empty())
-            && after == m_expected.afterEnter && inWorld == m_expected.stillInWorld;
+            && after == m_expected.afterEnter && inWorld == m_expected.stillInWorld && listed == listedExpected;
         const std::string under = m_above.empty() || m_expected.boxes.empty() ? "" : " under the " + m_above;
-        std::fprintf(stderr, "seen: %s%s; after Enter: %s%s\n", m_seen.c_str(), under.c_str(), after.c_str(),
-            inWorld ? ", in the world" : "");
-        std::fprintf(stderr, "expected: %s; after Enter: %s%s\n", expected.c_str(), m_expected.afterEnter.c_str(),
-            m_expected.stillInWorld ? ", in the world" : "");
+        std::fprintf(stderr, "seen: %s%s; after Enter: %s%s%s\n", m_seen.c_str(), under.c_str(), after.c_str(),
+            inWorld ? ", in the world" : "", listed.c_str());
+        std::fprintf(stderr, "expected: %s; after Enter: %s%s%s\n", expected.c_str(), m_expected.afterEnter.c_str(),
+            m_expected.stillInWorld ? ", in the world" : "", listedExpected.c_str());
         if (same)
             std::fprintf(stderr, "the box seen is the one expected\n");
     }
@@ -460,7 +500,10 @@ uint16_t unusedPort()
         code = test::runClientIn(client.path());
         installClientScenario(nullptr);
     } else {
-        test::TestShardServer server;
+        test::TestShardConfig config;
+        if (row.configure)
+            row.configure(config);
+        test::TestShardServer server(std::move(config));
         if (!server.isListening())
             _exit(3);
         if (row.arrange)
@@ -559,6 +602,24 @@ std::vector<BoxRow> loginErrorWalk()
     again.inWorld = { fixedPacket(0x53, kAgainReason), fixedPacket(0x53, kAgainReason) };
     again.expected = [] { return loginErrorExpected(loginErrorRow(kAgainReason), Stage::World); };
     rows.push_back(std::move(again));
+    // A message the server shows between the confirmation and the login's
+    // completion: the world waits for the player's answer to it.
+    BoxRow waiting;
+    waiting.name = "LoginCompleteUnderAMessage";
+    waiting.packetId = 0x55;
+    waiting.arrange = [](test::TestShardServer& server) {
+        const test::TestShardConfig& config = server.config();
+        server.answerAt(ServerStep::PlayCharacter,
+            { test::loginConfirmPacket(config.playerSerial, config.playerBody, config.playerX, config.playerY,
+                  config.playerZ, 0, 7168, 4096),
+                fixedPacket(0x53, kAgainReason), ServerPacket(0x55, ServerPacket::Length::Fixed).bytes() });
+    };
+    waiting.expected = [] {
+        Expected expected = boxThenScreen(clilocText(loginErrorRow(kAgainReason).cliloc), false, kWorld);
+        expected.stillInWorld = true;
+        return expected;
+    };
+    rows.push_back(std::move(waiting));
     return rows;
 }
 
@@ -613,6 +674,7 @@ std::vector<BoxRow> deletionWalk()
     listed.act = ListAct::Delete;
     listed.packetId = 0x86;
     listed.expected = [] { return noBox(kCharacterList); };
+    listed.listedAfter = "characters Brenna";
     rows.push_back(std::move(listed));
     return rows;
 }
@@ -709,6 +771,33 @@ std::vector<BoxRow> loginServerWalk()
     };
     combined.expected = [] { return boxThenScreen(kServersDown, false, kLoginWindow); };
     rows.push_back(std::move(combined));
+
+    // A list whose count reads negative after the one shown is refused: the
+    // list shown stays as it was.
+    BoxRow negative;
+    negative.name = "NegativeShardCountKeepsTheList";
+    negative.packetId = 0xA8;
+    negative.arrange = [](test::TestShardServer& server) {
+        ServerPacket shown(0xA8);
+        shown.u8(7).u16(1).u16(1).text("Test Shard", 32).u8(10).u8(0).u32(server.gameAddress());
+        server.answerAt(ServerStep::AccountLogin, { shown.bytes(), ServerPacket(0xA8).u8(7).u16(0x00C8).bytes() });
+    };
+    negative.expected = [] { return noBox("the shard list"); };
+    negative.listedAfter = "shards Test Shard";
+    rows.push_back(std::move(negative));
+
+    // Six characters on a server that grants the sixth slot: all six listed.
+    BoxRow six;
+    six.name = "SixCharactersListed";
+    six.configure = [](test::TestShardConfig& config) {
+        config.accounts.front().characters = { "Aldric", "Brenna", "Cadoc", "Dunstan", "Elowen", "Fenwick" };
+        config.characterListFlags = kSixSlotsListFlag;
+        config.features = kSixSlotsFeatureWord;
+    };
+    six.reachedScreen = kCharacterList;
+    six.expected = [] { return noBox(kCharacterList); };
+    six.listedAfter = "characters Aldric, Brenna, Cadoc, Dunstan, Elowen, Fenwick";
+    rows.push_back(std::move(six));
     return rows;
 }
 

@@ -1,19 +1,25 @@
 // What the server's world packets do to the windows and the state the player
 // meets, in the running program against the test server's stage: the stage
 // sends each packet while the player is in the world, and the step reads the
-// real window or state it acts on. The update range becomes the player's;
-// damage numbers rise over the player and
-// the woman in their hues; the race change opens and the server closes it;
-// the weapon ability the player armed with his key goes back to none; the
-// vendor's shop shows the player's own gold whatever other records say; the
-// woman, her status bar open, is asked for her status when she comes again;
-// the bank box closes when the server moves the player; an edit server's
-// patches change nothing outside edit-server mode; a death closes the
-// windows of world objects. In a second session the player opens his
-// spellbook and drags it to a place of its own; the forced log-out writes
-// the layout before the world goes, and when he logs in again the book
-// comes back where he left it.
+// real window or state it acts on. The update range becomes the player's,
+// the desired one staying as it was; damage numbers rise over the player
+// and the woman in their hues; the race change opens and the server closes
+// it; the weapon ability the player armed with his key goes back to none;
+// the vendor's shop shows the player's own gold whatever other records say;
+// the woman, her status bar open, is asked for her status when she comes
+// again, and her bar shows the hits of her next record and, with her
+// target bar, those of her vital values; the player's changed strength is
+// told in the journal; the server closes her status bar by its kind and
+// her serial, leaving the player's own; a thing of the land clicked is
+// named in the journal as what the player sees; the bank box closes when
+// the server moves the player; an edit server's patches change nothing
+// outside edit-server mode; a death closes the windows of world objects. In
+// a second session the player opens his spellbook and drags it to a place
+// of its own; the forced log-out writes the layout before the world goes,
+// and when he logs in again the book comes back where he left it.
 
+#include "app/main_window.h"
+#include "data/view_range.h"
 #include "fixtures/sample_reading_art.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/sample_window_art.h"
@@ -42,13 +48,16 @@
 #include "windows/shop_gump.h"
 #include "windows/spellbook_gump.h"
 #include "windows/status_gump.h"
+#include "windows/target_gump.h"
 #include "windows/weapon_abilities.h"
+#include "world/cell_picking.h"
 #include "world/item.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
 #include "world/static_object.h"
 
 #include "headless_client_fixture.h"
+#include "journal_lines.h"
 #include "stage_scenario.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +87,12 @@ constexpr uint16_t kPlayerHit = 17;
 constexpr uint16_t kWomanHit = 3;
 constexpr uint32_t kPlayerGold = 4321;
 constexpr uint32_t kVendorGold = 777;
+constexpr uint16_t kStrength = 40;
+constexpr uint16_t kWomansHits = 30;
+constexpr uint16_t kWomansLaterHits = 20;
+constexpr uint16_t kWomansLaterMaxHits = 45;
+// The status bars' number in the server's table of window kinds.
+constexpr uint32_t kStatusBarKind = 2;
 constexpr uint32_t kBankSerial = 0x40000990;
 constexpr uint8_t kBankLayer = 29;
 constexpr uint8_t kForcedLogout = 9;
@@ -85,13 +100,27 @@ constexpr uint8_t kStatusRequest = 0x34;
 // The server keeps the settings files.
 constexpr uint32_t kServerStoredSettingsFlag = 0x2;
 
-// A status record (level 1) with the gold field set.
-WirePacket statusWithGold(uint32_t serial, const std::string& name, uint32_t gold)
+// A status record (level 1): its hits, strength and gold.
+WirePacket statusRecord(
+    uint32_t serial, const std::string& name, uint16_t hits, uint16_t maxHits, uint16_t strength, uint32_t gold)
 {
     ServerPacket packet(0x11);
-    packet.u32(serial).text(name, 30).u16(50).u16(50).u8(0).u8(1);
-    packet.u8(0).u16(40).u16(10).u16(10).u16(50).u16(50).u16(20).u16(20).u32(gold).u16(0).u16(0);
+    packet.u32(serial).text(name, 30).u16(hits).u16(maxHits).u8(0).u8(1);
+    packet.u8(0).u16(strength).u16(10).u16(10).u16(50).u16(50).u16(20).u16(20).u32(gold).u16(0).u16(0);
     return packet.bytes();
+}
+
+WirePacket statusWithGold(uint32_t serial, const std::string& name, uint32_t gold)
+{
+    return statusRecord(serial, name, 50, 50, kStrength, gold);
+}
+
+// The server's close of the windows of a kind (0xBF 0x16) that show `serial`.
+WirePacket closeByKind(uint32_t kind, uint32_t serial)
+{
+    return test::generalInfoPacket(0x16,
+        { uint8_t(kind >> 24), uint8_t(kind >> 16), uint8_t(kind >> 8), uint8_t(kind), uint8_t(serial >> 24),
+            uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial) });
 }
 
 // The damage number over the mobile, or null.
@@ -160,6 +189,42 @@ protected:
         return std::string("the chronicle ") + (chronicle && LightSourceList::isLinked(chronicle) ? "a light" : "no light")
             + ", " + (x >= 0 ? "shown" : "gone");
     }
+    // A client point over the thing of the land (a static with an item
+    // tile, no server object) nearest the middle of the game area, clear of
+    // the windows at its edges; false when none shows.
+    bool staticOnScreen(int32_t& x, int32_t& y)
+    {
+        // The grid it is looked for on, and the finer one its point is.
+        constexpr int32_t kSearchStep = 8;
+        constexpr int32_t kPointStep = 3;
+        const int32_t width = m_session->mainWindow.gameWidth();
+        const int32_t height = m_session->mainWindow.gameHeight();
+        const WorldObject* nearest = nullptr;
+        int64_t nearestDistance = 0;
+        for (int32_t py = 0; py < height; py += kSearchStep) {
+            for (int32_t px = 0; px < width; px += kSearchStep) {
+                const WorldObject* object = pickWorldObjectAt(px, py);
+                if (!object || object->isDynamic() || !object->hasItemTile())
+                    continue;
+                const int64_t dx = px - width / 2;
+                const int64_t dy = py - height / 2;
+                if (!nearest || dx * dx + dy * dy < nearestDistance) {
+                    nearest = object;
+                    nearestDistance = dx * dx + dy * dy;
+                }
+            }
+        }
+        return test::worldObjectPoint(nearest, width, height, kPointStep, x, y);
+    }
+    // The journal's lines that tell what the player sees.
+    static size_t journalYouSeeLines()
+    {
+        const std::u16string wideStart = u"You see: ";
+        size_t lines = 0;
+        for (const JournalEntry& entry : journal().entries())
+            lines += entry.wide ? entry.text.rfind(wideStart, 0) == 0 : entry.narrow.rfind("You see: ", 0) == 0;
+        return lines;
+    }
     // A key as the keyboard gives it: down now, up on the next update.
     void pressKey(test::sdl::Key key)
     {
@@ -214,7 +279,8 @@ private:
             [this] {
                 if (!markedAndSettled())
                     return false;
-                say("update range: the player's " + std::to_string(player()->getUpdateRange()));
+                say("update range: the player's " + std::to_string(player()->getUpdateRange()) + ", the desired one "
+                    + std::to_string(updateRangeState().desiredUpdateRange));
                 return true;
             });
         step(
@@ -333,6 +399,92 @@ private:
                 return true;
             });
         step(
+            "her next record",
+            [this] {
+                sendMarked({ statusRecord(fixture::kSceneWomanSerial, "Woman", kWomansHits, 50, kStrength, 0) });
+            },
+            [this] {
+                StatusGump* bar = findStatusGumpOf(fixture::kSceneWomanSerial);
+                if (!markedAndSettled() || !bar)
+                    return false;
+                say("her bar shows " + std::to_string(bar->record().hits) + " of "
+                    + std::to_string(bar->record().maxHits) + " hits");
+                return true;
+            });
+        // Her target bar opened first, as the combatant's; the status it
+        // asks for answered before her vital values come.
+        step(
+            "her target bar",
+            [this] {
+                m_asked = statusRequestsFor(fixture::kSceneWomanSerial);
+                sendMarked({ test::combatantPacket(fixture::kSceneWomanSerial) });
+            },
+            [this] {
+                return markedAndSettled() && findTargetGump(fixture::kSceneWomanSerial)
+                    && statusRequestsFor(fixture::kSceneWomanSerial) > m_asked;
+            });
+        step(
+            "her vital values",
+            [this] {
+                sendMarked({ test::mobileAttributesPacket(
+                    fixture::kSceneWomanSerial, kWomansLaterHits, kWomansLaterMaxHits, 10, 12, 8, 9) });
+            },
+            [this] {
+                StatusGump* bar = findStatusGumpOf(fixture::kSceneWomanSerial);
+                TargetGump* target = findTargetGump(fixture::kSceneWomanSerial);
+                if (!markedAndSettled() || !bar || !target)
+                    return false;
+                say("then " + std::to_string(bar->record().hits) + " of " + std::to_string(bar->record().maxHits)
+                    + " by her vital values, her target bar " + std::to_string(target->current()) + " of "
+                    + std::to_string(target->maximum()));
+                return true;
+            });
+        step(
+            "the player's strength changes",
+            [this] {
+                sendMarked({ statusRecord(fixture::kScenePlayerSerial, "Me", 50, 50, kStrength + 5, kPlayerGold) });
+            },
+            [this] {
+                if (!markedAndSettled())
+                    return false;
+                const bool told = app_test::journalHolds("Your strength has changed by 5.  It is now 45.");
+                say(std::string("the journal ") + (told ? "tells" : "does not tell") + " the change");
+                return true;
+            });
+        step(
+            "the player's own status bar dragged out of the world",
+            [this] {
+                int32_t x = 0, y = 0;
+                findOnScreen(fixture::kScenePlayerSerial, x, y);
+                test::dragAt(window(), x, y, x + 10, y + 10, kOwnBarX, kOwnBarY);
+            },
+            [this] { return settled(findStatusGumpOf(fixture::kScenePlayerSerial) != nullptr); });
+        step(
+            "her bar closed by its kind",
+            [this] { sendMarked({ closeByKind(kStatusBarKind, fixture::kSceneWomanSerial) }); },
+            [this] {
+                if (!markedAndSettled())
+                    return false;
+                say(std::string("closed by kind: her bar ")
+                    + (findStatusGumpOf(fixture::kSceneWomanSerial) ? "open" : "closed") + ", the player's "
+                    + (findStatusGumpOf(fixture::kScenePlayerSerial) ? "open" : "closed"));
+                return true;
+            });
+        step(
+            "a thing of the land clicked",
+            [this] {
+                m_seenBefore = journalYouSeeLines();
+                int32_t x = 0, y = 0;
+                if (staticOnScreen(x, y))
+                    click(x, y);
+            },
+            [this] {
+                if (!settled(journalYouSeeLines() > m_seenBefore))
+                    return false;
+                say("a thing of the land clicked: the journal says what the player sees");
+                return true;
+            });
+        step(
             "the woman's paperdoll",
             [this] {
                 int32_t x = 0, y = 0;
@@ -396,8 +548,11 @@ private:
     // Where the woman's bar is let go, clear of the figures.
     static constexpr int32_t kBarX = 520;
     static constexpr int32_t kBarY = 420;
+    static constexpr int32_t kOwnBarX = 520;
+    static constexpr int32_t kOwnBarY = 300;
     StageLog& m_log;
     size_t m_asked = 0;
+    size_t m_seenBefore = 0;
     uint32_t m_markedAt = 0;
     bool m_raceOpened = false;
 };
@@ -533,12 +688,17 @@ protected:
 TEST_F(HeadlessWorldPacketEffects, EachPacketActsOnTheRealWindowOrStateItNames)
 {
     EXPECT_EXIT(playEffects(client), ::testing::ExitedWithCode(0),
-        "update range: the player's 16\n"
+        "update range: the player's 16, the desired one 18\n"
         "damage: 17 over the player in hue 52, 3 over the woman in hue 33\n"
         "race change: opened and closed by the server\n"
         "weapon ability: none armed after the reset\n"
         "the shop's gold: 4321\n"
         "the woman shown in her status bar is asked for her status\n"
+        "her bar shows 30 of 50 hits\n"
+        "then 20 of 45 by her vital values, her target bar 20 of 45\n"
+        "the journal tells the change\n"
+        "closed by kind: her bar closed, the player's open\n"
+        "a thing of the land clicked: the journal says what the player sees\n"
         "the bank box closed by the move\n"
         "the edit patches outside edit-server mode: the chronicle no light, shown\n"
         "death: the woman's paperdoll closed\n");

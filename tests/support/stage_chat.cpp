@@ -2,8 +2,9 @@
 // player into the "Lobby" conference with two users, a robot operator who
 // greets him and a quiet one; "Guild" is offered beside it.
 // Every line he types is shown back as his and the robot answers it; a
-// private message to the robot is answered privately; joining "Guild"
-// switches conference; asking to be renamed is answered with the name
+// private message to the robot is answered privately; a line asking for
+// German is answered in German, a line marked with its language; joining
+// "Guild" switches conference; asking to be renamed is answered with the name
 // question, whose answer opens chat again under the new name; closing the
 // window ("X") leaves chat.
 #include "support/stage_chat.h"
@@ -22,10 +23,15 @@ constexpr size_t kChatOpenBytes = 64;
 constexpr size_t kChatNameUnits = 30;
 constexpr size_t kChatLineStart = 7;
 
-WirePacket chatMessage(uint16_t number, std::u16string_view first, std::u16string_view second)
+// `language`: the three letters of the line's language, or none.
+WirePacket chatMessage(
+    uint16_t number, std::u16string_view first, std::u16string_view second, std::string_view language = {})
 {
     ServerPacket packet(0xB2);
-    packet.u16(number).fill(4, 0).unicode(first).unicode(second);
+    packet.u16(number);
+    for (size_t i = 0; i < 4; ++i)
+        packet.u8(i < language.size() && i < 3 ? uint8_t(language[i]) : 0);
+    packet.unicode(first).unicode(second);
     return packet.bytes();
 }
 
@@ -63,7 +69,10 @@ public:
         switch (line[0]) {
         case u'a':
             out.push_back(chatMessage(37, u"0" + m_name, rest));
-            out.push_back(chatMessage(37, std::u16string(u"1") + kStageChatRobot, u"You said: " + rest));
+            if (rest == kStageChatAskGerman)
+                out.push_back(chatMessage(37, std::u16string(u"1") + kStageChatRobot, kStageChatGerman, "DEU"));
+            else
+                out.push_back(chatMessage(37, std::u16string(u"1") + kStageChatRobot, u"You said: " + rest));
             break;
         case u'b':
             // The conference's name in quotes.

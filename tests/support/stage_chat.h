@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace test {
 
@@ -16,6 +17,9 @@ inline constexpr char16_t kStageChatGuild[] = u"Guild";
 inline constexpr char16_t kStageChatRobot[] = u"Robot";
 inline constexpr char16_t kStageChatUser[] = u"Mirela";
 inline constexpr char16_t kStageChatGreeting[] = u"Welcome to the lobby!";
+// The line that asks the robot for German, and its German answer.
+inline constexpr char16_t kStageChatAskGerman[] = u"auf Deutsch, bitte";
+inline constexpr char16_t kStageChatGerman[] = u"Guten Tag";
 
 std::unique_ptr<StagePart> makeStageChat();
 

@@ -180,7 +180,8 @@ private:
             break;
         case 11:
             ++m_rolls;
-            m_dice = { uint8_t(1 + (m_rolls * 5) % 6), uint8_t(1 + (m_rolls * 3 + 2) % 6) };
+            // Two dice that differ: the first roll shows 6 and 5.
+            m_dice = { uint8_t(1 + (m_rolls * 5) % 6), uint8_t(1 + (m_rolls * 3 + 1) % 6) };
             out.push_back(statePacket());
             break;
         case 17:

@@ -630,6 +630,8 @@ void TestShardServer::handleGamePacket(Client& client, const Packet& packet)
         client.account = account;
         if (sendSetAnswer(client, ServerStep::GameLogin))
             return;
+        if (m_config.features)
+            send(client, { ServerPacket(0xB9, ServerPacket::Length::Fixed).u16(m_config.features).bytes() });
         send(client, { characterListPacket(*account) });
         reach(client, ServerStep::CharacterList);
     } else if (id == 0x00 && client.account && packet.size() >= 40) {

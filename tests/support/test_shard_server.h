@@ -102,6 +102,8 @@ struct TestShardConfig {
     uint16_t gamePort { 0 };
     std::vector<std::pair<std::string, std::string>> startLocations { { "Corvale", "The Lantern Inn" } };
     uint32_t characterListFlags { 0 };
+    // The features word (0xB9) sent before the character list; 0: none sent.
+    uint16_t features { 0 };
     // The login port serves an edit server's road instead: a client whose
     // EditServer setting names it sends no seed and ciphers nothing, its
     // account login is answered with the combined list (0x81) of the
