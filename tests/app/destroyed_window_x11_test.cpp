@@ -48,8 +48,11 @@ using test::WindowManager;
 constexpr int kRuns = 3;
 // How long a run may take to stand (its window shown, the world entered).
 constexpr auto kStandLimit = std::chrono::seconds(90);
-// How long a run may take to end once its window is gone.
-constexpr auto kEndLimit = std::chrono::seconds(10);
+// How long a run may take to end once its window is gone: a bound on an
+// end that never comes, not a measure of speed. The orderly end under the
+// sanitizers closes with the leak check of the whole heap, which took more
+// than 10 s on two processors shared with the rest of the suite.
+constexpr auto kEndLimit = std::chrono::seconds(60);
 constexpr int kNotShownExitCode = 5;
 constexpr int kNeverLostExitCode = 6;
 

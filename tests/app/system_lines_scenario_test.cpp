@@ -73,11 +73,39 @@ constexpr int32_t kPropertyMessage = 1099001;
 constexpr uint8_t kMapEditDenied = 8;
 constexpr uint16_t kMapArt = 5021;
 
-// The macros the rows press: Shift with F4, F5 and F6 (the sample set keeps
-// the plain function keys; F10 opens the party's window).
-constexpr const char* kRowMacros = "F4 0 0 1\r\nSaveDesktop\r\n########\r\n"
-                                   "F5 0 0 1\r\nAlwaysRun\r\n########\r\n"
-                                   "F6 0 0 1\r\nUpdateRangeInfo\r\n########\r\n";
+// The actions of the macros the rows press, each on a function key with
+// Shift. The sample set's macros come first in the file and a key starts the
+// first macro bound to it, so the rows take the keys the sample set leaves
+// free (it keeps the plain function keys and a few with Shift; F10 opens the
+// party's window).
+enum RowMacro : int32_t { kSaveDesktopMacro, kAlwaysRunMacro, kRangeInfoMacro, kRowMacroCount };
+constexpr const char* kRowMacroActions[kRowMacroCount] = { "SaveDesktop", "AlwaysRun", "UpdateRangeInfo" };
+
+// The function key (1 to 12) of a row's macro, or 0 when the sample set
+// leaves too few free.
+int32_t rowMacroKey(RowMacro macro)
+{
+    int32_t free = 0;
+    for (int32_t number = 1; number <= 12; ++number) {
+        const std::string name = "F" + std::to_string(number);
+        bool taken = false;
+        for (const fixture::SampleWindowKey& bound : fixture::kSampleWindowKeys)
+            taken = taken || (bound.shift && name == bound.key);
+        if (!taken && free++ == macro)
+            return number;
+    }
+    return 0;
+}
+
+std::string rowMacros()
+{
+    std::string text;
+    for (int32_t macro = 0; macro < kRowMacroCount; ++macro) {
+        text += "F" + std::to_string(rowMacroKey(RowMacro(macro))) + " 0 0 1\r\n" + kRowMacroActions[macro]
+            + "\r\n########\r\n";
+    }
+    return text;
+}
 
 // The figures the status bars are dragged from: one more than the slots
 // kept for bars of others.
@@ -207,9 +235,9 @@ public:
         send({ test::courseMapPacket(test::kStageMap, kMapArt, test::kStageMapArea),
             test::mapPlotPacket(test::kStageMap, kMapEditDenied, 0, 0, 0) });
     }
-    void saveDesktopKey() { pressWithShift(test::sdl::function(4)); }
-    void alwaysRunKey() { pressWithShift(test::sdl::function(5)); }
-    void rangeInfoKey() { pressWithShift(test::sdl::function(6)); }
+    void saveDesktopKey() { pressRowMacro(kSaveDesktopMacro); }
+    void alwaysRunKey() { pressRowMacro(kAlwaysRunMacro); }
+    void rangeInfoKey() { pressRowMacro(kRangeInfoMacro); }
     // Enter on the empty line after each party line takes the line back to
     // plain speech.
     void partyAccept() { type("/accept\r\r"); }
@@ -367,7 +395,7 @@ public:
                 break;
             }
         }
-        pressWithShift(test::sdl::function(4));
+        pressRowMacro(kSaveDesktopMacro);
     }
     void spokenTwice()
     {
@@ -599,6 +627,7 @@ private:
         keys().keyDown(key);
         m_release.push_back(key);
     }
+    void pressRowMacro(RowMacro macro) { pressWithShift(test::sdl::function(rowMacroKey(macro))); }
     void pressWithShift(test::sdl::Key key)
     {
         keys().keyDown(test::sdl::kLeftShift);
@@ -827,7 +856,7 @@ protected:
     {
         fixture::writeFrontEndFiles(client.path(),
             { { kSystemLineMessage, "Notice: ~1_MESSAGE~" }, { kPropertyMessage, "Property Line ~1_WORD~" } });
-        client.write("macros.txt", fixture::sampleWindowMacros() + kRowMacros);
+        client.write("macros.txt", fixture::sampleWindowMacros() + rowMacros());
         client.write("skillgrp.mul", skillGroupsFile());
     }
 };
@@ -855,6 +884,9 @@ protected:
 
 TEST_F(HeadlessSystemLines, EachCallerShowsItsLineInTheFormItsNoticeNames)
 {
+    for (int32_t macro = 0; macro < kRowMacroCount; ++macro)
+        ASSERT_NE(rowMacroKey(RowMacro(macro)), 0) << "the sample macros leave no Shift function key for "
+                                                   << kRowMacroActions[macro];
     std::string expected;
     for (const LineCaller& row : kLineCallers) {
         expected += std::string(row.name) + ": "

@@ -421,8 +421,15 @@ XSession::XSession(WindowManager manager, ScreenSize screen)
 XSession::~XSession()
 {
     if (m_owner != int32_t(getpid())) {
-        // The clipboard's thread is the starter's; the child has none to end.
-        static_cast<void>(m_clipboard.release());
+        // A forked child (a run of the whole program that ends with exit(),
+        // whose static sessions go then) shares the starter's connection and
+        // clipboard: closing the connection would speak on the starter's
+        // socket, and the clipboard's thread is the starter's. Both are left
+        // as they are, held where the child's leak check still finds them:
+        // what the starter owns is no leak of the child's.
+        static std::vector<const void*>* const inherited = new std::vector<const void*>;
+        inherited->push_back(m_connection);
+        inherited->push_back(m_clipboard.release());
         return;
     }
     stopClipboard();
