@@ -8,7 +8,8 @@
 // clock; the file's first song plays through the program's own synthesizer
 // and is silent once the roll is over; a key ends the roll and the main menu
 // is shown again, and closing the window during the roll ends the program
-// with code one. The headless audio device mixes only when the main loop
+// with code one. Left to itself, the roll shows its second line after the
+// first and ends once that last line has left the top. The headless audio device mixes only when the main loop
 // reads it, and the roll holds the main thread: under the roll the short
 // first song does not reach its end here, so the second never starts (a
 // real device mixes on its own thread).
@@ -21,6 +22,7 @@
 #include "platform/headless/headless_display.h"
 #include "platform/virtual_keys.h"
 #include "support/fast_clock.h"
+#include "support/shown_picture.h"
 #include "support/sdl_chords.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -85,7 +88,8 @@ private:
     std::thread::id m_owner;
 };
 
-enum class Ending { Key, Close };
+// The roll ended by a key, by closing the window, or left to end on its own.
+enum class Ending { Key, Close, Own };
 
 // A picture the roll showed: when, the loop pass it was shown in, and the
 // top row of the line's ink (-1 when none shows).
@@ -94,6 +98,7 @@ struct Shown {
     int32_t pass;
     int32_t inkTop;
     uint16_t music;
+    bool secondLine;
 };
 
 // The credits file's two songs: a short piece, then a long one.
@@ -101,6 +106,13 @@ constexpr uint16_t kFirstSong = 1;
 constexpr uint16_t kSecondSong = 2;
 
 bool isLineInk(uint32_t pixel) { return pixel == 0x7C00 || pixel == 0xF800; }
+// The second line's #777777, in 5-5-5 and in 5-6-5.
+bool isSecondLineInk(uint32_t pixel) { return pixel == 0x39CE || pixel == 0x73AE; }
+// Left to itself, the roll is read row by row only over its first pictures
+// (the first line's ink comes up in the 37th), and looked through for the
+// second line every few pictures (a line shows for hundreds).
+constexpr size_t kOwnStartPictures = 64;
+constexpr size_t kOwnSampleEvery = 16;
 
 class CreditsRollSession final : public app_test::SteppedScenario {
 public:
@@ -132,6 +144,11 @@ private:
             && login->isVisible();
     }
 
+    static bool shows(const test::ShownPicture& picture, bool (*isInk)(uint32_t))
+    {
+        return std::any_of(picture.pixels.begin(), picture.pixels.end(), [isInk](uint16_t pixel) { return isInk(pixel); });
+    }
+
     int32_t inkTop()
     {
         for (int32_t y = kWatchedTop; y < kScreenBottom; ++y)
@@ -147,8 +164,23 @@ private:
         if (display().presentCount() == m_presents)
             return;
         m_presents = display().presentCount();
+        if (m_ending == Ending::Own) {
+            // Only the start is read row by row; after it, every picture is
+            // kept whole until the next and a few are looked through.
+            // The roll runs within one loop pass: the pictures after it are
+            // the menu's.
+            if (m_ownPass >= 0 && m_passes != m_ownPass)
+                return;
+            const int32_t top = m_shown.size() < kOwnStartPictures ? inkTop() : -1;
+            if (top >= 0)
+                m_ownPass = m_passes;
+            m_last = test::shownPicture(display());
+            const bool second = m_shown.size() % kOwnSampleEvery == 0 && shows(m_last, isSecondLineInk);
+            m_shown.push_back({ platform::clock().tickMs(), m_passes, top, musicSystem().currentMusicId(), second });
+            return;
+        }
         const int32_t top = inkTop();
-        m_shown.push_back({ platform::clock().tickMs(), m_passes, top, musicSystem().currentMusicId() });
+        m_shown.push_back({ platform::clock().tickMs(), m_passes, top, musicSystem().currentMusicId(), false });
         if (m_endPosted || top < 0 || top > kEndAtRow)
             return;
         m_endPosted = true;
@@ -196,6 +228,13 @@ private:
             roll.size(), gapText.c_str(), firstInk, firstInk > 0 ? roll[size_t(firstInk - 1)].inkTop : -1,
             risesARowAStep ? "it rises a row a picture" : "it does not rise a row a picture");
         std::fprintf(stderr, "the songs of the roll: %s\n", songs.c_str());
+        if (m_ending == Ending::Own) {
+            const auto second = std::find_if(roll.begin(), roll.end(), [](const Shown& s) { return s.secondLine; });
+            std::fprintf(stderr, "the second line: %s\n",
+                second == roll.end()                                         ? "never shown"
+                    : shows(m_last, isLineInk) || shows(m_last, isSecondLineInk) ? "still shown at the roll's end"
+                                                                                 : "shown, and gone before the menu came back");
+        }
     }
 
     void addSteps() override
@@ -206,7 +245,11 @@ private:
                 m_rollPass = -1;
                 click(kCreditsButtonX, kCreditsButtonY);
             });
-            return m_endPosted;
+            // Left to itself, the roll runs to its end within the pass
+            // that ran it.
+            return m_endPosted
+                || (m_ending == Ending::Own
+                    && std::any_of(m_shown.begin(), m_shown.end(), [](const Shown& s) { return s.inkTop >= 0; }));
         });
         step("the menu after the roll", nullptr, [this] {
             if (!settled(menuShown()))
@@ -228,11 +271,15 @@ private:
     int32_t m_rollPass { -1 };
     bool m_endPosted { false };
     std::vector<Shown> m_shown;
+    // Left to itself: the last picture the roll showed.
+    test::ShownPicture m_last;
+    int32_t m_ownPass { -1 };
 };
 
 [[noreturn]] void rollAgainstStage(const fixture::ClientDirectory& client, Ending ending)
 {
-    test::FastClock fast(5000, app_test::kStageSpeedUp);
+    // Left to itself the roll takes half a minute of the clock.
+    test::FastClock fast(5000, ending == Ending::Own ? 4 * app_test::kStageSpeedUp : app_test::kStageSpeedUp);
     WatchedClock clock(fast);
     platform::ScopedClock scopedClock(clock);
     test::TestShardServer server(test::stageShardConfig());
@@ -278,6 +325,17 @@ TEST_F(HeadlessCreditsRoll, ClosingTheWindowDuringTheRollEndsTheProgramWithCodeO
         "the roll: [0-9]+ pictures, 33 ms apart; the line's ink first in picture 3[0-9] at row 47[0-9]; it rises a row "
         "a picture\n"
         "the songs of the roll: 1\n$");
+}
+
+// Left to itself, the roll shows each line rising in turn and ends, with the
+// menu back, once the last one has left the top.
+TEST_F(HeadlessCreditsRoll, LeftToItselfItEndsOnceTheLastLineHasLeft)
+{
+    EXPECT_EXIT(rollAgainstStage(client, Ending::Own), ::testing::ExitedWithCode(0),
+        "the roll: [^\n]*\n"
+        "the songs of the roll: 1\n"
+        "the second line: shown, and gone before the menu came back\n"
+        "after the roll: the main menu, no line left on the screen, no music\n$");
 }
 
 } // namespace credits_roll

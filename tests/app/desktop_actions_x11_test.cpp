@@ -62,6 +62,8 @@ struct Seen {
     int32_t leftReleases = 0;
     int32_t rightPresses = 0;
     int32_t rightReleases = 0;
+    // Each press and release with the point it was told: "L+200,150 ".
+    std::string buttonPoints;
     std::vector<std::pair<int32_t, int32_t>> backBuffers;
     std::vector<bool> fullScreenSaves;
     std::vector<uint16_t> commands;
@@ -253,10 +255,25 @@ private:
         services.saveFullScreenSetting = [this](bool on) { seen.fullScreenSaves.push_back(on); };
         services.runCommand = [this](uint16_t id) { seen.commands.push_back(id); };
         services.speechChar = [this](uint32_t code) { seen.typed.push_back(char16_t(code)); };
-        services.leftButtonDown = [this](int32_t, int32_t) { ++seen.leftPresses; };
-        services.leftButtonUp = [this](int32_t, int32_t) { ++seen.leftReleases; };
-        services.rightButtonDown = [this](int32_t, int32_t) { ++seen.rightPresses; };
-        services.rightButtonUp = [this](int32_t, int32_t) { ++seen.rightReleases; };
+        auto point = [this](const char* what, int32_t x, int32_t y) {
+            seen.buttonPoints += std::string(what) + std::to_string(x) + "," + std::to_string(y) + " ";
+        };
+        services.leftButtonDown = [this, point](int32_t x, int32_t y) {
+            ++seen.leftPresses;
+            point("L+", x, y);
+        };
+        services.leftButtonUp = [this, point](int32_t x, int32_t y) {
+            ++seen.leftReleases;
+            point("L-", x, y);
+        };
+        services.rightButtonDown = [this, point](int32_t x, int32_t y) {
+            ++seen.rightPresses;
+            point("R+", x, y);
+        };
+        services.rightButtonUp = [this, point](int32_t x, int32_t y) {
+            ++seen.rightReleases;
+            point("R-", x, y);
+        };
         return services;
     }
 
@@ -459,7 +476,7 @@ void addWindowRows(std::vector<ActionRow>& rows)
         },
         [](const Seen& seen) { EXPECT_EQ(seen.typed, u"Fair winds"); } });
     // A left click and a right click in the window: each press and each
-    // release once.
+    // release once, where the pointer is.
     rows.push_back({ "ClickEachButton", true, true, false,
         { MessageKind::MouseMove, MessageKind::LeftButtonDown, MessageKind::LeftButtonUp, MessageKind::RightButtonDown,
             MessageKind::RightButtonUp },
@@ -472,6 +489,8 @@ void addWindowRows(std::vector<ActionRow>& rows)
             EXPECT_EQ(seen.leftReleases, 1);
             EXPECT_EQ(seen.rightPresses, 1);
             EXPECT_EQ(seen.rightReleases, 1);
+            // Where the pointer was put in the window, each press and release.
+            EXPECT_EQ(seen.buttonPoints, "L+200,150 L-200,150 R+200,150 R-200,150 ");
         } });
 }
 

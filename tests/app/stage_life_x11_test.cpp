@@ -12,13 +12,15 @@
 // input. At the end the word again puts the life to sleep: the partner's
 // row is as it was before, and every other thing the client held when the
 // word was said (the table, the vendor, the boards, the horse...) stands
-// where it stood.
+// where it stood. Before the word, a click of the mouse in the game area's
+// corner is taken where the pointer was.
 
 #include "app/client_scenario.h"
 #include "audio/music_player.h"
 #include "fixtures/facet_writer.h"
 #include "fixtures/sample_scene.h"
 #include "gump/gump_manager.h"
+#include "gump/gump_services.h"
 #include "support/long_run.h"
 #include "support/scoped_environment.h"
 #include "support/stage_house.h"
@@ -203,6 +205,7 @@ public:
         if (msSince(m_lastReadAt) < kReadEveryMs)
             return;
         m_lastReadAt = Clock::now();
+        checkClick();
         switch (m_phase) {
         case Phase::Asleep:
             wake();
@@ -258,8 +261,36 @@ private:
 
     WindowPicture read(const PixelBox& box) const { return m_reader.read(m_window, box); }
 
+    // A left click, as the mouse gives it, at the game area's top left
+    // corner, away from every place an event shows in: the program must
+    // take the press where the pointer was.
+    void click()
+    {
+        const GumpScreen& screen = gumpScreen();
+        m_clickX = screen.gameViewX + 12;
+        m_clickY = screen.gameViewY + 12;
+        if (!m_x.xdotool({ "mousemove", "--window", std::to_string(m_window), std::to_string(m_clickX),
+                std::to_string(m_clickY), "click", "1" }))
+            m_faults.push_back("xdotool could not click");
+        m_clickedAt = Clock::now();
+    }
+
+    // Once the click had time to come through, where the program took it.
+    void checkClick()
+    {
+        if (m_clickChecked || m_clickedAt == Clock::time_point {} || msSince(m_clickedAt) < kClickComesMs)
+            return;
+        m_clickChecked = true;
+        int32_t x = -1, y = -1;
+        service<GumpPointer>().pressPosition(x, y);
+        if (x != m_clickX || y != m_clickY)
+            m_faults.push_back("the click at " + std::to_string(m_clickX) + "," + std::to_string(m_clickY)
+                + " was taken at " + std::to_string(x) + "," + std::to_string(y));
+    }
+
     void wake()
     {
+        click();
         // The clock stands while the word is said: the cycle starts with
         // the first play after the stage heard it.
         m_stageMs = kStageStartMs;
@@ -517,6 +548,12 @@ private:
     Met m_current;
     uint16_t m_musicBefore = 0;
     bool m_done = false;
+    // The click before the word.
+    static constexpr int64_t kClickComesMs = 1000;
+    int32_t m_clickX = 0;
+    int32_t m_clickY = 0;
+    Clock::time_point m_clickedAt {};
+    bool m_clickChecked = false;
     // The life asleep again.
     bool m_sleepQuiet = false;
     WindowPicture m_sleepRow;

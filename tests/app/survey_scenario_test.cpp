@@ -22,8 +22,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <sys/sysinfo.h>
+#include <sys/utsname.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -45,6 +51,69 @@ std::string metricsPacketText(const std::vector<uint8_t>& packet, size_t at, siz
     for (size_t i = 0; i < units && (packet[at + 2 * i] || packet[at + 2 * i + 1]); ++i)
         text.push_back(packet[at + 2 * i + 1] ? '?' : char(packet[at + 2 * i]));
     return text;
+}
+
+// The processor makers' codes the record carries.
+constexpr std::pair<std::string_view, uint8_t> kVendorCodes[] = { { "GenuineIntel", 2 }, { "AuthenticAMD", 3 },
+    { "AMD ISBETTER", 3 }, { "CyrixInstead", 4 }, { "UMC UMC UMC ", 5 }, { "NexGenDriven", 6 }, { "CentaurHauls", 7 },
+    { "RiseRiseRise", 8 }, { "GenuineTMx86", 9 } };
+
+// What the machine says of itself, asked otherwise than the program asks:
+// the system's release by uname, the processor by the kernel's own list and
+// the memory by sysinfo.
+struct MachineSays {
+    uint32_t os[3] = {};
+    uint32_t vendor = 1;
+    uint32_t family = 0;
+    uint32_t model = 0;
+    uint32_t memoryMiB = 0;
+};
+
+std::string cpuinfoValue(const std::string& text, std::string_view name)
+{
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line(text.data() + at, end - at);
+        const size_t colon = line.find(':');
+        if (line.starts_with(name) && colon != std::string_view::npos
+            && line.substr(name.size(), colon - name.size()).find_first_not_of(" \t") == std::string_view::npos)
+            return std::string(line.substr(std::min(colon + 2, line.size())));
+        at = end + 1;
+    }
+    return {};
+}
+
+MachineSays machineSays()
+{
+    MachineSays says;
+    struct utsname names { };
+    if (uname(&names) == 0)
+        std::sscanf(names.release, "%u.%u.%u", &says.os[0], &says.os[1], &says.os[2]);
+    std::ifstream in("/proc/cpuinfo");
+    const std::string cpuinfo { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    for (const auto& [name, code] : kVendorCodes) {
+        if (cpuinfoValue(cpuinfo, "vendor_id") == name)
+            says.vendor = code;
+    }
+    // The kernel adds the extended family to a base family of 15; the record
+    // takes the extended family's field sixteen times.
+    const uint32_t family = uint32_t(std::stoul("0" + cpuinfoValue(cpuinfo, "cpu family")));
+    says.family = family > 15 ? 15 + 16 * (family - 15) : family;
+    says.model = uint32_t(std::stoul("0" + cpuinfoValue(cpuinfo, "model")));
+    struct sysinfo memory { };
+    if (sysinfo(&memory) == 0) {
+        const uint64_t bytes = uint64_t(memory.totalram) * memory.mem_unit;
+        says.memoryMiB = uint32_t((bytes + (4u << 20) - 1) / (4u << 20) * 4);
+    }
+    return says;
+}
+
+// "as the machine says", or both values.
+std::string asTheMachineSays(const std::string& reported, const std::string& machine)
+{
+    return reported == machine ? "as the machine says" : reported + ", the machine says " + machine;
 }
 
 // Logs in, chooses the shard and closes the window at the character list.
@@ -128,6 +197,23 @@ private:
             packet[1], metricsPacketLong(packet, 36), metricsPacketLong(packet, 40), metricsPacketLong(packet, 44),
             metricsPacketText(packet, 52, 64).c_str(), metricsPacketText(packet, 196, 4).c_str(), packet[193],
             packet[195] & 0x0F);
+        if (!leftStage) {
+            const MachineSays says = machineSays();
+            auto triple = [](uint32_t a, uint32_t b, uint32_t c) {
+                return std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c);
+            };
+            std::fprintf(stderr, "system %s; processor %s; memory %s\n",
+                asTheMachineSays(triple(metricsPacketLong(packet, 6), metricsPacketLong(packet, 10),
+                                     metricsPacketLong(packet, 14)),
+                    triple(says.os[0], says.os[1], says.os[2]))
+                    .c_str(),
+                asTheMachineSays(triple(packet[18], metricsPacketLong(packet, 19), metricsPacketLong(packet, 23)),
+                    triple(says.vendor, says.family, says.model))
+                    .c_str(),
+                asTheMachineSays(std::to_string(metricsPacketLong(packet, 32)) + " MiB",
+                    std::to_string(says.memoryMiB) + " MiB")
+                    .c_str());
+        }
         const std::string firstLine = "Instance Id: " + std::to_string(instance) + "\n\n";
         const bool agree = instance != 0 && metricsPacketLong(packet, 2) == instance
             && client.read("metrics.txt").starts_with(firstLine);
@@ -152,6 +238,7 @@ TEST_F(HeadlessSurvey, TheLoginServerHearsOfTheMachineWhenTheShardListArrives)
         "shard list shown\n"
         "metrics packets: 1\n"
         "version 2, desktop 1280x1024x24, adapter Unknown, language enu, running 2, install flags 0e\n"
+        "system as the machine says; processor as the machine says; memory as the machine says\n"
         "instance id in packet, key store and file agree: yes\n"
         "stage 0, sent after the survey: yes\n");
 }
