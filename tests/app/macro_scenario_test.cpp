@@ -7,6 +7,7 @@
 // AttackLast attacks that place's serial 0; the update-range actions ask the
 // server for ranges inside 5..18; Arm/Disarm puts the sword in the backpack
 // and takes it back; AllNames asks the names of the mobiles on the screen;
+// UseSkill sends the skill's text command;
 // Open, Minimize, Maximize and Close of the status page, Close of a window
 // that is not open, Minimize and Maximize of the mail's message list,
 // Minimize of the party window and of the options window (both close) and
@@ -81,6 +82,7 @@ constexpr MacroKey kAlt4 { 0x34, 5, true };
 constexpr MacroKey kAlt5 { 0x35, 6, true };
 constexpr MacroKey kAlt6 { 0x36, 7, true };
 constexpr MacroKey kAlt7 { 0x37, 8, true };
+constexpr MacroKey kAlt8 { 0x38, 9, true };
 
 constexpr const char* kMacros = "F2 0 0 0\r\nCastSpell Magic Arrow\r\n########\r\n"
                                 "F3 0 0 0\r\nOpen PartyManifest\r\n########\r\n"
@@ -106,7 +108,8 @@ constexpr const char* kMacros = "F2 0 0 0\r\nCastSpell Magic Arrow\r\n########\r
                                 "4 0 1 0\r\nClose Status\r\n########\r\n"
                                 "5 0 1 0\r\nOpen Mail\r\n########\r\n"
                                 "6 0 1 0\r\nMinimize Mail\r\n########\r\n"
-                                "7 0 1 0\r\nMaximize Mail\r\n########\r\n";
+                                "7 0 1 0\r\nMaximize Mail\r\n########\r\n"
+                                "8 0 1 0\r\nUseSkill Anatomy\r\n########\r\n";
 
 std::string hexSerial(uint32_t serial)
 {
@@ -216,6 +219,19 @@ private:
                 if (asked < 2 || !waited())
                     return false;
                 say("AllNames asks the names of " + std::to_string(asked) + " mobiles");
+                return true;
+            });
+        step("the skill macro",
+            [this] {
+                m_commandsBefore = m_log.count(0x12);
+                press(kAlt8);
+            },
+            [this] {
+                if (m_log.count(0x12) <= m_commandsBefore)
+                    return false;
+                const test::WirePacket command = m_log.last(0x12);
+                say("UseSkill Anatomy sends command " + std::to_string(command.size() > 3 ? command[3] : -1) + " \""
+                    + m_log.lastCommandText() + "\"");
                 return true;
             });
         addWindowSteps();
@@ -418,6 +434,7 @@ private:
     uint32_t m_pressedAt = 0;
     uint32_t m_target = 0;
     size_t m_clicksBefore = 0;
+    size_t m_commandsBefore = 0;
 };
 
 class MacroPlay : public app_test::HeadlessClientTest {
@@ -448,6 +465,7 @@ TEST_F(MacroPlay, MacroKeysCastTargetAttackSetTheRangeArmOpenFoldAndCloseWindows
         "Arm/Disarm lifts 0x40000720 and drops it into 0x40000100\n"
         "Arm/Disarm lifts it again and wears it on layer 1 after 2 lifts\n"
         "AllNames asks the names of 3 mobiles\n"
+        "UseSkill Anatomy sends command 36 \"1 0\"\n"
         "Open Status shows the full status page\n"
         "Minimize Status lays it down\n"
         "Maximize Status stands it up\n"
