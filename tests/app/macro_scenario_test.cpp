@@ -7,6 +7,8 @@
 // AttackLast attacks that place's serial 0; the update-range actions ask the
 // server for ranges inside 5..18; Arm/Disarm puts the sword in the backpack
 // and takes it back; AllNames asks the names of the mobiles on the screen;
+// UseSkill sends the skill's text command; TargetNext picks the mobiles on
+// the screen one after another and comes back to the first;
 // Open, Minimize, Maximize and Close of the status page, Close of a window
 // that is not open, Minimize and Maximize of the mail's message list,
 // Minimize of the party window and of the options window (both close) and
@@ -21,6 +23,7 @@
 #include "messenger/messenger_windows.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "protocol/target_cursor.h"
 #include "support/stage_spells.h"
 #include "support/test_shard_server.h"
 #include "windows/journal.h"
@@ -39,6 +42,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <utility>
 
 // The names are the file's own: the test programs are built in batches of
@@ -81,6 +85,8 @@ constexpr MacroKey kAlt4 { 0x34, 5, true };
 constexpr MacroKey kAlt5 { 0x35, 6, true };
 constexpr MacroKey kAlt6 { 0x36, 7, true };
 constexpr MacroKey kAlt7 { 0x37, 8, true };
+constexpr MacroKey kAlt8 { 0x38, 9, true };
+constexpr MacroKey kAlt9 { 0x39, 10, true };
 
 constexpr const char* kMacros = "F2 0 0 0\r\nCastSpell Magic Arrow\r\n########\r\n"
                                 "F3 0 0 0\r\nOpen PartyManifest\r\n########\r\n"
@@ -106,7 +112,9 @@ constexpr const char* kMacros = "F2 0 0 0\r\nCastSpell Magic Arrow\r\n########\r
                                 "4 0 1 0\r\nClose Status\r\n########\r\n"
                                 "5 0 1 0\r\nOpen Mail\r\n########\r\n"
                                 "6 0 1 0\r\nMinimize Mail\r\n########\r\n"
-                                "7 0 1 0\r\nMaximize Mail\r\n########\r\n";
+                                "7 0 1 0\r\nMaximize Mail\r\n########\r\n"
+                                "8 0 1 0\r\nUseSkill Anatomy\r\n########\r\n"
+                                "9 0 1 0\r\nTargetNext\r\n########\r\n";
 
 std::string hexSerial(uint32_t serial)
 {
@@ -216,6 +224,42 @@ private:
                 if (asked < 2 || !waited())
                     return false;
                 say("AllNames asks the names of " + std::to_string(asked) + " mobiles");
+                return true;
+            });
+        step("the skill macro",
+            [this] {
+                m_commandsBefore = m_log.count(0x12);
+                press(kAlt8);
+            },
+            [this] {
+                if (m_log.count(0x12) <= m_commandsBefore)
+                    return false;
+                const test::WirePacket command = m_log.last(0x12);
+                say("UseSkill Anatomy sends command " + std::to_string(command.size() > 3 ? command[3] : -1) + " \""
+                    + m_log.lastCommandText() + "\"");
+                return true;
+            });
+        // One press a few loop passes after the last, until a pick comes
+        // round again (or six presses without).
+        step("target next around the screen",
+            [this] {
+                m_picks.clear();
+                m_passes = 0;
+                press(kAlt9);
+            },
+            [this] {
+                if (++m_passes < kPassesPerPick)
+                    return false;
+                m_passes = 0;
+                m_picks.push_back(lastTarget().serial);
+                const bool round = m_picks.size() > 1 && m_picks.back() == m_picks.front();
+                if (!round && m_picks.size() < 6) {
+                    press(kAlt9);
+                    return false;
+                }
+                say(round ? "TargetNext comes back to its first pick after " + std::to_string(m_picks.size() - 1)
+                            + " picks"
+                          : std::string("TargetNext never comes back"));
                 return true;
             });
         addWindowSteps();
@@ -420,6 +464,10 @@ private:
     uint32_t m_pressedAt = 0;
     uint32_t m_target = 0;
     size_t m_clicksBefore = 0;
+    size_t m_commandsBefore = 0;
+    std::vector<uint32_t> m_picks;
+    int32_t m_passes = 0;
+    static constexpr int32_t kPassesPerPick = 5;
 };
 
 class MacroPlay : public app_test::HeadlessClientTest {
@@ -450,6 +498,8 @@ TEST_F(MacroPlay, MacroKeysCastTargetAttackSetTheRangeArmOpenFoldAndCloseWindows
         "Arm/Disarm lifts 0x40000720 and drops it into 0x40000100\n"
         "Arm/Disarm lifts it again and wears it on layer 1 after 2 lifts\n"
         "AllNames asks the names of 3 mobiles\n"
+        "UseSkill Anatomy sends command 36 \"1 0\"\n"
+        "TargetNext comes back to its first pick after 3 picks\n"
         "Open Status shows the full status page\n"
         "Minimize Status lays it down\n"
         "Maximize Status stands it up\n"
