@@ -86,15 +86,11 @@ std::string lastChatLine()
     return narrowChat(window->list(ChatList::kMessages)->lines().back().text);
 }
 
-class ChatSession final : public StageScenario {
-public:
-    ChatSession(test::StageWorld& stage, StageLog& log)
-        : StageScenario(stage)
-        , m_log(log)
-    {
-    }
+// The steps both chat sessions take the same way.
+class ChatScenario : public StageScenario {
+protected:
+    using StageScenario::StageScenario;
 
-private:
     void clickMenubar(int32_t index)
     {
         int32_t x = 0, y = 0;
@@ -102,6 +98,30 @@ private:
         click(x, y);
     }
 
+    // A click in the middle of the input line, which takes the focus.
+    void addInputLineStep(const char* name)
+    {
+        step(
+            name,
+            [this] {
+                TextList* input = chatWindow()->list(ChatList::kInput);
+                int32_t x = 0, y = 0;
+                pointOf(input, input->width() / 2, input->height() / 2, x, y);
+                click(x, y);
+            },
+            [] { return gumpFocus() == chatWindow()->list(ChatList::kInput); });
+    }
+};
+
+class ChatSession final : public ChatScenario {
+public:
+    ChatSession(test::StageWorld& stage, StageLog& log)
+        : ChatScenario(stage)
+        , m_log(log)
+    {
+    }
+
+private:
     // The window taken by its left edge and moved by (dx, dy), over a few
     // frames.
     void dragWindowBy(int32_t dx, int32_t dy)
@@ -151,15 +171,7 @@ private:
                         && withinGameArea(window->screenRect())));
                 return true;
             });
-        step(
-            "a click on the input line",
-            [this] {
-                TextList* input = chatWindow()->list(ChatList::kInput);
-                int32_t x = 0, y = 0;
-                pointOf(input, input->width() / 2, input->height() / 2, x, y);
-                click(x, y);
-            },
-            [] { return gumpFocus() == chatWindow()->list(ChatList::kInput); });
+        addInputLineStep("a click on the input line");
         step(
             "a typed line", [this] { type("hello robot\r"); },
             [] {
@@ -190,15 +202,7 @@ private:
                     + std::to_string(m_log.count(0xB5)) + " requests");
                 return true;
             });
-        step(
-            "a click on the input line again",
-            [this] {
-                TextList* input = chatWindow()->list(ChatList::kInput);
-                int32_t x = 0, y = 0;
-                pointOf(input, input->width() / 2, input->height() / 2, x, y);
-                click(x, y);
-            },
-            [] { return gumpFocus() == chatWindow()->list(ChatList::kInput); });
+        addInputLineStep("a click on the input line again");
         step(
             "a line under the new name", [this] { type("still me\r"); },
             [] {
@@ -335,10 +339,10 @@ private:
 // The chat opened, the robot asked for German; the line it answers with is
 // clicked, and the translation server the settings name (translating only
 // the lines clicked) hears it and answers.
-class ChatTranslationSession final : public StageScenario {
+class ChatTranslationSession final : public ChatScenario {
 public:
     ChatTranslationSession(test::StageWorld& stage, test::TestServerPeer& translator)
-        : StageScenario(stage)
+        : ChatScenario(stage)
         , m_translator(translator)
     {
     }
@@ -348,22 +352,9 @@ private:
     {
         step("the menubar in the world", nullptr, [this] { return settled(chatMenubar() != nullptr); });
         step(
-            "the menubar's chat button",
-            [this] {
-                int32_t x = 0, y = 0;
-                pointOf(chatMenubar()->button(kChatButton), 10, 10, x, y);
-                click(x, y);
-            },
+            "the menubar's chat button", [this] { clickMenubar(kChatButton); },
             [] { return chatWindow() && lastChatLine() == "Robot: " + narrowChat(test::kStageChatGreeting); });
-        step(
-            "a click on the input line",
-            [this] {
-                TextList* input = chatWindow()->list(ChatList::kInput);
-                int32_t x = 0, y = 0;
-                pointOf(input, input->width() / 2, input->height() / 2, x, y);
-                click(x, y);
-            },
-            [] { return gumpFocus() == chatWindow()->list(ChatList::kInput); });
+        addInputLineStep("a click on the input line");
         step(
             "German asked for", [this] { type(narrowChat(test::kStageChatAskGerman) + "\r"); },
             [this] { return settled(lastChatLine() == "Robot: " + narrowChat(test::kStageChatGerman)); });

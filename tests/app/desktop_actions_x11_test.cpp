@@ -255,25 +255,17 @@ private:
         services.saveFullScreenSetting = [this](bool on) { seen.fullScreenSaves.push_back(on); };
         services.runCommand = [this](uint16_t id) { seen.commands.push_back(id); };
         services.speechChar = [this](uint32_t code) { seen.typed.push_back(char16_t(code)); };
-        auto point = [this](const char* what, int32_t x, int32_t y) {
-            seen.buttonPoints += std::string(what) + std::to_string(x) + "," + std::to_string(y) + " ";
+        // A button's press or release counted and its point noted.
+        auto button = [this](int32_t& count, const char* what) {
+            return [this, &count, what](int32_t x, int32_t y) {
+                ++count;
+                seen.buttonPoints += std::string(what) + std::to_string(x) + "," + std::to_string(y) + " ";
+            };
         };
-        services.leftButtonDown = [this, point](int32_t x, int32_t y) {
-            ++seen.leftPresses;
-            point("L+", x, y);
-        };
-        services.leftButtonUp = [this, point](int32_t x, int32_t y) {
-            ++seen.leftReleases;
-            point("L-", x, y);
-        };
-        services.rightButtonDown = [this, point](int32_t x, int32_t y) {
-            ++seen.rightPresses;
-            point("R+", x, y);
-        };
-        services.rightButtonUp = [this, point](int32_t x, int32_t y) {
-            ++seen.rightReleases;
-            point("R-", x, y);
-        };
+        services.leftButtonDown = button(seen.leftPresses, "L+");
+        services.leftButtonUp = button(seen.leftReleases, "L-");
+        services.rightButtonDown = button(seen.rightPresses, "R+");
+        services.rightButtonUp = button(seen.rightReleases, "R-");
         return services;
     }
 

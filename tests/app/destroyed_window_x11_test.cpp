@@ -18,6 +18,7 @@
 #include "fixtures/sample_data_writer.h"
 #include "platform/display.h"
 #include "platform/window.h"
+#include "support/child_exit.h"
 #include "support/scoped_environment.h"
 #include "support/stage_world.h"
 #include "support/x_session.h"
@@ -188,17 +189,6 @@ struct ClientRun {
     std::chrono::steady_clock::time_point endBy;
 };
 
-// The run's exit code once it has ended, -1 while it runs, -2 when it
-// ended otherwise.
-int endedWith(pid_t child)
-{
-    int status = 0;
-    const pid_t ended = waitpid(child, &status, WNOHANG);
-    if (ended == 0)
-        return -1;
-    return ended == child && WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-}
-
 // Reads what the run told so far; true once its line is whole.
 bool readTold(ClientRun& run)
 {
@@ -253,7 +243,7 @@ TEST_P(DestroyedWindow, EndsInOrderWithinABound)
         pending = false;
         const auto now = std::chrono::steady_clock::now();
         for (ClientRun& run : runs) {
-            if (run.code != -1 || (run.code = endedWith(run.child)) != -1)
+            if (run.code != -1 || (run.code = test::endedWith(run.child)) != -1)
                 continue;
             if (!run.destroyed && readTold(run)) {
                 // Another program destroys the window.

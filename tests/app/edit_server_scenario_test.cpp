@@ -330,12 +330,7 @@ private:
     void addPaperdollSteps()
     {
         step(
-            "the own paperdoll",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(fixture::kScenePlayerSerial, x, y);
-                doubleClick(x, y);
-            },
+            "the own paperdoll", [this] { doubleClickOnScreen(fixture::kScenePlayerSerial); },
             [this] {
                 PaperdollGump* doll = player() ? findPaperdoll(*player()) : nullptr;
                 if (!m_screen.settled(doll != nullptr, static_cast<platform::HeadlessDisplay&>(m_session->display)))
@@ -463,15 +458,18 @@ test::TestShardConfig hillShardConfig()
     return config;
 }
 
-[[noreturn]] void playHillPatch(const std::string& directory, Road road)
+// Plays a `Session` made on the stage (and `extra`) against a server of
+// `config`, on the road given. The player's own settings name the edit
+// server; it replaces every login server.
+template <typename Session, typename... Extra>
+[[noreturn]] void playOnRoad(const std::string& directory, Road road, test::TestShardConfig config, Extra&... extra)
 {
     test::FastClock clock(5000, kSpeedUp);
     platform::ScopedClock scopedClock(clock);
-    test::TestShardConfig config = hillShardConfig();
     config.editServer = road == Road::EditServer;
     test::StageWorld stage;
     StageLog log;
-    HillPatchSession session(stage);
+    Session session(stage, extra...);
     test::TestShardServer server(config);
     if (!server.isListening())
         _exit(3);
@@ -484,27 +482,14 @@ test::TestShardConfig hillShardConfig()
     _exit(code);
 }
 
+[[noreturn]] void playHillPatch(const std::string& directory, Road road)
+{
+    playOnRoad<HillPatchSession>(directory, road, hillShardConfig());
+}
+
 [[noreturn]] void playPatches(const std::string& directory, Road road)
 {
-    test::FastClock clock(5000, kSpeedUp);
-    platform::ScopedClock scopedClock(clock);
-    test::TestShardConfig config = test::stageShardConfig();
-    config.editServer = road == Road::EditServer;
-    test::StageWorld stage;
-    StageLog log;
-    EditPatchesSession session(stage, directory);
-    test::TestShardServer server(config);
-    if (!server.isListening())
-        _exit(3);
-    log.attach(server, stage);
-    session.attachServer(server);
-    // The player's own settings name the edit server; it replaces every
-    // login server.
-    const std::string named
-        = road == Road::EditServer ? "EditServer=127.0.0.1," + std::to_string(server.loginPort()) + "\n" : "";
-    const int code = test::runClientAgainstServer(server, directory, session, named);
-    std::fflush(nullptr);
-    _exit(code);
+    playOnRoad<EditPatchesSession>(directory, road, test::stageShardConfig(), directory);
 }
 
 struct RoadCase {

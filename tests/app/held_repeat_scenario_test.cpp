@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "data/player_lists.h"
 #include "fixtures/language_files.h"
+#include "fixtures/sample_layout.h"
 #include "fixtures/sample_reading_art.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/sample_trade_art.h"
@@ -23,7 +24,6 @@
 #include "frontend/shard_list_gump.h"
 #include "gump/button.h"
 #include "gump/control_gump.h"
-#include "gump/desktop_records.h"
 #include "gump/edit_list_base.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
@@ -1388,12 +1388,7 @@ void writePlayersFiles(const fixture::ClientDirectory& client)
     }
     client.write("ignore.lst", ignoreListBytes(ignored));
     client.write("vobscene.lst", filterWordBytes(words));
-    DesktopEntry style;
-    style.type = DesktopRecordType::kFightingStyle;
-    style.x = 330;
-    style.y = 200;
-    const std::vector<uint8_t> layout = joinDesktopFile(fixture::kScenePlayerSerial, { encodeDesktopRecord(style) });
-    client.write("desktop.nwb", std::string(layout.begin(), layout.end()));
+    client.write("desktop.nwb", fixture::fightingStyleLayout(fixture::kScenePlayerSerial, 330, 200));
 }
 
 [[noreturn]] void playHeldControls(const std::string& directory)

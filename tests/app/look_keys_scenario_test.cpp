@@ -112,15 +112,7 @@ constexpr uint32_t kExpiryMs = 25000;
 // The login window's account entry and its arrow.
 constexpr int32_t kAccountX = 420;
 constexpr int32_t kAccountY = 357;
-constexpr int32_t kMenubarMap = 0;
-constexpr int32_t kMenubarPaperdoll = 1;
-constexpr int32_t kMenubarBackpack = 2;
-constexpr int32_t kMenubarJournal = 3;
-constexpr int32_t kMenubarSkills = 4;
-// The paperdoll's status button, and the full status page's minimise spot,
-// in their windows' own pixels.
-constexpr int32_t kStatusButtonX = 185 + 10;
-constexpr int32_t kStatusButtonY = 233 + 4;
+// The full status page's minimise spot, in its own pixels.
 constexpr int32_t kMinimiseSpotX = 396;
 constexpr int32_t kMinimiseSpotY = 157;
 // The paperdoll's options button, in its own pixels; where a press takes
@@ -957,12 +949,7 @@ private:
             [] { return currentPartyChat() == nullptr; });
 
         step(
-            "the vendor's shop",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(test::kStageVendorSerial, x, y);
-                doubleClick(x, y);
-            },
+            "the vendor's shop", [this] { doubleClickOnScreen(test::kStageVendorSerial); },
             [] { return shop() != nullptr; });
         restStep("the pointer at rest by the shop");
         row(
@@ -976,12 +963,7 @@ private:
 
         // The mahjong board's journal log shows the journal's lines.
         step(
-            "the mahjong table",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(test::kStageMahjongTable, x, y);
-                doubleClick(x, y);
-            },
+            "the mahjong table", [this] { doubleClickOnScreen(test::kStageMahjongTable); },
             [] { return mahjong::openMahjongBoardGump() != nullptr; });
         restStep("the pointer at rest by the board");
         row(

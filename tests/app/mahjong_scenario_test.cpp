@@ -168,12 +168,8 @@ private:
 
     void addSteps() override
     {
-        step("the table",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(test::kStageMahjongTable, x, y);
-                doubleClick(x, y);
-            },
+        step(
+            "the table", [this] { doubleClickOnScreen(test::kStageMahjongTable); },
             [] {
                 mahjong::MahjongTable* table = mahjong::getMahjongTable();
                 if (!table || !table->ownSeat() || table->seats().size() != 4)

@@ -6,6 +6,7 @@
 // code one. Without a window manager and with one.
 
 #include "fixtures/client_directory.h"
+#include "support/child_exit.h"
 #include "support/client_run.h"
 #include "support/scoped_environment.h"
 #include "support/x_session.h"
@@ -29,17 +30,6 @@ using test::WindowManager;
 // Generous limits: the box and the end of the program are waited for.
 constexpr auto kShowLimit = std::chrono::seconds(60);
 constexpr auto kEndLimit = std::chrono::seconds(60);
-
-// The child's exit code once it has ended, -1 while it runs, -2 when it
-// ended otherwise.
-int endedWith(pid_t child)
-{
-    int status = 0;
-    const pid_t ended = waitpid(child, &status, WNOHANG);
-    if (ended == 0)
-        return -1;
-    return ended == child && WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-}
 
 // The id of a top-level window with that title on the display DISPLAY
 // names, framed by a window manager or not (the X server's own tree, as
@@ -89,12 +79,12 @@ TEST_P(MessageBoxUnderX, ARefusedStartShowsItsBoxAndEndsWhenItsButtonIsPressed)
     const auto showLimit = std::chrono::steady_clock::now() + kShowLimit;
     while (code == -1 && std::chrono::steady_clock::now() < showLimit && (id = windowTitled("fatal: ")).empty()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        code = endedWith(child);
+        code = test::endedWith(child);
     }
     if (!id.empty()) {
         // The program still waits on its box.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        code = endedWith(child);
+        code = test::endedWith(child);
     }
     EXPECT_FALSE(id.empty()) << "no box titled for the fatal report was shown; the program ended with " << code;
     EXPECT_EQ(code, -1) << "the program ended before its box was answered";
@@ -103,11 +93,11 @@ TEST_P(MessageBoxUnderX, ARefusedStartShowsItsBoxAndEndsWhenItsButtonIsPressed)
         x.xdotool({ "windowfocus", "--sync", id });
         x.xdotool({ "key", "Return" });
         const auto endLimit = std::chrono::steady_clock::now() + kEndLimit;
-        while ((code = endedWith(child)) == -1 && std::chrono::steady_clock::now() < endLimit)
+        while ((code = test::endedWith(child)) == -1 && std::chrono::steady_clock::now() < endLimit)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(code, 1) << "Return in the box did not end the program with code one";
     }
-    if (endedWith(child) == -1) {
+    if (test::endedWith(child) == -1) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
     }

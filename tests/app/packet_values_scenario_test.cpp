@@ -74,11 +74,6 @@ using app_test::StageLog;
 using app_test::StageScenario;
 using platform::MessageKind;
 
-constexpr int32_t kMenubarPaperdoll = 1;
-constexpr int32_t kMenubarSkills = 4;
-// The paperdoll's status button, in its own pixels.
-constexpr int32_t kStatusButtonX = 185 + 10;
-constexpr int32_t kStatusButtonY = 233 + 4;
 // The fonts and hues of the fields.
 constexpr int32_t kStatusFont = 1;
 constexpr int32_t kStatusHue = 902;
@@ -699,12 +694,9 @@ private:
             post({ MessageKind::KeyUp, platform::vk::function(4),
                 platform::kKeyDataReleased | platform::kKeyDataWasDown | 1, 0, 0 });
             break;
-        case Window::Bill: {
-            int32_t x = 0, y = 0;
-            findOnScreen(test::kStageVendorSerial, x, y);
-            doubleClick(x, y);
+        case Window::Bill:
+            doubleClickOnScreen(test::kStageVendorSerial);
             break;
-        }
         case Window::SkillWindow:
             clickMiddleOf(menubar()->button(kMenubarSkills));
             break;

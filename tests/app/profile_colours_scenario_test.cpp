@@ -61,12 +61,7 @@ private:
     void addSteps() override
     {
         step(
-            "the paperdoll",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(fixture::kScenePlayerSerial, x, y);
-                doubleClick(x, y);
-            },
+            "the paperdoll", [this] { doubleClickOnScreen(fixture::kScenePlayerSerial); },
             [] { return player() && findPaperdoll(*player()); });
         step(
             "the profile",

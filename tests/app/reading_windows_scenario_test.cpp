@@ -120,12 +120,8 @@ private:
 
     void addSteps() override
     {
-        step("the chronicle",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(test::kStageChronicle, x, y);
-                doubleClick(x, y);
-            },
+        step(
+            "the chronicle", [this] { doubleClickOnScreen(test::kStageChronicle); },
             [this] {
                 BookGump* book = findBookGump(test::kStageChronicle);
                 if (!book || !book->textPage(1) || book->textPage(1)->lineCount() == 0)
@@ -283,12 +279,8 @@ private:
     void addSteps() override
     {
         const uint32_t first = test::kStageFirstPosting;
-        step("the board",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(test::kStageBoard, x, y);
-                doubleClick(x, y);
-            },
+        step(
+            "the board", [this] { doubleClickOnScreen(test::kStageBoard); },
             [] {
                 BulletinBoardGump* open = board();
                 if (!open || open->lines().size() != 2 || !open->lineFor(first + 1))
@@ -448,12 +440,8 @@ private:
                 say("the arrow moves on to the board");
                 return true;
             });
-        step("the sign",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(test::kStageSign, x, y);
-                doubleClick(x, y);
-            },
+        step(
+            "the sign", [this] { doubleClickOnScreen(test::kStageSign); },
             [] { return findSignGump(test::kStageSign) != nullptr; });
         step("closing the sign",
             [this] {

@@ -68,12 +68,6 @@ using platform::MessageKind;
 
 // The woman of the stage, as the server names her.
 constexpr char kWomanName[] = "Mirela";
-constexpr int32_t kMenubarMap = 0;
-constexpr int32_t kMenubarPaperdoll = 1;
-constexpr int32_t kMenubarSkills = 4;
-// The paperdoll's status button, in its own pixels.
-constexpr int32_t kStatusButtonX = 185 + 10;
-constexpr int32_t kStatusButtonY = 233 + 4;
 // The bill's numbers and the status page's: ASCII fonts and their hue.
 constexpr int32_t kBillFont = 9;
 constexpr int32_t kStatusFont = 1;
@@ -152,12 +146,7 @@ public:
                 && findObjectBySerial(test::kStageVendorSerial));
         });
         step(
-            "the vendor double-clicked",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(test::kStageVendorSerial, x, y);
-                doubleClick(x, y);
-            },
+            "the vendor double-clicked", [this] { doubleClickOnScreen(test::kStageVendorSerial); },
             [] { return shop() && shop()->bill(); });
         read("the bill", [] { return shop() ? static_cast<CGump*>(shop()->bill()) : nullptr; },
             [](const test::ShownPicture& picture, CGump& bill) {

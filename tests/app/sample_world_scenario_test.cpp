@@ -227,12 +227,8 @@ private:
                 return true;
             });
         closeByRightClick("the journal closed", [] { return test::findGump("text gump"); });
-        step("the chronicle",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(test::kStageChronicle, x, y);
-                doubleClick(x, y);
-            },
+        step(
+            "the chronicle", [this] { doubleClickOnScreen(test::kStageChronicle); },
             [] {
                 BookGump* book = findBookGump(test::kStageChronicle);
                 if (!book)

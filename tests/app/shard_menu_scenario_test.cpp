@@ -20,6 +20,7 @@
 
 #include "headless_client_fixture.h"
 #include "journal_lines.h"
+#include "peer_shard.h"
 #include "stage_scenario.h"
 
 #include <gtest/gtest.h>
@@ -38,52 +39,6 @@ using app_test::StageScenario;
 constexpr uint16_t kCommandBody = 987;
 constexpr int32_t kGreyed = 0x4210;
 
-CGump* shardMenu()
-{
-    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (std::string_view(gump->typeName()) == "pointer menu")
-            return gump;
-    }
-    return nullptr;
-}
-
-// A further shard's game server, logged in behind the shown one without
-// asking to be switched to.
-class ShardBehind {
-public:
-    bool connect()
-    {
-        auto* connection = new GameConnection;
-        connection->setGameServer(true);
-        connection->setSecondary(true);
-        m_connection = connection;
-        m_session = addShardSession("Next Shard", connection);
-        if (!m_session)
-            return false;
-        uint32_t seed = 0;
-        if (!connection->connect(test::TestServerPeer::address(), m_peer.port()) || !m_peer.accept()
-            || !m_peer.readSeed(seed, true))
-            return false;
-        connection->setCompressed(true);
-        return true;
-    }
-    // The login confirmation of the player where he stands.
-    void confirmLogin()
-    {
-        const PlayerMobile* self = player();
-        m_peer.sendCompressed({ test::loginConfirmPacket(self ? self->serial : 1, 0x190,
-            uint16_t(self ? self->x : 1000), uint16_t(self ? self->y : 1000), 0, 2, 6144, 4096) });
-    }
-    bool isConfirmed() const { return isLiveSession(m_session) && m_connection->isConfirmed(); }
-    bool isShown() const { return isLiveSession(m_session) && currentGameConnection() == m_connection; }
-    bool isGone() const { return !isLiveSession(m_session); }
-
-private:
-    test::TestServerPeer m_peer;
-    ShardSession* m_session = nullptr;
-    GameConnection* m_connection = nullptr;
-};
-
 class ShardMenuSession final : public StageScenario {
 public:
     ShardMenuSession(test::StageWorld& stage, StageLog&)
@@ -95,7 +50,7 @@ private:
     // The menu's lines as they read, a greyed one marked so.
     static std::string menuLines()
     {
-        CGump* menu = shardMenu();
+        CGump* menu = pointerMenu();
         if (!menu || !menu->firstChild())
             return "no menu";
         std::string lines;
@@ -106,37 +61,21 @@ private:
         }
         return lines;
     }
-    // A click in the middle of the menu's line.
-    void clickLine(std::u16string_view label)
-    {
-        CGump* menu = shardMenu();
-        if (!menu || !menu->firstChild())
-            return;
-        TextList* list = static_cast<PopupList*>(menu->firstChild())->list();
-        int32_t top = -list->scrollPos();
-        for (const TextListLine& line : list->lines()) {
-            if (line.text == label) {
-                int32_t x = 0, y = 0;
-                pointOf(list, list->width() / 2, top + line.height / 2, x, y);
-                click(x, y);
-                return;
-            }
-            top += line.height;
-        }
-    }
     size_t sessionCount() const { return sessionList().size(); }
 
     // Opens a menu with the command and clicks the line once it shows.
     void addMenuSteps(const char* name, const char* command, std::u16string label, std::function<bool()> done)
     {
-        step(name, [this, command] { type(command); },
+        step(
+            name, [this, command] { type(command); },
             [this, name] {
-                if (!settled(shardMenu() != nullptr))
+                if (!settled(pointerMenu() != nullptr))
                     return false;
                 say(std::string(name) + ": " + menuLines());
                 return true;
             });
-        step("a line clicked", [this, label] { clickLine(label); }, std::move(done));
+        step(
+            "a line clicked", [this, label] { clickPointerMenuLine(label); }, std::move(done));
     }
 
     void addSteps() override
@@ -155,14 +94,14 @@ private:
         addMenuSteps("the switch menu", "=sw\r", u"Test Shard", [this] {
             if (!settled(true))
                 return false;
-            say(std::string("its greyed line: ") + (shardMenu() ? "menu open" : "menu closed") + ", "
+            say(std::string("its greyed line: ") + (pointerMenu() ? "menu open" : "menu closed") + ", "
                 + (m_next.isShown() ? "switched" : "not switched"));
             // A right click closes a menu still open.
-            if (shardMenu())
+            if (pointerMenu())
                 rightClick(2, 2);
             return true;
         });
-        step("the menu gone", nullptr, [this] { return settled(shardMenu() == nullptr); });
+        step("the menu gone", nullptr, [this] { return settled(pointerMenu() == nullptr); });
         addMenuSteps("the switch menu again", "=sw\r", u"Next Shard", [this] {
             if (!settled(m_next.isShown()))
                 return false;
@@ -178,7 +117,9 @@ private:
         addQuitStep();
     }
 
-    ShardBehind m_next;
+    // A further shard's game server, logged in behind the shown one without
+    // asking to be switched to.
+    app_test::PeerShard m_next { "Next Shard", false };
     bool m_up = false;
 };
 

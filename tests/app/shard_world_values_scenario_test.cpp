@@ -295,15 +295,6 @@ constexpr Unkept kUnkept[] = {
     { 0xCB, "the GM queue's count: the page queue spans the shards" },
 };
 
-CGump* shardMenu()
-{
-    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
-        if (std::string_view(gump->typeName()) == "pointer menu")
-            return gump;
-    }
-    return nullptr;
-}
-
 class ShardWorldValues final : public StageScenario {
 public:
     ShardWorldValues(test::StageWorld& stage, StageLog&)
@@ -359,31 +350,14 @@ private:
         }
     }
 
-    // A click in the middle of the menu's line.
-    void clickLine(std::u16string_view label)
-    {
-        CGump* menu = shardMenu();
-        if (!menu || !menu->firstChild())
-            return;
-        TextList* list = static_cast<PopupList*>(menu->firstChild())->list();
-        int32_t top = -list->scrollPos();
-        for (const TextListLine& line : list->lines()) {
-            if (line.text == label) {
-                int32_t x = 0, y = 0;
-                pointOf(list, list->width() / 2, top + line.height / 2, x, y);
-                click(x, y);
-                return;
-            }
-            top += line.height;
-        }
-    }
-
     // The shard menu at the pointer, and a click on the shard's line.
     void addMenuSwitchSteps(const char* name, std::u16string label, std::function<bool()> shown)
     {
-        step(name, [this] { type("=sw\r"); }, [this] { return settled(shardMenu() != nullptr); });
-        step("its line clicked", [this, label] { clickLine(label); },
-            [this, shown] { return settled(shown() && shardMenu() == nullptr); });
+        step(
+            name, [this] { type("=sw\r"); }, [this] { return settled(pointerMenu() != nullptr); });
+        step(
+            "its line clicked", [this, label] { clickPointerMenuLine(label); },
+            [this, shown] { return settled(shown() && pointerMenu() == nullptr); });
     }
 
     void addReadStep()

@@ -17,13 +17,13 @@
 #include "app/main_window.h"
 #include "app/scenario_runner.h"
 #include "data/targeting.h"
+#include "fixtures/sample_layout.h"
 #include "fixtures/sample_macros.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/sample_spell_art.h"
-#include "gump/desktop_records.h"
-#include "gump/thumb.h"
 #include "gump/button.h"
 #include "gump/gump_manager.h"
+#include "gump/thumb.h"
 #include "platform/clock.h"
 #include "platform/virtual_keys.h"
 #include "protocol/target_cursor.h"
@@ -352,12 +352,8 @@ private:
                 say("the server got " + combatHex(m_log.last(0x72)) + " and the window closed");
                 return true;
             });
-        step("the paperdoll",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(fixture::kScenePlayerSerial, x, y);
-                doubleClick(x, y);
-            },
+        step(
+            "the paperdoll", [this] { doubleClickOnScreen(fixture::kScenePlayerSerial); },
             [] { return player() && findPaperdoll(*player()); });
         step("the ability book",
             [this] {
@@ -461,12 +457,7 @@ TEST_F(SpellPlay, TheFightingStyleWindowSendsItsStyleAndTheAbilityBookSwitchesTh
 {
     // A first-time layout with the fighting style window, as a shard may
     // ship one.
-    DesktopEntry style;
-    style.type = DesktopRecordType::kFightingStyle;
-    style.x = 330;
-    style.y = 200;
-    const std::vector<uint8_t> layout = joinDesktopFile(fixture::kScenePlayerSerial, { encodeDesktopRecord(style) });
-    client.write("desktop.nwb", std::string(layout.begin(), layout.end()));
+    client.write("desktop.nwb", fixture::fightingStyleLayout(fixture::kScenePlayerSerial, 330, 200));
     EXPECT_EXIT(playCombat(), ::testing::ExitedWithCode(0),
         "the fighting style window is open, first style\n"
         "the second style shows its sliders\n"

@@ -4,9 +4,12 @@
 #include "app/scenario_runner.h"
 #include "fixtures/sample_scene.h"
 #include "frontend/character_selection.h"
-#include "gump/input_control.h"
+#include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "gump/input_control.h"
+#include "gump/popup_list.h"
+#include "gump/text_list.h"
 #include "platform/clock.h"
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
@@ -15,7 +18,6 @@
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
 #include "support/world_point.h"
-#include "gump/button.h"
 #include "windows/container_gump.h"
 #include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
@@ -26,6 +28,7 @@
 
 #include <cstdio>
 #include <set>
+#include <string_view>
 #include <unistd.h>
 
 namespace app_test {
@@ -67,7 +70,6 @@ CGump* findShownGumpNamed(const char* name)
 // The buttons of the own paperdoll and of the question, by their art.
 constexpr int32_t kLogoutArt = 2009;
 constexpr int32_t kYesArt = 2074;
-constexpr int32_t kMenubarPaperdoll = 1;
 
 } // namespace
 
@@ -349,12 +351,46 @@ void StageScenario::rightClickFace(CGump* gump)
             }
 }
 
+void StageScenario::doubleClickOnScreen(uint32_t serial)
+{
+    int32_t x = 0, y = 0;
+    findOnScreen(serial, x, y);
+    doubleClick(x, y);
+}
+
 void StageScenario::clickMiddleOf(CGump* gump)
 {
     if (!gump)
         return;
     const ScreenRect rect = gump->screenRect();
     click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+CGump* StageScenario::pointerMenu()
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (std::string_view(gump->typeName()) == "pointer menu")
+            return gump;
+    }
+    return nullptr;
+}
+
+void StageScenario::clickPointerMenuLine(std::u16string_view label)
+{
+    CGump* menu = pointerMenu();
+    if (!menu || !menu->firstChild())
+        return;
+    TextList* list = static_cast<PopupList*>(menu->firstChild())->list();
+    int32_t top = -list->scrollPos();
+    for (const TextListLine& line : list->lines()) {
+        if (line.text == label) {
+            int32_t x = 0, y = 0;
+            pointOf(list, list->width() / 2, top + line.height / 2, x, y);
+            click(x, y);
+            return;
+        }
+        top += line.height;
+    }
 }
 
 size_t StageScenario::shownColours(const char* keepAs)
@@ -371,12 +407,8 @@ size_t StageScenario::shownColours(const char* keepAs)
 
 void StageScenario::addOpenBackpackSteps()
 {
-    step("the paperdoll",
-        [this] {
-            int32_t x = 0, y = 0;
-            findOnScreen(fixture::kScenePlayerSerial, x, y);
-            doubleClick(x, y);
-        },
+    step(
+        "the paperdoll", [this] { doubleClickOnScreen(fixture::kScenePlayerSerial); },
         [] { return player() && findPaperdoll(*player()); });
     step("the backpack",
         [this] {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Button;
@@ -62,6 +63,16 @@ public:
     void attachServer(test::TestShardServer& server) { m_server = &server; }
 
 protected:
+    // The menubar's buttons, left to right.
+    static constexpr int32_t kMenubarMap = 0;
+    static constexpr int32_t kMenubarPaperdoll = 1;
+    static constexpr int32_t kMenubarBackpack = 2;
+    static constexpr int32_t kMenubarJournal = 3;
+    static constexpr int32_t kMenubarSkills = 4;
+    // The paperdoll's status button, in its own pixels.
+    static constexpr int32_t kStatusButtonX = 185 + 10;
+    static constexpr int32_t kStatusButtonY = 233 + 4;
+
     // The steps after the login's.
     virtual void addSteps() = 0;
     // The steps at the main menu before the login's (none by default); they
@@ -86,10 +97,17 @@ protected:
     bool settled(bool shown);
     // A client point over a world object in the shown world, or (-1, -1).
     void findOnScreen(uint32_t serial, int32_t& x, int32_t& y);
+    // A double click on that world object where the shown world has it.
+    void doubleClickOnScreen(uint32_t serial);
     // A client point of a gump: its top-left plus (dx, dy).
     static void pointOf(CGump* gump, int32_t dx, int32_t dy, int32_t& x, int32_t& y);
     // A click in the middle of a gump (none for null).
     void clickMiddleOf(CGump* gump);
+    // The pointer menu a command opened, or null.
+    static CGump* pointerMenu();
+    // A click in the middle of the pointer menu's line that reads `label`
+    // (none when no menu or no such line shows).
+    void clickPointerMenuLine(std::u16string_view label);
     // A right click on a point of the gump's own face (the hit test finds
     // the gump there): what closes most windows. Nothing for null or a gump
     // with no such point.

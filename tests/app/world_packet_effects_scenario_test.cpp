@@ -336,12 +336,7 @@ private:
     void addShopAndStatusSteps()
     {
         step(
-            "the vendor's shop",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(test::kStageVendorSerial, x, y);
-                doubleClick(x, y);
-            },
+            "the vendor's shop", [this] { doubleClickOnScreen(test::kStageVendorSerial); },
             [this] { return settled(findShopGump(test::kStageVendorSerial) != nullptr); });
         step(
             "gold in the records",
@@ -485,12 +480,7 @@ private:
                 return true;
             });
         step(
-            "the woman's paperdoll",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(fixture::kSceneWomanSerial, x, y);
-                doubleClick(x, y);
-            },
+            "the woman's paperdoll", [this] { doubleClickOnScreen(fixture::kSceneWomanSerial); },
             [this] { return settled(womansPaperdoll() != nullptr); });
     }
 

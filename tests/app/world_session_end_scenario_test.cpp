@@ -545,12 +545,7 @@ private:
         click(x, y);
     }
 
-    void doubleClickObject(uint32_t serial)
-    {
-        int32_t x = 0, y = 0;
-        findOnScreen(serial, x, y);
-        doubleClick(x, y);
-    }
+    void doubleClickObject(uint32_t serial) { doubleClickOnScreen(serial); }
 
     static PaperdollGump* ownPaperdoll() { return player() ? findPaperdoll(*player()) : nullptr; }
 

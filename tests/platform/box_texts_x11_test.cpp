@@ -71,69 +71,25 @@ struct ShownBox {
 // The viewable dialog window under `parent` (a box is one), or 0.
 ::Window dialogUnder(::Display* display, ::Window parent, Atom typeAtom, Atom dialogAtom)
 {
-    ::Window root = 0, up = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count))
-        return 0;
-    ::Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
+    return test::windowUnder(display, parent, [&](uint64_t window) {
         Atom type = 0;
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
         XWindowAttributes attributes {};
-        if (XGetWindowProperty(
-                display, children[i], typeAtom, 0, 1, False, XA_ATOM, &type, &format, &items, &after, &data)
+        const bool dialog = XGetWindowProperty(display, ::Window(window), typeAtom, 0, 1, False, XA_ATOM, &type,
+                                &format, &items, &after, &data)
                 == Success
             && data && items == 1 && *reinterpret_cast<Atom*>(data) == dialogAtom
-            && XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
-            found = children[i];
+            && XGetWindowAttributes(display, ::Window(window), &attributes) && attributes.map_state == IsViewable;
         if (data)
             XFree(data);
-        if (!found)
-            found = dialogUnder(display, children[i], typeAtom, dialogAtom);
-    }
-    if (children)
-        XFree(children);
-    return found;
+        return dialog;
+    });
 }
 
 // A window that goes away while it is looked at is no fault here.
 int quietError(::Display*, XErrorEvent*) { return 0; }
-
-// A window's area on the screen; false when it is gone.
-bool areaOf(::Display* display, ::Window window, test::XArea& area)
-{
-    XWindowAttributes attributes {};
-    ::Window child = 0;
-    int left = 0;
-    int top = 0;
-    if (!XGetWindowAttributes(display, window, &attributes)
-        || !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &left, &top, &child))
-        return false;
-    area = { left, top, attributes.width, attributes.height };
-    return true;
-}
-
-// The window's ancestor that is a child of the root: the frame a window
-// manager put round it, or the window itself.
-::Window frameOf(::Display* display, ::Window window)
-{
-    while (true) {
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
-            return window;
-        if (children)
-            XFree(children);
-        if (parent == root || parent == 0)
-            return window;
-        window = parent;
-    }
-}
 
 // The boxes of a case on its display, watched on one connection of the
 // test's own. The box's fonts are held open meanwhile: the X server makes
@@ -198,8 +154,7 @@ public:
         }
         ::close(errors[1]);
         const ::Window window = waitForBox(child);
-        const bool placed = window && areaOf(m_display, window, shown.place.client)
-            && areaOf(m_display, frameOf(m_display, window), shown.place.frame);
+        const bool placed = window && test::windowPlace(m_display, window, shown.place);
         if (window)
             closeBox(window);
         const auto limit = std::chrono::steady_clock::now() + kBoxLimit;
@@ -223,44 +178,13 @@ public:
     }
 
 private:
-    // The viewable dialog window under `parent` (a box is one), or 0.
-    ::Window dialogUnder(::Window parent)
-    {
-        ::Window root = 0, up = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(m_display, parent, &root, &up, &children, &count))
-            return 0;
-        ::Window found = 0;
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            XWindowAttributes attributes {};
-            if (XGetWindowProperty(
-                    m_display, children[i], m_type, 0, 1, False, XA_ATOM, &type, &format, &items, &after, &data)
-                    == Success
-                && data && items == 1 && *reinterpret_cast<Atom*>(data) == m_dialog
-                && XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable)
-                found = children[i];
-            if (data)
-                XFree(data);
-            if (!found)
-                found = dialogUnder(children[i]);
-        }
-        if (children)
-            XFree(children);
-        return found;
-    }
-
     // The box once the screen shows it; 0 when it never came.
     ::Window waitForBox(pid_t child)
     {
         const auto limit = std::chrono::steady_clock::now() + kBoxLimit;
         ::Window window = 0;
         while (!window && std::chrono::steady_clock::now() < limit && waitpid(child, nullptr, WNOHANG) == 0) {
-            window = dialogUnder(DefaultRootWindow(m_display));
+            window = dialogUnder(m_display, DefaultRootWindow(m_display), m_type, m_dialog);
             pollfd ready { ConnectionNumber(m_display), POLLIN, 0 };
             if (!window && XPending(m_display) == 0)
                 poll(&ready, 1, 50);

@@ -52,30 +52,12 @@ TEST(FileReaderBounds, EveryReadPastTheBoundedReadersIsListedWithItsBound)
 {
     const std::vector<program_sources::SourceLine> lines = program_sources::programLines();
     ASSERT_FALSE(lines.empty()) << "the build names no sources";
-    std::set<std::string> found;
-    for (const program_sources::SourceLine& line : lines) {
-        // The platform layer reads the operating system's own files and its
-        // stand-in for the registry, each within a bound of its own.
-        if (line.file.starts_with("platform/") || !line.file.ends_with(".cpp"))
-            continue;
-        for (const char* call : kRawCalls) {
-            if (line.text.find(call) != std::string::npos)
-                found.insert(line.file);
-        }
-    }
+    const std::set<std::string> found = program_sources::filesCalling(lines, kRawCalls);
     std::set<std::string> listed;
     for (const RawReader& reader : kRawReaders)
         EXPECT_TRUE(listed.insert(reader.file).second) << reader.file << " is listed twice";
-    std::string unlisted;
-    for (const std::string& file : found) {
-        if (!listed.count(file))
-            unlisted += " " + file;
-    }
-    std::string gone;
-    for (const std::string& file : listed) {
-        if (!found.count(file))
-            gone += " " + file;
-    }
+    const std::string unlisted = program_sources::filesMissingFrom(found, listed);
+    const std::string gone = program_sources::filesMissingFrom(listed, found);
     EXPECT_EQ(unlisted, "") << "reads of a file past the bounded readers, without their row";
     EXPECT_EQ(gone, "") << "rows without their read";
 }

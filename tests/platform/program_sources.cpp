@@ -42,6 +42,30 @@ std::vector<SourceLine> programLines()
     return lines;
 }
 
+std::set<std::string> filesCalling(const std::vector<SourceLine>& lines, std::span<const char* const> calls)
+{
+    std::set<std::string> found;
+    for (const SourceLine& line : lines) {
+        if (line.file.starts_with("platform/") || !line.file.ends_with(".cpp"))
+            continue;
+        for (const char* call : calls) {
+            if (line.text.find(call) != std::string::npos)
+                found.insert(line.file);
+        }
+    }
+    return found;
+}
+
+std::string filesMissingFrom(const std::set<std::string>& files, const std::set<std::string>& others)
+{
+    std::string missing;
+    for (const std::string& file : files) {
+        if (!others.count(file))
+            missing += " " + file;
+    }
+    return missing;
+}
+
 std::string testSources(const std::string& folder)
 {
     std::string all;

@@ -4,6 +4,8 @@
 // from, without the lines that are only a comment.
 
 #include <cstdint>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,16 @@ struct SourceLine {
 
 // Empty when the build did not name the source tree.
 std::vector<SourceLine> programLines();
+
+// The .cpp files of `lines` with a line that holds one of `calls`, leaving
+// out the platform layer: it reads the operating system's own files (and
+// its stand-in for the registry), not the game's, each within a bound of
+// its own.
+std::set<std::string> filesCalling(const std::vector<SourceLine>& lines, std::span<const char* const> calls);
+
+// The files of `files` that `others` lacks, each after a space; empty when
+// it has them all.
+std::string filesMissingFrom(const std::set<std::string>& files, const std::set<std::string>& others);
 
 // The tests of one folder of tests/ (e.g. "net"), or of all of them when
 // `folder` is empty, read whole.

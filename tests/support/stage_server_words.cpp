@@ -115,26 +115,7 @@ WirePacket fixedPacket(uint8_t id, size_t length)
 
 // The tile data group of the chronicle's graphic, as the sample data holds
 // it, with the chronicle made a light source.
-WirePacket chronicleLightPatch()
-{
-    const int32_t graphic = fixture::kSampleBookGraphic;
-    const int32_t first = graphic / 32 * 32;
-    ServerPacket packet(0x41);
-    packet.u32(uint32_t(TileData::kFirstItemGroup + graphic / 32)).u32(0);
-    for (int32_t tile = first; tile < first + 32; ++tile) {
-        const TileDataItem record = fixture::sampleItemTile(tile);
-        packet.u32(tile == graphic ? record.flags | kTileLightSource : record.flags)
-            .u8(record.weight)
-            .u8(record.quality)
-            .u32(record.extra6)
-            .u16(record.animationId)
-            .u16(record.extra12)
-            .u16(record.tileExtra)
-            .u8(record.height)
-            .bytes(std::vector<uint8_t>(record.name.begin(), record.name.end()));
-    }
-    return packet.bytes();
-}
+WirePacket chronicleLightPatch() { return lightSourceTilePatch(fixture::kSampleBookGraphic, fixture::sampleItemTile); }
 
 std::vector<WirePacket> patches()
 {

@@ -596,11 +596,16 @@ std::vector<WirePacket> worldTourPackets(uint32_t player, uint16_t x, uint16_t y
 
 WirePacket lightSourceTilePatch(uint16_t graphic)
 {
+    return lightSourceTilePatch(graphic, [](int32_t tile) { return tileData().item(tile); });
+}
+
+WirePacket lightSourceTilePatch(uint16_t graphic, TileDataItem (*itemTile)(int32_t))
+{
     const int32_t first = graphic / 32 * 32;
     ServerPacket packet(0x41);
     packet.u32(uint32_t(TileData::kFirstItemGroup + graphic / 32)).u32(0);
     for (int32_t tile = first; tile < first + 32; ++tile) {
-        const TileDataItem& record = tileData().item(tile);
+        const TileDataItem record = itemTile(tile);
         packet.u32(tile == graphic ? record.flags | kTileLightSource : record.flags)
             .u8(record.weight)
             .u8(record.quality)

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+struct TileDataItem;
+
 namespace test {
 
 using WirePacket = std::vector<uint8_t>;
@@ -168,6 +170,9 @@ WirePacket warModePacket(uint8_t war, uint8_t style, uint8_t valueA, uint8_t val
 // An edit server's tile-data patch (0x41): the group of `graphic` as the
 // client holds it now, the graphic's record made a light source.
 WirePacket lightSourceTilePatch(uint16_t graphic);
+// The same with the group's records as `itemTile` gives them (a server's
+// own copy of the tile data).
+WirePacket lightSourceTilePatch(uint16_t graphic, TileDataItem (*itemTile)(int32_t));
 // The same for land: the group of `landId` as the client holds it now, the
 // land's record given texture `texture`.
 WirePacket landTexturePatch(uint16_t landId, uint16_t texture);

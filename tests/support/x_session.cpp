@@ -167,27 +167,6 @@ bool fits(::Display* display, ::Window window, WindowMapping mapping)
     return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
-// The first window under `parent` (itself left out) that is this
-// process's and fits.
-::Window findUnder(::Display* display, ::Window parent, Atom pidAtom, WindowMapping mapping)
-{
-    ::Window root = 0, up = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count))
-        return 0;
-    ::Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        if (isOwn(display, children[i], pidAtom) && fits(display, children[i], mapping))
-            found = children[i];
-        else
-            found = findUnder(display, children[i], pidAtom, mapping);
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
 // A window that goes away between the listing and the reading of its
 // property is an error of the X server's, which the library's own handler
 // would end the process for: here it only leaves that window out.
@@ -697,11 +676,7 @@ bool XSession::place(const std::string& window, XWindowPlace& place) const
     Connection connection(m_display);
     if (!connection)
         return false;
-    ::Display* display = connection.get();
-    const ::Window id = windowOf(window);
-    if (!areaOf(display, id, place.client, &place.viewable))
-        return false;
-    return areaOf(display, topLevelOf(display, id), place.frame);
+    return windowPlace(connection.get(), windowOf(window), place);
 }
 
 XArea XSession::workArea() const
@@ -887,6 +862,25 @@ bool XSession::offerClipboard(const std::string& text)
 
 void XSession::stopClipboard() { m_clipboard.reset(); }
 
+uint64_t windowUnder(_XDisplay* display, uint64_t parent, const std::function<bool(uint64_t)>& match)
+{
+    ::Window root = 0, up = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, ::Window(parent), &root, &up, &children, &count))
+        return 0;
+    uint64_t found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        if (match(children[i]))
+            found = children[i];
+        else
+            found = windowUnder(display, children[i], match);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
 uint64_t processWindow(_XDisplay* display, WindowMapping mapping)
 {
     if (!display)
@@ -896,10 +890,19 @@ uint64_t processWindow(_XDisplay* display, WindowMapping mapping)
         return 0;
     XSync(display, False);
     const auto previous = XSetErrorHandler(quietError);
-    const ::Window found = findUnder(display, DefaultRootWindow(display), pidAtom, mapping);
+    const ::Window found = windowUnder(display, DefaultRootWindow(display), [&](uint64_t window) {
+        return isOwn(display, ::Window(window), pidAtom) && fits(display, ::Window(window), mapping);
+    });
     XSync(display, False);
     XSetErrorHandler(previous);
     return found;
+}
+
+bool windowPlace(_XDisplay* display, uint64_t window, XWindowPlace& place)
+{
+    if (!areaOf(display, ::Window(window), place.client, &place.viewable))
+        return false;
+    return areaOf(display, topLevelOf(display, ::Window(window)), place.frame);
 }
 
 XSession& XSessions::fresh(WindowManager manager, ScreenSize screen)

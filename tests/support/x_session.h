@@ -14,6 +14,7 @@
 // forked child may make too.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -228,6 +229,15 @@ private:
 // deep a window manager put it inside its frames; the first in the order
 // the window tree lists them from the root down. 0 when there is none.
 uint64_t processWindow(_XDisplay* display, WindowMapping mapping);
+
+// The first window under `parent` (itself left out) for which `match`
+// holds, in the order the window tree lists them from `parent` down; 0 when
+// there is none.
+uint64_t windowUnder(_XDisplay* display, uint64_t parent, const std::function<bool(uint64_t)>& match);
+
+// Where a window and the frame round it stand, read on the caller's own
+// connection; false when the window is gone.
+bool windowPlace(_XDisplay* display, uint64_t window, XWindowPlace& place);
 
 // One session for each window manager and screen size, kept for the cases
 // of a table that share a display: each case gets its session restored (as
