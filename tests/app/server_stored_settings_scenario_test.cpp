@@ -13,7 +13,10 @@
 // second session the player changes an option: it is saved into the shared
 // file and sent to the server with the close. In a third, the character is
 // played with the sync box checked: the server's settings file goes straight
-// back to it, and so does the same file sent again.
+// back to it, and so does the same file sent again. In a fourth, the player
+// logs out: the upload notice waits for the server's confirmation, which
+// brings the main menu; in a fifth, a close of the window writes the layout
+// before it waits for the server.
 
 #include "app/main_window.h"
 #include "app/scenario_runner.h"
@@ -46,6 +49,7 @@
 
 #include "headless_client_fixture.h"
 #include "orderly_cleanups.h"
+#include "stage_scenario.h"
 #include "stepped_scenario.h"
 
 #include <gtest/gtest.h>
@@ -570,6 +574,106 @@ TEST_F(HeadlessServerStoredSettings, WhileSyncingEveryFileTheServerSendsGoesBack
     EXPECT_EXIT(playSyncedSettings(client), ::testing::ExitedWithCode(0),
         "the server was sent the settings file back 2 times, each as it sent it\n"
             + app_test::kOrderlyCleanups);
+}
+
+// A log-out through the paperdoll while the settings are kept on the server:
+// the changed files go up and the server is asked to confirm, and until it
+// does only the upload notice shows; its confirmation brings the main menu.
+class ServerStoredLogoutSession final : public app_test::StageScenario {
+public:
+    ServerStoredLogoutSession(test::StageWorld& stage, app_test::StageLog& log)
+        : StageScenario(stage)
+        , m_log(log)
+    {
+    }
+
+private:
+    static constexpr int32_t kYesArt = 2074;
+
+    static const char* yesNo(bool value) { return value ? "yes" : "no"; }
+
+    void addSteps() override
+    {
+        addLogOutQuestionSteps();
+        step(
+            "Yes on the question",
+            [this] { clickMiddleOf(childButtonWithArt(test::findGump("YesNo gump"), kYesArt)); },
+            [this] {
+                const bool notice = test::findGump("IGRSave gump") != nullptr;
+                const bool menu = test::findGump("MainMenu gump") != nullptr;
+                if (!settled(notice || menu))
+                    return false;
+                say(std::string("after the Yes: the upload notice ") + yesNo(notice) + ", the main menu "
+                    + yesNo(menu) + ", the server asked to confirm " + std::to_string(m_log.count(0xD1)) + " time");
+                return true;
+            });
+        step(
+            "the server's confirmation",
+            [this] {
+                m_server->sendToWorldSoon(
+                    { fixture::ServerPacket(0xD1, fixture::ServerPacket::Length::Fixed).u8(1).bytes() });
+            },
+            [this] {
+                if (!settled(test::findGump("MainMenu gump") && !test::findGump("IGRSave gump")))
+                    return false;
+                say("the main menu once the server confirmed");
+                return true;
+            });
+        addQuitStep();
+    }
+
+    app_test::StageLog& m_log;
+};
+
+TEST_F(HeadlessServerStoredSettings, ALogOutWaitsUnderTheUploadNoticeForTheServersConfirmation)
+{
+    test::TestShardConfig config = test::stageShardConfig();
+    config.characterListFlags |= kServerStoredSettingsFlag;
+    EXPECT_EXIT(app_test::playStageSession<ServerStoredLogoutSession>(client.path(), config),
+        ::testing::ExitedWithCode(0),
+        "after the Yes: the upload notice yes, the main menu no, the server asked to confirm 1 time\n"
+        "the main menu once the server confirmed\n");
+}
+
+// A close of the window in the world while the settings are kept on the
+// server: the layout is written where the next login reads it before the
+// files go up, and the server's confirmation ends the program.
+class ServerStoredQuitSession final : public app_test::StageScenario {
+public:
+    ServerStoredQuitSession(test::StageWorld& stage, app_test::StageLog&)
+        : StageScenario(stage)
+    {
+    }
+
+private:
+    void addSteps() override
+    {
+        step(
+            "one close of the window", [this] { post({ MessageKind::Close, 0, 0, 0, 0 }); },
+            [this] {
+                if (!settled(serverConfigStore().isQuitPending()))
+                    return false;
+                const bool written
+                    = std::filesystem::exists(fileManager().getClientDir() + kSharedDesktopFile);
+                say(std::string("the close waits for the server, the layout ") + (written ? "written" : "not written"));
+                return true;
+            });
+        step(
+            "the server's confirmation",
+            [this] {
+                m_server->sendToWorldSoon(
+                    { fixture::ServerPacket(0xD1, fixture::ServerPacket::Length::Fixed).u8(1).bytes() });
+            },
+            [] { return false; });
+    }
+};
+
+TEST_F(HeadlessServerStoredSettings, ACloseInTheWorldWritesTheLayoutBeforeItWaitsForTheServer)
+{
+    test::TestShardConfig config = test::stageShardConfig();
+    config.characterListFlags |= kServerStoredSettingsFlag;
+    EXPECT_EXIT(app_test::playStageSession<ServerStoredQuitSession>(client.path(), config),
+        ::testing::ExitedWithCode(0), "the close waits for the server, the layout written\n");
 }
 
 } // namespace
