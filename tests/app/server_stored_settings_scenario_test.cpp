@@ -601,7 +601,9 @@ private:
             [this] {
                 const bool notice = test::findGump("IGRSave gump") != nullptr;
                 const bool menu = test::findGump("MainMenu gump") != nullptr;
-                if (!settled(notice || menu))
+                // The server's thread logs the request a little after the
+                // client sent it.
+                if (!settled(menu || (notice && m_log.count(0xD1) > 0)))
                     return false;
                 say(std::string("after the Yes: the upload notice ") + yesNo(notice) + ", the main menu "
                     + yesNo(menu) + ", the server asked to confirm " + std::to_string(m_log.count(0xD1)) + " time");
