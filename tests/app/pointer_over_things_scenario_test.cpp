@@ -6,9 +6,13 @@
 // thing's address), nothing asks about either: the pointer asks, after a
 // wait of its own, about the thing beneath, on which it now rests. A right
 // press and release over the words a woman says over her head reach the
-// world beneath them, which walks the player towards her.
+// world beneath them, which walks the player towards her. A press on a
+// thing in the backpack lifts it only once the pointer has moved more than
+// four pixels; a double click on one of two corpses lying on one spot asks
+// the server to open both.
 
 #include "fixtures/language_files.h"
+#include "fixtures/sample_figures.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/sample_window_art.h"
 #include "gump/gump.h"
@@ -16,7 +20,13 @@
 #include "gump/mouse_buttons.h"
 #include "platform/clock.h"
 #include "support/stage_cue.h"
+#include "support/stage_part.h"
+#include "support/stage_reading.h"
+#include "support/window_input.h"
 #include "support/world_packets.h"
+#include "support/world_point.h"
+#include "windows/container_gump.h"
+#include "world/item.h"
 #include "world/object_manager.h"
 #include "world/world_object.h"
 
@@ -282,4 +292,135 @@ TEST_F(HeadlessPointerOverThings, ARightClickPassesWordsAndAThingGoneInTheWaitIs
 }
 
 } // namespace pointer_over_things
+
+namespace corpse_pile {
+
+using app_test::StageLog;
+using app_test::StageScenario;
+
+constexpr uint32_t kLower = 0x40000C11;
+constexpr uint32_t kUpper = 0x40000C12;
+
+// Two corpses on one spot of the ground (a corpse's amount is its body).
+class CorpsesPart final : public test::StagePart {
+public:
+    void populate(test::StageWorld& stage) override
+    {
+        stage.addGroundThing(kLower, kCorpseGraphic, uint16_t(fixture::kSampleManBody), -2, 3);
+        stage.addGroundThing(kUpper, kCorpseGraphic, uint16_t(fixture::kSampleManBody), -2, 3);
+    }
+
+private:
+    static constexpr uint16_t kCorpseGraphic = 0x2006;
+};
+
+// A point on an item shown in the backpack's window.
+bool pointInBackpack(uint32_t serial, int32_t& x, int32_t& y)
+{
+    CGump* pack = test::sceneBackpackWindow();
+    Item* item = findItemBySerial(serial);
+    if (!pack || !item)
+        return false;
+    x = pack->x() + item->x + 4;
+    y = pack->y() + item->y + 4;
+    return true;
+}
+
+class CorpsePileSession final : public StageScenario {
+public:
+    CorpsePileSession(test::StageWorld& stage, StageLog& log)
+        : StageScenario(stage)
+        , m_log(log)
+    {
+    }
+
+private:
+    // A press on the map in the backpack, the pointer moved `distance`
+    // pixels to the right and let go there; says how many pick-up requests
+    // went.
+    void addSmallDragStep(const char* name, int32_t distance)
+    {
+        step(
+            name,
+            [this, distance] {
+                m_liftsBefore = m_log.count(0x07);
+                int32_t x = 0, y = 0;
+                if (pointInBackpack(test::kStageMap, x, y))
+                    m_releaseAt = test::dragAt(window(), x, y, x + distance / 2, y, x + distance, y);
+            },
+            [this, distance] {
+                if (!settled(m_releaseAt != 0 && platform::clock().tickMs() > m_releaseAt))
+                    return false;
+                m_releaseAt = 0;
+                say("moved " + std::to_string(distance)
+                    + " pixels: " + std::to_string(m_log.count(0x07) - m_liftsBefore) + " pick-up requests");
+                return true;
+            });
+    }
+
+    void addSteps() override
+    {
+        addOpenBackpackSteps();
+        addSmallDragStep("the map pressed and moved 4 pixels", 4);
+        addSmallDragStep("the map pressed and moved 5 pixels", 5);
+        step("the corpses", nullptr, [this] { return settled(findItemBySerial(kLower) && findItemBySerial(kUpper)); });
+        step(
+            "a double click on the corpse on top",
+            [this] {
+                m_usesBefore = m_log.count(0x06);
+                doubleClickOnScreen(kUpper);
+            },
+            [this] {
+                const std::vector<test::WirePacket> uses = m_log.all(0x06);
+                if (!settled(uses.size() > m_usesBefore))
+                    return false;
+                std::string used;
+                for (size_t i = m_usesBefore; i < uses.size(); ++i) {
+                    const test::WirePacket& use = uses[i];
+                    char serial[16];
+                    std::snprintf(serial, sizeof serial, " 0x%08X",
+                        use.size() >= 5
+                            ? unsigned(use[1]) << 24 | unsigned(use[2]) << 16 | unsigned(use[3]) << 8 | use[4]
+                            : 0u);
+                    used += serial;
+                }
+                say("used:" + used);
+                return true;
+            });
+        addQuitStep();
+    }
+
+    StageLog& m_log;
+    size_t m_usesBefore = 0;
+    size_t m_liftsBefore = 0;
+    uint32_t m_releaseAt = 0;
+};
+
+[[noreturn]] void playCorpsePile(const std::string& directory)
+{
+    std::vector<std::unique_ptr<test::StagePart>> parts = test::stageParts();
+    parts.push_back(std::make_unique<CorpsesPart>());
+    test::StageWorld stage(std::move(parts));
+    StageLog log;
+    CorpsePileSession session(stage, log);
+    app_test::playStageScenario(directory, stage, log, session);
+}
+
+class HeadlessCorpsePile : public app_test::HeadlessClientTest {
+protected:
+    HeadlessCorpsePile()
+        : HeadlessClientTest("600000")
+    {
+    }
+};
+
+TEST_F(HeadlessCorpsePile, APressMovedFourPixelsLiftsNothingFiveLiftAndACorpsesDoubleClickOpensItsSpot)
+{
+    EXPECT_EXIT(playCorpsePile(client.path()), ::testing::ExitedWithCode(0),
+        "moved 4 pixels: 0 pick-up requests\n"
+        "moved 5 pixels: 1 pick-up requests\n"
+        "used: 0x40000C11 0x40000C12\n$");
+}
+
+} // namespace corpse_pile
 } // namespace
