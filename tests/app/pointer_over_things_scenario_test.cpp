@@ -9,12 +9,14 @@
 // world beneath them, which walks the player towards her. A press on a
 // thing in the backpack lifts it only once the pointer has moved more than
 // four pixels; a double click on one of two corpses lying on one spot asks
-// the server to open both.
+// the server to open both. A second vendor's shop closes the first one.
 
 #include "fixtures/language_files.h"
 #include "fixtures/sample_figures.h"
 #include "fixtures/sample_scene.h"
+#include "fixtures/sample_trade_art.h"
 #include "fixtures/sample_window_art.h"
+#include "fixtures/server_packet.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/mouse_buttons.h"
@@ -22,10 +24,12 @@
 #include "support/stage_cue.h"
 #include "support/stage_part.h"
 #include "support/stage_reading.h"
+#include "support/stage_trade.h"
 #include "support/window_input.h"
 #include "support/world_packets.h"
 #include "support/world_point.h"
 #include "windows/container_gump.h"
+#include "windows/shop_gump.h"
 #include "world/item.h"
 #include "world/object_manager.h"
 #include "world/world_object.h"
@@ -423,4 +427,99 @@ TEST_F(HeadlessCorpsePile, APressMovedFourPixelsLiftsNothingFiveLiftAndACorpsesD
 }
 
 } // namespace corpse_pile
+
+namespace second_shop {
+
+using app_test::StageLog;
+using app_test::StageScenario;
+using fixture::ServerPacket;
+
+constexpr uint32_t kSecondVendor = 0x00000C21;
+constexpr uint32_t kSecondStock = 0x40000C22;
+constexpr uint32_t kSecondGood = 0x40000C23;
+constexpr uint8_t kStockLayer = 26;
+constexpr uint16_t kShopGump = 0x30;
+
+// A second vendor beside the player, whose shop the server opens when the
+// player says "second".
+std::vector<std::unique_ptr<test::StagePart>> secondVendorParts()
+{
+    class SecondVendor final : public test::StagePart {
+    public:
+        void populate(test::StageWorld& stage) override
+        {
+            stage.addFigure(kSecondVendor, uint16_t(fixture::kSampleManBody), 2, 3, 4, "Ilie the vendor");
+            stage.addWornThing(kSecondStock, fixture::kSampleTradeBoxGraphic, kStockLayer, kSecondVendor);
+        }
+    };
+    std::vector<std::unique_ptr<test::StagePart>> parts = test::stageParts();
+    parts.push_back(std::make_unique<SecondVendor>());
+    parts.push_back(std::make_unique<test::StageCue>(u"second", [](test::StageWorld&) {
+        const std::string name = "rope";
+        ServerPacket list(0x74);
+        list.u32(kSecondStock).u8(1).u32(7).u8(uint8_t(name.size() + 1)).text(name, name.size() + 1);
+        return std::vector<test::WirePacket> { test::containerContentsPacket(kSecondStock,
+                                                   { { kSecondGood, fixture::kSampleGoodsGraphics[2], 3, 20, 20 } }),
+            list.bytes(), ServerPacket(0x24, ServerPacket::Length::Fixed).u32(kSecondVendor).u16(kShopGump).bytes() };
+    }));
+    return parts;
+}
+
+int32_t shopsOpen()
+{
+    int32_t shops = 0;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+        shops += gump->is(GumpKind::ShopGump) ? 1 : 0;
+    return shops;
+}
+
+class SecondShopSession final : public StageScenario {
+public:
+    explicit SecondShopSession(test::StageWorld& stage)
+        : StageScenario(stage)
+    {
+    }
+
+private:
+    void addSteps() override
+    {
+        step(
+            "the vendor's shop", [this] { doubleClickOnScreen(test::kStageVendorSerial); },
+            [this] { return settled(findShopGump(test::kStageVendorSerial) != nullptr); });
+        step(
+            "the second vendor's shop", [this] { type("second\r"); },
+            [this] {
+                if (!settled(findShopGump(kSecondVendor) != nullptr))
+                    return false;
+                say("shops open: " + std::to_string(shopsOpen()) + ", the first vendor's "
+                    + (findShopGump(test::kStageVendorSerial) ? "still open" : "closed"));
+                return true;
+            });
+        addQuitStep();
+    }
+};
+
+[[noreturn]] void playSecondShop(const std::string& directory)
+{
+    test::StageWorld stage(secondVendorParts());
+    StageLog log;
+    SecondShopSession session(stage);
+    app_test::playStageScenario(directory, stage, log, session);
+}
+
+class HeadlessSecondShop : public app_test::HeadlessClientTest {
+protected:
+    HeadlessSecondShop()
+        : HeadlessClientTest("600000")
+    {
+    }
+};
+
+TEST_F(HeadlessSecondShop, AnotherVendorsShopClosesTheShopThatWasOpen)
+{
+    EXPECT_EXIT(
+        playSecondShop(client.path()), ::testing::ExitedWithCode(0), "shops open: 1, the first vendor's closed\n$");
+}
+
+} // namespace second_shop
 } // namespace
