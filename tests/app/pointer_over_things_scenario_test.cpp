@@ -10,6 +10,8 @@
 // thing in the backpack lifts it only once the pointer has moved more than
 // four pixels; a double click on one of two corpses lying on one spot asks
 // the server to open both. A second vendor's shop closes the first one.
+// Without the server's property lists, the pointer resting on the woman
+// puts up no property window.
 
 #include "fixtures/language_files.h"
 #include "fixtures/sample_figures.h"
@@ -29,6 +31,7 @@
 #include "support/world_packets.h"
 #include "support/world_point.h"
 #include "windows/container_gump.h"
+#include "windows/item_property_gump.h"
 #include "windows/shop_gump.h"
 #include "world/item.h"
 #include "world/object_manager.h"
@@ -522,4 +525,61 @@ TEST_F(HeadlessSecondShop, AnotherVendorsShopClosesTheShopThatWasOpen)
 }
 
 } // namespace second_shop
+
+namespace no_property_lists {
+
+using app_test::StageScenario;
+
+class RestWithoutListsSession final : public StageScenario {
+public:
+    RestWithoutListsSession(test::StageWorld& stage, app_test::StageLog&)
+        : StageScenario(stage)
+    {
+    }
+
+private:
+    void addSteps() override
+    {
+        step("the woman", nullptr,
+            [this] { return settled(findObjectBySerial(fixture::kSceneWomanSerial) != nullptr); });
+        step(
+            "the pointer resting on the woman",
+            [this] {
+                int32_t x = 0, y = 0;
+                findOnScreen(fixture::kSceneWomanSerial, x, y);
+                moveTo(x, y);
+                m_restFrom = platform::clock().tickMs();
+            },
+            [this] {
+                // Well past the wait before a property window shows.
+                if (!settled(platform::clock().tickMs() - m_restFrom > 3 * item_props::kHoverDelayMs))
+                    return false;
+                const ItemPropertyGump* window = findItemPropertyGump();
+                say(std::string("resting on the woman without property lists: ")
+                    + (window && window->isVisible() && !window->isMinimised() ? "a property window shows"
+                                                                               : "no property window"));
+                return true;
+            });
+        addQuitStep();
+    }
+
+    uint32_t m_restFrom = 0;
+};
+
+class HeadlessNoPropertyLists : public app_test::HeadlessClientTest {
+protected:
+    HeadlessNoPropertyLists()
+        : HeadlessClientTest("600000")
+    {
+    }
+};
+
+TEST_F(HeadlessNoPropertyLists, APointerRestingOnTheWomanPutsUpNoPropertyWindow)
+{
+    // The stage's server does not turn property lists on.
+    EXPECT_EXIT(app_test::playStageSession<RestWithoutListsSession>(client.path()), ::testing::ExitedWithCode(0),
+        "resting on the woman without property lists: no property window\n$");
+}
+
+} // namespace no_property_lists
 } // namespace
