@@ -6,17 +6,34 @@
 // thing's address), nothing asks about either: the pointer asks, after a
 // wait of its own, about the thing beneath, on which it now rests. A right
 // press and release over the words a woman says over her head reach the
-// world beneath them, which walks the player towards her.
+// world beneath them, which walks the player towards her. A press on a
+// thing in the backpack lifts it only once the pointer has moved more than
+// four pixels; a double click on one of two corpses lying on one spot asks
+// the server to open both. A second vendor's shop closes the first one.
+// Without the server's property lists, the pointer resting on the woman
+// puts up no property window.
 
 #include "fixtures/language_files.h"
+#include "fixtures/sample_figures.h"
 #include "fixtures/sample_scene.h"
+#include "fixtures/sample_trade_art.h"
 #include "fixtures/sample_window_art.h"
+#include "fixtures/server_packet.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/mouse_buttons.h"
 #include "platform/clock.h"
 #include "support/stage_cue.h"
+#include "support/stage_part.h"
+#include "support/stage_reading.h"
+#include "support/stage_trade.h"
+#include "support/window_input.h"
 #include "support/world_packets.h"
+#include "support/world_point.h"
+#include "windows/container_gump.h"
+#include "windows/item_property_gump.h"
+#include "windows/shop_gump.h"
+#include "world/item.h"
 #include "world/object_manager.h"
 #include "world/world_object.h"
 
@@ -282,4 +299,287 @@ TEST_F(HeadlessPointerOverThings, ARightClickPassesWordsAndAThingGoneInTheWaitIs
 }
 
 } // namespace pointer_over_things
+
+namespace corpse_pile {
+
+using app_test::StageLog;
+using app_test::StageScenario;
+
+constexpr uint32_t kLower = 0x40000C11;
+constexpr uint32_t kUpper = 0x40000C12;
+
+// Two corpses on one spot of the ground (a corpse's amount is its body).
+class CorpsesPart final : public test::StagePart {
+public:
+    void populate(test::StageWorld& stage) override
+    {
+        stage.addGroundThing(kLower, kCorpseGraphic, uint16_t(fixture::kSampleManBody), -2, 3);
+        stage.addGroundThing(kUpper, kCorpseGraphic, uint16_t(fixture::kSampleManBody), -2, 3);
+    }
+
+private:
+    static constexpr uint16_t kCorpseGraphic = 0x2006;
+};
+
+// A point on an item shown in the backpack's window.
+bool pointInBackpack(uint32_t serial, int32_t& x, int32_t& y)
+{
+    CGump* pack = test::sceneBackpackWindow();
+    Item* item = findItemBySerial(serial);
+    if (!pack || !item)
+        return false;
+    x = pack->x() + item->x + 4;
+    y = pack->y() + item->y + 4;
+    return true;
+}
+
+class CorpsePileSession final : public StageScenario {
+public:
+    CorpsePileSession(test::StageWorld& stage, StageLog& log)
+        : StageScenario(stage)
+        , m_log(log)
+    {
+    }
+
+private:
+    // A press on the map in the backpack, the pointer moved `distance`
+    // pixels to the right and let go there; says how many pick-up requests
+    // went.
+    void addSmallDragStep(const char* name, int32_t distance)
+    {
+        step(
+            name,
+            [this, distance] {
+                m_liftsBefore = m_log.count(0x07);
+                int32_t x = 0, y = 0;
+                if (pointInBackpack(test::kStageMap, x, y))
+                    m_releaseAt = test::dragAt(window(), x, y, x + distance / 2, y, x + distance, y);
+            },
+            [this, distance] {
+                if (!settled(m_releaseAt != 0 && platform::clock().tickMs() > m_releaseAt))
+                    return false;
+                m_releaseAt = 0;
+                say("moved " + std::to_string(distance)
+                    + " pixels: " + std::to_string(m_log.count(0x07) - m_liftsBefore) + " pick-up requests");
+                return true;
+            });
+    }
+
+    void addSteps() override
+    {
+        addOpenBackpackSteps();
+        addSmallDragStep("the map pressed and moved 4 pixels", 4);
+        addSmallDragStep("the map pressed and moved 5 pixels", 5);
+        step("the corpses", nullptr, [this] { return settled(findItemBySerial(kLower) && findItemBySerial(kUpper)); });
+        step(
+            "a double click on the corpse on top",
+            [this] {
+                m_usesBefore = m_log.count(0x06);
+                doubleClickOnScreen(kUpper);
+            },
+            [this] {
+                const std::vector<test::WirePacket> uses = m_log.all(0x06);
+                if (!settled(uses.size() > m_usesBefore))
+                    return false;
+                std::string used;
+                for (size_t i = m_usesBefore; i < uses.size(); ++i) {
+                    const test::WirePacket& use = uses[i];
+                    char serial[16];
+                    std::snprintf(serial, sizeof serial, " 0x%08X",
+                        use.size() >= 5
+                            ? unsigned(use[1]) << 24 | unsigned(use[2]) << 16 | unsigned(use[3]) << 8 | use[4]
+                            : 0u);
+                    used += serial;
+                }
+                say("used:" + used);
+                return true;
+            });
+        addQuitStep();
+    }
+
+    StageLog& m_log;
+    size_t m_usesBefore = 0;
+    size_t m_liftsBefore = 0;
+    uint32_t m_releaseAt = 0;
+};
+
+[[noreturn]] void playCorpsePile(const std::string& directory)
+{
+    std::vector<std::unique_ptr<test::StagePart>> parts = test::stageParts();
+    parts.push_back(std::make_unique<CorpsesPart>());
+    test::StageWorld stage(std::move(parts));
+    StageLog log;
+    CorpsePileSession session(stage, log);
+    app_test::playStageScenario(directory, stage, log, session);
+}
+
+class HeadlessCorpsePile : public app_test::HeadlessClientTest {
+protected:
+    HeadlessCorpsePile()
+        : HeadlessClientTest("600000")
+    {
+    }
+};
+
+TEST_F(HeadlessCorpsePile, APressMovedFourPixelsLiftsNothingFiveLiftAndACorpsesDoubleClickOpensItsSpot)
+{
+    EXPECT_EXIT(playCorpsePile(client.path()), ::testing::ExitedWithCode(0),
+        "moved 4 pixels: 0 pick-up requests\n"
+        "moved 5 pixels: 1 pick-up requests\n"
+        "used: 0x40000C11 0x40000C12\n$");
+}
+
+} // namespace corpse_pile
+
+namespace second_shop {
+
+using app_test::StageLog;
+using app_test::StageScenario;
+using fixture::ServerPacket;
+
+constexpr uint32_t kSecondVendor = 0x00000C21;
+constexpr uint32_t kSecondStock = 0x40000C22;
+constexpr uint32_t kSecondGood = 0x40000C23;
+constexpr uint8_t kStockLayer = 26;
+constexpr uint16_t kShopGump = 0x30;
+
+// A second vendor beside the player, whose shop the server opens when the
+// player says "second".
+std::vector<std::unique_ptr<test::StagePart>> secondVendorParts()
+{
+    class SecondVendor final : public test::StagePart {
+    public:
+        void populate(test::StageWorld& stage) override
+        {
+            stage.addFigure(kSecondVendor, uint16_t(fixture::kSampleManBody), 2, 3, 4, "Ilie the vendor");
+            stage.addWornThing(kSecondStock, fixture::kSampleTradeBoxGraphic, kStockLayer, kSecondVendor);
+        }
+    };
+    std::vector<std::unique_ptr<test::StagePart>> parts = test::stageParts();
+    parts.push_back(std::make_unique<SecondVendor>());
+    parts.push_back(std::make_unique<test::StageCue>(u"second", [](test::StageWorld&) {
+        const std::string name = "rope";
+        ServerPacket list(0x74);
+        list.u32(kSecondStock).u8(1).u32(7).u8(uint8_t(name.size() + 1)).text(name, name.size() + 1);
+        return std::vector<test::WirePacket> { test::containerContentsPacket(kSecondStock,
+                                                   { { kSecondGood, fixture::kSampleGoodsGraphics[2], 3, 20, 20 } }),
+            list.bytes(), ServerPacket(0x24, ServerPacket::Length::Fixed).u32(kSecondVendor).u16(kShopGump).bytes() };
+    }));
+    return parts;
+}
+
+int32_t shopsOpen()
+{
+    int32_t shops = 0;
+    for (CGump* gump = gumpListHead(); gump; gump = gump->next())
+        shops += gump->is(GumpKind::ShopGump) ? 1 : 0;
+    return shops;
+}
+
+class SecondShopSession final : public StageScenario {
+public:
+    explicit SecondShopSession(test::StageWorld& stage)
+        : StageScenario(stage)
+    {
+    }
+
+private:
+    void addSteps() override
+    {
+        step(
+            "the vendor's shop", [this] { doubleClickOnScreen(test::kStageVendorSerial); },
+            [this] { return settled(findShopGump(test::kStageVendorSerial) != nullptr); });
+        step(
+            "the second vendor's shop", [this] { type("second\r"); },
+            [this] {
+                if (!settled(findShopGump(kSecondVendor) != nullptr))
+                    return false;
+                say("shops open: " + std::to_string(shopsOpen()) + ", the first vendor's "
+                    + (findShopGump(test::kStageVendorSerial) ? "still open" : "closed"));
+                return true;
+            });
+        addQuitStep();
+    }
+};
+
+[[noreturn]] void playSecondShop(const std::string& directory)
+{
+    test::StageWorld stage(secondVendorParts());
+    StageLog log;
+    SecondShopSession session(stage);
+    app_test::playStageScenario(directory, stage, log, session);
+}
+
+class HeadlessSecondShop : public app_test::HeadlessClientTest {
+protected:
+    HeadlessSecondShop()
+        : HeadlessClientTest("600000")
+    {
+    }
+};
+
+TEST_F(HeadlessSecondShop, AnotherVendorsShopClosesTheShopThatWasOpen)
+{
+    EXPECT_EXIT(
+        playSecondShop(client.path()), ::testing::ExitedWithCode(0), "shops open: 1, the first vendor's closed\n$");
+}
+
+} // namespace second_shop
+
+namespace no_property_lists {
+
+using app_test::StageScenario;
+
+class RestWithoutListsSession final : public StageScenario {
+public:
+    RestWithoutListsSession(test::StageWorld& stage, app_test::StageLog&)
+        : StageScenario(stage)
+    {
+    }
+
+private:
+    void addSteps() override
+    {
+        step("the woman", nullptr,
+            [this] { return settled(findObjectBySerial(fixture::kSceneWomanSerial) != nullptr); });
+        step(
+            "the pointer resting on the woman",
+            [this] {
+                int32_t x = 0, y = 0;
+                findOnScreen(fixture::kSceneWomanSerial, x, y);
+                moveTo(x, y);
+                m_restFrom = platform::clock().tickMs();
+            },
+            [this] {
+                // Well past the wait before a property window shows.
+                if (!settled(platform::clock().tickMs() - m_restFrom > 3 * item_props::kHoverDelayMs))
+                    return false;
+                const ItemPropertyGump* window = findItemPropertyGump();
+                say(std::string("resting on the woman without property lists: ")
+                    + (window && window->isVisible() && !window->isMinimised() ? "a property window shows"
+                                                                               : "no property window"));
+                return true;
+            });
+        addQuitStep();
+    }
+
+    uint32_t m_restFrom = 0;
+};
+
+class HeadlessNoPropertyLists : public app_test::HeadlessClientTest {
+protected:
+    HeadlessNoPropertyLists()
+        : HeadlessClientTest("600000")
+    {
+    }
+};
+
+TEST_F(HeadlessNoPropertyLists, APointerRestingOnTheWomanPutsUpNoPropertyWindow)
+{
+    // The stage's server does not turn property lists on.
+    EXPECT_EXIT(app_test::playStageSession<RestWithoutListsSession>(client.path()), ::testing::ExitedWithCode(0),
+        "resting on the woman without property lists: no property window\n$");
+}
+
+} // namespace no_property_lists
 } // namespace
