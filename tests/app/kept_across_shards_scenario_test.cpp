@@ -39,6 +39,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kept_across_shards {
@@ -121,6 +122,28 @@ size_t answersIn(const std::vector<uint8_t>& stream, uint32_t serial, int32_t bu
             ++found;
     }
     return found;
+}
+
+// The first "=tp (...)" line in a client stream, spoken as single bytes or
+// as big-endian UTF-16; empty when there is none.
+std::string teleportLineIn(const std::vector<uint8_t>& stream)
+{
+    constexpr std::string_view kStart = "=tp (";
+    for (size_t width : { size_t(1), size_t(2) }) {
+        for (size_t at = 0; at + kStart.size() * width <= stream.size(); ++at) {
+            std::string line;
+            for (size_t unit = at + width - 1; unit < stream.size() && line.size() < 40; unit += width) {
+                if (width == 2 && stream[unit - 1] != 0)
+                    break;
+                line += char(stream[unit]);
+                if (line.size() <= kStart.size() && line != kStart.substr(0, line.size()))
+                    break;
+                if (line.back() == ')')
+                    return line;
+            }
+        }
+    }
+    return {};
 }
 
 // What happens to the shard that asked once its queries wait.
@@ -326,6 +349,14 @@ private:
                 + std::to_string(m_effects) + " effects");
             return true;
         });
+        // The shard now shown is told where the player stands on it.
+        step("the place told to the next shard", nullptr, [this] {
+            const std::string line = teleportLineIn(m_next.received());
+            if (!settled(!line.empty()))
+                return false;
+            say("the next shard was told " + line);
+            return true;
+        });
         addQuitStep();
     }
 
@@ -367,7 +398,8 @@ protected:
 TEST_F(HeadlessShowAcrossShards, EndsWithTheShardLeftAndLeavesTheNextOnesShowWhole)
 {
     EXPECT_EXIT(playShowAcrossShards(client.path()), ::testing::ExitedWithCode(0),
-        "left over on the next shard 0; its own show played 2 effects\n$");
+        "left over on the next shard 0; its own show played 2 effects\n"
+        "the next shard was told =tp \\(1504 1624 0\\)\n$");
 }
 
 } // namespace

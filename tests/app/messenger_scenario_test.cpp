@@ -56,6 +56,7 @@
 #include "text/unicode_font.h"
 
 #include "headless_client_fixture.h"
+#include "journal_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -718,6 +719,14 @@ private:
                 std::fprintf(stderr, "the GM chat closed, the peer heard /e\n");
                 return true;
             } });
+        // A notice of the messenger's own goes to the journal as a system line.
+        m_steps.push_back({ "the messenger's notice", [this] { m_peer.send(u"/K A parcel waits at the post\r\n"); },
+            [] {
+                if (!app_test::journalHolds("A parcel waits at the post"))
+                    return false;
+                std::fprintf(stderr, "the messenger's notice reached the journal\n");
+                return true;
+            } });
         m_steps.push_back({ "quitting", nullptr, [this] {
                                m_ended = true;
                                m_window->postMessage({ MessageKind::Close, 0, 0, 0, 0 });
@@ -843,6 +852,7 @@ TEST_F(HeadlessMail, ThePlayerReadsMailWritesToTheAddressBookAndTheLayoutKeepsTh
         "yes\n"
         "the GM answered: /m 7 Ivo my horse ran off\n"
         "the GM chat closed, the peer heard /e\n"
+        "the messenger's notice reached the journal\n"
         "(.|\n)*the layout keeps the Messages window at 250,90, 440x378\n");
 }
 

@@ -12,6 +12,7 @@
 #include "fixtures/sample_help.h"
 #include "gump/html_view.h"
 #include "messenger/context_help_window.h"
+#include "platform/clock.h"
 #include "platform/key_strokes.h"
 #include "platform/virtual_keys.h"
 #include "support/reading_window_packets.h"
@@ -20,6 +21,7 @@
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
 #include "text/html_document.h"
+#include "windows/server_window_packets.h"
 
 #include "headless_client_fixture.h"
 #include "help_window_links.h"
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -40,6 +43,8 @@ using app_test::StageLog;
 constexpr uint8_t kLeftAltScan = 56;
 constexpr uint8_t kEnterScan = 28;
 constexpr const char* kPage = "http://example.invalid/news";
+// A site named by its bare host, which the browser is given as a web page.
+constexpr const char* kBareHostPage = "www.example.invalid/shop";
 constexpr const char* kHelpPage = "http://example.invalid/help";
 // A help topic of the test's own whose text carries a web link.
 constexpr int32_t kLinkTopicBody = 3010153;
@@ -84,10 +89,29 @@ private:
                 if (given.empty() || !settled(!main().fullScreenActive()))
                     return false;
                 say("the page left full screen and reached the opener: " + given);
+                m_reachedAt = platform::clock().tickMs();
+                return true;
+            });
+        // Pages closer together than the spacing are a burst and dropped.
+        step("the spacing between pages", nullptr,
+            [this] { return platform::clock().tickMs() - m_reachedAt > ServerWebPages::kPageSpacingMs; });
+        step(
+            "a page named by its bare host",
+            [this] {
+                std::remove(g_argumentsFile.c_str());
+                m_server->sendToWorld({ test::webPagePacket(kBareHostPage) });
+            },
+            [this] {
+                const std::string given = test::TempDir::read(g_argumentsFile);
+                if (given.empty() || !settled(true))
+                    return false;
+                say("the bare host reached the opener: " + given);
                 return true;
             });
         addQuitStep();
     }
+
+    uint32_t m_reachedAt = 0;
 };
 
 class HelpLinkSession final : public app_test::StageScenario {
@@ -156,7 +180,8 @@ protected:
 TEST_F(HeadlessWebPage, AServersWebPageLeavesFullScreenAndReachesTheSystemsOpener)
 {
     EXPECT_EXIT(app_test::playStageSession<WebPageSession>(client.path()), ::testing::ExitedWithCode(0),
-        std::string("full screen\nthe page left full screen and reached the opener: ") + kPage + "\n");
+        std::string("full screen\nthe page left full screen and reached the opener: ") + kPage
+            + "\n\nthe bare host reached the opener: http://" + kBareHostPage + "\n\n");
 }
 
 TEST_F(HeadlessWebPage, AWebLinkInAHelpTopicLeavesFullScreenAndReachesTheSystemsOpener)

@@ -53,8 +53,9 @@ using platform::MessageKind;
 using fixture::ServerPacket;
 
 // What the player says for the server to act: "close N" closes windows of
-// kind N (0xBF 0x16), "profile" shows his profile (0xB8), "journal" asks
-// the client to open the journal (0x24, no owner), "die" shows the death
+// kind N (0xBF 0x16), "close N S" those of them that show serial S,
+// "profile" shows his profile (0xB8), "journal" asks the client to open the
+// journal (0x24, no owner), "die" shows the death
 // screen with action 1 (0x2C), which closes what the close-all closes and
 // nothing else.
 class ServerActions final : public test::StagePart {
@@ -64,10 +65,16 @@ public:
         const std::u16string said = test::spokenText(packet);
         const std::u16string close = u"close ";
         if (said.rfind(close, 0) == 0) {
-            uint32_t kind = 0;
-            for (char16_t unit : said.substr(close.size()))
-                kind = kind * 10 + uint32_t(unit - u'0');
-            out.push_back(ServerPacket(0xBF).u16(0x16).u32(kind).u32(0).bytes());
+            // "close N" or "close N S": the kind, then the serial shown.
+            uint32_t numbers[2] = { 0, 0 };
+            size_t at = 0;
+            for (char16_t unit : said.substr(close.size())) {
+                if (unit == u' ')
+                    at = 1;
+                else
+                    numbers[at] = numbers[at] * 10 + uint32_t(unit - u'0');
+            }
+            out.push_back(ServerPacket(0xBF).u16(0x16).u32(numbers[0]).u32(numbers[1]).bytes());
         } else if (said == u"profile") {
             out.push_back(ServerPacket(0xB8)
                               .u32(stage.playerSerial())
@@ -325,6 +332,8 @@ private:
                 type("close 0\r");
                 type("close 13\r");
                 type("close 4294967295\r");
+                // The player's profile is no one else's.
+                type("close 8 " + std::to_string(fixture::kSceneWomanSerial) + "\r");
                 m_actedAt = platform::clock().tickMs();
             },
             [this] {
@@ -334,7 +343,8 @@ private:
                 for (const Opened& opened : m_closing)
                     if (!opened.anyOpen())
                         closed += " " + opened.name;
-                say("numbers outside the table closed" + (closed.empty() ? std::string(" nothing") : closed));
+                say("numbers outside the table, and the profile's for another, closed"
+                    + (closed.empty() ? std::string(" nothing") : closed));
                 return true;
             });
         for (size_t index = 0; index < std::size(kClosingRows); ++index) {
@@ -530,7 +540,7 @@ TEST_F(HeadlessKindTables, EveryRowOfTheTablesThatNameWindowsActsOnTheRealWindow
 {
     EXPECT_EXIT(playKindTables(client.path()), ::testing::ExitedWithCode(0),
         "the program's closing table has 12 rows\n"
-        "numbers outside the table closed nothing\n"
+        "numbers outside the table, and the profile's for another, closed nothing\n"
         "1 paperdoll: closed\n"
         "2 status bar: closed\n"
         "3 journal: closed\n"
