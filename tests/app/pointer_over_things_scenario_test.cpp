@@ -321,18 +321,6 @@ private:
     static constexpr uint16_t kCorpseGraphic = 0x2006;
 };
 
-// A point on an item shown in the backpack's window.
-bool pointInBackpack(uint32_t serial, int32_t& x, int32_t& y)
-{
-    CGump* pack = test::sceneBackpackWindow();
-    Item* item = findItemBySerial(serial);
-    if (!pack || !item)
-        return false;
-    x = pack->x() + item->x + 4;
-    y = pack->y() + item->y + 4;
-    return true;
-}
-
 class CorpsePileSession final : public StageScenario {
 public:
     CorpsePileSession(test::StageWorld& stage, StageLog& log)
@@ -352,7 +340,7 @@ private:
             [this, distance] {
                 m_liftsBefore = m_log.count(0x07);
                 int32_t x = 0, y = 0;
-                if (pointInBackpack(test::kStageMap, x, y))
+                if (test::backpackItemPoint(test::kStageMap, x, y))
                     m_releaseAt = test::dragAt(window(), x, y, x + distance / 2, y, x + distance, y);
             },
             [this, distance] {

@@ -81,18 +81,6 @@ bool linesFitThePage(const BookGump& book)
     return true;
 }
 
-// A point on an item shown in the backpack's window.
-bool pointInBackpack(uint32_t serial, int32_t& x, int32_t& y)
-{
-    CGump* pack = test::sceneBackpackWindow();
-    Item* item = findItemBySerial(serial);
-    if (!pack || !item)
-        return false;
-    x = pack->x() + item->x + 4;
-    y = pack->y() + item->y + 4;
-    return true;
-}
-
 // The centre of a window's button showing `art`.
 bool buttonCentre(CGump* window, int32_t art, int32_t& x, int32_t& y)
 {
@@ -157,7 +145,7 @@ private:
         step("the blank book",
             [this] {
                 int32_t x = 0, y = 0;
-                if (pointInBackpack(test::kStageBlankBook, x, y))
+                if (test::backpackItemPoint(test::kStageBlankBook, x, y))
                     doubleClick(x, y);
             },
             [] {
@@ -226,7 +214,7 @@ private:
         step("the blank book again",
             [this] {
                 int32_t x = 0, y = 0;
-                if (pointInBackpack(test::kStageBlankBook, x, y))
+                if (test::backpackItemPoint(test::kStageBlankBook, x, y))
                     doubleClick(x, y);
             },
             [] {
@@ -743,7 +731,7 @@ private:
     void openMap()
     {
         int32_t x = 0, y = 0;
-        if (pointInBackpack(test::kStageMap, x, y))
+        if (test::backpackItemPoint(test::kStageMap, x, y))
             doubleClick(x, y);
     }
 
@@ -872,7 +860,7 @@ private:
             [this] {
                 m_usesBefore = m_log.count(0x06);
                 int32_t x = 0, y = 0;
-                if (pointInBackpack(kAimedScroll, x, y))
+                if (test::backpackItemPoint(kAimedScroll, x, y))
                     doubleClick(x, y);
             },
             [this] {
