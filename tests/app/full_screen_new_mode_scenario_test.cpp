@@ -2,9 +2,9 @@
 // program meets it against the test server's stage: the character's
 // full-screen mode is 640x480 and Alt+Enter takes the display there; the
 // options window's game area of 800x600, chosen with the pointer and taken
-// with Okay, raises the full-screen mode to 800x600, and the display leaves
-// full screen and enters it again in the new mode. The runtime debug messages tell each
-// switch in the system text.
+// with Okay, makes the game area 800x600 and raises the full-screen mode to
+// 800x600, and the display leaves full screen and enters it again in the
+// new mode. The runtime debug messages tell each switch in the system text.
 
 #include "app/main_window.h"
 #include "fixtures/language_files.h"
@@ -99,7 +99,8 @@ private:
             if (!settled(openOptionsWindow() == nullptr && told.find("800x600") != std::string::npos))
                 return false;
             const std::string windowed = std::to_string(main().clientWidth()) + "x" + std::to_string(main().clientHeight());
-            say(std::string(main().fullScreenActive() ? "full screen" : "windowed") + " at " + windowed);
+            say(std::string(main().fullScreenActive() ? "full screen" : "windowed") + " at " + windowed
+                + ", the game area " + std::to_string(main().gameWidth()) + "x" + std::to_string(main().gameHeight()));
             say("told:\n" + told);
             return true;
         });
@@ -127,8 +128,8 @@ protected:
 TEST_F(HeadlessFullScreenMode, AGameAreaOf800ChosenInTheOptionsSwitchesOutAndBackInTheNewMode)
 {
     EXPECT_EXIT(app_test::playStageSession<NewModeSession>(client.path()), ::testing::ExitedWithCode(0),
-        "full screen at 800x600\ntold:\nSwitching to Full Screen Mode 640x480\nSwitching to Windowed Mode "
-        "[0-9]+x[0-9]+\nSwitching to Full Screen Mode 800x600\n");
+        "full screen at 800x600, the game area 800x600\ntold:\nSwitching to Full Screen Mode 640x480\n"
+        "Switching to Windowed Mode [0-9]+x[0-9]+\nSwitching to Full Screen Mode 800x600\n");
 }
 
 } // namespace full_screen_mode

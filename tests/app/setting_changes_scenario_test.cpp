@@ -95,9 +95,10 @@ constexpr std::array<const char16_t*, 11> kSwitchRows { u"HoldTabForCombat", u"O
     u"FrameSkipping", u"Footsteps", u"OffsetGumps", u"AutoArrangeMinimized", u"UseToolTips", u"TreeCanopies",
     u"ColorOutOfRange", u"Music" };
 // The same changes as a settings file gives them, with the program values
-// no options row holds.
-constexpr const char* kSwitchLines = "HoldTabForCombat=off\r\nObjectHandles=off\r\nDisableMenubar=on\r\n"
-                                     "FrameSkipping=on\r\nFootsteps=off\r\nOffsetGumps=off\r\n"
+// no options row holds, after a key this program does not know (a file
+// another version wrote): the lines after it still count.
+constexpr const char* kSwitchLines = "KeyOfAnotherVersion=on\r\nHoldTabForCombat=off\r\nObjectHandles=off\r\n"
+                                     "DisableMenubar=on\r\nFrameSkipping=on\r\nFootsteps=off\r\nOffsetGumps=off\r\n"
                                      "AutoArrangeMinimized=off\r\nUseToolTips=off\r\nTreeCanopies=on\r\n"
                                      "ColorOutOfRange=off\r\nMusic=off\r\nCensorFlesh=on\r\nCensorBlood=on\r\n";
 constexpr const char* kDelayLines = "ToolTipPreDelay=30000\r\nOmitBlood=on\r\nSoundVol=40\r\nMusicVol=70\r\n";

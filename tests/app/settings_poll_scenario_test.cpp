@@ -1,7 +1,8 @@
 // The server-stored settings polled on the game clock, in the running program
 // against the test server's stage on a shard that keeps the settings: the
 // player's macros file is edited while he plays, and the next poll sends it,
-// alone, five minutes of game time after the last exchange and not before.
+// alone, five minutes of game time after the last exchange and not before;
+// an ignore list edited at the same time, too large for one request, stays.
 // The idle minutes pass on a clock sped up further once he is in the world.
 
 #include "app/scenario_runner.h"
@@ -44,6 +45,23 @@ constexpr uint32_t kFiveMinutesMs = 300000;
 constexpr uint32_t kIdleStepMs = 25000;
 constexpr uint32_t kIdleSteps = 13;
 
+// An ignore list edited too: names that hardly compress, so many that even
+// compressed they do not fit one request (the file itself is well within the
+// bound of a player's file); the poll leaves it out.
+std::string tooLargeIgnoreList()
+{
+    std::string names;
+    uint32_t seed = 12345;
+    while (names.size() < 12000) {
+        for (int letter = 0; letter < 10; ++letter) {
+            seed = seed * 1103515245u + 12345u;
+            names += char('a' + (seed >> 16) % 26);
+        }
+        names += "\r\n";
+    }
+    return names;
+}
+
 class SettingsPollSession final : public StageScenario {
 public:
     SettingsPollSession(test::StageWorld& stage, StageLog& log, test::FastClock& clock, std::string directory)
@@ -75,6 +93,7 @@ private:
                 std::filesystem::create_directories(m_directory + "/Desktop/common");
                 std::ofstream(m_directory + "/Desktop/common/macros.txt", std::ios::binary)
                     << "F7 0 0 0\r\nOpen Journal\r\n########\r\n";
+                std::ofstream(m_directory + "/ignore.lst", std::ios::binary) << tooLargeIgnoreList();
                 m_sentBefore = m_log.count(kConfigFilePacket);
                 m_lastExchange = serverConfigStore().lastPollTime();
                 m_clock.setSpeedUp(kIdleSpeedUp);
