@@ -16,7 +16,9 @@
 // back to it, and so does the same file sent again. In a fourth, the player
 // logs out: the upload notice waits for the server's confirmation, which
 // brings the main menu; in a fifth, a close of the window writes the layout
-// before it waits for the server.
+// before it waits for the server. In a sixth, the server sends the macros
+// file it sent at the world entry again while a macro waits in its delay:
+// the macro goes on to its end.
 
 #include "app/main_window.h"
 #include "app/scenario_runner.h"
@@ -676,6 +678,89 @@ TEST_F(HeadlessServerStoredSettings, ACloseInTheWorldWritesTheLayoutBeforeItWait
     config.characterListFlags |= kServerStoredSettingsFlag;
     EXPECT_EXIT(app_test::playStageSession<ServerStoredQuitSession>(client.path(), config),
         ::testing::ExitedWithCode(0), "the close waits for the server, the layout written\n");
+}
+
+// The macros file the server keeps, sent at the world entry and once more,
+// unchanged, while one of its macros waits in a delay: the file the client
+// holds already is neither replaced nor read again, so the macro goes on.
+constexpr const char* kServerMacros = "F7 0 0 0\r\nSay one\r\nDelay 30\r\nSay two\r\n########\r\n";
+constexpr uint8_t kMacrosNumber = 11;
+constexpr uint32_t kMacroWaitMs = 15000;
+
+std::vector<uint8_t> serverMacrosPacket()
+{
+    return fixture::ServerPacket(0xD0).u8(kMacrosNumber).bytes(fixture::zlibCompressed(kServerMacros)).bytes();
+}
+
+class ServerMacrosAgainSession final : public app_test::StageScenario {
+public:
+    ServerMacrosAgainSession(test::StageWorld& stage, app_test::StageLog& log)
+        : StageScenario(stage)
+        , m_log(log)
+    {
+    }
+
+private:
+    // How many times the player said `word`.
+    size_t said(std::u16string_view word) const
+    {
+        size_t times = 0;
+        for (uint8_t id : { uint8_t(0x03), uint8_t(0xAD) }) {
+            for (const test::WirePacket& packet : m_log.all(id))
+                times += test::spokenText(packet) == word ? 1 : 0;
+        }
+        return times;
+    }
+
+    void addSteps() override
+    {
+        step("the server's macros", nullptr,
+            [this] { return settled(serverConfigStore().checksum(kMacrosNumber) != 0); });
+        step(
+            "the macro's key",
+            [this] {
+                constexpr uint32_t kF7ScanCode = 65;
+                post({ MessageKind::KeyDown, 0x76, 1u | kF7ScanCode << 16, 0, 0 });
+                post({ MessageKind::KeyUp, 0x76, 1u | kF7ScanCode << 16 | 3u << 30, 0, 0 });
+            },
+            [this] { return said(u"one") == 1; });
+        step(
+            "the same macros again",
+            [this] {
+                m_sentAgainAt = platform::clock().tickMs();
+                m_server->sendToWorldSoon({ serverMacrosPacket() });
+            },
+            [this] {
+                const bool ended = said(u"two") == 1;
+                if (!ended && platform::clock().tickMs() - m_sentAgainAt < kMacroWaitMs)
+                    return false;
+                say(std::string("the macro went on to its end: ") + (ended ? "yes" : "no"));
+                return true;
+            });
+        // The close waits for the server's confirmation, which ends the program.
+        step(
+            "one close of the window", [this] { post({ MessageKind::Close, 0, 0, 0, 0 }); },
+            [this] { return settled(serverConfigStore().isQuitPending()); });
+        step(
+            "the server's confirmation",
+            [this] {
+                m_server->sendToWorldSoon(
+                    { fixture::ServerPacket(0xD1, fixture::ServerPacket::Length::Fixed).u8(1).bytes() });
+            },
+            [] { return false; });
+    }
+
+    app_test::StageLog& m_log;
+    uint32_t m_sentAgainAt = 0;
+};
+
+TEST_F(HeadlessServerStoredSettings, TheSameMacrosFileSentAgainLeavesARunningMacroGoingOn)
+{
+    test::TestShardConfig config = test::stageShardConfig();
+    config.characterListFlags |= kServerStoredSettingsFlag;
+    config.worldPackets.push_back(serverMacrosPacket());
+    EXPECT_EXIT(app_test::playStageSession<ServerMacrosAgainSession>(client.path(), config),
+        ::testing::ExitedWithCode(0), "the macro went on to its end: yes\n");
 }
 
 } // namespace
