@@ -395,6 +395,15 @@ TEST_F(ClientRun, APipeInPlaceOfARequiredDataFileStopsTheStartAtOnce)
         ::testing::ExitedWithCode(1), "\\[fatal: \\] Failed to open 'art.mul' from HD using a maximum install");
 }
 
+// An empty required data file opens but cannot be mapped: the start stops
+// with the mapping's message, naming the file.
+TEST_F(ClientRun, AnEmptyRequiredDataFileStopsTheStartNamingIt)
+{
+    client.write("art.mul", "");
+    EXPECT_EXIT(runClientAndExit(client.path()), ::testing::ExitedWithCode(1),
+        "\\[fatal: \\] Failed to create mapping for file [^\n]*art\\.mul: Error [0-9]+\\.");
+}
+
 // The login count comes from the file: a returning player's settings are left
 // exactly as they were, while a first play switches the obscenity filter off
 // once.
