@@ -5,7 +5,8 @@
 // only says so; TargetNext shows a mobile's bar, and LastTarget and
 // AttackLast then act on that mobile; after a spell aimed at the ground
 // AttackLast attacks that place's serial 0; the update-range actions ask the
-// server for ranges inside 5..18; Arm/Disarm puts the sword in the backpack
+// server for ranges inside 5..18, counting from the range the player set
+// though the server gave the player another; Arm/Disarm puts the sword in the backpack
 // and takes it back; AllNames asks the names of the mobiles on the screen;
 // UseSkill sends the skill's text command; TargetNext picks the mobiles on
 // the screen one after another and comes back to the first;
@@ -18,6 +19,7 @@
 #include "app/main_window.h"
 #include "app/scenario_runner.h"
 #include "data/targeting.h"
+#include "fixtures/server_packet.h"
 #include "fixtures/sample_scene.h"
 #include "gump/gump_manager.h"
 #include "messenger/messenger_windows.h"
@@ -341,7 +343,9 @@ private:
     }
 
     // The stage does not confirm a range: the player's stays 18, the
-    // range the first change starts from.
+    // range the first change starts from. Once the player has set one, the
+    // server gives the player another: the next step counts from the range
+    // the player set, not from the server's.
     void addRangeSteps()
     {
         step("modify the range", [this] { press(kF7); },
@@ -356,6 +360,17 @@ private:
                 if (m_log.count(0xC8) != 2)
                     return false;
                 say("SetUpdateRange 10 asks for " + std::to_string(m_log.last(0xC8)[1]));
+                return true;
+            });
+        step("the server's range",
+            [this] {
+                m_server->sendToWorldSoon(
+                    { fixture::ServerPacket(0xC8, fixture::ServerPacket::Length::Fixed).u8(kServersRange).bytes() });
+            },
+            [] {
+                if (!player() || player()->getUpdateRange() != kServersRange)
+                    return false;
+                say("the server gives the player " + std::to_string(kServersRange));
                 return true;
             });
         // One more and one less than the range asked for last; then the least.
@@ -460,6 +475,7 @@ private:
     }
 
     static constexpr uint32_t kPauseMs = 1000;
+    static constexpr uint8_t kServersRange = 13;
     StageLog& m_log;
     uint32_t m_pressedAt = 0;
     uint32_t m_target = 0;
@@ -492,6 +508,7 @@ TEST_F(MacroPlay, MacroKeysCastTargetAttackSetTheRangeArmOpenFoldAndCloseWindows
         "AttackLast then asks to attack 2 times, last 0x00000000\n"
         "ModifyUpdateRange -3 asks for 15\n"
         "SetUpdateRange 10 asks for 10\n"
+        "the server gives the player 13\n"
         "IncreaseUpdateRange asks for 11\n"
         "DecreaseUpdateRange asks for 10\n"
         "MinUpdateRange asks for 5\n"

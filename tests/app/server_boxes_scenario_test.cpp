@@ -140,6 +140,8 @@ struct BoxRow {
     // Sent once the player is in the world, or the server goes away then.
     std::vector<Packet> inWorld;
     bool dropInWorld { false };
+    // The server goes away once the outcome is shown.
+    bool dropAfterOutcome { false };
     bool noServer { false };
     // The packet whose handling is the outcome (0: a connection's end).
     uint8_t packetId { 0 };
@@ -301,7 +303,14 @@ private:
                 drive();
             return m_outcome;
         });
-        step("the later passes", [this] { startWaiting(); }, [this] { return waited(); });
+        step(
+            "the later passes",
+            [this] {
+                startWaiting();
+                if (m_row.dropAfterOutcome)
+                    m_server->dropClientsSoon();
+            },
+            [this] { return waited() && (!m_row.dropAfterOutcome || sessionList().empty()); });
         step(
             "the boxes read", [this] { readBoxes(); }, [] { return true; });
         // A row that leaves no box has nothing to answer: Enter would play
@@ -705,6 +714,17 @@ std::vector<BoxRow> connectionWalk()
     world.dropInWorld = true;
     world.expected = [] { return boxThenScreen(kConnectionLost, true, kLoginWindow); };
     rows.push_back(std::move(world));
+
+    // A message that keeps the player in the world is up when the server
+    // goes away: its button now takes the way back to the main menu.
+    BoxRow underMessage;
+    underMessage.name = "LostUnderAMessageInTheWorld";
+    underMessage.packetId = 0x53;
+    underMessage.inWorld = { fixedPacket(0x53, kAgainReason) };
+    underMessage.dropAfterOutcome = true;
+    underMessage.expected
+        = [] { return boxThenScreen(clilocText(loginErrorRow(kAgainReason).cliloc), true, kLoginWindow); };
+    rows.push_back(std::move(underMessage));
 
     BoxRow none;
     none.name = "NoServer";
