@@ -33,6 +33,7 @@
 #include "support/world_player.h"
 #include "support/x_session.h"
 #include "support/x_window_picture.h"
+#include "windows/target_gump.h"
 #include "world/item.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -96,6 +97,7 @@ int64_t msSince(Clock::time_point start)
 // Where on the screen an event shows.
 enum class Place : uint8_t {
     PartnerRow, // the row the partner walks, and the space over it
+    PartnerBar, // the bar hanging under the partner, where the program put it
     Player, // the player and the space over his head
     OverPlayer, // the world view over the player's head, where his notices rise
     GameArea, // the whole world view
@@ -116,8 +118,8 @@ struct Sight {
 constexpr Sight kSights[] = {
     { StageLifeEvent::Arrive, Place::PartnerRow, 400, "the partner appears at the row's west end" },
     { StageLifeEvent::Arm, Place::PartnerRow, 150, "a blade in the partner's hand, or none" },
-    { StageLifeEvent::StatusChange, Place::PartnerRow, 100, "the partner is no longer poisoned (his hue)" },
     { StageLifeEvent::Challenge, Place::PartnerRow, 300, "the partner as the player's opponent, his bar under him" },
+    { StageLifeEvent::StatusChange, Place::PartnerBar, 100, "the partner's bar no longer shows him poisoned" },
     { StageLifeEvent::Exchange, Place::PartnerRow, 150, "the partner hit: his number and his bar" },
     { StageLifeEvent::PartnerDies, Place::PartnerRow, 400, "the partner falls and his corpse lies" },
     { StageLifeEvent::LightAndWeather, Place::GameArea, 20000, "night or day, and rain, a storm or snow" },
@@ -511,6 +513,15 @@ private:
             return { std::min(westX, eastX) - 30, std::min(westY, eastY) - 110, std::max(westX, eastX) + 30,
                 std::max(westY, eastY) + 10 };
         }
+        case Place::PartnerBar:
+            // Where the bar that shows the partner stands now; nothing to
+            // read when none does.
+            if (TargetGump* bar = findTargetGump(test::kStageLifePartnerSerial)) {
+                int32_t left = 0, top = 0;
+                bar->localToScreen(left, top);
+                return { left, top, left + bar->width(), top + bar->height() };
+            }
+            return {};
         case Place::Player:
             // A notice to the player shows at his feet.
             return { x - 50, y - 110, x + 50, y + 20 };

@@ -55,8 +55,8 @@ constexpr uint64_t kPlayerDeathCycles = 3;
 constexpr StageLifeMoment kCycle[] = {
     { 0, Event::Arrive },
     { 1500, Event::Arm },
-    { 2500, Event::StatusChange },
-    { 3000, Event::Challenge },
+    { 2500, Event::Challenge },
+    { 3000, Event::StatusChange },
     { 3500, Event::Exchange },
     { 5000, Event::Exchange },
     { 6500, Event::Exchange },
@@ -177,6 +177,7 @@ private:
                 break;
             m_present = true;
             m_partnerHits = kPartnerHits;
+            m_notoriety = kInnocent;
             m_column = kFirstColumn;
             m_direction = kEast;
             stage.addFigure(
@@ -201,18 +202,21 @@ private:
                 out.push_back(deleteObjectPacket(kStageLifeBladeSerial));
             }
             break;
-        case Event::StatusChange:
-            if (m_present)
-                out.push_back(statusFlagsChangePacket(partner(), { { 1, 0 }, { 5, uint8_t(cycle % 10) } }));
-            break;
         case Event::Challenge:
             if (!m_present)
                 break;
             // Named the player's opponent: his hit point bar hangs by the
-            // player's; he turns hostile.
+            // player's; he turns hostile, and stays so while he walks.
+            m_notoriety = kEnemy;
             out.push_back(combatantPacket(partner()));
             out.push_back(mobileMovingPacket(partner(), uint16_t(fixture::kSampleManBody), uint16_t(partnerX()),
-                uint16_t(partnerY()), 0, m_direction, kEnemy));
+                uint16_t(partnerY()), 0, m_direction, m_notoriety));
+            break;
+        case Event::StatusChange:
+            // He is cured while his bar hangs under him: the poison he came
+            // with shows in the bar, nowhere else.
+            if (m_present)
+                out.push_back(statusFlagsChangePacket(partner(), { { 1, 0 }, { 5, uint8_t(cycle % 10) } }));
             break;
         case Event::Exchange:
             if (!m_present)
@@ -302,7 +306,7 @@ private:
             m_column = next;
         stage.moveFigure(partner(), partnerX(), partnerY(), m_direction);
         out.push_back(mobileMovingPacket(partner(), uint16_t(fixture::kSampleManBody), uint16_t(partnerX()),
-            uint16_t(partnerY()), 0, m_direction, kInnocent));
+            uint16_t(partnerY()), 0, m_direction, m_notoriety));
     }
 
     int32_t partnerX() const { return fixture::kSampleCentreX + m_column; }
@@ -317,6 +321,7 @@ private:
     uint64_t m_walkedMs = 0;
     int32_t m_column = kFirstColumn;
     uint8_t m_direction = kEast;
+    uint8_t m_notoriety = kInnocent;
     uint16_t m_partnerHits = kPartnerHits;
     uint16_t m_playerHits = kPlayerHits;
     uint32_t m_corpse = 0;
@@ -334,10 +339,10 @@ const char* stageLifeEventName(StageLifeEvent event)
         return "Arrive";
     case StageLifeEvent::Arm:
         return "Arm";
-    case StageLifeEvent::StatusChange:
-        return "StatusChange";
     case StageLifeEvent::Challenge:
         return "Challenge";
+    case StageLifeEvent::StatusChange:
+        return "StatusChange";
     case StageLifeEvent::Exchange:
         return "Exchange";
     case StageLifeEvent::PartnerDies:

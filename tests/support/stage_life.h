@@ -38,8 +38,8 @@ inline constexpr uint32_t kStageLifeCycleMs = 20000;
 enum class StageLifeEvent : uint8_t {
     Arrive,
     Arm,
-    StatusChange,
     Challenge,
+    StatusChange,
     Exchange,
     PartnerDies,
     LightAndWeather,
