@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -249,6 +250,21 @@ const char kFilmEnded[] = "window made on top with the focus\n"
                           "film open no\n"
                           "frames stepped few\n"
                           "film shown no\n";
+
+// Without the film in the client folder, the window the intro command opens
+// closes at its first draw and leaves the menu to the player.
+TEST_F(HeadlessIntro, AMissingFilmClosesItsWindow)
+{
+    std::filesystem::remove(client.path() + "/music/intro.bik");
+    IntroScenario scenario(-1);
+    EXPECT_EXIT(runVideoClientAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
+        "window made on top with the focus\n"
+        "video window gone\n"
+        "focus elsewhere\n"
+        "film open no\n"
+        "frames stepped few\n"
+        "film shown no\n");
+}
 
 class HeadlessIntroKeys : public HeadlessIntro, public ::testing::WithParamInterface<EndingKey> { };
 
