@@ -5,21 +5,24 @@
 // the roll runs (the roll holds the main thread, so the reading is done in
 // the clock's waits, where the roll sleeps between its steps): the line
 // comes up from the bottom edge one row a step, a step every 33 ms of the
-// clock; the file's first song plays through the program's own synthesizer
-// and is silent once the roll is over; a key ends the roll and the main menu
-// is shown again, and closing the window during the roll ends the program
-// with code one. Left to itself, the roll shows its second line after the
-// first and ends once that last line has left the top. The headless audio device mixes only when the main loop
-// reads it, and the roll holds the main thread: under the roll the short
-// first song does not reach its end here, so the second never starts (a
-// real device mixes on its own thread).
+// clock; the file's first song plays through the program's own synthesizer,
+// the second follows it once it has run out, and all is silent once the
+// roll is over; a key ends the roll and the main menu is shown again, and
+// closing the window during the roll ends the program with code one. Left
+// to itself, the roll shows its second line after the
+// first and ends once that last line has left the top. A real audio device
+// mixes on its own thread while the roll holds the main one; the headless
+// device mixes when it is used, so here it catches up with the clock after
+// each of the roll's sleeps, as that thread would have.
 
 #include "app/scenario_runner.h"
 #include "audio/music_player.h"
+#include "audio/sound_effects.h"
 #include "fixtures/midi_writer.h"
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu.h"
 #include "platform/headless/headless_display.h"
+#include "platform/headless/null_audio_device.h"
 #include "platform/virtual_keys.h"
 #include "support/fast_clock.h"
 #include "support/shown_picture.h"
@@ -52,7 +55,9 @@ constexpr int32_t kCreditsButtonY = 341;
 // The rows the reading looks at: the line's rise from the bottom edge.
 constexpr int32_t kWatchedTop = 380;
 constexpr int32_t kScreenBottom = 480;
-// Once the line's ink has risen this far the roll is ended.
+// Once the line's ink has risen this far, and the first song has made way
+// for the second (the synthesizer loads its instruments on a thread of its
+// own, in its own time), the roll is ended.
 constexpr int32_t kEndAtRow = 430;
 
 // The program's clock of the whole-client tests, with a look at the display
@@ -161,6 +166,8 @@ private:
     // After each sleep of the main thread: a new picture is read.
     void look()
     {
+        if (auto* device = static_cast<platform::NullAudioDevice*>(soundEffects().device()))
+            device->catchUp();
         if (display().presentCount() == m_presents)
             return;
         m_presents = display().presentCount();
@@ -181,7 +188,7 @@ private:
         }
         const int32_t top = inkTop();
         m_shown.push_back({ platform::clock().tickMs(), m_passes, top, musicSystem().currentMusicId(), false });
-        if (m_endPosted || top < 0 || top > kEndAtRow)
+        if (m_endPosted || top < 0 || top > kEndAtRow || musicSystem().currentMusicId() != kSecondSong)
             return;
         m_endPosted = true;
         if (m_ending == Ending::Key) {
@@ -315,7 +322,7 @@ TEST_F(HeadlessCreditsRoll, TheLineRisesARowEveryStepAndAKeyBringsTheMenuBack)
     EXPECT_EXIT(rollAgainstStage(client, Ending::Key), ::testing::ExitedWithCode(0),
         "the roll: [0-9]+ pictures, 33 ms apart; the line's ink first in picture 37 at row 479; it rises a row "
         "a picture\n"
-        "the songs of the roll: 1\n"
+        "the songs of the roll: 1, 2\n"
         "after the roll: the main menu, no line left on the screen, no music\n$");
 }
 
@@ -324,7 +331,7 @@ TEST_F(HeadlessCreditsRoll, ClosingTheWindowDuringTheRollEndsTheProgramWithCodeO
     EXPECT_EXIT(rollAgainstStage(client, Ending::Close), ::testing::ExitedWithCode(1),
         "the roll: [0-9]+ pictures, 33 ms apart; the line's ink first in picture 3[0-9] at row 47[0-9]; it rises a row "
         "a picture\n"
-        "the songs of the roll: 1\n$");
+        "the songs of the roll: 1, 2\n$");
 }
 
 // Left to itself, the roll shows each line rising in turn and ends, with the
@@ -333,7 +340,7 @@ TEST_F(HeadlessCreditsRoll, LeftToItselfItEndsOnceTheLastLineHasLeft)
 {
     EXPECT_EXIT(rollAgainstStage(client, Ending::Own), ::testing::ExitedWithCode(0),
         "the roll: [^\n]*\n"
-        "the songs of the roll: 1\n"
+        "the songs of the roll: 1(, 2, 1)*(, 2)?\n"
         "the second line: shown, and gone before the menu came back\n"
         "after the roll: the main menu, no line left on the screen, no music\n$");
 }

@@ -2,7 +2,8 @@
 // the test server with the sample data's help index. At the main menu the
 // player presses F1, which opens the Context Help window on the index that
 // start-up read; a click on the first topic's link shows that topic, whose
-// text reads against the view; Back goes back to the index; Search opens
+// text reads against the view; its own link to the second topic by number
+// shows that one; Back goes back to the first topic and then the index; Search opens
 // the search entry, where the words the player types show whole and read
 // against it; a right click closes the window. In the world the menubar's
 // Help button asks the server for help, and the stage answers as a shard
@@ -26,6 +27,8 @@
 #include "platform/virtual_keys.h"
 #include "support/fast_clock.h"
 #include "support/shown_picture.h"
+#include "support/hostile_traffic.h"
+#include "support/stage_cue.h"
 #include "support/stage_help.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
@@ -38,6 +41,7 @@
 
 #include "headless_client_fixture.h"
 #include "help_window_links.h"
+#include "stage_scenario.h"
 #include "stepped_scenario.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +171,27 @@ private:
                                    contrast >= test::kReadableContrast ? "yes" : "no");
                                return true;
                            } });
+        // The topic's text links to another topic by its number.
+        m_steps.push_back({ "the topic's link to another",
+            [this] {
+                int32_t x = 0, y = 0;
+                if (app_test::helpLinkPoint(u"?Topic2", x, y))
+                    test::clickAt(*m_window, x, y);
+            },
+            [] {
+                if (helpState().history.empty() || helpState().history.front().value != 2)
+                    return false;
+                std::fprintf(stderr, "its link shows: %s\n", shownTexts().substr(0, 20).c_str());
+                return true;
+            } });
+        m_steps.push_back({ "Back to the first topic",
+            [this] {
+                CGump* back = contextHelpWindow()->button(ContextHelpCommand::kBack);
+                int32_t x = back->width() / 2, y = back->height() / 2;
+                back->localToScreen(x, y);
+                test::clickAt(*m_window, x, y);
+            },
+            [] { return helpState().history.front().value == 1; } });
         m_steps.push_back({ "Back",
             [this] {
                 CGump* back = contextHelpWindow()->button(ContextHelpCommand::kBack);
@@ -350,6 +375,76 @@ private:
     app_test::playAgainstStage(client, session, false);
 }
 
+// A server's gump whose text links to a help topic by number, forced: the
+// help window, closed until then, opens on that topic.
+constexpr uint32_t kGuideGumpSerial = 0x01020305;
+constexpr uint32_t kGuideGumpType = 0x4E1D;
+constexpr char16_t kGuideLink[] = u"?ForceTopic3";
+
+GenericGump* guideGump()
+{
+    for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next()) {
+        if (gump->is(GumpKind::GenericGump) && static_cast<GenericGump*>(gump)->typeId() == kGuideGumpType)
+            return static_cast<GenericGump*>(gump);
+    }
+    return nullptr;
+}
+
+HtmlView* guideView()
+{
+    GenericGump* gump = guideGump();
+    if (!gump)
+        return nullptr;
+    for (const auto& element : gump->elements()) {
+        if (element->kind == ElementKind::Html)
+            return static_cast<HtmlElement&>(*element).view();
+    }
+    return nullptr;
+}
+
+class GuideLinkSession final : public app_test::StageScenario {
+public:
+    GuideLinkSession(test::StageWorld& stage, app_test::StageLog&)
+        : StageScenario(stage)
+    {
+    }
+
+private:
+    void addSteps() override
+    {
+        step("the server's guide", [this] { type("guide\r"); },
+            [this] {
+                int32_t x = 0, y = 0;
+                return settled(app_test::viewLinkPoint(guideView(), kGuideLink, x, y)) && !contextHelpWindow();
+            });
+        step("its link",
+            [this] {
+                int32_t x = 0, y = 0;
+                if (app_test::viewLinkPoint(guideView(), kGuideLink, x, y))
+                    click(x, y);
+            },
+            [] {
+                if (!contextHelpWindow() || helpState().history.empty() || helpState().history.front().value != 3)
+                    return false;
+                say("the guide's link opens the help on: " + shownTexts().substr(0, 20));
+                return true;
+            });
+        addQuitStep();
+    }
+};
+
+[[noreturn]] void guideAgainstStage(const std::string& directory)
+{
+    test::StageWorld stage(test::stagePartsWithCue(u"guide", [](test::StageWorld&) {
+        return std::vector<test::WirePacket> { test::genericGumpPacket(kGuideGumpSerial, kGuideGumpType, 300, 300,
+            "{resizepic 0 0 5054 240 60}{htmlgump 10 10 220 40 0 0 0}",
+            { std::u16string(u"Read the <A HREF=\"") + kGuideLink + u"\">guide</A>" }) };
+    }));
+    app_test::StageLog log;
+    GuideLinkSession session(stage, log);
+    app_test::playStageScenario(directory, stage, log, session);
+}
+
 class HeadlessHelp : public app_test::HeadlessClientTest {
 protected:
     HeadlessHelp()
@@ -364,6 +459,7 @@ TEST_F(HeadlessHelp, F1OpensTheIndexALinkShowsATopicBackReturnsAndARightClickClo
         "F1 shows: \\[\\+\\] Moving about/   Speaking/   Your backpack/   Asking for help/\n"
         "the link shows: MOVING ABOUT Related topics/Hold the rig\n"
         "the topic's text reads: yes\n"
+        "its link shows: SPEAKING/[^\n]*\n"
         "the typed words show whole: yes, and read: yes\n"
         "the search shows: Moving about/\n"
         "the window closed\n");
@@ -375,6 +471,12 @@ TEST_F(HeadlessHelp, TheMenubarsHelpButtonShowsTheServersHelpMenuAndAChoiceIsAns
         "Help shows: Help / What do you need help with\\? / How do I play\\? / I am stuck / Page a game master\n"
         "shown whole below the menubar: yes, its words read: yes\n"
         "server: You are moved to a safe place.\n");
+}
+
+TEST_F(HeadlessHelp, AServersLinkToAForcedTopicOpensTheHelpOnIt)
+{
+    EXPECT_EXIT(guideAgainstStage(client.path()), ::testing::ExitedWithCode(0),
+        "the guide's link opens the help on: YOUR BACKPACK[^\n]*\n$");
 }
 
 } // namespace

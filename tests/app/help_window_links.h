@@ -10,12 +10,10 @@
 
 namespace app_test {
 
-// The first link of the help window's page whose target is `href`, as a
-// screen point; false while no page holds it.
-inline bool helpLinkPoint(std::u16string_view href, int32_t& x, int32_t& y)
+// The first link of the view's page whose target is `href`, as a screen
+// point; false while no page holds it (or for no view).
+inline bool viewLinkPoint(HtmlView* view, std::u16string_view href, int32_t& x, int32_t& y)
 {
-    ContextHelpGump* help = contextHelpWindow();
-    HtmlView* view = help ? help->view() : nullptr;
     HtmlDocument* document = view ? view->document() : nullptr;
     if (!document)
         return false;
@@ -29,6 +27,13 @@ inline bool helpLinkPoint(std::u16string_view href, int32_t& x, int32_t& y)
         return true;
     }
     return false;
+}
+
+// The same on the help window's page.
+inline bool helpLinkPoint(std::u16string_view href, int32_t& x, int32_t& y)
+{
+    ContextHelpGump* help = contextHelpWindow();
+    return viewLinkPoint(help ? help->view() : nullptr, href, x, y);
 }
 
 } // namespace app_test

@@ -2,20 +2,27 @@
 // game frames only while a film is open, and the real client, run headless,
 // shows the film from the main menu's intro command in a window of the gump
 // desktop (on top, with the focus, at its own pace) until a click or a key
-// pressed on the keyboard (as an SDL keyboard reports it) ends it.
+// pressed on the keyboard (as an SDL keyboard reports it) ends it. A missing
+// film closes its window; the intro's subtitles show below the film; a film
+// with a sound track, read by the program's own decoders, plays its sound on
+// the program's sound device.
 
 #include "app/client_entry.h"
 #include "app/client_scenario.h"
 #include "app/game_tick.h"
 #include "app/sound_startup.h"
+#include "audio/sound_effects.h"
 #include "audio/video_playback.h"
 #include "fixtures/client_directory.h"
+#include "fixtures/film_writer.h"
+#include "fixtures/language_files.h"
 #include "fixtures/sample_data_writer.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_window.h"
+#include "platform/headless/null_audio_device.h"
 #include "platform/video_player.h"
 #include "platform/virtual_keys.h"
 #include "support/scoped_environment.h"
@@ -25,8 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -127,9 +137,12 @@ struct EndingKey {
 // the window closes.
 class IntroScenario final : public ClientScenario {
 public:
-    explicit IntroScenario(int32_t clickAfterMs, const EndingKey* key = nullptr)
+    explicit IntroScenario(
+        int32_t clickAfterMs, const EndingKey* key = nullptr, bool readSubtitles = false, bool listen = false)
         : m_clickAfterMs(clickAfterMs)
         , m_key(key)
+        , m_readSubtitles(readSubtitles)
+        , m_listen(listen)
     {
     }
 
@@ -137,6 +150,10 @@ public:
     {
         app_test::closeStartupScreens();
         replayIntroVideo();
+        // What the sound device plays from now on: nothing else sounds at
+        // the menu of the sample data, which has no music.
+        if (m_listen)
+            nullDevice()->setCapture(true);
         m_window = GumpHandle(gumpListHead());
         m_madeOnTopWithFocus = m_window && gumpFocus() == m_window.get();
         if (m_clickAfterMs < 0)
@@ -174,6 +191,19 @@ public:
             && shownPixel(session, 639, 373) == kFilmColour;
         const bool blackAround = shownPixel(session, 320, 53) == 0 && shownPixel(session, 320, 374) == 0;
         std::fprintf(stderr, "film shown %s\n", filmShown && blackAround ? "on black" : "no");
+        if (m_listen) {
+            const std::vector<int16_t> heard = nullDevice()->takeCaptured();
+            const bool sounded = std::any_of(heard.begin(), heard.end(), [](int16_t sample) { return sample != 0; });
+            std::fprintf(stderr, "film sound %s\n", sounded ? "heard" : "not heard");
+        }
+        if (m_readSubtitles) {
+            // Below the film the screen is black but for the subtitle's words.
+            int32_t ink = 0;
+            for (int32_t y = 374; y < 480; ++y)
+                for (int32_t x = 0; x < 640; ++x)
+                    ink += shownPixel(session, x, y) != 0;
+            std::fprintf(stderr, "subtitle %s\n", ink > 0 ? "shown below the film" : "not shown");
+        }
         std::fflush(nullptr);
     }
 
@@ -185,14 +215,24 @@ private:
     test::StrokesOnePerPass m_strokes;
     GumpHandle m_window;
     bool m_madeOnTopWithFocus = false;
+    bool m_readSubtitles = false;
+    bool m_listen = false;
+
+    static platform::NullAudioDevice* nullDevice()
+    {
+        return static_cast<platform::NullAudioDevice*>(soundEffects().device());
+    }
 };
 
-[[noreturn]] void runVideoClientAndExit(const std::string& directory, ClientScenario& scenario)
+// With `decoded` the film is the one in the client folder, read by the
+// program's own decoders; else the endless film above.
+[[noreturn]] void runVideoClientAndExit(const std::string& directory, ClientScenario& scenario, bool decoded = false)
 {
     platform::FakeClock clock(5000);
     platform::ScopedClock scopedClock(clock);
     OneColourFilm film;
-    installVideoPlayer(&film);
+    if (!decoded)
+        installVideoPlayer(&film);
     installClientScenario(&scenario);
     std::string program = "vardun";
     std::string option = "-r";
@@ -249,6 +289,48 @@ const char kFilmEnded[] = "window made on top with the focus\n"
                           "film open no\n"
                           "frames stepped few\n"
                           "film shown no\n";
+
+// Without the film in the client folder, the window the intro command opens
+// closes at its first draw and leaves the menu to the player.
+TEST_F(HeadlessIntro, AMissingFilmClosesItsWindow)
+{
+    std::filesystem::remove(client.path() + "/music/intro.bik");
+    IntroScenario scenario(-1);
+    EXPECT_EXIT(runVideoClientAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
+        "window made on top with the focus\n"
+        "video window gone\n"
+        "focus elsewhere\n"
+        "film open no\n"
+        "frames stepped few\n"
+        "film shown no\n");
+}
+
+// The intro's subtitles come from its string file, each over the frames its
+// time range names: one that starts with the first subtitled frame shows
+// below the film once the film has played that far.
+TEST_F(HeadlessIntro, ItsSubtitleShowsBelowTheFilm)
+{
+    test::ScopedEnvironment longer("VARDUN_HEADLESS_CLOSE_MS", "13500");
+    client.write("intro.enu",
+        fixture::StringFileWriter("enu", 1, "intro", 1)
+            .texts({ u"Over the sea" })
+            .pairs("TIME", { { 127 + 554, 100000 } })
+            .image());
+    IntroScenario scenario(-1, nullptr, true);
+    EXPECT_EXIT(runVideoClientAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
+        "film shown on black\nsubtitle shown below the film\n");
+}
+
+// A film with a sound track: its sound plays on the program's sound device.
+TEST_F(HeadlessIntro, ItsSoundTrackPlaysOnTheSoundDevice)
+{
+    client.write("music/intro.bik",
+        fixture::oneColourFramesFilmWithTone(
+            320, 160, 10, std::vector<fixture::FilmColour>(30, { 40, 90, 200 }), 22050, 440, 8000));
+    IntroScenario scenario(-1, nullptr, false, true);
+    EXPECT_EXIT(runVideoClientAndExit(client.path(), scenario, true), ::testing::ExitedWithCode(0),
+        "film sound heard\n");
+}
 
 class HeadlessIntroKeys : public HeadlessIntro, public ::testing::WithParamInterface<EndingKey> { };
 

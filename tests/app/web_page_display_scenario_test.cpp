@@ -4,7 +4,8 @@
 // window), and the server sends a web page. The display leaves full screen
 // and the page goes to the system's opener, a stand-in on PATH that writes
 // down what it was given (no browser runs here). A web link in a help topic
-// the player opens with F1 and follows in full screen goes the same way.
+// the player opens with F1 and follows in full screen goes the same way, and
+// shows as visited when the topic is shown again.
 
 #include "app/main_window.h"
 #include "fixtures/sample_data_writer.h"
@@ -13,10 +14,12 @@
 #include "gump/html_view.h"
 #include "messenger/context_help_window.h"
 #include "platform/clock.h"
+#include "platform/headless/headless_display.h"
 #include "platform/key_strokes.h"
 #include "platform/virtual_keys.h"
 #include "support/reading_window_packets.h"
 #include "support/scoped_environment.h"
+#include "support/shown_picture.h"
 #include "support/temp_dir.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
@@ -29,7 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -148,7 +154,11 @@ private:
                 say(std::string("the topic shows in full screen: ") + (main().fullScreenActive() ? "yes" : "no"));
                 return true;
             });
-        step("the web link", [this] { clickLink(kHelpPageHref); },
+        step("the web link",
+            [this] {
+                m_inkBefore = linkInk();
+                clickLink(kHelpPageHref);
+            },
             [this] {
                 const std::string given = test::TempDir::read(g_argumentsFile);
                 if (given.empty() || !settled(!main().fullScreenActive()))
@@ -156,8 +166,71 @@ private:
                 say("the link left full screen and reached the opener: " + given);
                 return true;
             });
+        // The topic made again, a page of its own: the link followed on the
+        // last one shows in the colour of a visited link.
+        step("Back to the index",
+            [this] {
+                CGump* back = contextHelpWindow()->button(ContextHelpCommand::kBack);
+                clickMiddleOf(back);
+            },
+            [this] {
+                int32_t x = 0, y = 0;
+                return app_test::helpLinkPoint(kLinkTopicHref, x, y) && settled(true);
+            });
+        step("the topic again", [this] { clickLink(kLinkTopicHref); },
+            [this] {
+                int32_t x = 0, y = 0;
+                if (!app_test::helpLinkPoint(kHelpPageHref, x, y) || !settled(true))
+                    return false;
+                const std::set<uint16_t> after = linkInk();
+                say(std::string("the followed link shows ")
+                    + (m_inkBefore.empty() || after.empty() ? "no ink"
+                            : after != m_inkBefore          ? "in another colour"
+                                                            : "as before"));
+                return true;
+            });
         addQuitStep();
     }
+
+    // The colours of the web link's words as the display shows them: its
+    // first box less its most common colour (the ground under the words).
+    std::set<uint16_t> linkInk()
+    {
+        ContextHelpGump* help = contextHelpWindow();
+        HtmlView* view = help ? help->view() : nullptr;
+        HtmlDocument* document = view ? view->document() : nullptr;
+        if (!document)
+            return {};
+        for (const HtmlLink& link : document->links()) {
+            if (link.href != kHelpPageHref || link.rects.empty())
+                continue;
+            const HtmlHitRect& rect = link.rects.front();
+            int32_t left = view->textRect().left + rect.left;
+            int32_t top = view->textRect().top + rect.top - view->scrollPos();
+            int32_t right = view->textRect().left + rect.right;
+            int32_t bottom = view->textRect().top + rect.bottom - view->scrollPos();
+            view->localToScreen(left, top);
+            view->localToScreen(right, bottom);
+            const test::ShownPicture shown
+                = test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
+            std::map<uint16_t, int32_t> counts;
+            for (int32_t y = std::max(top, 0); y < std::min(bottom, shown.height); ++y)
+                for (int32_t x = std::max(left, 0); x < std::min(right, shown.width); ++x)
+                    ++counts[shown.at(x, y)];
+            if (counts.empty())
+                return {};
+            const auto ground = std::max_element(
+                counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+            std::set<uint16_t> ink;
+            for (const auto& [colour, count] : counts)
+                if (colour != ground->first)
+                    ink.insert(colour);
+            return ink;
+        }
+        return {};
+    }
+
+    std::set<uint16_t> m_inkBefore;
 };
 
 class HeadlessWebPage : public app_test::HeadlessClientTest {
@@ -196,7 +269,7 @@ TEST_F(HeadlessWebPage, AWebLinkInAHelpTopicLeavesFullScreenAndReachesTheSystems
         fixture::sampleHelpIndex() + kLinkTopic + "\t3010131\t3010132\t" + std::to_string(kLinkTopicBody) + "\n");
     EXPECT_EXIT(app_test::playStageSession<HelpLinkSession>(client.path()), ::testing::ExitedWithCode(0),
         std::string("the topic shows in full screen: yes\nthe link left full screen and reached the opener: ")
-            + kHelpPage + "\n");
+            + kHelpPage + "\n\nthe followed link shows in another colour\n");
 }
 
 } // namespace
