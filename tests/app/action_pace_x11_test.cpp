@@ -9,6 +9,7 @@
 
 #include "app/client_scenario.h"
 #include "gump/gump_manager.h"
+#include "platform/window.h"
 #include "world/mobile.h"
 
 #include "fixtures/client_directory.h"

@@ -9,6 +9,7 @@
 // level overflowed the stack of the sanitized client).
 
 #include "fixtures/facet_writer.h"
+#include "gump/gump_manager.h"
 #include "support/stage_cue.h"
 #include "windows/container_gump.h"
 #include "world/item.h"

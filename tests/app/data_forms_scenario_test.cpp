@@ -41,6 +41,7 @@
 #include "world/cell_grid.h"
 #include "world/item.h"
 #include "world/land_tile.h"
+#include "world/mobile.h"
 #include "world/object_manager.h"
 #include "world/static_object.h"
 #include "world/world_screen.h"

@@ -28,6 +28,7 @@
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "gump/html_view.h"
+#include "gump/input_control.h"
 #include "gump/list_box.h"
 #include "gump/popup_list.h"
 #include "gump/text_list.h"
@@ -36,6 +37,7 @@
 #include "mahjong/mahjong_board_gump.h"
 #include "messenger/chat_window.h"
 #include "platform/clock.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "support/fast_clock.h"
 #include "support/hostile_traffic.h"
@@ -69,6 +71,7 @@
 #include "world/object_manager.h"
 
 #include "headless_client_fixture.h"
+#include "journal_lines.h"
 #include "kind_rows.h"
 #include "stage_scenario.h"
 

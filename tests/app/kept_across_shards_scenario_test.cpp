@@ -30,6 +30,7 @@
 #include "support/world_packets.h"
 
 #include "headless_client_fixture.h"
+#include "journal_lines.h"
 #include "peer_shard.h"
 #include "stage_scenario.h"
 

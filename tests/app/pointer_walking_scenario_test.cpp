@@ -8,6 +8,7 @@
 // refused and stays held, and dropped three cells away it is sent. Every
 // step is read from what the stage received.
 
+#include "app/main_window.h"
 #include "fixtures/sample_scene.h"
 #include "gump/gump_manager.h"
 #include "platform/clock.h"

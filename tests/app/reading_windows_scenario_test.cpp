@@ -20,6 +20,7 @@
 #include "gump/unicode_input_control.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
+#include "platform/window.h"
 #include "support/shown_picture.h"
 #include "support/stage_part.h"
 #include "support/stage_reading.h"
@@ -48,6 +49,8 @@
 #include <vector>
 
 namespace {
+
+using platform::MessageKind;
 
 using app_test::StageLog;
 using app_test::StageScenario;

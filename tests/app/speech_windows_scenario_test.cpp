@@ -19,6 +19,7 @@
 #include "windows/incoming_speech.h"
 #include "windows/journal.h"
 #include "windows/overhead_text.h"
+#include "world/item.h"
 #include "world/object_manager.h"
 
 #include "headless_client_fixture.h"

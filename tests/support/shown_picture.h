@@ -4,6 +4,7 @@
 // build for a person to look at, and as a hash for a golden.
 
 #include "platform/headless/headless_display.h"
+#include "gfx/screen_rect.h"
 #include "support/png_writer.h"
 
 #include <algorithm>
