@@ -10,6 +10,7 @@
 // reads the program's sources: every call of the system-line services has
 // its row here.
 
+#include "app/main_window.h"
 #include "fixtures/facet_writer.h"
 #include "fixtures/sample_front_end.h"
 #include "fixtures/sample_macros.h"
@@ -31,6 +32,7 @@
 #include "support/test_server_peer.h"
 #include "support/test_shard_server.h"
 #include "support/window_events.h"
+#include "support/window_input.h"
 #include "support/world_packets.h"
 #include "windows/journal.h"
 #include "windows/overhead_text.h"
