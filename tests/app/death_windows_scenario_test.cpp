@@ -57,9 +57,11 @@ private:
 
     void addSteps() override
     {
-        step("her paperdoll", [this] { doubleClickOnScreen(fixture::kSceneWomanSerial); },
+        step(
+            "her paperdoll", [this] { doubleClickOnScreen(fixture::kSceneWomanSerial); },
             [] { return woman() && findPaperdoll(*woman()); });
-        step("the skills window from the menubar",
+        step(
+            "the skills window from the menubar",
             [this] {
                 int32_t x = 0, y = 0;
                 menubar()->bringToFront(false);
@@ -67,7 +69,8 @@ private:
                 click(x, y);
             },
             [this] { return settled(shown(GumpKind::SkillGump)); });
-        step("the player dies", [this] { type("die\r"); },
+        step(
+            "the player dies", [this] { type("die\r"); },
             [this] {
                 const Mobile* self = player();
                 if (!settled(self && self->isDead()))

@@ -63,14 +63,16 @@ private:
 
     void addSteps() override
     {
-        step("the server asks for a target", [this] { type("aim\r"); },
+        step(
+            "the server asks for a target", [this] { type("aim\r"); },
             [this] {
                 if (!targetingState().targetingActive)
                     return false;
                 m_usesBefore = m_log.count(0x06);
                 return true;
             });
-        step("two quick clicks on the woman",
+        step(
+            "two quick clicks on the woman",
             [this] {
                 int32_t x = 0, y = 0;
                 findOnScreen(fixture::kSceneWomanSerial, x, y);
@@ -85,8 +87,8 @@ private:
                     return false;
                 const test::WirePacket answer = m_log.last(0x6C);
                 say("the cursor " + std::string(targetingState().targetingActive ? "still up" : "answered")
-                    + ", answers " + std::to_string(m_log.count(0x6C)) + " with " + hex(readU32(answer, 7))
-                    + ", uses " + std::to_string(m_log.count(0x06) - m_usesBefore) + ", her paperdoll "
+                    + ", answers " + std::to_string(m_log.count(0x6C)) + " with " + hex(readU32(answer, 7)) + ", uses "
+                    + std::to_string(m_log.count(0x06) - m_usesBefore) + ", her paperdoll "
                     + (woman() && findPaperdoll(*woman()) ? "open" : "not open"));
                 return true;
             });
@@ -101,9 +103,12 @@ private:
 [[noreturn]] void playTargetRelease(const std::string& directory)
 {
     test::StageWorld stage(test::stagePartsWithCue(u"aim", [](test::StageWorld&) {
-        return std::vector<test::WirePacket> {
-            fixture::ServerPacket(0x6C, fixture::ServerPacket::Length::Fixed).u8(0).u32(kReleaseCursor).u8(0).fill(12, 0).bytes()
-        };
+        return std::vector<test::WirePacket> { fixture::ServerPacket(0x6C, fixture::ServerPacket::Length::Fixed)
+                                                   .u8(0)
+                                                   .u32(kReleaseCursor)
+                                                   .u8(0)
+                                                   .fill(12, 0)
+                                                   .bytes() };
     }));
     StageLog log;
     TargetReleaseSession session(stage, log);
@@ -121,8 +126,8 @@ protected:
 TEST_F(HeadlessTargetRelease, ATargetCursorIsAnsweredAtTheFirstReleaseSoASecondQuickClickUsesNothing)
 {
     char expected[160];
-    std::snprintf(expected, sizeof expected, "the cursor answered, answers 1 with 0x%08X, uses 0, her paperdoll not open\n",
-        fixture::kSceneWomanSerial);
+    std::snprintf(expected, sizeof expected,
+        "the cursor answered, answers 1 with 0x%08X, uses 0, her paperdoll not open\n", fixture::kSceneWomanSerial);
     EXPECT_EXIT(playTargetRelease(client.path()), ::testing::ExitedWithCode(0), std::string(expected) + "$");
 }
 

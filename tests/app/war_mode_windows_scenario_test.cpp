@@ -38,7 +38,8 @@ private:
 
     void addWarButtonStep(const char* name, bool war)
     {
-        step(name, [this] { clickMiddleOf(warButton()); },
+        step(
+            name, [this] { clickMiddleOf(warButton()); },
             [this, name, war] {
                 if (!settled(player() && (player()->warMode != 0) == war))
                     return false;
@@ -50,7 +51,8 @@ private:
 
     void addSteps() override
     {
-        step("his paperdoll", [this] { doubleClickOnScreen(fixture::kScenePlayerSerial); },
+        step(
+            "his paperdoll", [this] { doubleClickOnScreen(fixture::kScenePlayerSerial); },
             [this] { return settled(warButton() != nullptr); });
         addWarButtonStep("war", true);
         addWarButtonStep("peace", false);
