@@ -111,9 +111,8 @@ private:
             return std::string(app_test::journalHolds("Before the wait") ? "before" : "nothing") + ", "
                 + (app_test::journalHolds("After the wait") ? "after" : "still waiting");
         });
-        addKeyStep("F6 again", platform::vk::function(6), [] {
-            return std::string(app_test::journalHolds("After the wait") ? "after" : "still waiting");
-        });
+        addKeyStep("F6 again", platform::vk::function(6),
+            [] { return std::string(app_test::journalHolds("After the wait") ? "after" : "still waiting"); });
         addQuitStep();
     }
 
