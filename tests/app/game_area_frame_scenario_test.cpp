@@ -4,11 +4,14 @@
 // which lives in the game area; the player drags it near the client area's
 // right side and then drags the game area to the right by its left edge: the
 // window moves with the game area and is brought back within reach rather
-// than carried past the client area.
+// than carried past the client area. The server then closes that window
+// and sends a stop of effect sequencing none was started for: its notice
+// box shows centred on the moved game area.
 
 #include "app/main_window.h"
 #include "gump/gump.h"
 #include "gump/gump_services.h"
+#include "gump/waiting_gump.h"
 #include "platform/clock.h"
 #include "support/stage_cue.h"
 #include "support/window_input.h"
@@ -21,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +122,23 @@ private:
                     + (race && rect.left > kWindowLeft ? ", moved with the game area" : ""));
                 return true;
             });
+        step(
+            "the server's notice", [this] { type("unseq\r"); },
+            [this] {
+                WaitingGump* box = nullptr;
+                for (CGump* gump = gumpListHead(); gump && isValidGump(gump); gump = gump->next())
+                    if (gump->is(GumpKind::WaitingGump) && gump->isVisible())
+                        box = static_cast<WaitingGump*>(gump);
+                if (!settled(box != nullptr && !findRaceChangeGump()))
+                    return false;
+                const GumpScreen& screen = gumpScreen();
+                const ScreenRect rect = box->screenRect();
+                const int32_t offX = (rect.left + rect.right) / 2 - (screen.gameViewX + screen.gameWidth / 2);
+                const int32_t offY = (rect.top + rect.bottom) / 2 - (screen.gameViewY + screen.gameHeight / 2);
+                say("the server's notice \"" + box->narrowText() + "\" "
+                    + (std::abs(offX) <= 1 && std::abs(offY) <= 1 ? "centred on the game area" : "off its centre"));
+                return true;
+            });
         addQuitStep();
     }
 
@@ -125,9 +147,13 @@ private:
 
 [[noreturn]] void playGameAreaFrame(const std::string& directory)
 {
-    test::StageWorld stage(test::stagePartsWithCue(u"race", [](test::StageWorld&) {
+    auto parts = test::stagePartsWithCue(u"race", [](test::StageWorld&) {
         return std::vector<test::WirePacket> { test::generalInfoPacket(0x2A, { 2, 1 }) };
+    });
+    parts.push_back(std::make_unique<test::StageCue>(u"unseq", [](test::StageWorld&) {
+        return std::vector<test::WirePacket> { test::generalInfoPacket(0x2A, { 2, 0xFF }), test::sequencePacket(1) };
     }));
+    test::StageWorld stage(std::move(parts));
     StageLog log;
     GameAreaFrameSession session(stage, log);
     app_test::playStageScenario(directory, stage, log, session);
@@ -146,7 +172,8 @@ TEST_F(HeadlessGameAreaFrame, TheEdgesFrameTheGameAreaAndAWindowInItIsKeptWithin
     EXPECT_EXIT(playGameAreaFrame(client.path()), ::testing::ExitedWithCode(0),
         "the edges: top against it, bottom against it, left against it, right against it\n"
         "the edges: top against it, bottom against it, left against it, right against it\n"
-        "the race change window within reach, moved with the game area\n$");
+        "the race change window within reach, moved with the game area\n"
+        "the server's notice \"not sequencing!\" centred on the game area\n$");
 }
 
 } // namespace
