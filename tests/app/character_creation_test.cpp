@@ -561,4 +561,79 @@ TEST_F(HeadlessCreation, ANameHoldingAWordOfThePlayersOwnFilterListIsStillAccept
     EXPECT_EXIT(runCreation(client, scenario), ::testing::ExitedWithCode(0), "server made Cassandra\n");
 }
 
+// The pointer passing over a colour grid previews each colour it rests on:
+// with the shirt's grid open on the appearance window, the pointer moved
+// onto another cell, no button pressed, makes that cell's hue the shirt's,
+// and the grid stays open for the pick.
+class HueHoverScenario final : public app_test::SteppedScenario {
+protected:
+    static CharCreationGump* appearance()
+    {
+        return rememberedWindow<CharCreationGump>(frontEnd().appearanceWindow);
+    }
+    static HueControl* shirtGrid() { return appearance() ? appearance()->hueControl(CharCreationGump::Shirt) : nullptr; }
+
+    void addSteps() override
+    {
+        step("the main menu", nullptr, [this] {
+            actOnScreen(findGump("MainMenu gump") && !findGump("Splash gump") && !findMessage(), [this] {
+                click(420, 357);
+                type("tester\tsecret\r");
+            });
+            return findGump("ShardList gump") != nullptr;
+        });
+        step("the shard list", nullptr, [this] {
+            actOnScreen(findGump("ShardList gump") != nullptr, [this] { click(260, 104); });
+            return visible(frontEnd().characterSelection);
+        });
+        step("new", nullptr, [this] {
+            actOnScreen(visible(frontEnd().characterSelection), [this] { click(250, 406); });
+            return visible(frontEnd().professionWindow);
+        });
+        step("the first profession", nullptr, [this] {
+            actOnScreen(visible(frontEnd().professionWindow), [this] { click(235, 185); });
+            return visible(frontEnd().appearanceWindow);
+        });
+        step("the shirt's colours", nullptr, [this] {
+            actOnScreen(visible(frontEnd().appearanceWindow), [this] { click(510, 197); });
+            return shirtGrid() && shirtGrid()->isVisible();
+        });
+        step("the pointer on another colour", nullptr, [this] {
+            HueControl* grid = shirtGrid();
+            actOnScreen(grid && grid->isVisible() && !m_hovered, [this, grid] {
+                // The first cell whose hue the shirt does not have yet.
+                const HueCells& cells = grid->cells();
+                for (int32_t i = 0; i < cells.rows * cells.columns && !m_hovered; ++i) {
+                    const uint16_t hue = cells.values[size_t(i)];
+                    if (hue == appearance()->shirtHue())
+                        continue;
+                    int32_t x = 0, y = 0;
+                    grid->cellCentre(i / cells.columns, i % cells.columns, x, y);
+                    grid->localToScreen(x, y);
+                    window().postMessage({ MessageKind::MouseMove, 0, 0, x, y });
+                    m_hovered = hue;
+                    m_movedAt = platform::clock().tickMs();
+                }
+            });
+            if (!m_hovered || platform::clock().tickMs() - m_movedAt < 1000)
+                return false;
+            std::fprintf(stderr, "the shirt takes the colour under the pointer: %s, the grid %s\n",
+                appearance()->shirtHue() == m_hovered ? "yes" : "no",
+                grid && grid->isVisible() ? "stays open" : "closed");
+            return true;
+        });
+        step("the end", [this] { end(); }, [] { return false; });
+    }
+
+    uint16_t m_hovered = 0;
+    uint32_t m_movedAt = 0;
+};
+
+TEST_F(HeadlessCreation, ThePointerOverAColourGridPreviewsTheColourItRestsOn)
+{
+    HueHoverScenario scenario;
+    EXPECT_EXIT(runCreation(client, scenario), ::testing::ExitedWithCode(0),
+        "the shirt takes the colour under the pointer: yes, the grid stays open\n");
+}
+
 } // namespace

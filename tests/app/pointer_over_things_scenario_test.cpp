@@ -11,7 +11,8 @@
 // four pixels; a double click on one of two corpses lying on one spot asks
 // the server to open both. A second vendor's shop closes the first one.
 // Without the server's property lists, the pointer resting on the woman
-// puts up no property window.
+// puts up no property window; with them, her property window shows once the
+// pointer has rested on her for the wait, not before.
 
 #include "fixtures/language_files.h"
 #include "fixtures/sample_figures.h"
@@ -24,9 +25,11 @@
 #include "gump/mouse_buttons.h"
 #include "platform/clock.h"
 #include "support/stage_cue.h"
+#include "support/stage_journal.h"
 #include "support/stage_part.h"
 #include "support/stage_reading.h"
 #include "support/stage_trade.h"
+#include "support/test_shard_server.h"
 #include "support/window_input.h"
 #include "support/world_packets.h"
 #include "support/world_point.h"
@@ -570,4 +573,68 @@ TEST_F(HeadlessNoPropertyLists, APointerRestingOnTheWomanPutsUpNoPropertyWindow)
 }
 
 } // namespace no_property_lists
+namespace property_delay {
+
+using app_test::StageScenario;
+
+class RestWithListsSession final : public StageScenario {
+public:
+    RestWithListsSession(test::StageWorld& stage, app_test::StageLog&)
+        : StageScenario(stage)
+    {
+    }
+
+private:
+    static bool herWindowShows()
+    {
+        const ItemPropertyGump* window = findItemPropertyGump();
+        return window && window->isVisible() && !window->isMinimised()
+            && itemPropertyState().currentSerial == fixture::kSceneWomanSerial;
+    }
+
+    void addSteps() override
+    {
+        step("the woman", nullptr,
+            [this] { return settled(findObjectBySerial(fixture::kSceneWomanSerial) != nullptr); });
+        step(
+            "the pointer resting on the woman",
+            [this] {
+                int32_t x = 0, y = 0;
+                findOnScreen(fixture::kSceneWomanSerial, x, y);
+                moveTo(x, y);
+                m_restFrom = platform::clock().tickMs();
+            },
+            [this] {
+                // The clock moves only while the program waits, so the time
+                // read here is the program's own.
+                if (!herWindowShows())
+                    return false;
+                const uint32_t waited = platform::clock().tickMs() - m_restFrom;
+                say(std::string("her property window shows ")
+                    + (waited >= item_props::kHoverDelayMs ? "after the wait" : "before the wait"));
+                return true;
+            });
+        addQuitStep();
+    }
+
+    uint32_t m_restFrom = 0;
+};
+
+class HeadlessPropertyDelay : public app_test::HeadlessClientTest {
+protected:
+    HeadlessPropertyDelay()
+        : HeadlessClientTest("600000")
+    {
+    }
+};
+
+TEST_F(HeadlessPropertyDelay, APointerRestingOnTheWomanPutsUpHerPropertyWindowOnlyAfterTheWait)
+{
+    test::TestShardConfig config = test::stageShardConfig();
+    config.characterListFlags |= test::kStagePropertyListsFlag;
+    EXPECT_EXIT(app_test::playStageSession<RestWithListsSession>(client.path(), config),
+        ::testing::ExitedWithCode(0), "her property window shows after the wait\n$");
+}
+
+} // namespace property_delay
 } // namespace

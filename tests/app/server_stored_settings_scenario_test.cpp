@@ -18,7 +18,8 @@
 // brings the main menu; in a fifth, a close of the window writes the layout
 // before it waits for the server. In a sixth, the server sends the macros
 // file it sent at the world entry again while a macro waits in its delay:
-// the macro goes on to its end.
+// the macro goes on to its end. In a seventh, the server sends a macros file
+// while the player is in the world: its macro runs from its key at once.
 
 #include "app/main_window.h"
 #include "app/scenario_runner.h"
@@ -39,8 +40,11 @@
 #include "gump/gump_manager.h"
 #include "gump/toggle_control.h"
 #include "platform/clock.h"
+#include "platform/virtual_keys.h"
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
+#include "support/sdl_chords.h"
+#include "support/stage_cue.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
 #include "support/world_packets.h"
@@ -50,6 +54,7 @@
 #include "world/object_manager.h"
 
 #include "headless_client_fixture.h"
+#include "journal_lines.h"
 #include "orderly_cleanups.h"
 #include "stage_scenario.h"
 #include "stepped_scenario.h"
@@ -761,6 +766,82 @@ TEST_F(HeadlessServerStoredSettings, TheSameMacrosFileSentAgainLeavesARunningMac
     config.worldPackets.push_back(serverMacrosPacket());
     EXPECT_EXIT(app_test::playStageSession<ServerMacrosAgainSession>(client.path(), config),
         ::testing::ExitedWithCode(0), "the macro went on to its end: yes\n");
+}
+
+// The macros file the server sends in the world: a macro on F7.
+std::vector<test::WirePacket> serverMacros(test::StageWorld&)
+{
+    return { fixture::ServerPacket(0xD0)
+                 .u8(11)
+                 .bytes(fixture::zlibCompressed("F7 0 0 0\r\nSay From the server\r\n########\r\n"))
+                 .bytes() };
+}
+
+class ServerMacrosSession final : public app_test::StageScenario {
+public:
+    ServerMacrosSession(test::StageWorld& stage, app_test::StageLog&)
+        : StageScenario(stage)
+    {
+    }
+
+private:
+    // F7 is pressed now and then for a while after the server was asked
+    // for the file; the clock moves only while the program waits.
+    static constexpr uint32_t kPressEveryMs = 1000;
+    static constexpr uint32_t kTriesMs = 8000;
+
+    void addSteps() override
+    {
+        step(
+            "the server's macros, then F7",
+            [this] {
+                type("macros\r");
+                m_askedAt = m_pressedAt = platform::clock().tickMs();
+            },
+            [this] {
+                const uint32_t now = platform::clock().tickMs();
+                const bool spoke = app_test::journalHolds("From the server");
+                if (!spoke && now - m_askedAt < kTriesMs) {
+                    if (now - m_pressedAt >= kPressEveryMs) {
+                        test::deliverStrokes(window(), test::sdlChord(platform::vk::function(7), 0, nullptr));
+                        m_pressedAt = now;
+                    }
+                    return false;
+                }
+                say(std::string("F7 after the server's macros: ") + (spoke ? "its macro speaks" : "nothing"));
+                return true;
+            });
+        // The close waits for the server's word that the files went up.
+        step(
+            "one close of the window", [this] { post({ MessageKind::Close, 0, 0, 0, 0 }); },
+            [] { return serverConfigStore().isQuitPending(); });
+        step(
+            "the server's confirmation",
+            [this] {
+                m_server->sendToWorldSoon(
+                    { fixture::ServerPacket(0xD1, fixture::ServerPacket::Length::Fixed).u8(1).bytes() });
+            },
+            [] { return false; });
+    }
+
+    uint32_t m_askedAt = 0;
+    uint32_t m_pressedAt = 0;
+};
+
+[[noreturn]] void playServerMacros(const std::string& directory)
+{
+    test::TestShardConfig config = test::stageShardConfig();
+    config.characterListFlags |= kServerStoredSettingsFlag;
+    test::StageWorld stage(test::stagePartsWithCue(u"macros", serverMacros));
+    app_test::StageLog log;
+    ServerMacrosSession session(stage, log);
+    app_test::playStageScenario(directory, stage, log, session, config);
+}
+
+TEST_F(HeadlessServerStoredSettings, AMacrosFileTheServerSendsInTheWorldRunsFromItsKeyAtOnce)
+{
+    EXPECT_EXIT(playServerMacros(client.path()), ::testing::ExitedWithCode(0),
+        "F7 after the server's macros: its macro speaks\n");
 }
 
 } // namespace
