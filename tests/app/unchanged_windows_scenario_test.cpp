@@ -9,6 +9,7 @@
 // composed or sent again.
 
 #include "app/pointer.h"
+#include "gump/button.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "platform/headless/headless_display.h"
