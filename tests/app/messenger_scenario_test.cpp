@@ -3,21 +3,25 @@
 // peer, which the settings name. The newcomer's layout holds the "Messages"
 // window, so entering the world opens it over the messenger connection made
 // after the login road named the account; its column titles read on the
-// list. The player opens a mail by pressing its group and then its row,
+// list. Minimised before any mail is read, the window's icon tells of the
+// unread mail. The player opens a mail by pressing its group and then its row,
 // starts a reply, whose include box's label shows whole below the body,
 // closes the reply and the mail. Rows pressed with Shift held (the modifier
 // keys as SDL's keyboard reports them) extend the selection, with Ctrl and
 // Shift held they do not; the window minimised by its button shows the
 // icon of no unread mail, stays so for two slow presses on it and comes
 // back for two quick ones. The player closes the window, has it back with
-// the sample data's F9, opens the address book and closes it with a right
+// the sample data's F9 and stretches it by its grip; pushed far past its
+// smallest, the grip's outline stops at its limits and the window at its own
+// least size. He opens the address book and closes it with a right
 // click on its frame, writes a mail to a name of the book
 // (Ctrl+Shift+Delete deletes a selection of its body without cutting it,
 // Shift+Delete cuts it), which the peer answers with a mail back, and
 // moves the window.
 // Saying "gm" has the stage's GM ask for a chat: the player accepts, the
 // chat opens just below the menubar with its entry line on the game area,
-// and the player writes a line the GM answers and closes the chat. The layout written on quitting
+// and the player writes a line the GM answers, squeezes the chat by its grip
+// (its separator keeps its floor) and closes it. The layout written on quitting
 // keeps the "Messages" window where the player left it.
 
 #include "app/client_scenario.h"
@@ -82,7 +86,12 @@ constexpr uint32_t kMailSpeedUp = 5;
 constexpr int32_t kMailSettleUpdates = 6;
 constexpr uint32_t kMailStepLimitMs = 30000;
 constexpr uint32_t kMailRetryMs = 4000;
+// The Messages window's size once stretched by its grip, kept by the layout.
+constexpr int32_t kStretchedWidth = 440;
+constexpr int32_t kStretchedHeight = 378;
 constexpr uint32_t kMailInputMs = 2 * test::kClickPressMs;
+// The up art of the GM chat's grip.
+constexpr int32_t kGmGripArt = 2703;
 // Where the newcomer's layout puts the "Messages" window, and how far the
 // player drags it.
 constexpr int32_t kListX = 220;
@@ -192,6 +201,33 @@ public:
 
 private:
     void click(int32_t x, int32_t y) { test::clickAt(*m_window, x, y); }
+    // A click on the Messages window's grip.
+    void takeGrip()
+    {
+        MessageListWindow* window = messageListWindow();
+        if (Button* grip = window ? window->messengerButton(MessengerButton::Resize) : nullptr)
+            pressGrip(window, grip);
+    }
+    // A click on a window's grip, at a point of its picture that takes the
+    // press (the picture is not solid).
+    void pressGrip(CGump* window, CGump* grip)
+    {
+        m_gripX = 0;
+        m_gripY = 0;
+        const ScreenRect rect = grip->screenRect();
+        for (int32_t y = rect.top; y < rect.bottom && !m_gripX; ++y)
+            for (int32_t x = rect.left; x < rect.right && !m_gripX; ++x)
+                if (window->findChildAt(x - window->x(), y - window->y(), nullptr) == grip) {
+                    m_gripX = x;
+                    m_gripY = y;
+                }
+        click(m_gripX, m_gripY);
+    }
+    static CGump* resizeOutline()
+    {
+        CGump* outline = service<GumpPointer>().pointerCapture();
+        return outline && std::string_view(outline->typeName()) == "resize gump" ? outline : nullptr;
+    }
     void clickMiddle(CGump* gump)
     {
         int32_t x = 0, y = 0;
@@ -377,6 +413,41 @@ private:
         addSelectionStep("the second with the left Shift and the right Ctrl held", 1,
             { kLeftShiftKey, kRightControlKey });
     }
+    // The icon's seal, read from the picture shown: the unread mail's red or
+    // the read mail's grey.
+    const char* iconShown(const MessageListWindow& window)
+    {
+        const std::map<int32_t, fixture::GumpArtPicture> art = fixture::sampleMessengerGumpArt();
+        const uint16_t seal = shown().at(window.x() + kIconSealX, window.y() + kIconSealY);
+        if (seal == art.at(kUnreadIconArt).at(kIconSealX, kIconSealY))
+            return "unread mail";
+        if (seal == art.at(kIconArt).at(kIconSealX, kIconSealY))
+            return "no unread mail";
+        return "no known";
+    }
+    // Before any mail is read: minimised, the window's icon tells of the
+    // unread one; two quick presses bring it back.
+    void addUnreadIconSteps()
+    {
+        m_steps.push_back({ "minimised with a mail unread",
+            [this] { clickButton(messageListWindow(), MessengerButton::Minimise); },
+            [this] {
+                MessageListWindow* window = messageListWindow();
+                if (!settled(window && window->isMinimised() && !service<GumpPointer>().pointerCapture()))
+                    return false;
+                std::fprintf(stderr, "minimised with a mail unread, showing %s\n", iconShown(*window));
+                return true;
+            } });
+        m_steps.push_back({ "restored with a mail unread",
+            [this] {
+                MessageListWindow* window = messageListWindow();
+                test::heldDoubleClickAt(*m_window, window->x() + 20, window->y() + 15);
+            },
+            [this] {
+                MessageListWindow* window = messageListWindow();
+                return settled(window && !window->isMinimised() && !service<GumpPointer>().pointerCapture());
+            } });
+    }
     // The Messages window minimised by its button; two presses on its icon
     // too far apart leave it so, two quick ones restore it.
     void addMinimiseSteps()
@@ -387,16 +458,8 @@ private:
                 MessageListWindow* window = messageListWindow();
                 if (!settled(window && window->isMinimised() && !service<GumpPointer>().pointerCapture()))
                     return false;
-                // The icon's seal, read from the picture shown: the unread
-                // mail's red or the read mail's grey.
-                const std::map<int32_t, fixture::GumpArtPicture> art = fixture::sampleMessengerGumpArt();
-                const uint16_t seal = shown().at(window->x() + kIconSealX, window->y() + kIconSealY);
-                const char* icon = "no known";
-                if (seal == art.at(kUnreadIconArt).at(kIconSealX, kIconSealY))
-                    icon = "unread mail";
-                else if (seal == art.at(kIconArt).at(kIconSealX, kIconSealY))
-                    icon = "no unread mail";
-                std::fprintf(stderr, "minimised to its icon at %d,%d, showing %s\n", window->x(), window->y(), icon);
+                std::fprintf(stderr, "minimised to its icon at %d,%d, showing %s\n", window->x(), window->y(),
+                    iconShown(*window));
                 return true;
             } });
         m_steps.push_back({ "two slow presses on the icon",
@@ -501,6 +564,7 @@ private:
                                    columnTitleContrast() >= test::kReadableContrast ? "yes" : "no");
                                return true;
                            } });
+        addUnreadIconSteps();
         m_steps.push_back({ "the group opened",
             [this] {
                 std::vector<GroupRow*> groups = rowsOf<GroupRow>(mailList(), "group row");
@@ -566,25 +630,7 @@ private:
                 std::fprintf(stderr, "F9 opened the Messages window at %d,%d\n", window->x(), window->y());
                 return true;
             } });
-        m_steps.push_back({ "the grip taken",
-            [this] {
-                MessageListWindow* window = messageListWindow();
-                if (Button* grip = window ? window->messengerButton(MessengerButton::Resize) : nullptr) {
-                    // The grip's picture is not solid: press a point of it that takes the press.
-                    const ScreenRect rect = grip->screenRect();
-                    for (int32_t y = rect.top; y < rect.bottom && !m_gripX; ++y)
-                        for (int32_t x = rect.left; x < rect.right && !m_gripX; ++x)
-                            if (window->findChildAt(x - window->x(), y - window->y(), nullptr) == grip) {
-                                m_gripX = x;
-                                m_gripY = y;
-                            }
-                    click(m_gripX, m_gripY);
-                }
-            },
-            [] {
-                CGump* outline = service<GumpPointer>().pointerCapture();
-                return outline && std::string_view(outline->typeName()) == "resize gump";
-            } });
+        m_steps.push_back({ "the grip taken", [this] { takeGrip(); }, [] { return resizeOutline() != nullptr; } });
         // The outline's corner follows the pointer; the release gives the window its size.
         m_steps.push_back({ "the window stretched",
             [this] {
@@ -596,6 +642,42 @@ private:
                     return false;
                 std::fprintf(stderr, "the Messages window stretched to %dx%d\n", window->width(), window->height());
                 return true;
+            } });
+        // Pushed far past its smallest, the outline stops at the grip's
+        // limits, and the window at its own least size; then it is
+        // stretched back to the size the layout keeps.
+        m_steps.push_back(
+            { "the grip taken again", [this] { takeGrip(); }, [] { return resizeOutline() != nullptr; } });
+        m_steps.push_back({ "the outline pushed past the smallest",
+            [this] { m_window->postMessage({ MessageKind::MouseMove, 0, 0, m_gripX - 600, m_gripY - 500 }); },
+            [this] {
+                CGump* outline = resizeOutline();
+                if (!outline || !settled(true))
+                    return false;
+                std::fprintf(stderr, "the outline stops at %dx%d\n", outline->width(), outline->height());
+                return true;
+            } });
+        m_steps.push_back({ "the window squeezed", [this] { click(m_gripX - 600, m_gripY - 500); },
+            [] {
+                MessageListWindow* window = messageListWindow();
+                if (!window || resizeOutline())
+                    return false;
+                const bool least = window->width() == window->minWidth() && window->height() == window->minHeight();
+                std::fprintf(stderr, "the Messages window keeps its least size: %s\n", least ? "yes" : "no");
+                return true;
+            } });
+        m_steps.push_back(
+            { "the grip taken once more", [this] { takeGrip(); }, [] { return resizeOutline() != nullptr; } });
+        m_steps.push_back({ "the window stretched back",
+            [this] {
+                // The outline's corner is the pointer, from the window's top-left.
+                MessageListWindow* window = messageListWindow();
+                click(window->x() + kStretchedWidth, window->y() + kStretchedHeight);
+            },
+            [] {
+                MessageListWindow* window = messageListWindow();
+                return window && !resizeOutline() && window->width() == kStretchedWidth
+                    && window->height() == kStretchedHeight;
             } });
         m_steps.push_back({ "the address book",
             [this] { clickButton(messageListWindow(), MessengerButton::Addresses); },
@@ -710,6 +792,26 @@ private:
                     return false;
                 std::fprintf(stderr, "the GM answered: %s\n",
                     messengerNarrow(m_peer.receivedStartingWith(u"/m ")[0]).c_str());
+                return true;
+            } });
+        // Squeezed by its grip to its least size, the GM chat keeps its
+        // separator at its floor.
+        m_steps.push_back({ "the GM chat's grip taken",
+            [this] {
+                GmChatWindow* chat = gmChatWindow();
+                for (CGump* child = chat ? chat->firstChild() : nullptr; child; child = child->next()) {
+                    if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == kGmGripArt)
+                        pressGrip(chat, child);
+                }
+            },
+            [] { return resizeOutline() != nullptr; } });
+        m_steps.push_back({ "the GM chat squeezed", [this] { click(m_gripX - 600, m_gripY - 500); },
+            [this] {
+                GmChatWindow* chat = gmChatWindow();
+                if (!chat || resizeOutline() || !settled(true))
+                    return false;
+                std::fprintf(stderr, "the GM chat squeezed to %dx%d, its separator %d below its top\n", chat->width(),
+                    chat->height(), chat->piece(3)->y());
                 return true;
             } });
         m_steps.push_back({ "the GM chat closed", [this] { clickMiddle(gmChatWindow()->closeButton()); },
@@ -829,6 +931,7 @@ TEST_F(HeadlessMail, ThePlayerReadsMailWritesToTheAddressBookAndTheLayoutKeepsTh
         "the Messages window opened at 220,60\n"
         "  2 Messages for Aldric\n"
         "its column titles read: yes\n"
+        "minimised with a mail unread, showing unread mail\n"
         "read mail 101 from Kendra: The lantern inn keeps\n"
         "the peer heard: /r 101, /j 101 1\n"
         "the reply's include label shows whole: yes\n"
@@ -842,6 +945,8 @@ TEST_F(HeadlessMail, ThePlayerReadsMailWritesToTheAddressBookAndTheLayoutKeepsTh
         "two quick presses restored it at 220,60\n"
         "F9 opened the Messages window at 220,60\n"
         "the Messages window stretched to 440x378\n"
+        "the outline stops at 94x98\n"
+        "the Messages window keeps its least size: yes\n"
         "the address book shows 3 names\n"
         "Ctrl and Shift with Delete: the body ends \"m.!\", the cut buffer holds \"\"\n"
         "Shift with Delete: the body ends \"om.\", the cut buffer holds \"!\"\n"
@@ -851,6 +956,7 @@ TEST_F(HeadlessMail, ThePlayerReadsMailWritesToTheAddressBookAndTheLayoutKeepsTh
         "it opens at 0,27, 640x453; its top clear of the menubar: yes, its entry line and grip within the game area: "
         "yes\n"
         "the GM answered: /m 7 Ivo my horse ran off\n"
+        "the GM chat squeezed to 94x98, its separator 90 below its top\n"
         "the GM chat closed, the peer heard /e\n"
         "the messenger's notice reached the journal\n"
         "(.|\n)*the layout keeps the Messages window at 250,90, 440x378\n");
