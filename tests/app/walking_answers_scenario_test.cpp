@@ -1,19 +1,22 @@
 // Steps the server answers in ways a plain walk never meets, in the running
 // program: the real client runs headless against the test server's stage,
 // whose player enters standing thirty high over the ground, greeted by a
-// recorded show of one sound, which plays at once when the recording ends. The first step
-// off that height is a fall: the player lands with "ouch!" over his head.
-// The next step the server answers with the acknowledgement of a step the
-// client never asked for: the client asks once to be placed again, walks no
-// more until the server places it, and then walks on, the name of a thing of
-// the land the player clicked following it on the screen as the view
-// scrolls. The
-// player's steps sound his footsteps on the sound channels.
+// recorded show of one sound, which plays at once when the recording ends.
+// The first step off that height is a fall: the player lands with "ouch!"
+// over his head. The next step the server answers with the acknowledgement
+// of a step the client never asked for: the client asks once to be placed
+// again, walks no more until the server places it, and then walks on; the
+// name of a thing of the land the player clicked follows it on the screen
+// as the view scrolls, and the strips the step's scroll brought in at the
+// edges are drawn as a whole redraw draws them. The player's steps sound
+// his footsteps on the sound channels.
 
 #include "audio/sound_effects.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "platform/virtual_keys.h"
+#include "platform/headless/headless_display.h"
+#include "support/shown_picture.h"
 #include "support/window_input.h"
 #include "support/world_point.h"
 #include "windows/overhead_text.h"
@@ -47,6 +50,9 @@ using app_test::StageScenario;
 constexpr int32_t kStartHeight = 30;
 // The step requests before the one answered out of turn: a turn and the fall.
 constexpr int32_t kPlainRequests = 2;
+// How deep the bands along the game area's edges are that a step's scroll
+// brings in.
+constexpr int32_t kEdgeBand = 30;
 // The two sounds of a walker's footsteps.
 constexpr uint16_t kFootstepSoundA = 299;
 constexpr uint16_t kFootstepSoundB = 300;
@@ -144,7 +150,11 @@ private:
                 m_nameY = name->y() + worldScreen().viewPixelY;
                 return true;
             });
-        step("walking again", [this] { test::pressKey(window(), platform::vk::kRight); },
+        // East: a step that scrolls the view on both axes.
+        step(
+            "turning east", [this] { test::pressKey(window(), platform::vk::kPageDown); },
+            [this] { return settled(m_stage.counts().turns == 2 && isWalkIdle()); });
+        step("walking again", [this] { test::pressKey(window(), platform::vk::kPageDown); },
             [this] {
                 noteFootsteps();
                 if (!settled(m_stage.counts().stepsTaken == 2 && isWalkIdle()))
@@ -159,6 +169,21 @@ private:
                             : "no"));
                 say("asked to be placed again: " + std::to_string(m_log.count(0x22)));
                 say(std::string("the steps sounded footsteps: ") + (m_footstepHeard ? "yes" : "no"));
+                return true;
+            });
+        // Each frame of that step scrolled the view on both axes: the
+        // strips that came in at the bottom and the side are drawn as a
+        // whole composition draws them.
+        step(
+            "the whole game area drawn again",
+            [this] {
+                m_walked = shown();
+                invalidateWholeScreen();
+            },
+            [this] {
+                if (!settled(true))
+                    return false;
+                say("pixels of the edges unlike a whole redraw: " + std::to_string(edgeChanges(m_walked, shown())));
                 return true;
             });
         addQuitStep();
@@ -200,6 +225,27 @@ private:
         return nullptr;
     }
 
+    test::ShownPicture shown()
+    {
+        return test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
+    }
+    // How many pixels differ between the pictures in the bands along the
+    // game area's bottom and right edges.
+    int32_t edgeChanges(const test::ShownPicture& a, const test::ShownPicture& b) const
+    {
+        const int32_t width = m_session->mainWindow.gameWidth();
+        const int32_t height = m_session->mainWindow.gameHeight();
+        int32_t changed = 0;
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                const bool edge = y >= height - kEdgeBand || x >= width - kEdgeBand;
+                if (edge && a.at(x, y) != b.at(x, y))
+                    ++changed;
+            }
+        }
+        return changed;
+    }
+
     // What the sound channels play now.
     void noteFootsteps()
     {
@@ -216,6 +262,7 @@ private:
     bool m_footstepHeard = false;
     bool m_showHeard = false;
     const WorldObject* m_thing = nullptr;
+    test::ShownPicture m_walked;
     int32_t m_nameX = 0;
     int32_t m_nameY = 0;
 };
@@ -248,7 +295,8 @@ TEST_F(HeadlessWalkingAnswers, StepsSoundAFallSaysOuchTextsFollowTheViewAndAStep
         "ouch! over the player: yes\n"
         "its name followed the view: yes\n"
         "asked to be placed again: 1\n"
-        "the steps sounded footsteps: yes\n$");
+        "the steps sounded footsteps: yes\n"
+        "pixels of the edges unlike a whole redraw: 0\n$");
 }
 
 } // namespace walking_answers
