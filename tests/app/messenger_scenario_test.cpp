@@ -16,7 +16,9 @@
 // least size. He opens the address book and closes it with a right
 // click on its frame, writes a mail to a name of the book
 // (Ctrl+Shift+Delete deletes a selection of its body without cutting it,
-// Shift+Delete cuts it), which the peer answers with a mail back, and
+// Shift+Delete cuts it; grown past what the messenger takes by pasting,
+// the mail is refused with a notice and keeps its window and text), which
+// the peer answers with a mail back, and
 // moves the window.
 // Saying "gm" has the stage's GM ask for a chat: the player accepts, the
 // chat opens just below the menubar with its entry line on the game area,
@@ -110,6 +112,14 @@ constexpr int32_t kLeftControlKey = 224;
 constexpr int32_t kRightControlKey = 228;
 constexpr int32_t kLeftArrowKey = 80;
 constexpr int32_t kDeleteKey = 76;
+constexpr int32_t kInsertKey = 73;
+constexpr int32_t kHomeKey = 74;
+constexpr int32_t kEndKey = 77;
+// The run of letters put before the body, and how often it is doubled by
+// cutting and pasting it twice: the mail grows past what one line to the
+// messenger holds.
+constexpr size_t kRunLetters = 300;
+constexpr int32_t kRunDoublings = 7;
 // Two presses further apart than a double click, in client milliseconds.
 constexpr uint32_t kSlowPressGapMs = 900;
 // A point of the mail icon's seal, which tells unread mail from none.
@@ -525,6 +535,72 @@ private:
         addBodyKeyStep("Ctrl and Shift with Delete", { kLeftControlKey }, u"Save me a room.!!");
         addBodyKeyStep("Shift with Delete", {}, u"Save me a room.!");
     }
+    // A run of letters typed before the body and doubled (Shift+Home
+    // selects it, Shift+Delete cuts it, Shift+Insert pastes it twice) until
+    // the mail is too long to send: Send tells so and keeps the window and
+    // its text. The body is then cleared and written again.
+    void addTooLongSteps()
+    {
+        m_steps.push_back({ "a long run typed",
+            [this] {
+                m_keyQueue = { { kHomeKey, true }, { kHomeKey, false } };
+            },
+            [this] {
+                if (!m_keyQueue.empty())
+                    return false;
+                test::typeText(*m_window, std::string(kRunLetters, 'a'));
+                return true;
+            } });
+        m_steps.push_back({ "the run doubled",
+            [this] {
+                for (int32_t round = 0; round < kRunDoublings; ++round) {
+                    for (int32_t key : { kHomeKey, kDeleteKey, kInsertKey, kInsertKey }) {
+                        m_keyQueue.push_back({ kLeftShiftKey, true });
+                        m_keyQueue.push_back({ key, true });
+                        m_keyQueue.push_back({ key, false });
+                        m_keyQueue.push_back({ kLeftShiftKey, false });
+                    }
+                }
+            },
+            [this] {
+                MailEditWindow* mail = sendWindow();
+                return m_keyQueue.empty()
+                    && settled(mail && mail->body()->text().size() == (kRunLetters << kRunDoublings) + 15);
+            } });
+        m_steps.push_back({ "sent too long", [this] { clickButton(sendWindow(), MessengerButton::Send); },
+            [this] {
+                MessengerWindow* notice = noticeOn(sendWindow());
+                if (!settled(notice != nullptr || sendWindow() == nullptr))
+                    return false;
+                std::fprintf(stderr, "a mail too long: %s, the window %s, the peer heard it: %s\n",
+                    notice ? messengerNarrow(notice->bodyText()).c_str() : "no notice",
+                    sendWindow() ? "kept" : "closed", peerHeard(u"/x") ? "yes" : "no");
+                return true;
+            } });
+        m_steps.push_back({ "the notice answered", [this] { clickButton(noticeOn(sendWindow()), MessengerButton::Ok); },
+            [this] { return sendWindow() && !noticeOn(sendWindow()); } });
+        m_steps.push_back({ "the body cleared",
+            [this] {
+                clickMiddle(sendWindow()->body());
+                m_keyQueue = { { kEndKey, true }, { kEndKey, false }, { kLeftShiftKey, true }, { kHomeKey, true },
+                    { kHomeKey, false }, { kLeftShiftKey, false }, { kDeleteKey, true }, { kDeleteKey, false } };
+            },
+            [this] {
+                MailEditWindow* mail = sendWindow();
+                return m_keyQueue.empty() && settled(mail && mail->body()->text().empty());
+            } });
+        m_steps.push_back({ "the body written again", [this] { test::typeText(*m_window, "Save me a room."); },
+            [] { return sendWindow() && sendWindow()->body()->text() == u"Save me a room."; } });
+    }
+    // The notice a window shows over itself, or null.
+    static MessengerWindow* noticeOn(CGump* window)
+    {
+        for (CGump* child = window ? window->firstChild() : nullptr; child; child = child->next()) {
+            if (std::string_view(child->typeName()) == "messenger notice")
+                return static_cast<MessengerWindow*>(child);
+        }
+        return nullptr;
+    }
 
     void buildSteps()
     {
@@ -724,6 +800,7 @@ private:
                                return true;
                            } });
         addBodyKeySteps();
+        addTooLongSteps();
         m_steps.push_back({ "sent", nullptr, [this] {
                                MailEditWindow* mail = sendWindow();
                                if (mail && mail->canSend() && !m_sent) {
@@ -950,6 +1027,8 @@ TEST_F(HeadlessMail, ThePlayerReadsMailWritesToTheAddressBookAndTheLayoutKeepsTh
         "the address book shows 3 names\n"
         "Ctrl and Shift with Delete: the body ends \"m.!\", the cut buffer holds \"\"\n"
         "Shift with Delete: the body ends \"om.\", the cut buffer holds \"!\"\n"
+        "a mail too long: This message is too long to send. Please shorten it., the window kept, the peer heard it: "
+        "no\n"
         "sent to Kendra: as written\n"
         "the list holds 3 mails\n"
         "GM chat with Ivo, the peer heard /i 2 times\n"
