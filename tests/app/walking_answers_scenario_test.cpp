@@ -57,9 +57,9 @@ constexpr int32_t kEdgeBand = 30;
 constexpr uint16_t kFootstepSoundA = 299;
 constexpr uint16_t kFootstepSoundB = 300;
 
-// The stage with the player raised on entry, and a server that answers the
-// third step request with the acknowledgement of another and places the
-// player again when asked.
+// The stage with the player raised on entry and greeted by the show, and a
+// server that answers the third step request with the acknowledgement of
+// another and places the player again when asked.
 class RaisedStart final : public test::StagePart {
 public:
     void enter(test::StageWorld& stage, std::vector<test::WirePacket>& out) override
