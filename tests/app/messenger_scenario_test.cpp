@@ -3,21 +3,27 @@
 // peer, which the settings name. The newcomer's layout holds the "Messages"
 // window, so entering the world opens it over the messenger connection made
 // after the login road named the account; its column titles read on the
-// list. The player opens a mail by pressing its group and then its row,
+// list. Minimised before any mail is read, the window's icon tells of the
+// unread mail. The player opens a mail by pressing its group and then its row,
 // starts a reply, whose include box's label shows whole below the body,
 // closes the reply and the mail. Rows pressed with Shift held (the modifier
 // keys as SDL's keyboard reports them) extend the selection, with Ctrl and
 // Shift held they do not; the window minimised by its button shows the
 // icon of no unread mail, stays so for two slow presses on it and comes
 // back for two quick ones. The player closes the window, has it back with
-// the sample data's F9, opens the address book and closes it with a right
+// the sample data's F9 and stretches it by its grip; pushed far past its
+// smallest, the grip's outline stops at its limits and the window at its own
+// least size. He opens the address book and closes it with a right
 // click on its frame, writes a mail to a name of the book
 // (Ctrl+Shift+Delete deletes a selection of its body without cutting it,
-// Shift+Delete cuts it), which the peer answers with a mail back, and
+// Shift+Delete cuts it; grown past what the messenger takes by pasting,
+// the mail is refused with a notice and keeps its window and text), which
+// the peer answers with a mail back, and
 // moves the window.
 // Saying "gm" has the stage's GM ask for a chat: the player accepts, the
 // chat opens just below the menubar with its entry line on the game area,
-// and the player writes a line the GM answers and closes the chat. The layout written on quitting
+// and the player writes a line the GM answers, squeezes the chat by its grip
+// (its separator keeps its floor) and closes it. The layout written on quitting
 // keeps the "Messages" window where the player left it.
 
 #include "app/client_scenario.h"
@@ -82,7 +88,12 @@ constexpr uint32_t kMailSpeedUp = 5;
 constexpr int32_t kMailSettleUpdates = 6;
 constexpr uint32_t kMailStepLimitMs = 30000;
 constexpr uint32_t kMailRetryMs = 4000;
+// The Messages window's size once stretched by its grip, kept by the layout.
+constexpr int32_t kStretchedWidth = 440;
+constexpr int32_t kStretchedHeight = 378;
 constexpr uint32_t kMailInputMs = 2 * test::kClickPressMs;
+// The up art of the GM chat's grip.
+constexpr int32_t kGmGripArt = 2703;
 // Where the newcomer's layout puts the "Messages" window, and how far the
 // player drags it.
 constexpr int32_t kListX = 220;
@@ -101,6 +112,14 @@ constexpr int32_t kLeftControlKey = 224;
 constexpr int32_t kRightControlKey = 228;
 constexpr int32_t kLeftArrowKey = 80;
 constexpr int32_t kDeleteKey = 76;
+constexpr int32_t kInsertKey = 73;
+constexpr int32_t kHomeKey = 74;
+constexpr int32_t kEndKey = 77;
+// The run of letters put before the body, and how often it is doubled by
+// cutting and pasting it twice: the mail grows past what one line to the
+// messenger holds.
+constexpr size_t kRunLetters = 300;
+constexpr int32_t kRunDoublings = 7;
 // Two presses further apart than a double click, in client milliseconds.
 constexpr uint32_t kSlowPressGapMs = 900;
 // A point of the mail icon's seal, which tells unread mail from none.
@@ -192,6 +211,33 @@ public:
 
 private:
     void click(int32_t x, int32_t y) { test::clickAt(*m_window, x, y); }
+    // A click on the Messages window's grip.
+    void takeGrip()
+    {
+        MessageListWindow* window = messageListWindow();
+        if (Button* grip = window ? window->messengerButton(MessengerButton::Resize) : nullptr)
+            pressGrip(window, grip);
+    }
+    // A click on a window's grip, at a point of its picture that takes the
+    // press (the picture is not solid).
+    void pressGrip(CGump* window, CGump* grip)
+    {
+        m_gripX = 0;
+        m_gripY = 0;
+        const ScreenRect rect = grip->screenRect();
+        for (int32_t y = rect.top; y < rect.bottom && !m_gripX; ++y)
+            for (int32_t x = rect.left; x < rect.right && !m_gripX; ++x)
+                if (window->findChildAt(x - window->x(), y - window->y(), nullptr) == grip) {
+                    m_gripX = x;
+                    m_gripY = y;
+                }
+        click(m_gripX, m_gripY);
+    }
+    static CGump* resizeOutline()
+    {
+        CGump* outline = service<GumpPointer>().pointerCapture();
+        return outline && std::string_view(outline->typeName()) == "resize gump" ? outline : nullptr;
+    }
     void clickMiddle(CGump* gump)
     {
         int32_t x = 0, y = 0;
@@ -377,6 +423,41 @@ private:
         addSelectionStep("the second with the left Shift and the right Ctrl held", 1,
             { kLeftShiftKey, kRightControlKey });
     }
+    // The icon's seal, read from the picture shown: the unread mail's red or
+    // the read mail's grey.
+    const char* iconShown(const MessageListWindow& window)
+    {
+        const std::map<int32_t, fixture::GumpArtPicture> art = fixture::sampleMessengerGumpArt();
+        const uint16_t seal = shown().at(window.x() + kIconSealX, window.y() + kIconSealY);
+        if (seal == art.at(kUnreadIconArt).at(kIconSealX, kIconSealY))
+            return "unread mail";
+        if (seal == art.at(kIconArt).at(kIconSealX, kIconSealY))
+            return "no unread mail";
+        return "no known";
+    }
+    // Before any mail is read: minimised, the window's icon tells of the
+    // unread one; two quick presses bring it back.
+    void addUnreadIconSteps()
+    {
+        m_steps.push_back({ "minimised with a mail unread",
+            [this] { clickButton(messageListWindow(), MessengerButton::Minimise); },
+            [this] {
+                MessageListWindow* window = messageListWindow();
+                if (!settled(window && window->isMinimised() && !service<GumpPointer>().pointerCapture()))
+                    return false;
+                std::fprintf(stderr, "minimised with a mail unread, showing %s\n", iconShown(*window));
+                return true;
+            } });
+        m_steps.push_back({ "restored with a mail unread",
+            [this] {
+                MessageListWindow* window = messageListWindow();
+                test::heldDoubleClickAt(*m_window, window->x() + 20, window->y() + 15);
+            },
+            [this] {
+                MessageListWindow* window = messageListWindow();
+                return settled(window && !window->isMinimised() && !service<GumpPointer>().pointerCapture());
+            } });
+    }
     // The Messages window minimised by its button; two presses on its icon
     // too far apart leave it so, two quick ones restore it.
     void addMinimiseSteps()
@@ -387,16 +468,8 @@ private:
                 MessageListWindow* window = messageListWindow();
                 if (!settled(window && window->isMinimised() && !service<GumpPointer>().pointerCapture()))
                     return false;
-                // The icon's seal, read from the picture shown: the unread
-                // mail's red or the read mail's grey.
-                const std::map<int32_t, fixture::GumpArtPicture> art = fixture::sampleMessengerGumpArt();
-                const uint16_t seal = shown().at(window->x() + kIconSealX, window->y() + kIconSealY);
-                const char* icon = "no known";
-                if (seal == art.at(kUnreadIconArt).at(kIconSealX, kIconSealY))
-                    icon = "unread mail";
-                else if (seal == art.at(kIconArt).at(kIconSealX, kIconSealY))
-                    icon = "no unread mail";
-                std::fprintf(stderr, "minimised to its icon at %d,%d, showing %s\n", window->x(), window->y(), icon);
+                std::fprintf(stderr, "minimised to its icon at %d,%d, showing %s\n", window->x(), window->y(),
+                    iconShown(*window));
                 return true;
             } });
         m_steps.push_back({ "two slow presses on the icon",
@@ -462,6 +535,72 @@ private:
         addBodyKeyStep("Ctrl and Shift with Delete", { kLeftControlKey }, u"Save me a room.!!");
         addBodyKeyStep("Shift with Delete", {}, u"Save me a room.!");
     }
+    // A run of letters typed before the body and doubled (Shift+Home
+    // selects it, Shift+Delete cuts it, Shift+Insert pastes it twice) until
+    // the mail is too long to send: Send tells so and keeps the window and
+    // its text. The body is then cleared and written again.
+    void addTooLongSteps()
+    {
+        m_steps.push_back({ "a long run typed",
+            [this] {
+                m_keyQueue = { { kHomeKey, true }, { kHomeKey, false } };
+            },
+            [this] {
+                if (!m_keyQueue.empty())
+                    return false;
+                test::typeText(*m_window, std::string(kRunLetters, 'a'));
+                return true;
+            } });
+        m_steps.push_back({ "the run doubled",
+            [this] {
+                for (int32_t round = 0; round < kRunDoublings; ++round) {
+                    for (int32_t key : { kHomeKey, kDeleteKey, kInsertKey, kInsertKey }) {
+                        m_keyQueue.push_back({ kLeftShiftKey, true });
+                        m_keyQueue.push_back({ key, true });
+                        m_keyQueue.push_back({ key, false });
+                        m_keyQueue.push_back({ kLeftShiftKey, false });
+                    }
+                }
+            },
+            [this] {
+                MailEditWindow* mail = sendWindow();
+                return m_keyQueue.empty()
+                    && settled(mail && mail->body()->text().size() == (kRunLetters << kRunDoublings) + 15);
+            } });
+        m_steps.push_back({ "sent too long", [this] { clickButton(sendWindow(), MessengerButton::Send); },
+            [this] {
+                MessengerWindow* notice = noticeOn(sendWindow());
+                if (!settled(notice != nullptr || sendWindow() == nullptr))
+                    return false;
+                std::fprintf(stderr, "a mail too long: %s, the window %s, the peer heard it: %s\n",
+                    notice ? messengerNarrow(notice->bodyText()).c_str() : "no notice",
+                    sendWindow() ? "kept" : "closed", peerHeard(u"/x") ? "yes" : "no");
+                return true;
+            } });
+        m_steps.push_back({ "the notice answered", [this] { clickButton(noticeOn(sendWindow()), MessengerButton::Ok); },
+            [this] { return sendWindow() && !noticeOn(sendWindow()); } });
+        m_steps.push_back({ "the body cleared",
+            [this] {
+                clickMiddle(sendWindow()->body());
+                m_keyQueue = { { kEndKey, true }, { kEndKey, false }, { kLeftShiftKey, true }, { kHomeKey, true },
+                    { kHomeKey, false }, { kLeftShiftKey, false }, { kDeleteKey, true }, { kDeleteKey, false } };
+            },
+            [this] {
+                MailEditWindow* mail = sendWindow();
+                return m_keyQueue.empty() && settled(mail && mail->body()->text().empty());
+            } });
+        m_steps.push_back({ "the body written again", [this] { test::typeText(*m_window, "Save me a room."); },
+            [] { return sendWindow() && sendWindow()->body()->text() == u"Save me a room."; } });
+    }
+    // The notice a window shows over itself, or null.
+    static MessengerWindow* noticeOn(CGump* window)
+    {
+        for (CGump* child = window ? window->firstChild() : nullptr; child; child = child->next()) {
+            if (std::string_view(child->typeName()) == "messenger notice")
+                return static_cast<MessengerWindow*>(child);
+        }
+        return nullptr;
+    }
 
     void buildSteps()
     {
@@ -501,6 +640,7 @@ private:
                                    columnTitleContrast() >= test::kReadableContrast ? "yes" : "no");
                                return true;
                            } });
+        addUnreadIconSteps();
         m_steps.push_back({ "the group opened",
             [this] {
                 std::vector<GroupRow*> groups = rowsOf<GroupRow>(mailList(), "group row");
@@ -566,25 +706,7 @@ private:
                 std::fprintf(stderr, "F9 opened the Messages window at %d,%d\n", window->x(), window->y());
                 return true;
             } });
-        m_steps.push_back({ "the grip taken",
-            [this] {
-                MessageListWindow* window = messageListWindow();
-                if (Button* grip = window ? window->messengerButton(MessengerButton::Resize) : nullptr) {
-                    // The grip's picture is not solid: press a point of it that takes the press.
-                    const ScreenRect rect = grip->screenRect();
-                    for (int32_t y = rect.top; y < rect.bottom && !m_gripX; ++y)
-                        for (int32_t x = rect.left; x < rect.right && !m_gripX; ++x)
-                            if (window->findChildAt(x - window->x(), y - window->y(), nullptr) == grip) {
-                                m_gripX = x;
-                                m_gripY = y;
-                            }
-                    click(m_gripX, m_gripY);
-                }
-            },
-            [] {
-                CGump* outline = service<GumpPointer>().pointerCapture();
-                return outline && std::string_view(outline->typeName()) == "resize gump";
-            } });
+        m_steps.push_back({ "the grip taken", [this] { takeGrip(); }, [] { return resizeOutline() != nullptr; } });
         // The outline's corner follows the pointer; the release gives the window its size.
         m_steps.push_back({ "the window stretched",
             [this] {
@@ -596,6 +718,42 @@ private:
                     return false;
                 std::fprintf(stderr, "the Messages window stretched to %dx%d\n", window->width(), window->height());
                 return true;
+            } });
+        // Pushed far past its smallest, the outline stops at the grip's
+        // limits, and the window at its own least size; then it is
+        // stretched back to the size the layout keeps.
+        m_steps.push_back(
+            { "the grip taken again", [this] { takeGrip(); }, [] { return resizeOutline() != nullptr; } });
+        m_steps.push_back({ "the outline pushed past the smallest",
+            [this] { m_window->postMessage({ MessageKind::MouseMove, 0, 0, m_gripX - 600, m_gripY - 500 }); },
+            [this] {
+                CGump* outline = resizeOutline();
+                if (!outline || !settled(true))
+                    return false;
+                std::fprintf(stderr, "the outline stops at %dx%d\n", outline->width(), outline->height());
+                return true;
+            } });
+        m_steps.push_back({ "the window squeezed", [this] { click(m_gripX - 600, m_gripY - 500); },
+            [] {
+                MessageListWindow* window = messageListWindow();
+                if (!window || resizeOutline())
+                    return false;
+                const bool least = window->width() == window->minWidth() && window->height() == window->minHeight();
+                std::fprintf(stderr, "the Messages window keeps its least size: %s\n", least ? "yes" : "no");
+                return true;
+            } });
+        m_steps.push_back(
+            { "the grip taken once more", [this] { takeGrip(); }, [] { return resizeOutline() != nullptr; } });
+        m_steps.push_back({ "the window stretched back",
+            [this] {
+                // The outline's corner is the pointer, from the window's top-left.
+                MessageListWindow* window = messageListWindow();
+                click(window->x() + kStretchedWidth, window->y() + kStretchedHeight);
+            },
+            [] {
+                MessageListWindow* window = messageListWindow();
+                return window && !resizeOutline() && window->width() == kStretchedWidth
+                    && window->height() == kStretchedHeight;
             } });
         m_steps.push_back({ "the address book",
             [this] { clickButton(messageListWindow(), MessengerButton::Addresses); },
@@ -642,6 +800,7 @@ private:
                                return true;
                            } });
         addBodyKeySteps();
+        addTooLongSteps();
         m_steps.push_back({ "sent", nullptr, [this] {
                                MailEditWindow* mail = sendWindow();
                                if (mail && mail->canSend() && !m_sent) {
@@ -710,6 +869,26 @@ private:
                     return false;
                 std::fprintf(stderr, "the GM answered: %s\n",
                     messengerNarrow(m_peer.receivedStartingWith(u"/m ")[0]).c_str());
+                return true;
+            } });
+        // Squeezed by its grip to its least size, the GM chat keeps its
+        // separator at its floor.
+        m_steps.push_back({ "the GM chat's grip taken",
+            [this] {
+                GmChatWindow* chat = gmChatWindow();
+                for (CGump* child = chat ? chat->firstChild() : nullptr; child; child = child->next()) {
+                    if (child->is(GumpKind::Button) && static_cast<Button*>(child)->upArt() == kGmGripArt)
+                        pressGrip(chat, child);
+                }
+            },
+            [] { return resizeOutline() != nullptr; } });
+        m_steps.push_back({ "the GM chat squeezed", [this] { click(m_gripX - 600, m_gripY - 500); },
+            [this] {
+                GmChatWindow* chat = gmChatWindow();
+                if (!chat || resizeOutline() || !settled(true))
+                    return false;
+                std::fprintf(stderr, "the GM chat squeezed to %dx%d, its separator %d below its top\n", chat->width(),
+                    chat->height(), chat->piece(3)->y());
                 return true;
             } });
         m_steps.push_back({ "the GM chat closed", [this] { clickMiddle(gmChatWindow()->closeButton()); },
@@ -829,6 +1008,7 @@ TEST_F(HeadlessMail, ThePlayerReadsMailWritesToTheAddressBookAndTheLayoutKeepsTh
         "the Messages window opened at 220,60\n"
         "  2 Messages for Aldric\n"
         "its column titles read: yes\n"
+        "minimised with a mail unread, showing unread mail\n"
         "read mail 101 from Kendra: The lantern inn keeps\n"
         "the peer heard: /r 101, /j 101 1\n"
         "the reply's include label shows whole: yes\n"
@@ -842,15 +1022,20 @@ TEST_F(HeadlessMail, ThePlayerReadsMailWritesToTheAddressBookAndTheLayoutKeepsTh
         "two quick presses restored it at 220,60\n"
         "F9 opened the Messages window at 220,60\n"
         "the Messages window stretched to 440x378\n"
+        "the outline stops at 94x98\n"
+        "the Messages window keeps its least size: yes\n"
         "the address book shows 3 names\n"
         "Ctrl and Shift with Delete: the body ends \"m.!\", the cut buffer holds \"\"\n"
         "Shift with Delete: the body ends \"om.\", the cut buffer holds \"!\"\n"
+        "a mail too long: This message is too long to send. Please shorten it., the window kept, the peer heard it: "
+        "no\n"
         "sent to Kendra: as written\n"
         "the list holds 3 mails\n"
         "GM chat with Ivo, the peer heard /i 2 times\n"
         "it opens at 0,27, 640x453; its top clear of the menubar: yes, its entry line and grip within the game area: "
         "yes\n"
         "the GM answered: /m 7 Ivo my horse ran off\n"
+        "the GM chat squeezed to 94x98, its separator 90 below its top\n"
         "the GM chat closed, the peer heard /e\n"
         "the messenger's notice reached the journal\n"
         "(.|\n)*the layout keeps the Messages window at 250,90, 440x378\n");
