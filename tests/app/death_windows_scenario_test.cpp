@@ -5,6 +5,7 @@
 // menubar.
 
 #include "fixtures/sample_scene.h"
+#include "gump/button.h"
 #include "gump/gump_manager.h"
 #include "support/stage_cue.h"
 #include "support/world_packets.h"

@@ -10,6 +10,7 @@
 
 #include "app/main_window.h"
 #include "gump/gump.h"
+#include "gump/gump_manager.h"
 #include "gump/gump_services.h"
 #include "gump/waiting_gump.h"
 #include "platform/clock.h"

@@ -6,6 +6,7 @@
 // picture, as a whole redraw draws it. When the server takes the lantern away, the glow goes with it
 // and the ground round it is as dark as before.
 
+#include "fixtures/facet_writer.h"
 #include "platform/headless/headless_display.h"
 #include "support/shown_picture.h"
 #include "support/test_shard_server.h"

@@ -7,6 +7,7 @@
 #include "frontend/scroll_choice_gump.h"
 #include "frontend/shard_list_gump.h"
 #include "gump/gump.h"
+#include "support/stage_world.h"
 #include "support/test_shard_server.h"
 #include "support/world_player.h"
 

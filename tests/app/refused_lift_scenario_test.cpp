@@ -5,6 +5,7 @@
 // nothing. The near one is asked for, and this server refuses it: the shirt
 // lies where it lay again, the held picture goes, and the journal says why.
 
+#include "fixtures/facet_writer.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "platform/clock.h"
