@@ -114,8 +114,10 @@ bool MainWindow::create(const std::string& accountId, const std::string& account
         setWindowTitle((accountId + " " + accountLastName).c_str());
     else
         setWindowTitle(nullptr);
+    // Handled at once: a queued switch would come after the front end's first
+    // screen has gone full screen by the same setting, and take it back.
     if (m_settings.fullScreen)
-        m_window.postMessage({ platform::MessageKind::Command, command::kToggleDisplayMode, 0, 0, 0 });
+        onCommand(command::kToggleDisplayMode);
     return true;
 }
 
@@ -461,6 +463,10 @@ void MainWindow::toggleDisplayMode()
     } else {
         m_savedWindowedWidth = m_clientWidth;
         m_savedWindowedHeight = m_clientHeight;
+        // Until the window's first Size is handled (the switch at creation
+        // comes before it), the size it was made with is the one to go back to.
+        if (m_savedWindowedWidth <= 0 || m_savedWindowedHeight <= 0)
+            m_window.clientSize(m_savedWindowedWidth, m_savedWindowedHeight);
         int32_t screenWidth = 0;
         int32_t screenHeight = 0;
         m_window.screenSize(screenWidth, screenHeight);

@@ -5,7 +5,9 @@
 // keys come as an SDL keyboard reports them: Alt down, Enter down and up,
 // Alt up, one event to a pass of the loop.
 
+#include "app/client_scenario.h"
 #include "app/main_window.h"
+#include "platform/headless/headless_window.h"
 #include "platform/virtual_keys.h"
 #include "support/sdl_chords.h"
 #include "support/test_shard_server.h"
@@ -13,10 +15,12 @@
 
 #include "headless_client_fixture.h"
 #include "journal_lines.h"
+#include "scenario_runner.h"
 #include "stage_scenario.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -92,6 +96,46 @@ TEST_F(HeadlessDisplayMode, EachSwitchSaysItsModeWithTheRuntimeDebugMessagesOn)
 {
     EXPECT_EXIT(app_test::playStageSession<DisplayModeSession>(client.path()), ::testing::ExitedWithCode(0),
         "both switches told with their sizes\n");
+}
+
+// A player who starts the program with the FullScreen setting on: once the
+// front end's first screen is up the display is still in full screen, both
+// as the main window holds it and as the window was told, and the settings
+// file keeps FullScreen on. The first screen's own way out of full screen
+// and back, told by the runtime debug messages, goes back to the size the
+// window was made with (the switch at creation comes before the journal).
+class FullScreenAtStart final : public ClientScenario {
+public:
+    void started(ClientSession&) override { }
+    void finished(ClientSession& session) override
+    {
+        const auto& window = static_cast<const platform::HeadlessWindow&>(session.window);
+        std::fprintf(stderr, "main window %s, window %s\ntold:\n%s",
+            session.mainWindow.fullScreenActive() ? "full screen" : "windowed",
+            window.fullScreen() ? "full screen" : "windowed", switchLines().c_str());
+        std::fflush(nullptr);
+    }
+};
+
+class HeadlessFullScreenAtStart : public app_test::HeadlessClientTest {
+protected:
+    HeadlessFullScreenAtStart()
+        : HeadlessClientTest("400") // the window closes once the splash is up
+    {
+        client.write("vo.cfg", "MouseThread=off\nFullScreen=on\nRuntimeDebugMsg=on\n");
+    }
+};
+
+TEST_F(HeadlessFullScreenAtStart, TheSettingOnAtStartLeavesTheFrontEndInFullScreenAndKeepsTheSetting)
+{
+    FullScreenAtStart scenario;
+    EXPECT_EXIT(test::runScenarioAndExit(client.path(), scenario), ::testing::ExitedWithCode(0),
+        "main window full screen, window full screen\ntold:\n"
+        "Switching to Windowed Mode 640x480\nSwitching to Full Screen Mode 640x480\n");
+    const std::string saved = "\n" + client.read("vo.cfg");
+    const size_t row = saved.find("\nFullScreen=");
+    ASSERT_NE(row, std::string::npos);
+    EXPECT_EQ(saved.substr(row + 1, saved.find_first_of("\r\n", row + 1) - row - 1), "FullScreen=on");
 }
 
 } // namespace
