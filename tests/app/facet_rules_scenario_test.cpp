@@ -171,7 +171,7 @@ std::vector<test::WirePacket> harmfulCursor(test::StageWorld&)
                  .bytes() };
 }
 
-std::vector<test::WirePacket> womanSpeaks(test::StageWorld&)
+std::vector<test::WirePacket> womanWarns(test::StageWorld&)
 {
     for (const fixture::SceneEntry& entry : fixture::sampleSceneEntries()) {
         if (entry.serial == fixture::kSceneWomanSerial)
@@ -184,7 +184,7 @@ std::vector<test::WirePacket> womanSpeaks(test::StageWorld&)
 [[noreturn]] void playUnruledTargets(const std::string& directory)
 {
     auto parts = test::stagePartsWithCue(u"harm", harmfulCursor);
-    parts.push_back(std::make_unique<test::StageCue>(u"hail", womanSpeaks));
+    parts.push_back(std::make_unique<test::StageCue>(u"hail", womanWarns));
     test::StageWorld stage(std::move(parts));
     StageLog log;
     UnruledTargetSession session(stage, log);
