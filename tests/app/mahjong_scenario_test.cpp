@@ -92,6 +92,13 @@ bool sent(uint16_t subcommand)
     return std::find(requests.begin(), requests.end(), subcommand) != requests.end();
 }
 
+// How many times the stage heard that a board closed.
+int64_t closesSent()
+{
+    const std::vector<uint16_t> requests = test::stageMahjongRequests();
+    return std::count(requests.begin(), requests.end(), mahjong::kMahjongBoardClosed);
+}
+
 class MahjongSession final : public StageScenario {
 public:
     MahjongSession(test::StageWorld& stage, const StageLog& log)
@@ -251,7 +258,7 @@ private:
             },
             [this] {
                 mahjong::MahjongTable* table = mahjong::getMahjongTable();
-                if (!table || board()->instanceId() == m_boardInPlay)
+                if (!table || board()->instanceId() == m_boardInPlay || closesSent() != 1)
                     return false;
                 say("a new board takes the place of the one in play, with " + std::to_string(table->seats().size())
                     + " seats");
@@ -274,7 +281,7 @@ private:
                 click(x, y);
             },
             [] {
-                if (board() || !sent(mahjong::kMahjongBoardClosed))
+                if (board() || closesSent() != 2)
                     return false;
                 const std::vector<uint16_t> requests = test::stageMahjongRequests();
                 say("the board closed; the server heard " + std::to_string(requests.size()) + " requests, "
