@@ -132,6 +132,20 @@ private:
         test::dragAt(window(), x, y, x + dx / 2, y + dy / 2, x + dx, y + dy);
     }
 
+    // A click on the conference menu's arrow, until the menu shows.
+    void addConferenceMenuStep(const char* name)
+    {
+        step(
+            name,
+            [this] {
+                int32_t x = 0, y = 0;
+                CGump* arrow = chatWindow()->arrowButton(0);
+                pointOf(arrow, arrow->width() / 2, arrow->height() / 2, x, y);
+                click(x, y);
+            },
+            [] { return chatWindow()->popup(0) != nullptr; });
+    }
+
     void addSteps() override
     {
         step("the menubar in the world", nullptr, [this] { return settled(chatMenubar() != nullptr); });
@@ -229,14 +243,21 @@ private:
                     + std::to_string(window->y() - m_placeBefore.second));
                 return true;
             });
+        addConferenceMenuStep("the conference menu");
         step(
-            "the conference menu", [this] {
+            "a right click on the menu",
+            [this] {
                 int32_t x = 0, y = 0;
-                CGump* arrow = chatWindow()->arrowButton(0);
-                pointOf(arrow, arrow->width() / 2, arrow->height() / 2, x, y);
-                click(x, y);
+                test::textListLinePoint(*chatWindow()->popup(0)->list(), 1, x, y);
+                rightClick(x, y);
             },
-            [] { return chatWindow()->popup(0) != nullptr; });
+            [this] {
+                if (!settled(chatWindow()->popup(0) == nullptr))
+                    return false;
+                say("a right click closes the menu");
+                return true;
+            });
+        addConferenceMenuStep("the conference menu again");
         step(
             "the guild in the menu",
             [this] {
@@ -429,15 +450,18 @@ TEST_F(HeadlessChat, TheMenubarOpensHelpAndChatAndTheChatTalksWithTheServer)
         "the help button opens the Context Help window\n"
         "chat opens as Tester in Lobby with 3 users after 1 request\n"
         "Robot: Welcome to the lobby!\n"
-        "it opens at 0,27, 640x453; its top clear of the menubar: yes, its input line and grip within the game area: yes\n"
+        "it opens at 0,27, 640x453; its top clear of the menubar: yes, its input line and grip within the game area: "
+        "yes\n"
         "said: Tester: hello robot\n"
         "answered: Robot: You said: hello robot\n"
         "the server asks: Enter the name you chat under.\n"
         "chat opens again as Zed after 2 requests\n"
         "said: Zed: still me, in the own colours: yes\n"
         "the window was dragged by 60,80\n"
+        "a right click closes the menu\n"
         "the menu joins Guild: Robot: Welcome, guild member.\n"
-        "the divider moved from 440,333 to 380,291: the user list 260 wide, the input 162 high, the window still 640x453\n"
+        "the divider moved from 440,333 to 380,291: the user list 260 wide, the input 162 high, the window still "
+        "640x453\n"
         "the chat button brings the window back to 300 pixels from the screen's right edge after 2 requests\n"
         "the window closed, the server heard: X\n");
 }

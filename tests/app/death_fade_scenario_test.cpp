@@ -1,5 +1,6 @@
 // The death fade in the running program against the test server's stage:
-// the player dies, and while the world darkens under "You are dead." a heap
+// the server's resurrection screen closes the backpack's window and keeps
+// the paperdoll; then the player dies, and while the world darkens under "You are dead." a heap
 // of 300 things lands round him and the woman beside him speaks. Their
 // redraw requests are dropped (the darkened picture is neither redrawn in
 // pieces nor cleared), her words show nowhere, and when the fade ends the
@@ -18,8 +19,12 @@
 #include "protocol/combat_packets.h"
 #include "support/stage_cue.h"
 #include "support/world_packets.h"
+#include "windows/container_gump.h"
 #include "windows/overhead_text.h"
+#include "windows/paperdoll_gump.h"
 #include "windows/speech_services.h"
+#include "world/container_item.h"
+#include "world/mobile.h"
 #include "world/object_manager.h"
 
 #include "headless_client_fixture.h"
@@ -101,6 +106,17 @@ private:
 
     void addSteps() override
     {
+        addOpenBackpackSteps();
+        step(
+            "the resurrection screen", [this] { type("rise\r"); },
+            [] {
+                Item* pack = findItemBySerial(fixture::kSceneBackpackSerial);
+                if (pack && pack->isContainer() && findContainerGump(static_cast<ContainerItem&>(*pack)))
+                    return false;
+                say(std::string("the resurrection screen closes the backpack's window; the paperdoll ")
+                    + (findPaperdoll(*player()) ? "stays" : "closes"));
+                return true;
+            });
         step("the player dies", [this] { type("die\r"); },
             [this] {
                 if (!fading())
@@ -181,6 +197,8 @@ std::vector<std::unique_ptr<test::StagePart>> dyingStage()
     auto parts = test::stagePartsWithCue(u"die", [](test::StageWorld&) {
         return std::vector<test::WirePacket> { test::deathScreenPacket(0) };
     });
+    parts.push_back(std::make_unique<test::StageCue>(
+        u"rise", [](test::StageWorld&) { return std::vector<test::WirePacket> { test::deathScreenPacket(1) }; }));
     parts.push_back(std::make_unique<test::StageCue>(u"heap", heapPackets));
     parts.push_back(std::make_unique<test::StageCue>(u"after", [](test::StageWorld&) {
         return std::vector<test::WirePacket> { test::unicodeSpeechPacket(
@@ -221,6 +239,7 @@ protected:
 TEST_F(HeadlessDeathFade, RedrawRequestsWaitForTheEndOfTheFadeWhichRedrawsTheWholeGameArea)
 {
     EXPECT_EXIT(playDying<DeathFadeSession>(client.path(), true), ::testing::ExitedWithCode(0),
+        "the resurrection screen closes the backpack's window; the paperdoll stays\n"
         "during the fade the picture is left alone\n"
         "her words during the fade show nowhere\n"
         "after the fade the game area is redrawn whole\n"

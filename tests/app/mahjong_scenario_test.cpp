@@ -4,13 +4,18 @@
 // sent and answered by a robot's discard; a double click on the dice rolls
 // them; score dragged from the player's own score area brings the amount
 // chooser, the amount typed and Enter make a score drag, and its drop on a
-// robot's side gives the robot that amount; a right click on the board asks
-// whether to leave, and OK closes the board and tells the server. Every text of the board and its panel is the
-// language file's.
+// robot's side gives the robot that amount; the chooser's slider dragged
+// shows the amount it points at; the table opened again by the server brings
+// a new board in place of the one in play (the old one tells the server it
+// closed); a right click on the board asks
+// whether to leave, and OK closes the board and tells the server. Every text
+// of the board and its panel is the language file's.
 
 #include "app/scenario_runner.h"
+#include "fixtures/mahjong_server_packets.h"
 #include "gump/button.h"
 #include "gump/gump_manager.h"
+#include "gump/thumb.h"
 #include "mahjong/mahjong_board_gump.h"
 #include "mahjong/mahjong_piece_gumps.h"
 #include "mahjong/mahjong_table_area_panel.h"
@@ -20,6 +25,7 @@
 #include "protocol/protocol_text.h"
 #include "support/sdl_chords.h"
 #include "support/stage_mahjong.h"
+#include "support/test_shard_server.h"
 #include "support/window_input.h"
 #include "windows/amount_chooser.h"
 
@@ -50,6 +56,11 @@ constexpr int32_t kOwnScoreY = 670 - 16 - 152 + 4;
 constexpr int32_t kRightSideX = 600;
 constexpr int32_t kRightSideY = 300;
 constexpr uint8_t kRightSeat = 2;
+// Where the board's own layout puts the dice, in board pixels.
+constexpr int32_t kDiceX = 515;
+constexpr int32_t kDiceY = 530;
+// The server's sub-command that opens the board.
+constexpr uint16_t kOpenBoard = 25;
 
 mahjong::MahjongBoardGump* board() { return mahjong::openMahjongBoardGump(); }
 
@@ -79,6 +90,13 @@ bool sent(uint16_t subcommand)
 {
     const std::vector<uint16_t> requests = test::stageMahjongRequests();
     return std::find(requests.begin(), requests.end(), subcommand) != requests.end();
+}
+
+// How many times the stage heard that a board closed.
+int64_t closesSent()
+{
+    const std::vector<uint16_t> requests = test::stageMahjongRequests();
+    return std::count(requests.begin(), requests.end(), mahjong::kMahjongBoardClosed);
 }
 
 class MahjongSession final : public StageScenario {
@@ -128,6 +146,21 @@ private:
                 if (!released() || !chooser || !settled(chooser->isVisible()))
                     return false;
                 say("the chooser asks for 0 to " + std::to_string(chooser->maximum()) + ", showing " + chooser->text());
+                return true;
+            });
+        step(
+            "the chooser's slider dragged",
+            [this] {
+                Thumb* thumb = static_cast<StackGump*>(board()->scoreChooser())->thumb();
+                int32_t x = thumb->width() / 2, y = thumb->height() / 2;
+                thumb->localToScreen(x, y);
+                m_releasedAt = test::dragAt(window(), x, y, x + 20, y, x + 46, y);
+            },
+            [this] {
+                auto* chooser = static_cast<StackGump*>(board()->scoreChooser());
+                if (!released() || !chooser || !settled(true))
+                    return false;
+                say("the slider dragged 46 pixels shows " + chooser->text());
                 return true;
             });
         step("an amount typed and Enter",
@@ -200,10 +233,11 @@ private:
                     + " and a robot discards");
                 return true;
             });
-        step("the dice rolled",
+        step(
+            "the dice rolled",
             [this] {
-                int32_t x = 4, y = 4;
-                board()->dice()->localToScreen(x, y);
+                int32_t x = kDiceX + 4, y = kDiceY + 4;
+                board()->localToScreen(x, y);
                 doubleClick(x, y);
             },
             [] {
@@ -215,6 +249,21 @@ private:
                 return true;
             });
         addScoreSteps();
+        step(
+            "the table opened again by the server",
+            [this] {
+                m_boardInPlay = board()->instanceId();
+                m_server->sendToWorldSoon(
+                    { fixture::MahjongServerPacket(test::kStageMahjongTable, kOpenBoard).bytes() });
+            },
+            [this] {
+                mahjong::MahjongTable* table = mahjong::getMahjongTable();
+                if (!table || board()->instanceId() == m_boardInPlay || closesSent() != 1)
+                    return false;
+                say("a new board takes the place of the one in play, with " + std::to_string(table->seats().size())
+                    + " seats");
+                return true;
+            });
         step("the leave question",
             [this] {
                 int32_t x = 60, y = 60;
@@ -232,7 +281,7 @@ private:
                 click(x, y);
             },
             [] {
-                if (board() || !sent(mahjong::kMahjongBoardClosed))
+                if (board() || closesSent() != 2)
                     return false;
                 const std::vector<uint16_t> requests = test::stageMahjongRequests();
                 say("the board closed; the server heard " + std::to_string(requests.size()) + " requests, "
@@ -246,6 +295,7 @@ private:
     const StageLog& m_log;
     test::StrokesOnePerPass m_strokes;
     uint32_t m_releasedAt = 0;
+    uint64_t m_boardInPlay = 0;
 };
 
 class HeadlessMahjong : public app_test::HeadlessClientTest {
@@ -272,9 +322,11 @@ TEST_F(HeadlessMahjong, TheTableSeatsThePlayerAndTilesDiceAndLeavingReachTheServ
         "the tile lies at 300,440 and a robot discards\n"
         "the dice show 6 and 5\n"
         "the chooser asks for 0 to 30, showing 0\n"
+        "the slider dragged 46 pixels shows 10\n"
         "the chooser closed; the score drag carries 12\n"
         "the server heard 1 score transfer: 12 to seat 2; the scores are now 19 and 41\n"
-        "the board closed; the server heard 4 requests, 1 of them the close\n");
+        "a new board takes the place of the one in play, with 0 seats\n"
+        "the board closed; the server heard 5 requests, 2 of them the close\n");
 }
 
 } // namespace

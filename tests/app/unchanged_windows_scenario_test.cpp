@@ -13,9 +13,9 @@
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "platform/headless/headless_display.h"
+#include "support/world_player.h"
 #include "windows/menubar.h"
 #include "world/object_manager.h"
-#include "support/world_player.h"
 
 #include "headless_client_fixture.h"
 #include "stepped_scenario.h"
