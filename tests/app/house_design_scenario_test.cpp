@@ -216,6 +216,7 @@ private:
     // the house's own coordinates (the porch lies outside the north wall).
     static int32_t besideX(int32_t dx) { return dx; }
     static int32_t besideY(int32_t dy = 0) { return dy - 4; }
+    static bool onThePorch() { return player()->x == house()->x && player()->y == house()->y + besideY(); }
 
     void addSteps() override
     {
@@ -235,8 +236,7 @@ private:
             "design mode from speech", [this] { type("design\r"); },
             [] {
                 housing::HouseDesigner& designer = housing::houseDesigner();
-                if (!housing::houseDesignGump() || !designer.isPlayerInDesign() || player()->x != house()->x
-                    || player()->y != house()->y + besideY())
+                if (!housing::houseDesignGump() || !designer.isPlayerInDesign() || !onThePorch())
                     return false;
                 std::fprintf(stderr, "design window open: %d floors, budget %d/%d\n", designer.floorCount(),
                     designer.componentBudget(), designer.specialBudget());
@@ -358,8 +358,11 @@ private:
                 housing::HouseDesignGump* window = housing::houseDesignGump();
                 rightClick(window->x() + 20, window->y() + 30);
             },
-            [] {
-                if (housing::houseDesignGump() || housing::houseDesigner().isDesigning())
+            [this] {
+                // The server answers the exit by taking the player back from
+                // the porch: once he is back it has heard the exit, however
+                // late its thread came to read it.
+                if (housing::houseDesignGump() || housing::houseDesigner().isDesigning() || onThePorch())
                     return false;
                 std::vector<uint16_t> heard = test::stageHouseCommands();
                 std::fprintf(stderr, "left design mode; the server heard %zu exits\n",

@@ -25,16 +25,23 @@ void runScenarioAndExit(const std::string& directory, ClientScenario& scenario)
     _exit(code);
 }
 
-int runClientAgainstServer(
+int runClientPumpingServer(
     TestShardServer& server, const std::string& directory, ClientScenario& scenario, const std::string& moreSettings)
 {
     std::ofstream(directory + "/login.cfg", std::ios::binary)
         << "LoginServer=127.0.0.1," + std::to_string(server.loginPort()) + "\n" + moreSettings;
-    std::atomic<bool> stop { false };
-    std::thread serving([&] { server.run(stop); });
     installClientScenario(&scenario);
     const int code = runClientIn(directory);
     installClientScenario(nullptr);
+    return code;
+}
+
+int runClientAgainstServer(
+    TestShardServer& server, const std::string& directory, ClientScenario& scenario, const std::string& moreSettings)
+{
+    std::atomic<bool> stop { false };
+    std::thread serving([&] { server.run(stop); });
+    const int code = runClientPumpingServer(server, directory, scenario, moreSettings);
     stop = true;
     serving.join();
     return code;

@@ -23,5 +23,9 @@ class TestShardServer;
 // `moreSettings`: further login.cfg lines (each ended by a newline).
 int runClientAgainstServer(TestShardServer& server, const std::string& directory, ClientScenario& scenario,
     const std::string& moreSettings = "");
+// The same with nothing serving on a thread: the scenario pumps the server
+// on the client's own thread, between its passes.
+int runClientPumpingServer(TestShardServer& server, const std::string& directory, ClientScenario& scenario,
+    const std::string& moreSettings = "");
 
 } // namespace test

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "protocol/login_state.h"
 #include "support/fast_clock.h"
+#include "support/loopback_delivery.h"
 #include "support/shown_picture.h"
 #include "support/stage_messenger.h"
 #include "support/test_shard_server.h"
@@ -44,6 +45,9 @@ constexpr uint32_t kStepLimitMs = 30000;
 constexpr uint32_t kRetryMs = 4000;
 // The grid of game-area points tried when looking for an object.
 constexpr int32_t kPickStep = 3;
+// How long the servers pumped on the client's thread wait, in real time,
+// for loopback to carry what was sent.
+constexpr uint32_t kDeliveryLimitMs = 500;
 // A scheduled message is taken by the first frame after it is due.
 constexpr uint32_t kFrameSlackMs = 100;
 // More colours than this in the game area: the world is drawn there.
@@ -148,6 +152,7 @@ void StageScenario::started(ClientSession& session)
 
 void StageScenario::updated()
 {
+    pumpServers();
     if (m_ended || m_index >= m_steps.size())
         return;
     const uint32_t now = platform::clock().tickMs();
@@ -457,6 +462,36 @@ void StageScenario::addQuitStep()
     log.attach(server, stage);
     scenario.attachServer(server);
     const int code = test::runClientAgainstServer(
+        server, directory, scenario, "UserCentral=127.0.0.1," + std::to_string(messenger.port()) + "\n");
+    std::fflush(nullptr);
+    _exit(code);
+}
+
+[[noreturn]] void playStageScenarioPumpedWithMessenger(const std::string& directory, test::StageWorld& stage,
+    StageLog& log, StageScenario& scenario, const test::TestShardConfig& config)
+{
+    test::FastClock clock(5000, kSpeedUp);
+    platform::ScopedClock scopedClock(clock);
+    test::TestShardServer server(config);
+    test::StageMessenger messenger(true, test::StageMessenger::PumpedByOwner {});
+    if (!server.isListening() || !messenger.isListening())
+        _exit(3);
+    stage.linkMessenger(&messenger);
+    log.attach(server, stage);
+    scenario.attachServer(server);
+    scenario.pumpServersWith([&server, &messenger] {
+        // What the client sent has arrived before the servers read, and what
+        // they answered before the client's next pass reads. Twice each: a
+        // connection accepted by the first pump is read by the second, and
+        // the messenger sends what the stage asked of it then.
+        test::awaitLoopbackDelivery(kDeliveryLimitMs);
+        server.pump(0);
+        server.pump(0);
+        messenger.pump();
+        messenger.pump();
+        test::awaitLoopbackDelivery(kDeliveryLimitMs);
+    });
+    const int code = test::runClientPumpingServer(
         server, directory, scenario, "UserCentral=127.0.0.1," + std::to_string(messenger.port()) + "\n");
     std::fflush(nullptr);
     _exit(code);

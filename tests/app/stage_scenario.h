@@ -61,6 +61,9 @@ public:
     // The server the session plays against (for a session that makes it go
     // away); set before the program starts.
     void attachServer(test::TestShardServer& server) { m_server = &server; }
+    // What pumps the servers on the client's own thread at each update, when
+    // they serve on no thread of their own.
+    void pumpServersWith(std::function<void()> pump) { m_pumpServers = std::move(pump); }
 
 protected:
     // The menubar's buttons, left to right.
@@ -75,6 +78,13 @@ protected:
 
     // The steps after the login's.
     virtual void addSteps() = 0;
+    // Lets servers pumped on the client's thread read and answer what came
+    // (nothing when they serve on threads of their own).
+    void pumpServers()
+    {
+        if (m_pumpServers)
+            m_pumpServers();
+    }
     // The steps at the main menu before the login's (none by default); they
     // leave the login window's entries empty.
     virtual void addMainMenuSteps() { }
@@ -154,6 +164,7 @@ private:
     uint32_t m_stepStart = 0;
     uint32_t m_actedAt = 0;
     uint32_t m_buttonUpAt = 0;
+    std::function<void()> m_pumpServers;
 };
 
 // Runs the scenario against a stage server and leaves the process with the
@@ -167,6 +178,12 @@ private:
 // The same with the stage's messenger service up, linked to the stage and
 // named to the client, as on ./run.sh.
 [[noreturn]] void playStageScenarioWithMessenger(const std::string& directory, test::StageWorld& stage,
+    StageLog& log, StageScenario& scenario, const test::TestShardConfig& config = test::stageShardConfig());
+// The same with the server and the messenger service pumped on the
+// client's own thread at each update, not on threads of their own: what
+// they answer comes between the same passes of the client every time,
+// however loaded the machine.
+[[noreturn]] void playStageScenarioPumpedWithMessenger(const std::string& directory, test::StageWorld& stage,
     StageLog& log, StageScenario& scenario, const test::TestShardConfig& config = test::stageShardConfig());
 
 // Plays a `Session` made on the stage and the log against a server of that

@@ -662,6 +662,7 @@ private:
             StageScenario::updated();
             return;
         }
+        pumpServers();
         const uint32_t now = platform::clock().tickMs();
         const size_t opener = m_next;
         if (openInTurn()) {
@@ -824,7 +825,9 @@ private:
     uint32_t m_presentedAt = 0;
 };
 
-// The stage with its messenger service up, as on ./run.sh.
+// The stage with its messenger service up, as on ./run.sh. Both answer
+// between the same passes of the client in every run: an answer a loaded
+// machine delays must not pass an opener over in one run and not another.
 [[noreturn]] void showStageWindows(const std::string& directory, Showing showing, const std::string& picturePath)
 {
     test::TestShardConfig config = test::stageShardConfig();
@@ -832,7 +835,7 @@ private:
     test::StageWorld stage;
     StageLog log;
     StageWindowsSession session(stage, log, showing, picturePath);
-    app_test::playStageScenarioWithMessenger(directory, stage, log, session, config);
+    app_test::playStageScenarioPumpedWithMessenger(directory, stage, log, session, config);
 }
 
 // A session that reads screens of the program as a player reaches them,
