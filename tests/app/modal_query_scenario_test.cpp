@@ -6,9 +6,11 @@
 
 #include "fixtures/sample_scene.h"
 #include "fixtures/server_packet.h"
+#include "gump/button.h"
 #include "gump/gump_manager.h"
 #include "support/test_shard_server.h"
 #include "support/window_input.h"
+#include "support/world_player.h"
 #include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/text_query_gump.h"

@@ -17,6 +17,7 @@
 #include "headless_client_fixture.h"
 #include "scenario_runner.h"
 #include "stage_scenario.h"
+#include "stepped_scenario.h"
 
 #include <gtest/gtest.h>
 
