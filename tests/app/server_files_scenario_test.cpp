@@ -8,6 +8,7 @@
 #include "data/skill_groups.h"
 #include "fixtures/server_packet.h"
 #include "fixtures/zlib_payload.h"
+#include "gump/button.h"
 #include "gump/gump_manager.h"
 #include "platform/clock.h"
 #include "platform/window.h"
