@@ -117,7 +117,7 @@ struct Sight {
 
 constexpr Sight kSights[] = {
     { StageLifeEvent::Arrive, Place::PartnerRow, 400, "the partner appears at the row's west end" },
-    { StageLifeEvent::Arm, Place::PartnerRow, 150, "a blade in the partner's hand, or none" },
+    { StageLifeEvent::Arm, Place::PartnerRow, 150, "the partner's helm and greaves on, or off" },
     { StageLifeEvent::Challenge, Place::PartnerRow, 300, "the partner as the player's opponent, his bar under him" },
     { StageLifeEvent::StatusChange, Place::PartnerBar, 100, "the partner's bar no longer shows him poisoned" },
     { StageLifeEvent::Exchange, Place::PartnerRow, 150, "the partner hit: his number and his bar" },

@@ -168,6 +168,11 @@ void StageScenario::updated()
         m_stepStart = platform::clock().tickMs();
         return;
     }
+    // The step's time runs from when the server sent what its act gave it:
+    // a large batch keeps the server thread busy in real time while the
+    // game clock runs on.
+    if (m_server && m_server->sendingSoon())
+        m_stepStart = now;
     if (current.done()) {
         ++m_index;
         m_acted = false;

@@ -39,6 +39,17 @@ constexpr uint16_t kPartnerHits = 40;
 constexpr uint16_t kPlayerHits = 60;
 constexpr uint16_t kBlow = 10;
 constexpr uint16_t kCorpseGraphic = 0x2006;
+// What he arms himself with: a blade in his hand, a helm and greaves.
+struct Arms {
+    uint32_t serial;
+    uint16_t graphic;
+    uint8_t layer;
+};
+constexpr Arms kArms[] = {
+    { kStageLifeBladeSerial, fixture::kSampleSwordGraphic, kWeaponLayer },
+    { kStageLifeHelmSerial, fixture::kSampleHat.graphic, fixture::kSampleHat.layer },
+    { kStageLifeGreavesSerial, fixture::kSampleTrousers.graphic, fixture::kSampleTrousers.layer },
+};
 // The actions the partner's body plays: a swing, and getting hit.
 constexpr uint16_t kSwingAction = 9;
 constexpr uint16_t kHitAction = 20;
@@ -89,6 +100,8 @@ public:
         out.push_back({ kStageLifePartnerSerial, 1, "the sparring partner" });
         out.push_back({ kStageLifeShirtSerial, 1, "the partner's shirt" });
         out.push_back({ kStageLifeBladeSerial, 1, "the partner's blade" });
+        out.push_back({ kStageLifeHelmSerial, 1, "the partner's helm" });
+        out.push_back({ kStageLifeGreavesSerial, 1, "the partner's greaves" });
         out.push_back({ kStageLifeCorpseSerial, kStageLifeCorpses, "the partner's corpses" });
     }
 
@@ -184,6 +197,11 @@ private:
                 partner(), uint16_t(fixture::kSampleManBody), m_column, kRow, m_direction, "Sparring Partner");
             stage.addWornThing(
                 kStageLifeShirtSerial, fixture::kSampleShirt.graphic, fixture::kSampleShirt.layer, partner());
+            // He comes armed on odd cycles, to put it all away when he arms
+            // on even ones.
+            if (cycle % 2)
+                for (const Arms& arms : kArms)
+                    stage.addWornThing(arms.serial, arms.graphic, arms.layer, partner());
             stage.showFigure(partner(), out);
             out.push_back(statusPacket(partner(), "Sparring Partner", m_partnerHits, kPartnerHits, 50));
             out.push_back(statusFlagsReplacePacket(partner(), { { 1, 1 }, { 3, uint8_t(cycle & 7) } }));
@@ -192,14 +210,17 @@ private:
         case Event::Arm:
             if (!m_present)
                 break;
-            // Armed on even cycles, the blade put away on odd ones.
-            if (cycle % 2 == 0) {
-                stage.addWornThing(kStageLifeBladeSerial, fixture::kSampleSwordGraphic, kWeaponLayer, partner());
-                out.push_back(
-                    wornItemPacket(kStageLifeBladeSerial, fixture::kSampleSwordGraphic, kWeaponLayer, partner(), 0));
-            } else {
-                stage.removeThing(kStageLifeBladeSerial);
-                out.push_back(deleteObjectPacket(kStageLifeBladeSerial));
+            // Armed on even cycles, all of it put away on odd ones: the
+            // helm and the greaves show on him either way, a blade has no
+            // picture on a figure of its own.
+            for (const Arms& arms : kArms) {
+                if (cycle % 2 == 0) {
+                    stage.addWornThing(arms.serial, arms.graphic, arms.layer, partner());
+                    out.push_back(wornItemPacket(arms.serial, arms.graphic, arms.layer, partner(), 0));
+                } else {
+                    stage.removeThing(arms.serial);
+                    out.push_back(deleteObjectPacket(arms.serial));
+                }
             }
             break;
         case Event::Challenge:

@@ -22,6 +22,8 @@ inline constexpr char16_t kStageLifeWord[] = u"life";
 inline constexpr uint32_t kStageLifePartnerSerial = 0x00000310;
 inline constexpr uint32_t kStageLifeShirtSerial = 0x40000800;
 inline constexpr uint32_t kStageLifeBladeSerial = 0x40000801;
+inline constexpr uint32_t kStageLifeHelmSerial = 0x40000802;
+inline constexpr uint32_t kStageLifeGreavesSerial = 0x40000803;
 inline constexpr uint32_t kStageLifeCorpseSerial = 0x40010000;
 inline constexpr uint32_t kStageLifeCorpses = 0x100;
 

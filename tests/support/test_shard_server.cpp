@@ -173,6 +173,7 @@ void TestShardServer::sendToWorldSoon(std::vector<Packet> packets)
     std::lock_guard<std::mutex> hold(m_soonLock);
     m_worldSoon.insert(m_worldSoon.end(), std::make_move_iterator(packets.begin()),
         std::make_move_iterator(packets.end()));
+    ++m_soonQueued;
 }
 
 bool TestShardServer::sendSetAnswer(Client& client, ServerStep step)
@@ -200,12 +201,15 @@ void TestShardServer::pump(uint32_t waitMs)
     if (m_dropClients.exchange(false))
         closeClients();
     std::vector<Packet> soon;
+    uint64_t queued = 0;
     {
         std::lock_guard<std::mutex> hold(m_soonLock);
         soon.swap(m_worldSoon);
+        queued = m_soonQueued.load();
     }
     if (!soon.empty())
         sendToWorld(soon);
+    m_soonSent = queued;
     // The port may have been held by a client's own monitor a moment ago.
     if (m_pingEcho == platform::kNoSocket)
         openPingEcho();

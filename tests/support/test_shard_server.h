@@ -192,6 +192,10 @@ public:
     // From any thread: the packets go to every client in the world at the
     // next pump.
     void sendToWorldSoon(std::vector<std::vector<uint8_t>> packets);
+    // From any thread: packets given to sendToWorldSoon are still waiting
+    // for the server thread to send them (a large batch takes it a while,
+    // the longer the more loaded the machine).
+    bool sendingSoon() const { return m_soonSent.load() < m_soonQueued.load(); }
 
     // Accepts, reads and answers whatever arrived, waiting at most `waitMs`
     // for something to happen.
@@ -282,6 +286,8 @@ private:
     std::array<uint32_t, kServerSteps.size()> m_stepRequests {};
     std::mutex m_soonLock;
     std::vector<std::vector<uint8_t>> m_worldSoon;
+    std::atomic<uint64_t> m_soonQueued { 0 };
+    std::atomic<uint64_t> m_soonSent { 0 };
     GamePacketHook m_gamePacketHook;
     WorldEntryHook m_worldEntryHook;
 };
