@@ -3,6 +3,8 @@
 #include "app/pointer.h"
 #include "data/settings_readers.h"
 #include "data/settings_registry.h"
+#include "gfx/back_buffer.h"
+#include "gfx/dirty_rect_list.h"
 #include "gump/generic_gump_packets.h"
 #include "gump/gump.h"
 #include "gump/gump_list_targets.h"
@@ -106,11 +108,20 @@ public:
     void presentBackBuffer(const ScreenRect&) override
     {
         // The present copies only what changed: the gumps drawn now and where
-        // gumps were drawn before.
-        for (const ScreenRect& rect : gumpChangedScreenRects())
-            m_presenter.backBuffer().markPictureChanged(rect);
+        // gumps were drawn before. A composition over the changes covered
+        // the world's too; outside it the buffer holds the world without the
+        // gumps over it, so no more than it may go out.
+        if (composedOverChanges)
+            m_presenter.backBuffer().replacePictureChanges(gumpChangedScreenRects());
+        else {
+            for (const ScreenRect& rect : gumpChangedScreenRects())
+                m_presenter.backBuffer().markPictureChanged(rect);
+        }
         m_presenter.present(m_kind);
     }
+
+    // Set while the composition covers the changes since the frame shown.
+    bool composedOverChanges = false;
 
 private:
     WindowPresenter& m_presenter;
@@ -272,7 +283,12 @@ void GumpDesktop::composeAndPresent(PresentKind kind)
     // picture goes out anyway.
     m_beneath.clear();
     if (kind != PresentKind::Always && m_presenter.changesSinceShown(m_beneath, kind)) {
+        // The rectangles composed over stay within what the present keeps
+        // apart.
+        static_assert(DirtyRectList::kNormalLimit <= BackBuffer::kMaxPictureChanges);
+        m_gumpPresenter->composedOverChanges = true;
         gumpRedrawChanged(m_beneath);
+        m_gumpPresenter->composedOverChanges = false;
     } else {
         const GumpScreen& screen = gumpScreen();
         gumpRedrawRect({ 0, 0, screen.width, screen.height }, true);

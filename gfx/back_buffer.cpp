@@ -276,16 +276,19 @@ void BackBuffer::writePictureRects(
         writeRingRects(m_pixels.data(), m_width, m_height, pictureStart, m_format, rects, surface);
 }
 
-namespace {
-
-// More rectangles than this are sent as the whole picture.
-constexpr size_t kMaxPictureChanges = 256;
-
-} // namespace
-
 void BackBuffer::markPictureChanged(const ScreenRect& rect) { addPictureChange(m_changedPicture, rect); }
 
 void BackBuffer::markGameAreaChanged(const ScreenRect& rect) { addPictureChange(m_changedGameArea, rect); }
+
+void BackBuffer::replacePictureChanges(std::span<const ScreenRect> rects)
+{
+    if (m_wholePictureChanged)
+        return;
+    m_changedPicture.clear();
+    m_changedGameArea.clear();
+    for (const ScreenRect& rect : rects)
+        markPictureChanged(rect);
+}
 
 void BackBuffer::addPictureChange(std::vector<ScreenRect>& list, const ScreenRect& rect)
 {

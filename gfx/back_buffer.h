@@ -116,6 +116,13 @@ public:
     // of them become the whole picture.
     void markPictureChanged(const ScreenRect& rect); // in picture pixels
     void markGameAreaChanged(const ScreenRect& rect); // in game-area pixels
+    // More rectangles than this are sent as the whole picture.
+    static constexpr size_t kMaxPictureChanges = 256;
+    // For a composition over `rects` (picture pixels) that covered every
+    // change kept so far: they take the place of those changes, so that the
+    // same place counted twice does not turn into a whole picture that was
+    // not composed whole. A whole-picture change stays.
+    void replacePictureChanges(std::span<const ScreenRect> rects);
     // Hands the changes over and forgets them: true when the whole picture
     // changed, else the rectangles in picture pixels (game-area ones moved by
     // the view offset) replace `rects`.
