@@ -4,6 +4,7 @@
 // redraw than one frame keeps apart. The game area then shows what a whole
 // redraw draws.
 
+#include "fixtures/facet_writer.h"
 #include "platform/headless/headless_display.h"
 #include "support/shown_picture.h"
 #include "support/test_shard_server.h"
