@@ -61,16 +61,7 @@ private:
             return true;
         });
         // A close in the world waits for the server to take the settings.
-        step(
-            "one close of the window", [this] { post({ MessageKind::Close, 0, 0, 0, 0 }); },
-            [this] { return settled(serverConfigStore().isQuitPending()); });
-        step(
-            "the server's confirmation",
-            [this] {
-                m_server->sendToWorldSoon(
-                    { fixture::ServerPacket(0xD1, fixture::ServerPacket::Length::Fixed).u8(1).bytes() });
-            },
-            [] { return false; });
+        addCloseTheServerConfirms();
     }
 };
 

@@ -114,14 +114,7 @@ private:
             });
         // The close sends the files kept on the server and ends once the
         // server confirms.
-        step("one close of the window", [this] { post({ platform::MessageKind::Close, 0, 0, 0, 0 }); },
-            [this] { return settled(serverConfigStore().isQuitPending()); });
-        step("the server's confirmation",
-            [this] {
-                m_server->sendToWorldSoon(
-                    { fixture::ServerPacket(0xD1, fixture::ServerPacket::Length::Fixed).u8(1).bytes() });
-            },
-            [] { return false; });
+        addCloseTheServerConfirms();
     }
 
     const std::string m_groups = skillGroups();

@@ -618,10 +618,7 @@ private:
             });
         step(
             "the server's confirmation",
-            [this] {
-                m_server->sendToWorldSoon(
-                    { fixture::ServerPacket(0xD1, fixture::ServerPacket::Length::Fixed).u8(1).bytes() });
-            },
+            [this] { confirmSettingsUpload(); },
             [this] {
                 if (!settled(test::findGump("MainMenu gump") && !test::findGump("IGRSave gump")))
                     return false;
@@ -669,10 +666,7 @@ private:
             });
         step(
             "the server's confirmation",
-            [this] {
-                m_server->sendToWorldSoon(
-                    { fixture::ServerPacket(0xD1, fixture::ServerPacket::Length::Fixed).u8(1).bytes() });
-            },
+            [this] { confirmSettingsUpload(); },
             [] { return false; });
     }
 };
@@ -743,16 +737,7 @@ private:
                 return true;
             });
         // The close waits for the server's confirmation, which ends the program.
-        step(
-            "one close of the window", [this] { post({ MessageKind::Close, 0, 0, 0, 0 }); },
-            [this] { return settled(serverConfigStore().isQuitPending()); });
-        step(
-            "the server's confirmation",
-            [this] {
-                m_server->sendToWorldSoon(
-                    { fixture::ServerPacket(0xD1, fixture::ServerPacket::Length::Fixed).u8(1).bytes() });
-            },
-            [] { return false; });
+        addCloseTheServerConfirms();
     }
 
     app_test::StageLog& m_log;
@@ -812,16 +797,7 @@ private:
                 return true;
             });
         // The close waits for the server's word that the files went up.
-        step(
-            "one close of the window", [this] { post({ MessageKind::Close, 0, 0, 0, 0 }); },
-            [] { return serverConfigStore().isQuitPending(); });
-        step(
-            "the server's confirmation",
-            [this] {
-                m_server->sendToWorldSoon(
-                    { fixture::ServerPacket(0xD1, fixture::ServerPacket::Length::Fixed).u8(1).bytes() });
-            },
-            [] { return false; });
+        addCloseTheServerConfirms();
     }
 
     uint32_t m_askedAt = 0;

@@ -2,6 +2,8 @@
 
 #include "app/main_window.h"
 #include "app/scenario_runner.h"
+#include "data/server_config_store.h"
+#include "fixtures/server_packet.h"
 #include "fixtures/sample_scene.h"
 #include "frontend/character_selection.h"
 #include "gump/button.h"
@@ -216,6 +218,18 @@ void StageScenario::rightClick(int32_t x, int32_t y)
     post({ MessageKind::MouseMove, 0, 0, x, y });
     post({ MessageKind::RightButtonDown, 2, 0, x, y });
     post({ MessageKind::RightButtonUp, 0, 0, x, y });
+}
+
+void StageScenario::confirmSettingsUpload()
+{
+    m_server->sendToWorldSoon({ fixture::ServerPacket(0xD1, fixture::ServerPacket::Length::Fixed).u8(1).bytes() });
+}
+
+void StageScenario::addCloseTheServerConfirms()
+{
+    step("one close of the window", [this] { post({ platform::MessageKind::Close, 0, 0, 0, 0 }); },
+        [this] { return settled(serverConfigStore().isQuitPending()); });
+    step("the server's confirmation", [this] { confirmSettingsUpload(); }, [] { return false; });
 }
 
 bool StageScenario::settled(bool shown)

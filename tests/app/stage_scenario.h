@@ -105,6 +105,12 @@ protected:
     void moveTo(int32_t x, int32_t y);
     // True once the check has held for a few updates in a row.
     bool settled(bool shown);
+    // The server's word that the settings it keeps went up (0xD1 1), which a
+    // close or a log-out in the world waits for.
+    void confirmSettingsUpload();
+    // A close of the window in the world, which waits for that word, then the
+    // word: the program ends there.
+    void addCloseTheServerConfirms();
     // A client point over a world object in the shown world, or (-1, -1).
     void findOnScreen(uint32_t serial, int32_t& x, int32_t& y);
     // A double click on that world object where the shown world has it.
