@@ -48,6 +48,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -517,14 +518,14 @@ TEST_F(HeadlessSecondShop, AnotherVendorsShopClosesTheShopThatWasOpen)
 
 } // namespace second_shop
 
-namespace no_property_lists {
-
-using app_test::StageScenario;
-
-class RestWithoutListsSession final : public StageScenario {
+// A session that finds the woman and rests the pointer on her; `told`
+// answers, with the time rested on the program's clock, once it has seen
+// what it waits for.
+class RestOnTheWomanSession : public app_test::StageScenario {
 public:
-    RestWithoutListsSession(test::StageWorld& stage, app_test::StageLog&)
+    RestOnTheWomanSession(test::StageWorld& stage, std::function<bool(uint32_t restedMs)> told)
         : StageScenario(stage)
+        , m_told(std::move(told))
     {
     }
 
@@ -541,20 +542,35 @@ private:
                 moveTo(x, y);
                 m_restFrom = platform::clock().tickMs();
             },
-            [this] {
-                // Well past the wait before a property window shows.
-                if (!settled(platform::clock().tickMs() - m_restFrom > 3 * item_props::kHoverDelayMs))
-                    return false;
-                const ItemPropertyGump* window = findItemPropertyGump();
-                say(std::string("resting on the woman without property lists: ")
-                    + (window && window->isVisible() && !window->isMinimised() ? "a property window shows"
-                                                                               : "no property window"));
-                return true;
-            });
+            [this] { return m_told(platform::clock().tickMs() - m_restFrom); });
         addQuitStep();
     }
 
+    std::function<bool(uint32_t)> m_told;
     uint32_t m_restFrom = 0;
+};
+
+namespace no_property_lists {
+
+class RestWithoutListsSession final : public RestOnTheWomanSession {
+public:
+    RestWithoutListsSession(test::StageWorld& stage, app_test::StageLog&)
+        : RestOnTheWomanSession(stage, [this](uint32_t restedMs) { return told(restedMs); })
+    {
+    }
+
+private:
+    bool told(uint32_t restedMs)
+    {
+        // Well past the wait before a property window shows.
+        if (!settled(restedMs > 3 * item_props::kHoverDelayMs))
+            return false;
+        const ItemPropertyGump* window = findItemPropertyGump();
+        say(std::string("resting on the woman without property lists: ")
+            + (window && window->isVisible() && !window->isMinimised() ? "a property window shows"
+                                                                       : "no property window"));
+        return true;
+    }
 };
 
 class HeadlessNoPropertyLists : public app_test::HeadlessClientTest {
@@ -575,12 +591,10 @@ TEST_F(HeadlessNoPropertyLists, APointerRestingOnTheWomanPutsUpNoPropertyWindow)
 } // namespace no_property_lists
 namespace property_delay {
 
-using app_test::StageScenario;
-
-class RestWithListsSession final : public StageScenario {
+class RestWithListsSession final : public RestOnTheWomanSession {
 public:
     RestWithListsSession(test::StageWorld& stage, app_test::StageLog&)
-        : StageScenario(stage)
+        : RestOnTheWomanSession(stage, [](uint32_t restedMs) { return told(restedMs); })
     {
     }
 
@@ -592,32 +606,16 @@ private:
             && itemPropertyState().currentSerial == fixture::kSceneWomanSerial;
     }
 
-    void addSteps() override
+    // The clock moves only while the program waits, so the time rested is
+    // the program's own.
+    static bool told(uint32_t restedMs)
     {
-        step("the woman", nullptr,
-            [this] { return settled(findObjectBySerial(fixture::kSceneWomanSerial) != nullptr); });
-        step(
-            "the pointer resting on the woman",
-            [this] {
-                int32_t x = 0, y = 0;
-                findOnScreen(fixture::kSceneWomanSerial, x, y);
-                moveTo(x, y);
-                m_restFrom = platform::clock().tickMs();
-            },
-            [this] {
-                // The clock moves only while the program waits, so the time
-                // read here is the program's own.
-                if (!herWindowShows())
-                    return false;
-                const uint32_t waited = platform::clock().tickMs() - m_restFrom;
-                say(std::string("her property window shows ")
-                    + (waited >= item_props::kHoverDelayMs ? "after the wait" : "before the wait"));
-                return true;
-            });
-        addQuitStep();
+        if (!herWindowShows())
+            return false;
+        say(std::string("her property window shows ")
+            + (restedMs >= item_props::kHoverDelayMs ? "after the wait" : "before the wait"));
+        return true;
     }
-
-    uint32_t m_restFrom = 0;
 };
 
 class HeadlessPropertyDelay : public app_test::HeadlessClientTest {
