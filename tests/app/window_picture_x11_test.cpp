@@ -44,10 +44,14 @@ using test::WindowManager;
 constexpr int32_t kUpdatesAfter = 10;
 constexpr uint32_t kTimeAfterMs = 700;
 constexpr uint32_t kIdleMs = 12000;
-// How long the screen may differ from the program's picture: each frame
-// drawn is shown in the same pass of the loop, so only a read between the
-// two finds a difference.
+// How long, and for how many reads, the screen may differ from the
+// program's picture. The reads come after an update and before its frame:
+// a window the update changed (the quest arrow's flash, a mobile's step)
+// differs until that frame shows it, so a read may differ once or twice
+// running, never at every update. On a loaded machine an update can come
+// seconds after the one before: the time alone would judge one read.
 constexpr uint32_t kMatchLimitMs = 3000;
+constexpr int32_t kMatchReads = 6;
 
 struct PictureCompare {
     size_t differing = 0;
@@ -191,7 +195,11 @@ private:
                     && waitedUpdates(kUpdatesAfter) && waited(kTimeAfterMs);
             });
         step(
-            name + ": compared", [this] { m_since = platform::clock().tickMs(); },
+            name + ": compared",
+            [this] {
+                m_since = platform::clock().tickMs();
+                m_reads = 0;
+            },
             [this, name] {
                 test::XPicture shown;
                 test::XPicture whole;
@@ -203,7 +211,7 @@ private:
                     std::fprintf(stderr, "%s: the window shows the program's picture\n", name.c_str());
                     return true;
                 }
-                if (!waited(kMatchLimitMs))
+                if (++m_reads < kMatchReads || !waited(kMatchLimitMs))
                     return false;
                 if (!readAgain)
                     std::fprintf(stderr, "%s: the window's pixels could not be read\n", name.c_str());
@@ -228,6 +236,7 @@ private:
 
     uint32_t m_since = 0;
     int32_t m_updates = 0;
+    int32_t m_reads = 0;
 };
 
 [[noreturn]] void watchThePicture(const fixture::ClientDirectory& client, const test::XSession& x)
