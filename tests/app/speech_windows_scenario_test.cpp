@@ -8,17 +8,26 @@
 // talking to you." before its first line, type 16 ends it, and the next
 // conversation opens with the notice again. A line of hers cut before its
 // text is refused whole: the journal holds only the line after it.
+// With automatic translation on, a line of hers in another language goes to
+// the translation server the settings name and only its translation shows;
+// once that server has gone away the client refuses to send, and her next
+// line shows as she said it.
 
+#include "app/scenario_runner.h"
 #include "fixtures/sample_front_end.h"
 #include "fixtures/sample_scene.h"
 #include "fixtures/server_packet.h"
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
+#include "platform/clock.h"
+#include "support/fast_clock.h"
 #include "support/test_shard_server.h"
+#include "support/translation_wire.h"
 #include "support/world_packets.h"
 #include "windows/incoming_speech.h"
 #include "windows/journal.h"
 #include "windows/overhead_text.h"
+#include "windows/translation_client.h"
 #include "world/item.h"
 #include "world/object_manager.h"
 
@@ -29,7 +38,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace speech_windows {
@@ -137,7 +148,8 @@ private:
 
     void addSteps() override
     {
-        step("a line of the woman", [this] { send({ womanSays(kSay, u"Good day") }); },
+        step(
+            "a line of the woman", [this] { send({ womanSays(kSay, u"Good day") }); },
             [this] {
                 if (!journalEndsWith("Mirela: Good day"))
                     return false;
@@ -146,18 +158,22 @@ private:
                     + "; the journal " + joined(newJournalLines()));
                 return true;
             });
-        step("a focused line of the woman",
-            [this] { send({ womanSays(kSay, u"One"), womanSays(kFocus, u"Two") }); },
+        step(
+            "a focused line of the woman",
+            [this] {
+                send({ womanSays(kSay, u"One"), womanSays(kFocus, u"Two") });
+            },
             [this] {
                 if (!journalEndsWith("Mirela: Two"))
                     return false;
                 say("her focused line: over her " + joined(textsOver(woman())));
                 return true;
             });
-        step("two conversations of a GM",
+        step(
+            "two conversations of a GM",
             [this] {
-                send({ gmSays(kGmLine, u"Are you stuck?"), gmSays(kGmLine, u"Let me look"),
-                    gmSays(kGmEnd, u"Goodbye"), gmSays(kGmLine, u"One more thing") });
+                send({ gmSays(kGmLine, u"Are you stuck?"), gmSays(kGmLine, u"Let me look"), gmSays(kGmEnd, u"Goodbye"),
+                    gmSays(kGmLine, u"One more thing") });
             },
             [this] {
                 if (!journalEndsWith("[GM][Gm]: One more thing"))
@@ -168,7 +184,11 @@ private:
                 say("the GM: " + joined(newJournalLines()) + "; notices in the system area " + std::to_string(notices));
                 return true;
             });
-        step("a line of hers cut before its text", [this] { send({ womanSaysNothing(), womanSays(kSay, u"After") }); },
+        step(
+            "a line of hers cut before its text",
+            [this] {
+                send({ womanSaysNothing(), womanSays(kSay, u"After") });
+            },
             [this] {
                 if (!journalEndsWith("Mirela: After"))
                     return false;
@@ -180,6 +200,107 @@ private:
 
     size_t m_journalBefore = 0;
 };
+
+// The woman speaks German to a player who has the translation server translate
+// every line of another language as it comes.
+class TranslatedSpeechSession final : public app_test::StageScenario {
+public:
+    TranslatedSpeechSession(test::StageWorld& stage, test::TestServerPeer& translator)
+        : StageScenario(stage)
+        , m_translator(translator)
+    {
+    }
+
+private:
+    void send(const std::u16string& text)
+    {
+        m_journalBefore = journal().entries().size();
+        m_server->sendToWorldSoon({ test::unicodeSpeechPacket(
+            fixture::kSceneWomanSerial, kWomanBody, kSay, kSpeechHue, kSpeechFont, "Mirela", text, "DEU") });
+    }
+    std::vector<std::string> newJournalLines() const
+    {
+        std::vector<std::string> lines;
+        const auto& entries = journal().entries();
+        for (size_t i = std::min(m_journalBefore, entries.size()); i < entries.size(); ++i)
+            lines.push_back(entries[i].wide ? narrowed(entries[i].text) : entries[i].narrow);
+        return lines;
+    }
+    // The program reads the translation server after each window message:
+    // the player's pointer moves while the program waits for it.
+    void stir() { moveTo(300 + (m_moves++ & 1), 300); }
+    // Once the journal's newest line is hers reading `line`: whether that
+    // (and the line she said, when it is another) shows over her, and the
+    // journal since she said it.
+    bool shownOverHer(const std::string& line, const std::string& said)
+    {
+        const std::vector<std::string> lines = newJournalLines();
+        if (!settled(!lines.empty() && lines.back() == "Mirela: " + line)) {
+            stir();
+            return false;
+        }
+        const std::vector<std::string> over = textsOver(woman());
+        std::string seen = "over her \"" + line + "\" " + (shows(over, line) ? "yes" : "no");
+        if (said != line)
+            seen += ", \"" + said + "\" " + (shows(over, said) ? "yes" : "no");
+        say(seen + "; the journal " + joined(lines));
+        return true;
+    }
+
+    void addSteps() override
+    {
+        step("the translation server's connection", nullptr, [this] { return m_translator.accept(10); });
+        step(
+            "a German line of the woman", [this] { send(u"Guten Tag"); },
+            [this] {
+                int32_t id = 0;
+                std::u16string text;
+                if (!test::receiveTranslationRequest(m_translator, id, text, 1))
+                    return false;
+                say("the translation server is asked for: " + narrowed(text));
+                m_translator.sendRaw(test::translationReply(id, u"Good day"));
+                return true;
+            });
+        step("her line translated", nullptr, [this] { return shownOverHer("Good day", "Guten Tag"); });
+        step(
+            "the translation server gone", [this] { m_translator.closeConnection(); },
+            [this] {
+                if (translationClient().isRunning()) {
+                    stir();
+                    return false;
+                }
+                return true;
+            });
+        step(
+            "her next German line", [this] { send(u"Auf Wiedersehen"); },
+            [this] { return shownOverHer("Auf Wiedersehen", "Auf Wiedersehen"); });
+        addQuitStep();
+    }
+
+    test::TestServerPeer& m_translator;
+    size_t m_journalBefore = 0;
+    int32_t m_moves = 0;
+};
+
+[[noreturn]] void playTranslatedSpeech(const std::string& directory)
+{
+    test::FastClock clock(5000, 5);
+    platform::ScopedClock scopedClock(clock);
+    test::TestServerPeer translator;
+    test::StageWorld stage;
+    app_test::StageLog log;
+    TranslatedSpeechSession session(stage, translator);
+    test::TestShardServer server(test::stageShardConfig());
+    if (!server.isListening() || !translator.isListening())
+        _exit(3);
+    log.attach(server, stage);
+    session.attachServer(server);
+    const int code = test::runClientAgainstServer(server, directory, session,
+        "TranslationServer=on\nTranslationServerAutomatic=on\nTranslationServerIPAddress=127.0.0.1,"
+            + std::to_string(translator.port()) + "\n");
+    std::fflush(nullptr);
+    _exit(code);
+}
 
 class HeadlessSpeechWindows : public app_test::HeadlessClientTest {
 protected:
@@ -199,6 +320,14 @@ TEST_F(HeadlessSpeechWindows, EachLineGoesOverItsSpeakerOrToTheSystemAreaAsItsTy
         "\\[GM\\]\\[Gm\\]: Goodbye / A GM is talking to you. / \\[GM\\]\\[Gm\\]: One more thing; notices in the "
         "system area 2\n"
         "after the cut line the journal holds Mirela: After\n");
+}
+
+TEST_F(HeadlessSpeechWindows, AnAutomaticTranslationShowsTheAnswerAndALineTheClientCannotSendShowsAsItCame)
+{
+    EXPECT_EXIT(playTranslatedSpeech(client.path()), ::testing::ExitedWithCode(0),
+        "the translation server is asked for: Guten Tag\n"
+        "over her \"Good day\" yes, \"Guten Tag\" no; the journal Mirela: Good day\n"
+        "over her \"Auf Wiedersehen\" yes; the journal Mirela: Auf Wiedersehen\n");
 }
 
 } // namespace
