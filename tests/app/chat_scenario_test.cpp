@@ -328,12 +328,15 @@ private:
         step(
             "the close button",
             [this] {
+                m_linesBefore = m_log.count(0xB3);
                 int32_t x = 0, y = 0;
                 pointOf(chatWindow()->closeButton(), 7, 7, x, y);
                 click(x, y);
             },
             [this] {
-                if (chatWindow())
+                // The server's thread logs what it heard: its line is waited
+                // for, not read as the window goes.
+                if (chatWindow() || m_log.count(0xB3) == m_linesBefore)
                     return false;
                 say("the window closed, the server heard: " + lastLine());
                 return true;
@@ -355,6 +358,7 @@ private:
     int32_t m_gripY = 0;
     std::pair<int32_t, int32_t> m_before;
     std::pair<int32_t, int32_t> m_placeBefore;
+    size_t m_linesBefore = 0;
 };
 
 // The chat opened, the robot asked for German; the line it answers with is
