@@ -94,12 +94,14 @@ private:
 
     void addSteps() override
     {
-        step("a rider beside the player", [this] { type("ride\r"); },
+        step(
+            "a rider beside the player", [this] { type("ride\r"); },
             [this] {
                 const Mobile* man = rider();
                 return settled(man && man->layerItem(Mobile::kMountLayer) && hoofSpan() > 0);
             });
-        step("the rider runs", [this] { type("gallop\r"); },
+        step(
+            "the rider runs", [this] { type("gallop\r"); },
             [this] {
                 const Mobile* man = rider();
                 if (!man)
@@ -131,7 +133,8 @@ private:
         const uint16_t x = uint16_t(fixture::kSampleCentreX + kRiderDx);
         const uint16_t y = uint16_t(fixture::kSampleCentreY + kRiderDy);
         return std::vector<test::WirePacket> { test::mobileIncomingPacket(kRider, uint16_t(fixture::kSampleManBody), x,
-            y, 0, kRiderFacing, 1, { { kRiderMount, fixture::kSampleMountGraphic, uint8_t(Mobile::kMountLayer), 0 } }) };
+            y, 0, kRiderFacing, 1,
+            { { kRiderMount, fixture::kSampleMountGraphic, uint8_t(Mobile::kMountLayer), 0 } }) };
     });
     parts.push_back(std::make_unique<test::StageCue>(u"gallop", [](test::StageWorld&) {
         return std::vector<test::WirePacket> { test::animationPacket(
