@@ -3,8 +3,9 @@
 // player, then has him ride at a run (the rider's action 24). The horse
 // under him must run too: its legs reach out as far as its own running
 // record draws them, farther than its walk does. The stride is read from
-// the picture the program presents: the horse's hooves are the only pixels
-// of their colour in the sample figures, and in a side view the span of the
+// the picture the program presents: round a rider's feet, the horse's
+// hooves are the only pixels of their colour (a standing figure's shoes
+// share it, a rider's legs do not), and in a side view the span of the
 // bottom row of hooves is 29 pixels standing, 33 at the walk's widest and
 // 37 at the run's widest (25 for either when the legs swing in).
 
