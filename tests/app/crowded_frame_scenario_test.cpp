@@ -1,8 +1,9 @@
 // A crowd of things arriving at once, in the running program: the real
 // client runs headless against the test server's stage, which puts a shirt
 // on every cell round the player in one go, more pieces of the screen to
-// redraw than one frame keeps apart. The game area then shows what a whole
-// redraw draws.
+// redraw than one frame keeps apart; and a larger crowd, more pieces than
+// the world's list of places to redraw holds. The game area then shows what
+// a whole redraw draws.
 
 #include "fixtures/facet_writer.h"
 #include "platform/headless/headless_display.h"
@@ -31,22 +32,34 @@ using app_test::StageLog;
 using app_test::StageScenario;
 
 constexpr uint32_t kFirstShirt = 0x40000C00;
-// The shirts lie on every cell of this square round the player but his own.
+// The shirts lie on every cell of a square this many cells round the player
+// but his own: 224 shirts, whose pieces the world's redraw list still holds
+// apart; and 360, whose pieces it cannot.
 constexpr int32_t kReach = 7;
-constexpr uint32_t kShirtCount = (2 * kReach + 1) * (2 * kReach + 1) - 1;
+constexpr int32_t kOverflowingReach = 9;
+
+constexpr uint32_t shirtCount(int32_t reach) { return uint32_t((2 * reach + 1) * (2 * reach + 1) - 1); }
 
 class CrowdPart final : public test::StagePart {
 public:
+    explicit CrowdPart(int32_t reach)
+        : m_reach(reach)
+    {
+    }
     void serials(std::vector<test::StageSerials>& out) const override
     {
-        out.push_back({ kFirstShirt, kShirtCount, "the crowd of shirts" });
+        out.push_back({ kFirstShirt, shirtCount(m_reach), "the crowd of shirts" });
     }
+
+private:
+    int32_t m_reach;
 };
 
 class CrowdSession final : public StageScenario {
 public:
-    CrowdSession(test::StageWorld& stage, StageLog&)
+    CrowdSession(test::StageWorld& stage, StageLog&, int32_t reach)
         : StageScenario(stage)
+        , m_reach(reach)
     {
     }
 
@@ -73,8 +86,8 @@ private:
             [this] {
                 std::vector<std::vector<uint8_t>> packets;
                 uint32_t serial = kFirstShirt;
-                for (int32_t dy = -kReach; dy <= kReach; ++dy) {
-                    for (int32_t dx = -kReach; dx <= kReach; ++dx) {
+                for (int32_t dy = -m_reach; dy <= m_reach; ++dy) {
+                    for (int32_t dx = -m_reach; dx <= m_reach; ++dx) {
                         if (dx == 0 && dy == 0)
                             continue;
                         packets.push_back(test::worldItemPacket(serial++, fixture::kSampleShirt.graphic, 1,
@@ -83,7 +96,7 @@ private:
                 }
                 m_server->sendToWorldSoon(std::move(packets));
             },
-            [this] { return settled(findObjectBySerial(kFirstShirt + kShirtCount - 1) != nullptr); });
+            [this] { return settled(findObjectBySerial(kFirstShirt + shirtCount(m_reach) - 1) != nullptr); });
         step(
             "the whole game area drawn again",
             [this] {
@@ -99,8 +112,19 @@ private:
         addQuitStep();
     }
 
+    int32_t m_reach;
     test::ShownPicture m_crowded;
 };
+
+[[noreturn]] void playCrowd(const std::string& directory, int32_t reach)
+{
+    std::vector<std::unique_ptr<test::StagePart>> parts;
+    parts.push_back(std::make_unique<CrowdPart>(reach));
+    test::StageWorld stage(std::move(parts));
+    StageLog log;
+    CrowdSession session(stage, log, reach);
+    app_test::playStageScenario(directory, stage, log, session);
+}
 
 class HeadlessCrowdedFrame : public app_test::HeadlessClientTest {
 protected:
@@ -112,16 +136,14 @@ protected:
 
 TEST_F(HeadlessCrowdedFrame, ThingsArrivingAtOnceAreDrawnAsAWholeRedrawDrawsThem)
 {
+    EXPECT_EXIT(playCrowd(client.path(), kReach), ::testing::ExitedWithCode(0), "pixels unlike a whole redraw: 0\n$");
+}
+
+// More places to redraw than the list holds make the frame a whole redraw.
+TEST_F(HeadlessCrowdedFrame, MoreThingsThanTheRedrawListHoldsAreDrawnAsAWholeRedrawDrawsThem)
+{
     EXPECT_EXIT(
-        [this] {
-            std::vector<std::unique_ptr<test::StagePart>> parts;
-            parts.push_back(std::make_unique<CrowdPart>());
-            test::StageWorld stage(std::move(parts));
-            StageLog log;
-            CrowdSession session(stage, log);
-            app_test::playStageScenario(client.path(), stage, log, session);
-        }(),
-        ::testing::ExitedWithCode(0), "pixels unlike a whole redraw: 0\n$");
+        playCrowd(client.path(), kOverflowingReach), ::testing::ExitedWithCode(0), "pixels unlike a whole redraw: 0\n$");
 }
 
 } // namespace crowded_frame

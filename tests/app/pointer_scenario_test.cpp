@@ -3,7 +3,8 @@
 // same arrow of the war set while Tab holds war mode, and the targeting
 // pointer of the peace set while the server asks for a target; the arrow
 // around the game area's own centre after the window shrank and took the
-// game area it had been dragged to back inside; and the war set in the
+// game area it had been dragged to back inside, where the picture shows the
+// game area's edge; and the war set in the
 // combat colour the character's own settings file names; and the arrow of
 // each direction from the centre, far and near.
 
@@ -13,6 +14,7 @@
 #include "fixtures/server_packet.h"
 #include "platform/headless/headless_display.h"
 #include "platform/virtual_keys.h"
+#include "support/drawn_pattern.h"
 #include "support/shown_picture.h"
 #include "support/stage_cue.h"
 #include "support/test_shard_server.h"
@@ -112,6 +114,18 @@ public:
 private:
     const MainWindow& main() const { return m_session->mainWindow; }
 
+    // Whether the picture shows the game area's left edge where the edge
+    // stands: its art, found within its place.
+    bool leftEdgeShownInPlace()
+    {
+        const test::ShownPicture picture
+            = test::shownPicture(static_cast<platform::HeadlessDisplay&>(m_session->display));
+        GameAreaEdgeGump* edge = gameAreaEdge(GameAreaEdgeGump::Left);
+        return edge
+            && test::findDrawn(picture, edge->composedBounds(), test::drawnGumpArt(GameAreaEdgeGump::kVerticalArt))
+                   .has_value();
+    }
+
     void addSteps() override
     {
         step(
@@ -132,7 +146,8 @@ private:
                 if (!settled(main().clientWidth() == 800 && main().gameViewOffsetX() == 160))
                     return false;
                 say("game area at " + std::to_string(main().gameViewOffsetX()) + ","
-                    + std::to_string(main().gameViewOffsetY()));
+                    + std::to_string(main().gameViewOffsetY()) + ", its left edge shown there: "
+                    + (leftEdgeShownInPlace() ? "yes" : "no"));
                 return true;
             });
         // Left of the game area's centre (480, 360), beyond the near ellipse:
@@ -243,7 +258,7 @@ TEST_F(HeadlessPointer, EachDirectionFarAndNearShowsItsArrow)
 TEST_F(HeadlessPointer, ArrowsFollowTheGameAreaTheWindowTookBackInside)
 {
     EXPECT_EXIT(app_test::playStageSession<MovedGameAreaSession>(client.path()), ::testing::ExitedWithCode(0),
-        "game area at 160,120\n"
+        "game area at 160,120, its left edge shown there: yes\n"
         "left of the game area's centre: kind 29\n$");
 }
 
