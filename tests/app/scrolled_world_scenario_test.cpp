@@ -61,9 +61,14 @@ protected:
 
     // The pixels where the picture shown differs from the one a redraw of
     // everything shows: the world drawn anew over the whole screen, every
-    // gump composed over it and the whole picture sent.
+    // gump composed over it and the whole picture sent. This runs in an
+    // update, before its frame: what the update changed (the quest arrow's
+    // flash, a name aging away) is first drawn and sent the way that frame
+    // would, so that both pictures show one state.
     int64_t differsFromWholeRedraw()
     {
+        renderWorldFrame(buffer(), nullptr);
+        m_session->desktop.composeAndPresent(PresentKind::IfChanged);
         const test::ShownPicture shown = test::shownPicture(display());
         buffer().invalidateWholeScreen();
         renderWorldFrame(buffer(), nullptr);
