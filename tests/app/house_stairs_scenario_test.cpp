@@ -7,6 +7,7 @@
 // client's own copy of the design holds each step where the staircase's
 // record puts it, on the ground floor, at once.
 
+#include "app/main_window.h"
 #include "fixtures/byte_writer.h"
 #include "fixtures/facet_writer.h"
 #include "fixtures/house_table_files.h"
