@@ -11,12 +11,10 @@
 
 #include "headless_client_fixture.h"
 #include "stage_scenario.h"
+#include "written_layouts.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,20 +90,8 @@ protected:
     std::string writtenWebPageRecords() const
     {
         std::string found;
-        for (const auto& file : std::filesystem::recursive_directory_iterator(client.path())) {
-            if (file.path().filename() != kDesktopFileName)
-                continue;
-            std::ifstream in(file.path(), std::ios::binary);
-            const std::vector<uint8_t> bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-            DesktopFileImage image;
-            if (!splitDesktopFile(bytes, image))
-                continue;
-            for (const DesktopRecord& record : image.records) {
-                DesktopEntry entry;
-                if (decodeDesktopRecord(record, entry) && entry.type == DesktopRecordType::kWebPage)
-                    found += std::to_string(entry.x) + ", " + std::to_string(entry.y) + "\n";
-            }
-        }
+        for (const DesktopEntry& entry : app_test::writtenLayoutRecords(client.path(), DesktopRecordType::kWebPage))
+            found += std::to_string(entry.x) + ", " + std::to_string(entry.y) + "\n";
         return found.empty() ? "none" : found;
     }
 };

@@ -63,15 +63,13 @@
 
 #include "headless_client_fixture.h"
 #include "journal_lines.h"
+#include "written_layouts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -955,22 +953,10 @@ void writeNewcomerLayout(const fixture::ClientDirectory& client)
 // The "Messages" record of the layout written on quitting.
 void reportWrittenLayout(const fixture::ClientDirectory& client)
 {
-    namespace fs = std::filesystem;
-    for (const fs::directory_entry& file : fs::recursive_directory_iterator(client.path() + "/Desktop")) {
-        if (file.path().filename() != kDesktopFileName)
-            continue;
-        std::ifstream in(file.path(), std::ios::binary);
-        const std::vector<uint8_t> bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-        DesktopFileImage image;
-        if (!splitDesktopFile(bytes, image))
-            continue;
-        for (const DesktopRecord& record : image.records) {
-            DesktopEntry entry;
-            if (decodeDesktopRecord(record, entry) && entry.type == DesktopRecordType::kMessageList)
-                std::fprintf(stderr, "the layout keeps the Messages window at %d,%d, %dx%d\n", entry.x, entry.y,
-                    entry.width, entry.height);
-        }
-    }
+    for (const DesktopEntry& entry :
+        app_test::writtenLayoutRecords(client.path() + "/Desktop", DesktopRecordType::kMessageList))
+        std::fprintf(stderr, "the layout keeps the Messages window at %d,%d, %dx%d\n", entry.x, entry.y, entry.width,
+            entry.height);
 }
 
 [[noreturn]] void mailAgainstStage(const fixture::ClientDirectory& client)

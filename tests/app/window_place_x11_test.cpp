@@ -29,13 +29,11 @@
 #include "world/object_manager.h"
 
 #include "real_window_scenario.h"
+#include "written_layouts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -221,20 +219,12 @@ template <typename Session>
 // The window record of the layout the close wrote.
 bool storedWindowRecord(const fixture::ClientDirectory& client, DesktopEntry& entry)
 {
-    for (const auto& file : std::filesystem::recursive_directory_iterator(client.path())) {
-        if (file.path().filename() != "desktop.vos")
-            continue;
-        std::ifstream in(file.path(), std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        DesktopFileImage image;
-        if (!splitDesktopFile(bytes, image))
-            continue;
-        for (const DesktopRecord& record : image.records) {
-            if (record.type == DesktopRecordType::kWindowGeometry && decodeDesktopRecord(record, entry))
-                return true;
-        }
-    }
-    return false;
+    const std::vector<DesktopEntry> found =
+        app_test::writtenLayoutRecords(client.path(), DesktopRecordType::kWindowGeometry);
+    if (found.empty())
+        return false;
+    entry = found.front();
+    return true;
 }
 
 TEST(WindowPlaceUnderX, TheFrameStaysOnTheWorkAreaWhereverTheProgramPutsTheWindow)

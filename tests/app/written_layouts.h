@@ -1,0 +1,39 @@
+#pragma once
+// The layouts the program wrote under a client directory, read back record by
+// record with the program's own reader of the layout file.
+
+#include "gump/desktop_file.h"
+#include "gump/desktop_records.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace app_test {
+
+// Every record of `type` in every layout file under `root` (one per character
+// the program wrote a layout for), in the order the directory walk finds them.
+inline std::vector<DesktopEntry> writtenLayoutRecords(const std::string& root, uint8_t type)
+{
+    std::vector<DesktopEntry> found;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(root)) {
+        if (file.path().filename() != kDesktopFileName)
+            continue;
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+        DesktopFileImage image;
+        if (!splitDesktopFile(bytes, image))
+            continue;
+        for (const DesktopRecord& record : image.records) {
+            DesktopEntry entry;
+            if (record.type == type && decodeDesktopRecord(record, entry))
+                found.push_back(entry);
+        }
+    }
+    return found;
+}
+
+} // namespace app_test
