@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "support/stage_house.h"
 #include "support/window_input.h"
+#include "support/world_point.h"
 #include "world/cell_grid.h"
 #include "world/item.h"
 #include "world/mobile.h"
@@ -123,14 +124,8 @@ private:
     // (x, y) is drawn; false when it is not in sight.
     bool landPoint(int32_t x, int32_t y, int32_t& atX, int32_t& atY) const
     {
-        for (int32_t py = 240; py < m_session->mainWindow.gameHeight(); py += 2)
-            for (int32_t px = 0; px < m_session->mainWindow.gameWidth(); px += 2)
-                if (WorldObject* land = worldCellGrid().findLandAt(px, py); land && land->x == x && land->y == y) {
-                    atX = px;
-                    atY = py;
-                    return true;
-                }
-        return false;
+        return test::landCellPoint(
+            x, y, m_session->mainWindow.gameWidth(), m_session->mainWindow.gameHeight(), 240, atX, atY);
     }
     // The steps the client's copy of the design holds, as "x,y,z" from the
     // house's cell.

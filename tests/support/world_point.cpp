@@ -2,6 +2,7 @@
 
 #include "fixtures/sample_scene.h"
 #include "windows/container_gump.h"
+#include "world/cell_grid.h"
 #include "world/cell_picking.h"
 #include "world/container_item.h"
 #include "world/object_manager.h"
@@ -75,6 +76,18 @@ bool backpackItemPoint(uint32_t serial, int32_t& x, int32_t& y)
     y = (area.top + area.bottom) / 2;
     window->localToScreen(x, y);
     return true;
+}
+
+bool landCellPoint(int32_t x, int32_t y, int32_t width, int32_t height, int32_t fromY, int32_t& atX, int32_t& atY)
+{
+    for (int32_t py = fromY; py < height; py += 2)
+        for (int32_t px = 0; px < width; px += 2)
+            if (WorldObject* land = worldCellGrid().findLandAt(px, py); land && land->x == x && land->y == y) {
+                atX = px;
+                atY = py;
+                return true;
+            }
+    return false;
 }
 
 } // namespace test
