@@ -422,22 +422,11 @@ private:
 
 [[noreturn]] void playChatTranslation(const std::string& directory)
 {
-    test::FastClock clock(5000, 5);
-    platform::ScopedClock scopedClock(clock);
     test::TestServerPeer translator;
     test::StageWorld stage;
     StageLog log;
     ChatTranslationSession session(stage, translator);
-    test::TestShardServer server(test::stageShardConfig());
-    if (!server.isListening() || !translator.isListening())
-        _exit(3);
-    log.attach(server, stage);
-    session.attachServer(server);
-    const int code = test::runClientAgainstServer(server, directory, session,
-        "TranslationServer=on\nTranslationServerAutomatic=off\nTranslationServerIPAddress=127.0.0.1,"
-            + std::to_string(translator.port()) + "\n");
-    std::fflush(nullptr);
-    _exit(code);
+    app_test::playStageScenarioWithTranslator(directory, stage, log, session, translator, false);
 }
 
 class HeadlessChat : public app_test::HeadlessClientTest {

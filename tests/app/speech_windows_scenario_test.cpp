@@ -62,6 +62,16 @@ constexpr uint8_t kGmEnd = 16;
 
 std::string narrowed(std::u16string_view text) { return std::string(text.begin(), text.end()); }
 
+// The journal's lines from the one at `first` on, wide ones narrowed.
+std::vector<std::string> journalLinesFrom(size_t first)
+{
+    std::vector<std::string> lines;
+    const auto& entries = journal().entries();
+    for (size_t i = std::min(first, entries.size()); i < entries.size(); ++i)
+        lines.push_back(entries[i].wide ? narrowed(entries[i].text) : entries[i].narrow);
+    return lines;
+}
+
 std::string textOf(const BarkGump& text)
 {
     return text.isAsciiBark() ? text.text() : narrowed(static_cast<const UnicodeBarkGump&>(text).wideText());
@@ -130,14 +140,7 @@ private:
         return test::unicodeSpeechPacket(kGmSerial, kGmBody, type, kSpeechHue, kSpeechFont, "Gm", text);
     }
     // The journal's lines since the last packets were sent.
-    std::vector<std::string> newJournalLines() const
-    {
-        std::vector<std::string> lines;
-        const auto& entries = journal().entries();
-        for (size_t i = std::min(m_journalBefore, entries.size()); i < entries.size(); ++i)
-            lines.push_back(entries[i].wide ? narrowed(entries[i].text) : entries[i].narrow);
-        return lines;
-    }
+    std::vector<std::string> newJournalLines() const { return journalLinesFrom(m_journalBefore); }
     // Once the journal's newest line is `last` (and has stayed so a few
     // updates), the lines since the send and where the texts are.
     bool journalEndsWith(const std::string& last)
@@ -218,14 +221,7 @@ private:
         m_server->sendToWorldSoon({ test::unicodeSpeechPacket(
             fixture::kSceneWomanSerial, kWomanBody, kSay, kSpeechHue, kSpeechFont, "Mirela", text, "DEU") });
     }
-    std::vector<std::string> newJournalLines() const
-    {
-        std::vector<std::string> lines;
-        const auto& entries = journal().entries();
-        for (size_t i = std::min(m_journalBefore, entries.size()); i < entries.size(); ++i)
-            lines.push_back(entries[i].wide ? narrowed(entries[i].text) : entries[i].narrow);
-        return lines;
-    }
+    std::vector<std::string> newJournalLines() const { return journalLinesFrom(m_journalBefore); }
     // The program reads the translation server after each window message:
     // the player's pointer moves while the program waits for it.
     void stir() { moveTo(300 + (m_moves++ & 1), 300); }
@@ -284,22 +280,11 @@ private:
 
 [[noreturn]] void playTranslatedSpeech(const std::string& directory)
 {
-    test::FastClock clock(5000, 5);
-    platform::ScopedClock scopedClock(clock);
     test::TestServerPeer translator;
     test::StageWorld stage;
     app_test::StageLog log;
     TranslatedSpeechSession session(stage, translator);
-    test::TestShardServer server(test::stageShardConfig());
-    if (!server.isListening() || !translator.isListening())
-        _exit(3);
-    log.attach(server, stage);
-    session.attachServer(server);
-    const int code = test::runClientAgainstServer(server, directory, session,
-        "TranslationServer=on\nTranslationServerAutomatic=on\nTranslationServerIPAddress=127.0.0.1,"
-            + std::to_string(translator.port()) + "\n");
-    std::fflush(nullptr);
-    _exit(code);
+    app_test::playStageScenarioWithTranslator(directory, stage, log, session, translator, true);
 }
 
 class HeadlessSpeechWindows : public app_test::HeadlessClientTest {

@@ -486,6 +486,23 @@ void StageScenario::addQuitStep()
     _exit(code);
 }
 
+[[noreturn]] void playStageScenarioWithTranslator(const std::string& directory, test::StageWorld& stage,
+    StageLog& log, StageScenario& scenario, test::TestServerPeer& translator, bool automatic)
+{
+    test::FastClock clock(5000, kSpeedUp);
+    platform::ScopedClock scopedClock(clock);
+    test::TestShardServer server(test::stageShardConfig());
+    if (!server.isListening() || !translator.isListening())
+        _exit(3);
+    log.attach(server, stage);
+    scenario.attachServer(server);
+    const int code = test::runClientAgainstServer(server, directory, scenario,
+        std::string("TranslationServer=on\nTranslationServerAutomatic=") + (automatic ? "on" : "off")
+            + "\nTranslationServerIPAddress=127.0.0.1," + std::to_string(translator.port()) + "\n");
+    std::fflush(nullptr);
+    _exit(code);
+}
+
 [[noreturn]] void playStageScenarioPumpedWithMessenger(const std::string& directory, test::StageWorld& stage,
     StageLog& log, StageScenario& scenario, const test::TestShardConfig& config)
 {

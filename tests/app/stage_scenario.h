@@ -10,6 +10,7 @@
 #include "app/client_scenario.h"
 #include "platform/headless/headless_window.h"
 #include "support/stage_world.h"
+#include "support/test_server_peer.h"
 #include "support/test_shard_server.h"
 #include "support/world_packets.h"
 
@@ -191,6 +192,11 @@ private:
 // however loaded the machine.
 [[noreturn]] void playStageScenarioPumpedWithMessenger(const std::string& directory, test::StageWorld& stage,
     StageLog& log, StageScenario& scenario, const test::TestShardConfig& config = test::stageShardConfig());
+
+// The same with a translation server of the test's own named to the client;
+// `automatic` turns the translation of every line heard on.
+[[noreturn]] void playStageScenarioWithTranslator(const std::string& directory, test::StageWorld& stage,
+    StageLog& log, StageScenario& scenario, test::TestServerPeer& translator, bool automatic);
 
 // Plays a `Session` made on the stage and the log against a server of that
 // configuration.
