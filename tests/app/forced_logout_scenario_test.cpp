@@ -96,14 +96,6 @@ private:
     }
 };
 
-[[noreturn]] void playForcedLogout(const std::string& directory)
-{
-    test::StageWorld stage;
-    StageLog log;
-    ForcedLogoutSession session(stage, log);
-    app_test::playStageScenarioPumpedWithMessenger(directory, stage, log, session);
-}
-
 class HeadlessForcedLogout : public app_test::HeadlessClientTest {
 protected:
     HeadlessForcedLogout()
@@ -115,7 +107,7 @@ protected:
 
 TEST_F(HeadlessForcedLogout, AMacroWaitingWhenTheServerLogsThePlayerOutActsNoMoreInTheGame)
 {
-    EXPECT_EXIT(playForcedLogout(client.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(app_test::playStageSessionPumpedWithMessenger<ForcedLogoutSession>(client.path()), ::testing::ExitedWithCode(0),
         "the box: \"You have been logged out by the server.\", the macro still waiting\n"
         "while the box is up the macro's Open Status opens nothing\n");
 }

@@ -61,14 +61,6 @@ private:
     }
 };
 
-[[noreturn]] void playPageBack(const std::string& directory)
-{
-    test::StageWorld stage;
-    StageLog log;
-    PageBackSession session(stage, log);
-    app_test::playStageScenarioWithMessenger(directory, stage, log, session);
-}
-
 class HeadlessKeptLayoutRecord : public app_test::HeadlessClientTest {
 protected:
     HeadlessKeptLayoutRecord()
@@ -101,7 +93,7 @@ TEST_F(HeadlessKeptLayoutRecord, AWebPageRecordWithoutTheMessengerIsWrittenBackA
     EXPECT_EXIT(app_test::playStageSession<QuitSession>(client.path()), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(writtenWebPageRecords(), std::to_string(kPageX) + ", " + std::to_string(kPageY) + "\n")
         << "the web page records of the layout written at the quit";
-    EXPECT_EXIT(playPageBack(client.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(app_test::playStageSessionWithMessenger<PageBackSession>(client.path()), ::testing::ExitedWithCode(0),
         "the web page window at " + std::to_string(kPageX) + ", " + std::to_string(kPageY) + "\n");
 }
 

@@ -1031,15 +1031,6 @@ private:
     std::set<std::string> m_changedUnchanging;
 };
 
-// The stage with its messenger service up, as on ./run.sh.
-[[noreturn]] void playWalk(const std::string& directory)
-{
-    test::StageWorld stage;
-    StageLog log;
-    LookKeysSession session(stage, log);
-    app_test::playStageScenarioWithMessenger(directory, stage, log, session);
-}
-
 class HeadlessLookKeys : public app_test::HeadlessClientTest {
 protected:
     HeadlessLookKeys()
@@ -1059,7 +1050,7 @@ protected:
 
 TEST_F(HeadlessLookKeys, EachChangeOfAWindowsLookShowsAsAWholeCompositionShowsIt)
 {
-    EXPECT_EXIT(playWalk(client.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(app_test::playStageSessionWithMessenger<LookKeysSession>(client.path()), ::testing::ExitedWithCode(0),
         "[1-9][0-9] rows; rows whose change did not show or did not compose as a whole composition does: none\n"
         "keyed types not walked: none\n"
         "unchanging types that changed: none\n");

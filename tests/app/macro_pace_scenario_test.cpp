@@ -138,14 +138,6 @@ private:
     size_t m_noticesBefore = 0;
 };
 
-[[noreturn]] void playMacroPace(const std::string& directory)
-{
-    test::StageWorld stage;
-    StageLog log;
-    MacroPaceSession session(stage, log);
-    app_test::playStageScenarioPumpedWithMessenger(directory, stage, log, session);
-}
-
 class HeadlessMacroPace : public app_test::HeadlessClientTest {
 protected:
     HeadlessMacroPace()
@@ -157,7 +149,7 @@ protected:
 
 TEST_F(HeadlessMacroPace, ADelayHoldsItsFramesAndArmDisarmWaitsOutItsPause)
 {
-    EXPECT_EXIT(playMacroPace(client.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(app_test::playStageSessionPumpedWithMessenger<MacroPaceSession>(client.path()), ::testing::ExitedWithCode(0),
         "Delay 5: the salute 8 frames after the bow\n"
         "Arm/Disarm: the sword worn again 22 frames after it was put away, after 3 refusals; 1 drop, 1 wear\n");
 }

@@ -350,16 +350,6 @@ private:
     std::vector<CGump*> m_windows;
 };
 
-// The stage greets with the tip of the day, and its messenger service is up,
-// as on ./run.sh.
-[[noreturn]] void enterFirstTime(const std::string& directory)
-{
-    test::StageWorld stage;
-    StageLog log;
-    FirstEntrySession session(stage, log);
-    app_test::playStageScenarioWithMessenger(directory, stage, log, session);
-}
-
 class SampleWorld : public app_test::HeadlessClientTest {
 protected:
     SampleWorld()
@@ -387,7 +377,7 @@ TEST_F(SampleWorld, TheNewcomersWindowsReadAndOpenWhereTheyCanBeUsed)
 
 TEST_F(SampleWorld, TheFirstEnteringsWindowsAndTheTipCoverNothingOfOneAnotherNorOfTheWorld)
 {
-    EXPECT_EXIT(enterFirstTime(client.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(app_test::playStageSessionWithMessenger<FirstEntrySession>(client.path()), ::testing::ExitedWithCode(0),
         "4 windows on a screen of 1024 x 740, none covering another: yes, all on the screen: yes, none over the "
         "world: yes\n"
         "the tip stands at \\(450, 485\\), 255 rows high\n"

@@ -209,5 +209,23 @@ template <typename Session>
     Session session(stage, log);
     playStageScenario(directory, stage, log, session, config);
 }
+// The same with the stage's messenger service up.
+template <typename Session>
+[[noreturn]] void playStageSessionWithMessenger(const std::string& directory)
+{
+    test::StageWorld stage;
+    StageLog log;
+    Session session(stage, log);
+    playStageScenarioWithMessenger(directory, stage, log, session);
+}
+// The same with the server and the messenger pumped on the client's thread.
+template <typename Session>
+[[noreturn]] void playStageSessionPumpedWithMessenger(const std::string& directory)
+{
+    test::StageWorld stage;
+    StageLog log;
+    Session session(stage, log);
+    playStageScenarioPumpedWithMessenger(directory, stage, log, session);
+}
 
 } // namespace app_test
