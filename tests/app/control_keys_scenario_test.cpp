@@ -50,6 +50,7 @@
 #include "headless_client_fixture.h"
 #include "scenario_runner.h"
 #include "stepped_scenario.h"
+#include "written_layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -553,8 +554,7 @@ void writeMessengerLayout(const fixture::ClientDirectory& client, uint8_t window
     entry.width = 400;
     entry.height = 300;
     entry.open = 1;
-    const std::vector<uint8_t> bytes = joinDesktopFile(0, { encodeDesktopRecord(entry) });
-    client.write(kFirstTimeDesktopFile, std::string(bytes.begin(), bytes.end()));
+    app_test::writeFirstTimeLayout(client, entry);
 }
 
 [[noreturn]] void playWithTheMessenger(const fixture::ClientDirectory& client, KeyWalk& walk, uint8_t windowType)

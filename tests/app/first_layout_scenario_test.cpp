@@ -12,6 +12,7 @@
 
 #include "headless_client_fixture.h"
 #include "stage_scenario.h"
+#include "written_layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +69,7 @@ protected:
         entry.x = kRecordX;
         entry.y = kRecordY;
         entry.serial = kLayoutContainer;
-        const std::vector<uint8_t> bytes = joinDesktopFile(0, { encodeDesktopRecord(entry) });
-        client.write(kFirstTimeDesktopFile, std::string(bytes.begin(), bytes.end()));
+        app_test::writeFirstTimeLayout(client, entry);
     }
 };
 

@@ -39,6 +39,7 @@
 
 #include "headless_client_fixture.h"
 #include "stepped_scenario.h"
+#include "written_layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -293,8 +294,7 @@ void writeMessagesLayout(const fixture::ClientDirectory& client)
     entry.width = kIdleListWidth;
     entry.height = kIdleListHeight;
     entry.open = 1;
-    const std::vector<uint8_t> bytes = joinDesktopFile(0, { encodeDesktopRecord(entry) });
-    client.write(kFirstTimeDesktopFile, std::string(bytes.begin(), bytes.end()));
+    app_test::writeFirstTimeLayout(client, entry);
 }
 
 [[noreturn]] void playIdleFrames(const fixture::ClientDirectory& client)

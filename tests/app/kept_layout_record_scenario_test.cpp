@@ -73,8 +73,7 @@ protected:
         entry.width = 400;
         entry.height = 300;
         entry.open = 1;
-        const std::vector<uint8_t> bytes = joinDesktopFile(0, { encodeDesktopRecord(entry) });
-        client.write(kFirstTimeDesktopFile, std::string(bytes.begin(), bytes.end()));
+        app_test::writeFirstTimeLayout(client, entry);
     }
 
     // The web page records of every layout the program wrote for a

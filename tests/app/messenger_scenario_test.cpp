@@ -946,8 +946,7 @@ void writeNewcomerLayout(const fixture::ClientDirectory& client)
     entry.width = 400;
     entry.height = 360;
     entry.open = 1;
-    const std::vector<uint8_t> bytes = joinDesktopFile(0, { encodeDesktopRecord(entry) });
-    client.write(kFirstTimeDesktopFile, std::string(bytes.begin(), bytes.end()));
+    app_test::writeFirstTimeLayout(client, entry);
 }
 
 // The "Messages" record of the layout written on quitting.

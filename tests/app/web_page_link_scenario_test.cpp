@@ -18,6 +18,7 @@
 #include "scenario_runner.h"
 #include "stage_scenario.h"
 #include "stepped_scenario.h"
+#include "written_layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +119,7 @@ void writeWebPageLayout(const fixture::ClientDirectory& client)
     entry.width = 400;
     entry.height = 300;
     entry.open = 1;
-    const std::vector<uint8_t> bytes = joinDesktopFile(0, { encodeDesktopRecord(entry) });
-    client.write(kFirstTimeDesktopFile, std::string(bytes.begin(), bytes.end()));
+    app_test::writeFirstTimeLayout(client, entry);
 }
 
 [[noreturn]] void playPageLink(const fixture::ClientDirectory& client)

@@ -1,9 +1,11 @@
 #pragma once
 // The layouts the program wrote under a client directory, read back record by
-// record with the program's own reader of the layout file.
+// record with the program's own reader of the layout file, and the first-time
+// layout a client directory starts with.
 
 #include "gump/desktop_file.h"
 #include "gump/desktop_records.h"
+#include "fixtures/client_directory.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +36,14 @@ inline std::vector<DesktopEntry> writtenLayoutRecords(const std::string& root, u
         }
     }
     return found;
+}
+
+// Writes the first-time layout (the one a character without a layout of its
+// own starts from) holding the one record.
+inline void writeFirstTimeLayout(const fixture::ClientDirectory& client, const DesktopEntry& entry)
+{
+    const std::vector<uint8_t> bytes = joinDesktopFile(0, { encodeDesktopRecord(entry) });
+    client.write(kFirstTimeDesktopFile, std::string(bytes.begin(), bytes.end()));
 }
 
 } // namespace app_test
