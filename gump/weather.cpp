@@ -92,7 +92,10 @@ void bornAgain(WeatherParticle& particle, bool snow)
     int32_t width = 0;
     int32_t height = 0;
     gameArea(width, height);
-    particle.setLocation(rand(width), rand(height));
+    // Two draws in one call would be made in whichever order the compiler
+    // picks for the arguments: the place across, then the place down.
+    const int32_t x = rand(width);
+    particle.setLocation(x, rand(height));
     if (snow) {
         particle.dx = 2 + rand(4);
         particle.dy = 2 + rand(4);
@@ -113,7 +116,8 @@ void addParticle(bool snow)
     if (snow && !getGumpArtSize(kSnowArt, width, height))
         return;
     gameArea(width, height);
-    auto* particle = new WeatherParticle(rand(width), rand(height), snow);
+    const int32_t x = rand(width);
+    auto* particle = new WeatherParticle(x, rand(height), snow);
     if (snow) {
         particle->dx = 2 + rand(4);
         particle->dy = 2 + rand(4);

@@ -353,7 +353,7 @@ private:
                 housing::HouseDesignGump* window = housing::houseDesignGump();
                 rightClick(window->x() + 20, window->y() + 30);
             },
-            [this] {
+            [] {
                 // The server answers the exit by taking the player back from
                 // the porch: once he is back it has heard the exit, however
                 // late its thread came to read it.

@@ -576,7 +576,7 @@ private:
                 return true;
             } });
         m_steps.push_back({ "the notice answered", [this] { clickButton(noticeOn(sendWindow()), MessengerButton::Ok); },
-            [this] { return sendWindow() && !noticeOn(sendWindow()); } });
+            [] { return sendWindow() && !noticeOn(sendWindow()); } });
         m_steps.push_back({ "the body cleared",
             [this] {
                 clickMiddle(sendWindow()->body());

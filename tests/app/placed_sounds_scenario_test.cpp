@@ -57,7 +57,7 @@ private:
                 m_server->sendToWorldSoon({ test::soundPacket(
                     1, uint16_t(sound), uint16_t(self->x + dx), uint16_t(self->y), int16_t(self->z)) });
             },
-            [this, name, sound] {
+            [name, sound] {
                 const platform::SoundBuffer* buffer = playing(sound);
                 if (!buffer)
                     return false;

@@ -213,6 +213,35 @@ TEST_F(Weather, RainFallsDownAndLeftAndIsBornAgainWhereItLeaves)
     EXPECT_EQ(drop->y(), y - 4);
 }
 
+// The generator's draws in the order the code makes them: a drop's place is
+// across from the first and down from the next, whichever compiler built it.
+TEST_F(Weather, ADropIsPlacedAcrossByTheFirstDrawAndDownByTheNext)
+{
+    const int32_t width = gumpScreen().gameWidth;
+    const int32_t height = gumpScreen().gameHeight;
+    ASSERT_NE(width, height) << "a square area cannot tell across from down";
+    std::srand(77);
+    const int32_t x = std::rand() % width;
+    const int32_t y = std::rand() % height;
+    const int32_t life = 10 + std::rand() % 10;
+    std::srand(77);
+    onWeatherPacket(0, 23);
+    ASSERT_EQ(particles().size(), 23u);
+    WeatherParticle* drop = particles()[0];
+    EXPECT_EQ(drop->x(), x);
+    EXPECT_EQ(drop->y(), y);
+    EXPECT_EQ(drop->life, life);
+    // Born again off the left edge, the first of the frame to move: the same order.
+    drop->setLocation(5, 100);
+    std::srand(78);
+    const int32_t againX = std::rand() % width;
+    const int32_t againY = std::rand() % height;
+    std::srand(78);
+    updateWeather();
+    EXPECT_EQ(drop->x(), againX);
+    EXPECT_EQ(drop->y(), againY);
+}
+
 struct WeatherPicture {
     const char* name;
     int32_t type;
@@ -265,7 +294,7 @@ TEST_P(WeatherPictures, KeepTheirPicturesAndShowEveryParticleWhereItStands)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WeatherPictures,
-    testing::Values(WeatherPicture { "rain", 1, 0x5a5063de48c77225ull }, WeatherPicture { "snow", 2, 0x3fabea2c9ebce079ull }),
+    testing::Values(WeatherPicture { "rain", 1, 0x4249bd6539661fcdull }, WeatherPicture { "snow", 2, 0xc40fbddbaf531de0ull }),
     [](const testing::TestParamInfo<WeatherPicture>& row) { return std::string(row.param.name); });
 
 } // namespace
