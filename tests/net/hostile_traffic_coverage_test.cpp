@@ -87,4 +87,31 @@ TEST(HostileTrafficCoverage, EveryIdTheDispatcherActsOnIsSentWellFormedUnlessLis
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << coverageHexId(id);
 }
 
+// A run that found a fault replays from its seed, whichever compiler built
+// the server: every packet of the start of each seed's run, as the runs have
+// always sent them. Values drawn for one packet in
+// an order the language leaves open (two draws among a call's arguments) make
+// another run under another compiler.
+uint64_t coverageRunHash(uint64_t seed)
+{
+    test::HostileTraffic traffic(seed);
+    uint64_t hash = 1469598103934665603ull;
+    auto add = [&hash](const std::vector<test::WirePacket>& packets) {
+        for (const test::WirePacket& packet : packets) {
+            for (uint8_t byte : packet)
+                hash = (hash ^ byte) * 1099511628211ull;
+            hash = (hash ^ 0x100) * 1099511628211ull;
+        }
+    };
+    for (size_t batch = 0; batch < kCoverageBatches; ++batch)
+        add(traffic.nextBatch(kCoverageBatchSize, kCoveragePlayer, uint16_t(1000 + batch % 7), 1000));
+    return hash;
+}
+
+TEST(HostileTrafficCoverage, EachSeedSendsTheRunItAlwaysSent)
+{
+    EXPECT_EQ(coverageRunHash(1), 0x56be21cb8307fddbull);
+    EXPECT_EQ(coverageRunHash(2), 0x33079f3484d817eeull);
+}
+
 } // namespace

@@ -138,10 +138,16 @@ WirePacket readingWindowPacket(TrafficRandom& random, uint32_t item, uint16_t x,
 {
     const uint16_t small = uint16_t(random.below(12));
     switch (random.below(12)) {
-    case 0:
-        return bookHeaderPacket(item, random.chance(50), random.chance(50), small, "Hostile", "Writer");
-    case 1:
-        return bookHeaderTextPacket(item, random.chance(50), random.chance(50), small, "Hostile", "Writer");
+    case 0: {
+        const bool editable = random.chance(50);
+        const bool writable = random.chance(50);
+        return bookHeaderPacket(item, writable, editable, small, "Hostile", "Writer");
+    }
+    case 1: {
+        const bool editable = random.chance(50);
+        const bool writable = random.chance(50);
+        return bookHeaderTextPacket(item, writable, editable, small, "Hostile", "Writer");
+    }
     case 2:
         return bookPagesPacket(item, { { small, { "a line", "", "another line of the page" } } });
     case 3:
@@ -156,12 +162,17 @@ WirePacket readingWindowPacket(TrafficRandom& random, uint32_t item, uint16_t x,
         return helpTextPacket(item, u"Help from a hostile server.");
     case 8:
         return questPointerPacket(uint8_t(random.below(3)), x, y);
-    case 9:
-        return mapPlotPacket(item, uint8_t(random.below(10)), uint8_t(random.below(60)), uint16_t(random.below(300)),
-            uint16_t(random.below(300)));
-    case 10:
-        return courseMapPacket(item, uint16_t(5021 + random.below(2)),
-            { 1000, 1000, 1200, 1200, uint16_t(random.below(400)), uint16_t(random.below(400)) });
+    case 9: {
+        const auto pinY = uint16_t(random.below(300));
+        const auto pinX = uint16_t(random.below(300));
+        const auto value = uint8_t(random.below(60));
+        const auto action = uint8_t(random.below(10));
+        return mapPlotPacket(item, action, value, pinX, pinY);
+    }
+    case 10: {
+        const std::array<uint16_t, 6> area { 1000, 1000, 1200, 1200, uint16_t(random.below(400)), uint16_t(random.below(400)) };
+        return courseMapPacket(item, uint16_t(5021 + random.below(2)), area);
+    }
     default:
         // Only addresses the client refuses: a long run must not start browsers.
         return webPagePacket(random.chance(50) ? "javascript:alert(1)" : "file:///etc/passwd");
@@ -332,26 +343,40 @@ WirePacket HostileTraffic::validPacket(uint32_t player, uint16_t x, uint16_t y)
     const uint32_t mobile = kFirstHostileMobile + m_random.below(kHostileSerialPool);
     const uint8_t direction = uint8_t(m_random.below(8));
     switch (m_random.below(54)) {
-    case 0:
-        return worldItemPacket(item, uint16_t(m_random.below(0x4000)), uint16_t(m_random.below(3)), nearX, nearY,
-            int8_t(m_random.below(20)), uint16_t(m_random.below(0x1000)));
-    case 1:
-        return mobileIncomingPacket(mobile, uint16_t(m_random.below(0x400)), nearX, nearY, 0, direction,
-            uint8_t(1 + m_random.below(7)), { { item, kShirt, uint8_t(1 + m_random.below(25)), 0 } });
+    case 0: {
+        const auto hue = uint16_t(m_random.below(0x1000));
+        const auto z = int8_t(m_random.below(20));
+        const auto amount = uint16_t(m_random.below(3));
+        const auto graphic = uint16_t(m_random.below(0x4000));
+        return worldItemPacket(item, graphic, amount, nearX, nearY, z, hue);
+    }
+    case 1: {
+        const std::vector<WornEntry> worn { { item, kShirt, uint8_t(1 + m_random.below(25)), 0 } };
+        const auto notoriety = uint8_t(1 + m_random.below(7));
+        const auto body = uint16_t(m_random.below(0x400));
+        return mobileIncomingPacket(mobile, body, nearX, nearY, 0, direction, notoriety, worn);
+    }
     case 2:
         return deleteObjectPacket(m_random.chance(50) ? item : mobile);
     case 3:
         return containerContentsPacket(item,
             { { kFirstHostileItem + m_random.below(kHostileSerialPool), kShirt, 1, uint16_t(m_random.below(200)),
                 uint16_t(m_random.below(200)) } });
-    case 4:
-        return openContainerPacket(m_random.chance(50) ? item : kTourPack, uint16_t(m_random.below(0x100)));
-    case 5:
-        return statusPacket(m_random.chance(50) ? player : mobile, "Hostile", uint16_t(m_random.below(100)),
-            uint16_t(m_random.below(100)), uint16_t(m_random.below(200)));
-    case 6:
-        return hitsPacket(m_random.chance(50) ? player : mobile, uint16_t(m_random.below(100)),
-            uint16_t(m_random.below(100)));
+    case 4: {
+        const auto gump = uint16_t(m_random.below(0x100));
+        return openContainerPacket(m_random.chance(50) ? item : kTourPack, gump);
+    }
+    case 5: {
+        const auto strength = uint16_t(m_random.below(200));
+        const auto maxHits = uint16_t(m_random.below(100));
+        const auto hits = uint16_t(m_random.below(100));
+        return statusPacket(m_random.chance(50) ? player : mobile, "Hostile", hits, maxHits, strength);
+    }
+    case 6: {
+        const auto maxHits = uint16_t(m_random.below(100));
+        const auto hits = uint16_t(m_random.below(100));
+        return hitsPacket(m_random.chance(50) ? player : mobile, hits, maxHits);
+    }
     case 7: {
         std::vector<uint8_t> fields(m_random.below(24));
         for (uint8_t& byte : fields)
@@ -360,15 +385,21 @@ WirePacket HostileTraffic::validPacket(uint32_t player, uint16_t x, uint16_t y)
     }
     case 8:
         return stepKeysPacket({ uint32_t(m_random.next()), 2, 3, 4, 5 });
-    case 9:
-        return damagePacket(m_random.chance(50) ? player : mobile, uint16_t(m_random.below(500)));
+    case 9: {
+        const auto amount = uint16_t(m_random.below(500));
+        return damagePacket(m_random.chance(50) ? player : mobile, amount);
+    }
     case 10:
         return combatantPacket(m_random.chance(80) ? mobile : 0);
-    case 11:
-        return graphicalEffectPacket(uint8_t(m_random.below(5)), m_random.chance(50) ? player : mobile, mobile,
-            uint16_t(0x3700 + m_random.below(0x100)), nearX, nearY, 0);
-    case 12:
-        return soundPacket(uint8_t(m_random.below(2)), uint16_t(m_random.below(0x200)), nearX, nearY, 0);
+    case 11: {
+        const auto graphic = uint16_t(0x3700 + m_random.below(0x100));
+        const uint32_t source = m_random.chance(50) ? player : mobile;
+        return graphicalEffectPacket(uint8_t(m_random.below(5)), source, mobile, graphic, nearX, nearY, 0);
+    }
+    case 12: {
+        const auto sound = uint16_t(m_random.below(0x200));
+        return soundPacket(uint8_t(m_random.below(2)), sound, nearX, nearY, 0);
+    }
     case 13: {
         // Base words, and one-shot words that restart the piece on top when
         // repeated; half of those ask for piece 0, whose digital file plays
@@ -382,30 +413,49 @@ WirePacket HostileTraffic::validPacket(uint32_t player, uint16_t x, uint16_t y)
         return overallLightPacket(uint8_t(m_random.below(40)));
     case 15:
         return personalLightPacket(player, uint8_t(m_random.below(40)));
-    case 16:
-        return weatherPacket(uint8_t(m_random.below(4) == 0 ? 0xFF : m_random.below(4)), uint8_t(m_random.below(80)));
-    case 17:
-        return gameTimePacket(uint8_t(m_random.below(24)), uint8_t(m_random.below(60)), uint8_t(m_random.below(60)));
-    case 18:
-        return seasonPacket(uint8_t(m_random.below(6)), uint8_t(m_random.below(2)));
-    case 19:
-        return asciiSpeechPacket(m_random.chance(50) ? mobile : 0xFFFFFFFF, kHumanBody, uint8_t(m_random.below(10)),
-            uint16_t(m_random.below(0x400)), 3, "Crier", "Hear ye, hear ye! The market opens at dawn.");
-    case 20:
-        return unicodeSpeechPacket(m_random.chance(50) ? mobile : player, kHumanBody, uint8_t(m_random.below(10)),
-            uint16_t(m_random.below(0x400)), 1, "Bard", u"A song of the old roads, sung slowly \u00e9\u00e8");
-    case 21:
-        return mobileMovingPacket(mobile, kHumanBody, nearX, nearY, 0, direction, 0, uint8_t(m_random.below(0x100)),
-            uint8_t(1 + m_random.below(7)));
-    case 22:
-        return walkAcceptedPacket(uint8_t(m_random.below(256)), uint8_t(1 + m_random.below(7)));
+    case 16: {
+        const auto count = uint8_t(m_random.below(80));
+        return weatherPacket(uint8_t(m_random.below(4) == 0 ? 0xFF : m_random.below(4)), count);
+    }
+    case 17: {
+        const auto second = uint8_t(m_random.below(60));
+        const auto minute = uint8_t(m_random.below(60));
+        return gameTimePacket(uint8_t(m_random.below(24)), minute, second);
+    }
+    case 18: {
+        const auto override = uint8_t(m_random.below(2));
+        return seasonPacket(uint8_t(m_random.below(6)), override);
+    }
+    case 19: {
+        const auto hue = uint16_t(m_random.below(0x400));
+        const auto type = uint8_t(m_random.below(10));
+        return asciiSpeechPacket(m_random.chance(50) ? mobile : 0xFFFFFFFF, kHumanBody, type, hue, 3, "Crier",
+            "Hear ye, hear ye! The market opens at dawn.");
+    }
+    case 20: {
+        const auto hue = uint16_t(m_random.below(0x400));
+        const auto type = uint8_t(m_random.below(10));
+        return unicodeSpeechPacket(m_random.chance(50) ? mobile : player, kHumanBody, type, hue, 1, "Bard",
+            u"A song of the old roads, sung slowly \u00e9\u00e8");
+    }
+    case 21: {
+        const auto notoriety = uint8_t(1 + m_random.below(7));
+        const auto flags = uint8_t(m_random.below(0x100));
+        return mobileMovingPacket(mobile, kHumanBody, nearX, nearY, 0, direction, 0, flags, notoriety);
+    }
+    case 22: {
+        const auto notoriety = uint8_t(1 + m_random.below(7));
+        return walkAcceptedPacket(uint8_t(m_random.below(256)), notoriety);
+    }
     case 23:
         return playerUpdatePacket(player, kHumanBody, 0, uint8_t(m_random.below(0x100)), nearX, nearY, direction, 0);
     case 24: {
         std::vector<std::u16string> lines;
         for (uint32_t i = 0, count = m_random.below(4); i < count; ++i)
             lines.push_back(u"line " + widen(std::to_string(i)));
-        return genericGumpPacket(mobile, uint32_t(m_random.below(16)), m_random.below(600), m_random.below(400),
+        const uint32_t gumpY = m_random.below(400);
+        const uint32_t gumpX = m_random.below(600);
+        return genericGumpPacket(mobile, uint32_t(m_random.below(16)), gumpX, gumpY,
             "{ page 0 }{ resizepic 0 0 5054 200 150 }{ text 20 20 0 0 }{ button 30 60 4005 4007 1 0 1 }"
             "{ textentry 20 90 150 20 0 1 1 }{ checkbox 20 120 210 211 0 2 }{ htmlgump 40 20 100 60 2 1 1 }",
             lines);
