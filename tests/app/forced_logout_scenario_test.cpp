@@ -107,7 +107,8 @@ protected:
 
 TEST_F(HeadlessForcedLogout, AMacroWaitingWhenTheServerLogsThePlayerOutActsNoMoreInTheGame)
 {
-    EXPECT_EXIT(app_test::playStageSessionPumpedWithMessenger<ForcedLogoutSession>(client.path()),
+    EXPECT_EXIT(app_test::playStageSessionWithMessenger<ForcedLogoutSession>(
+                    client.path(), app_test::MessengerPump::ClientThread),
         ::testing::ExitedWithCode(0),
         "the box: \"You have been logged out by the server.\", the macro still waiting\n"
         "while the box is up the macro's Open Status opens nothing\n");

@@ -149,7 +149,8 @@ protected:
 
 TEST_F(HeadlessMacroPace, ADelayHoldsItsFramesAndArmDisarmWaitsOutItsPause)
 {
-    EXPECT_EXIT(app_test::playStageSessionPumpedWithMessenger<MacroPaceSession>(client.path()),
+    EXPECT_EXIT(app_test::playStageSessionWithMessenger<MacroPaceSession>(
+                    client.path(), app_test::MessengerPump::ClientThread),
         ::testing::ExitedWithCode(0),
         "Delay 5: the salute 8 frames after the bow\n"
         "Arm/Disarm: the sword worn again 22 frames after it was put away, after 3 refusals; 1 drop, 1 wear\n");

@@ -209,23 +209,21 @@ template <typename Session>
     Session session(stage, log);
     playStageScenario(directory, stage, log, session, config);
 }
+// Where the server and the messenger are pumped: on threads of their own, or
+// on the client's thread between its passes.
+enum class MessengerPump { OwnThreads, ClientThread };
+
 // The same with the stage's messenger service up.
 template <typename Session>
-[[noreturn]] void playStageSessionWithMessenger(const std::string& directory)
+[[noreturn]] void playStageSessionWithMessenger(
+    const std::string& directory, MessengerPump pump = MessengerPump::OwnThreads)
 {
     test::StageWorld stage;
     StageLog log;
     Session session(stage, log);
+    if (pump == MessengerPump::ClientThread)
+        playStageScenarioPumpedWithMessenger(directory, stage, log, session);
     playStageScenarioWithMessenger(directory, stage, log, session);
-}
-// The same with the server and the messenger pumped on the client's thread.
-template <typename Session>
-[[noreturn]] void playStageSessionPumpedWithMessenger(const std::string& directory)
-{
-    test::StageWorld stage;
-    StageLog log;
-    Session session(stage, log);
-    playStageScenarioPumpedWithMessenger(directory, stage, log, session);
 }
 
 } // namespace app_test
