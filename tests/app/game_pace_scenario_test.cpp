@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <functional>
@@ -176,6 +177,47 @@ bool textReading(const std::string& text)
 
 // One time-advancing state: what the server sends at its stretch's start,
 // and how the row reads now.
+// Follows the quest arrow update by update: the updates since it came, as
+// the loop counts them (run or slept through), and the first update whose
+// flash did not fall on every 11th.
+class ArrowFlashes {
+public:
+    static constexpr int32_t kUpdatesPerFlash = 11;
+
+    // After each update's own work, before the scenario's steps.
+    void updated()
+    {
+        const PointerGump* arrow = pointerGump();
+        if (!arrow) {
+            m_updates = -1;
+            return;
+        }
+        // It came with a packet the steps of an earlier update dispatched:
+        // the update it came in is its count's start.
+        m_updates = std::max(m_updates, 0) + 1 + gameTick().ticksSleptThrough();
+        const bool due = m_updates % kUpdatesPerFlash == 0;
+        if (arrow->isFlashing() != due && m_missed.empty())
+            m_missed = std::string(due ? "still" : "flash") + " at update " + std::to_string(m_updates);
+    }
+
+    std::string reading() const
+    {
+        if (m_updates < 0)
+            return "none";
+        return m_missed.empty() ? "kept" : m_missed;
+    }
+
+private:
+    int32_t m_updates = -1;
+    std::string m_missed;
+};
+
+ArrowFlashes& arrowFlashes()
+{
+    static ArrowFlashes flashes;
+    return flashes;
+}
+
 struct PaceRow {
     const char* name;
     int32_t stretch;
@@ -255,14 +297,13 @@ std::vector<PaceRow> paceRows()
         { "DamageNumbers", 0, [] { return std::vector<test::WirePacket> { test::damagePacket(kTarget, 17) }; },
             [] { return std::string(gumpWindowsOfKind(GumpKind::DamageNumbers).empty() ? "gone" : "shown"); },
             { "shown", "shown", "shown", "gone", "gone", "gone" } },
-        // The arrow flashes once every 11 updates.
+        // The arrow flashes once every 11 updates, counting those the loop
+        // slept through. How many updates fall in a game frame depends on
+        // how busy the machine is, so the reading is whether every update
+        // seen so far flashed just when its count said.
         { "QuestArrow", 0,
             [] { return std::vector<test::WirePacket> { test::questPointerPacket(1, cellX(5), cellY(5)) }; },
-            [] {
-                const PointerGump* arrow = pointerGump();
-                return std::string(!arrow ? "none" : arrow->isFlashing() ? "flash" : "still");
-            },
-            { "still", "still", "still", "still", "still", "still" } },
+            [] { return arrowFlashes().reading(); }, { "kept", "kept", "kept", "kept", "kept", "kept" } },
         // A topic the Context Help window is not open for: the menubar's
         // help button flashes, a turn of its flash each game frame.
         { "HelpButtonFlash", 0,
@@ -326,6 +367,7 @@ public:
     void updated() override
     {
         followFrames();
+        arrowFlashes().updated();
         StageScenario::updated();
     }
 
