@@ -23,6 +23,7 @@
 #include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/skill_gump.h"
+#include "windows/speech_line_gump.h"
 #include "windows/status_gump.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -89,12 +90,13 @@ struct AllowedChange {
     const char* why;
 };
 constexpr AllowedChange kAllowed[] = {
-    { "0x24", "drew speech line",
+    { "0x24", "drew the keyboard's window",
         "a container's window opened again is raised as the player's opening raises it, taking the keyboard from "
         "the window that had it: the speech line has it again" },
+    { "0x88", "drew the keyboard's window", "a paperdoll opened again is raised the same way" },
     { "0x7B", "opened waiting gump", "a second start or stop of effect sequencing is the error, told in a message box" },
     { "0x7B", "opened Button gump", "that message box's button" },
-    { "0x7B", "drew speech line", "that message box takes the keyboard" },
+    { "0x7B", "drew the keyboard's window", "that message box takes the keyboard" },
     { "0xBF 0x001D", "answered 0xBF",
         "a house's revision whose design is not cached asks for the design each time, until the design comes" },
 };
@@ -149,8 +151,10 @@ void collectGumps(CGump* first, std::vector<CGump*>& into)
 class SecondCopy {
 public:
     // Before the second copy: the windows as they are, their pages filled
-    // with the untouched word (kept aside to be put back).
+    // with the untouched word (kept aside to be put back), and which of
+    // them has the keyboard.
     SecondCopy()
+        : m_keyboardBefore(keyboardWindow())
     {
         std::vector<CGump*> gumps;
         collectGumps(gumpListHead(), gumps);
@@ -170,9 +174,16 @@ public:
 
     // After it: what changed, as words ("closed status gump", "drew status
     // gump", "opened target gump", "answered 0x34"), the pages put back.
+    // A window that gave up the keyboard or took it (or both, when it came
+    // back) draws its caret, and the speech line, which shows where the keys
+    // go, draws at every change of the focus: each is named as the
+    // keyboard's window, whichever window the copies before left holding
+    // the keyboard.
     std::set<std::string> changes()
     {
         std::set<std::string> found;
+        CGump* keyboardBefore = m_keyboardBefore.get();
+        CGump* keyboardAfter = keyboardWindow();
         std::set<CGump*> now;
         std::vector<CGump*> gumps;
         collectGumps(gumpListHead(), gumps);
@@ -201,7 +212,9 @@ public:
             const bool untouched = page->pixels.size() == saved.pixels.size()
                 && std::all_of(page->pixels.begin(), page->pixels.end(), [](uint16_t word) { return word == kUntouched; });
             if (!untouched)
-                found.insert("drew " + windowName(*gump));
+                found.insert(gump == keyboardBefore || gump == keyboardAfter || gump->is(GumpKind::SpeechLine)
+                        ? "drew the keyboard's window"
+                                                                       : "drew " + windowName(*gump));
             // A page the copy made anew at another size keeps what it drew:
             // the old pixels would not fill it.
             if (page->pixels.size() == saved.pixels.size())
@@ -220,6 +233,16 @@ private:
         int32_t index;
         std::vector<uint16_t> pixels;
     };
+    // The window the keys go to: the one holding the focus, else the
+    // speech line, which shows its caret whenever the focus is let go.
+    static CGump* keyboardWindow()
+    {
+        if (CGump* focus = gumpFocus())
+            return focus;
+        return speechLineGump();
+    }
+
+    GumpHandle m_keyboardBefore;
     std::vector<GumpHandle> m_before;
     std::vector<Page> m_pages;
     uint32_t m_sentBefore = 0;

@@ -14,8 +14,8 @@
 // sends acts on its own session alone (the whitelisted ids keep their
 // shard's data in its session for when it is shown). Last, every id the
 // dispatcher keeps from a logged-in shard behind goes straight to its
-// handler: none may keep data in that shard's session, since the program
-// never delivers it.
+// handler: none but the semi-visible marks may keep data in that shard's
+// session, since the program never delivers it.
 
 #include "gump/gump.h"
 #include "gump/gump_manager.h"
@@ -29,6 +29,7 @@
 #include "protocol/login_state.h"
 #include "support/hostile_traffic.h"
 #include "support/huffman_encoder.h"
+#include "support/world_packets.h"
 #include "support/world_player.h"
 #include "world/map_view.h"
 #include "world/mobile.h"
@@ -290,7 +291,11 @@ private:
     // its handler as the dispatcher would were it delivered: a handler that
     // keeps something in that shard's session has a branch the program never
     // reaches, and the shard loses it. Refusals (a close, a message) are
-    // not kept data.
+    // not kept data. The semi-visible marks are the one such branch by
+    // design: a shard behind would name objects of the world shown, not of
+    // its own, and its marks go with the packets the dispatcher keeps. Their
+    // packets mark the player as well as what the traffic draws, so the
+    // branch is met whatever serials the draws give.
     std::string undeliveredBranches()
     {
         PlayerMobile* self = player();
@@ -307,8 +312,11 @@ private:
             connection->setCompressed(true);
             ShardSession* behind = addShardSession("Behind", connection);
             const std::string before = sessionData(*behind);
-            for (const test::WirePacket& packet :
-                traffic.floodBurst(id, kKindsPerId, 1, self->serial, uint16_t(self->x), uint16_t(self->y))) {
+            std::vector<test::WirePacket> burst
+                = traffic.floodBurst(id, kKindsPerId, 1, self->serial, uint16_t(self->x), uint16_t(self->y));
+            if (id == 0xC4)
+                burst.push_back(test::semiVisiblePacket(self->serial, 1));
+            for (const test::WirePacket& packet : burst) {
                 if (!isLiveSession(behind) || !player())
                     break;
                 setCurrentSession(behind);
@@ -366,7 +374,7 @@ TEST_F(HeadlessShardBehind, NoIdFromAShardBehindActsOnTheShownWorld)
         "ids that acted on the shown world: none\n"
         "from a shard logged in behind: none\n"
         "sessions left: 1\n"
-        "kept by a handler, never delivered: none\n");
+        "kept by a handler, never delivered: 0xC4\n");
 }
 
 } // namespace
