@@ -146,4 +146,6 @@ all_together
 # median of 2-second slices, at most 2% of a core.
 phase menu_pointer ./build/tests/menu_pointer_cpu --desktop --seconds 20 --max-percent 2.0
 
+# What the whole run took and on how many processors, installing included.
+echo "test.sh: $([ $status -eq 0 ] && echo passed || echo failed) in $((SECONDS / 60)) min $((SECONDS % 60)) s on $jobs processors"
 exit $status
