@@ -39,11 +39,11 @@
 #include "world/tile_data.h"
 
 #include "headless_client_fixture.h"
+#include "quest_arrow_flashes.h"
 #include "stage_scenario.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <fstream>
 #include <functional>
@@ -175,49 +175,15 @@ bool textReading(const std::string& text)
     return false;
 }
 
-// One time-advancing state: what the server sends at its stretch's start,
-// and how the row reads now.
-// Follows the quest arrow update by update: the updates since it came, as
-// the loop counts them (run or slept through), and the first update whose
-// flash did not fall on every 11th.
-class ArrowFlashes {
-public:
-    static constexpr int32_t kUpdatesPerFlash = 11;
-
-    // After each update's own work, before the scenario's steps.
-    void updated()
-    {
-        const PointerGump* arrow = pointerGump();
-        if (!arrow) {
-            m_updates = -1;
-            return;
-        }
-        // It came with a packet the steps of an earlier update dispatched:
-        // the update it came in is its count's start.
-        m_updates = std::max(m_updates, 0) + 1 + gameTick().ticksSleptThrough();
-        const bool due = m_updates % kUpdatesPerFlash == 0;
-        if (arrow->isFlashing() != due && m_missed.empty())
-            m_missed = std::string(due ? "still" : "flash") + " at update " + std::to_string(m_updates);
-    }
-
-    std::string reading() const
-    {
-        if (m_updates < 0)
-            return "none";
-        return m_missed.empty() ? "kept" : m_missed;
-    }
-
-private:
-    int32_t m_updates = -1;
-    std::string m_missed;
-};
-
-ArrowFlashes& arrowFlashes()
+// The quest arrow, followed update by update.
+app_test::QuestArrowFlashes& arrowFlashes()
 {
-    static ArrowFlashes flashes;
+    static app_test::QuestArrowFlashes flashes;
     return flashes;
 }
 
+// One time-advancing state: what the server sends at its stretch's start,
+// and how the row reads now.
 struct PaceRow {
     const char* name;
     int32_t stretch;

@@ -8,7 +8,9 @@
 // pointer then leave the screen as a whole redraw draws it.
 // Hidden, the window is sent nothing, while the display loses what it showed
 // and the world changes (boards are put down near the player); shown again,
-// the screen is once more what a whole redraw draws.
+// the screen is once more what a whole redraw draws. Through it all the
+// stage's quest arrow flashes once every 11 updates, those slept through
+// counted.
 
 #include "app/client_scenario.h"
 #include "app/frame_present.h"
@@ -34,6 +36,7 @@
 #include "world/object_manager.h"
 
 #include "headless_client_fixture.h"
+#include "quest_arrow_flashes.h"
 #include "stepped_scenario.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +152,12 @@ private:
         dispatchGamePacket(*connection, packet.data());
     }
 
+    void updated() override
+    {
+        m_arrow.updated();
+        SteppedScenario::updated();
+    }
+
     void addSteps() override
     {
         addLoginRoad();
@@ -241,11 +250,16 @@ private:
                 if (!compareSettled(equal))
                     return false;
                 std::fprintf(stderr, "shown again: the screen %s a whole redraw\n", equal ? "equals" : "differs from");
+                std::fprintf(stderr, "the quest arrow's flash: %s, %s\n", m_arrow.reading().c_str(),
+                    m_arrow.sleptWhileUp() >= int64_t(kIdleTicks) && m_arrow.flashesSeen() > 0
+                        ? "updates slept through while it was up"
+                        : "too few updates slept through or flashes seen to tell");
                 end();
                 return true;
             });
     }
 
+    app_test::QuestArrowFlashes m_arrow;
     uint64_t m_slept = 0;
     int32_t m_presents = 0;
     int32_t m_backpackSent = 0;
@@ -267,7 +281,8 @@ TEST_F(HeadlessIdleRedraw, ScreenAfterAnIdleStretchAndAfterBeingHiddenIsAWholeRe
         "idle: updates slept through, the backpack sent again 0 times\n"
         "after an idle stretch and an input: the boards packed, the screen equals a whole redraw\n"
         "hidden: 0 frames sent, the boards put down\n"
-        "shown again: the screen equals a whole redraw\n");
+        "shown again: the screen equals a whole redraw\n"
+        "the quest arrow's flash: kept, updates slept through while it was up\n");
 }
 
 } // namespace
