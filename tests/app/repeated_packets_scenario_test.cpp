@@ -23,7 +23,6 @@
 #include "windows/menubar.h"
 #include "windows/paperdoll_gump.h"
 #include "windows/skill_gump.h"
-#include "windows/speech_line_gump.h"
 #include "windows/status_gump.h"
 #include "world/mobile.h"
 #include "world/object_manager.h"
@@ -154,7 +153,7 @@ public:
     // with the untouched word (kept aside to be put back), and which of
     // them has the keyboard.
     SecondCopy()
-        : m_keyboardBefore(keyboardWindow())
+        : m_focusBefore(gumpFocus())
     {
         std::vector<CGump*> gumps;
         collectGumps(gumpListHead(), gumps);
@@ -182,8 +181,8 @@ public:
     std::set<std::string> changes()
     {
         std::set<std::string> found;
-        CGump* keyboardBefore = m_keyboardBefore.get();
-        CGump* keyboardAfter = keyboardWindow();
+        CGump* focusBefore = m_focusBefore.get();
+        CGump* focusAfter = gumpFocus();
         std::set<CGump*> now;
         std::vector<CGump*> gumps;
         collectGumps(gumpListHead(), gumps);
@@ -211,10 +210,10 @@ public:
                 continue;
             const bool untouched = page->pixels.size() == saved.pixels.size()
                 && std::all_of(page->pixels.begin(), page->pixels.end(), [](uint16_t word) { return word == kUntouched; });
-            if (!untouched)
-                found.insert(gump == keyboardBefore || gump == keyboardAfter || gump->is(GumpKind::SpeechLine)
-                        ? "drew the keyboard's window"
-                                                                       : "drew " + windowName(*gump));
+            if (!untouched) {
+                const bool keyboards = gump == focusBefore || gump == focusAfter || gump->is(GumpKind::SpeechLine);
+                found.insert(keyboards ? "drew the keyboard's window" : "drew " + windowName(*gump));
+            }
             // A page the copy made anew at another size keeps what it drew:
             // the old pixels would not fill it.
             if (page->pixels.size() == saved.pixels.size())
@@ -233,16 +232,7 @@ private:
         int32_t index;
         std::vector<uint16_t> pixels;
     };
-    // The window the keys go to: the one holding the focus, else the
-    // speech line, which shows its caret whenever the focus is let go.
-    static CGump* keyboardWindow()
-    {
-        if (CGump* focus = gumpFocus())
-            return focus;
-        return speechLineGump();
-    }
-
-    GumpHandle m_keyboardBefore;
+    GumpHandle m_focusBefore;
     std::vector<GumpHandle> m_before;
     std::vector<Page> m_pages;
     uint32_t m_sentBefore = 0;

@@ -209,6 +209,7 @@ template <typename Session>
     Session session(stage, log);
     playStageScenario(directory, stage, log, session, config);
 }
+
 // Where the server and the messenger are pumped: on threads of their own, or
 // on the client's thread between its passes.
 enum class MessengerPump { OwnThreads, ClientThread };
