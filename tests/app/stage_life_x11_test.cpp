@@ -76,8 +76,14 @@ constexpr int32_t kQuietPixels = 150;
 constexpr int64_t kQuietLimitMs = 2000;
 // An event shows when its place changed by its own count of pixels, and by
 // this many times the most its place changed from one reading to the next
-// while it was quiet before.
+// while it was quiet before...
 constexpr int32_t kOverNoise = 3;
+// ... or when its own count of pixels changed and stayed: alike in the last
+// this many readings before it and alike in the last this many since, and
+// unlike between the two. Rain falls through a place in a reading or two,
+// so it does not count, and a small event (the player turning) shows under
+// it; the count over the noise above cannot always tell it from the rain.
+constexpr size_t kSettledReadings = 3;
 // An event's picture is given this long to show.
 constexpr int64_t kShowLimitMs = 15000;
 // The partner's step and the weather's fall show at least this often on
@@ -179,10 +185,41 @@ struct Met {
     StageLifeEvent event {};
     int32_t changed = 0; // the most pixels changed while waiting
     int32_t noise = 0; // the most its place changed between readings before
+    int32_t settled = 0; // the most pixels changed and stayed while waiting
     bool quiet = false; // its place was quiet before it
     bool shown = false;
     int64_t waitedMs = 0;
 };
+
+// The pixels alike in every picture of `before`, alike in every picture of
+// `after`, and unlike between the two: what changed and stayed. 0 when a
+// set is empty or the pictures' sizes differ.
+int32_t settledChange(const std::vector<WindowPicture>& before, const std::vector<WindowPicture>& after)
+{
+    if (before.empty() || after.empty() || before[0].empty())
+        return 0;
+    const auto sameSize = [&](const WindowPicture& picture) {
+        return picture.width == before[0].width && picture.height == before[0].height;
+    };
+    if (!std::all_of(before.begin(), before.end(), sameSize) || !std::all_of(after.begin(), after.end(), sameSize))
+        return 0;
+    const auto alike = [](const std::vector<WindowPicture>& set, size_t i) {
+        return std::all_of(
+            set.begin(), set.end(), [&](const WindowPicture& p) { return p.pixels[i] == set[0].pixels[i]; });
+    };
+    int32_t changed = 0;
+    for (size_t i = 0; i < before[0].pixels.size(); ++i)
+        changed += before[0].pixels[i] != after[0].pixels[i] && alike(before, i) && alike(after, i);
+    return changed;
+}
+
+// Keeps the last kSettledReadings readings.
+void keepReading(std::vector<WindowPicture>& readings, const WindowPicture& now)
+{
+    readings.push_back(now);
+    if (readings.size() > kSettledReadings)
+        readings.erase(readings.begin());
+}
 
 // The run, on the client's main thread (each update in the world).
 class LifeWatch {
@@ -300,7 +337,8 @@ private:
         m_standing = standingThings();
         m_wokeAt = Clock::now();
         m_heldAt = Clock::now();
-        startShowing(read(boxOf(Place::PartnerRow)), 0, true);
+        m_quietReadings = { read(boxOf(Place::PartnerRow)) };
+        startShowing(0, true);
         say();
     }
 
@@ -351,22 +389,27 @@ private:
         if (moved < 0 || moved > kQuietPixels) {
             m_quietSince = Clock::now();
             m_noise = 0;
+            m_quietReadings.clear();
         } else {
             m_noise = std::max(m_noise, moved);
         }
         m_previous = now;
+        keepReading(m_quietReadings, now);
         const bool quietEnough = moved >= 0 && msSince(m_quietSince) >= kQuietMs;
         if (!quietEnough && msSince(m_heldAt) < kQuietLimitMs && sight.place != Place::Heard)
             return;
-        startShowing(now, m_noise, quietEnough);
+        startShowing(m_noise, quietEnough);
         m_stageMs = nextAtMs();
     }
 
-    void startShowing(const WindowPicture& before, int32_t noise, bool quiet)
+    // From the readings kept while its place was quiet.
+    void startShowing(int32_t noise, bool quiet)
     {
         const test::StageLifeMoment moment = test::stageLifeCycle()[m_next];
-        m_before = before;
-        m_current = { m_cycle, moment.event, 0, noise, quiet, false, 0 };
+        m_before = m_quietReadings.back();
+        m_beforeReadings = m_quietReadings;
+        m_sinceReadings.clear();
+        m_current = { m_cycle, moment.event, 0, noise, 0, quiet, false, 0 };
         m_musicBefore = musicSystem().appliedId();
         m_phase = Phase::Showing;
         m_showingSince = Clock::now();
@@ -387,17 +430,22 @@ private:
             now = read(boxOf(sight->place));
             const int32_t changed = changedPixels(m_before, now);
             m_current.changed = std::max(m_current.changed, changed);
-            shown = changed >= sight->minPixels && changed >= kOverNoise * m_current.noise;
+            keepReading(m_sinceReadings, now);
+            const int32_t settled
+                = m_sinceReadings.size() == kSettledReadings ? settledChange(m_beforeReadings, m_sinceReadings) : 0;
+            m_current.settled = std::max(m_current.settled, settled);
+            shown = changed >= sight->minPixels
+                && (changed >= kOverNoise * m_current.noise || settled >= sight->minPixels);
         }
         if (!shown && sight && msSince(m_showingSince) < kShowLimitMs)
             return;
         m_current.shown = shown;
         m_current.waitedMs = msSince(m_showingSince);
         m_met.push_back(m_current);
-        std::fprintf(stderr, "cycle %u %-16s %s: %d pixels changed (%s, noise %d), after %lld ms\n", m_current.cycle,
-            test::stageLifeEventName(m_current.event), shown ? "shown" : "NOT SHOWN", m_current.changed,
-            m_current.quiet ? "quiet before" : "not quiet before", m_current.noise,
-            static_cast<long long>(m_current.waitedMs));
+        std::fprintf(stderr, "cycle %u %-16s %s: %d pixels changed, %d stayed (%s, noise %d), after %lld ms\n",
+            m_current.cycle, test::stageLifeEventName(m_current.event), shown ? "shown" : "NOT SHOWN",
+            m_current.changed, m_current.settled, m_current.quiet ? "quiet before" : "not quiet before",
+            m_current.noise, static_cast<long long>(m_current.waitedMs));
         if (!shown && !now.empty()) {
             const std::string name
                 = "stage_life_" + std::to_string(m_current.cycle) + "_" + test::stageLifeEventName(m_current.event);
@@ -556,6 +604,9 @@ private:
     int32_t m_noise = 0;
     WindowPicture m_previous;
     WindowPicture m_before;
+    std::vector<WindowPicture> m_quietReadings;
+    std::vector<WindowPicture> m_beforeReadings;
+    std::vector<WindowPicture> m_sinceReadings;
     Met m_current;
     uint16_t m_musicBefore = 0;
     bool m_done = false;
