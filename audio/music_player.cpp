@@ -332,6 +332,12 @@ void MusicSystem::onMusicNotify(uint32_t code)
     // stop word closed: the next piece of the rotation would undo the stop.
     if (code == kMusicPieceClosed && !m_stack.empty() && m_stack.back().id == kNoMusic)
         return;
+    // With nothing sounding, the piece the current id names is over. The
+    // rotation's random first piece can be the very piece it asks for next:
+    // found "already playing", it would start nothing, and with no piece
+    // left to end no notice would ever come again.
+    if (!isMusicSounding())
+        m_currentId = kNoMusic;
     if (playMusic(m_rotationId, 0, 0) == 0)
         return;
     ++m_rotationId;

@@ -199,6 +199,43 @@ TEST_F(MusicSelection, CompletionPostsAndTheRotationWrapsByWhereThePlayerIs)
     EXPECT_EQ(m_music.rotationId(), 38);
 }
 
+// The rotation's random first piece can be the very piece the rotation asks
+// for next. Once that piece has ended, asking for it plays it again: the
+// rotation goes on rather than falling silent with no piece left to end.
+TEST_F(MusicSelection, TheRotationGoesOnWhenItAsksForThePieceThatJustEnded)
+{
+    FakeAudioServices world;
+    world.hasPlayer = true;
+    ScopedAudioServices guard(world);
+    m_clock.setUnixSeconds(1000 * 9 + 1); // the rotation's id 0 plays piece 1
+    m_music.setRotationId(0);
+    m_midi.finish();
+    m_music.onMusicNotify(kMusicPieceEnded);
+    ASSERT_EQ(lastOpened(), "create1.mid");
+    ASSERT_EQ(m_music.rotationId(), 1);
+
+    const size_t opened = m_midi.opened.size();
+    m_midi.finish();
+    m_music.onMusicNotify(kMusicPieceEnded);
+    EXPECT_EQ(m_midi.opened.size(), opened + 1) << "the rotation's piece 1 did not start";
+    EXPECT_EQ(lastOpened(), "create1.mid");
+    EXPECT_TRUE(m_midi.isPlaying());
+    EXPECT_EQ(m_music.currentMusicId(), 1);
+    EXPECT_EQ(m_music.rotationId(), 2);
+    m_midi.finish();
+    m_music.onMusicNotify(kMusicPieceEnded);
+    EXPECT_EQ(lastOpened(), "dragflit.mid") << "then piece 2";
+
+    // A piece still sounding when a notice comes (that of a piece closed
+    // for it) is not started again.
+    const size_t before = m_midi.opened.size();
+    m_music.setRotationId(2);
+    m_clock.advance(MusicSystem::kGuardMs);
+    m_music.onMusicNotify(kMusicPieceClosed);
+    EXPECT_EQ(m_midi.opened.size(), before);
+    EXPECT_TRUE(m_midi.isPlaying());
+}
+
 TEST_F(MusicSelection, WarModePlaysCombatMusicAndLeavingItReturnsToTheBase)
 {
     FakeAudioServices world;
@@ -358,15 +395,25 @@ INSTANTIATE_TEST_SUITE_P(Ways, MusicNoticeCodes,
     [](const testing::TestParamInfo<ClosingCase>& row) { return row.param.name; });
 
 // The real synthesizer: a short piece ends, its completion comes back through
-// the poster, and the notification plays the next piece of the rotation.
-TEST(MusicCompletion, AFinishedMidiPieceStartsTheNextOfTheRotation)
+// the poster, and the notification plays the next piece of the rotation and
+// that one ends in turn. The rotation asks for piece 1 after a random first
+// piece: another one, or piece 1 itself, which then plays again.
+struct RotationCase {
+    const char* name;
+    uint32_t unixSeconds; // picks the random first piece
+    const char* firstPiece;
+};
+
+class MusicCompletion : public ::testing::TestWithParam<RotationCase> { };
+
+TEST_P(MusicCompletion, AFinishedMidiPieceStartsTheNextOfTheRotation)
 {
     platform::FakeClock clock(5000);
     platform::ScopedClock guard(clock);
+    clock.setUnixSeconds(GetParam().unixSeconds);
     fixture::ClientDirectory client;
-    const std::string piece = fixture::midiFile({ { 0, 48, 64, 100 } }, 96, 500000, 0);
-    client.write("music/oldvar01.mid", piece);
-    client.write("music/create1.mid", piece);
+    client.write("music/oldvar01.mid", fixture::midiFile({ { 0, 48, 64, 100 } }, 96, 500000, 0));
+    client.write("music/create1.mid", fixture::midiFile({ { 0, 48, 67, 100 } }, 96, 500000, 0));
     platform::forgetDirectoryCache();
     platform::NullAudioDevice device(44100, false);
     auto midi = platform::createMidiPlayer(device, platform::defaultSoundFontPath());
@@ -381,17 +428,29 @@ TEST(MusicCompletion, AFinishedMidiPieceStartsTheNextOfTheRotation)
     music.setRotationId(1);
     clock.advance(MusicSystem::kGuardMs);
     ASSERT_EQ(music.playMusic(0, 1, 1), 1);
-    const int before = posted.load();
-    std::vector<int16_t> heard;
-    ASSERT_TRUE(test::mixUntilHeard(device, 441, heard));
-    for (int i = 0; i < 100 && posted.load() == before; ++i)
-        device.mixFrames(441);
-    ASSERT_EQ(posted.load(), before + 1) << "a quarter note at 120 beats a minute ends within a second of its start";
+    ASSERT_EQ(music.currentMusicId(), std::string(GetParam().firstPiece) == "create1.mid" ? 1 : 0);
+    // Each piece is heard, then ends within a second of its start (a
+    // quarter note at 120 beats a minute).
+    auto playsAndEnds = [&](const char* what) {
+        const int before = posted.load();
+        std::vector<int16_t> heard;
+        EXPECT_TRUE(test::mixUntilHeard(device, 441, heard)) << what << " was not heard";
+        for (int i = 0; i < 100 && posted.load() == before; ++i)
+            device.mixFrames(441);
+        EXPECT_EQ(posted.load(), before + 1) << what << " did not end";
+    };
+    playsAndEnds(GetParam().firstPiece);
     clock.advance(MusicSystem::kGuardMs);
     music.onMusicNotify();
     EXPECT_EQ(music.currentMusicId(), 1);
     EXPECT_EQ(music.rotationId(), 2);
+    EXPECT_TRUE(midi->isPlaying()) << "the rotation's piece 1 did not start";
+    playsAndEnds("the rotation's piece 1");
     music.shutdownMusic();
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstPieces, MusicCompletion,
+    ::testing::Values(RotationCase { "Another", 0, "oldvar01.mid" }, RotationCase { "TheSame", 1, "create1.mid" }),
+    [](const testing::TestParamInfo<RotationCase>& row) { return row.param.name; });
 
 } // namespace
