@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -440,6 +442,13 @@ TEST_P(MusicCompletion, AFinishedMidiPieceStartsTheNextOfTheRotation)
         EXPECT_EQ(posted.load(), before + 1) << what << " did not end";
     };
     playsAndEnds(GetParam().firstPiece);
+    // Its last note dies away first: what is heard next is the next piece.
+    std::vector<int16_t> tail;
+    for (int quiet = 0, i = 0; quiet < 10 && i < 1000; ++i) {
+        device.mixFrames(441);
+        tail = device.takeCaptured();
+        quiet = std::all_of(tail.begin(), tail.end(), [](int16_t s) { return std::abs(s) <= 1; }) ? quiet + 1 : 0;
+    }
     clock.advance(MusicSystem::kGuardMs);
     music.onMusicNotify();
     EXPECT_EQ(music.currentMusicId(), 1);
