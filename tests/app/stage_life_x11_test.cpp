@@ -406,7 +406,6 @@ private:
     void startShowing(int32_t noise, bool quiet)
     {
         const test::StageLifeMoment moment = test::stageLifeCycle()[m_next];
-        m_before = m_quietReadings.back();
         m_beforeReadings = m_quietReadings;
         m_sinceReadings.clear();
         m_current = { m_cycle, moment.event, 0, noise, 0, quiet, false, 0 };
@@ -428,7 +427,7 @@ private:
             shown = musicSystem().appliedId() != m_musicBefore;
         } else {
             now = read(boxOf(sight->place));
-            const int32_t changed = changedPixels(m_before, now);
+            const int32_t changed = changedPixels(m_beforeReadings.back(), now);
             m_current.changed = std::max(m_current.changed, changed);
             keepReading(m_sinceReadings, now);
             const int32_t settled
@@ -449,7 +448,7 @@ private:
         if (!shown && !now.empty()) {
             const std::string name
                 = "stage_life_" + std::to_string(m_current.cycle) + "_" + test::stageLifeEventName(m_current.event);
-            keepWindowPicture(m_before, name + "_before.png");
+            keepWindowPicture(m_beforeReadings.back(), name + "_before.png");
             keepWindowPicture(now, name + "_after.png");
         }
         m_heldMs += msSince(m_heldAt);
@@ -603,7 +602,6 @@ private:
     size_t m_next = 0;
     int32_t m_noise = 0;
     WindowPicture m_previous;
-    WindowPicture m_before;
     std::vector<WindowPicture> m_quietReadings;
     std::vector<WindowPicture> m_beforeReadings;
     std::vector<WindowPicture> m_sinceReadings;

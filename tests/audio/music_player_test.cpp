@@ -18,9 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -403,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, MusicNoticeCodes,
 struct RotationCase {
     const char* name;
     uint32_t unixSeconds; // picks the random first piece
-    const char* firstPiece;
+    uint16_t firstPiece;
 };
 
 class MusicCompletion : public ::testing::TestWithParam<RotationCase> { };
@@ -430,7 +428,7 @@ TEST_P(MusicCompletion, AFinishedMidiPieceStartsTheNextOfTheRotation)
     music.setRotationId(1);
     clock.advance(MusicSystem::kGuardMs);
     ASSERT_EQ(music.playMusic(0, 1, 1), 1);
-    ASSERT_EQ(music.currentMusicId(), std::string(GetParam().firstPiece) == "create1.mid" ? 1 : 0);
+    ASSERT_EQ(music.currentMusicId(), GetParam().firstPiece);
     // Each piece is heard, then ends within a second of its start (a
     // quarter note at 120 beats a minute).
     auto playsAndEnds = [&](const char* what) {
@@ -441,14 +439,11 @@ TEST_P(MusicCompletion, AFinishedMidiPieceStartsTheNextOfTheRotation)
             device.mixFrames(441);
         EXPECT_EQ(posted.load(), before + 1) << what << " did not end";
     };
-    playsAndEnds(GetParam().firstPiece);
-    // Its last note dies away first: what is heard next is the next piece.
-    std::vector<int16_t> tail;
-    for (int quiet = 0, i = 0; quiet < 10 && i < 1000; ++i) {
-        device.mixFrames(441);
-        tail = device.takeCaptured();
-        quiet = std::all_of(tail.begin(), tail.end(), [](int16_t s) { return std::abs(s) <= 1; }) ? quiet + 1 : 0;
-    }
+    playsAndEnds("the first piece");
+    // Its last note dies away within a second of its end: what is heard next
+    // is the next piece.
+    device.mixFrames(2 * 44100);
+    device.takeCaptured();
     clock.advance(MusicSystem::kGuardMs);
     music.onMusicNotify();
     EXPECT_EQ(music.currentMusicId(), 1);
@@ -459,7 +454,7 @@ TEST_P(MusicCompletion, AFinishedMidiPieceStartsTheNextOfTheRotation)
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstPieces, MusicCompletion,
-    ::testing::Values(RotationCase { "Another", 0, "oldvar01.mid" }, RotationCase { "TheSame", 1, "create1.mid" }),
+    ::testing::Values(RotationCase { "Another", 0, 0 }, RotationCase { "TheSame", 1, 1 }),
     [](const testing::TestParamInfo<RotationCase>& row) { return row.param.name; });
 
 } // namespace
