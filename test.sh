@@ -86,7 +86,11 @@ build_tree() {
 phase configure configure_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDUN_TEST_EACH_CASE=OFF \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 phase normal_build build_tree build
+# The sanitizer tree builds the client checked and links the test cases and
+# their support code the normal tree compiled (tests/CMakeLists.txt): the
+# tests' own code, most of what a tree compiles, is compiled once.
 phase configure_asan configure_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DVARDUN_SANITIZE=ON -DVARDUN_TEST_EACH_CASE=OFF \
+    "-DVARDUN_TEST_CASES_FROM=$PWD/build" \
     -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 
 # The sanitizer tree builds while the normal suite runs, at the lowest

@@ -15,14 +15,24 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define VARDUN_POISON_SLOT(address, size) ASAN_POISON_MEMORY_REGION(address, size)
-#define VARDUN_UNPOISON_SLOT(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
-#else
-#define VARDUN_POISON_SLOT(address, size) ((void)(address), (void)(size))
-#define VARDUN_UNPOISON_SLOT(address, size) ((void)(address), (void)(size))
-#endif
+// The address checker's own calls, present only in a process that runs under
+// it. Asked at run time rather than when compiled, so that the slots are
+// poisoned whichever code takes and gives them back: the checked client's, or
+// that of an unchecked test linked with it.
+extern "C" void __asan_poison_memory_region(void const volatile* address, size_t size) __attribute__((weak));
+extern "C" void __asan_unpoison_memory_region(void const volatile* address, size_t size) __attribute__((weak));
+
+inline void poisonPoolSlot(const void* address, size_t size)
+{
+    if (__asan_poison_memory_region)
+        __asan_poison_memory_region(address, size);
+}
+
+inline void unpoisonPoolSlot(const void* address, size_t size)
+{
+    if (__asan_unpoison_memory_region)
+        __asan_unpoison_memory_region(address, size);
+}
 
 template <typename T, size_t BlockSize>
 class ObjectPool {
@@ -37,7 +47,7 @@ public:
         if (!m_free)
             addBlock();
         Slot* slot = m_free;
-        VARDUN_UNPOISON_SLOT(slot, sizeof(Slot));
+        unpoisonPoolSlot(slot, sizeof(Slot));
         m_free = slot->next;
         ++m_inUse;
         return new (slot->storage) T(std::forward<Args>(args)...);
@@ -51,7 +61,7 @@ public:
         slot->next = m_free;
         m_free = slot;
         --m_inUse;
-        VARDUN_POISON_SLOT(slot, sizeof(Slot));
+        poisonPoolSlot(slot, sizeof(Slot));
     }
 
     size_t inUse() const { return m_inUse; }
@@ -73,7 +83,7 @@ private:
         for (size_t i = BlockSize; i-- > 0;) {
             block[i].next = m_free;
             m_free = &block[i];
-            VARDUN_POISON_SLOT(&block[i], sizeof(Slot));
+            poisonPoolSlot(&block[i], sizeof(Slot));
         }
     }
 

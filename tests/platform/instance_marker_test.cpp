@@ -1,5 +1,6 @@
 #include "platform/instance_marker.h"
 
+#include "support/program_directory.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
@@ -21,7 +22,7 @@ class MarkerHolder {
 public:
     MarkerHolder(const char* mode, const std::string& name)
     {
-        std::string program = std::string(VARDUN_TEST_BINARY_DIR) + "/hold_instance_marker";
+        std::string program = test::programDirectory() + "/hold_instance_marker";
         int toChild[2];
         int fromChild[2];
         if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
@@ -94,7 +95,7 @@ TEST_F(InstanceMarkerTest, AnotherProcessSeesTheMarkerUntilItsHolderDies)
     EXPECT_FALSE(platform::InstanceMarker::probe("Vardun Online"));
 
     MarkerHolder holder("acquire", "Vardun Online");
-    ASSERT_TRUE(holder.started()) << "helper program missing from " VARDUN_TEST_BINARY_DIR;
+    ASSERT_TRUE(holder.started()) << "helper program missing from " << test::programDirectory();
     ASSERT_EQ(holder.report(), "held 0\n");
 
     EXPECT_TRUE(platform::InstanceMarker::probe("Vardun Online"));

@@ -2,6 +2,8 @@
 // Writes a 16-bit surface as an 8-bit RGB PNG so that a test's picture can be
 // looked at, and hashes its pixels so that a picture can be kept as a golden.
 
+#include "support/program_directory.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,13 +23,13 @@ bool writeSurfacePng(const std::string& path, const uint16_t* pixels, int32_t wi
 // out), each pixel as two little-endian bytes.
 uint64_t surfaceHash(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitch);
 
-// Where a test keeps pictures for looking at: the "pictures" folder of the test
-// programs' build directory (created on demand). Inline so that the including
-// test program's build directory is the one used.
+// Where a test keeps pictures for looking at: the "pictures" folder beside the
+// test program (created on demand). Inline so that a test program's cases use
+// that folder and the tools, which are not test programs, a temporary one.
 inline std::string picturePath(const std::string& name)
 {
-#ifdef VARDUN_TEST_BINARY_DIR
-    std::filesystem::path dir = std::filesystem::path(VARDUN_TEST_BINARY_DIR) / "pictures";
+#ifdef VARDUN_TEST_PROGRAM
+    std::filesystem::path dir = std::filesystem::path(programDirectory()) / "pictures";
 #else
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "vardun-pictures";
 #endif

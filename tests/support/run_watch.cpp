@@ -11,10 +11,10 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's count of the bytes the program holds.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
+// The sanitizer runtime's count of the bytes the program holds, present only
+// in a process that runs under it (asked at run time: this code itself may be
+// unchecked and linked into a checked program).
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace test {
 
@@ -22,13 +22,11 @@ namespace {
 
 uint64_t liveHeapKb()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    return uint64_t(__sanitizer_get_current_allocated_bytes()) / 1024;
-#else
+    if (__sanitizer_get_current_allocated_bytes)
+        return uint64_t(__sanitizer_get_current_allocated_bytes()) / 1024;
     const struct mallinfo2 info = mallinfo2();
     // Small chunks in use, and the large ones mapped on their own.
     return uint64_t(info.uordblks + info.hblkhd) / 1024;
-#endif
 }
 
 pthread_t g_watchedThread;

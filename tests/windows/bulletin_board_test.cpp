@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -185,11 +185,16 @@ TEST_F(Boards, AFullBoardScrollsThroughItsOpenThreadWithLittleWorkPerStep)
     ASSERT_TRUE(board->isShown(*board->lineFor(kFirstMessage + kBound - 1)));
     const int32_t x = board->x() + 365;
     const int32_t y = board->y() + 327;
+    // The thread's own processor time: a machine busy with other work
+    // stretches the clock's time, not the work done.
     constexpr double kBoundMs = 10000;
-    const auto start = std::chrono::steady_clock::now();
-    const auto elapsedMs = [&start] {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const auto cpuMs = [] {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
     };
+    const double start = cpuMs();
+    const auto elapsedMs = [&start, &cpuMs] { return cpuMs() - start; };
     int32_t steps = 0;
     for (; board->topLine() != board->lineFor(kFirstMessage + kBound - 1) && elapsedMs() < kBoundMs; ++steps) {
         pressLeft(x, y);

@@ -186,6 +186,28 @@ TEST_F(CellOrderTest, EveryPoolGrowsByTheBlockOfItsRow)
     }
 }
 
+// The address checker's answer for one byte, present only under it.
+extern "C" int __asan_address_is_poisoned(void const volatile* address) __attribute__((weak));
+
+// Under the address checker a slot given back is poisoned and a slot taken is
+// not, whichever code takes or gives it: the client's, or a test's own, which
+// the sanitizer tree links unchecked. Taken here by the test and given back by
+// the client, the same slot is taken again by the test.
+TEST_F(CellOrderTest, AGivenBackSlotIsPoisonedUnderTheAddressCheckerWhoeverGaveItBack)
+{
+    if (!__asan_address_is_poisoned)
+        GTEST_SKIP() << "not under the address checker";
+    LandTile* first = landTilePool().allocate(3, 0, 0, 0);
+    EXPECT_FALSE(__asan_address_is_poisoned(first));
+    first->destroy();
+    EXPECT_TRUE(__asan_address_is_poisoned(first)) << "given back by the client";
+    LandTile* again = landTilePool().allocate(3, 0, 0, 0);
+    ASSERT_EQ(static_cast<void*>(again), static_cast<void*>(first));
+    EXPECT_FALSE(__asan_address_is_poisoned(again)) << "taken again by the test";
+    landTilePool().release(again);
+    EXPECT_TRUE(__asan_address_is_poisoned(again)) << "given back by the test";
+}
+
 TEST_F(CellOrderTest, LandGoesFirstOnEqualKeysWhicheverCameFirst)
 {
     // A background static at z 1 keys 0, as does land at z 1.
