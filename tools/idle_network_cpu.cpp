@@ -22,24 +22,13 @@
 #include "protocol/protocol_handlers.h"
 #include "protocol/session_host.h"
 #include "support/test_shard_server.h"
+#include "support/thread_cpu_time.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <thread>
-
-namespace {
-
-double threadCpuSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -105,14 +94,14 @@ int main(int argc, char** argv)
     }
     setInWorldFlag(true);
 
-    double cpuBefore = threadCpuSeconds();
+    double cpuBefore = test::threadCpuSeconds();
     uint32_t idleStart = platform::clock().tickMs();
     uint64_t passes = 0;
     while (platform::clock().tickMs() - idleStart < seconds * 1000) {
         loop.runPass();
         ++passes;
     }
-    double cpu = threadCpuSeconds() - cpuBefore;
+    double cpu = test::threadCpuSeconds() - cpuBefore;
     double wall = double(platform::clock().tickMs() - idleStart) / 1000.0;
     std::printf("idle in the world for %.1f s: main thread CPU %.3f s (%.2f%% of a core), %llu loop passes, "
                 "%u keep-alives answered, connection open: %s\n",

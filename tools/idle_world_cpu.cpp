@@ -46,6 +46,7 @@
 #include "support/scoped_environment.h"
 #include "support/stage_world.h"
 #include "support/test_shard_server.h"
+#include "support/thread_cpu_time.h"
 #include "support/world_player.h"
 #include "support/x_session.h"
 #include "windows/menubar.h"
@@ -57,7 +58,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -139,14 +139,6 @@ int64_t ownThreadId()
     int64_t id = -1;
     statFile >> id;
     return id;
-}
-
-// CPU time of the calling thread, in seconds.
-double ownThreadSeconds()
-{
-    timespec time {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
 }
 
 int usage()
@@ -398,10 +390,10 @@ int main(int argc, char** argv)
                 sleptBefore = player.session()->loop.ticksSleptThrough();
                 framesBefore = player.session()->presenter.framesSent();
                 sliceStartMs = now;
-                sliceStartCpu = ownThreadSeconds();
+                sliceStartCpu = test::threadCpuSeconds();
             }
             if (started && !measured && now - sliceStartMs >= kSliceMs) {
-                const double cpu = ownThreadSeconds();
+                const double cpu = test::threadCpuSeconds();
                 slices.push_back(100.0 * (cpu - sliceStartCpu) / (double(now - sliceStartMs) / 1000.0));
                 sliceStartMs = now;
                 sliceStartCpu = cpu;

@@ -1,6 +1,6 @@
 #include "platform/instance_marker.h"
 
-#include "support/program_directory.h"
+#include "platform/file_system.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
@@ -17,12 +17,16 @@ extern char** environ;
 
 namespace {
 
+// The folder of this test program, where its tree keeps the helper (each
+// tree's, though both link the same compiled cases).
+std::string programDirectory() { return platform::parentDirectory(platform::executablePath()); }
+
 // Another process running tests/programs/hold_instance_marker.cpp.
 class MarkerHolder {
 public:
     MarkerHolder(const char* mode, const std::string& name)
     {
-        std::string program = test::programDirectory() + "/hold_instance_marker";
+        std::string program = programDirectory() + "/hold_instance_marker";
         int toChild[2];
         int fromChild[2];
         if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
@@ -95,7 +99,7 @@ TEST_F(InstanceMarkerTest, AnotherProcessSeesTheMarkerUntilItsHolderDies)
     EXPECT_FALSE(platform::InstanceMarker::probe("Vardun Online"));
 
     MarkerHolder holder("acquire", "Vardun Online");
-    ASSERT_TRUE(holder.started()) << "helper program missing from " << test::programDirectory();
+    ASSERT_TRUE(holder.started()) << "helper program missing from " << programDirectory();
     ASSERT_EQ(holder.report(), "held 0\n");
 
     EXPECT_TRUE(platform::InstanceMarker::probe("Vardun Online"));

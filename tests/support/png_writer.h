@@ -2,7 +2,7 @@
 // Writes a 16-bit surface as an 8-bit RGB PNG so that a test's picture can be
 // looked at, and hashes its pixels so that a picture can be kept as a golden.
 
-#include "support/program_directory.h"
+#include "platform/file_system.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -29,7 +29,7 @@ uint64_t surfaceHash(const uint16_t* pixels, int32_t width, int32_t height, int3
 inline std::string picturePath(const std::string& name)
 {
 #ifdef VARDUN_TEST_PROGRAM
-    std::filesystem::path dir = std::filesystem::path(programDirectory()) / "pictures";
+    std::filesystem::path dir = std::filesystem::path(platform::parentDirectory(platform::executablePath())) / "pictures";
 #else
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "vardun-pictures";
 #endif

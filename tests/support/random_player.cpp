@@ -15,12 +15,12 @@
 #include "platform/headless/headless_window.h"
 #include "protocol/login_state.h"
 #include "support/random_actions.h"
+#include "support/thread_cpu_time.h"
 #include "support/window_events.h"
 #include "support/world_player.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 namespace test {
 
@@ -67,9 +67,7 @@ platform::HeadlessWindow& headless(ClientSession& session)
 // The time the main thread has run, in milliseconds.
 uint64_t mainThreadBusyMs()
 {
-    timespec spent {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
-    return uint64_t(spent.tv_sec) * 1000 + uint64_t(spent.tv_nsec) / 1000000;
+    return uint64_t(test::threadCpuSeconds() * 1000.0);
 }
 
 bool questionShown()

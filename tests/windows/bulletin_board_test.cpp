@@ -15,6 +15,7 @@
 #include "protocol/login_state.h"
 #include "support/png_writer.h"
 #include "support/reading_window_packets.h"
+#include "support/thread_cpu_time.h"
 #include "text/ascii_font.h"
 #include "text/unicode_font.h"
 #include "windows/bulletin_board.h"
@@ -24,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <functional>
 
 namespace {
@@ -188,13 +188,8 @@ TEST_F(Boards, AFullBoardScrollsThroughItsOpenThreadWithLittleWorkPerStep)
     // The thread's own processor time: a machine busy with other work
     // stretches the clock's time, not the work done.
     constexpr double kBoundMs = 10000;
-    const auto cpuMs = [] {
-        timespec now {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-    };
-    const double start = cpuMs();
-    const auto elapsedMs = [&start, &cpuMs] { return cpuMs() - start; };
+    const double start = test::threadCpuSeconds();
+    const auto elapsedMs = [start] { return (test::threadCpuSeconds() - start) * 1000.0; };
     int32_t steps = 0;
     for (; board->topLine() != board->lineFor(kFirstMessage + kBound - 1) && elapsedMs() < kBoundMs; ++steps) {
         pressLeft(x, y);
