@@ -59,6 +59,8 @@ protected:
     void SetUp() override
     {
         m_previous = installSoundSettings(nullptr);
+        m_soundVolume = settings().getIntSetting(u"SoundVol");
+        m_musicVolume = settings().getIntSetting(u"MusicVol");
         initSoundLayer();
         soundEffects().toggleSound(true);
         soundEffects().setSoundVolume(255);
@@ -71,10 +73,16 @@ protected:
         soundEffects().setSoundVolume(255);
         musicSystem().toggleMusic(true);
         musicSystem().setMusicVolume(255);
+        // The settings go back too: every client the process forks later
+        // starts from them.
+        settings().setIntSetting(u"SoundVol", m_soundVolume);
+        settings().setIntSetting(u"MusicVol", m_musicVolume);
         installSoundSettings(m_previous);
     }
 
     SoundSettingsService* m_previous = nullptr;
+    int32_t m_soundVolume = 0;
+    int32_t m_musicVolume = 0;
 };
 
 TEST_P(SoundSettingsWiring, ReachesTheChannelsOrTheMusic)
@@ -104,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, SoundSettingsWiring,
 TEST(SoundSettingsOnChannels, TheVolumeSettingReachesEveryChannel)
 {
     SoundSettingsService* previous = installSoundSettings(nullptr);
+    const int32_t soundVolume = settings().getIntSetting(u"SoundVol");
     initSoundLayer();
     std::unique_ptr<platform::AudioDevice> device = platform::createNullAudioDevice(22050, false);
     soundEffects().initDirectSound(device.get());
@@ -116,6 +125,7 @@ TEST(SoundSettingsOnChannels, TheVolumeSettingReachesEveryChannel)
     // the process stack, every program forked from this process later would
     // run them again at its exit.
     platform::runCleanups();
+    settings().setIntSetting(u"SoundVol", soundVolume);
     soundEffects().setSoundVolume(255);
     installSoundSettings(previous);
 }
