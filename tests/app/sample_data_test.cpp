@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 
 #include <map>
 #include <memory>
@@ -364,3 +366,61 @@ TEST(SampleNameField, IsALineTheNameIsWrittenOn)
 }
 
 } // namespace
+
+namespace {
+
+// Files unlike one another: a nested name, an empty file, bytes with NULs.
+std::vector<fixture::SampleFile> keptFixture()
+{
+    return { { "tiledata.mul", std::string("\x01\x00\x02\xFF", 4) }, { "empty.txt", "" },
+        { "Music/Digital/Config.txt", "first line\r\nsecond\n" } };
+}
+
+void expectSameFiles(const std::vector<fixture::SampleFile>& read, const std::vector<fixture::SampleFile>& written)
+{
+    ASSERT_EQ(read.size(), written.size());
+    for (size_t at = 0; at < read.size(); ++at) {
+        EXPECT_EQ(read[at].name, written[at].name);
+        EXPECT_EQ(read[at].bytes, written[at].bytes) << written[at].name;
+    }
+}
+
+} // namespace
+
+TEST(KeptSampleFiles, AreReadBackExactlyAndReplaceThoseOfAnEarlierBuild)
+{
+    test::TempDir folder;
+    const std::filesystem::path earlier = std::filesystem::path(folder.path()) / "app_tests" / "100-1";
+    const std::filesystem::path now = std::filesystem::path(folder.path()) / "app_tests" / "200-2";
+    fixture::keepSampleFiles(earlier, { { "old.mul", "old" } });
+    fixture::keepSampleFiles(now, keptFixture());
+    expectSameFiles(fixture::readKeptSampleFiles(now), keptFixture());
+    EXPECT_FALSE(std::filesystem::exists(earlier));
+    // Nothing is left of the writing under another name.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(now.parent_path()), {}), 1);
+}
+
+TEST(KeptSampleFiles, AMissingOrDamagedFileIsReadAsNothing)
+{
+    test::TempDir folder;
+    const std::filesystem::path path = std::filesystem::path(folder.path()) / "kept" / "1-1";
+    fixture::keepSampleFiles(path, keptFixture());
+    const std::string whole = test::TempDir::read(path.string());
+    EXPECT_TRUE(fixture::readKeptSampleFiles(std::filesystem::path(folder.path()) / "none").empty());
+    struct Damage {
+        const char* what;
+        std::string bytes;
+    };
+    const size_t mark = std::string_view("vardun sample files 1\n").size();
+    const Damage damages[] = {
+        { "another mark", "vardun sample files 2\n" + whole.substr(mark) },
+        { "cut in the count", whole.substr(0, mark + 3) },
+        { "cut in a file's sizes", whole.substr(0, mark + 8 + 5) },
+        { "cut in the last file's bytes", whole.substr(0, whole.size() - 1) },
+        { "a byte after the last file", whole + "x" },
+    };
+    for (const Damage& damage : damages) {
+        folder.write("kept/1-1", damage.bytes);
+        EXPECT_TRUE(fixture::readKeptSampleFiles(path).empty()) << damage.what;
+    }
+}
