@@ -217,7 +217,19 @@ TEST_P(DestroyedWindow, EndsInOrderWithinABound)
 {
     test::XSession& x = s_sessions.fresh(GetParam().manager);
     ASSERT_EQ(x.failure(), "");
-    std::vector<std::unique_ptr<fixture::ClientDirectory>> clients;
+    // Each client directory installs its file manager over the one before
+    // it: they go in the reverse order, or the process is left with a freed
+    // one installed for every case that runs after this one.
+    struct ClientDirectories {
+        std::vector<std::unique_ptr<fixture::ClientDirectory>> made;
+        void push_back(std::unique_ptr<fixture::ClientDirectory> client) { made.push_back(std::move(client)); }
+        std::unique_ptr<fixture::ClientDirectory>& back() { return made.back(); }
+        ~ClientDirectories()
+        {
+            while (!made.empty())
+                made.pop_back();
+        }
+    } clients;
     std::vector<ClientRun> runs(kRuns);
     std::fflush(nullptr);
     for (ClientRun& run : runs) {
