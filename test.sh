@@ -16,7 +16,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VARDUN_HEADLESS=1
 jobs=$(build_jobs)
 status=0
 
-# The two trees take about 3.5 GB; a disk that fills mid-build fails a link with
+# The three trees take about 3.5 GB; a disk that fills mid-build fails a link with
 # little said, so say it first.
 free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
 if [ "${free_kb:-0}" -lt $((4 * 1024 * 1024)) ]; then
@@ -77,20 +77,28 @@ run_ctest() { (cd "$1" && ctest --output-on-failure -j "$((jobs * $3))" --timeou
 # The compiler's own allocations on transparent huge pages: fewer page faults,
 # which cost much on virtual machines (a build spends about a tenth of its
 # time in them); unknown to an older C library, which ignores it.
-# build_tree DIR [NICENESS]
+# build_tree DIR [NICENESS [CMAKE BUILD ARGS...]]
 build_tree() {
+    local dir="$1" niceness="${2:-0}"
+    shift $(($# < 2 ? $# : 2))
     GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1" \
-        nice -n "${2:-0}" cmake --build "$1" -j "$jobs"
+        nice -n "$niceness" cmake --build "$dir" -j "$jobs" "$@"
 }
 
-phase configure configure_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDUN_TEST_EACH_CASE=OFF \
+# The test programs' own code (their cases and support code, most of what
+# the trees would compile) is compiled once, by clang, which compiles it in
+# about half the time GCC takes; both trees below link it (tests/CMakeLists.txt).
+phase configure_cases configure_clang_tree build-cases -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDUN_TEST_EACH_CASE=OFF \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
+phase cases_build build_tree build-cases 0 --target vardun_test_code
+# The normal tree: the client as ./run.sh builds it, with GCC.
+phase configure configure_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDUN_TEST_EACH_CASE=OFF \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DVARDUN_TEST_CASES_FROM=$PWD/build-cases" >/dev/null
 phase normal_build build_tree build
-# The sanitizer tree builds the client checked and links the test cases and
-# their support code the normal tree compiled (tests/CMakeLists.txt): the
-# tests' own code, most of what a tree compiles, is compiled once.
-phase configure_asan configure_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DVARDUN_SANITIZE=ON -DVARDUN_TEST_EACH_CASE=OFF \
-    "-DVARDUN_TEST_CASES_FROM=$PWD/build" \
+# The sanitizer tree builds the client checked, with clang, whose checked
+# programs also run about a tenth quicker.
+phase configure_asan configure_clang_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DVARDUN_SANITIZE=ON \
+    -DVARDUN_TEST_EACH_CASE=OFF "-DVARDUN_TEST_CASES_FROM=$PWD/build-cases" \
     -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 
 # The sanitizer tree builds while the normal suite runs, at the lowest

@@ -51,7 +51,7 @@ done <"$log"
 sum=$((sum + side))
 fmt "sum of phases" "$sum" ""
 fmt total "$total" ""
-for tree in build build-asan; do
+for tree in build-cases build build-asan; do
     if grep -qs '^CMAKE_CXX_COMPILER_LAUNCHER:.*ccache' "$work/src/$tree/CMakeCache.txt"; then
         echo "$tree was configured with a ccache launcher: the figures are not a clean machine's"
         launcher=1

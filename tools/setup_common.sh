@@ -21,7 +21,10 @@ VARDUN_PACKAGES=(
 # an X server of the tests' own (with the authority tool its runner needs), a
 # window manager and a tool that types and clicks on it: the keyboard focus
 # and the idle measure of the client's real window.
-VARDUN_TEST_PACKAGES=(lame sox twolame ffmpeg xvfb xauth openbox xdotool)
+# The test programs' own code and the checked client are compiled with clang,
+# which compiles the test cases in half the time (the client a player runs,
+# and the normal suite's, stays GCC's); its sanitizers' run-time libraries.
+VARDUN_TEST_PACKAGES=(lame sox twolame ffmpeg xvfb xauth openbox xdotool clang libclang-rt-dev)
 
 install_packages() {
     local missing=()
@@ -48,6 +51,17 @@ configure_tree() {
         launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     fi
     cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"
+}
+
+# configure_clang_tree DIR [CMAKE ARGS...]: configure_tree with clang. A tree
+# an earlier run configured with another compiler is configured afresh (CMake
+# keeps the compiler a tree was first configured with).
+configure_clang_tree() {
+    local dir="$1"
+    if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$dir/CMakeCache.txt"; then
+        rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+    fi
+    configure_tree "$@" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 }
 
 build_jobs() {
