@@ -98,7 +98,7 @@
 
 #include "support/small_quarantine.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if VARDUN_ADDRESS_SANITIZER
 // A report is being written: its symbolised stacks take longer than the
 // loop's bound, and the report, not a stall, is the run's failure.
 extern "C" void __asan_on_error();
