@@ -24,6 +24,8 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -393,11 +395,24 @@ TEST(KeptSampleFiles, AreReadBackExactlyAndReplaceThoseOfAnEarlierBuild)
     const std::filesystem::path earlier = std::filesystem::path(folder.path()) / "app_tests" / "100-1";
     const std::filesystem::path now = std::filesystem::path(folder.path()) / "app_tests" / "200-2";
     fixture::keepSampleFiles(earlier, { { "old.mul", "old" } });
+    // What a process that ended while writing left goes; what a running one
+    // (this one's parent) is writing stays.
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string endedWriting = now.string() + "." + std::to_string(ended);
+    const std::string runningWriting = now.string() + "." + std::to_string(getppid());
+    folder.write("app_tests/" + std::filesystem::path(endedWriting).filename().string(), "half");
+    folder.write("app_tests/" + std::filesystem::path(runningWriting).filename().string(), "half");
     fixture::keepSampleFiles(now, keptFixture());
     expectSameFiles(fixture::readKeptSampleFiles(now), keptFixture());
     EXPECT_FALSE(std::filesystem::exists(earlier));
-    // Nothing is left of the writing under another name.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(now.parent_path()), {}), 1);
+    EXPECT_FALSE(std::filesystem::exists(endedWriting));
+    EXPECT_TRUE(std::filesystem::exists(runningWriting));
+    // Nothing is left of this process's writing under another name.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(now.parent_path()), {}), 2);
 }
 
 TEST(KeptSampleFiles, AMissingOrDamagedFileIsReadAsNothing)
